@@ -1,0 +1,14 @@
+#pragma once
+// Entry of the application library. The host program creates the Qt application object and the
+// main window, registers the platform services and calls desktopMain, which fills the window and
+// runs start-up; the host then shows the window and runs the event loop.
+#include <QMainWindow>
+#include <QStringList>
+
+namespace brumelo {
+
+// Fills `window` with the application. Start-up continues asynchronously after it returns.
+// The arguments are handed on by the host; the application reads none of them.
+void desktopMain(QMainWindow* window, const QStringList& arguments);
+
+}  // namespace brumelo
