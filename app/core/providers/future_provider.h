@@ -7,14 +7,13 @@
 //       "calendarDataProvider", [](Ref& ref) -> QCoro::Task<CalendarMonthData> { ... },
 //       Lifetime::autoDispose};
 // A builder that co_awaits checks ref.mounted() before using the Ref again.
-#include <QCoreApplication>
 #include <QCoroTask>
-#include <coroutine>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "core/providers/async_value.h"
+#include "core/providers/one_shot.h"
 #include "core/providers/provider.h"
 
 namespace brumelo {
@@ -25,31 +24,6 @@ template <class T>
 QCoro::Task<T> readyTask(T value) {
   co_return value;
 }
-
-template <class T>
-struct FutureWaiter {
-  std::optional<AsyncValue<T>> result;
-  std::coroutine_handle<> handle;
-
-  // Resumes the waiting coroutine on the next turn of the event loop, outside of any change.
-  static void resolve(const std::shared_ptr<FutureWaiter>& waiter, AsyncValue<T> result) {
-    waiter->result = std::move(result);
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [waiter] {
-          if (waiter->handle) std::exchange(waiter->handle, nullptr).resume();
-        },
-        Qt::QueuedConnection);
-  }
-};
-
-template <class T>
-struct FutureAwaiter {
-  std::shared_ptr<FutureWaiter<T>> waiter;
-  bool await_ready() const noexcept { return false; }
-  void await_suspend(std::coroutine_handle<> handle) noexcept { waiter->handle = handle; }
-  AsyncValue<T> await_resume() { return *waiter->result; }
-};
 
 }  // namespace detail
 
@@ -62,18 +36,18 @@ class FutureElement : public ElementBase {
       : ElementBase(container, provider), builder_(std::move(builder)) {}
   ~FutureElement() override {
     for (const auto& waiter : std::exchange(waiters_, {})) {
-      detail::FutureWaiter<T>::resolve(waiter, AsyncValue<T>::error(std::make_exception_ptr(
-                                                   AppException(name() + QStringLiteral(" was disposed")))));
+      waiter->resolve(AsyncValue<T>::error(
+          std::make_exception_ptr(AppException(name() + QStringLiteral(" was disposed")))));
     }
   }
 
   const AsyncValue<T>& value() const { return value_; }
 
   // Waits for the outcome of the running build (the first one that is not superseded).
-  detail::FutureAwaiter<T> nextOutcome() {
-    auto waiter = std::make_shared<detail::FutureWaiter<T>>();
+  QCoro::Task<AsyncValue<T>> nextOutcome() {
+    auto waiter = std::make_shared<OneShot<AsyncValue<T>>>();
     waiters_.push_back(waiter);
-    return detail::FutureAwaiter<T>{waiter};
+    return awaitOneShot(waiter);
   }
 
  protected:
@@ -129,14 +103,14 @@ class FutureElement : public ElementBase {
 
   void resolveWaiters() {
     if (waiters_.empty()) return;
-    for (const auto& waiter : std::exchange(waiters_, {})) detail::FutureWaiter<T>::resolve(waiter, value_);
+    for (const auto& waiter : std::exchange(waiters_, {})) waiter->resolve(value_);
     container().scheduleDisposeCheck(provider());
   }
 
   Builder builder_;
   AsyncValue<T> value_;
   std::optional<AsyncValue<T>> previous_;
-  std::vector<std::shared_ptr<detail::FutureWaiter<T>>> waiters_;
+  std::vector<std::shared_ptr<OneShot<AsyncValue<T>>>> waiters_;
   bool inBuild_ = false;
 };
 
