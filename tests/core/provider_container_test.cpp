@@ -321,6 +321,33 @@ TEST_F(ProviderContainerTest, FutureProviderGoesFromLoadingToDataOrErrorAndARebu
   EXPECT_EQ(overridden.read(slowProvider).value(), 3);
 }
 
+int monthLoads = 0;
+inline const ProviderFamily<FutureProvider<QString>, QDate> monthlyTotalProvider{
+    "monthlyTotalProvider", [](Ref&, QDate month) -> QCoro::Task<QString> {
+      ++monthLoads;
+      co_await QCoro::sleepFor(1ms);
+      co_return month.toString("yyyy-MM");  // the key is the coroutine's own copy
+    }};
+inline const ProviderFamily<StateProvider<int>, int> pageCounterProvider{"pageCounterProvider",
+                                                                        [](Ref&, int page) { return page * 10; }};
+
+TEST_F(ProviderContainerTest, FamilyMembersOfEveryKindAreKeyedAndInvalidatedOneByOne) {
+  ProviderContainer container;
+  monthLoads = 0;
+  const QDate march(2026, 3, 1);
+  auto keep = container.listen(monthlyTotalProvider(march), [](const AsyncValue<QString>*, const AsyncValue<QString>&) {});
+  EXPECT_EQ(QCoro::waitFor(awaitFuture(container, monthlyTotalProvider(march))), "2026-03");
+  EXPECT_EQ(QCoro::waitFor(awaitFuture(container, monthlyTotalProvider(march))), "2026-03");
+  EXPECT_EQ(monthLoads, 1);
+  container.invalidate(monthlyTotalProvider(march));
+  EXPECT_EQ(QCoro::waitFor(awaitFuture(container, monthlyTotalProvider(march))), "2026-03");
+  EXPECT_EQ(monthLoads, 2);
+
+  container.read(pageCounterProvider(2).notifier).setState(21);
+  EXPECT_EQ(container.read(pageCounterProvider(2)), 21);
+  EXPECT_EQ(container.read(pageCounterProvider(3)), 30);
+}
+
 TEST_F(ProviderContainerTest, AnAwaitedFutureIsNotDisposedWhileItLoads) {
   ProviderContainer container;
   container.read(delayProvider.notifier).setState(20);

@@ -1,11 +1,29 @@
 #include "core/router/not_found_page.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
-#include <QStyle>
+#include <QSvgRenderer>
 #include <QVBoxLayout>
 
 namespace brumelo {
+namespace {
+
+// The home glyph (a house) drawn in the button's text colour.
+QIcon homeIcon(const QColor& color) {
+  const QByteArray svg = QByteArrayLiteral(
+                             "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 24 24'>"
+                             "<path fill='") +
+                         color.name().toLatin1() + QByteArrayLiteral("' d='M10 20v-6h4v6h5v-8h3L12 3 2 12h3v8z'/></svg>");
+  QSvgRenderer renderer(svg);
+  QPixmap pixmap(48, 48);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  renderer.render(&painter);
+  return QIcon(pixmap);
+}
+
+}  // namespace
 
 NotFoundPage::NotFoundPage(const QString& location, const QString& languageCode, std::function<void()> goHome,
                            QWidget* parent)
@@ -19,7 +37,9 @@ NotFoundPage::NotFoundPage(const QString& location, const QString& languageCode,
   text->setAlignment(Qt::AlignCenter);
   text->setWordWrap(true);
   layout->addWidget(text);
-  auto* home = new QPushButton(style()->standardIcon(QStyle::SP_DirHomeIcon), QStringLiteral("홈으로"), this);
+  layout->addSpacing(16);
+  auto* home = new QPushButton(QStringLiteral("홈으로"), this);
+  home->setIcon(homeIcon(home->palette().color(QPalette::ButtonText)));
   home->setObjectName(QStringLiteral("notFoundHomeButton"));
   connect(home, &QPushButton::clicked, this, [goHome = std::move(goHome)] { goHome(); });
   layout->addWidget(home, 0, Qt::AlignHCenter);
