@@ -50,6 +50,8 @@ std::vector<Route> testRoutes() {
       {"/expense/search", PageTransition::slideFromRight, probe()},
       {"/expense/:id", PageTransition::slideFromRight, probe()},
       {"/expense/edit/:id", PageTransition::slideFromBottom, probe()},
+      {"/broken", PageTransition::slideFromRight,
+       [](const RouteState&) -> QWidget* { throw AppException("cannot build"); }},
       {"/settings/budget", PageTransition::slideFromRight,
        [](const RouteState& state) -> QWidget* {
          return new ProviderScopePage(
@@ -185,6 +187,12 @@ TEST_F(RouterTest, GoReplacesTheStackAndGoingHomeKeepsTheRootPage) {
   EXPECT_EQ(router.location(), "/expense/search?year=2025");
   nextTurn();
   EXPECT_NE(router.currentPage(), root);
+
+  // A page that cannot be built leaves the stack as it was.
+  EXPECT_THROW(router.go("/broken"), AppException);
+  EXPECT_THROW((void)router.push("/broken"), AppException);
+  EXPECT_EQ(router.location(), "/expense/search?year=2025");
+  EXPECT_EQ(router.pageCount(), 1);
 }
 
 TEST_F(RouterTest, AnUnknownLocationShowsTheNotFoundPageWhoseButtonLeadsHome) {

@@ -127,12 +127,15 @@ void Router::go(const QString& location, QVariantMap extras) {
     emit locationChanged(this->location());
     return;
   }
+  Page entering = buildPage(location, std::move(extras));  // may throw: the stack stays as it was
   std::vector<Page> replaced = std::move(stack_);
   stack_.clear();
-  stack_.push_back(buildPage(location, std::move(extras)));
-  for (Page& page : replaced) page.result->resolve(QVariant());
+  stack_.push_back(std::move(entering));
   std::vector<QPointer<QWidget>> oldWidgets;
-  for (Page& page : replaced) oldWidgets.push_back(page.widget);
+  for (Page& old : replaced) {
+    old.result->resolve(QVariant());
+    oldWidgets.push_back(old.widget);
+  }
   showEntering(stack_.back(), [this, oldWidgets] {
     for (const auto& widget : oldWidgets) removeWidget(widget);
   });
