@@ -356,7 +356,7 @@ TEST_F(ProviderContainerTest, AnAwaitedFutureIsNotDisposedWhileItLoads) {
   EXPECT_FALSE(container.exists(slowProvider));
 }
 
-TEST_F(ProviderContainerTest, AFailingRebuildIsLoggedAndTheChangeStillCompletes) {
+TEST_F(ProviderContainerTest, AFailingRebuildOrListenerIsLoggedAndTheChangeStillCompletes) {
   test::LogCapture logs;
   static const Provider<int> fragileProvider{"fragileProvider", [](Ref& ref) {
                                                const int value = ref.watch(counterProvider);
@@ -371,6 +371,13 @@ TEST_F(ProviderContainerTest, AFailingRebuildIsLoggedAndTheChangeStillCompletes)
   EXPECT_THROW(container.read(fragileProvider), AppException);
   container.read(counterProvider.notifier).setState(14);
   EXPECT_EQ(container.read(fragileProvider), 14);
+
+  int heard = 0;
+  auto throwing = container.listen(counterProvider, [](const int*, const int&) { throw AppException("listener broke"); });
+  auto counting = container.listen(counterProvider, [&](const int*, const int&) { ++heard; });
+  container.read(counterProvider.notifier).setState(15);
+  EXPECT_EQ(heard, 1);
+  EXPECT_TRUE(logs.contains("[Provider] A listener of counterProvider failed: listener broke"));
 }
 
 }  // namespace

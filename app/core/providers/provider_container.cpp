@@ -92,6 +92,11 @@ ElementBase::~ElementBase() {
   if (ref_) ref_->element_ = nullptr;
 }
 
+void ElementBase::reportListenerError(const std::exception_ptr& error) const {
+  logLine(QStringLiteral("[Provider] A listener of ") + provider_.name() + QStringLiteral(" failed: ") +
+          errorText(error));
+}
+
 void ElementBase::ensureBuilt() {
   if (status_ == Status::built) return;
   if (building_) throw AppException(provider_.name() + QStringLiteral(" depends on itself"));

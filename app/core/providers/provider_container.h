@@ -191,9 +191,14 @@ class ElementBase {
     for (const auto& record : listeners) {
       if (expired(alive)) return;
       if (record->element != this) continue;  // removed by an earlier listener
-      static_cast<detail::ListenerRecord<V>&>(*record).callback(previous, next);
+      try {
+        static_cast<detail::ListenerRecord<V>&>(*record).callback(previous, next);
+      } catch (...) {
+        reportListenerError(std::current_exception());
+      }
     }
   }
+  void reportListenerError(const std::exception_ptr& error) const;
 
  private:
   friend class ProviderContainer;

@@ -58,9 +58,10 @@ class StateHolderElement : public ElementBase {
   }
   void changed(const State& previous, const State& next) {
     const std::shared_ptr<VM> keep = holder_;  // a listener may dispose this value
+    const auto alive = aliveWatch();
     ChangeBatch batch;
     notifyListeners<State>(&previous, next);
-    markDependantsStale(kValueChannel);
+    if (!expired(alive)) markDependantsStale(kValueChannel);
   }
 
   Builder builder_;
