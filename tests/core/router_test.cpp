@@ -1,0 +1,259 @@
+#include "core/router/router.h"
+
+#include <QCoroTimer>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include "core/providers/state_provider.h"
+#include "core/router/not_found_page.h"
+#include "core/router/provider_scope_page.h"
+#include "support/log_capture.h"
+
+namespace brumelo {
+namespace {
+
+using namespace std::chrono_literals;
+
+// One turn of the event loop, including the deletions that it would run.
+void nextTurn() {
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+class ProbePage : public QWidget {
+ public:
+  explicit ProbePage(RouteState state) : state(std::move(state)) {}
+  RouteState state;
+};
+
+int scopedViewModelsAlive = 0;
+class BudgetViewModel : public StateHolder<int> {
+ public:
+  BudgetViewModel() : StateHolder(0) { ++scopedViewModelsAlive; }
+  ~BudgetViewModel() override { --scopedViewModelsAlive; }
+};
+inline const StateHolderProvider<BudgetViewModel> budgetViewModelProvider{
+    "budgetViewModelProvider",
+    [](Ref&) -> std::shared_ptr<BudgetViewModel> { throw AppException("budgetViewModelProvider must be overridden"); },
+    Lifetime::autoDispose};
+
+PageBuilder probe() {
+  return [](const RouteState& state) { return new ProbePage(state); };
+}
+
+std::vector<Route> testRoutes() {
+  return {
+      {"/", PageTransition::fade, probe()},
+      {"/expense/add", PageTransition::slideFromBottom, probe()},
+      {"/expense/search", PageTransition::slideFromRight, probe()},
+      {"/expense/:id", PageTransition::slideFromRight, probe()},
+      {"/expense/edit/:id", PageTransition::slideFromBottom, probe()},
+      {"/broken", PageTransition::slideFromRight,
+       [](const RouteState&) -> QWidget* { throw AppException("cannot build"); }},
+      {"/settings/budget", PageTransition::slideFromRight,
+       [](const RouteState& state) -> QWidget* {
+         return new ProviderScopePage(
+             *state.container,
+             {budgetViewModelProvider.overrideWith([](Ref&) { return std::make_shared<BudgetViewModel>(); })},
+             [](ProviderContainer& scope) {
+               auto* label = new QLabel;
+               scope.listen(budgetViewModelProvider, [](const int*, const int&) {}).bindTo(label);
+               return label;
+             });
+       }},
+  };
+}
+
+class RouterTest : public ::testing::Test {
+ protected:
+  RouterTest() : router(testRoutes(), container) {
+    router.setTransitionDuration(0ms);
+    router.host()->setParent(&window);
+    window.resize(800, 600);
+    router.host()->resize(800, 600);
+    window.show();
+    // Let the window's activation arrive while it exists (offscreen windows shown and destroyed
+    // without a turn of the event loop leave events behind that crash a later test).
+    QCoreApplication::processEvents();
+  }
+  ~RouterTest() override { QCoreApplication::processEvents(); }
+  const RouteState& current() const { return dynamic_cast<ProbePage&>(*router.currentPage()).state; }
+
+  QWidget window;
+  ProviderContainer container;
+  Router router;
+};
+
+TEST(RouteMatchingTest, PatternsTakeOneSegmentPerParameter) {
+  struct Case {
+    QString pattern;
+    QString path;
+    std::optional<QHash<QString, QString>> expected;
+  };
+  const std::vector<Case> cases = {
+      {"/", "/", QHash<QString, QString>{}},
+      {"/expense/:id", "/expense/12", QHash<QString, QString>{{"id", "12"}}},
+      {"/expense/:id", "/expense/12/", QHash<QString, QString>{{"id", "12"}}},
+      {"/stats/category/:id", "/stats/category/%EC%8B%9D%EB%B9%84", QHash<QString, QString>{{"id", "식비"}}},
+      {"/expense/:id", "/expense", std::nullopt},
+      {"/expense/:id", "/expense/edit/12", std::nullopt},
+      {"/expense/edit/:id", "/expense/edit/12", QHash<QString, QString>{{"id", "12"}}},
+      {"/settings", "/Settings", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(matchPath(c.pattern, c.path), c.expected) << c.pattern.toStdString() << " " << c.path.toStdString();
+}
+
+TEST_F(RouterTest, PathParametersAreMatchedInTableOrderAndReadAsTextOrInteger) {
+  EXPECT_EQ(router.location(), "/");
+  EXPECT_EQ(current().pattern, "/");
+
+  (void)router.push("/expense/12");
+  EXPECT_EQ(current().pattern, "/expense/:id");
+  EXPECT_EQ(current().intPathParameter("id"), 12);
+  EXPECT_EQ(current().pathParameter("id"), "12");
+
+  (void)router.push("/expense/add");  // a literal route listed before the parameter route
+  EXPECT_EQ(current().pattern, "/expense/add");
+  EXPECT_EQ(current().intPathParameter("id"), std::nullopt);
+  EXPECT_EQ(current().pathParameter("id"), "");
+
+  (void)router.push("/expense/abc");
+  EXPECT_EQ(current().intPathParameter("id"), std::nullopt);
+  EXPECT_EQ(router.pageCount(), 4);
+}
+
+TEST_F(RouterTest, QueryValuesAreDecodedAndTypedReadersLeaveBadNumbersUnset) {
+  (void)router.push(
+      "/expense/search?category=%EC%8B%9D%EB%B9%84&autoFocus=false&year=2025&month=3&memo=a+b%2Bc&year2=abc");
+  const RouteState& state = current();
+  EXPECT_EQ(state.path, "/expense/search");
+  EXPECT_EQ(state.queryParameter("category"), "식비");
+  EXPECT_EQ(state.queryParameter("autoFocus"), "false");
+  EXPECT_EQ(state.intQueryParameter("year"), 2025);
+  EXPECT_EQ(state.intQueryParameter("month"), 3);
+  EXPECT_EQ(state.intQueryParameter("day"), std::nullopt);
+  EXPECT_EQ(state.intQueryParameter("year2"), std::nullopt);
+  EXPECT_EQ(state.queryParameter("memo"), "a b+c");
+  EXPECT_EQ(state.queryParameter("absent"), std::nullopt);
+
+  const QString built = buildLocation("/expense/search", {{"category", "식 비+&"}, {"year", "2025"}});
+  const ParsedLocation parsed = parseLocation(built);
+  EXPECT_EQ(parsed.query.value("category"), "식 비+&");
+  EXPECT_EQ(parsed.query.value("year"), "2025");
+}
+
+TEST_F(RouterTest, ExtrasReachThePageBuilder) {
+  (void)router.push("/expense/add", {{"imagePath", "/tmp/RECEIPT.PNG"}});
+  EXPECT_EQ(current().extras.value("imagePath").toString(), "/tmp/RECEIPT.PNG");
+  EXPECT_FALSE(current().extras.contains("parsedData"));
+  (void)router.push("/expense/add");
+  EXPECT_TRUE(current().extras.isEmpty());
+}
+
+TEST_F(RouterTest, PushAnswersWhatThePageClosesWithAndNothingWhenClosedOtherwise) {
+  auto first = router.push("/expense/edit/12");
+  auto second = router.push("/expense/add");
+  router.pop(true);
+  EXPECT_EQ(QCoro::waitFor(second), QVariant(true));
+  EXPECT_EQ(router.location(), "/expense/edit/12");
+  router.pop();
+  EXPECT_EQ(QCoro::waitFor(first), QVariant());
+  EXPECT_FALSE(router.canPop());
+
+  auto replaced = router.push("/expense/add");
+  router.go("/expense/search");
+  EXPECT_EQ(QCoro::waitFor(replaced), QVariant());
+
+  test::LogCapture logs;
+  router.pop();  // nothing to go back to
+  EXPECT_EQ(router.location(), "/expense/search");
+  EXPECT_TRUE(logs.contains("[Router] Nothing to pop at /expense/search"));
+}
+
+TEST_F(RouterTest, GoReplacesTheStackAndGoingHomeKeepsTheRootPage) {
+  QWidget* root = router.currentPage();
+  (void)router.push("/expense/1");
+  (void)router.push("/expense/2");
+  router.go("/");
+  EXPECT_EQ(router.pageCount(), 1);
+  EXPECT_EQ(router.currentPage(), root);
+  EXPECT_TRUE(root->isVisible());
+
+  router.go("/expense/search?year=2025");
+  EXPECT_EQ(router.pageCount(), 1);
+  EXPECT_FALSE(router.canPop());
+  EXPECT_EQ(router.location(), "/expense/search?year=2025");
+  nextTurn();
+  EXPECT_NE(router.currentPage(), root);
+
+  // A page that cannot be built leaves the stack as it was.
+  EXPECT_THROW(router.go("/broken"), AppException);
+  EXPECT_THROW((void)router.push("/broken"), AppException);
+  EXPECT_EQ(router.location(), "/expense/search?year=2025");
+  EXPECT_EQ(router.pageCount(), 1);
+}
+
+TEST_F(RouterTest, AnUnknownLocationShowsTheNotFoundPageWhoseButtonLeadsHome) {
+  test::LogCapture logs;
+  (void)router.push("/nowhere?x=1");
+  auto* page = dynamic_cast<NotFoundPage*>(router.currentPage());
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->findChild<QLabel*>("notFoundMessage")->text(), "Page not found: /nowhere?x=1");
+  EXPECT_EQ(NotFoundPage::message("ko", "/x"), "페이지를 찾을 수 없습니다: /x");
+  EXPECT_EQ(NotFoundPage::message("ja", "/x"), "ページが見つかりません: /x");
+  EXPECT_TRUE(logs.contains("[Router] No route for /nowhere?x=1"));
+
+  auto* home = page->findChild<QPushButton*>("notFoundHomeButton");
+  EXPECT_EQ(home->text(), "홈으로");
+  home->click();
+  EXPECT_EQ(router.location(), "/");
+  EXPECT_EQ(router.pageCount(), 1);
+}
+
+TEST_F(RouterTest, APageScopeIsDisposedWithItsPage) {
+  (void)router.push("/settings/budget");
+  EXPECT_EQ(scopedViewModelsAlive, 1);
+  EXPECT_THROW(container.read(budgetViewModelProvider), AppException);  // only the page's scope has one
+  router.pop();
+  nextTurn();
+  EXPECT_EQ(scopedViewModelsAlive, 0);
+
+  (void)router.push("/settings/budget");  // each visit gets a view model of its own
+  EXPECT_EQ(scopedViewModelsAlive, 1);
+  router.go("/");
+  nextTurn();
+  EXPECT_EQ(scopedViewModelsAlive, 0);
+}
+
+TEST_F(RouterTest, OnlyTheNewPageMovesAndCoveredPagesAreHiddenAfterward) {
+  router.setTransitionDuration(100ms);
+  QWidget* root = router.currentPage();
+  (void)router.push("/expense/3");
+  QWidget* detail = router.currentPage();
+  EXPECT_EQ(detail->pos(), QPoint(800, 0));  // starts one page width to the right
+  EXPECT_EQ(root->pos(), QPoint(0, 0));
+  (void)router.push("/expense/edit/3");
+  QWidget* edit = router.currentPage();
+  EXPECT_EQ(edit->pos(), QPoint(0, 600));  // starts one page height below
+
+  QCoro::waitFor(QCoro::sleepFor(250ms));
+  EXPECT_EQ(detail->pos(), QPoint(0, 0));
+  EXPECT_EQ(edit->pos(), QPoint(0, 0));
+  EXPECT_FALSE(root->isVisible());
+  EXPECT_FALSE(detail->isVisible());
+  EXPECT_EQ(root->pos(), QPoint(0, 0));
+
+  router.pop();
+  EXPECT_TRUE(detail->isVisible());
+  QPointer<QWidget> closing = edit;
+  QCoro::waitFor(QCoro::sleepFor(30ms));
+  ASSERT_TRUE(closing);
+  EXPECT_GT(closing->y(), 0);  // on its way back down
+  QCoro::waitFor(QCoro::sleepFor(200ms));
+  EXPECT_FALSE(closing);
+}
+
+}  // namespace
+}  // namespace brumelo
