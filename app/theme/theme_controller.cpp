@@ -52,7 +52,11 @@ void ThemeController::refresh() {
 
 bool ThemeController::eventFilter(QObject* watched, QEvent* event) {
   // Every top-level window receives the change; refresh() applies once and ignores the rest.
-  if (event->type() == QEvent::ThemeChange) refresh();
+  // Qt 6.4 on Windows announces the change only with the platform option darkmode=2, so the
+  // setting is also read again whenever the application becomes active (the user comes back
+  // from the system's settings).
+  const QEvent::Type type = event->type();
+  if (type == QEvent::ThemeChange || (type == QEvent::ApplicationActivate && watched == qApp)) refresh();
   return QObject::eventFilter(watched, event);
 }
 

@@ -5,8 +5,9 @@
 // directly: on Windows from the registry value AppsUseLightTheme (0 = dark) under
 // HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize; elsewhere from the window
 // colour of the palette the platform gave the application before our theme replaced it. The
-// setting is read again whenever the platform announces a theme change (QEvent::ThemeChange,
-// sent when Windows broadcasts its colour-setting change).
+// setting is read again whenever the platform announces a theme change (QEvent::ThemeChange;
+// Qt 6.4 sends it on Windows when started with the platform option "windows:darkmode=2") and
+// whenever the application becomes active again.
 #include <QObject>
 #include <functional>
 

@@ -41,6 +41,13 @@ TEST_F(ThemeTest, ControllerFollowsTheSystemSettingAndSwitchesThemeAndColorsToge
   EXPECT_EQ(AppColors::of().textPrimary(), QColor(0x11, 0x18, 0x17));
   EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor(0xF8, 0xFA, 0xF9));
   EXPECT_EQ(QApplication::palette().color(QPalette::Highlight), QColor(0x00, 0xB4, 0xB4));
+
+  // Coming back to the application reads the setting again.
+  system = Brightness::dark;
+  QEvent activate(QEvent::ApplicationActivate);
+  QApplication::sendEvent(qApp, &activate);
+  EXPECT_EQ(changes.count(), 2);
+  EXPECT_TRUE(AppColors::of().isDark());
 }
 
 TEST_F(ThemeTest, ColorSetsFollowBrightness) {
