@@ -1,0 +1,20 @@
+#include "core/currency/currency_settings.h"
+
+#include "core/currency/currency_detection.h"
+#include "core/preference_store.h"
+#include "l10n/device_locale.h"
+
+namespace brumelo {
+
+void saveCurrencySelection(PreferenceStore& store, const QString& code) {
+  store.setString(QString::fromLatin1(kSelectedCurrencyKey), code);
+}
+
+CurrencyConfig currencyConfigFromStore(const PreferenceStore& store) {
+  const auto stored = store.getString(QString::fromLatin1(kSelectedCurrencyKey));
+  return stored ? CurrencyConfig::fromCode(*stored) : detectCurrencyFromDevice();
+}
+
+bool showCurrencySelection() { return deviceLocale().languageCode() != u"ko"; }
+
+}  // namespace brumelo

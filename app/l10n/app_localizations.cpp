@@ -1,0 +1,80 @@
+#include "l10n/app_localizations.h"
+
+#include <QWidget>
+
+#include "core/error.h"
+#include "l10n/app_locale.h"
+#include "l10n/device_locale.h"
+
+namespace brumelo {
+namespace {
+
+const AppLocalizationsKo kKorean;
+const AppLocalizationsJa kJapanese;
+const AppLocalizationsEn kEnglish;
+
+const AppLocalizations*& activeLocalizations() {
+  static const AppLocalizations* active = nullptr;
+  return active;
+}
+
+}  // namespace
+
+QString AppLocalizations::languageCode() const {
+  switch (language()) {
+    case AppLanguage::ko:
+      return QStringLiteral("ko");
+    case AppLanguage::ja:
+      return QStringLiteral("ja");
+    case AppLanguage::en:
+      break;
+  }
+  return QStringLiteral("en");
+}
+
+const AppLocalizations& AppLocalizations::of(const QWidget* context) {
+  for (const QWidget* w = context; w != nullptr; w = w->parentWidget()) {
+    if (w->testAttribute(Qt::WA_SetLocale)) return lookupAppLocalizations(w->locale());
+  }
+  return active();
+}
+
+const AppLocalizations& AppLocalizations::active() {
+  const AppLocalizations* current = activeLocalizations();
+  if (current != nullptr) return *current;
+  return lookupAppLocalizations(appLocaleFor(std::nullopt, deviceLocale().languageCode()));
+}
+
+void AppLocalizations::setActive(const QLocale& locale) {
+  activeLocalizations() = &lookupAppLocalizations(locale);
+  QLocale::setDefault(locale);
+}
+
+QList<QLocale> AppLocalizations::supportedLocales() {
+  return {QLocale(QLocale::English), QLocale(QLocale::Japanese), QLocale(QLocale::Korean)};
+}
+
+bool AppLocalizations::isSupported(const QLocale& locale) {
+  const QLocale::Language language = locale.language();
+  return language == QLocale::English || language == QLocale::Japanese ||
+         language == QLocale::Korean;
+}
+
+const AppLocalizations& lookupAppLocalizations(const QLocale& locale) {
+  switch (locale.language()) {
+    case QLocale::English:
+      return kEnglish;
+    case QLocale::Japanese:
+      return kJapanese;
+    case QLocale::Korean:
+      return kKorean;
+    default:
+      break;
+  }
+  throw AppException(QStringLiteral(
+                         "AppLocalizations.delegate failed to load unsupported locale \"%1\". "
+                         "The application supports only en, ja and ko.")
+                         .arg(locale.name()));
+}
+
+}  // namespace brumelo

@@ -1,0 +1,27 @@
+#include "l10n/texts.h"
+
+namespace brumelo {
+
+QString Texts::in(const AppLocalizations& localizations) const {
+  switch (localizations.language()) {
+    case AppLanguage::ko:
+      return ko;
+    case AppLanguage::ja:
+      return ja;
+    case AppLanguage::en:
+      break;
+  }
+  return en;
+}
+
+QString Texts::operator()(const QWidget* context) const { return in(AppLocalizations::of(context)); }
+
+QString tr3(const QString& ko, const QString& ja, const QString& en) {
+  return Texts{ko, ja, en}.in(AppLocalizations::active());
+}
+
+QString tr3(const QWidget* context, const QString& ko, const QString& ja, const QString& en) {
+  return Texts{ko, ja, en}.in(AppLocalizations::of(context));
+}
+
+}  // namespace brumelo

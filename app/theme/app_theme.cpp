@@ -1,0 +1,209 @@
+#include "theme/app_theme.h"
+
+#include <QApplication>
+#include <QStyleFactory>
+
+namespace brumelo {
+namespace {
+
+constexpr QRgb kPrimary = 0xFF00B4B4;
+constexpr QRgb kWhite = 0xFFFFFFFF;
+
+const AppTheme*& activeTheme() {
+  static const AppTheme* theme = nullptr;
+  return theme;
+}
+
+QColor withAlpha(QColor color, double opacity) {
+  color.setAlphaF(static_cast<float>(opacity));
+  return color;
+}
+
+ColorScheme schemeFor(Brightness brightness) {
+  const auto c = [](QRgb rgba) { return QColor::fromRgba(rgba); };
+  if (brightness == Brightness::light) {
+    return ColorScheme{c(kPrimary),   c(kWhite),      c(0xFFF59E0B), c(kWhite),      c(0xFFEF4444), c(kWhite),
+                       c(kWhite),     c(0xFF111817),  c(0xFF5EEAD4), c(0xFF008B8B),  c(0xFFFCD34D), c(0xFFD97706),
+                       c(kWhite),     c(kWhite),      c(0xFF000000), c(0xFFF8FAF9)};
+  }
+  return ColorScheme{c(kPrimary),   c(kWhite),      c(0xFFF59E0B), c(kWhite),      c(0xFFEF4444), c(kWhite),
+                     c(0xFF1E1E1E), c(kWhite),      c(0xFF008B8B), c(0xFF5EEAD4),  c(0xFFD97706), c(0xFFFCD34D),
+                     c(0xFF1E1E1E), c(0xFF121212),  c(kWhite),     c(0xFF121212)};
+}
+
+}  // namespace
+
+QString cssColor(const QColor& color) {
+  return QStringLiteral("rgba(%1, %2, %3, %4)")
+      .arg(color.red())
+      .arg(color.green())
+      .arg(color.blue())
+      .arg(color.alpha());
+}
+
+AppTheme::AppTheme(Brightness brightness) : brightness_(brightness), scheme_(schemeFor(brightness)) {}
+
+const AppTheme& AppTheme::lightTheme() {
+  static const AppTheme theme(Brightness::light);
+  return theme;
+}
+
+const AppTheme& AppTheme::darkTheme() {
+  static const AppTheme theme(Brightness::dark);
+  return theme;
+}
+
+const AppTheme& AppTheme::forBrightness(Brightness brightness) {
+  return brightness == Brightness::dark ? darkTheme() : lightTheme();
+}
+
+const AppTheme& AppTheme::active() {
+  const AppTheme* theme = activeTheme();
+  return theme != nullptr ? *theme : lightTheme();
+}
+
+void AppTheme::apply(const AppTheme& theme) {
+  activeTheme() = &theme;
+  if (QApplication::style()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) != 0) {
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  }
+  QApplication::setFont(font());
+  QApplication::setPalette(theme.palette());
+  qApp->setStyleSheet(theme.styleSheet());
+}
+
+QColor AppTheme::textColor() const { return isDark() ? QColor(Qt::white) : QColor::fromRgba(0xFF111817); }
+QColor AppTheme::secondaryTextColor() const {
+  return QColor::fromRgba(isDark() ? 0xFFA0A0A0 : 0xFF5A7C79);
+}
+QColor AppTheme::fieldColor() const { return QColor::fromRgba(isDark() ? 0xFF2A2A2A : 0xFFF8FAFC); }
+QColor AppTheme::inputBorderColor() const { return QColor::fromRgba(isDark() ? 0xFF374151 : 0xFFE2E8F0); }
+QColor AppTheme::dividerColor() const { return QColor::fromRgba(isDark() ? 0xFF334155 : 0xFFF1F5F9); }
+QColor AppTheme::messageBarColor() const { return QColor::fromRgba(isDark() ? 0xFF1E1E1E : 0xFF111817); }
+
+QStringList AppTheme::fontFamilies() {
+  return {QStringLiteral("Pretendard"), QStringLiteral("Noto Sans CJK KR"), QStringLiteral("Noto Sans CJK JP"),
+          QStringLiteral("Noto Sans")};
+}
+
+QFont AppTheme::font(int pixelSize, QFont::Weight weight) {
+  QFont f;
+  f.setFamilies(fontFamilies());
+  f.setPixelSize(pixelSize);
+  f.setWeight(weight);
+  f.setStyleHint(QFont::SansSerif);
+  return f;
+}
+
+QPalette AppTheme::palette() const {
+  const ColorScheme& s = scheme_;
+  QPalette p;
+  p.setColor(QPalette::Window, s.pageBackground);
+  p.setColor(QPalette::WindowText, textColor());
+  p.setColor(QPalette::Base, s.surface);
+  p.setColor(QPalette::AlternateBase, fieldColor());
+  p.setColor(QPalette::Text, textColor());
+  p.setColor(QPalette::PlaceholderText, secondaryTextColor());
+  p.setColor(QPalette::Button, s.surface);
+  p.setColor(QPalette::ButtonText, textColor());
+  p.setColor(QPalette::BrightText, s.error);
+  p.setColor(QPalette::Highlight, s.primary);
+  p.setColor(QPalette::HighlightedText, s.onPrimary);
+  p.setColor(QPalette::Link, s.primary);
+  p.setColor(QPalette::LinkVisited, s.primary);
+  p.setColor(QPalette::ToolTipBase, messageBarColor());
+  p.setColor(QPalette::ToolTipText, Qt::white);
+  p.setColor(QPalette::Light, s.surface);
+  p.setColor(QPalette::Midlight, fieldColor());
+  p.setColor(QPalette::Mid, inputBorderColor());
+  p.setColor(QPalette::Dark, dividerColor());
+  p.setColor(QPalette::Shadow, QColor(0, 0, 0, isDark() ? 160 : 60));
+  for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+    p.setColor(QPalette::Disabled, role, withAlpha(textColor(), 0.38));
+  }
+  p.setColor(QPalette::Disabled, QPalette::Highlight, withAlpha(s.primary, 0.38));
+  return p;
+}
+
+QString AppTheme::styleSheet() const {
+  const ColorScheme& s = scheme_;
+  const QString primary = cssColor(s.primary);
+  QString sheet = QStringLiteral(R"(
+QLineEdit, QPlainTextEdit, QTextEdit, QAbstractSpinBox, QComboBox {
+  background: %surface%; color: %text%; border: 1px solid %borderHalf%; border-radius: 12px;
+  padding: 7px 11px; selection-background-color: %primary%; selection-color: white;
+}
+QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QAbstractSpinBox:focus, QComboBox:focus {
+  border: 2px solid %primary%; padding: 6px 10px;
+}
+QLineEdit:disabled, QPlainTextEdit:disabled, QTextEdit:disabled, QAbstractSpinBox:disabled, QComboBox:disabled {
+  border: 1px solid %border%; color: %secondaryText%;
+}
+QComboBox::drop-down { border: none; width: 24px; }
+QComboBox QAbstractItemView { background: %surface%; color: %text%; border: 1px solid %border%;
+  selection-background-color: %primary15%; selection-color: %text%; outline: none; }
+QAbstractSpinBox::up-button, QAbstractSpinBox::down-button { border: none; width: 18px; }
+
+QPushButton { background: %primary%; color: white; border: none; border-radius: 16px;
+  padding: 8px 20px; font-weight: 600; }
+QPushButton:hover { background: %primaryHover%; }
+QPushButton:pressed { background: %primaryPressed%; }
+QPushButton:disabled { background: %disabledFill%; color: %disabledText%; }
+QPushButton[styleRole="outlined"] { background: transparent; color: %primary%; border: 1px solid %primary%;
+  padding: 7px 19px; }
+QPushButton[styleRole="outlined"]:hover, QPushButton[styleRole="text"]:hover { background: %primary8%; }
+QPushButton[styleRole="outlined"]:pressed, QPushButton[styleRole="text"]:pressed { background: %primary15%; }
+QPushButton[styleRole="outlined"]:disabled { background: transparent; color: %disabledText%;
+  border: 1px solid %disabledText%; }
+QPushButton[styleRole="text"] { background: transparent; color: %primary%; padding: 8px 12px; }
+QPushButton[styleRole="text"]:disabled { background: transparent; color: %disabledText%; }
+QPushButton[styleRole="fab"] { background: %primary%; color: white; padding: 0; }
+QPushButton[styleRole="chip"] { background: %field%; color: %text%; border-radius: 8px; padding: 6px 12px;
+  font-weight: 500; }
+QPushButton[styleRole="chip"]:hover { background: %primary8%; }
+QPushButton[styleRole="chip"]:checked { background: %chipSelected%; }
+
+QFrame[styleRole="card"] { background: %surface%; border: none; border-radius: 16px; }
+QFrame[styleRole="divider"] { background: %divider%; border: none; min-height: 1px; max-height: 1px; }
+QFrame[styleRole="verticalDivider"] { background: %divider%; border: none; min-width: 1px; max-width: 1px; }
+QFrame[styleRole="messageBar"] { background: %messageBar%; border: none; border-radius: 8px; }
+QFrame[styleRole="messageBar"] QLabel { color: white; }
+QFrame[styleRole="appBar"] { background: %page%; border: none; }
+QLabel[styleRole="appBarTitle"] { color: %text%; font-size: 16px; font-weight: 600; }
+QFrame[styleRole="navigationBar"] { background: %surface%; border: none; min-height: 56px; max-height: 56px; }
+
+QToolTip { background: %messageBar%; color: white; border: none; padding: 4px 8px; }
+QCalendarWidget QWidget { alternate-background-color: %field%; }
+QCalendarWidget QAbstractItemView { background: %surface%; color: %text%;
+  selection-background-color: %primary%; selection-color: white; }
+QCalendarWidget QToolButton { color: %text%; background: transparent; border: none; padding: 4px 8px; }
+QCalendarWidget #qt_calendar_navigationbar { background: %surface%; }
+QTimeEdit, QDateEdit, QDateTimeEdit { background: %field%; }
+QMenu { background: %surface%; color: %text%; border: 1px solid %border%; padding: 4px; }
+QMenu::item { padding: 6px 16px; border-radius: 6px; }
+QMenu::item:selected { background: %primary15%; }
+)");
+  const QList<std::pair<QString, QString>> values = {
+      {"%surface%", cssColor(s.surface)},
+      {"%text%", cssColor(textColor())},
+      {"%secondaryText%", cssColor(secondaryTextColor())},
+      {"%border%", cssColor(inputBorderColor())},
+      {"%borderHalf%", cssColor(withAlpha(inputBorderColor(), 0.5))},
+      {"%primaryHover%", cssColor(s.primary.darker(108))},
+      {"%primaryPressed%", cssColor(s.primary.darker(118))},
+      {"%primary8%", cssColor(withAlpha(s.primary, 0.08))},
+      {"%primary15%", cssColor(withAlpha(s.primary, 0.15))},
+      {"%chipSelected%", cssColor(withAlpha(s.primary, isDark() ? 0.3 : 0.2))},
+      {"%primary%", primary},
+      {"%disabledFill%", cssColor(withAlpha(textColor(), 0.12))},
+      {"%disabledText%", cssColor(withAlpha(textColor(), 0.38))},
+      {"%field%", cssColor(fieldColor())},
+      {"%divider%", cssColor(dividerColor())},
+      {"%messageBar%", cssColor(messageBarColor())},
+      {"%page%", cssColor(s.pageBackground)},
+  };
+  for (const auto& [placeholder, value] : values) sheet.replace(placeholder, value);
+  return sheet;
+}
+
+}  // namespace brumelo

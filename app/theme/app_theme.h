@@ -1,0 +1,79 @@
+#pragma once
+// The application's two looks, light and dark: a teal primary colour with an amber accent on
+// white or near-black surfaces, in Pretendard (falling back to Noto Sans CJK for Korean and
+// Japanese). A theme becomes a QPalette, a style sheet and a font for the whole application.
+//
+// Widgets take a component style from the sheet through their style role (style_role.h):
+// filled, outlined and text buttons, cards, chips, dividers, the message bar, the app bar.
+#include <QColor>
+#include <QFont>
+#include <QPalette>
+#include <QString>
+#include <QStringList>
+
+#include "theme/brightness.h"
+
+namespace brumelo {
+
+struct ColorScheme {
+  QColor primary;
+  QColor onPrimary;
+  QColor secondary;
+  QColor onSecondary;
+  QColor error;
+  QColor onError;
+  QColor surface;
+  QColor onSurface;
+  QColor primaryContainer;
+  QColor onPrimaryContainer;
+  QColor secondaryContainer;
+  QColor onSecondaryContainer;
+  QColor surfaceContainerHighest;
+  QColor background;
+  QColor onBackground;
+  QColor pageBackground;  // the page (scaffold) background
+};
+
+class AppTheme {
+ public:
+  // Each built once on first use and shared for the life of the process.
+  static const AppTheme& lightTheme();
+  static const AppTheme& darkTheme();
+  static const AppTheme& forBrightness(Brightness brightness);
+
+  // The theme applied last (the light one before any).
+  static const AppTheme& active();
+  // Makes `theme` the application's look: Fusion style, palette, style sheet and font.
+  static void apply(const AppTheme& theme);
+
+  Brightness brightness() const { return brightness_; }
+  bool isDark() const { return brightness_ == Brightness::dark; }
+  const ColorScheme& colorScheme() const { return scheme_; }
+
+  // Colours of the component styles.
+  QColor textColor() const;           // 0xFF111817 / white
+  QColor secondaryTextColor() const;  // 0xFF5A7C79 / 0xFFA0A0A0
+  QColor fieldColor() const;          // 0xFFF8FAFC / 0xFF2A2A2A
+  QColor inputBorderColor() const;    // 0xFFE2E8F0 / 0xFF374151
+  QColor dividerColor() const;        // 0xFFF1F5F9 / 0xFF334155
+  QColor messageBarColor() const;     // 0xFF111817 / 0xFF1E1E1E
+
+  // Font families in fallback order: Pretendard, then Noto Sans CJK.
+  static QStringList fontFamilies();
+  // The application font at `pixelSize` and `weight`.
+  static QFont font(int pixelSize = 14, QFont::Weight weight = QFont::Normal);
+
+  QPalette palette() const;
+  QString styleSheet() const;
+
+ private:
+  explicit AppTheme(Brightness brightness);
+
+  Brightness brightness_;
+  ColorScheme scheme_;
+};
+
+// "rgba(r, g, b, a)" for style sheets.
+QString cssColor(const QColor& color);
+
+}  // namespace brumelo

@@ -1,0 +1,70 @@
+#include "theme/style_role.h"
+
+#include <QAbstractButton>
+#include <QFrame>
+#include <QGraphicsDropShadowEffect>
+#include <QStyle>
+#include <QWidget>
+
+namespace brumelo {
+namespace {
+constexpr int kFabSize = 56;
+}
+
+QString styleRoleName(StyleRole role) {
+  switch (role) {
+    case StyleRole::filledButton:
+      return QStringLiteral("filled");
+    case StyleRole::outlinedButton:
+      return QStringLiteral("outlined");
+    case StyleRole::textButton:
+      return QStringLiteral("text");
+    case StyleRole::floatingActionButton:
+      return QStringLiteral("fab");
+    case StyleRole::chip:
+      return QStringLiteral("chip");
+    case StyleRole::card:
+      return QStringLiteral("card");
+    case StyleRole::divider:
+      return QStringLiteral("divider");
+    case StyleRole::verticalDivider:
+      return QStringLiteral("verticalDivider");
+    case StyleRole::messageBar:
+      return QStringLiteral("messageBar");
+    case StyleRole::appBar:
+      return QStringLiteral("appBar");
+    case StyleRole::appBarTitle:
+      return QStringLiteral("appBarTitle");
+    case StyleRole::navigationBar:
+      break;
+  }
+  return QStringLiteral("navigationBar");
+}
+
+void setStyleRole(QWidget* widget, StyleRole role) {
+  widget->setProperty("styleRole", styleRoleName(role));
+  if (role == StyleRole::card) {
+    auto* shadow = new QGraphicsDropShadowEffect(widget);
+    shadow->setBlurRadius(8);
+    shadow->setOffset(0, 1);
+    shadow->setColor(QColor(0, 0, 0, 40));
+    widget->setGraphicsEffect(shadow);
+  } else if (role == StyleRole::floatingActionButton) {
+    widget->setFixedSize(kFabSize, kFabSize);
+    // A circle: the radius is half the fixed side.
+    widget->setStyleSheet(QStringLiteral("border-radius: %1px;").arg(kFabSize / 2));
+  } else if (role == StyleRole::chip) {
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) button->setCheckable(true);
+  }
+  widget->style()->unpolish(widget);
+  widget->style()->polish(widget);
+  widget->update();
+}
+
+QFrame* makeDivider(QWidget* parent, bool vertical) {
+  auto* line = new QFrame(parent);
+  setStyleRole(line, vertical ? StyleRole::verticalDivider : StyleRole::divider);
+  return line;
+}
+
+}  // namespace brumelo

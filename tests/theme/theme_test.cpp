@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "theme/app_colors.h"
+#include "theme/app_theme.h"
+#include "theme/theme_controller.h"
+
+namespace brumelo {
+namespace {
+
+class ThemeTest : public ::testing::Test {
+ protected:
+  ~ThemeTest() override { AppTheme::apply(AppTheme::lightTheme()); }
+};
+
+TEST_F(ThemeTest, ControllerFollowsTheSystemSettingAndSwitchesThemeAndColorsTogether) {
+  Brightness system = Brightness::dark;
+  ThemeController controller([&] { return system; });
+  QSignalSpy changes(&controller, &ThemeController::themeChanged);
+  controller.start();
+
+  EXPECT_TRUE(AppTheme::active().isDark());
+  EXPECT_TRUE(AppColors::of().isDark());
+  EXPECT_EQ(AppColors::of().textPrimary(), QColor(Qt::white));
+  EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor(0x12, 0x12, 0x12));
+
+  // The platform announces a theme change to every window; one switch follows.
+  system = Brightness::light;
+  QWidget window;
+  QEvent themeChange(QEvent::ThemeChange);
+  QApplication::sendEvent(&window, &themeChange);
+  QApplication::sendEvent(qApp, &themeChange);
+  EXPECT_EQ(changes.count(), 1);
+  EXPECT_FALSE(AppTheme::active().isDark());
+  EXPECT_EQ(AppColors::of().textPrimary(), QColor(0x11, 0x18, 0x17));
+  EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor(0xF8, 0xFA, 0xF9));
+  EXPECT_EQ(QApplication::palette().color(QPalette::Highlight), QColor(0x00, 0xB4, 0xB4));
+
+  // Coming back to the application reads the setting again.
+  system = Brightness::dark;
+  QEvent activate(QEvent::ApplicationActivate);
+  QApplication::sendEvent(qApp, &activate);
+  EXPECT_EQ(changes.count(), 2);
+  EXPECT_TRUE(AppColors::of().isDark());
+}
+
+TEST_F(ThemeTest, ColorSetsFollowBrightness) {
+  const AppColors& light = AppColors::light();
+  const AppColors& dark = AppColors::dark();
+  EXPECT_EQ(light.textSecondary(), QColor(0x5A, 0x7C, 0x79));
+  EXPECT_EQ(dark.textSecondary(), QColor(0xA0, 0xA0, 0xA0));
+  EXPECT_EQ(light.panelBackground(), QColor(0xF8, 0xFA, 0xFC));
+  EXPECT_EQ(dark.warningBackground(), QColor(0x42, 0x20, 0x06));
+  EXPECT_EQ(light.dividerLight(), QColor(0xE2, 0xE8, 0xF0, 0x4D));
+  EXPECT_EQ(dark.dividerLight(), QColor(0x47, 0x55, 0x69, 0x4D));
+  EXPECT_EQ(AppTheme::darkTheme().colorScheme().primaryContainer, QColor(0x00, 0x8B, 0x8B));
+  EXPECT_EQ(AppTheme::lightTheme().colorScheme().onPrimaryContainer, QColor(0x00, 0x8B, 0x8B));
+}
+
+// The colour of the field's left border, half-way down.
+QColor leftBorderColor(QLineEdit* field) {
+  const QImage image = field->grab().toImage();
+  return image.pixelColor(0, image.height() / 2);
+}
+
+TEST_F(ThemeTest, TextFieldBorderIsHalfStrengthUnfocusedAndPrimaryTwoPointsWhenFocused) {
+  AppTheme::apply(AppTheme::lightTheme());
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* first = new QLineEdit;
+  auto* second = new QLineEdit;
+  layout->addWidget(first);
+  layout->addWidget(second);
+  window.resize(300, 120);
+  window.show();
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  second->setFocus();
+  ASSERT_TRUE(second->hasFocus());
+
+  // 0xFFE2E8F0 at 50 % over the white field.
+  const QColor unfocused = leftBorderColor(first);
+  EXPECT_NEAR(unfocused.red(), 0xF0, 2);
+  EXPECT_NEAR(unfocused.green(), 0xF3, 2);
+  EXPECT_NEAR(unfocused.blue(), 0xF7, 2);
+
+  const QImage focused = second->grab().toImage();
+  const int y = focused.height() / 2;
+  EXPECT_EQ(focused.pixelColor(0, y), QColor(0x00, 0xB4, 0xB4));
+  EXPECT_EQ(focused.pixelColor(1, y), QColor(0x00, 0xB4, 0xB4));
+  EXPECT_NE(focused.pixelColor(2, y), QColor(0x00, 0xB4, 0xB4));
+}
+
+TEST_F(ThemeTest, FontFallsBackToNotoSansCjk) {
+  const QFont font = AppTheme::font(14);
+  EXPECT_EQ(font.families().value(0), "Pretendard");
+  EXPECT_TRUE(font.families().contains("Noto Sans CJK KR"));
+  const QFontMetrics metrics(font);
+  EXPECT_TRUE(metrics.inFontUcs4(U'한'));
+  EXPECT_TRUE(metrics.inFontUcs4(U'円'));
+}
+
+}  // namespace
+}  // namespace brumelo
