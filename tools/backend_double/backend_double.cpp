@@ -166,15 +166,19 @@ void BackendDouble::registerFunction(const QString& name, Handler handler) {
 }
 
 void BackendDouble::failNext(const QString& pathPrefix, int status, const QJsonValue& body, int times) {
-  faults_ << Fault{Fault::Kind::Status, pathPrefix, times, status, body, 0};
+  faults_ << Fault{Fault::Kind::Status, pathPrefix, times, status, body, 0, {}};
 }
 
 void BackendDouble::delayNext(const QString& pathPrefix, int milliseconds, int times) {
-  faults_ << Fault{Fault::Kind::Delay, pathPrefix, times, 0, {}, milliseconds};
+  faults_ << Fault{Fault::Kind::Delay, pathPrefix, times, 0, {}, milliseconds, {}};
 }
 
 void BackendDouble::dropNext(const QString& pathPrefix, int times) {
-  faults_ << Fault{Fault::Kind::Drop, pathPrefix, times, 0, {}, 0};
+  faults_ << Fault{Fault::Kind::Drop, pathPrefix, times, 0, {}, 0, {}};
+}
+
+void BackendDouble::replyNext(const QString& pathPrefix, const DoubleReply& reply, int times) {
+  faults_ << Fault{Fault::Kind::Reply, pathPrefix, times, 0, {}, 0, reply};
 }
 
 std::optional<BackendDouble::Fault> BackendDouble::takeFault(const QString& path) {
@@ -220,6 +224,8 @@ bool BackendDouble::handleRequest(const QHttpServerRequest& request, QTcpSocket*
                                   ? QJsonValue(QJsonObject{{"message", "Injected failure"}})
                                   : fault->body,
                               fault->status);
+  } else if (fault && fault->kind == Fault::Kind::Reply) {
+    reply = fault->reply;
   } else {
     reply = dispatch(call);
   }

@@ -93,6 +93,8 @@ class BackendDouble : public QAbstractHttpServer {
   void failNext(const QString& pathPrefix, int status, const QJsonValue& body = {}, int times = 1);
   void delayNext(const QString& pathPrefix, int milliseconds, int times = 1);
   void dropNext(const QString& pathPrefix, int times = 1);
+  // Any reply at all: a body that is not JSON, JSON of the wrong shape, a redirect, ...
+  void replyNext(const QString& pathPrefix, const DoubleReply& reply, int times = 1);
   void clearFaults() { faults_.clear(); }
 
   // --- What was asked ---
@@ -106,12 +108,13 @@ class BackendDouble : public QAbstractHttpServer {
 
  private:
   struct Fault {
-    enum class Kind { Status, Delay, Drop } kind;
+    enum class Kind { Status, Delay, Drop, Reply } kind;
     QString pathPrefix;
     int remaining = 1;
     int status = 0;
     QJsonValue body;
     int delayMs = 0;
+    DoubleReply reply;
   };
   struct AccessToken {
     QString userId;
