@@ -215,7 +215,10 @@ bool BackendDouble::handleRequest(const QHttpServerRequest& request, QTcpSocket*
 
   const std::optional<Fault> fault = takeFault(call.path);
   if (fault && fault->kind == Fault::Kind::Drop) {
-    QTimer::singleShot(0, socket, [socket] { socket->abort(); });
+    // The connection ends in the middle of a reply, so the client cannot quietly send the
+    // request again as it does when a kept-alive connection closes before any answer.
+    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 1000\r\n\r\n{\"cut");
+    QTimer::singleShot(0, socket, [socket] { socket->disconnectFromHost(); });
     return true;
   }
   DoubleReply reply;

@@ -144,7 +144,9 @@ QCoro::Task<AuthSession> BackendAuth::refreshSession() {
     co_await qCoro(this, &BackendAuth::refreshFinished);
     if (refreshError_) std::rethrow_exception(refreshError_);
     if (!session_) throw notSignedIn();
-    co_return *session_;
+    // A copy: GCC 12 moves from the operand of co_return even when it is a member.
+    AuthSession current = *session_;
+    co_return current;
   }
   if (!session_) throw notSignedIn();
   refreshing_ = true;
@@ -213,7 +215,9 @@ QCoro::Task<std::optional<QString>> BackendAuth::accessTokenForRequest() {
     if (failure && (!session_ || session_->isExpired(options_.clock()))) std::rethrow_exception(failure);
   }
   if (!session_) co_return std::nullopt;
-  co_return session_->accessToken;
+  // A copy: GCC 12 moves from the operand of co_return even when it is a member.
+  QString token = session_->accessToken;
+  co_return token;
 }
 
 // --- Sign-in and sign-out ---

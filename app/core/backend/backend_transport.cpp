@@ -37,7 +37,11 @@ QCoro::Task<HttpResponse> BackendTransport::send(HttpRequest request) {
                            .arg(where));
   }
   const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-  if (!statusAttribute.isValid()) {
+  // Connection and proxy failures, also one that cut a reply short after its status line; HTTP
+  // error statuses (which Qt reports as content, protocol and server errors) are replies.
+  const QNetworkReply::NetworkError error = reply->error();
+  const bool transportFailure = error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
+  if (!statusAttribute.isValid() || transportFailure) {
     throw BackendError(BackendError::Kind::Network, 0,
                        QStringLiteral("Cannot reach the backend (%1): %2").arg(where, reply->errorString()));
   }
