@@ -257,6 +257,7 @@ DoubleOutcome DoubleTable::insert(const QList<QJsonObject>& rows, Conflict confl
       if (conflict == Conflict::Ignore) continue;
       QJsonObject merged = rows_[existing];
       for (auto it = row.begin(); it != row.end(); ++it) merged.insert(it.key(), it.value());
+      if (spec_.beforeWrite) spec_.beforeWrite(merged);
       rows_[existing] = merged;
       out.rows << merged;
       continue;
@@ -269,6 +270,7 @@ DoubleOutcome DoubleTable::insert(const QList<QJsonObject>& rows, Conflict confl
         nextSerial_ = std::max<qint64>(nextSerial_, qint64(id.toDouble()) + 1);
       }
     }
+    if (spec_.beforeWrite) spec_.beforeWrite(row);
     rows_ << row;
     out.rows << row;
   }
@@ -280,6 +282,7 @@ DoubleOutcome DoubleTable::update(const DoubleQuery& query, const QJsonObject& p
   for (QJsonObject& row : rows_) {
     if (!matches(row, query.filters)) continue;
     for (auto it = patch.begin(); it != patch.end(); ++it) row.insert(it.key(), it.value());
+    if (spec_.beforeWrite) spec_.beforeWrite(row);
     out.rows << row;
   }
   return out;

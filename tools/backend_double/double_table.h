@@ -9,6 +9,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace brumelo {
@@ -16,6 +17,9 @@ namespace brumelo {
 struct DoubleTableSpec {
   QStringList primaryKey;  // the merge target of an upsert that names no conflict columns
   QString serialColumn;    // an integer column numbered by the table when a row lacks it
+  // Called with each row an insert, upsert or update is about to store (after merging), as a
+  // trigger would be: to stamp versions or times.
+  std::function<void(QJsonObject&)> beforeWrite = {};
 };
 
 // An error answered the way PostgREST answers it: {"code", "message", "details", "hint"}.

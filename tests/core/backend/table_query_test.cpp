@@ -116,13 +116,19 @@ TEST_F(TableQueryTest, InsertUpsertUpdateDelete) {
 }
 
 TEST_F(TableQueryTest, UpsertWithoutAConflictTargetMergesOnThePrimaryKey) {
-  double_.defineTable("sync_rows", DoubleTableSpec{{"user_id", "cloud_id"}, "id"});
+  int version = 0;
+  double_.defineTable("sync_rows", DoubleTableSpec{{"user_id", "cloud_id"}, "id", [&version](QJsonObject& row) {
+                        row.insert("sync_version", ++version);
+                      }});
   auto table = client_->from("sync_rows");
   await(table.upsert(QJsonObject{{"user_id", "u"}, {"cloud_id", "c1"}, {"v", 1}}));
   await(table.upsert(QJsonObject{{"user_id", "u"}, {"cloud_id", "c1"}, {"v", 2}}));
+  await(table.upsert(QJsonObject{{"user_id", "u"}, {"cloud_id", "c2"}, {"v", 1}}));
   const QJsonArray rows = double_.tableRows("sync_rows");
-  ASSERT_EQ(rows.size(), 1);
+  ASSERT_EQ(rows.size(), 2);
   EXPECT_EQ(rows[0].toObject().value("v").toInt(), 2);
+  EXPECT_EQ(rows[0].toObject().value("sync_version").toInt(), 2);
+  EXPECT_EQ(ids(await(table.gt("sync_version", 1).order("sync_version").fetch())), (QList<int>{1, 2}));
 }
 
 TEST_F(TableQueryTest, BackendErrorsAndBadRepliesAreErrorValues) {
