@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <algorithm>
+#include <limits>
 
 namespace brumelo {
 namespace {
@@ -20,6 +21,11 @@ std::optional<QDateTime> asDateTime(const QString& text) {
 // (a NULL or missing value, or text that is not of the value's kind).
 std::optional<int> compareWithText(const QJsonValue& value, const QString& text) {
   if (value.isDouble()) {
+    bool whole = false;
+    const qint64 integer = text.toLongLong(&whole);
+    constexpr qint64 kNotWhole = std::numeric_limits<qint64>::min();
+    const qint64 stored = value.toInteger(kNotWhole);
+    if (whole && stored != kNotWhole) return stored < integer ? -1 : (stored > integer ? 1 : 0);
     bool ok = false;
     const double n = text.toDouble(&ok);
     if (!ok) return std::nullopt;
@@ -265,9 +271,9 @@ DoubleOutcome DoubleTable::insert(const QList<QJsonObject>& rows, Conflict confl
     if (!spec_.serialColumn.isEmpty()) {
       const QJsonValue id = row.value(spec_.serialColumn);
       if (id.isUndefined() || id.isNull()) {
-        row.insert(spec_.serialColumn, double(nextSerial_++));
+        row.insert(spec_.serialColumn, nextSerial_++);
       } else {
-        nextSerial_ = std::max<qint64>(nextSerial_, qint64(id.toDouble()) + 1);
+        nextSerial_ = std::max<qint64>(nextSerial_, id.toInteger() + 1);
       }
     }
     if (spec_.beforeWrite) spec_.beforeWrite(row);

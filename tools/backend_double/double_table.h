@@ -1,8 +1,8 @@
 #pragma once
 // One table of the backend double: rows held in memory in insertion order, read and written with
 // the PostgREST query syntax (filters, order, paging, column selection, upsert on a conflict target).
-// Rows are QJsonObjects, so integers above 2^53 lose precision here; the double is for tests and
-// trying the program, where keys and versions stay small.
+// Rows are QJsonObjects: integers keep their 64-bit value (read them with toInteger()), whole
+// reals lose their ".0" when written.
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>

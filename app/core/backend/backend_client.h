@@ -44,7 +44,7 @@ struct FunctionOptions {
 struct FunctionResponse {
   int status = 0;
   QJsonValue data;  // the decoded JSON, or the text of a reply that is not JSON
-  QByteArray body;  // the reply as it came, for values that JSON numbers cannot hold exactly
+  QByteArray body;  // the reply as it came, for text that must stay exact (a whole real's ".0")
 };
 
 class BackendClient : public QObject {

@@ -1,6 +1,8 @@
 #pragma once
-// Reading the JSON of a backend reply. Qt's reader keeps numbers as doubles: integers above 2^53
-// lose precision, so a caller that needs such values exactly must read them from the raw text.
+// Reading the JSON of a backend reply. Qt 6 keeps an integer that fits in 64 bits exactly, but
+// only QJsonValue::toInteger() gives it back whole (toInt() and toDouble() narrow or round), and
+// larger integers become doubles. Qt writes whole reals without ".0" (2.0 becomes 2): a caller
+// to whom that text matters reads and writes it deliberately.
 #include <QByteArray>
 #include <QJsonValue>
 #include <optional>
