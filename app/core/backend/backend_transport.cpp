@@ -1,0 +1,61 @@
+#include "core/backend/backend_transport.h"
+
+#include <QCoroNetworkReply>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <memory>
+
+#include "core/backend/backend_error.h"
+
+namespace brumelo {
+
+QCoro::Task<HttpResponse> BackendTransport::send(HttpRequest request) {
+  QNetworkRequest networkRequest(request.url);
+  networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+  for (const auto& [name, value] : request.headers) networkRequest.setRawHeader(name, value);
+
+  std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
+      network_->sendCustomRequest(networkRequest, request.method, request.body),
+      [](QNetworkReply* r) { r->deleteLater(); });
+  bool timedOut = false;
+  QTimer timer;
+  timer.setSingleShot(true);
+  QObject::connect(&timer, &QTimer::timeout, reply.get(), [&timedOut, r = reply.get()] {
+    timedOut = true;
+    r->abort();
+  });
+  timer.start(request.timeout);
+  co_await reply.get();
+  timer.stop();
+
+  const QString where = QString::fromUtf8(request.method) + QLatin1Char(' ') + request.url.path();
+  if (timedOut) {
+    throw BackendError(BackendError::Kind::Timeout, 0,
+                       QStringLiteral("The backend did not answer within %1 ms (%2)")
+                           .arg(request.timeout.count())
+                           .arg(where));
+  }
+  const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+  // Connection and proxy failures, also one that cut a reply short after its status line; HTTP
+  // error statuses (which Qt reports as content, protocol and server errors) are replies.
+  const QNetworkReply::NetworkError error = reply->error();
+  const bool transportFailure = error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
+  if (!statusAttribute.isValid() || transportFailure) {
+    throw BackendError(BackendError::Kind::Network, 0,
+                       QStringLiteral("Cannot reach the backend (%1): %2").arg(where, reply->errorString()));
+  }
+  HttpResponse response;
+  response.status = statusAttribute.toInt();
+  response.body = reply->readAll();
+  for (const auto& pair : reply->rawHeaderPairs()) response.headers.append(pair);
+  if (response.status >= 300 && response.status < 400) {
+    const QUrl target = request.url.resolved(QUrl::fromEncoded(response.header("Location")));
+    throw BackendError(BackendError::Kind::Redirect, response.status,
+                       QStringLiteral("The backend answered %1 with a redirect to %2, which is not followed")
+                           .arg(where, target.host().isEmpty() ? QStringLiteral("an unknown address") : target.host()));
+  }
+  co_return response;
+}
+
+}  // namespace brumelo

@@ -1,0 +1,23 @@
+#pragma once
+// Sends one HTTP request and waits for its reply, within the request's time-out. Redirects are
+// never followed (the reply of a redirect is an error), so the key never travels to another host.
+#include <QCoroTask>
+#include <QNetworkAccessManager>
+
+#include "core/backend/http_exchange.h"
+
+namespace brumelo {
+
+class BackendTransport {
+ public:
+  explicit BackendTransport(QNetworkAccessManager* network) : network_(network) {}
+
+  // The reply, whatever its status; throws BackendError for a time-out, a failed connection
+  // and a redirect.
+  QCoro::Task<HttpResponse> send(HttpRequest request);
+
+ private:
+  QNetworkAccessManager* network_;
+};
+
+}  // namespace brumelo

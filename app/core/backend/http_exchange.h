@@ -1,0 +1,63 @@
+#pragma once
+// One HTTP request of the backend client and the reply that came back.
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QUrl>
+#include <chrono>
+
+namespace brumelo {
+
+using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
+using QueryItems = QList<QPair<QString, QString>>;
+
+// "key=value&..." with every character but the unreserved ones percent-encoded, so a value can
+// never add a parameter or change another; set it with QUrl::setQuery(text, QUrl::StrictMode).
+inline QString encodeQuery(const QueryItems& items) {
+  QByteArray text;
+  for (const auto& [key, value] : items) {
+    if (!text.isEmpty()) text += '&';
+    text += QUrl::toPercentEncoding(key) + '=' + QUrl::toPercentEncoding(value);
+  }
+  return QString::fromLatin1(text);
+}
+
+struct HttpRequest {
+  QByteArray method = "GET";
+  QUrl url;
+  HttpHeaders headers;
+  QByteArray body;
+  std::chrono::milliseconds timeout{30000};
+
+  bool hasHeader(const QByteArray& name) const {
+    for (const auto& header : headers) {
+      if (header.first.compare(name, Qt::CaseInsensitive) == 0) return true;
+    }
+    return false;
+  }
+  void setHeader(const QByteArray& name, const QByteArray& value) {
+    for (auto& header : headers) {
+      if (header.first.compare(name, Qt::CaseInsensitive) == 0) {
+        header.second = value;
+        return;
+      }
+    }
+    headers.append({name, value});
+  }
+};
+
+struct HttpResponse {
+  int status = 0;
+  HttpHeaders headers;
+  QByteArray body;
+
+  QByteArray header(const QByteArray& name) const {
+    for (const auto& header : headers) {
+      if (header.first.compare(name, Qt::CaseInsensitive) == 0) return header.second;
+    }
+    return {};
+  }
+  bool isSuccess() const { return status >= 200 && status < 300; }
+};
+
+}  // namespace brumelo

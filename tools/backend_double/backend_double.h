@@ -1,0 +1,167 @@
+#pragma once
+// The local backend double: an HTTP server on 127.0.0.1 that speaks the hosted backend's contract
+// closely enough for the client and the features built on it.
+//   /auth/v1/authorize            a sign-in page that ends at the app's brumelo:// address with a
+//                                 code or with tokens (query: provider, redirect_to, scope and an
+//                                 optional code_challenge)
+//   /auth/v1/token?grant_type=    pkce (auth_code, code_verifier) and refresh_token
+//   /auth/v1/user, /auth/v1/logout
+//   /rest/v1/<table>              PostgREST-style tables held in memory
+//   /rest/v1/rpc/<name>           RPCs registered by name
+//   /functions/v1/<name>          edge functions registered by name
+// Every request but the sign-in page needs the `apikey` header with the publishable key and a
+// bearer of either that key or a live access token. Tests inject failures (a status, a delay, a
+// dropped connection) for the next requests to a path, and read what was asked.
+#include <QAbstractHttpServer>
+#include <QDateTime>
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <map>
+#include <optional>
+
+#include "double_exchange.h"
+#include "double_table.h"
+
+namespace brumelo {
+
+class BackendDouble : public QAbstractHttpServer {
+  Q_OBJECT
+
+ public:
+  struct User {
+    QString id;
+    QString email;
+    QJsonObject userMetadata;
+    QJsonObject appMetadata;  // "provider" is set to "google" when absent
+  };
+  struct Tokens {
+    QString accessToken;
+    QString refreshToken;
+    QDateTime expiresAt;
+  };
+  enum class CallbackMode { Code, Tokens };
+  using Handler = std::function<DoubleReply(const DoubleCall&)>;
+
+  static constexpr const char* kDefaultKey = "sb_publishable_localdouble_0000000000000000";
+
+  explicit BackendDouble(QObject* parent = nullptr);
+  ~BackendDouble() override;
+
+  // Listens on 127.0.0.1 (port 0: a free one) and answers the port; throws std::runtime_error
+  // when the port cannot be bound.
+  quint16 start(quint16 port = 0);
+  QUrl url() const;  // http://127.0.0.1:<port>
+
+  QString publishableKey() const { return key_; }
+  void setPublishableKey(const QString& key) { key_ = key; }
+
+  // --- Users and tokens ---
+  void addUser(User user);
+  // The user that the sign-in page signs in; the first added user until set.
+  void setSignInUser(const QString& userId) { signInUser_ = userId; }
+  void setCallbackMode(CallbackMode mode) { callbackMode_ = mode; }
+  // Where the sign-in page ends when redirect_to is not a brumelo:// address.
+  void setCallbackUrl(const QUrl& url) { callbackUrl_ = url; }
+  void setAccessTokenLifetime(int seconds) { tokenLifetimeSeconds_ = seconds; }
+  // The double's clock for token expiry (the system's UTC time by default).
+  void setClock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
+  // A sign-in code for `userId`, as the sign-in page would give it.
+  QString issueAuthCode(const QString& userId, const QString& codeChallenge = {});
+  // A fresh session for `userId`.
+  Tokens issueTokens(const QString& userId);
+  // Refresh tokens of the user stop working (the next refresh is refused).
+  void revokeRefreshTokens(const QString& userId);
+  bool isAccessTokenLive(const QString& token) const;
+
+  // --- Tables ---
+  void defineTable(const QString& name, DoubleTableSpec spec = {});
+  // Adds rows (defining the table when needed).
+  void seedTable(const QString& name, const QJsonArray& rows);
+  QJsonArray tableRows(const QString& name) const;
+  bool hasTable(const QString& name) const { return tables_.contains(name); }
+
+  // --- RPCs and functions ---
+  void registerRpc(const QString& name, Handler handler);
+  void registerFunction(const QString& name, Handler handler);
+
+  // --- Failure injection: the next `times` requests whose path starts with `pathPrefix` ---
+  void failNext(const QString& pathPrefix, int status, const QJsonValue& body = {}, int times = 1);
+  void delayNext(const QString& pathPrefix, int milliseconds, int times = 1);
+  void dropNext(const QString& pathPrefix, int times = 1);
+  // Any reply at all: a body that is not JSON, JSON of the wrong shape, a redirect, ...
+  void replyNext(const QString& pathPrefix, const DoubleReply& reply, int times = 1);
+  void clearFaults() { faults_.clear(); }
+
+  // --- What was asked ---
+  const QList<DoubleCall>& requests() const { return requests_; }
+  int requestCount(const QString& path) const;
+  void clearRequests() { requests_.clear(); }
+
+ protected:
+  bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
+  void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
+
+ private:
+  struct Fault {
+    enum class Kind { Status, Delay, Drop, Reply } kind;
+    QString pathPrefix;
+    int remaining = 1;
+    int status = 0;
+    QJsonValue body;
+    int delayMs = 0;
+    DoubleReply reply;
+  };
+  struct AccessToken {
+    QString userId;
+    QString sessionId;
+    QDateTime expiresAt;
+  };
+  struct RefreshToken {
+    QString userId;
+    QString sessionId;
+    bool used = false;
+  };
+  struct AuthCode {
+    QString userId;
+    QString challenge;
+  };
+
+  DoubleReply dispatch(DoubleCall& call);
+  std::optional<DoubleReply> checkKey(DoubleCall& call) const;
+  DoubleReply authorize(const DoubleCall& call);
+  DoubleReply token(const DoubleCall& call);
+  DoubleReply user(const DoubleCall& call) const;
+  DoubleReply logout(const DoubleCall& call);
+  DoubleReply table(const DoubleCall& call, const QString& name);
+  DoubleReply handler(const QHash<QString, Handler>& handlers, const DoubleCall& call, const QString& name,
+                      bool rpc);
+  QJsonObject userJson(const User& user) const;
+  QJsonObject sessionJson(const Tokens& tokens, const QString& userId) const;
+  QDateTime now() const;
+  std::optional<Fault> takeFault(const QString& path);
+  static void writeReply(QTcpSocket* socket, const DoubleReply& reply);
+
+  QString key_ = QString::fromLatin1(kDefaultKey);
+  QList<User> users_;
+  QString signInUser_;
+  CallbackMode callbackMode_ = CallbackMode::Code;
+  QUrl callbackUrl_ = QUrl(QStringLiteral("brumelo://auth-callback"));
+  int tokenLifetimeSeconds_ = 3600;
+  std::function<QDateTime()> clock_;
+  QHash<QString, AccessToken> accessTokens_;
+  QHash<QString, RefreshToken> refreshTokens_;
+  QHash<QString, AuthCode> authCodes_;
+  std::map<QString, DoubleTable> tables_;
+  QHash<QString, Handler> rpcs_;
+  QHash<QString, Handler> functions_;
+  QList<Fault> faults_;
+  QList<DoubleCall> requests_;
+  quint16 port_ = 0;
+};
+
+}  // namespace brumelo

@@ -1,0 +1,310 @@
+#include "double_table.h"
+
+#include <QDateTime>
+#include <algorithm>
+#include <limits>
+
+namespace brumelo {
+namespace {
+
+const QStringList kOperators = {"eq", "neq", "gt", "gte", "lt", "lte", "is", "in"};
+const QStringList kReservedKeys = {"select", "order", "limit", "offset", "on_conflict", "columns"};
+
+std::optional<QDateTime> asDateTime(const QString& text) {
+  if (text.size() < 10 || text.at(4) != QLatin1Char('-')) return std::nullopt;
+  QDateTime t = QDateTime::fromString(text, Qt::ISODateWithMs);
+  if (!t.isValid()) return std::nullopt;
+  return t;
+}
+
+// Three-way comparison of a stored value with a filter's text; none when they cannot be compared
+// (a NULL or missing value, or text that is not of the value's kind).
+std::optional<int> compareWithText(const QJsonValue& value, const QString& text) {
+  if (value.isDouble()) {
+    bool whole = false;
+    const qint64 integer = text.toLongLong(&whole);
+    constexpr qint64 kNotWhole = std::numeric_limits<qint64>::min();
+    const qint64 stored = value.toInteger(kNotWhole);
+    if (whole && stored != kNotWhole) return stored < integer ? -1 : (stored > integer ? 1 : 0);
+    bool ok = false;
+    const double n = text.toDouble(&ok);
+    if (!ok) return std::nullopt;
+    const double v = value.toDouble();
+    return v < n ? -1 : (v > n ? 1 : 0);
+  }
+  if (value.isBool()) {
+    if (text != "true" && text != "false") return std::nullopt;
+    const bool b = text == "true";
+    return value.toBool() == b ? 0 : (value.toBool() ? 1 : -1);
+  }
+  if (value.isString()) {
+    const QString s = value.toString();
+    const auto a = asDateTime(s);
+    const auto b = asDateTime(text);
+    if (a && b) return a->toMSecsSinceEpoch() < b->toMSecsSinceEpoch() ? -1 : (*a == *b ? 0 : 1);
+    const int c = s.compare(text);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+  }
+  return std::nullopt;
+}
+
+// Ordering of two stored values of the same column; NULLs are handled by the caller.
+int compareValues(const QJsonValue& a, const QJsonValue& b) {
+  if (a.isDouble() && b.isDouble()) {
+    return a.toDouble() < b.toDouble() ? -1 : (a.toDouble() > b.toDouble() ? 1 : 0);
+  }
+  if (a.isBool() && b.isBool()) return int(a.toBool()) - int(b.toBool());
+  const QString sa = a.isString() ? a.toString() : QString::number(a.toDouble());
+  const QString sb = b.isString() ? b.toString() : QString::number(b.toDouble());
+  return compareWithText(QJsonValue(sa), sb).value_or(0);
+}
+
+// The items of an `in` list: "(a,b,\"c,d\")".
+QStringList parseList(const QString& text) {
+  QString body = text.trimmed();
+  if (body.startsWith('(') && body.endsWith(')')) body = body.mid(1, body.size() - 2);
+  QStringList items;
+  QString current;
+  bool quoted = false;
+  bool wasQuoted = false;
+  for (int i = 0; i < body.size(); ++i) {
+    const QChar c = body.at(i);
+    if (quoted) {
+      if (c == '\\' && i + 1 < body.size()) {
+        current += body.at(++i);
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        current += c;
+      }
+    } else if (c == '"') {
+      quoted = true;
+      wasQuoted = true;
+    } else if (c == ',') {
+      items << (wasQuoted ? current : current.trimmed());
+      current.clear();
+      wasQuoted = false;
+    } else {
+      current += c;
+    }
+  }
+  if (!body.isEmpty()) items << (wasQuoted ? current : current.trimmed());
+  return items;
+}
+
+bool matchesFilter(const QJsonObject& row, const DoubleQuery::Filter& f) {
+  const QJsonValue value = row.value(f.column);
+  const bool isNull = value.isNull() || value.isUndefined();
+  if (f.op == "is") {
+    if (f.value == "null") return isNull;
+    if (f.value == "true" || f.value == "false") return value.isBool() && value.toBool() == (f.value == "true");
+    return false;
+  }
+  if (isNull) return false;
+  if (f.op == "in") {
+    const QStringList items = parseList(f.value);
+    return std::any_of(items.begin(), items.end(),
+                       [&](const QString& item) { return compareWithText(value, item) == 0; });
+  }
+  const auto c = compareWithText(value, f.value);
+  if (!c) return false;
+  if (f.op == "eq") return *c == 0;
+  if (f.op == "neq") return *c != 0;
+  if (f.op == "gt") return *c > 0;
+  if (f.op == "gte") return *c >= 0;
+  if (f.op == "lt") return *c < 0;
+  if (f.op == "lte") return *c <= 0;
+  return false;
+}
+
+}  // namespace
+
+QJsonObject DoubleError::toJson() const {
+  return QJsonObject{{"code", code},
+                     {"message", message},
+                     {"details", details.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(details)},
+                     {"hint", QJsonValue(QJsonValue::Null)}};
+}
+
+std::optional<DoubleError> DoubleQuery::parse(const QList<QPair<QString, QString>>& items,
+                                              const QByteArray& rangeHeader, DoubleQuery& out) {
+  for (const auto& [key, value] : items) {
+    if (key == "select") {
+      if (value.trimmed() != "*") {
+        for (const QString& c : value.split(',', Qt::SkipEmptyParts)) out.columns << c.trimmed();
+      }
+    } else if (key == "order") {
+      for (const QString& part : value.split(',', Qt::SkipEmptyParts)) {
+        const QStringList bits = part.trimmed().split('.');
+        Order order{bits.value(0), false, std::nullopt};
+        for (int i = 1; i < bits.size(); ++i) {
+          if (bits[i] == "desc") order.descending = true;
+          else if (bits[i] == "asc") order.descending = false;
+          else if (bits[i] == "nullsfirst") order.nullsFirst = true;
+          else if (bits[i] == "nullslast") order.nullsFirst = false;
+          else return DoubleError{400, "PGRST100", "failed to parse order (" + part + ")", {}};
+        }
+        out.orders << order;
+      }
+    } else if (key == "limit") {
+      bool ok = false;
+      const int n = value.toInt(&ok);
+      if (!ok || n < 0) return DoubleError{400, "PGRST100", "failed to parse limit (" + value + ")", {}};
+      out.limit = n;
+    } else if (key == "offset") {
+      bool ok = false;
+      const int n = value.toInt(&ok);
+      if (!ok || n < 0) return DoubleError{400, "PGRST100", "failed to parse offset (" + value + ")", {}};
+      out.offset = n;
+    } else if (key == "on_conflict") {
+      for (const QString& c : value.split(',', Qt::SkipEmptyParts)) out.onConflict << c.trimmed();
+    } else if (kReservedKeys.contains(key)) {
+      continue;
+    } else {
+      const int dot = value.indexOf('.');
+      const QString op = dot < 0 ? value : value.left(dot);
+      if (dot < 0 || !kOperators.contains(op)) {
+        return DoubleError{400, "PGRST100", "failed to parse filter (" + value + ")", {}};
+      }
+      out.filters << Filter{key, op, value.mid(dot + 1)};
+    }
+  }
+  if (!rangeHeader.isEmpty()) {
+    const QList<QByteArray> bounds = rangeHeader.split('-');
+    bool okFrom = false;
+    bool okTo = false;
+    const int from = bounds.value(0).toInt(&okFrom);
+    const int to = bounds.value(1).toInt(&okTo);
+    if (!okFrom || !okTo || to < from) {
+      return DoubleError{416, "PGRST103", "Requested range not satisfiable", {}};
+    }
+    out.offset = from;
+    out.limit = to - from + 1;
+  }
+  return std::nullopt;
+}
+
+DoubleTable::DoubleTable(DoubleTableSpec spec) : spec_(std::move(spec)) {}
+
+bool DoubleTable::matches(const QJsonObject& row, const QList<DoubleQuery::Filter>& filters) {
+  return std::all_of(filters.begin(), filters.end(), [&](const auto& f) { return matchesFilter(row, f); });
+}
+
+QJsonObject DoubleTable::project(const QJsonObject& row, const QStringList& columns) {
+  if (columns.isEmpty()) return row;
+  QJsonObject out;
+  for (const QString& c : columns) out.insert(c, row.value(c).isUndefined() ? QJsonValue() : row.value(c));
+  return out;
+}
+
+DoubleOutcome DoubleTable::select(const DoubleQuery& query) const {
+  QList<QJsonObject> found;
+  for (const QJsonObject& row : rows_) {
+    if (matches(row, query.filters)) found << row;
+  }
+  if (!query.orders.isEmpty()) {
+    std::stable_sort(found.begin(), found.end(), [&](const QJsonObject& a, const QJsonObject& b) {
+      for (const auto& order : query.orders) {
+        const QJsonValue va = a.value(order.column);
+        const QJsonValue vb = b.value(order.column);
+        const bool na = va.isNull() || va.isUndefined();
+        const bool nb = vb.isNull() || vb.isUndefined();
+        // PostgreSQL's defaults: NULLs last ascending, first descending.
+        const bool nullsFirst = order.nullsFirst.value_or(order.descending);
+        if (na || nb) {
+          if (na && nb) continue;
+          return na ? nullsFirst : !nullsFirst;
+        }
+        const int c = compareValues(va, vb);
+        if (c != 0) return order.descending ? c > 0 : c < 0;
+      }
+      return false;
+    });
+  }
+  DoubleOutcome out;
+  const int end = query.limit ? std::min<qsizetype>(found.size(), qsizetype(query.offset) + *query.limit)
+                              : found.size();
+  for (int i = query.offset; i < end; ++i) out.rows << project(found[i], query.columns);
+  return out;
+}
+
+int DoubleTable::findConflict(const QJsonObject& row, const QStringList& target) const {
+  if (target.isEmpty()) return -1;
+  for (int i = 0; i < rows_.size(); ++i) {
+    bool same = true;
+    for (const QString& c : target) {
+      const QJsonValue a = rows_[i].value(c);
+      if (a.isNull() || a.isUndefined() || a != row.value(c)) {
+        same = false;
+        break;
+      }
+    }
+    if (same) return i;
+  }
+  return -1;
+}
+
+DoubleOutcome DoubleTable::insert(const QList<QJsonObject>& rows, Conflict conflict,
+                                  const QStringList& onConflict) {
+  const QStringList target = onConflict.isEmpty() ? spec_.primaryKey : onConflict;
+  // Validate first, so that a failing batch writes nothing.
+  if (conflict == Conflict::Fail) {
+    for (const QJsonObject& row : rows) {
+      if (findConflict(row, target) >= 0) {
+        return {{}, DoubleError{409, "23505", "duplicate key value violates unique constraint",
+                                "Key (" + target.join(", ") + ") already exists."}};
+      }
+    }
+  }
+  DoubleOutcome out;
+  for (QJsonObject row : rows) {
+    const int existing = conflict == Conflict::Fail ? -1 : findConflict(row, target);
+    if (existing >= 0) {
+      if (conflict == Conflict::Ignore) continue;
+      QJsonObject merged = rows_[existing];
+      for (auto it = row.begin(); it != row.end(); ++it) merged.insert(it.key(), it.value());
+      if (spec_.beforeWrite) spec_.beforeWrite(merged);
+      rows_[existing] = merged;
+      out.rows << merged;
+      continue;
+    }
+    if (!spec_.serialColumn.isEmpty()) {
+      const QJsonValue id = row.value(spec_.serialColumn);
+      if (id.isUndefined() || id.isNull()) {
+        row.insert(spec_.serialColumn, nextSerial_++);
+      } else {
+        nextSerial_ = std::max<qint64>(nextSerial_, id.toInteger() + 1);
+      }
+    }
+    if (spec_.beforeWrite) spec_.beforeWrite(row);
+    rows_ << row;
+    out.rows << row;
+  }
+  return out;
+}
+
+DoubleOutcome DoubleTable::update(const DoubleQuery& query, const QJsonObject& patch) {
+  DoubleOutcome out;
+  for (QJsonObject& row : rows_) {
+    if (!matches(row, query.filters)) continue;
+    for (auto it = patch.begin(); it != patch.end(); ++it) row.insert(it.key(), it.value());
+    if (spec_.beforeWrite) spec_.beforeWrite(row);
+    out.rows << row;
+  }
+  return out;
+}
+
+DoubleOutcome DoubleTable::remove(const DoubleQuery& query) {
+  DoubleOutcome out;
+  for (auto it = rows_.begin(); it != rows_.end();) {
+    if (matches(*it, query.filters)) {
+      out.rows << *it;
+      it = rows_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  return out;
+}
+
+}  // namespace brumelo
