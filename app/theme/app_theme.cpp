@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QStyleFactory>
 
+#include "l10n/app_localizations.h"
+
 namespace brumelo {
 namespace {
 
@@ -82,7 +84,11 @@ QColor AppTheme::dividerColor() const { return QColor::fromRgba(isDark() ? 0xFF3
 QColor AppTheme::messageBarColor() const { return QColor::fromRgba(isDark() ? 0xFF1E1E1E : 0xFF111817); }
 
 QStringList AppTheme::fontFamilies() {
-  return {QStringLiteral("Pretendard"), QStringLiteral("Noto Sans CJK KR"), QStringLiteral("Noto Sans CJK JP"),
+  // Han characters take the shapes of the interface language's own CJK face.
+  const bool japanese = AppLocalizations::active().language() == AppLanguage::ja;
+  const QString korean = QStringLiteral("Noto Sans CJK KR");
+  const QString japaneseFace = QStringLiteral("Noto Sans CJK JP");
+  return {QStringLiteral("Pretendard"), japanese ? japaneseFace : korean, japanese ? korean : japaneseFace,
           QStringLiteral("Noto Sans")};
 }
 

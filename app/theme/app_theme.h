@@ -58,7 +58,8 @@ class AppTheme {
   QColor dividerColor() const;        // 0xFFF1F5F9 / 0xFF334155
   QColor messageBarColor() const;     // 0xFF111817 / 0xFF1E1E1E
 
-  // Font families in fallback order: Pretendard, then Noto Sans CJK.
+  // Font families in fallback order: Pretendard, then Noto Sans CJK (the Japanese face first
+  // under the Japanese interface, the Korean one otherwise). Apply the theme after the language.
   static QStringList fontFamilies();
   // The application font at `pixelSize` and `weight`.
   static QFont font(int pixelSize = 14, QFont::Weight weight = QFont::Normal);

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "l10n/app_localizations.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
 #include "theme/theme_controller.h"
@@ -104,6 +105,11 @@ TEST_F(ThemeTest, FontFallsBackToNotoSansCjk) {
   const QFontMetrics metrics(font);
   EXPECT_TRUE(metrics.inFontUcs4(U'한'));
   EXPECT_TRUE(metrics.inFontUcs4(U'円'));
+
+  AppLocalizations::setActive(QLocale(QLocale::Japanese, QLocale::Japan));
+  EXPECT_EQ(AppTheme::fontFamilies().value(1), "Noto Sans CJK JP");
+  AppLocalizations::setActive(QLocale(QLocale::English, QLocale::UnitedStates));
+  EXPECT_EQ(AppTheme::fontFamilies().value(1), "Noto Sans CJK KR");
 }
 
 }  // namespace

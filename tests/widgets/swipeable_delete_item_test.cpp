@@ -8,6 +8,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include "widgets/swipeable_delete_item.h"
@@ -92,6 +93,20 @@ TEST_F(SwipeableDeleteItemTest, DragTowardStartOpensTheActionAndTheOtherWayRevea
 
   drag(label_, QPoint(150, 30), 80);  // dragged back closes
   EXPECT_EQ(item_->offset(), 0);
+}
+
+TEST_F(SwipeableDeleteItemTest, DragThroughTheWindowSystemOpensAndClickDeletes) {
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(item_));
+  // Positions in the item's own frame, which does not move; the label under the press holds the
+  // mouse while the row slides.
+  const QPoint start = label_->mapTo(item_, QPoint(100, 20));
+  ASSERT_EQ(item_->childAt(start), label_);
+  QTest::mousePress(item_, Qt::LeftButton, {}, start);
+  for (int dx = 10; dx <= 70; dx += 10) QTest::mouseMove(item_, start - QPoint(dx, 0));
+  QTest::mouseRelease(item_, Qt::LeftButton, {}, start - QPoint(70, 0));
+  ASSERT_EQ(item_->offset(), -88);
+  QTest::mouseClick(item_, Qt::LeftButton, {}, QPoint(370, 30));
+  EXPECT_EQ(deletes_, 1);
 }
 
 TEST_F(SwipeableDeleteItemTest, DraggingFromAButtonDoesNotClickIt) {
