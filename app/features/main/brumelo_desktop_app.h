@@ -1,0 +1,60 @@
+#pragma once
+// The root of the screen tree. It follows the PC session: the login gate while the user has to
+// sign in (or a browser sign-in runs), otherwise the routed main application, with the activation
+// overlay over it while the session is not active or a sync runs. When a sync finishes it
+// refreshes the application's data.
+#include <QPointer>
+#include <QStackedLayout>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/providers/provider_container.h"
+
+namespace brumelo {
+
+class ThemeController;
+
+class BrumeloDesktopApp : public QWidget {
+  Q_OBJECT
+ public:
+  // How the three pieces are made; the defaults are the application's own screens.
+  struct Screens {
+    std::function<QWidget*(ProviderContainer&, QWidget* parent)> mainApp;     // the router's host
+    std::function<QWidget*(ProviderContainer&, QWidget* parent)> loginGate;
+    std::function<QWidget*(ProviderContainer&, QWidget* parent)> activationOverlay;
+  };
+  static Screens defaultScreens();
+
+  // The refresh after a finished sync, after notifyExpenseDataChanged: the dashboard and the
+  // expense list reload (registered by their features).
+  static std::vector<std::function<void(ProviderContainer&)>>& syncRefreshActions();
+
+  BrumeloDesktopApp(ProviderContainer& container, Screens screens, QWidget* parent = nullptr);
+  ~BrumeloDesktopApp() override;
+
+  bool isShowingLoginGate() const { return gate_ != nullptr; }
+  bool isOverlayShown() const { return overlay_ && overlay_->isVisible(); }
+  QWidget* mainApp() const { return main_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void update();
+  void showGate();
+  void showMain();
+  void refreshAppData();
+
+  ProviderContainer& container_;
+  Screens screens_;
+  QStackedLayout* stack_ = nullptr;
+  QPointer<QWidget> gate_;
+  QPointer<QWidget> mainPage_;
+  QPointer<QWidget> main_;
+  QPointer<QWidget> overlay_;
+  std::unique_ptr<ThemeController> theme_;
+};
+
+}  // namespace brumelo
