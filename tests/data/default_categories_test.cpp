@@ -35,6 +35,11 @@ TEST_F(DefaultCategoriesDbTest, EachLanguageHasItsOwnNamesWithTheSameIds) {
   EXPECT_EQ(defaultCategoriesForLanguage("de").front().name, "Food");
 }
 
+TEST_F(DefaultCategoriesDbTest, ANewFileIsSeededInTheLanguageOfTheLocale) {
+  qputenv("LC_ALL", "ko_KR.UTF-8");
+  EXPECT_EQ(db().queryFirst("SELECT name FROM categories WHERE id = 'food'")->value("name").text(), "식비");
+}
+
 TEST_F(DefaultCategoriesDbTest, InsertingTheSeedTwiceFails) {
   EXPECT_THROW(insertCategoriesForLanguage(db(), "en"), DatabaseException);
 }

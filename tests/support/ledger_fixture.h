@@ -52,8 +52,15 @@ class RecordingPushBackend : public SyncPushBackend {
 
 class LedgerTest : public ::testing::Test {
  protected:
-  LedgerTest() { resetLedger(); }
-  ~LedgerTest() override { resetLedger(); }
+  // New files are seeded in English unless a test sets another locale before the first open.
+  LedgerTest() : previousLocale_(qgetenv("LC_ALL")) {
+    qputenv("LC_ALL", "en_US.UTF-8");
+    resetLedger();
+  }
+  ~LedgerTest() override {
+    resetLedger();
+    qputenv("LC_ALL", previousLocale_);
+  }
 
   static void resetLedger() {
     ExpenseDatabase::resetForTesting();
@@ -72,6 +79,7 @@ class LedgerTest : public ::testing::Test {
     return backend;
   }
 
+  QByteArray previousLocale_;
   TempAppSupport support_;
 };
 
