@@ -82,26 +82,27 @@ void Database::bind(sqlite3_stmt* statement, const SqlArgs& args, int first) {
                             SQLITE_RANGE);
   }
   int index = first;
-  for (const SqlValue& arg : args) {
-    int rc = SQLITE_OK;
-    const auto& v = arg.storage();
-    if (std::holds_alternative<std::nullptr_t>(v)) {
-      rc = sqlite3_bind_null(statement, index);
-    } else if (const auto* i = std::get_if<qint64>(&v)) {
-      rc = sqlite3_bind_int64(statement, index, *i);
-    } else if (const auto* d = std::get_if<double>(&v)) {
-      rc = sqlite3_bind_double(statement, index, *d);
-    } else if (const auto* s = std::get_if<QString>(&v)) {
-      const QByteArray utf8 = s->toUtf8();
-      rc = sqlite3_bind_text64(statement, index, utf8.constData(), static_cast<sqlite3_uint64>(utf8.size()),
-                               SQLITE_TRANSIENT, SQLITE_UTF8);
-    } else if (const auto* b = std::get_if<QByteArray>(&v)) {
-      rc = sqlite3_bind_blob64(statement, index, b->constData(), static_cast<sqlite3_uint64>(b->size()),
-                               SQLITE_TRANSIENT);
-    }
-    if (rc != SQLITE_OK) fail(QStringLiteral("Cannot bind value ") + QString::number(index), rc);
-    ++index;
+  for (const SqlValue& arg : args) bindValue(statement, index++, arg);
+}
+
+void Database::bindValue(sqlite3_stmt* statement, int index, const SqlValue& value) {
+  int rc = SQLITE_OK;
+  const auto& v = value.storage();
+  if (std::holds_alternative<std::nullptr_t>(v)) {
+    rc = sqlite3_bind_null(statement, index);
+  } else if (const auto* i = std::get_if<qint64>(&v)) {
+    rc = sqlite3_bind_int64(statement, index, *i);
+  } else if (const auto* d = std::get_if<double>(&v)) {
+    rc = sqlite3_bind_double(statement, index, *d);
+  } else if (const auto* s = std::get_if<QString>(&v)) {
+    const QByteArray utf8 = s->toUtf8();
+    rc = sqlite3_bind_text64(statement, index, utf8.constData(), static_cast<sqlite3_uint64>(utf8.size()),
+                             SQLITE_TRANSIENT, SQLITE_UTF8);
+  } else if (const auto* b = std::get_if<QByteArray>(&v)) {
+    rc = sqlite3_bind_blob64(statement, index, b->constData(), static_cast<sqlite3_uint64>(b->size()),
+                             SQLITE_TRANSIENT);
   }
+  if (rc != SQLITE_OK) fail(QStringLiteral("Cannot bind value ") + QString::number(index), rc);
 }
 
 StatementRun::StatementRun(Database& db, const QString& sql, const SqlArgs& args)
@@ -163,19 +164,22 @@ int Database::execute(const QString& sql, const SqlArgs& args) {
   return sqlite3_changes(db_);
 }
 
-std::vector<Row> Database::query(const QString& sql, const SqlArgs& args) {
+void Database::queryEach(const QString& sql, const SqlArgs& args, const std::function<void(const Row&)>& visit) {
   StatementRun run(*this, sql, args);
-  std::vector<Row> rows;
   const int count = run.columnCount();
-  QStringList names;
-  names.reserve(count);
-  for (int i = 0; i < count; ++i) names << run.columnName(i);
+  // One Row serves every result row: its names stay, its values are replaced.
+  Row row;
+  row.reserve(count);
+  for (int i = 0; i < count; ++i) row.append(run.columnName(i), SqlValue());
   while (run.next()) {
-    Row row;
-    row.reserve(count);
-    for (int i = 0; i < count; ++i) row.append(names[i], run.value(i));
-    rows.push_back(std::move(row));
+    for (int i = 0; i < count; ++i) row.setValueAt(i, run.value(i));
+    visit(row);
   }
+}
+
+std::vector<Row> Database::query(const QString& sql, const SqlArgs& args) {
+  std::vector<Row> rows;
+  queryEach(sql, args, [&](const Row& row) { rows.push_back(row); });
   return rows;
 }
 
@@ -205,38 +209,69 @@ void Database::checkColumns(const QString& table, const Row& row) {
   const QStringList columns = tableColumns(table);
   if (columns.isEmpty()) throw DatabaseException(QStringLiteral("no such table: ") + table, SQLITE_ERROR);
   for (const auto& entry : row.entries()) {
-    if (!columns.contains(entry.first)) {
+    if (!columns.contains(entry.first, Qt::CaseSensitive)) {
       throw DatabaseException(QStringLiteral("table ") + table + QStringLiteral(" has no column named ") + entry.first,
                               SQLITE_ERROR);
     }
   }
 }
 
+namespace {
+QString insertSql(const QString& table, const QStringList& columns) {
+  if (columns.isEmpty()) return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" DEFAULT VALUES");
+  QString names;
+  QString marks;
+  for (const QString& column : columns) {
+    if (!names.isEmpty()) {
+      names += QLatin1Char(',');
+      marks += QLatin1Char(',');
+    }
+    names += quoted(column);
+    marks += QLatin1Char('?');
+  }
+  return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names + QStringLiteral(") VALUES (") + marks +
+         QStringLiteral(")");
+}
+}  // namespace
+
 qint64 Database::insert(const QString& table, const Row& row) {
   checkColumns(table, row);
-  QString sql;
-  if (row.isEmpty()) {
-    sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" DEFAULT VALUES");
-    execute(sql);
-  } else {
-    QString names;
-    QString marks;
-    SqlArgs args;
-    args.reserve(row.entries().size());
-    for (const auto& entry : row.entries()) {
-      if (!args.empty()) {
-        names += QLatin1Char(',');
-        marks += QLatin1Char(',');
-      }
-      names += quoted(entry.first);
-      marks += QLatin1Char('?');
-      args.push_back(entry.second);
-    }
-    sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names + QStringLiteral(") VALUES (") + marks +
-          QStringLiteral(")");
-    execute(sql, args);
-  }
+  SqlArgs args;
+  args.reserve(row.entries().size());
+  for (const auto& entry : row.entries()) args.push_back(entry.second);
+  execute(insertSql(table, row.columns()), args);
   return sqlite3_last_insert_rowid(db_);
+}
+
+PreparedInsert::PreparedInsert(Database& db, const QString& table, const QStringList& columns)
+    : db_(db), table_(table), columns_(columns) {
+  Row probe;
+  for (const QString& column : columns) probe.append(column, SqlValue());
+  db_.checkColumns(table, probe);
+  const QByteArray sql = insertSql(table, columns).toUtf8();
+  const int rc = sqlite3_prepare_v2(db_.db_, sql.constData(), static_cast<int>(sql.size()), &statement_, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_finalize(statement_);
+    statement_ = nullptr;
+    db_.fail(QStringLiteral("Cannot prepare insert into ") + table, rc);
+  }
+}
+
+PreparedInsert::~PreparedInsert() { sqlite3_finalize(statement_); }
+
+qint64 PreparedInsert::run(const Row& row) {
+  const auto& entries = row.entries();
+  bool sameColumns = entries.size() == static_cast<size_t>(columns_.size());
+  for (size_t i = 0; sameColumns && i < entries.size(); ++i) sameColumns = entries[i].first == columns_[i];
+  if (!sameColumns) return db_.insert(table_, row);
+  sqlite3_reset(statement_);
+  int index = 1;
+  for (const auto& entry : entries) db_.bindValue(statement_, index++, entry.second);
+  const int rc = sqlite3_step(statement_);
+  sqlite3_reset(statement_);
+  sqlite3_clear_bindings(statement_);
+  if (rc != SQLITE_DONE) db_.fail(QStringLiteral("Insert into ") + table_ + QStringLiteral(" failed"), rc);
+  return sqlite3_last_insert_rowid(db_.db_);
 }
 
 int Database::update(const QString& table, const Row& values, const QString& where, const SqlArgs& whereArgs) {

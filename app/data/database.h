@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -42,6 +43,8 @@ class Database {
   // Runs one statement and returns its rows.
   std::vector<Row> query(const QString& sql, const SqlArgs& args = {});
   std::optional<Row> queryFirst(const QString& sql, const SqlArgs& args = {});
+  // Hands each result row to `visit` as it is read, without keeping the rows.
+  void queryEach(const QString& sql, const SqlArgs& args, const std::function<void(const Row&)>& visit);
   // Reads each result row into `visit` without building Row values (for hot paths).
   template <class Visit>
   void forEachStatementRow(const QString& sql, const SqlArgs& args, Visit&& visit);
@@ -67,16 +70,38 @@ class Database {
   explicit Database(QString path, sqlite3* db);
   sqlite3_stmt* prepare(const QString& sql, bool& cached);
   void bind(sqlite3_stmt* statement, const SqlArgs& args, int first = 1);
+  void bindValue(sqlite3_stmt* statement, int index, const SqlValue& value);
   [[noreturn]] void fail(const QString& what, int code);
   void checkColumns(const QString& table, const Row& row);
   void forgetSchema() { columnCache_.clear(); }
 
   friend class StatementRun;
+  friend class PreparedInsert;
 
   QString path_;
   sqlite3* db_ = nullptr;
   QHash<QString, sqlite3_stmt*> statements_;
   QHash<QString, QStringList> columnCache_;
+};
+
+// One INSERT prepared for a fixed column list (checked against the table once), run for many
+// rows: the batch writes use it so that each row costs only its bindings.
+class PreparedInsert {
+ public:
+  PreparedInsert(Database& db, const QString& table, const QStringList& columns);
+  ~PreparedInsert();
+  PreparedInsert(const PreparedInsert&) = delete;
+  PreparedInsert& operator=(const PreparedInsert&) = delete;
+
+  // Inserts the row and returns its rowid. A row whose columns differ from the prepared list
+  // goes through Database::insert instead.
+  qint64 run(const Row& row);
+
+ private:
+  Database& db_;
+  QString table_;
+  QStringList columns_;
+  sqlite3_stmt* statement_ = nullptr;
 };
 
 // A prepared statement run: binds, steps and resets on destruction.

@@ -8,8 +8,14 @@ Row::Row(std::initializer_list<Entry> entries) {
 }
 
 const SqlValue* Row::find(const QString& column) const {
-  for (const auto& entry : entries_) {
-    if (entry.first == column) return &entry.second;
+  const size_t n = entries_.size();
+  for (size_t k = 0; k < n; ++k) {
+    size_t i = hint_ + k;
+    if (i >= n) i -= n;
+    if (entries_[i].first == column) {
+      hint_ = i + 1 < n ? i + 1 : 0;
+      return &entries_[i].second;
+    }
   }
   return nullptr;
 }

@@ -30,6 +30,8 @@ class Row {
   // Appends a key the caller knows to be new (reading a result row).
   void append(QString column, SqlValue value) { entries_.emplace_back(std::move(column), std::move(value)); }
   void reserve(qsizetype n) { entries_.reserve(static_cast<size_t>(n)); }
+  // Replaces the value at a position (reading many result rows into one Row).
+  void setValueAt(qsizetype index, SqlValue value) { entries_[static_cast<size_t>(index)].second = std::move(value); }
   void rename(const QString& from, const QString& to);
 
   QStringList columns() const;
@@ -40,10 +42,13 @@ class Row {
   // For logs: "{key: value, ...}".
   QString toDisplayText() const;
 
-  bool operator==(const Row& other) const = default;
+  bool operator==(const Row& other) const { return entries_ == other.entries_; }
 
  private:
   std::vector<Entry> entries_;
+  // Where the last lookup ended: readers mostly ask for columns in table order, so the next
+  // lookup starts there and usually finds its key at the first compare.
+  mutable size_t hint_ = 0;
 };
 
 }  // namespace brumelo

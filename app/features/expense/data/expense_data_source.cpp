@@ -14,10 +14,17 @@ namespace {
 
 const QString kTable = QStringLiteral("expenses");
 const QString kNewestFirst = QStringLiteral("date DESC, id DESC");
+// The columns of the row form: reads leave out the sync bookkeeping they never use.
+const QString kRowColumns = QStringLiteral(
+    "id, store, amount, categoryId, date, originalText, imagePath, items, memo, is_fixed_expense, "
+    "fixed_expense_id, is_installment, installment_months, installment_current, installment_group_id, "
+    "is_early_payoff, is_excluded_from_budget, created_at, updated_at, input_source, ai_suggested_category_id");
 
 qint64 dayStartMillis(const QDate& date) { return startOfLocalDay(date).toMSecsSinceEpoch(); }
 
 QDate localDate(const QDateTime& time) { return time.toLocalTime().date(); }
+
+Row insertRow(const Expense& expense, const QString& stamp);
 
 }  // namespace
 
@@ -37,10 +44,10 @@ Database& ExpenseDataSource::db() { return helper_.database(); }
 QString ExpenseDataSource::now() const { return formatTimeText(clock_()); }
 
 std::vector<Expense> ExpenseDataSource::select(const QString& where, const SqlArgs& args, const QString& orderBy) {
-  QString sql = QStringLiteral("SELECT * FROM expenses WHERE ") + where;
+  QString sql = QStringLiteral("SELECT ") + kRowColumns + QStringLiteral(" FROM expenses WHERE ") + where;
   if (!orderBy.isEmpty()) sql += QStringLiteral(" ORDER BY ") + orderBy;
   std::vector<Expense> expenses;
-  for (const Row& row : db().query(sql, args)) expenses.push_back(Expense::fromMap(row));
+  db().queryEach(sql, args, [&](const Row& row) { expenses.push_back(Expense::fromMap(row)); });
   return expenses;
 }
 
@@ -132,19 +139,26 @@ qint64 ExpenseDataSource::getCurrentMonthLivingExpenseSpent() {
 qint64 ExpenseDataSource::getTodayLivingExpenseSpent() { return sumRoundedAmounts(livingOnly(getTodayExpenses())); }
 
 qint64 ExpenseDataSource::insert(const Expense& expense) {
-  const QString stamp = now();
-  Row row = expense.toMap();
-  row.remove(QStringLiteral("id"));
-  row.set(QStringLiteral("created_at"), stamp);
-  row.set(QStringLiteral("updated_at"), stamp);
-  // The cloud id is part of the insert, so a delete that comes before the first push finishes
-  // still names the same backend row.
-  row.set(QStringLiteral("cloud_id"), newCloudId());
+  Row row = insertRow(expense, now());
   const qint64 id = db().insert(kTable, row);
   row.set(QStringLiteral("id"), id);
   SyncPushService::instance().pushRow(kTable, row);
   return id;
 }
+
+namespace {
+// The row an insert writes: the row form without id, both times stamped, and the cloud id in the
+// insert itself, so that a delete that comes before the first push finishes still names the same
+// backend row.
+Row insertRow(const Expense& expense, const QString& stamp) {
+  Row row = expense.toMap();
+  row.remove(QStringLiteral("id"));
+  row.set(QStringLiteral("created_at"), stamp);
+  row.set(QStringLiteral("updated_at"), stamp);
+  row.set(QStringLiteral("cloud_id"), newCloudId());
+  return row;
+}
+}  // namespace
 
 std::vector<qint64> ExpenseDataSource::insertAll(const std::vector<Expense>& expenses) {
   if (expenses.empty()) return {};
@@ -156,13 +170,11 @@ std::vector<qint64> ExpenseDataSource::insertAll(const std::vector<Expense>& exp
   inserted.reserve(expenses.size());
   {
     Transaction transaction(database);
+    std::optional<PreparedInsert> statement;
     for (const Expense& expense : expenses) {
-      Row row = expense.toMap();
-      row.remove(QStringLiteral("id"));
-      row.set(QStringLiteral("created_at"), stamp);
-      row.set(QStringLiteral("updated_at"), stamp);
-      row.set(QStringLiteral("cloud_id"), newCloudId());
-      const qint64 id = database.insert(kTable, row);
+      Row row = insertRow(expense, stamp);
+      if (!statement) statement.emplace(database, kTable, row.columns());
+      const qint64 id = statement->run(row);
       row.set(QStringLiteral("id"), id);
       ids.push_back(id);
       inserted.push_back(std::move(row));
