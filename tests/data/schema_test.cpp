@@ -308,3 +308,20 @@ TEST_F(SchemaTest, ActiveExpensesSkipSoftDeletedRowsNewestFirst) {
 
 }  // namespace
 }  // namespace brumelo
+
+namespace brumelo {
+namespace {
+
+TEST_F(SchemaTest, AFileThatIsNotADatabaseFailsTheOpenWithoutACrash) {
+  QFile file(applicationSupportPath(ExpenseDatabase::kFileName));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(QByteArray(4096, 'x'));
+  file.close();
+  test::LogCapture log;
+  EXPECT_THROW(ExpenseDatabase::instance().database(), DatabaseException);
+  EXPECT_TRUE(log.contains("[ExpenseDatabase] Init failed: "));
+  EXPECT_THROW(DatabaseHelper::instance().database(), DatabaseException);
+}
+
+}  // namespace
+}  // namespace brumelo
