@@ -1,9 +1,11 @@
 #include "platform_plugins.h"
 
+#include "core/platform/qt_platform_services.h"
+
 namespace brumelo::host {
 
 void registerPlatformPlugins(QMainWindow& window) {
-  Q_UNUSED(window);
+  registerQtPlatformServices(&window);
 }
 
 }  // namespace brumelo::host

@@ -1,0 +1,42 @@
+#include "core/platform/platform_services.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include "core/platform/platform_interfaces.h"
+
+namespace brumelo {
+namespace {
+
+class FakeLauncher : public UrlLauncher {
+ public:
+  bool openUrl(const QUrl& url) override {
+    opened << url;
+    return true;
+  }
+  QList<QUrl> opened;
+};
+
+TEST(PlatformServicesTest, RegisteredServiceIsFoundAndMissingOneFailsClearly) {
+  auto& services = PlatformServices::instance();
+  services.unregisterService<UrlLauncher>();
+  EXPECT_EQ(services.find<UrlLauncher>(), nullptr);
+  EXPECT_THROW(services.get<UrlLauncher>(), AppException);
+  auto fake = std::make_shared<FakeLauncher>();
+  services.registerService<UrlLauncher>(fake);
+  services.get<UrlLauncher>()->openUrl(QUrl("https://example.org"));
+  EXPECT_EQ(fake->opened.size(), 1);
+  services.unregisterService<UrlLauncher>();
+}
+
+TEST(PlatformServicesTest, DeepLinksOfOtherSchemesAreDropped) {
+  DeepLinkService links;
+  QSignalSpy spy(&links, &DeepLinkService::linkReceived);
+  links.deliver(QUrl("https://evil.example/pair?code=1"));
+  links.deliver(QUrl("brumelo://pair?code=ABC123"));
+  ASSERT_EQ(spy.count(), 1);
+  EXPECT_EQ(spy.at(0).at(0).toUrl().query(), "code=ABC123");
+}
+
+}  // namespace
+}  // namespace brumelo
