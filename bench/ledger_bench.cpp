@@ -245,26 +245,22 @@ void BM_CategoryQuery_Direct(benchmark::State& state) {
   }
 }
 
+// Inserts the batch once per iteration and takes the rows out again outside the timing.
+template <class InsertAll>
+void insertBatch(benchmark::State& state, InsertAll insertAll) {
+  const std::vector<Expense> batch = Ledger::instance().batch();
+  for (auto _ : state) {
+    const auto ids = insertAll(batch);
+    state.PauseTiming();
+    removeRows(ids);
+    state.ResumeTiming();
+  }
+}
+
 void BM_InsertAll10k_Ledger(benchmark::State& state) {
-  auto& ledger = Ledger::instance();
-  const std::vector<Expense> batch = ledger.batch();
-  for (auto _ : state) {
-    const auto ids = ledger.source().insertAll(batch);
-    state.PauseTiming();
-    removeRows(ids);
-    state.ResumeTiming();
-  }
+  insertBatch(state, [](const std::vector<Expense>& batch) { return Ledger::instance().source().insertAll(batch); });
 }
-void BM_InsertAll10k_Direct(benchmark::State& state) {
-  auto& ledger = Ledger::instance();
-  const std::vector<Expense> batch = ledger.batch();
-  for (auto _ : state) {
-    const auto ids = directInsertAll(batch);
-    state.PauseTiming();
-    removeRows(ids);
-    state.ResumeTiming();
-  }
-}
+void BM_InsertAll10k_Direct(benchmark::State& state) { insertBatch(state, directInsertAll); }
 
 BENCHMARK(BM_MonthQuery_Ledger)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MonthQuery_Direct)->Unit(benchmark::kMillisecond);

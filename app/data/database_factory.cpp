@@ -1,6 +1,10 @@
 #include "data/database_factory.h"
 
+#include <sqlite3.h>
+
 #include <QFileInfo>
+
+#include "core/log.h"
 #include <map>
 
 namespace brumelo {
@@ -28,6 +32,12 @@ std::shared_ptr<Database> openSharedDatabase(const QString& path, int version, c
   }
   connections.emplace(key, db);
   return db;
+}
+
+void initDatabaseFactory() {
+  { auto probe = Database::open(QStringLiteral(":memory:")); }
+  logLine(QStringLiteral("[DB] Desktop database factory initialized (SQLite ") + QString::fromLatin1(sqlite3_libversion()) +
+          QStringLiteral(", synchronous)"));
 }
 
 void closeSharedDatabases() { openConnections().clear(); }

@@ -11,6 +11,11 @@ namespace brumelo {
 
 using CreateStep = std::function<void(Database&)>;
 
+// Start-up step before anything touches the database: loads SQLite (one in-memory database
+// opened and closed) and logs "[DB] Desktop database factory initialized …". Database calls are
+// synchronous on the calling thread. Throws DatabaseException when SQLite cannot be used.
+void initDatabaseFactory();
+
 // Opens `path` (or returns the connection already open for it). A new file (user version 0)
 // runs `onCreate` inside one exclusive transaction; a file at any other version runs nothing;
 // then the user version is set to `version`. A failure closes the connection and throws.

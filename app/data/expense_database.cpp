@@ -41,6 +41,10 @@ QString ExpenseDatabase::detectLanguageCode() {
   }
 }
 
+void ExpenseDatabase::insertCategoriesForLanguage(Database& db, const QString& languageCode) {
+  brumelo::insertCategoriesForLanguage(db, languageCode);
+}
+
 void ExpenseDatabase::resetForTesting() {
   instance().db_.reset();
   closeSharedDatabases();

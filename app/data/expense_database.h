@@ -37,6 +37,8 @@ class ExpenseDatabase {
 
   // The language of the platform locale: "ko", "ja" or "en".
   static QString detectLanguageCode();
+  // Seeds the seven default categories of the language (the create step's last step).
+  static void insertCategoriesForLanguage(Database& db, const QString& languageCode);
 
   // Closes the shared connection and forgets the open state, so that the next database() opens
   // the file of the current application-support folder. For tests.

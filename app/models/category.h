@@ -32,11 +32,6 @@ struct Category {
 
   // Categories are the same category when their ids are equal.
   bool operator==(const Category& other) const { return id == other.id; }
-  // Every field equal (for tests and change detection).
-  bool sameFields(const Category& other) const {
-    return id == other.id && name == other.name && emoji == other.emoji && sortOrder == other.sortOrder &&
-           isDefault == other.isDefault && budgetAmount == other.budgetAmount;
-  }
 };
 
 }  // namespace brumelo

@@ -7,6 +7,7 @@
 
 #include "data/database_factory.h"
 #include "data/row.h"
+#include "support/log_capture.h"
 
 namespace brumelo {
 namespace {
@@ -118,6 +119,19 @@ TEST_F(DatabaseTest, AFailedCreateStepLeavesANewFileAtVersionZero) {
   auto raw = Database::open(path);
   EXPECT_EQ(raw->userVersion(), 0);
   EXPECT_FALSE(raw->tableExists("a"));
+}
+
+}  // namespace
+}  // namespace brumelo
+
+namespace brumelo {
+namespace {
+
+TEST(DatabaseFactoryTest, InitLogsItsLine) {
+  test::LogCapture log;
+  initDatabaseFactory();
+  ASSERT_EQ(log.lines().size(), 1);
+  EXPECT_TRUE(log.lines().first().startsWith("[DB] Desktop database factory initialized"));
 }
 
 }  // namespace
