@@ -29,7 +29,10 @@ std::shared_ptr<Database> Database::open(const QString& path) {
   }
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_timeout(db, 5000);
-  return std::shared_ptr<Database>(new Database(path, db));
+  auto database = std::shared_ptr<Database>(new Database(path, db));
+  // A 16 MiB page cache keeps a whole ledger of this size in memory between reads.
+  database->execute(QStringLiteral("PRAGMA cache_size = -16384"));
+  return database;
 }
 
 Database::Database(QString path, sqlite3* db) : path_(std::move(path)), db_(db) {}
