@@ -1,0 +1,334 @@
+#include "data/database.h"
+
+#include <sqlite3.h>
+
+#include <QRegularExpression>
+
+namespace brumelo {
+namespace {
+
+bool isSchemaStatement(const QString& sql) {
+  const QStringView s = QStringView(sql).trimmed();
+  return s.startsWith(u"CREATE", Qt::CaseInsensitive) || s.startsWith(u"ALTER", Qt::CaseInsensitive) ||
+         s.startsWith(u"DROP", Qt::CaseInsensitive);
+}
+
+QString quoted(const QString& identifier) { return QLatin1Char('"') + identifier + QLatin1Char('"'); }
+
+}  // namespace
+
+std::shared_ptr<Database> Database::open(const QString& path) {
+  sqlite3* db = nullptr;
+  const QByteArray file = path.toUtf8();
+  const int rc = sqlite3_open_v2(file.constData(), &db,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+    sqlite3_close_v2(db);
+    throw DatabaseException(QStringLiteral("Cannot open database ") + path + QStringLiteral(": ") + message, rc);
+  }
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_busy_timeout(db, 5000);
+  auto database = std::shared_ptr<Database>(new Database(path, db));
+  // A 16 MiB page cache keeps a whole ledger of this size in memory between reads.
+  database->execute(QStringLiteral("PRAGMA cache_size = -16384"));
+  return database;
+}
+
+Database::Database(QString path, sqlite3* db) : path_(std::move(path)), db_(db) {}
+
+Database::~Database() {
+  for (sqlite3_stmt* statement : std::as_const(statements_)) sqlite3_finalize(statement);
+  sqlite3_close_v2(db_);
+}
+
+void Database::fail(const QString& what, int code) {
+  throw DatabaseException(what + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db_)) +
+                              QStringLiteral(" (code ") + QString::number(code) + QStringLiteral(")"),
+                          code);
+}
+
+void Database::checkIdentifier(const QString& name) {
+  static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+  if (!identifier.match(name).hasMatch()) {
+    throw DatabaseException(QStringLiteral("Invalid SQL identifier: ") + name, SQLITE_MISUSE);
+  }
+}
+
+sqlite3_stmt* Database::prepare(const QString& sql, bool& cached) {
+  cached = false;
+  if (sqlite3_stmt* statement = statements_.value(sql, nullptr)) {
+    if (!sqlite3_stmt_busy(statement)) {
+      cached = true;
+      return statement;
+    }
+  }
+  const QByteArray text = sql.toUtf8();
+  sqlite3_stmt* statement = nullptr;
+  const int rc = sqlite3_prepare_v2(db_, text.constData(), static_cast<int>(text.size()), &statement, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_finalize(statement);
+    fail(QStringLiteral("Cannot prepare \"") + sql + QStringLiteral("\""), rc);
+  }
+  if (!isSchemaStatement(sql) && !statements_.contains(sql)) {
+    statements_.insert(sql, statement);
+    cached = true;
+  }
+  return statement;
+}
+
+void Database::bind(sqlite3_stmt* statement, const SqlArgs& args, int first) {
+  const int expected = sqlite3_bind_parameter_count(statement);
+  if (static_cast<int>(args.size()) + first - 1 != expected) {
+    throw DatabaseException(QStringLiteral("Wrong number of bound values: ") + QString::number(args.size()) +
+                                QStringLiteral(" for ") + QString::number(expected),
+                            SQLITE_RANGE);
+  }
+  int index = first;
+  for (const SqlValue& arg : args) bindValue(statement, index++, arg);
+}
+
+void Database::bindValue(sqlite3_stmt* statement, int index, const SqlValue& value) {
+  int rc = SQLITE_OK;
+  const auto& v = value.storage();
+  if (std::holds_alternative<std::nullptr_t>(v)) {
+    rc = sqlite3_bind_null(statement, index);
+  } else if (const auto* i = std::get_if<qint64>(&v)) {
+    rc = sqlite3_bind_int64(statement, index, *i);
+  } else if (const auto* d = std::get_if<double>(&v)) {
+    rc = sqlite3_bind_double(statement, index, *d);
+  } else if (const auto* s = std::get_if<QString>(&v)) {
+    const QByteArray utf8 = s->toUtf8();
+    rc = sqlite3_bind_text64(statement, index, utf8.constData(), static_cast<sqlite3_uint64>(utf8.size()),
+                             SQLITE_TRANSIENT, SQLITE_UTF8);
+  } else if (const auto* b = std::get_if<QByteArray>(&v)) {
+    rc = sqlite3_bind_blob64(statement, index, b->constData(), static_cast<sqlite3_uint64>(b->size()),
+                             SQLITE_TRANSIENT);
+  }
+  if (rc != SQLITE_OK) fail(QStringLiteral("Cannot bind value ") + QString::number(index), rc);
+}
+
+StatementRun::StatementRun(Database& db, const QString& sql, const SqlArgs& args)
+    : db_(db), statement_(db.prepare(sql, cached_)) {
+  try {
+    db_.bind(statement_, args);
+  } catch (...) {
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+    if (!cached_) sqlite3_finalize(statement_);
+    throw;
+  }
+  if (isSchemaStatement(sql)) db_.forgetSchema();
+}
+
+StatementRun::~StatementRun() {
+  sqlite3_reset(statement_);
+  sqlite3_clear_bindings(statement_);
+  if (!cached_) sqlite3_finalize(statement_);
+}
+
+bool StatementRun::next() {
+  const int rc = sqlite3_step(statement_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  db_.fail(QStringLiteral("Statement failed \"") + QString::fromUtf8(sqlite3_sql(statement_)) + QStringLiteral("\""),
+           rc);
+}
+
+int StatementRun::columnCount() const { return sqlite3_column_count(statement_); }
+
+QString StatementRun::columnName(int index) const {
+  return QString::fromUtf8(sqlite3_column_name(statement_, index));
+}
+
+SqlValue StatementRun::value(int index) const {
+  switch (sqlite3_column_type(statement_, index)) {
+    case SQLITE_INTEGER:
+      return SqlValue(static_cast<qint64>(sqlite3_column_int64(statement_, index)));
+    case SQLITE_FLOAT:
+      return SqlValue(sqlite3_column_double(statement_, index));
+    case SQLITE_TEXT: {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, index));
+      return SqlValue(QString::fromUtf8(text, sqlite3_column_bytes(statement_, index)));
+    }
+    case SQLITE_BLOB: {
+      const auto* data = static_cast<const char*>(sqlite3_column_blob(statement_, index));
+      return SqlValue(QByteArray(data, sqlite3_column_bytes(statement_, index)));
+    }
+    default:
+      return SqlValue();
+  }
+}
+
+int Database::execute(const QString& sql, const SqlArgs& args) {
+  StatementRun run(*this, sql, args);
+  while (run.next()) {
+  }
+  return sqlite3_changes(db_);
+}
+
+void Database::queryEach(const QString& sql, const SqlArgs& args, const std::function<void(const Row&)>& visit) {
+  StatementRun run(*this, sql, args);
+  const int count = run.columnCount();
+  // One Row serves every result row: its names stay, its values are replaced.
+  Row row;
+  row.reserve(count);
+  for (int i = 0; i < count; ++i) row.append(run.columnName(i), SqlValue());
+  while (run.next()) {
+    for (int i = 0; i < count; ++i) row.setValueAt(i, run.value(i));
+    visit(row);
+  }
+}
+
+std::vector<Row> Database::query(const QString& sql, const SqlArgs& args) {
+  std::vector<Row> rows;
+  queryEach(sql, args, [&](const Row& row) { rows.push_back(row); });
+  return rows;
+}
+
+std::optional<Row> Database::queryFirst(const QString& sql, const SqlArgs& args) {
+  std::vector<Row> rows = query(sql, args);
+  if (rows.empty()) return std::nullopt;
+  return std::move(rows.front());
+}
+
+QStringList Database::tableColumns(const QString& table) {
+  const auto cached = columnCache_.constFind(table);
+  if (cached != columnCache_.cend()) return *cached;
+  QStringList names;
+  forEachStatementRow(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table},
+                      [&](const StatementRun& run) { names << run.value(0).text().value_or(QString()); });
+  if (!names.isEmpty()) columnCache_.insert(table, names);
+  return names;
+}
+
+bool Database::tableExists(const QString& table) {
+  return queryFirst(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"), {table})
+      .has_value();
+}
+
+void Database::checkColumns(const QString& table, const Row& row) {
+  checkIdentifier(table);
+  const QStringList columns = tableColumns(table);
+  if (columns.isEmpty()) throw DatabaseException(QStringLiteral("no such table: ") + table, SQLITE_ERROR);
+  for (const auto& entry : row.entries()) {
+    if (!columns.contains(entry.first, Qt::CaseSensitive)) {
+      throw DatabaseException(QStringLiteral("table ") + table + QStringLiteral(" has no column named ") + entry.first,
+                              SQLITE_ERROR);
+    }
+  }
+}
+
+namespace {
+QString insertSql(const QString& table, const QStringList& columns) {
+  if (columns.isEmpty()) return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" DEFAULT VALUES");
+  QString names;
+  QString marks;
+  for (const QString& column : columns) {
+    if (!names.isEmpty()) {
+      names += QLatin1Char(',');
+      marks += QLatin1Char(',');
+    }
+    names += quoted(column);
+    marks += QLatin1Char('?');
+  }
+  return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names + QStringLiteral(") VALUES (") + marks +
+         QStringLiteral(")");
+}
+}  // namespace
+
+qint64 Database::insert(const QString& table, const Row& row) {
+  checkColumns(table, row);
+  SqlArgs args;
+  args.reserve(row.entries().size());
+  for (const auto& entry : row.entries()) args.push_back(entry.second);
+  execute(insertSql(table, row.columns()), args);
+  return sqlite3_last_insert_rowid(db_);
+}
+
+PreparedInsert::PreparedInsert(Database& db, const QString& table, const QStringList& columns)
+    : db_(db), table_(table), columns_(columns) {
+  Row probe;
+  for (const QString& column : columns) probe.append(column, SqlValue());
+  db_.checkColumns(table, probe);
+  const QByteArray sql = insertSql(table, columns).toUtf8();
+  const int rc = sqlite3_prepare_v2(db_.db_, sql.constData(), static_cast<int>(sql.size()), &statement_, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_finalize(statement_);
+    statement_ = nullptr;
+    db_.fail(QStringLiteral("Cannot prepare insert into ") + table, rc);
+  }
+}
+
+PreparedInsert::~PreparedInsert() { sqlite3_finalize(statement_); }
+
+qint64 PreparedInsert::run(const Row& row) {
+  const auto& entries = row.entries();
+  bool sameColumns = entries.size() == static_cast<size_t>(columns_.size());
+  for (size_t i = 0; sameColumns && i < entries.size(); ++i) sameColumns = entries[i].first == columns_[i];
+  if (!sameColumns) return db_.insert(table_, row);
+  sqlite3_reset(statement_);
+  int index = 1;
+  for (const auto& entry : entries) db_.bindValue(statement_, index++, entry.second);
+  const int rc = sqlite3_step(statement_);
+  sqlite3_reset(statement_);
+  sqlite3_clear_bindings(statement_);
+  if (rc != SQLITE_DONE) db_.fail(QStringLiteral("Insert into ") + table_ + QStringLiteral(" failed"), rc);
+  return sqlite3_last_insert_rowid(db_.db_);
+}
+
+int Database::update(const QString& table, const Row& values, const QString& where, const SqlArgs& whereArgs) {
+  checkColumns(table, values);
+  if (values.isEmpty()) throw DatabaseException(QStringLiteral("UPDATE without values"), SQLITE_MISUSE);
+  QString sql = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ");
+  SqlArgs args;
+  args.reserve(values.entries().size() + whereArgs.size());
+  for (const auto& entry : values.entries()) {
+    if (!args.empty()) sql += QLatin1Char(',');
+    sql += quoted(entry.first) + QStringLiteral(" = ?");
+    args.push_back(entry.second);
+  }
+  if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
+  args.insert(args.end(), whereArgs.begin(), whereArgs.end());
+  return execute(sql, args);
+}
+
+int Database::userVersion() {
+  const auto row = queryFirst(QStringLiteral("PRAGMA user_version"));
+  return row ? static_cast<int>(row->entries().front().second.integer().value_or(0)) : 0;
+}
+
+void Database::setUserVersion(int version) {
+  // PRAGMA takes no bound values; the version is an integer we format ourselves.
+  execute(QStringLiteral("PRAGMA user_version = ") + QString::number(version));
+}
+
+Transaction::Transaction(Database& db, Mode mode) : db_(db) {
+  switch (mode) {
+    case Mode::Deferred:
+      db_.execute(QStringLiteral("BEGIN DEFERRED"));
+      break;
+    case Mode::Immediate:
+      db_.execute(QStringLiteral("BEGIN IMMEDIATE"));
+      break;
+    case Mode::Exclusive:
+      db_.execute(QStringLiteral("BEGIN EXCLUSIVE"));
+      break;
+  }
+}
+
+Transaction::~Transaction() {
+  if (done_) return;
+  try {
+    db_.execute(QStringLiteral("ROLLBACK"));
+  } catch (...) {
+    // The transaction may already have been rolled back by SQLite itself.
+  }
+}
+
+void Transaction::commit() {
+  db_.execute(QStringLiteral("COMMIT"));
+  done_ = true;
+}
+
+}  // namespace brumelo

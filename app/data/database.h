@@ -1,0 +1,149 @@
+#pragma once
+// A small RAII wrapper over one SQLite connection. Every value is a bound parameter; table and
+// column names that reach SQL text are checked (an identifier, and for row maps a column the
+// table really has). Calls are synchronous and throw DatabaseException on any SQLite error.
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "core/error.h"
+#include "data/row.h"
+#include "data/sql_value.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace brumelo {
+
+class DatabaseException : public AppException {
+ public:
+  DatabaseException(const QString& message, int code) : AppException(message), code_(code) {}
+  int code() const { return code_; }
+
+ private:
+  int code_;
+};
+
+class Database {
+ public:
+  // Opens (creating) the file; throws DatabaseException when it cannot be opened.
+  static std::shared_ptr<Database> open(const QString& path);
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  const QString& path() const { return path_; }
+
+  // Runs one statement; returns the number of rows it changed.
+  int execute(const QString& sql, const SqlArgs& args = {});
+  // Runs one statement and returns its rows.
+  std::vector<Row> query(const QString& sql, const SqlArgs& args = {});
+  std::optional<Row> queryFirst(const QString& sql, const SqlArgs& args = {});
+  // Hands each result row to `visit` as it is read, without keeping the rows.
+  void queryEach(const QString& sql, const SqlArgs& args, const std::function<void(const Row&)>& visit);
+  // Reads each result row into `visit` without building Row values (for hot paths).
+  template <class Visit>
+  void forEachStatementRow(const QString& sql, const SqlArgs& args, Visit&& visit);
+
+  // INSERT of the row's columns; returns the new rowid. Every column must exist in the table.
+  qint64 insert(const QString& table, const Row& row);
+  // UPDATE of the row's columns where `where` holds; returns the rows changed.
+  int update(const QString& table, const Row& values, const QString& where = {}, const SqlArgs& whereArgs = {});
+
+  // The table's column names in file order (empty when the table does not exist).
+  QStringList tableColumns(const QString& table);
+  bool tableExists(const QString& table);
+
+  int userVersion();
+  void setUserVersion(int version);
+
+  sqlite3* handle() const { return db_; }
+
+  // Throws unless `name` is a plain SQL identifier (letters, digits, underscore).
+  static void checkIdentifier(const QString& name);
+
+ private:
+  explicit Database(QString path, sqlite3* db);
+  sqlite3_stmt* prepare(const QString& sql, bool& cached);
+  void bind(sqlite3_stmt* statement, const SqlArgs& args, int first = 1);
+  void bindValue(sqlite3_stmt* statement, int index, const SqlValue& value);
+  [[noreturn]] void fail(const QString& what, int code);
+  void checkColumns(const QString& table, const Row& row);
+  void forgetSchema() { columnCache_.clear(); }
+
+  friend class StatementRun;
+  friend class PreparedInsert;
+
+  QString path_;
+  sqlite3* db_ = nullptr;
+  QHash<QString, sqlite3_stmt*> statements_;
+  QHash<QString, QStringList> columnCache_;
+};
+
+// One INSERT prepared for a fixed column list (checked against the table once), run for many
+// rows: the batch writes use it so that each row costs only its bindings.
+class PreparedInsert {
+ public:
+  PreparedInsert(Database& db, const QString& table, const QStringList& columns);
+  ~PreparedInsert();
+  PreparedInsert(const PreparedInsert&) = delete;
+  PreparedInsert& operator=(const PreparedInsert&) = delete;
+
+  // Inserts the row and returns its rowid. A row whose columns differ from the prepared list
+  // goes through Database::insert instead.
+  qint64 run(const Row& row);
+
+ private:
+  Database& db_;
+  QString table_;
+  QStringList columns_;
+  sqlite3_stmt* statement_ = nullptr;
+};
+
+// A prepared statement run: binds, steps and resets on destruction.
+class StatementRun {
+ public:
+  StatementRun(Database& db, const QString& sql, const SqlArgs& args);
+  ~StatementRun();
+  StatementRun(const StatementRun&) = delete;
+  StatementRun& operator=(const StatementRun&) = delete;
+  // Steps to the next row; false when done.
+  bool next();
+  sqlite3_stmt* statement() const { return statement_; }
+  // Column readers of the current row.
+  int columnCount() const;
+  QString columnName(int index) const;
+  SqlValue value(int index) const;
+
+ private:
+  Database& db_;
+  bool cached_ = false;
+  sqlite3_stmt* statement_;
+};
+
+template <class Visit>
+void Database::forEachStatementRow(const QString& sql, const SqlArgs& args, Visit&& visit) {
+  StatementRun run(*this, sql, args);
+  while (run.next()) visit(run);
+}
+
+// A transaction that rolls back unless commit() was called.
+class Transaction {
+ public:
+  enum class Mode { Deferred, Immediate, Exclusive };
+  explicit Transaction(Database& db, Mode mode = Mode::Immediate);
+  ~Transaction();
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  void commit();
+
+ private:
+  Database& db_;
+  bool done_ = false;
+};
+
+}  // namespace brumelo

@@ -1,0 +1,27 @@
+#pragma once
+// One open connection per file path for the whole process. The first open of a path decides the
+// schema version and the create step; later opens of that path get the same connection.
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "data/database.h"
+
+namespace brumelo {
+
+using CreateStep = std::function<void(Database&)>;
+
+// Start-up step before anything touches the database: loads SQLite (one in-memory database
+// opened and closed) and logs "[DB] Desktop database factory initialized …". Database calls are
+// synchronous on the calling thread. Throws DatabaseException when SQLite cannot be used.
+void initDatabaseFactory();
+
+// Opens `path` (or returns the connection already open for it). A new file (user version 0)
+// runs `onCreate` inside one exclusive transaction; a file at any other version runs nothing;
+// then the user version is set to `version`. A failure closes the connection and throws.
+std::shared_ptr<Database> openSharedDatabase(const QString& path, int version, const CreateStep& onCreate);
+
+// Forgets every shared connection (tests start each case with a fresh file).
+void closeSharedDatabases();
+
+}  // namespace brumelo

@@ -1,0 +1,26 @@
+#include "data/database_helper.h"
+
+#include "data/expense_database.h"
+#include "data/expense_schema.h"
+
+namespace brumelo {
+
+DatabaseHelper& DatabaseHelper::instance() {
+  static DatabaseHelper helper;
+  return helper;
+}
+
+Database& DatabaseHelper::database() { return ExpenseDatabase::instance().database(); }
+
+void DatabaseHelper::addColumnIfMissing(Database& db, const QString& table, const QString& column) {
+  schema::addColumn(db, table, column, QStringLiteral("INTEGER NOT NULL DEFAULT 0"));
+}
+
+void DatabaseHelper::ensureRequiredColumns() {
+  Database& db = database();
+  addColumnIfMissing(db, QStringLiteral("expenses"), QStringLiteral("is_early_payoff"));
+  addColumnIfMissing(db, QStringLiteral("expenses"), QStringLiteral("is_excluded_from_budget"));
+  addColumnIfMissing(db, QStringLiteral("fixed_expenses"), QStringLiteral("is_excluded_from_budget"));
+}
+
+}  // namespace brumelo

@@ -1,0 +1,24 @@
+#pragma once
+// The connection for the feature data sources. It runs no schema step of its own: it serves the
+// connection that ExpenseDatabase opened (opening it through ExpenseDatabase when needed, so the
+// schema steps always come first).
+#include "data/database.h"
+
+namespace brumelo {
+
+class DatabaseHelper {
+ public:
+  static DatabaseHelper& instance();
+
+  Database& database();
+
+  // Start-up check that the flag columns the ledger relies on exist; adds a missing one as
+  // INTEGER NOT NULL DEFAULT 0. Errors reach the caller.
+  void ensureRequiredColumns();
+
+ private:
+  DatabaseHelper() = default;
+  void addColumnIfMissing(Database& db, const QString& table, const QString& column);
+};
+
+}  // namespace brumelo

@@ -1,0 +1,121 @@
+#include "data/expense_database.h"
+
+#include "core/app_support.h"
+#include "core/error.h"
+#include "core/log.h"
+#include "core/time_text.h"
+#include "data/database_factory.h"
+#include "data/default_categories.h"
+#include "data/expense_schema.h"
+#include "features/sync/data/sync_push_service.h"
+
+namespace brumelo {
+
+ExpenseDatabase& ExpenseDatabase::instance() {
+  static ExpenseDatabase database;
+  return database;
+}
+
+Database& ExpenseDatabase::database() {
+  if (db_) return *db_;
+  try {
+    const QString path = applicationSupportPath(QString::fromLatin1(kFileName));
+    const QString language = detectLanguageCode();
+    auto db = openSharedDatabase(path, schema::kVersion,
+                                 [&](Database& created) { schema::runCreateStep(created, language); });
+    schema::runEveryOpenSteps(*db);
+    db_ = std::move(db);
+  } catch (...) {
+    closeSharedDatabases();
+    logLine(QStringLiteral("[ExpenseDatabase] Init failed: ") + errorText(std::current_exception()));
+    throw;
+  }
+  return *db_;
+}
+
+QString ExpenseDatabase::detectLanguageCode() {
+  try {
+    return languageCodeFromLocaleName(platformLocaleName());
+  } catch (...) {
+    return QStringLiteral("en");
+  }
+}
+
+void ExpenseDatabase::insertCategoriesForLanguage(Database& db, const QString& languageCode) {
+  brumelo::insertCategoriesForLanguage(db, languageCode);
+}
+
+void ExpenseDatabase::resetForTesting() {
+  instance().db_.reset();
+  closeSharedDatabases();
+}
+
+std::vector<Expense> ExpenseDatabase::getActiveExpenses() {
+  std::vector<Expense> expenses;
+  for (const Row& row :
+       database().query(QStringLiteral("SELECT * FROM expenses WHERE deleted_at IS NULL ORDER BY date DESC"))) {
+    expenses.push_back(Expense::fromMap(row));
+  }
+  return expenses;
+}
+
+std::vector<Category> ExpenseDatabase::getAllCategories() {
+  std::vector<Category> categories;
+  for (const Row& row : database().query(QStringLiteral("SELECT * FROM categories ORDER BY sortOrder ASC"))) {
+    categories.push_back(Category::fromMap(row));
+  }
+  return categories;
+}
+
+std::optional<Category> ExpenseDatabase::getCategoryById(const QString& id) {
+  const auto row = database().queryFirst(QStringLiteral("SELECT * FROM categories WHERE id = ?"), {id});
+  if (!row) return std::nullopt;
+  return Category::fromMap(*row);
+}
+
+qint64 ExpenseDatabase::insertCategory(const Category& category) {
+  Database& db = database();
+  const auto max = db.queryFirst(QStringLiteral("SELECT MAX(sortOrder) as maxOrder FROM categories WHERE id != ?"),
+                                 {QString::fromLatin1(Category::kOtherId)});
+  const qint64 maxOrder = max ? max->value(QStringLiteral("maxOrder")).integer().value_or(0) : 0;
+  Row row = category.toMap();
+  row.set(QStringLiteral("sortOrder"), maxOrder + 1);
+  const qint64 rowId = db.insert(QStringLiteral("categories"), row);
+  SyncPushService::instance().pushRow(QStringLiteral("categories"), row);
+  return rowId;
+}
+
+int ExpenseDatabase::updateCategory(const Category& category) {
+  const Row row = category.toMap();
+  const int changed = database().update(QStringLiteral("categories"), row, QStringLiteral("id = ?"), {category.id});
+  SyncPushService::instance().pushRow(QStringLiteral("categories"), row);
+  return changed;
+}
+
+void ExpenseDatabase::reorderCategories(const std::vector<Category>& categories) {
+  Database& db = database();
+  const QString now = formatTimeText(QDateTime::currentDateTime());
+  {
+    Transaction transaction(db);
+    for (size_t i = 0; i < categories.size(); ++i) {
+      const Category& c = categories[i];
+      const qint64 order = c.id == QLatin1String(Category::kOtherId) ? 999 : static_cast<qint64>(i);
+      db.execute(QStringLiteral("UPDATE categories SET sortOrder = ?, updated_at = ? WHERE id = ?"), {order, now, c.id});
+    }
+    transaction.commit();
+  }
+  SyncPushService& push = SyncPushService::instance();
+  if (!push.isSessionActive()) return;
+  for (const Row& row : db.query(QStringLiteral("SELECT * FROM categories ORDER BY sortOrder ASC"))) {
+    push.pushRow(QStringLiteral("categories"), row);
+  }
+}
+
+int ExpenseDatabase::deleteCategory(const QString& id) {
+  if (id == QLatin1String(Category::kOtherId)) return 0;
+  const int deleted = database().execute(QStringLiteral("DELETE FROM categories WHERE id = ?"), {id});
+  SyncPushService::instance().pushDelete(QStringLiteral("categories"), id);
+  return deleted;
+}
+
+}  // namespace brumelo

@@ -1,0 +1,52 @@
+#pragma once
+// The process's access to expense_database.db: opened first at start-up (through the category
+// service), it runs the create step on a new file and the every-open steps once per process.
+// It also holds the category table access and the active-expense read of the duplicate check.
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "data/database.h"
+#include "models/category.h"
+#include "models/expense.h"
+
+namespace brumelo {
+
+class ExpenseDatabase {
+ public:
+  static constexpr const char* kFileName = "expense_database.db";
+
+  static ExpenseDatabase& instance();
+
+  // The open, migrated connection. The first call opens the file in the application-support
+  // folder and runs the schema steps; a failure logs "[ExpenseDatabase] Init failed: …",
+  // rethrows, and the next call tries again.
+  Database& database();
+
+  // Live expenses, newest first.
+  std::vector<Expense> getActiveExpenses();
+
+  // Categories (the only writer of the table besides the seeding and the sync pull).
+  std::vector<Category> getAllCategories();
+  std::optional<Category> getCategoryById(const QString& id);
+  qint64 insertCategory(const Category& category);
+  int updateCategory(const Category& category);
+  void reorderCategories(const std::vector<Category>& categories);
+  int deleteCategory(const QString& id);
+
+  // The language of the platform locale: "ko", "ja" or "en".
+  static QString detectLanguageCode();
+  // Seeds the seven default categories of the language (the create step's last step).
+  static void insertCategoriesForLanguage(Database& db, const QString& languageCode);
+
+  // Closes the shared connection and forgets the open state, so that the next database() opens
+  // the file of the current application-support folder. For tests.
+  static void resetForTesting();
+
+ private:
+  ExpenseDatabase() = default;
+  std::shared_ptr<Database> db_;
+};
+
+}  // namespace brumelo

@@ -1,0 +1,34 @@
+#pragma once
+// The schema of expense_database.db: the create step of a new file, and the steps that run on
+// every open to bring a file written by an older version up to date.
+#include <QString>
+#include <QStringList>
+
+namespace brumelo {
+
+class Database;
+
+namespace schema {
+
+constexpr int kVersion = 1;
+
+// The eleven tables that are synced with the backend, in the order the sync step visits them.
+const QStringList& syncedTables();
+// The synced tables whose rows get a generated cloud id (the others use their local id).
+const QStringList& cloudIdTables();
+
+// Creates every table of a new file, the notification-settings row and the default categories
+// of `languageCode`. Runs inside the open's transaction.
+void runCreateStep(Database& db, const QString& languageCode);
+
+// New tables, column migrations, the sync schema and their indexes; each only when missing.
+void runEveryOpenSteps(Database& db);
+
+// ALTER TABLE ... ADD COLUMN when PRAGMA table_info lacks the column; errors reach the caller.
+void addColumn(Database& db, const QString& table, const QString& column, const QString& declaration);
+
+// The same, with errors (a missing table included) swallowed: the column stays missing.
+void addColumnIfMissing(Database& db, const QString& table, const QString& column, const QString& declaration);
+
+}  // namespace schema
+}  // namespace brumelo

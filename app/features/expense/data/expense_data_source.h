@@ -1,0 +1,83 @@
+#pragma once
+// The SQL on the `expenses` table behind the expense repository. Reads never return a
+// soft-deleted row; every write stamps the rows it touches with one write time, deletes softly
+// and hands the written rows to the push service without waiting. Database errors reach the
+// caller unchanged.
+#include <QDateTime>
+#include <QString>
+#include <optional>
+#include <vector>
+
+#include "core/clock.h"
+#include "data/row.h"
+#include "models/expense.h"
+
+namespace brumelo {
+
+class Database;
+class DatabaseHelper;
+
+struct ExpenseDateRange {
+  QDateTime maxDate;
+  QDateTime minDate;
+  bool operator==(const ExpenseDateRange&) const = default;
+};
+
+struct EarlyPayoffResult {
+  int deletedCount = 0;
+  qint64 updatedAmount = 0;
+  bool operator==(const EarlyPayoffResult&) const = default;
+};
+
+class ExpenseDataSource {
+ public:
+  explicit ExpenseDataSource(DatabaseHelper& helper, Clock clock = systemClock());
+
+  std::vector<Expense> getAll();
+  std::optional<Expense> getById(qint64 id);
+  std::vector<Expense> getByDate(const QDateTime& date);
+  std::vector<Expense> getByDateRange(const QDateTime& start, const QDateTime& end);
+  std::vector<Expense> getByCategoryId(const QString& categoryId);
+  std::vector<Expense> getByInstallmentGroupId(const QString& groupId);
+  std::vector<Expense> getInstallmentsForMonth(int year, int month);
+  std::vector<Expense> getCurrentMonthExpenses();
+  std::vector<Expense> getTodayExpenses();
+  std::optional<ExpenseDateRange> getExpenseDateRange();
+  qint64 getCurrentMonthFixedExpenseSpent();
+  qint64 getCurrentMonthLivingExpenseSpent();
+  qint64 getTodayLivingExpenseSpent();
+
+  qint64 insert(const Expense& expense);
+  std::vector<qint64> insertAll(const std::vector<Expense>& expenses);
+  int update(const Expense& expense);
+  int remove(qint64 id);  // the data source's `delete`
+  int updateBudgetExclusionByFixedExpenseId(const QString& fixedExpenseId, bool excluded);
+  int deleteByFixedExpenseIdAfterDate(const QString& fixedExpenseId, qint64 dateMillis);
+  int unmarkFixedExpenseUntilDate(const QString& fixedExpenseId, qint64 dateMillis);
+  int deleteInstallmentGroup(const QString& groupId);
+  int updateInstallmentGroup(const QString& groupId, Row values);
+  EarlyPayoffResult completeEarlyPayoff(const QString& groupId, int currentInstallment);
+  int updateCategoryToEtc(const QString& categoryId, const QString& targetCategoryId);
+
+ private:
+  Database& db();
+  QString now() const;
+  std::vector<Expense> select(const QString& where, const SqlArgs& args, const QString& orderBy);
+  // Soft-deletes the live rows matching `where`, giving each a cloud id, and pushes the deletes.
+  int softDeleteWhere(const QString& where, const SqlArgs& args);
+  // Pushes every live row matching `where` (only while the session is active).
+  void pushRowsWhere(const QString& where, const SqlArgs& args);
+  // Re-reads each id (live only) and pushes it (only while the session is active).
+  void pushLiveRows(const std::vector<qint64>& ids);
+  std::vector<qint64> liveIdsWhere(const QString& where, const SqlArgs& args);
+
+  DatabaseHelper& helper_;
+  Clock clock_;
+};
+
+// Sum of amounts, each rounded to the nearest integer, halves away from zero.
+qint64 sumRoundedAmounts(const std::vector<Expense>& expenses);
+// A new random UUID v4 in its 36-character lower-case form.
+QString newCloudId();
+
+}  // namespace brumelo

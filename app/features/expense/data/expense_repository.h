@@ -1,0 +1,46 @@
+#pragma once
+// The ordinary way to read and write expenses. Every operation returns a Result: Success with the
+// data, or Failure with a fixed message (and the exception that caused it).
+#include <QDateTime>
+#include <QString>
+#include <optional>
+#include <vector>
+
+#include "core/result.h"
+#include "features/expense/data/expense_data_source.h"
+#include "models/expense.h"
+
+namespace brumelo {
+
+class ExpenseRepository {
+ public:
+  virtual ~ExpenseRepository() = default;
+
+  virtual Result<qint64> save(const Expense& expense) = 0;
+  virtual Result<std::vector<qint64>> saveAll(const std::vector<Expense>& expenses) = 0;
+  virtual Result<Unit> update(const Expense& expense) = 0;
+  virtual Result<Unit> remove(qint64 id) = 0;  // `delete`
+  virtual Result<std::vector<Expense>> getAll() = 0;
+  virtual Result<std::optional<Expense>> getById(qint64 id) = 0;
+  virtual Result<std::vector<Expense>> getByDate(const QDateTime& date) = 0;
+  virtual Result<std::vector<Expense>> getByDateRange(const QDateTime& start, const QDateTime& end) = 0;
+  virtual Result<std::vector<Expense>> getByCategoryId(const QString& categoryId) = 0;
+  virtual Result<std::vector<Expense>> getByInstallmentGroupId(const QString& groupId) = 0;
+  virtual Result<std::vector<Expense>> getInstallmentsForMonth(int year, int month) = 0;
+  virtual Result<qint64> getCurrentMonthFixedExpenseSpent() = 0;
+  virtual Result<qint64> getCurrentMonthLivingExpenseSpent() = 0;
+  virtual Result<qint64> getTodayLivingExpenseSpent() = 0;
+  virtual Result<std::optional<ExpenseDateRange>> getExpenseDateRange() = 0;
+  virtual Result<int> updateBudgetExclusionByFixedExpenseId(const QString& fixedExpenseId, bool excluded) = 0;
+  virtual Result<int> deleteByFixedExpenseIdAfterDate(const QString& fixedExpenseId, qint64 dateMillis) = 0;
+  virtual Result<int> unmarkFixedExpenseUntilDate(const QString& fixedExpenseId, qint64 dateMillis) = 0;
+  virtual Result<int> deleteInstallmentGroup(const QString& groupId) = 0;
+  // The same amount, category and store for every live installment of the group; the memo only
+  // when one is given.
+  virtual Result<int> updateInstallmentGroup(const QString& groupId, qint64 amount, const QString& categoryId,
+                                             const QString& store, const std::optional<QString>& memo) = 0;
+  virtual Result<EarlyPayoffResult> completeEarlyPayoff(int currentInstallment, const QString& groupId) = 0;
+  virtual Result<int> updateCategoryToEtc(const QString& categoryId, const QString& targetCategoryId) = 0;
+};
+
+}  // namespace brumelo

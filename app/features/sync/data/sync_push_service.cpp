@@ -1,0 +1,126 @@
+#include "features/sync/data/sync_push_service.h"
+
+#include <QUuid>
+
+#include "core/async.h"
+#include "core/error.h"
+#include "core/log.h"
+#include "data/expense_database.h"
+#include "data/expense_schema.h"
+
+namespace brumelo {
+namespace {
+
+QString backendTableOf(const QString& table) { return QStringLiteral("sync_") + table; }
+
+}  // namespace
+
+SyncPushService& SyncPushService::instance() {
+  static SyncPushService service;
+  return service;
+}
+
+bool SyncPushService::isSyncedTable(const QString& table) { return schema::syncedTables().contains(table); }
+
+bool SyncPushService::needsGeneratedCloudId(const QString& table) { return schema::cloudIdTables().contains(table); }
+
+Row SyncPushService::backendRow(const QString& table, const Row& row, bool* generated) {
+  Row copy = row;
+  bool made = false;
+  if (needsGeneratedCloudId(table)) {
+    const SqlValue cloudId = copy.value(QStringLiteral("cloud_id"));
+    if (cloudId.isNull() || cloudId.text().value_or(QString()).isEmpty()) {
+      copy.set(QStringLiteral("cloud_id"), QUuid::createUuid().toString(QUuid::WithoutBraces));
+      made = true;
+    }
+  } else {
+    const SqlValue id = copy.value(QStringLiteral("id"));
+    copy.set(QStringLiteral("cloud_id"), id.isText() ? id : SqlValue(id.toDisplayText()));
+  }
+  copy.remove(QStringLiteral("id"));
+  copy.remove(QStringLiteral("is_dirty"));
+  if (table == QLatin1String("expenses")) {
+    copy.rename(QStringLiteral("categoryId"), QStringLiteral("category_id"));
+    copy.rename(QStringLiteral("originalText"), QStringLiteral("original_text"));
+    copy.rename(QStringLiteral("imagePath"), QStringLiteral("image_path"));
+  } else if (table == QLatin1String("categories")) {
+    copy.rename(QStringLiteral("sortOrder"), QStringLiteral("sort_order"));
+    copy.rename(QStringLiteral("isDefault"), QStringLiteral("is_default"));
+  }
+  copy.set(QStringLiteral("source_device"), QStringLiteral("desktop"));
+  if (generated) *generated = made;
+  return copy;
+}
+
+void SyncPushService::pushRow(const QString& table, const Row& row) { runGuarded(pushRowTask(table, row)); }
+
+void SyncPushService::pushDelete(const QString& table, const SqlValue& localId, const std::optional<QString>& cloudId) {
+  runGuarded(pushDeleteTask(table, localId, cloudId));
+}
+
+void SyncPushService::pushSingleton(const Row& row) { runGuarded(pushSingletonTask(row)); }
+
+QCoro::Task<> SyncPushService::pushRowTask(QString table, Row row) {
+  if (!sessionActive_ || !isSyncedTable(table)) co_return;
+  const auto backend = backend_;
+  if (!backend) co_return;
+  try {
+    bool generated = false;
+    Row copy = backendRow(table, row, &generated);
+    const SqlValue cloudId = copy.value(QStringLiteral("cloud_id"));
+    co_await backend->upsert(backendTableOf(table), copy);
+    const SqlValue localId = row.value(QStringLiteral("id"));
+    if (generated && !localId.isNull()) {
+      try {
+        ExpenseDatabase::instance().database().update(table, Row{{QStringLiteral("cloud_id"), cloudId}},
+                                                      QStringLiteral("id = ?"), {localId});
+      } catch (...) {
+        logLine(QStringLiteral("[SyncPush] pushRow(") + table + QStringLiteral(") cloud_id write-back failed: ") +
+                errorText(std::current_exception()));
+      }
+    }
+  } catch (...) {
+    logLine(QStringLiteral("[SyncPush] pushRow(") + table + QStringLiteral(") failed: ") +
+            errorText(std::current_exception()));
+  }
+}
+
+QCoro::Task<> SyncPushService::pushDeleteTask(QString table, SqlValue localId, std::optional<QString> cloudId) {
+  if (!sessionActive_ || !isSyncedTable(table)) co_return;
+  QString target;
+  if (cloudId && !cloudId->isEmpty()) {
+    target = *cloudId;
+  } else if (needsGeneratedCloudId(table)) {
+    logLine(QStringLiteral("[SyncPush] pushDelete(") + table +
+            QStringLiteral(") skipped: no cloud_id for needsCloudId table"));
+    co_return;
+  } else {
+    target = localId.toDisplayText();
+  }
+  const auto backend = backend_;
+  if (!backend) co_return;
+  try {
+    co_await backend->markDeleted(backendTableOf(table), target);
+  } catch (...) {
+    logLine(QStringLiteral("[SyncPush] pushDelete(") + table + QStringLiteral(") failed: ") +
+            errorText(std::current_exception()));
+  }
+}
+
+QCoro::Task<> SyncPushService::pushSingletonTask(Row row) {
+  if (!sessionActive_) co_return;
+  const auto backend = backend_;
+  if (!backend) co_return;
+  try {
+    Row copy = row;
+    copy.remove(QStringLiteral("id"));
+    copy.remove(QStringLiteral("is_dirty"));
+    copy.remove(QStringLiteral("cloud_id"));
+    copy.set(QStringLiteral("source_device"), QStringLiteral("desktop"));
+    co_await backend->upsert(backendTableOf(QStringLiteral("budgets")), copy);
+  } catch (...) {
+    logLine(QStringLiteral("[SyncPush] pushSingleton(budgets) failed: ") + errorText(std::current_exception()));
+  }
+}
+
+}  // namespace brumelo

@@ -1,0 +1,31 @@
+#include "services/crash_reporting_service.h"
+
+#include "core/error.h"
+#include "core/log.h"
+
+namespace brumelo {
+namespace {
+
+// The crash reporter of the process; there is none on this platform.
+[[noreturn]] void crashReporter() {
+  throw AppException(QStringLiteral("No crash reporter is set up on this platform"));
+}
+
+}  // namespace
+
+CrashReportingService& CrashReportingService::instance() {
+  static CrashReportingService service;
+  return service;
+}
+
+void CrashReportingService::recordFailure(const QString& message, const std::exception_ptr& error) {
+  Q_UNUSED(message);
+  Q_UNUSED(error);
+  try {
+    crashReporter();
+  } catch (...) {
+    logLine(QStringLiteral("[CrashReporting] Failed to record failure: ") + errorText(std::current_exception()));
+  }
+}
+
+}  // namespace brumelo

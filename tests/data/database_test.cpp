@@ -1,0 +1,138 @@
+// The SQLite wrapper: bound values, checked names, rows that tell missing from NULL, transactions.
+#include "data/database.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "data/database_factory.h"
+#include "data/row.h"
+#include "support/log_capture.h"
+
+namespace brumelo {
+namespace {
+
+class DatabaseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db = Database::open(dir.filePath("t.db"));
+    db->execute("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT, amount REAL, note TEXT)");
+  }
+  QTemporaryDir dir;
+  std::shared_ptr<Database> db;
+};
+
+TEST_F(DatabaseTest, RowTellsAMissingKeyFromANull) {
+  const Row row{{"a", nullptr}, {"b", 1}};
+  EXPECT_TRUE(row.contains("a"));
+  EXPECT_TRUE(row.value("a").isNull());
+  EXPECT_FALSE(row.contains("c"));
+  EXPECT_TRUE(row.value("c").isNull());
+
+  db->insert("t", Row{{"name", "x"}, {"note", nullptr}});
+  const auto stored = db->queryFirst("SELECT name, note FROM t");
+  ASSERT_TRUE(stored);
+  EXPECT_TRUE(stored->contains("note"));
+  EXPECT_TRUE(stored->value("note").isNull());
+  EXPECT_FALSE(stored->contains("amount"));
+}
+
+TEST_F(DatabaseTest, ValuesAreBoundNeverSpliced) {
+  const QString hostile = "x'); DROP TABLE t; --";
+  const qint64 id = db->insert("t", Row{{"name", hostile}, {"amount", 1.5}});
+  EXPECT_EQ(db->queryFirst("SELECT name FROM t WHERE id = ?", {id})->value("name").text(), hostile);
+  EXPECT_EQ(db->update("t", Row{{"note", "n"}}, "name = ?", {hostile}), 1);
+  EXPECT_TRUE(db->tableExists("t"));
+}
+
+TEST_F(DatabaseTest, ColumnNamesFromOutsideAreCheckedAgainstTheTable) {
+  EXPECT_THROW(db->insert("t", Row{{"name", "a"}, {"name\" TEXT); DROP TABLE t; --", 1}}), DatabaseException);
+  EXPECT_THROW(db->update("t", Row{{"unknown", 1}}, "id = ?", {1}), DatabaseException);
+  EXPECT_THROW(db->insert("t; DROP TABLE t", Row{{"name", "a"}}), DatabaseException);
+  EXPECT_TRUE(db->tableExists("t"));
+  EXPECT_TRUE(db->query("SELECT * FROM t").empty());
+}
+
+TEST_F(DatabaseTest, ColumnListFollowsSchemaChanges) {
+  EXPECT_EQ(db->tableColumns("t"), (QStringList{"id", "name", "amount", "note"}));
+  db->execute("ALTER TABLE t ADD COLUMN extra TEXT");
+  EXPECT_EQ(db->tableColumns("t").last(), "extra");
+  db->insert("t", Row{{"extra", "ok"}});
+  EXPECT_TRUE(db->tableColumns("missing").isEmpty());
+}
+
+TEST_F(DatabaseTest, TransactionRollsBackUnlessCommitted) {
+  {
+    Transaction transaction(*db);
+    db->insert("t", Row{{"name", "kept?"}});
+  }
+  EXPECT_TRUE(db->query("SELECT * FROM t").empty());
+  {
+    Transaction transaction(*db);
+    db->insert("t", Row{{"name", "kept"}});
+    transaction.commit();
+  }
+  EXPECT_EQ(db->query("SELECT * FROM t").size(), 1u);
+}
+
+TEST_F(DatabaseTest, ValueTypesSurviveTheRoundTrip) {
+  db->execute("CREATE TABLE v (a, b, c, d, e)");
+  db->execute("INSERT INTO v VALUES (?, ?, ?, ?, ?)",
+              {SqlValue(9007199254740993LL), 0.25, "한글", QByteArray("\0\1", 2), nullptr});
+  const Row row = *db->queryFirst("SELECT * FROM v");
+  EXPECT_EQ(row.value("a").integer(), 9007199254740993LL);
+  EXPECT_EQ(row.value("b").real(), 0.25);
+  EXPECT_EQ(row.value("c").text(), "한글");
+  EXPECT_TRUE(row.value("d").isBlob());
+  EXPECT_TRUE(row.value("e").isNull());
+  EXPECT_FALSE(row.value("c").integer().has_value());
+}
+
+TEST_F(DatabaseTest, FactoryKeepsOneConnectionPerPathAndRunsTheCreateStepOnce) {
+  int creates = 0;
+  const QString path = dir.filePath("shared.db");
+  auto create = [&](Database& d) {
+    ++creates;
+    d.execute("CREATE TABLE s (x)");
+  };
+  auto first = openSharedDatabase(path, 1, create);
+  auto second = openSharedDatabase(path, 1, create);
+  EXPECT_EQ(first.get(), second.get());
+  EXPECT_EQ(creates, 1);
+  EXPECT_EQ(first->userVersion(), 1);
+  closeSharedDatabases();
+  first.reset();
+  second.reset();
+  auto reopened = openSharedDatabase(path, 1, create);
+  EXPECT_EQ(creates, 1);
+  closeSharedDatabases();
+}
+
+TEST_F(DatabaseTest, AFailedCreateStepLeavesANewFileAtVersionZero) {
+  const QString path = dir.filePath("broken.db");
+  EXPECT_THROW(openSharedDatabase(path, 1,
+                                  [](Database& d) {
+                                    d.execute("CREATE TABLE a (x)");
+                                    d.execute("CREATE TABLE a (x)");
+                                  }),
+               DatabaseException);
+  auto raw = Database::open(path);
+  EXPECT_EQ(raw->userVersion(), 0);
+  EXPECT_FALSE(raw->tableExists("a"));
+}
+
+}  // namespace
+}  // namespace brumelo
+
+namespace brumelo {
+namespace {
+
+TEST(DatabaseFactoryTest, InitLogsItsLine) {
+  test::LogCapture log;
+  initDatabaseFactory();
+  ASSERT_EQ(log.lines().size(), 1);
+  EXPECT_TRUE(log.lines().first().startsWith("[DB] Desktop database factory initialized"));
+}
+
+}  // namespace
+}  // namespace brumelo

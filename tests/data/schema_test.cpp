@@ -1,0 +1,327 @@
+// The schema of a new file and of an upgraded old file, column by column.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "core/app_support.h"
+#include "data/database_factory.h"
+#include "support/ledger_fixture.h"
+#include "support/log_capture.h"
+
+namespace brumelo {
+namespace {
+
+// "name TYPE[ NOT NULL][ DEFAULT x][ PK]" for each column in file order.
+QStringList describeColumns(Database& db, const QString& table) {
+  QStringList out;
+  for (const Row& c : db.query(QStringLiteral("SELECT * FROM pragma_table_info(?)"), {table})) {
+    QString text = c.value("name").toDisplayText() + " " + c.value("type").toDisplayText();
+    if (c.value("notnull").integer() == 1) text += " NOT NULL";
+    if (!c.value("dflt_value").isNull()) text += " DEFAULT " + c.value("dflt_value").toDisplayText();
+    if (c.value("pk").integer().value_or(0) > 0) text += " PK";
+    out << text;
+  }
+  return out;
+}
+
+const QStringList kSyncColumns = {"cloud_id TEXT", "is_dirty INTEGER NOT NULL DEFAULT 0", "deleted_at TEXT",
+                                  "source_device TEXT DEFAULT 'mobile'"};
+const QString kNow = "DEFAULT datetime('now')";
+
+QStringList plus(QStringList a, const QStringList& b) {
+  a << b;
+  return a;
+}
+
+const std::map<QString, QStringList>& expectedSchema() {
+  static const std::map<QString, QStringList> tables = {
+      {"categories", plus({"id TEXT PK", "name TEXT NOT NULL", "emoji TEXT NOT NULL", "sortOrder INTEGER NOT NULL",
+                           "isDefault INTEGER NOT NULL DEFAULT 0", "budget_amount INTEGER"},
+                          plus(kSyncColumns, {"updated_at TEXT", "created_at TEXT"}))},
+      {"expenses",
+       plus({"id INTEGER PK", "store TEXT NOT NULL", "amount REAL NOT NULL", "categoryId TEXT NOT NULL",
+             "date INTEGER NOT NULL", "originalText TEXT", "imagePath TEXT", "items TEXT", "memo TEXT",
+             "is_refunded INTEGER NOT NULL DEFAULT 0", "is_fixed_expense INTEGER NOT NULL DEFAULT 0",
+             "fixed_expense_id TEXT", "is_installment INTEGER NOT NULL DEFAULT 0", "installment_months INTEGER",
+             "installment_current INTEGER", "installment_group_id TEXT", "is_early_payoff INTEGER NOT NULL DEFAULT 0",
+             "is_excluded_from_budget INTEGER NOT NULL DEFAULT 0", "created_at TEXT NOT NULL " + kNow,
+             "updated_at TEXT NOT NULL " + kNow, "input_source TEXT", "ai_suggested_category_id TEXT"},
+            kSyncColumns)},
+      {"receipt_images",
+       {"id INTEGER PK", "file_path TEXT NOT NULL", "ocr_text TEXT", "status TEXT NOT NULL DEFAULT 'pending'",
+        "expense_id INTEGER", "created_at INTEGER NOT NULL", "updated_at INTEGER NOT NULL"}},
+      {"notification_settings",
+       {"id INTEGER PK", "master_enabled INTEGER NOT NULL DEFAULT 1", "budget_warning_enabled INTEGER NOT NULL DEFAULT 1",
+        "challenge_encouragement_enabled INTEGER NOT NULL DEFAULT 1",
+        "weekly_reminder_enabled INTEGER NOT NULL DEFAULT 1", "monthly_reminder_enabled INTEGER NOT NULL DEFAULT 1",
+        "challenge_reminder_hour INTEGER NOT NULL DEFAULT 18", "challenge_reminder_minute INTEGER NOT NULL DEFAULT 0",
+        "weekly_reminder_hour INTEGER NOT NULL DEFAULT 10", "weekly_reminder_minute INTEGER NOT NULL DEFAULT 0",
+        "monthly_reminder_hour INTEGER NOT NULL DEFAULT 10", "monthly_reminder_minute INTEGER NOT NULL DEFAULT 0",
+        "show_no_spend_challenge INTEGER NOT NULL DEFAULT 1", "gifticon_expiry_enabled INTEGER NOT NULL DEFAULT 1",
+        "show_scan_fab INTEGER NOT NULL DEFAULT 1", "show_payment_import_fab INTEGER NOT NULL DEFAULT 1",
+        "has_seen_auto_expense_intro INTEGER NOT NULL DEFAULT 0"}},
+      {"no_spend_days", plus({"id INTEGER PK", "date INTEGER NOT NULL", "daily_budget_saved INTEGER NOT NULL",
+                              "created_at TEXT NOT NULL " + kNow},
+                             plus(kSyncColumns, {"updated_at TEXT"}))},
+      {"user_stats",
+       plus({"id INTEGER PK", "current_streak INTEGER NOT NULL DEFAULT 0", "best_streak INTEGER NOT NULL DEFAULT 0",
+             "last_no_spend_date INTEGER", "updated_at TEXT NOT NULL " + kNow,
+             "previous_best_streak INTEGER NOT NULL DEFAULT 0", "last_celebration_shown_at INTEGER",
+             "consecutive_over_budget_days INTEGER NOT NULL DEFAULT 0", "last_ended_streak INTEGER NOT NULL DEFAULT 0",
+             "streak_ended_notified INTEGER NOT NULL DEFAULT 0", "last_over_budget_shown_at INTEGER",
+             "over_budget_shown_when_monthly_exhausted INTEGER NOT NULL DEFAULT 0"},
+            plus(kSyncColumns, {"created_at TEXT"}))},
+      {"streak_history", plus({"id INTEGER PK", "start_date INTEGER NOT NULL", "end_date INTEGER NOT NULL",
+                               "length INTEGER NOT NULL", "created_at TEXT NOT NULL " + kNow},
+                              plus(kSyncColumns, {"updated_at TEXT"}))},
+      {"fixed_expenses",
+       plus({"id TEXT PK", "name TEXT NOT NULL", "amount INTEGER NOT NULL", "payment_day INTEGER NOT NULL",
+             "category_id TEXT", "is_active INTEGER NOT NULL DEFAULT 1", "last_registered_month INTEGER",
+             "skipped_months TEXT", "is_excluded_from_budget INTEGER NOT NULL DEFAULT 0", "created_at INTEGER NOT NULL"},
+            plus(kSyncColumns, {"updated_at TEXT"}))},
+      {"batch_receipt_queue",
+       {"id TEXT PK", "image_path TEXT", "captured_at INTEGER NOT NULL", "status TEXT NOT NULL DEFAULT 'pending'",
+        "parsed_store TEXT", "parsed_amount REAL", "parsed_date TEXT", "parsed_time TEXT", "parsed_category_id TEXT",
+        "ocr_text TEXT", "created_at INTEGER NOT NULL", "source_type TEXT NOT NULL DEFAULT 'camera'",
+        "notification_app_name TEXT", "linked_sources TEXT", "parsed_is_excluded_from_budget INTEGER"}},
+      {"analyzed_images",
+       {"id INTEGER PK", "asset_id TEXT NOT NULL", "image_type TEXT NOT NULL", "analyzed_at INTEGER NOT NULL"}},
+      {"budgets", plus({"id INTEGER PK", "monthly_budget INTEGER", "income INTEGER NOT NULL DEFAULT 0",
+                        "fixed_expenses INTEGER NOT NULL DEFAULT 0", "created_at TEXT NOT NULL " + kNow,
+                        "updated_at TEXT NOT NULL " + kNow},
+                       kSyncColumns)},
+      {"monthly_budget_history",
+       plus({"id INTEGER PK", "year INTEGER NOT NULL", "month INTEGER NOT NULL", "budget INTEGER NOT NULL DEFAULT 0",
+             "spent INTEGER NOT NULL DEFAULT 0", "saved INTEGER NOT NULL DEFAULT 0",
+             "status TEXT NOT NULL DEFAULT 'unknown'", "created_at TEXT NOT NULL " + kNow},
+            plus(kSyncColumns, {"updated_at TEXT"}))},
+      {"gifticons",
+       plus({"id TEXT PK", "image_path TEXT NOT NULL", "barcode_crop_path TEXT", "product_crop_path TEXT",
+             "barcode_value TEXT", "barcode_format TEXT", "brand TEXT", "product_name TEXT", "expiry_date TEXT NOT NULL",
+             "memo TEXT", "status TEXT NOT NULL DEFAULT 'active'", "used_at TEXT",
+             "ai_recognized INTEGER NOT NULL DEFAULT 0", "created_at TEXT NOT NULL " + kNow,
+             "updated_at TEXT NOT NULL " + kNow},
+            kSyncColumns)},
+      {"sync_meta", {"id INTEGER DEFAULT 1 PK", "last_sync_at TEXT", "last_sync_version BIGINT DEFAULT 0",
+                     "sync_user_id TEXT"}},
+      {"budget_history", plus({"id INTEGER PK", "budget INTEGER NOT NULL", "created_at TEXT NOT NULL " + kNow},
+                              plus(kSyncColumns, {"updated_at TEXT"}))},
+      {"category_budget_history",
+       plus({"id INTEGER PK", "category_id TEXT NOT NULL", "budget_amount INTEGER", "created_at TEXT NOT NULL " + kNow},
+            plus(kSyncColumns, {"updated_at TEXT"}))},
+  };
+  return tables;
+}
+
+struct IndexInfo {
+  QString table;
+  bool unique;
+  bool partial;
+  bool operator==(const IndexInfo&) const = default;
+};
+
+std::map<QString, IndexInfo> indexes(Database& db) {
+  std::map<QString, IndexInfo> out;
+  for (const Row& t : db.query("SELECT name FROM sqlite_master WHERE type = 'table'")) {
+    const QString table = *t.value("name").text();
+    for (const Row& i : db.query("SELECT * FROM pragma_index_list(?)", {table})) {
+      if (i.value("origin").text() != "c") continue;  // only CREATE INDEX, not constraints
+      out[*i.value("name").text()] = {table, i.value("unique").integer() == 1, i.value("partial").integer() == 1};
+    }
+  }
+  return out;
+}
+
+class SchemaTest : public test::LedgerTest {};
+
+TEST_F(SchemaTest, NewFileHasEveryTableAndColumnAsDeclared) {
+  Database& database = db();
+  QStringList tables;
+  for (const Row& r : database.query("SELECT name FROM sqlite_master WHERE type = 'table' AND name != 'sqlite_sequence'")) {
+    tables << *r.value("name").text();
+  }
+  QStringList expectedTables;
+  for (const auto& [name, columns] : expectedSchema()) expectedTables << name;
+  tables.sort();
+  expectedTables.sort();
+  EXPECT_EQ(tables, expectedTables);
+  for (const auto& [table, columns] : expectedSchema()) {
+    EXPECT_EQ(describeColumns(database, table), columns) << table.toStdString();
+  }
+  EXPECT_EQ(database.userVersion(), 1);
+  EXPECT_EQ(database.queryFirst("PRAGMA foreign_keys")->entries().front().second.integer(), 0);
+}
+
+TEST_F(SchemaTest, NewFileHasTheDeclaredIndexesAndTheTwoLedgerIndexes) {
+  const std::map<QString, IndexInfo> expected = {
+      {"idx_installment_group", {"expenses", false, false}},
+      {"idx_receipt_images_status", {"receipt_images", false, false}},
+      {"idx_batch_receipt_queue_status", {"batch_receipt_queue", false, false}},
+      {"idx_analyzed_images_type", {"analyzed_images", false, false}},
+      {"idx_expenses_input_source_not_null", {"expenses", false, true}},
+      {"idx_expenses_cloud_id", {"expenses", true, true}},
+      {"idx_budget_history_cloud_id", {"budget_history", true, true}},
+      {"idx_monthly_budget_history_cloud_id", {"monthly_budget_history", true, true}},
+      {"idx_category_budget_history_cloud_id", {"category_budget_history", true, true}},
+      {"idx_no_spend_days_cloud_id", {"no_spend_days", true, true}},
+      {"idx_streak_history_cloud_id", {"streak_history", true, true}},
+      // Added for the date and category reads of the ledger.
+      {"idx_expenses_date", {"expenses", false, false}},
+      {"idx_expenses_category_date", {"expenses", false, false}},
+  };
+  EXPECT_EQ(indexes(db()), expected);
+}
+
+TEST_F(SchemaTest, NewFileHoldsTheNotificationRowAndSevenCategories) {
+  const auto settings = db().query("SELECT * FROM notification_settings");
+  ASSERT_EQ(settings.size(), 1u);
+  EXPECT_EQ(settings[0].value("id").integer(), 1);
+  EXPECT_EQ(settings[0].value("challenge_reminder_hour").integer(), 20);
+  EXPECT_EQ(settings[0].value("has_seen_auto_expense_intro").integer(), 0);
+  EXPECT_EQ(settings[0].value("show_payment_import_fab").integer(), 1);
+
+  QList<qint64> orders;
+  QStringList defaults;
+  for (const Row& r : db().query("SELECT * FROM categories ORDER BY sortOrder")) {
+    orders << *r.value("sortOrder").integer();
+    if (r.value("isDefault").integer() == 1) defaults << *r.value("id").text();
+  }
+  EXPECT_EQ(orders, (QList<qint64>{0, 1, 2, 3, 4, 5, 999}));
+  EXPECT_EQ(defaults, QStringList{"other"});
+}
+
+TEST_F(SchemaTest, BothAccessClassesShareOneConnection) {
+  EXPECT_EQ(&DatabaseHelper::instance().database(), &ExpenseDatabase::instance().database());
+  DatabaseHelper::instance().database().execute("INSERT INTO budget_history (budget) VALUES (?)", {5000});
+  EXPECT_EQ(ExpenseDatabase::instance().database().query("SELECT * FROM budget_history").size(), 1u);
+}
+
+// A file written by an older version: fewer tables and columns, rows in them, user version 5.
+void writeOldFile(const QString& path) {
+  auto db = Database::open(path);
+  db->execute("CREATE TABLE categories (id TEXT PRIMARY KEY, name TEXT NOT NULL, emoji TEXT NOT NULL, "
+              "sortOrder INTEGER NOT NULL, isDefault INTEGER NOT NULL DEFAULT 0, budget_amount INTEGER)");
+  db->execute("CREATE TABLE expenses (id INTEGER PRIMARY KEY AUTOINCREMENT, store TEXT NOT NULL, amount REAL NOT NULL, "
+              "categoryId TEXT NOT NULL, date INTEGER NOT NULL, originalText TEXT, imagePath TEXT, items TEXT, "
+              "memo TEXT, is_refunded INTEGER NOT NULL DEFAULT 0, is_fixed_expense INTEGER NOT NULL DEFAULT 0, "
+              "fixed_expense_id TEXT, is_installment INTEGER NOT NULL DEFAULT 0, installment_months INTEGER, "
+              "installment_current INTEGER, installment_group_id TEXT, "
+              "created_at TEXT NOT NULL DEFAULT (datetime('now')), updated_at TEXT NOT NULL DEFAULT (datetime('now')))");
+  db->execute("CREATE TABLE notification_settings (id INTEGER PRIMARY KEY, master_enabled INTEGER NOT NULL DEFAULT 1)");
+  db->execute("CREATE TABLE fixed_expenses (id TEXT PRIMARY KEY, name TEXT NOT NULL, amount INTEGER NOT NULL, "
+              "payment_day INTEGER NOT NULL, category_id TEXT, is_active INTEGER NOT NULL DEFAULT 1, "
+              "last_registered_month INTEGER, skipped_months TEXT, created_at INTEGER NOT NULL)");
+  db->execute("CREATE TABLE gifticons (id TEXT PRIMARY KEY, image_path TEXT NOT NULL, brand TEXT, product_name TEXT, "
+              "expiry_date TEXT NOT NULL, memo TEXT, status TEXT NOT NULL DEFAULT 'active', used_at TEXT, "
+              "ai_recognized INTEGER NOT NULL DEFAULT 0, created_at TEXT NOT NULL DEFAULT (datetime('now')), "
+              "updated_at TEXT NOT NULL DEFAULT (datetime('now')))");
+  db->execute("CREATE TABLE no_spend_days (id INTEGER PRIMARY KEY AUTOINCREMENT, date INTEGER NOT NULL UNIQUE, "
+              "daily_budget_saved INTEGER NOT NULL, created_at TEXT NOT NULL DEFAULT (datetime('now')))");
+  db->execute("CREATE TABLE user_stats (id INTEGER PRIMARY KEY AUTOINCREMENT, current_streak INTEGER NOT NULL DEFAULT 0)");
+  db->execute("CREATE TABLE streak_history (id INTEGER PRIMARY KEY AUTOINCREMENT, start_date INTEGER NOT NULL, "
+              "end_date INTEGER NOT NULL, length INTEGER NOT NULL)");
+  db->execute("CREATE TABLE budgets (id INTEGER PRIMARY KEY AUTOINCREMENT, monthly_budget INTEGER)");
+  db->execute("CREATE TABLE monthly_budget_history (id INTEGER PRIMARY KEY AUTOINCREMENT, year INTEGER NOT NULL, "
+              "month INTEGER NOT NULL, UNIQUE(year, month))");
+  db->execute("INSERT INTO categories VALUES ('food', '밥', 'restaurant', 0, 0, NULL)");
+  db->execute("INSERT INTO expenses (store, amount, categoryId, date) VALUES ('편의점', 3500, 'food', 1700000000000)");
+  db->execute("INSERT INTO gifticons (id, image_path, expiry_date) VALUES ('g1', '/a.png', '2026-01-01')");
+  db->setUserVersion(5);
+}
+
+TEST_F(SchemaTest, OldFileIsBroughtUpToDateWithoutLosingRows) {
+  writeOldFile(applicationSupportPath(ExpenseDatabase::kFileName));
+  Database& database = db();
+  EXPECT_EQ(database.userVersion(), 1);
+  EXPECT_EQ(describeColumns(database, "gifticons").mid(11, 4),
+            (QStringList{"barcode_crop_path TEXT", "product_crop_path TEXT", "barcode_value TEXT", "barcode_format TEXT"}));
+  EXPECT_EQ(describeColumns(database, "expenses").mid(18),
+            plus({"input_source TEXT", "ai_suggested_category_id TEXT", "is_early_payoff INTEGER NOT NULL DEFAULT 0",
+                  "is_excluded_from_budget INTEGER NOT NULL DEFAULT 0"},
+                 kSyncColumns));
+  EXPECT_TRUE(database.tableColumns("fixed_expenses").contains("is_excluded_from_budget"));
+  EXPECT_TRUE(database.tableColumns("notification_settings").contains("gifticon_expiry_enabled"));
+  EXPECT_TRUE(database.tableExists("batch_receipt_queue"));
+  EXPECT_TRUE(database.tableExists("category_budget_history"));
+  // No create step: the old category stays alone and keeps its name; the rows survive.
+  const auto categories = database.query("SELECT id, name FROM categories");
+  ASSERT_EQ(categories.size(), 1u);
+  EXPECT_EQ(categories[0].value("name").text(), "밥");
+  const auto expenses = database.query("SELECT store, is_early_payoff, source_device FROM expenses");
+  ASSERT_EQ(expenses.size(), 1u);
+  EXPECT_EQ(expenses[0].value("store").text(), "편의점");
+  EXPECT_EQ(expenses[0].value("is_early_payoff").integer(), 0);
+  EXPECT_EQ(expenses[0].value("source_device").text(), "mobile");
+  EXPECT_EQ(database.tableColumns("user_stats").mid(2, 2),
+            (QStringList{"last_over_budget_shown_at", "over_budget_shown_when_monthly_exhausted"}));
+  // A table the old file never had and no step creates (receipt_images) stays absent, and the
+  // migrations that name missing tables are skipped silently.
+  EXPECT_FALSE(database.tableExists("receipt_images"));
+}
+
+TEST_F(SchemaTest, AFileThatCannotBeOpenedFailsWithALogLineAndIsRetried) {
+  const QString path = applicationSupportPath(ExpenseDatabase::kFileName);
+  ASSERT_TRUE(QDir().mkpath(path));  // a folder where the file should be
+  test::LogCapture log;
+  EXPECT_THROW(ExpenseDatabase::instance().database(), DatabaseException);
+  EXPECT_EQ(log.count("[ExpenseDatabase] Init failed: "), 1);
+  ASSERT_TRUE(QDir(path).removeRecursively());
+  EXPECT_EQ(ExpenseDatabase::instance().database().userVersion(), 1);
+}
+
+TEST_F(SchemaTest, DuplicateCloudIdsFailTheOpen) {
+  writeOldFile(applicationSupportPath(ExpenseDatabase::kFileName));
+  {
+    auto raw = Database::open(applicationSupportPath(ExpenseDatabase::kFileName));
+    raw->execute("ALTER TABLE expenses ADD COLUMN cloud_id TEXT");
+    raw->execute("INSERT INTO expenses (store, amount, categoryId, date, cloud_id) VALUES ('a', 1, 'food', 1, 'same')");
+    raw->execute("INSERT INTO expenses (store, amount, categoryId, date, cloud_id) VALUES ('b', 1, 'food', 1, 'same')");
+  }
+  test::LogCapture log;
+  EXPECT_THROW(ExpenseDatabase::instance().database(), DatabaseException);
+  EXPECT_TRUE(log.contains("[ExpenseDatabase] Init failed: "));
+}
+
+TEST_F(SchemaTest, EnsureRequiredColumnsAddsAMissingFlagColumn) {
+  db().execute("ALTER TABLE fixed_expenses DROP COLUMN is_excluded_from_budget");
+  DatabaseHelper::instance().ensureRequiredColumns();
+  EXPECT_TRUE(db().tableColumns("fixed_expenses").contains("is_excluded_from_budget"));
+}
+
+TEST_F(SchemaTest, DeletingACategoryLeavesItsExpensesAlone) {
+  db().execute("INSERT INTO expenses (store, amount, categoryId, date) VALUES ('x', 1, 'cafe', 1)");
+  db().execute("DELETE FROM categories WHERE id = 'cafe'");
+  EXPECT_EQ(db().query("SELECT * FROM expenses WHERE categoryId = 'cafe'").size(), 1u);
+}
+
+TEST_F(SchemaTest, ActiveExpensesSkipSoftDeletedRowsNewestFirst) {
+  EXPECT_TRUE(ExpenseDatabase::instance().getActiveExpenses().empty());
+  db().execute("INSERT INTO expenses (store, amount, categoryId, date) VALUES ('old', 1, 'food', 100)");
+  db().execute("INSERT INTO expenses (store, amount, categoryId, date) VALUES ('new', 1, 'food', 200)");
+  db().execute("INSERT INTO expenses (store, amount, categoryId, date, deleted_at) VALUES ('gone', 1, 'food', 300, 'x')");
+  const auto active = ExpenseDatabase::instance().getActiveExpenses();
+  ASSERT_EQ(active.size(), 2u);
+  EXPECT_EQ(active[0].store, "new");
+  EXPECT_EQ(active[1].store, "old");
+}
+
+}  // namespace
+}  // namespace brumelo
+
+namespace brumelo {
+namespace {
+
+TEST_F(SchemaTest, AFileThatIsNotADatabaseFailsTheOpenWithoutACrash) {
+  QFile file(applicationSupportPath(ExpenseDatabase::kFileName));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(QByteArray(4096, 'x'));
+  file.close();
+  test::LogCapture log;
+  EXPECT_THROW(ExpenseDatabase::instance().database(), DatabaseException);
+  EXPECT_TRUE(log.contains("[ExpenseDatabase] Init failed: "));
+  EXPECT_THROW(DatabaseHelper::instance().database(), DatabaseException);
+}
+
+}  // namespace
+}  // namespace brumelo

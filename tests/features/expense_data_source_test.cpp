@@ -1,0 +1,324 @@
+// The expense data source on a small ledger: day and month bounds, soft deletes, installment
+// groups, fixed-expense links, living spending, and what reaches the push.
+#include "features/expense/data/expense_data_source.h"
+
+#include <gtest/gtest.h>
+
+#include "support/ledger_fixture.h"
+#include "support/log_capture.h"
+
+namespace brumelo {
+namespace {
+
+QDateTime local(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0) {
+  return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::LocalTime);
+}
+
+qint64 at(int y, int mo, int d, int h = 12, int mi = 0, int s = 0, int ms = 0) {
+  return local(y, mo, d, h, mi, s, ms).toMSecsSinceEpoch();
+}
+
+Expense expense(const QString& store, double amount, qint64 date, const QString& category = "food") {
+  Expense e;
+  e.store = store;
+  e.amount = amount;
+  e.date = date;
+  e.categoryId = category;
+  return e;
+}
+
+QStringList stores(const std::vector<Expense>& expenses) {
+  QStringList out;
+  for (const Expense& e : expenses) out << e.store;
+  return out;
+}
+
+class ExpenseDataSourceTest : public test::LedgerTest {
+ protected:
+  QDateTime now = local(2025, 3, 15, 10, 30);
+  ExpenseDataSource source{DatabaseHelper::instance(), [this] { return now; }};
+
+  qint64 add(const Expense& e) { return source.insert(e); }
+  Row stored(qint64 id) { return *db().queryFirst("SELECT * FROM expenses WHERE id = ?", {id}); }
+
+  QString addInstallments(int count, double amount) {
+    const QString group = "g-1";
+    for (int i = 1; i <= count; ++i) {
+      Expense e = expense("노트북", amount, at(2025, 2 + i, 10));
+      e.isInstallment = true;
+      e.installmentMonths = count;
+      e.installmentCurrent = i;
+      e.installmentGroupId = group;
+      add(e);
+    }
+    return group;
+  }
+};
+
+TEST_F(ExpenseDataSourceTest, DayBoundsAreHalfOpenLocalMidnights) {
+  add(expense("last ms", 1, at(2025, 3, 14, 23, 59, 59, 999)));
+  add(expense("midnight", 1, at(2025, 3, 15, 0, 0)));
+  add(expense("evening", 1, at(2025, 3, 15, 21, 0)));
+  add(expense("next midnight", 1, at(2025, 3, 16, 0, 0)));
+  EXPECT_EQ(stores(source.getByDate(local(2025, 3, 14, 8))), QStringList{"last ms"});
+  EXPECT_EQ(stores(source.getTodayExpenses()), (QStringList{"evening", "midnight"}));
+  // The time of day of both ends is ignored.
+  EXPECT_EQ(stores(source.getByDateRange(local(2025, 3, 15, 23), local(2025, 3, 15, 1))),
+            (QStringList{"evening", "midnight"}));
+  EXPECT_EQ(stores(source.getByDateRange(local(2025, 3, 14, 23), local(2025, 3, 16, 1))).size(), 4);
+}
+
+TEST_F(ExpenseDataSourceTest, MonthBoundsCoverTheWholeMonthAndNoMore) {
+  add(expense("feb end", 1, at(2025, 2, 28, 23, 59, 59, 999)));
+  add(expense("mar first", 1, at(2025, 3, 1, 0, 0)));
+  add(expense("mar last", 1, at(2025, 3, 31, 23, 59, 59, 999)));
+  add(expense("apr first", 1, at(2025, 4, 1, 0, 0)));
+  EXPECT_EQ(stores(source.getCurrentMonthExpenses()), (QStringList{"mar last", "mar first"}));
+
+  Expense dec = expense("dec", 1, at(2025, 12, 1, 0, 0));
+  dec.isInstallment = true;
+  Expense jan = expense("jan", 1, at(2026, 1, 1, 0, 0));
+  jan.isInstallment = true;
+  Expense notInstallment = expense("plain dec", 1, at(2025, 12, 15));
+  add(dec);
+  add(jan);
+  add(notInstallment);
+  EXPECT_EQ(stores(source.getInstallmentsForMonth(2025, 12)), QStringList{"dec"});
+}
+
+TEST_F(ExpenseDataSourceTest, OrderIsNewestFirstThenHigherIdFirst) {
+  const qint64 t = at(2025, 3, 10);
+  add(expense("a", 1, t));
+  add(expense("b", 1, t));
+  add(expense("older", 1, t - 1));
+  EXPECT_EQ(stores(source.getAll()), (QStringList{"b", "a", "older"}));
+  EXPECT_EQ(stores(source.getByCategoryId("food")), (QStringList{"b", "a", "older"}));
+  EXPECT_TRUE(source.getByCategoryId("cafe").empty());
+}
+
+TEST_F(ExpenseDataSourceTest, NoReadReturnsASoftDeletedExpense) {
+  EXPECT_FALSE(source.getExpenseDateRange().has_value());
+  const qint64 id = add(expense("gone", 1, at(2025, 3, 15)));
+  ASSERT_TRUE(source.getById(id));
+  EXPECT_EQ(source.remove(id), 1);
+  EXPECT_FALSE(source.getById(id));
+  EXPECT_TRUE(source.getAll().empty());
+  EXPECT_TRUE(source.getTodayExpenses().empty());
+  EXPECT_TRUE(source.getByCategoryId("food").empty());
+  EXPECT_FALSE(source.getExpenseDateRange().has_value());
+  EXPECT_FALSE(stored(id).value("deleted_at").isNull());
+
+  add(expense("min", 1, at(2024, 1, 2)));
+  add(expense("max", 1, at(2025, 5, 6)));
+  const auto range = source.getExpenseDateRange();
+  ASSERT_TRUE(range);
+  EXPECT_EQ(range->minDate, local(2024, 1, 2, 12));
+  EXPECT_EQ(range->maxDate, local(2025, 5, 6, 12));
+}
+
+TEST_F(ExpenseDataSourceTest, GetByIdLogsWhatItRead) {
+  Expense e = expense("x", 1, at(2025, 3, 15));
+  e.isFixedExpense = true;
+  e.fixedExpenseId = "f9";
+  const qint64 id = add(e);
+  test::LogCapture log;
+  source.getById(id);
+  source.getById(999);
+  const QString prefix = "[ExpenseDS] getById(" + QString::number(id) + ")";
+  EXPECT_EQ(log.lines(), (QStringList{prefix + " RAW: is_fixed_expense=1, fixed_expense_id=f9",
+                                      prefix + " PARSED: isFixedExpense=true, fixedExpenseId=f9",
+                                      "[ExpenseDS] getById(999): not found"}));
+}
+
+TEST_F(ExpenseDataSourceTest, LivingSpendingLeavesOutFixedAndExcludedRowsAndRoundsEachRow) {
+  add(expense("half", 0.5, at(2025, 3, 15, 9)));
+  add(expense("half", 0.5, at(2025, 3, 15, 9)));
+  add(expense("refund", -1.5, at(2025, 3, 15, 9)));
+  add(expense("earlier", 1000.4, at(2025, 3, 2)));
+  Expense fixed = expense("rent", 500000, at(2025, 3, 1));
+  fixed.isFixedExpense = true;
+  add(fixed);
+  Expense fixedExcluded = fixed;
+  fixedExcluded.isExcludedFromBudget = true;
+  add(fixedExcluded);
+  Expense excluded = expense("gift", 30000, at(2025, 3, 15, 9));
+  excluded.isExcludedFromBudget = true;
+  add(excluded);
+  add(expense("last month", 777, at(2025, 2, 28)));
+
+  EXPECT_EQ(source.getTodayLivingExpenseSpent(), 1 + 1 - 2);
+  EXPECT_EQ(source.getCurrentMonthLivingExpenseSpent(), 1 + 1 - 2 + 1000);
+  EXPECT_EQ(source.getCurrentMonthFixedExpenseSpent(), 500000);
+}
+
+TEST_F(ExpenseDataSourceTest, InsertStampsTimesAndGivesTheRowItsCloudIdBeforeThePush) {
+  auto pushes = recordPushes();
+  Expense e = expense("카페", 4500, at(2025, 3, 15));
+  e.createdAt = local(2000, 1, 1);  // ignored
+  const qint64 id = add(e);
+  const Row row = stored(id);
+  EXPECT_EQ(row.value("created_at").text(), "2025-03-15T10:30:00.000");
+  EXPECT_EQ(row.value("updated_at").text(), "2025-03-15T10:30:00.000");
+  const QString cloudId = row.value("cloud_id").text().value_or("");
+  EXPECT_EQ(cloudId.size(), 36);
+  ASSERT_EQ(pushes->upserts().size(), 1u);
+  const Row pushed = pushes->upserts()[0].row;
+  EXPECT_EQ(pushes->upserts()[0].backendTable, "sync_expenses");
+  EXPECT_EQ(pushed.value("cloud_id").text(), cloudId);
+  EXPECT_EQ(pushed.value("category_id").text(), "food");
+  EXPECT_EQ(pushed.value("source_device").text(), "desktop");
+  EXPECT_FALSE(pushed.contains("id"));
+
+  // Deleting it at once names the same backend row.
+  source.remove(id);
+  ASSERT_EQ(pushes->deletes().size(), 1u);
+  EXPECT_EQ(pushes->deletes()[0].cloudId, cloudId);
+}
+
+TEST_F(ExpenseDataSourceTest, InsertAllIsOneTransactionAndPushesAfterTheCommit) {
+  EXPECT_TRUE(source.insertAll({}).empty());
+  auto pushes = recordPushes();
+  const auto ids = source.insertAll({expense("a", 1, at(2025, 3, 1)), expense("b", 2, at(2025, 3, 2))});
+  ASSERT_EQ(ids.size(), 2u);
+  EXPECT_EQ(stored(ids[1]).value("store").text(), "b");
+  ASSERT_EQ(pushes->upserts().size(), 2u);
+  EXPECT_EQ(pushes->upserts()[0].row.value("cloud_id"), stored(ids[0]).value("cloud_id"));
+
+  // A row that cannot be written rolls the whole list back and pushes nothing.
+  db().execute("CREATE TRIGGER refuse BEFORE INSERT ON expenses WHEN NEW.store = 'boom' "
+               "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  const Expense broken = expense("boom", 3, at(2025, 3, 3));
+  EXPECT_THROW(source.insertAll({expense("d", 4, at(2025, 3, 4)), broken}), DatabaseException);
+  EXPECT_EQ(source.getAll().size(), 2u);
+  EXPECT_EQ(pushes->upserts().size(), 2u);
+}
+
+TEST_F(ExpenseDataSourceTest, UpdateKeepsTheStoredCreationTimeWhenTheRecordHasNone) {
+  const qint64 id = add(expense("a", 1, at(2025, 3, 1)));
+  now = now.addDays(1);
+  Expense changed = expense("b", 2, at(2025, 3, 1));
+  changed.id = id;  // no createdAt
+  EXPECT_EQ(source.update(changed), 1);
+  const Row row = stored(id);
+  EXPECT_EQ(row.value("store").text(), "b");
+  EXPECT_EQ(row.value("created_at").text(), "2025-03-15T10:30:00.000");
+  EXPECT_EQ(row.value("updated_at").text(), "2025-03-16T10:30:00.000");
+  EXPECT_EQ(source.update(expense("no id", 1, 1)), 0);
+}
+
+TEST_F(ExpenseDataSourceTest, UpdateOfADeletedRowOverwritesItAndItStaysDeleted) {
+  auto pushes = recordPushes();
+  const qint64 id = add(expense("a", 1, at(2025, 3, 1)));
+  source.remove(id);
+  Expense changed = Expense::fromMap(stored(id));
+  changed.store = "b";
+  EXPECT_EQ(source.update(changed), 1);
+  EXPECT_EQ(stored(id).value("store").text(), "b");
+  EXPECT_FALSE(stored(id).value("deleted_at").isNull());
+  EXPECT_EQ(pushes->upserts().size(), 1u);  // only the insert: a deleted row is not pushed
+}
+
+TEST_F(ExpenseDataSourceTest, DeleteOfADeletedRowChangesNothingButStillAsksForTheBackendDelete) {
+  auto pushes = recordPushes();
+  const qint64 id = add(expense("a", 1, at(2025, 3, 1)));
+  db().execute("UPDATE expenses SET cloud_id = NULL WHERE id = ?", {id});  // a row from before cloud ids
+  EXPECT_EQ(source.remove(id), 1);
+  const QString cloudId = *stored(id).value("cloud_id").text();
+  EXPECT_EQ(cloudId.size(), 36);
+  EXPECT_EQ(source.remove(id), 0);
+  ASSERT_EQ(pushes->deletes().size(), 2u);
+  EXPECT_EQ(pushes->deletes()[1].cloudId, cloudId);
+}
+
+TEST_F(ExpenseDataSourceTest, FixedExpenseLinksAreDeletedAfterAndDetachedBefore) {
+  auto linked = [&](const QString& store, qint64 date) {
+    Expense e = expense(store, 100, date);
+    e.isFixedExpense = true;
+    e.fixedExpenseId = "f1";
+    return add(e);
+  };
+  const qint64 jan = linked("jan", at(2025, 1, 25));
+  const qint64 feb = linked("feb", at(2025, 2, 25));
+  const qint64 mar = linked("mar", at(2025, 3, 25));
+  const qint64 apr = linked("apr", at(2025, 4, 25));
+  db().execute("UPDATE expenses SET cloud_id = NULL WHERE id = ?", {apr});
+  auto pushes = recordPushes();
+
+  EXPECT_EQ(source.deleteByFixedExpenseIdAfterDate("f1", at(2025, 3, 25)), 2);
+  EXPECT_FALSE(stored(mar).value("deleted_at").isNull());
+  EXPECT_FALSE(stored(apr).value("cloud_id").isNull());
+  ASSERT_EQ(pushes->deletes().size(), 2u);
+  EXPECT_EQ(pushes->deletes()[1].cloudId, stored(apr).value("cloud_id").text());
+
+  EXPECT_EQ(source.unmarkFixedExpenseUntilDate("f1", at(2025, 2, 25)), 1);
+  const Expense detached = *source.getById(jan);
+  EXPECT_FALSE(detached.isFixedExpense);
+  EXPECT_FALSE(detached.fixedExpenseId.has_value());
+  EXPECT_TRUE(source.getById(feb)->isFixedExpense);
+  EXPECT_EQ(pushes->upserts().size(), 1u);  // the detached row
+
+  EXPECT_EQ(source.updateBudgetExclusionByFixedExpenseId("f1", true), 1);  // feb only: the rest are gone or detached
+  EXPECT_TRUE(source.getById(feb)->isExcludedFromBudget);
+}
+
+TEST_F(ExpenseDataSourceTest, RowsAreReadBackForThePushOnlyWhileTheSessionIsActive) {
+  auto pushes = std::make_shared<test::RecordingPushBackend>();
+  SyncPushService::instance().setBackend(pushes);
+  add(expense("a", 1, at(2025, 3, 1), "cafe"));
+  EXPECT_EQ(source.updateCategoryToEtc("cafe", "other"), 1);
+  EXPECT_TRUE(pushes->calls.empty());
+  SyncPushService::instance().setSessionActive(true);
+  EXPECT_EQ(source.updateCategoryToEtc("other", "other"), 1);  // same category: updated_at rewritten
+  ASSERT_EQ(pushes->upserts().size(), 1u);
+  EXPECT_EQ(pushes->upserts()[0].row.value("category_id").text(), "other");
+}
+
+TEST_F(ExpenseDataSourceTest, InstallmentGroupsUpdateAndDeleteTogether) {
+  const QString group = addInstallments(3, 10000);
+  EXPECT_EQ(stores(source.getByInstallmentGroupId(group)).size(), 3);
+  db().execute("UPDATE expenses SET memo = 'keep' WHERE installment_current = 2");
+  EXPECT_EQ(source.updateInstallmentGroup(group, Row{{"categoryId", "shopping"}, {"store", "맥북"}, {"amount", 12000}}), 3);
+  const auto rows = source.getByInstallmentGroupId(group);
+  EXPECT_EQ(rows[1].memo, "keep");
+  EXPECT_EQ(rows[2].store, "맥북");
+  EXPECT_EQ(rows[0].amount, 12000);
+  EXPECT_EQ(source.deleteInstallmentGroup(group), 3);
+  EXPECT_TRUE(source.getByInstallmentGroupId(group).empty());
+  EXPECT_EQ(source.deleteInstallmentGroup(group), 0);
+}
+
+TEST_F(ExpenseDataSourceTest, EarlyPayoffMovesLaterAmountsOntoTheCurrentRow) {
+  const QString group = addInstallments(6, 10000);
+  auto pushes = recordPushes();
+  EXPECT_EQ(source.completeEarlyPayoff(group, 2), (EarlyPayoffResult{4, 50000}));
+  const auto live = source.getByInstallmentGroupId(group);
+  ASSERT_EQ(live.size(), 2u);
+  EXPECT_EQ(live[1].amount, 50000);
+  EXPECT_TRUE(live[1].isEarlyPayoff);
+  EXPECT_FALSE(live[0].isEarlyPayoff);
+  EXPECT_EQ(pushes->upserts().size(), 1u);
+  EXPECT_EQ(pushes->deletes().size(), 4u);
+}
+
+TEST_F(ExpenseDataSourceTest, EarlyPayoffEdgeNumbers) {
+  const QString group = addInstallments(3, 10000.4);
+  // The last installment: only marked.
+  EXPECT_EQ(source.completeEarlyPayoff(group, 3), (EarlyPayoffResult{0, 10000}));
+  EXPECT_TRUE(source.getByInstallmentGroupId(group)[2].isEarlyPayoff);
+  // Above every installment: the first row is marked.
+  EXPECT_EQ(source.completeEarlyPayoff(group, 9), (EarlyPayoffResult{0, 10000}));
+  EXPECT_TRUE(source.getByInstallmentGroupId(group)[0].isEarlyPayoff);
+  EXPECT_EQ(source.completeEarlyPayoff("none", 1), (EarlyPayoffResult{0, 0}));
+}
+
+TEST_F(ExpenseDataSourceTest, EarlyPayoffBelowEveryInstallmentNeverDeletesTheRowThatTakesOver) {
+  const QString group = addInstallments(4, 10000);
+  EXPECT_EQ(source.completeEarlyPayoff(group, 0), (EarlyPayoffResult{3, 40000}));
+  const auto live = source.getByInstallmentGroupId(group);
+  ASSERT_EQ(live.size(), 1u);
+  EXPECT_EQ(live[0].installmentCurrent, 1);
+  EXPECT_EQ(live[0].amount, 40000);
+}
+
+}  // namespace
+}  // namespace brumelo

@@ -1,0 +1,102 @@
+#include "features/sync/data/sync_push_service.h"
+
+#include <gtest/gtest.h>
+
+#include "support/ledger_fixture.h"
+#include "support/log_capture.h"
+
+namespace brumelo {
+namespace {
+
+class SyncPushServiceTest : public test::LedgerTest {
+ protected:
+  SyncPushService& push = SyncPushService::instance();
+};
+
+TEST_F(SyncPushServiceTest, NothingIsSentWhileTheSessionIsInactiveOrForOtherTables) {
+  auto backend = std::make_shared<test::RecordingPushBackend>();
+  push.setBackend(backend);
+  push.pushRow("expenses", Row{{"id", 1}});
+  push.pushDelete("categories", "food");
+  push.pushSingleton(Row{{"id", 1}});
+  EXPECT_TRUE(backend->calls.empty());
+  push.setSessionActive(true);
+  push.pushRow("notification_settings", Row{{"id", 1}});
+  push.pushDelete("batch_receipt_queue", "x", QString("c"));
+  EXPECT_TRUE(backend->calls.empty());
+}
+
+TEST_F(SyncPushServiceTest, BackendRowFollowsTheTableRules) {
+  bool generated = false;
+  const Row expense = SyncPushService::backendRow(
+      "expenses", Row{{"id", 7}, {"categoryId", "food"}, {"originalText", "t"}, {"imagePath", "p"}, {"is_dirty", 0}},
+      &generated);
+  EXPECT_TRUE(generated);
+  EXPECT_EQ(expense.value("cloud_id").text()->size(), 36);
+  EXPECT_FALSE(expense.contains("id"));
+  EXPECT_FALSE(expense.contains("is_dirty"));
+  EXPECT_EQ(expense.value("category_id").text(), "food");
+  EXPECT_EQ(expense.value("original_text").text(), "t");
+  EXPECT_EQ(expense.value("image_path").text(), "p");
+  EXPECT_EQ(expense.value("source_device").text(), "desktop");
+
+  const Row kept = SyncPushService::backendRow("expenses", Row{{"id", 7}, {"cloud_id", "c-1"}}, &generated);
+  EXPECT_FALSE(generated);
+  EXPECT_EQ(kept.value("cloud_id").text(), "c-1");
+
+  const Row category =
+      SyncPushService::backendRow("categories", Row{{"id", "food"}, {"sortOrder", 0}, {"isDefault", 0}});
+  EXPECT_EQ(category.value("cloud_id").text(), "food");
+  EXPECT_TRUE(category.contains("sort_order"));
+  EXPECT_TRUE(category.contains("is_default"));
+  EXPECT_EQ(SyncPushService::backendRow("budgets", Row{{"id", 3}}).value("cloud_id").text(), "3");
+}
+
+TEST_F(SyncPushServiceTest, DeletesNeedACloudIdWhereRowsGetGeneratedOnes) {
+  auto backend = recordPushes();
+  test::LogCapture log;
+  push.pushDelete("expenses", 5);
+  EXPECT_TRUE(log.contains("[SyncPush] pushDelete(expenses) skipped: no cloud_id for needsCloudId table"));
+  push.pushDelete("categories", "food");
+  push.pushDelete("expenses", 5, QString("c-5"));
+  ASSERT_EQ(backend->deletes().size(), 2u);
+  EXPECT_EQ(backend->deletes()[0].cloudId, "food");
+  EXPECT_EQ(backend->deletes()[1].backendTable, "sync_expenses");
+  EXPECT_EQ(backend->deletes()[1].cloudId, "c-5");
+}
+
+class RefusingBackend : public SyncPushBackend {
+ public:
+  QCoro::Task<> upsert(QString, Row) override {
+    throw AppException("HTTP 500");
+    co_return;
+  }
+  QCoro::Task<> markDeleted(QString, QString) override {
+    throw AppException("HTTP 500");
+    co_return;
+  }
+};
+
+TEST_F(SyncPushServiceTest, RefusedPushesAreLoggedNotThrown) {
+  push.setBackend(std::make_shared<RefusingBackend>());
+  push.setSessionActive(true);
+  test::LogCapture log;
+  push.pushRow("expenses", Row{{"id", 1}, {"cloud_id", "c"}});
+  push.pushDelete("expenses", 1, QString("c"));
+  push.pushSingleton(Row{{"id", 1}, {"cloud_id", "x"}});
+  EXPECT_TRUE(log.contains("[SyncPush] pushRow(expenses) failed: HTTP 500"));
+  EXPECT_TRUE(log.contains("[SyncPush] pushDelete(expenses) failed: HTTP 500"));
+  EXPECT_TRUE(log.contains("[SyncPush] pushSingleton(budgets) failed: HTTP 500"));
+}
+
+TEST_F(SyncPushServiceTest, SingletonDropsItsIdentityColumns) {
+  auto backend = recordPushes();
+  push.pushSingleton(Row{{"id", 1}, {"is_dirty", 0}, {"cloud_id", "x"}, {"monthly_budget", 100}});
+  ASSERT_EQ(backend->upserts().size(), 1u);
+  EXPECT_EQ(backend->upserts()[0].backendTable, "sync_budgets");
+  EXPECT_EQ(backend->upserts()[0].row,
+            (Row{{"monthly_budget", 100}, {"source_device", "desktop"}}));
+}
+
+}  // namespace
+}  // namespace brumelo

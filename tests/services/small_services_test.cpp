@@ -1,0 +1,88 @@
+// Device id, usage configuration, analytics buckets and crash reporting.
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "core/preference_store.h"
+#include "services/analytics_service.h"
+#include "services/app_config_service.h"
+#include "services/crash_reporting_service.h"
+#include "services/device_id_service.h"
+#include "support/log_capture.h"
+
+namespace brumelo {
+namespace {
+
+class DeviceIdServiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override { DeviceIdService::instance().resetForTesting(); }
+  void TearDown() override { DeviceIdService::instance().resetForTesting(); }
+  QTemporaryDir dir;
+  QString path() const { return dir.filePath("prefs.json"); }
+};
+
+TEST_F(DeviceIdServiceTest, IdIsCreatedOnceAndKept) {
+  auto store = std::make_shared<PreferenceStore>(path());
+  DeviceIdService& service = DeviceIdService::instance();
+  service.setPreferenceStore(store);
+  const QString id = service.getDeviceId();
+  static const QRegularExpression uuid("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$");
+  EXPECT_TRUE(uuid.match(id).hasMatch()) << id.toStdString();
+  EXPECT_EQ(store->getString("device_id"), id);
+
+  store->setString("device_id", "changed behind its back");
+  EXPECT_EQ(service.getDeviceId(), id);  // held in memory, the store is not read again
+
+  // A later process reads the stored value.
+  service.resetForTesting();
+  service.setPreferenceStore(std::make_shared<PreferenceStore>(path()));
+  EXPECT_EQ(service.getDeviceId(), "changed behind its back");
+}
+
+TEST(AppConfigServiceTest, RateLimitFlagComesFromTheCache) {
+  QTemporaryDir dir;
+  auto store = std::make_shared<PreferenceStore>(dir.filePath("p.json"));
+  AppConfigService& config = AppConfigService::instance();
+  config.resetForTesting();
+  config.setPreferenceStore(store);
+  config.initFromCache();
+  EXPECT_FALSE(config.rateLimitEnabled());
+  store->setBool("rate_limit_enabled", true);
+  config.initFromCache();
+  EXPECT_TRUE(config.rateLimitEnabled());
+  config.resetForTesting();
+}
+
+TEST(AnalyticsServiceTest, AmountBucketsHaveInclusiveUpperBounds) {
+  const std::pair<qint64, const char*> cases[] = {
+      {-5, "0"},           {0, "0"},           {1, "0-1k"},          {1000, "0-1k"},          {1001, "1k-5k"},
+      {5000, "1k-5k"},     {10000, "5k-10k"},  {30000, "10k-30k"},   {50000, "30k-50k"},      {100000, "50k-100k"},
+      {300000, "100k-300k"}, {500000, "300k-500k"}, {500001, "500k+"},
+  };
+  for (const auto& [amount, bucket] : cases) EXPECT_EQ(AnalyticsService::amountBucket(amount), bucket) << amount;
+}
+
+TEST(AnalyticsServiceTest, EventsGoNowhereWithoutAReporter) {
+  test::LogCapture log;
+  AnalyticsService::instance().logExpenseSaved(1500, "food", false, true, false, "manual", false, true);
+  AnalyticsService::instance().logUiClick("stats", "main");
+  EXPECT_TRUE(log.lines().isEmpty());
+
+  QVariantMap seen;
+  AnalyticsService::instance().setReporter([&](const QString&, const QVariantMap& p) { seen = p; });
+  AnalyticsService::instance().logBudgetSet(1000, 600000);
+  AnalyticsService::instance().setReporter(nullptr);
+  EXPECT_EQ(seen.value("budget_bucket"), "0-1k");
+  EXPECT_EQ(seen.value("income_bucket"), "500k+");
+}
+
+TEST(CrashReportingServiceTest, EachRecordingLogsOneLineAndReturns) {
+  test::LogCapture log;
+  CrashReportingService::instance().recordFailure("dashboard", std::make_exception_ptr(std::runtime_error("x")));
+  CrashReportingService::instance().recordFailure("dashboard", {});
+  EXPECT_EQ(log.count("[CrashReporting] Failed to record failure: "), 2);
+}
+
+}  // namespace
+}  // namespace brumelo
