@@ -1,0 +1,65 @@
+#pragma once
+// Tab 4 of the scaffold: a launcher grid of the settings and management screens, and the links to
+// the application information and help below it. The AI usage entry is shown while the server's
+// usage quota is on (read each time the grid is built), the currency entry when the computer's
+// language is not Korean. The grid has 6 columns when the tab is wider than 800, else 4.
+#include <QAbstractButton>
+#include <QList>
+#include <QWidget>
+
+class QGridLayout;
+
+namespace brumelo {
+
+class ProviderContainer;
+
+// One grid entry: a 44 by 44 rounded square in its tint at one tenth opacity with the icon in the
+// tint, and the label below on one line (elided when too long). The whole entry is the button.
+class GridMenuItem : public QAbstractButton {
+ public:
+  GridMenuItem(const QString& label, const QString& icon, const QColor& tint, QString location,
+               QWidget* parent = nullptr);
+
+  const QString& location() const { return location_; }
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QString icon_;
+  QColor tint_;
+  QString location_;
+};
+
+class DesktopMoreTab : public QWidget {
+ public:
+  static constexpr int kWideColumns = 6;
+  static constexpr int kNarrowColumns = 4;
+  static constexpr int kWideAbove = 800;
+
+  explicit DesktopMoreTab(ProviderContainer& container, QWidget* parent = nullptr);
+
+  // Builds the grid again (reading the quota flag anew).
+  void rebuild();
+  int columnCount() const { return columns_; }
+  const QList<GridMenuItem*>& entries() const { return entries_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void layOut();
+  void open(const QString& location);
+
+  ProviderContainer& container_;
+  QWidget* gridHost_;
+  QGridLayout* grid_;
+  QList<GridMenuItem*> entries_;
+  int columns_ = kNarrowColumns;
+  bool showCurrency_ = false;
+};
+
+}  // namespace brumelo

@@ -1,0 +1,31 @@
+#pragma once
+// The rail's sync button. It follows the sync state: while a pull runs it is disabled and shows a
+// small spinning indicator in place of its icon ("동기화 중..."); otherwise a press starts a pull.
+// Extended, an outlined button of at least 160 by 38 labelled "동기화"; compact, an icon button
+// with that tooltip.
+#include <QPushButton>
+
+class QVariantAnimation;
+
+namespace brumelo {
+
+class ProviderContainer;
+
+class SyncButton : public QPushButton {
+ public:
+  explicit SyncButton(ProviderContainer& container, QWidget* parent = nullptr);
+
+  void setExtended(bool extended);
+  bool isSyncing() const { return syncing_; }
+
+ private:
+  void showState(bool syncing);
+  void updateLook();
+
+  ProviderContainer& container_;
+  QVariantAnimation* spinner_;
+  bool extended_ = true;
+  bool syncing_ = false;
+};
+
+}  // namespace brumelo

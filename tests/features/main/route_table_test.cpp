@@ -1,0 +1,186 @@
+#include <QLabel>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include "core/router/not_found_page.h"
+#include "core/router/provider_scope_page.h"
+#include "features/main/route_arguments.h"
+#include "features/main/selected_tab_index.h"
+#include "scaffold_fixture.h"
+
+namespace brumelo {
+namespace {
+
+using test::ScaffoldHarness;
+using test::nextTurn;
+
+const Route* matchRoute(const std::vector<Route>& routes, const QString& location) {
+  const QString path = parseLocation(location).path;
+  for (const Route& route : routes) {
+    if (matchPath(route.pattern, path)) return &route;
+  }
+  return nullptr;
+}
+
+TEST(RouteTableTest, HoldsTheTwentySixRoutesInOrder) {
+  QStringList patterns;
+  for (const Route& route : desktopRoutes()) patterns << route.pattern;
+  EXPECT_EQ(patterns, QStringList({"/", "/settings", "/settings/budget", "/budget/category", "/settings/category",
+                                   "/expense/add", "/expense/search", "/expense/bulk", "/expense/:id",
+                                   "/expense/edit/:id", "/batch/queue", "/stats/weekly", "/stats/category-analysis",
+                                   "/stats/category/:id", "/budget/fixed-expense", "/fixed-expense/add",
+                                   "/fixed-expense/edit/:id", "/settings/display", "/settings/currency",
+                                   "/settings/notification", "/settings/usage", "/settings/data",
+                                   "/settings/account", "/app-info", "/help", "/settings/debug"}));
+}
+
+struct PushCase {
+  QString location;
+  QString screen;
+  PageTransition transition;
+  ScreenArguments arguments;
+};
+
+class RoutePushTest : public ::testing::TestWithParam<PushCase> {};
+
+TEST_P(RoutePushTest, OpensTheScreenWithItsArgumentsAndTransition) {
+  const PushCase& c = GetParam();
+  const Route* route = matchRoute(desktopRoutes(), c.location);
+  ASSERT_NE(route, nullptr);
+  EXPECT_EQ(route->transition, c.transition);
+
+  ScaffoldHarness app;
+  app.router().push(c.location);
+  nextTurn();
+  PlaceholderPage* page = app.topPlaceholder();
+  ASSERT_NE(page, nullptr) << c.location.toStdString();
+  EXPECT_EQ(page->screenName(), c.screen);
+  EXPECT_EQ(page->arguments(), c.arguments);
+
+  // Every screen can be closed, back to the scaffold.
+  auto* back = page->findChild<QPushButton*>(QStringLiteral("backButton"));
+  ASSERT_NE(back, nullptr);
+  back->click();
+  nextTurn();
+  EXPECT_EQ(app.router().location(), QStringLiteral("/"));
+  EXPECT_EQ(app.router().pageCount(), 1);
+}
+
+constexpr auto R = PageTransition::slideFromRight;
+constexpr auto B = PageTransition::slideFromBottom;
+
+INSTANTIATE_TEST_SUITE_P(
+    Routes, RoutePushTest,
+    ::testing::Values(
+        PushCase{"/expense/12", "DesktopExpenseEntryScreen", R, {{"viewExpenseId", "12"}}},
+        PushCase{"/expense/edit/12", "DesktopExpenseEntryScreen", B, {{"editExpenseId", "12"}}},
+        PushCase{"/expense/add", "DesktopExpenseEntryScreen", B, {}},
+        PushCase{"/expense/search?autoFocus=false&year=2025&month=3", "ExpenseSearchScreen", R,
+                 {{"autoFocus", "false"}, {"year", "2025"}, {"month", "3"}}},
+        PushCase{"/expense/search", "ExpenseSearchScreen", R, {{"autoFocus", "true"}}},
+        PushCase{"/expense/search?category=%EC%8B%9D%EB%B9%84&autoFocus=FALSE&year=abc&day=7", "ExpenseSearchScreen",
+                 R, {{"category", "식비"}, {"autoFocus", "true"}, {"day", "7"}}},
+        PushCase{"/expense/bulk", "DesktopBulkExpenseScreen", B, {}},
+        PushCase{"/fixed-expense/add", "DesktopFixedExpenseEntryScreen", B, {}},
+        PushCase{"/fixed-expense/edit/abc", "DesktopFixedExpenseEntryScreen", R, {{"fixedExpenseId", "abc"}}},
+        PushCase{"/stats/category/food", "DesktopCategoryDetailScreen", R, {{"categoryId", "food"}}},
+        PushCase{"/stats/weekly", "DesktopWeeklySummaryScreen", R, {}},
+        PushCase{"/stats/category-analysis", "DesktopCategoryAnalysisScreen", R, {}},
+        PushCase{"/batch/queue", "DesktopBatchQueueScreen", R, {}},
+        PushCase{"/settings/budget", "DesktopBudgetSettingsScreen", R, {}},
+        PushCase{"/budget/category", "DesktopCategoryBudgetSettingsScreen", R, {}},
+        PushCase{"/budget/fixed-expense", "DesktopFixedExpenseSettingsScreen", R, {}},
+        PushCase{"/settings/category", "DesktopCategoryManagementScreen", R, {}},
+        PushCase{"/settings/display", "DesktopDisplaySettingsScreen", R, {}},
+        PushCase{"/settings/currency", "DesktopCurrencySettingsScreen", R, {}},
+        PushCase{"/settings/notification", "DesktopNotificationSettingsScreen", R, {}},
+        PushCase{"/settings/usage", "DesktopUsageScreen", R, {}},
+        PushCase{"/settings/data", "DesktopDataManagementScreen", R, {}},
+        PushCase{"/settings/account", "DesktopAccountScreen", R, {}},
+        PushCase{"/app-info", "DesktopAppInfoScreen", R, {}},
+        PushCase{"/help", "DesktopHelpScreen", R, {}},
+        PushCase{"/settings/debug", "DesktopDebugMenuScreen", R, {}}));
+
+TEST(RouteTableTest, ExpenseAddReadsOnlyItsThreeExtras) {
+  EXPECT_EQ(ExpenseEntryArguments::fromExtras({}).describe(), ScreenArguments());
+
+  const auto imageOnly = ExpenseEntryArguments::fromExtras({{"imagePath", "C:/Scans/RECEIPT.PNG"}});
+  EXPECT_EQ(imageOnly.imagePath, QStringLiteral("C:/Scans/RECEIPT.PNG"));
+  EXPECT_FALSE(imageOnly.parsedData);
+  EXPECT_FALSE(imageOnly.date);
+
+  const QDateTime date(QDate(2026, 3, 4), QTime(9, 15));
+  const auto all = ExpenseEntryArguments::fromExtras(
+      {{"parsedData", QVariant::fromValue(42)}, {"date", date}, {"imagePath", "a.jpg"}, {"other", "ignored"}});
+  ASSERT_TRUE(all.parsedData);
+  EXPECT_EQ(all.parsedData->toInt(), 42);
+  EXPECT_EQ(all.date, date);
+  EXPECT_EQ(all.imagePath, QStringLiteral("a.jpg"));
+  EXPECT_FALSE(all.viewExpenseId);
+  EXPECT_FALSE(all.editExpenseId);
+}
+
+TEST(RouteTableTest, ExpenseAddHandsItsExtrasToTheEntryScreen) {
+  ScaffoldHarness app;
+  app.router().push("/expense/add", {{"imagePath", "/tmp/r.png"}});
+  nextTurn();
+  ASSERT_NE(app.topPlaceholder(), nullptr);
+  EXPECT_EQ(app.topPlaceholder()->arguments(), ScreenArguments({{"imagePath", "/tmp/r.png"}}));
+}
+
+TEST(RouteTableTest, UnknownLocationShowsNotFoundInTheInterfaceLanguageAndLeadsHome) {
+  for (const auto& [language, message] :
+       std::vector<std::pair<QString, QString>>{{"en", "Page not found: /nowhere?x=1"},
+                                                {"ja", "ページが見つかりません: /nowhere?x=1"},
+                                                {"ko", "페이지를 찾을 수 없습니다: /nowhere?x=1"}}) {
+    test::ScaffoldOptions options;
+    options.language = language;
+    ScaffoldHarness app(options);
+    app.router().push("/nowhere?x=1");
+    nextTurn();
+    auto* text = app.router().currentPage()->findChild<QLabel*>(QStringLiteral("notFoundMessage"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), message);
+    app.router().currentPage()->findChild<QPushButton*>(QStringLiteral("notFoundHomeButton"))->click();
+    nextTurn();
+    EXPECT_EQ(app.router().location(), QStringLiteral("/"));
+    EXPECT_NE(app.scaffold(), nullptr);
+  }
+}
+
+TEST(RouteTableTest, SettingsLeadsToTheMoreTabOfHome) {
+  ScaffoldHarness app;
+  app.router().push("/settings");
+  nextTurn();
+  nextTurn();
+  EXPECT_EQ(app.router().location(), QStringLiteral("/"));
+  EXPECT_EQ(app.router().pageCount(), 1);
+  EXPECT_EQ(app.container->read(selectedTabIndexProvider), 4);
+  EXPECT_EQ(app.scaffold()->tabStack()->currentIndex(), 4);
+  EXPECT_TRUE(app.events.contains("screen_view:tab_more"));
+}
+
+TEST(RouteTableTest, BudgetPagesHaveAScopeOfTheirOwnThatEndsWithThePage) {
+  ScaffoldHarness app;
+  for (const QString location : {"/settings/budget", "/budget/category"}) {
+    app.router().push(location);
+    nextTurn();
+    auto* page = dynamic_cast<ProviderScopePage*>(app.router().currentPage());
+    ASSERT_NE(page, nullptr) << location.toStdString();
+    QPointer<ProviderContainer> scope(&page->scope());
+    EXPECT_EQ(scope->parentContainer(), app.container.get());
+    app.router().pop();
+    nextTurn();
+    EXPECT_TRUE(scope.isNull());
+  }
+}
+
+TEST(RouteTableTest, RouterIsBuiltOnceAndStartsAtTheScaffold) {
+  ScaffoldHarness app;
+  EXPECT_EQ(app.container->read(desktopGoRouterProvider).get(), &app.router());
+  EXPECT_EQ(app.router().location(), QStringLiteral("/"));
+  EXPECT_NE(app.scaffold(), nullptr);
+}
+
+}  // namespace
+}  // namespace brumelo

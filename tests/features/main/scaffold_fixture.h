@@ -1,0 +1,119 @@
+#pragma once
+// The main application as the window shows it: a provider container over a temporary preference
+// store, the application's router (transitions off) in a window, the interface language, the
+// computer's language and the server's quota switch chosen per test, and analytics captured.
+#include <QApplication>
+#include <QLocale>
+#include <QStringList>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "core/preference_store.h"
+#include "core/providers/shared_preferences_provider.h"
+#include "core/router/router.h"
+#include "features/main/desktop_router.h"
+#include "features/main/desktop_routes.h"
+#include "features/main/desktop_scaffold.h"
+#include "features/main/placeholder_page.h"
+#include "l10n/app_localizations.h"
+#include "l10n/device_locale.h"
+#include "services/analytics_service.h"
+#include "services/app_config_service.h"
+#include "support/temp_folder.h"
+#include "theme/app_theme.h"
+
+namespace brumelo::test {
+
+// One turn of the event loop, including the deletions that it would run.
+inline void nextTurn() {
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCoreApplication::processEvents();
+}
+
+struct ScaffoldOptions {
+  QString language = QStringLiteral("ko");        // interface language
+  QString deviceLanguage = QStringLiteral("ko");  // the computer's language
+  bool quotaOn = false;                           // the cached server quota switch
+  QSize windowSize{1200, 800};
+  // The routes; empty: the application's own.
+  std::vector<Route> routes;
+  std::vector<Override> overrides;
+};
+
+class ScaffoldHarness {
+ public:
+  explicit ScaffoldHarness(const ScaffoldOptions& options = {})
+      : store_(std::make_shared<PreferenceStore>(support_.filePath(QStringLiteral("prefs.json")))) {
+    previousLocale_ = setDeviceLocaleSource([language = options.deviceLanguage] {
+      return DeviceLocale{language + QStringLiteral("_XX"), {language}};
+    });
+    AppLocalizations::setActive(QLocale(options.language));
+    store_->setBool(QStringLiteral("rate_limit_enabled"), options.quotaOn);
+    AppConfigService::instance().resetForTesting();
+    AppConfigService::instance().setPreferenceStore(store_);
+    AppConfigService::instance().initFromCache();
+    AnalyticsService::instance().setReporter([this](const QString& event, const QVariantMap& parameters) {
+      events << event + QLatin1Char(':') +
+                    parameters.value(event == QLatin1String("screen_view") ? QStringLiteral("screen_name")
+                                                                            : QStringLiteral("feature"))
+                        .toString();
+    });
+
+    std::vector<Override> overrides = options.overrides;
+    overrides.push_back(sharedPreferencesProvider.overrideWithValue(store_));
+    if (!options.routes.empty()) {
+      auto routes = options.routes;
+      overrides.push_back(desktopGoRouterProvider.overrideWith(
+          [routes](Ref& ref) { return std::make_shared<Router>(routes, ref.container()); }));
+    }
+    container = std::make_unique<ProviderContainer>(std::move(overrides));
+    window = std::make_unique<QWidget>();
+    router().setTransitionDuration(std::chrono::milliseconds(0));
+    router().host()->setParent(window.get());
+    window->resize(options.windowSize);
+    router().host()->setGeometry(window->rect());
+    window->show();
+    nextTurn();
+  }
+
+  ~ScaffoldHarness() {
+    window.reset();
+    nextTurn();
+    container.reset();
+    AnalyticsService::instance().setReporter(nullptr);
+    AppConfigService::instance().resetForTesting();
+    setDeviceLocaleSource(std::move(previousLocale_));
+    AppLocalizations::setActive(QLocale(QStringLiteral("ko")));
+  }
+
+  Router& router() { return desktopRouter(*container); }
+  DesktopScaffold* scaffold() {
+    QWidget* bottom = router().host()->findChild<DesktopScaffold*>(QString(), Qt::FindDirectChildrenOnly);
+    return static_cast<DesktopScaffold*>(bottom);
+  }
+  // The placeholder on top, when the top page is one.
+  PlaceholderPage* topPlaceholder() {
+    QWidget* page = router().currentPage();
+    if (!page) return nullptr;
+    if (auto* placeholder = dynamic_cast<PlaceholderPage*>(page)) return placeholder;
+    return page->findChild<PlaceholderPage*>();
+  }
+  void resize(int width, int height = 800) {
+    window->resize(width, height);
+    router().host()->setGeometry(window->rect());
+    nextTurn();
+  }
+
+  std::unique_ptr<ProviderContainer> container;
+  std::unique_ptr<QWidget> window;
+  QStringList events;
+
+ private:
+  TempAppSupport support_;
+  std::shared_ptr<PreferenceStore> store_;
+  DeviceLocaleSource previousLocale_;
+};
+
+}  // namespace brumelo::test

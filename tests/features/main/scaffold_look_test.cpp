@@ -1,0 +1,100 @@
+// Renders the scaffold offscreen in each language, theme and rail form and checks that nothing
+// that should carry text is empty or cut. With BRUMELO_SCREENSHOT_DIR set, the renders are saved
+// there as PNG files to look at.
+#include <QAbstractButton>
+#include <QDir>
+#include <QLabel>
+#include <QStackedWidget>
+#include <gtest/gtest.h>
+
+#include "features/main/desktop_more_tab.h"
+#include "features/main/navigation_rail.h"
+#include "features/main/selected_tab_index.h"
+#include "scaffold_fixture.h"
+
+namespace brumelo {
+namespace {
+
+using test::nextTurn;
+using test::ScaffoldHarness;
+using test::ScaffoldOptions;
+
+struct LookCase {
+  QString language;
+  bool dark;
+  int width;
+};
+
+class ScaffoldLookTest : public ::testing::TestWithParam<LookCase> {
+ protected:
+  ~ScaffoldLookTest() override { AppTheme::apply(AppTheme::lightTheme()); }
+};
+
+// Visible labels and buttons without text (and, for buttons, without an icon or a painting of their
+// own); labels and rail entries whose text is wider than they are.
+QStringList emptyOrCut(QWidget* root) {
+  QStringList problems;
+  for (QLabel* label : root->findChildren<QLabel*>()) {
+    if (!label->isVisible() || !label->pixmap().isNull()) continue;
+    if (label->text().isEmpty()) problems << "empty label " + label->objectName();
+    else if (!label->wordWrap() && label->fontMetrics().horizontalAdvance(label->text()) > label->contentsRect().width())
+      problems << "cut label " + label->text();
+  }
+  for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
+    if (!button->isVisible()) continue;
+    if (button->text().isEmpty() && button->icon().isNull()) problems << "empty button " + button->objectName();
+  }
+  return problems;
+}
+
+TEST_P(ScaffoldLookTest, EveryTabRendersWithItsTexts) {
+  const LookCase& c = GetParam();
+  AppTheme::apply(c.dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+  ScaffoldOptions options;
+  options.language = c.language;
+  options.deviceLanguage = c.language;
+  options.quotaOn = true;
+  options.windowSize = QSize(c.width, 800);
+  ScaffoldHarness app(options);
+  DesktopScaffold& scaffold = *app.scaffold();
+  ASSERT_EQ(scaffold.isRailExtended(), c.width >= 1200);
+
+  for (RailDestination* destination : scaffold.rail()->destinations()) {
+    EXPECT_FALSE(destination->text().isEmpty());
+    if (c.width >= 1200) {
+      EXPECT_LE(destination->sizeHint().width(), destination->width()) << destination->text().toStdString();
+    } else {
+      EXPECT_EQ(destination->toolTip(), destination->text());
+    }
+  }
+  const QString directory = qEnvironmentVariable("BRUMELO_SCREENSHOT_DIR");
+  for (int tab = 0; tab < kDesktopTabCount; ++tab) {
+    app.container->read(selectedTabIndexProvider.notifier).setState(tab);
+    nextTurn();
+    EXPECT_EQ(emptyOrCut(app.window.get()), QStringList()) << "tab " << tab;
+    if (tab == kMoreTab) {
+      for (const GridMenuItem* entry : static_cast<DesktopMoreTab*>(scaffold.tabScreen(tab))->entries()) {
+        EXPECT_LE(entry->fontMetrics().horizontalAdvance(entry->text()), entry->width() - 8)
+            << entry->text().toStdString();
+      }
+    }
+    const QImage image = app.window->grab().toImage();
+    EXPECT_FALSE(image.isNull());
+    if (!directory.isEmpty() && (tab == kDashboardTab || tab == kMoreTab)) {
+      QDir().mkpath(directory);
+      image.save(QDir(directory).filePath(QStringLiteral("scaffold_%1_%2_%3_tab%4.png")
+                                               .arg(c.language, c.dark ? "dark" : "light")
+                                               .arg(c.width)
+                                               .arg(tab)));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(LanguagesThemesAndRails, ScaffoldLookTest,
+                         ::testing::Values(LookCase{"ko", false, 1200}, LookCase{"ja", false, 1200},
+                                           LookCase{"en", false, 1200}, LookCase{"ko", true, 1199},
+                                           LookCase{"ja", true, 1000}, LookCase{"en", true, 1280},
+                                           LookCase{"en", false, 1100}));
+
+}  // namespace
+}  // namespace brumelo
