@@ -4,11 +4,14 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QLabel>
+#include <QMimeData>
+#include <QUrl>
 #include <QStackedWidget>
 #include <gtest/gtest.h>
 
 #include "features/main/desktop_more_tab.h"
 #include "features/main/navigation_rail.h"
+#include "features/main/receipt_drop.h"
 #include "features/main/selected_tab_index.h"
 #include "scaffold_fixture.h"
 
@@ -87,6 +90,19 @@ TEST_P(ScaffoldLookTest, EveryTabRendersWithItsTexts) {
                                                .arg(c.width)
                                                .arg(tab)));
     }
+  }
+
+  // Files dragged over the window: the overlay covers it, above the rail.
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile("/scans/receipt.png")});
+  QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(app.window.get(), &enter);
+  DropOverlay* overlay = scaffold.dropTarget()->overlay();
+  ASSERT_TRUE(overlay->isVisible());
+  EXPECT_EQ(overlay->geometry(), app.window->rect());
+  if (!directory.isEmpty()) {
+    app.window->grab().save(QDir(directory).filePath(
+        QStringLiteral("drop_%1_%2_%3.png").arg(c.language, c.dark ? "dark" : "light").arg(c.width)));
   }
 }
 
