@@ -138,7 +138,6 @@ TEST_F(DesktopStartupTest, OnlySoftDeletedHistoryCountsAsNoneAndSeeds) {
 TEST_F(DesktopStartupTest, DatabaseThatCannotBeOpenedShowsTheFailureScreen) {
   // A folder where the database file should be: SQLite cannot open it.
   ASSERT_TRUE(QDir(support_.path()).mkpath(QStringLiteral("brumelo/expense_database.db")));
-  ASSERT_TRUE(QDir(support_.path()).mkpath(QStringLiteral("expense_database.db")));
   test::LogCapture logs;
   QMainWindow window;
   runDesktopStartup(&window, options());
