@@ -1,14 +1,60 @@
 #include "main_desktop.h"
 
 #include <QLabel>
+#include <QPointer>
+
+#include "core/async.h"
+#include "core/error.h"
+#include "core/log.h"
+#include "core/preference_store.h"
+#include "core/providers/shared_preferences_provider.h"
+#include "data/database_factory.h"
+#include "features/main/brumelo_desktop_app.h"
+#include "features/main/desktop_startup.h"
 
 namespace brumelo {
+namespace {
+
+// The bare screen shown instead of the application when start-up fails. Korean in every language.
+QWidget* initializationFailureScreen(const QString& error, QWidget* parent) {
+  auto* label = new QLabel(QStringLiteral("앱 초기화 실패: ") + error, parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setAlignment(Qt::AlignCenter);
+  label->setWordWrap(true);
+  return label;
+}
+
+QCoro::Task<> startup(QPointer<QMainWindow> window, StartupOptions options) {
+  // Not caught here: a failure to load SQLite reaches the guarded runner's log and no screen runs.
+  initDatabaseFactory();
+  std::shared_ptr<PreferenceStore> preferences;
+  try {
+    preferences = co_await prepareApplication(std::move(options));
+  } catch (...) {
+    const auto error = std::current_exception();
+    logLine(QStringLiteral("[Desktop] Fatal error during initialization: ") + errorText(error));
+    logLine(QStringLiteral("[Desktop] Stack: ") + errorTrace(error));
+    if (window) window->setCentralWidget(initializationFailureScreen(errorText(error), window));
+    co_return;
+  }
+  if (!window) co_return;
+  // The root container's one override is the preference store. It outlives every screen: it is
+  // deleted once the window and all its children are gone.
+  auto* container = new ProviderContainer({sharedPreferencesProvider.overrideWithValue(preferences)});
+  container->attachTo(window.data());
+  QObject::connect(window.data(), &QObject::destroyed, [container] { delete container; });
+  window->setCentralWidget(new BrumeloDesktopApp(*container, BrumeloDesktopApp::defaultScreens(), window));
+}
+
+}  // namespace
 
 void desktopMain(QMainWindow* window, const QStringList& arguments) {
-  Q_UNUSED(arguments);
-  auto* placeholder = new QLabel(QStringLiteral("브루멜로"), window);
-  placeholder->setAlignment(Qt::AlignCenter);
-  window->setCentralWidget(placeholder);
+  Q_UNUSED(arguments);  // the application reads no command-line arguments
+  runDesktopStartup(window, defaultStartupOptions());
+}
+
+void runDesktopStartup(QMainWindow* window, StartupOptions options) {
+  runGuarded(startup(QPointer<QMainWindow>(window), std::move(options)));
 }
 
 }  // namespace brumelo

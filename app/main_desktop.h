@@ -5,10 +5,15 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include "features/main/desktop_startup.h"
+
 namespace brumelo {
 
 // Fills `window` with the application. Start-up continues asynchronously after it returns.
 // The arguments are handed on by the host; the application reads none of them.
 void desktopMain(QMainWindow* window, const QStringList& arguments);
+
+// Start-up with the given options (tests hand in their own store, backend and currency).
+void runDesktopStartup(QMainWindow* window, StartupOptions options);
 
 }  // namespace brumelo

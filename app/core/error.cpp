@@ -1,5 +1,9 @@
 #include "core/error.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+
 namespace brumelo {
 
 QString errorText(const std::exception_ptr& error) {
@@ -14,6 +18,22 @@ QString errorText(const std::exception_ptr& error) {
     return s;
   } catch (...) {
     return QStringLiteral("unknown error");
+  }
+}
+
+QString errorTrace(const std::exception_ptr& error) {
+  if (!error) return QStringLiteral("<no trace>");
+  try {
+    std::rethrow_exception(error);
+  } catch (...) {
+    const std::type_info* type = abi::__cxa_current_exception_type();
+    if (!type) return QStringLiteral("<no trace>");
+    int status = 0;
+    char* name = abi::__cxa_demangle(type->name(), nullptr, nullptr, &status);
+    const QString text = QStringLiteral("thrown type: ") +
+                         QString::fromLatin1(status == 0 && name ? name : type->name());
+    std::free(name);
+    return text;
   }
 }
 

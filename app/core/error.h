@@ -21,4 +21,8 @@ class AppException : public std::runtime_error {
 // The text of a thrown value: what() for standard exceptions, "null" for no error.
 QString errorText(const std::exception_ptr& error);
 
+// What is known of where a thrown value came from. C++ exceptions carry no stack, so this names
+// the thrown type.
+QString errorTrace(const std::exception_ptr& error);
+
 }  // namespace brumelo

@@ -153,10 +153,4 @@ size_t qHash(const FixedExpense& f, size_t seed) {
   return seed;
 }
 
-QString groupThousands(qint64 value) {
-  QString digits = QString::number(value < 0 ? -static_cast<quint64>(value) : static_cast<quint64>(value));
-  for (qsizetype i = digits.size() - 3; i > 0; i -= 3) digits.insert(i, QLatin1Char(','));
-  return value < 0 ? QStringLiteral("-") + digits : digits;
-}
-
 }  // namespace brumelo

@@ -2,15 +2,12 @@
 // A recurring monthly expense: one row of the table `fixed_expenses`.
 #include <QList>
 #include <QString>
-#include <functional>
 #include <optional>
 
+#include "core/currency/currency_formatter.h"
 #include "data/row.h"
 
 namespace brumelo {
-
-// Formats a whole amount for display in the selected currency (for example "1,500원" or "$1,500").
-using AmountFormatter = std::function<QString(qint64)>;
 
 struct FixedExpenseChanges {
   std::optional<QString> name{};
@@ -55,8 +52,8 @@ struct FixedExpense {
   // The record itself when the month is already skipped, else a copy with the key appended.
   FixedExpense addSkippedMonth(int year, int month) const;
 
-  // The amount in the selected currency, through the currency's formatter.
-  QString formattedAmountWith(const AmountFormatter& format) const { return format(amount); }
+  // The amount in the selected currency ("1,500원", "1,500円", "$1,500").
+  QString formattedAmountWith(const CurrencyFormatter& formatter) const { return formatter.format(amount); }
 
   QString toString() const;
   bool operator==(const FixedExpense&) const = default;
@@ -64,8 +61,5 @@ struct FixedExpense {
 
 // size_t hash over all ten fields (skipped months in order).
 size_t qHash(const FixedExpense& value, size_t seed = 0);
-
-// Digits grouped by three with commas: 1234567 → "1,234,567".
-QString groupThousands(qint64 value);
 
 }  // namespace brumelo

@@ -5,7 +5,7 @@
 
 namespace brumelo {
 
-CategoriesNotifier::CategoriesNotifier(QObject* parent) : QObject(parent) { load(); }
+CategoriesNotifier::CategoriesNotifier() : StateHolder(AsyncValue<std::vector<Category>>::loading()) { load(); }
 
 void CategoriesNotifier::refresh() { load(); }
 
@@ -13,21 +13,16 @@ void CategoriesNotifier::load() {
   try {
     std::vector<Category> categories = ExpenseDatabase::instance().getAllCategories();
     CategoryService::setCache(categories);
-    publish({CategoriesState::Kind::data, std::move(categories), {}});
+    setState(AsyncValue<std::vector<Category>>::data(std::move(categories)));
   } catch (...) {
     // The previous list is not kept; the cache stays as it was.
-    publish({CategoriesState::Kind::error, {}, std::current_exception()});
+    setState(AsyncValue<std::vector<Category>>::error(std::current_exception()));
   }
 }
 
 void CategoriesNotifier::updateCategories(std::vector<Category> categories) {
   CategoryService::setCache(categories);
-  publish({CategoriesState::Kind::data, std::move(categories), {}});
-}
-
-void CategoriesNotifier::publish(CategoriesState state) {
-  state_ = std::move(state);
-  emit stateChanged();
+  setState(AsyncValue<std::vector<Category>>::data(std::move(categories)));
 }
 
 }  // namespace brumelo

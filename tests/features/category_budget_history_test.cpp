@@ -72,3 +72,19 @@ TEST_F(CategoryBudgetHistoryTest, BudgetsOfAPastMonthTakeTheNewestRowUpToItsEnd)
 
 }  // namespace
 }  // namespace brumelo
+
+namespace brumelo {
+namespace {
+
+TEST_F(CategoryBudgetHistoryTest, RowsWithTheSameNewestTimeAreDecidedByTheGreatestId) {
+  save("food", 90000, local(2020, 1, 1));
+  save("food", 30000, local(2020, 1, 1));
+  save("cafe", std::nullopt, local(2020, 1, 1));
+  save("cafe", 5000, local(2020, 1, 1));
+  const auto budgets = history.getBudgetsForMonth(2025, 2);
+  EXPECT_EQ(budgets.value("food"), std::optional<qint64>(30000));
+  EXPECT_EQ(budgets.value("cafe"), std::optional<qint64>(5000));
+}
+
+}  // namespace
+}  // namespace brumelo

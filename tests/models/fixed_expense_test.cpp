@@ -67,11 +67,11 @@ TEST(FixedExpenseTest, CopyWithClearsOptionalsOnlyWhenGivenAsAbsent) {
 TEST(FixedExpenseTest, AmountIsShownInTheGivenCurrency) {
   FixedExpense f = sample();
   f.amount = 1234567;
-  EXPECT_EQ(f.formattedAmountWith([](qint64 a) { return groupThousands(a) + "원"; }), "1,234,567원");
-  EXPECT_EQ(f.formattedAmountWith([](qint64 a) { return "$" + groupThousands(a); }), "$1,234,567");
-  EXPECT_EQ(groupThousands(950), "950");
-  EXPECT_EQ(groupThousands(1500), "1,500");
-  EXPECT_EQ(groupThousands(-1000000), "-1,000,000");
+  EXPECT_EQ(f.formattedAmountWith(CurrencyFormatter(KrwConfig())), "1,234,567원");
+  EXPECT_EQ(f.formattedAmountWith(CurrencyFormatter(JpyConfig())), "1,234,567円");
+  EXPECT_EQ(f.formattedAmountWith(CurrencyFormatter(UsdConfig())), "$1,234,567");
+  f.amount = 950;
+  EXPECT_EQ(f.formattedAmountWith(CurrencyFormatter(KrwConfig())), "950원");
 }
 
 TEST(CategoryTest, RowFormEqualityAndCopy) {

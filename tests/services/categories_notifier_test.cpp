@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QSignalSpy>
-
+#include "core/providers/provider_container.h"
+#include "features/expense/data/expense_repository_provider.h"
 #include "services/category_service.h"
 #include "support/ledger_fixture.h"
 
@@ -13,15 +13,18 @@ namespace {
 class CategoriesNotifierTest : public test::LedgerTest {};
 
 TEST_F(CategoriesNotifierTest, LoadsAtOnceAndKeepsTheCacheInStep) {
-  CategoriesNotifier notifier;
-  ASSERT_EQ(notifier.state().kind, CategoriesState::Kind::data);
-  EXPECT_EQ(notifier.state().categories.size(), 7u);
+  ProviderContainer container;
+  const auto state = container.read(categoriesProvider);
+  ASSERT_TRUE(state.hasValue());
+  EXPECT_EQ(state.value().size(), 7u);
   EXPECT_TRUE(CategoryService::isCacheLoaded());
 
-  QSignalSpy spy(&notifier, &CategoriesNotifier::stateChanged);
+  int changes = 0;
+  auto subscription = container.listen(categoriesProvider, [&](const auto*, const auto&) { ++changes; });
   Category mine{"x", "Mine", "pets", 3, false, std::nullopt};
-  notifier.updateCategories({mine});
-  EXPECT_EQ(spy.count(), 1);
+  container.read(categoriesProvider.notifier).updateCategories({mine});
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(container.read(categoriesProvider).value().size(), 1u);
   EXPECT_EQ(CategoryService::getNameSync("x"), "Mine");
   EXPECT_EQ(ExpenseDatabase::instance().getAllCategories().size(), 7u);  // the table is untouched
 }
@@ -30,10 +33,20 @@ TEST_F(CategoriesNotifierTest, AFailedLoadPublishesTheErrorAndLeavesTheCache) {
   CategoriesNotifier notifier;
   db().execute("DROP TABLE categories");
   notifier.refresh();
-  EXPECT_EQ(notifier.state().kind, CategoriesState::Kind::error);
-  EXPECT_TRUE(notifier.state().error);
-  EXPECT_TRUE(notifier.state().categories.empty());
+  EXPECT_TRUE(notifier.state().hasError());
   EXPECT_EQ(CategoryService::cachedCategories().size(), 7u);
+}
+
+TEST_F(CategoriesNotifierTest, TheRepositoryProviderServesTheLedger) {
+  ProviderContainer container;
+  const auto repository = container.read(expenseRepositoryProvider);
+  EXPECT_EQ(container.read(expenseRepositoryProvider), repository);
+  Expense e;
+  e.store = "a";
+  e.amount = 1;
+  e.categoryId = "food";
+  ASSERT_TRUE(repository->save(e).isSuccess());
+  EXPECT_EQ(repository->getAll().data().size(), 1u);
 }
 
 }  // namespace

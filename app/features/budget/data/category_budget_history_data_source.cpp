@@ -66,7 +66,9 @@ QHash<QString, std::optional<qint64>> CategoryBudgetHistoryDataSource::getBudget
       "INNER JOIN (SELECT category_id, MAX(created_at) as max_created FROM category_budget_history "
       "WHERE deleted_at IS NULL AND created_at <= ? GROUP BY category_id) latest "
       "ON h.category_id = latest.category_id AND h.created_at = latest.max_created "
-      "WHERE h.deleted_at IS NULL"), {bound});
+      "WHERE h.deleted_at IS NULL ORDER BY h.id ASC"), {bound});
+  // Rows of one category with the same newest time (the start-up repair moves every row to one
+  // date) are read in id order, so the greatest id wins.
   QHash<QString, std::optional<qint64>> budgets;
   for (const Row& row : rows) {
     budgets.insert(row.value(QStringLiteral("category_id")).text().value_or(QString()),

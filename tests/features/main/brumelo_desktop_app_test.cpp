@@ -1,0 +1,140 @@
+#include "features/main/brumelo_desktop_app.h"
+
+#include <QCoroTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "core/preference_store.h"
+#include "core/providers/shared_preferences_provider.h"
+#include "features/account/presentation/desktop_session_view_model.h"
+#include "features/sync/presentation/sync_view_model.h"
+#include "support/log_capture.h"
+
+namespace brumelo {
+namespace {
+
+class TestSessionViewModel : public DesktopSessionViewModel {
+ public:
+  TestSessionViewModel() : DesktopSessionViewModel(initialDesktopSessionState()) {}
+  void startBrowserSignIn() {
+    setOAuthInProgress(true);
+    setState(desktop_session::Loading{});
+  }
+};
+
+// A pull the test finishes by hand.
+struct ManualPull {
+  bool release = false;
+  Result<SyncResult> outcome = Result<SyncResult>::success(SyncResult{});
+  SyncViewModel::Pull pull() {
+    return [this]() -> QCoro::Task<Result<SyncResult>> {
+      while (!release) co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+      release = false;
+      co_return outcome;
+    };
+  }
+};
+
+void spin(int ms = 20) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+class BrumeloDesktopAppTest : public ::testing::Test {
+ protected:
+  BrumeloDesktopAppTest()
+      : prefs(std::make_shared<PreferenceStore>(dir.filePath("p.json"))),
+        session(std::make_shared<TestSessionViewModel>()),
+        sync(std::make_shared<SyncViewModel>(pull.pull(), nullptr, std::chrono::milliseconds(1))),
+        container({sharedPreferencesProvider.overrideWithValue(prefs),
+                   desktopSessionViewModelProvider.overrideWithValue(session),
+                   syncViewModelProvider.overrideWithValue(sync)}) {
+    BrumeloDesktopApp::syncRefreshActions().clear();
+    BrumeloDesktopApp::syncRefreshActions().push_back([this](ProviderContainer&) { ++refreshes; });
+    app = std::make_unique<BrumeloDesktopApp>(container, BrumeloDesktopApp::defaultScreens());
+    app->resize(1200, 800);
+    app->show();
+  }
+  ~BrumeloDesktopAppTest() override {
+    app.reset();
+    BrumeloDesktopApp::syncRefreshActions().clear();
+  }
+
+  QTemporaryDir dir;
+  std::shared_ptr<PreferenceStore> prefs;
+  ManualPull pull;
+  std::shared_ptr<TestSessionViewModel> session;
+  std::shared_ptr<SyncViewModel> sync;
+  ProviderContainer container;
+  std::unique_ptr<BrumeloDesktopApp> app;
+  int refreshes = 0;
+};
+
+TEST_F(BrumeloDesktopAppTest, SessionStateChoosesGateOrMainAndOverlay) {
+  using namespace desktop_session;
+  struct Case {
+    DesktopSessionUiState state;
+    bool gate;
+    bool overlay;
+  };
+  const std::vector<Case> cases = {
+      {NeedsLogin{}, true, false},
+      {Loading{}, false, true},  // loading without a browser sign-in never shows the gate
+      {Error{"boom"}, false, true},
+      {WaitingForApproval{"ABCDEF", QDateTime::currentDateTime()}, false, true},
+      {NeedsActivation{}, false, true},
+      {WaitingForActivation{}, false, true},
+      {initialDesktopSessionState(), false, false},
+  };
+  for (const Case& c : cases) {
+    session->setState(c.state);
+    SCOPED_TRACE(toString(c.state).toStdString());
+    EXPECT_EQ(app->isShowingLoginGate(), c.gate);
+    if (!c.gate) EXPECT_EQ(app->isOverlayShown(), c.overlay);
+  }
+  session->startBrowserSignIn();
+  EXPECT_TRUE(app->isShowingLoginGate());
+}
+
+TEST_F(BrumeloDesktopAppTest, MainApplicationIsKeptAcrossTheGate) {
+  QPointer<QWidget> main = app->mainApp();
+  session->setState(desktop_session::NeedsLogin{});
+  session->setState(initialDesktopSessionState());
+  spin();
+  EXPECT_EQ(app->mainApp(), main.data());
+}
+
+TEST_F(BrumeloDesktopAppTest, OverlayCoversTheSyncAndAFinishedSyncRefreshesOnce) {
+  test::LogCapture logs;
+  auto task = sync->syncNow();
+  EXPECT_TRUE(app->isOverlayShown());
+  pull.release = true;
+  spin();
+  EXPECT_FALSE(app->isOverlayShown());
+  EXPECT_EQ(refreshes, 1);
+  EXPECT_EQ(logs.count("[Desktop] Sync complete → refreshing app data"), 1);
+}
+
+TEST_F(BrumeloDesktopAppTest, FailedSyncHidesTheOverlayWithoutRefresh) {
+  pull.outcome = Result<SyncResult>::failure("network down");
+  auto task = sync->syncNow();
+  EXPECT_TRUE(app->isOverlayShown());
+  pull.release = true;
+  spin();
+  EXPECT_FALSE(app->isOverlayShown());
+  EXPECT_EQ(refreshes, 0);
+}
+
+TEST_F(BrumeloDesktopAppTest, SecondSyncWhileOneRunsIsRefused) {
+  auto first = sync->syncNow();
+  auto second = sync->syncNow();
+  ASSERT_TRUE(std::holds_alternative<sync_state::Error>(sync->state()));
+  EXPECT_EQ(std::get<sync_state::Error>(sync->state()).message, "Sync in progress");
+  pull.release = true;
+  spin();
+}
+
+}  // namespace
+}  // namespace brumelo

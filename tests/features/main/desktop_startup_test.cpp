@@ -1,0 +1,156 @@
+#include "features/main/desktop_startup.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QLabel>
+#include <QMainWindow>
+#include <QTimer>
+
+#include "core/preference_store.h"
+#include "main_desktop.h"
+#include "services/app_config_service.h"
+#include "services/category_service.h"
+#include "services/device_id_service.h"
+#include "support/ledger_fixture.h"
+#include "support/log_capture.h"
+
+namespace brumelo {
+namespace {
+
+class DesktopStartupTest : public test::LedgerTest {
+ protected:
+  DesktopStartupTest() {
+    prefs = std::make_shared<PreferenceStore>(support_.filePath("prefs.json"));
+    DeviceIdService::instance().resetForTesting();
+    AppConfigService::instance().resetForTesting();
+  }
+
+  StartupOptions options(CurrencyConfig currency = JpyConfig()) {
+    StartupOptions o;
+    o.openPreferences = [this] { return prefs; };
+    o.detectCurrency = [currency] { return currency; };
+    o.clock = [] { return QDateTime(QDate(2025, 3, 4), QTime(9, 15, 2, 123)); };
+    return o;
+  }
+
+  std::shared_ptr<PreferenceStore> prepare(StartupOptions o) {
+    std::shared_ptr<PreferenceStore> result;
+    std::exception_ptr failure;
+    bool done = false;
+    [&]() -> QCoro::Task<> {
+      try {
+        result = co_await prepareApplication(std::move(o));
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      done = true;
+    }();
+    while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    if (failure) std::rethrow_exception(failure);
+    return result;
+  }
+
+  qint64 historyRows(const QString& where = QStringLiteral("1=1")) {
+    return db().query("SELECT COUNT(*) AS n FROM category_budget_history WHERE " + where).front().value("n").integer().value_or(-1);
+  }
+
+  std::shared_ptr<PreferenceStore> prefs;
+};
+
+TEST_F(DesktopStartupTest, FirstLaunchStoresFlagDateAndCurrencyOnceOnly) {
+  test::LogCapture logs;
+  prepare(options(JpyConfig()));
+  EXPECT_EQ(prefs->getBool("onboarding_completed"), true);
+  EXPECT_EQ(prefs->getString("onboarding_completed_date"), QString("2025-03-04T09:15:02.123"));
+  EXPECT_EQ(prefs->getString("selected_currency"), QString("JPY"));
+  EXPECT_TRUE(logs.contains("[Desktop] First launch currency detected: JPY"));
+  // The device id and the cached quota switch are ready before any screen.
+  EXPECT_TRUE(prefs->getString("device_id").has_value());
+
+  // A second launch on a device that now says dollars changes nothing.
+  prepare(options(UsdConfig()));
+  EXPECT_EQ(prefs->getString("selected_currency"), QString("JPY"));
+  EXPECT_EQ(prefs->getString("onboarding_completed_date"), QString("2025-03-04T09:15:02.123"));
+}
+
+TEST_F(DesktopStartupTest, OnboardingFalseCountsAsFirstLaunch) {
+  prefs->setBool("onboarding_completed", false);
+  prefs->setString("selected_currency", "KRW");
+  prepare(options(UsdConfig()));
+  EXPECT_EQ(prefs->getString("selected_currency"), QString("USD"));
+  EXPECT_EQ(prefs->getBool("onboarding_completed"), true);
+}
+
+TEST_F(DesktopStartupTest, HistoryRepairSeedsOnlyBudgetsOfOneOrMore) {
+  CategoryService& service = CategoryService::getInstance();
+  const auto categories = service.getCategories();
+  ASSERT_GE(categories.size(), 3u);
+  db().execute("UPDATE categories SET budget_amount = 0 WHERE id = ?", {categories[0].id});
+  db().execute("UPDATE categories SET budget_amount = 50000 WHERE id = ?", {categories[1].id});
+  CategoryService::resetForTesting();
+  test::LogCapture logs;
+  migrateCategoryBudgetHistory(CategoryService::getInstance());
+  EXPECT_EQ(historyRows(), 1);
+  EXPECT_EQ(historyRows("category_id = '" + categories[1].id + "' AND created_at LIKE '2020-01-01T00:00:00%'"), 1);
+  EXPECT_TRUE(logs.contains("[Desktop Migration] Category budget history initialized"));
+}
+
+TEST_F(DesktopStartupTest, HistoryRepairWithNothingToSeedStillLogs) {
+  test::LogCapture logs;
+  migrateCategoryBudgetHistory(CategoryService::getInstance());
+  EXPECT_EQ(historyRows(), 0);
+  EXPECT_TRUE(logs.contains("[Desktop Migration] Category budget history initialized"));
+}
+
+TEST_F(DesktopStartupTest, HistoryRepairMovesLaterDatesBackIncludingSoftDeletedRows) {
+  CategoryService& service = CategoryService::getInstance();
+  db().execute("INSERT INTO category_budget_history (category_id, budget_amount, created_at) VALUES ('food', 1, '2024-05-01T10:00:00.000')");
+  db().execute("INSERT INTO category_budget_history (category_id, budget_amount, created_at, deleted_at) VALUES ('food', 2, '2024-06-01T10:00:00.000', '2024-06-02T00:00:00.000')");
+  test::LogCapture logs;
+  migrateCategoryBudgetHistory(service);
+  EXPECT_EQ(historyRows("created_at LIKE '2020-01-01T00:00:00%'"), 2);
+  EXPECT_TRUE(logs.contains("[Desktop Migration] Category budget history dates fixed to 2020-01-01"));
+
+  test::LogCapture second;
+  migrateCategoryBudgetHistory(service);  // nothing left to change
+  EXPECT_FALSE(second.contains("[Desktop Migration]"));
+  EXPECT_EQ(historyRows(), 2);
+}
+
+TEST_F(DesktopStartupTest, HistoryAtOrBeforeTheBaselineIsLeftAlone) {
+  CategoryService& service = CategoryService::getInstance();
+  db().execute("INSERT INTO category_budget_history (category_id, budget_amount, created_at) VALUES ('food', 1, '2020-01-01T00:00:00.000')");
+  db().execute("INSERT INTO category_budget_history (category_id, budget_amount, created_at) VALUES ('food', 2, '2023-01-01T00:00:00.000')");
+  migrateCategoryBudgetHistory(service);
+  EXPECT_EQ(historyRows("created_at LIKE '2023-01-01%'"), 1);
+}
+
+TEST_F(DesktopStartupTest, OnlySoftDeletedHistoryCountsAsNoneAndSeeds) {
+  CategoryService& service = CategoryService::getInstance();
+  const auto categories = service.getCategories();
+  db().execute("UPDATE categories SET budget_amount = 7000 WHERE id = ?", {categories[0].id});
+  db().execute("INSERT INTO category_budget_history (category_id, budget_amount, created_at, deleted_at) VALUES ('x', 1, '2024-01-01T00:00:00.000', '2024-01-02T00:00:00.000')");
+  CategoryService::resetForTesting();
+  migrateCategoryBudgetHistory(CategoryService::getInstance());
+  EXPECT_EQ(historyRows("deleted_at IS NULL"), 1);
+}
+
+TEST_F(DesktopStartupTest, DatabaseThatCannotBeOpenedShowsTheFailureScreen) {
+  // A folder where the database file should be: SQLite cannot open it.
+  ASSERT_TRUE(QDir(support_.path()).mkpath(QStringLiteral("brumelo/expense_database.db")));
+  test::LogCapture logs;
+  QMainWindow window;
+  runDesktopStartup(&window, options());
+  QLabel* label = nullptr;
+  for (int i = 0; i < 200 && !label; ++i) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    label = qobject_cast<QLabel*>(window.centralWidget());
+  }
+  ASSERT_NE(label, nullptr);
+  EXPECT_TRUE(label->text().startsWith(QStringLiteral("앱 초기화 실패: "))) << label->text().toStdString();
+  EXPECT_TRUE(logs.contains("[Desktop] Fatal error during initialization: "));
+  EXPECT_TRUE(logs.contains("[Desktop] Stack: "));
+}
+
+}  // namespace
+}  // namespace brumelo
