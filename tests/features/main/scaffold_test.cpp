@@ -10,6 +10,8 @@
 #include "core/platform/platform_interfaces.h"
 #include "core/platform/platform_services.h"
 #include "core/providers/one_shot.h"
+#include "features/account/presentation/desktop_session_view_model.h"
+#include "features/main/brumelo_desktop_app.h"
 #include "features/main/expense_data_version.h"
 #include "features/main/navigation_rail.h"
 #include "features/main/receipt_drop.h"
@@ -352,6 +354,51 @@ TEST(ReceiptDropTest, ImageExtensionsIgnoreCase) {
   for (const QString path : {"a.pdf", "a.jpg.txt", "png", "a.tiff", ""}) {
     EXPECT_FALSE(isReceiptImagePath(path)) << path.toStdString();
   }
+}
+
+}  // namespace
+}  // namespace brumelo
+
+namespace brumelo {
+namespace {
+
+// The router's host as the root view's main application: the shortcuts act under the activation
+// overlay and not while the login gate is shown.
+TEST(RootViewShortcutTest, ShortcutsActUnderTheOverlayAndNotBehindTheLoginGate) {
+  test::TempAppSupport support;
+  auto session = std::make_shared<DesktopSessionViewModel>(desktop_session::NeedsLogin{});
+  ProviderContainer container(
+      {sharedPreferencesProvider.overrideWithValue(
+           std::make_shared<PreferenceStore>(support.filePath(QStringLiteral("prefs.json")))),
+       desktopSessionViewModelProvider.overrideWithValue(session)});
+  BrumeloDesktopApp::Screens screens = BrumeloDesktopApp::defaultScreens();
+  screens.mainApp = [](ProviderContainer& c, QWidget* parent) {
+    QWidget* host = desktopRouter(c).host();
+    host->setParent(parent);
+    return host;
+  };
+  {
+    BrumeloDesktopApp app(container, screens);
+    app.resize(1200, 800);
+    app.show();
+    nextTurn();
+    ASSERT_TRUE(app.isShowingLoginGate());
+
+    QTest::keyClick(&app, Qt::Key_2, Qt::ControlModifier);
+    EXPECT_EQ(container.read(selectedTabIndexProvider), 0);
+
+    session->setState(desktop_session::Error{QStringLiteral("offline")});
+    nextTurn();
+    ASSERT_TRUE(app.isOverlayShown());
+    QTest::keyClick(&app, Qt::Key_2, Qt::ControlModifier);
+    EXPECT_EQ(container.read(selectedTabIndexProvider), 1);
+
+    session->setState(desktop_session::NeedsLogin{});
+    nextTurn();
+    QTest::keyClick(&app, Qt::Key_3, Qt::ControlModifier);
+    EXPECT_EQ(container.read(selectedTabIndexProvider), 1);
+  }
+  nextTurn();
 }
 
 }  // namespace
