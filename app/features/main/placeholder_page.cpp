@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "l10n/texts.h"
 #include "theme/app_colors.h"
 #include "theme/style_role.h"
 #include "widgets/material_icons.h"
@@ -29,7 +30,7 @@ PlaceholderPage::PlaceholderPage(QString screenName, ScreenArguments arguments, 
     back->setIcon(MaterialIcons::instance().icon(QStringLiteral("arrow_back"), AppColors::of(this).textPrimary(), 24));
     back->setIconSize(QSize(24, 24));
     back->setFixedSize(40, 40);
-    back->setToolTip(QStringLiteral("Back"));
+    back->setToolTip(tr3(QStringLiteral("뒤로"), QStringLiteral("戻る"), QStringLiteral("Back")));
     setStyleRole(back, StyleRole::textButton);
     connect(back, &QPushButton::clicked, this, [onBack = std::move(onBack)] { onBack(); });
     barLayout->addWidget(back);

@@ -82,16 +82,21 @@ TEST(TabRefreshTest, EachTabRefreshesOncePerDataChange) {
   EXPECT_EQ(app.container->read(lastRefreshedVersionProvider).value(1), 1);
 }
 
-TEST(TabRefreshTest, BookkeepingOutlivesTheScaffold) {
+TEST(TabRefreshTest, ReselectingAnOutOfDateTabRefreshesItWithoutReporting) {
   CountingRefresh refresh;
-  ProviderContainer container;
+  ProviderContainer container;  // no scaffold: the bookkeeping lives in the providers
+  QStringList events;
+  AnalyticsService::instance().setReporter([&events](const QString& event, const QVariantMap&) { events << event; });
   selectDesktopTab(container, 2, refresh.table);
+  EXPECT_EQ(events, QStringList({"screen_view", "ui_click"}));
   notifyExpenseDataChanged(container);
-  EXPECT_TRUE(refreshTabIfNeeded(container, 2, refresh.table));
-  EXPECT_FALSE(refreshTabIfNeeded(container, 2, refresh.table));
-  EXPECT_FALSE(refreshTabIfNeeded(container, 7, refresh.table));
-  EXPECT_EQ(container.read(selectedTabIndexProvider), 2);
+  selectDesktopTab(container, 2, refresh.table);
+  selectDesktopTab(container, 2, refresh.table);
+  AnalyticsService::instance().setReporter(nullptr);
+  EXPECT_EQ(events.size(), 2);
   EXPECT_EQ(refresh.runs[2], 1);
+  EXPECT_EQ(container.read(selectedTabIndexProvider), 2);
+  EXPECT_FALSE(refreshTabIfNeeded(container, 7, refresh.table));
 }
 
 TEST(TabSelectionTest, ReportsAChangeOfTabOnlyAndStillRefreshesTheSameTab) {
