@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QResizeEvent>
 #include <QStackedWidget>
+#include <QVBoxLayout>
 
 #include "core/async.h"
 #include "core/platform/platform_interfaces.h"
@@ -24,6 +25,13 @@ namespace brumelo {
 namespace {
 
 using TabScreenBuilder = QWidget* (*)(ProviderContainer&);
+
+// The PC session's timer in its extended or compact form.
+QWidget* makeSessionTimer(ProviderContainer&, bool extended) {
+  auto* timer = new QWidget;
+  timer->setProperty("extended", extended);
+  return timer;
+}
 
 QWidget* tabPlaceholder(int index) {
   return new PlaceholderPage(desktopTabs()[static_cast<std::size_t>(index)].screenName, {});
@@ -51,11 +59,13 @@ DesktopScaffold::DesktopScaffold(ProviderContainer& container, const TabRefreshT
   connect(rail_, &NavigationRail::destinationSelected, this, [this](int index) { selectTab(index); });
   expenseButton_ = new SidebarExpenseButton([this](const QString& location) { push(location); }, rail_);
   syncButton_ = new SyncButton(container_, rail_);
-  sessionTimer_ = new QWidget(rail_);  // the session timer's place
-  sessionTimer_->setObjectName(QStringLiteral("sessionTimer"));
+  sessionTimerSlot_ = new QWidget(rail_);
+  sessionTimerSlot_->setObjectName(QStringLiteral("sessionTimerSlot"));
+  auto* timerLayout = new QVBoxLayout(sessionTimerSlot_);
+  timerLayout->setContentsMargins(0, 0, 0, 0);
   rail_->addBottomWidget(expenseButton_);
   rail_->addBottomWidget(syncButton_);
-  rail_->addBottomWidget(sessionTimer_);
+  rail_->addBottomWidget(sessionTimerSlot_);
   layout->addWidget(rail_);
   layout->addWidget(makeDivider(this, /*vertical=*/true));
 
@@ -156,6 +166,12 @@ void DesktopScaffold::updateRail() {
   rail_->setExtended(extended);
   expenseButton_->setExtended(extended);
   syncButton_->setExtended(extended);
+  if (sessionTimer_ && sessionTimer_->property("extended").toBool() == extended) return;
+  delete sessionTimer_;
+  sessionTimer_ = makeSessionTimer(container_, extended);
+  sessionTimer_->setObjectName(QStringLiteral("sessionTimer"));
+  sessionTimer_->setProperty("extended", extended);
+  sessionTimerSlot_->layout()->addWidget(sessionTimer_);
 }
 
 void DesktopScaffold::push(const QString& location, QVariantMap extras) {

@@ -42,6 +42,7 @@ class DesktopScaffold : public QWidget {
   SidebarExpenseButton* expenseButton() const { return expenseButton_; }
   SyncButton* syncButton() const { return syncButton_; }
   ReceiptDropTarget* dropTarget() const { return drop_; }
+  QWidget* sessionTimer() const { return sessionTimer_; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -60,7 +61,8 @@ class DesktopScaffold : public QWidget {
   QStackedWidget* stack_;
   SidebarExpenseButton* expenseButton_;
   SyncButton* syncButton_;
-  QWidget* sessionTimer_;
+  QWidget* sessionTimerSlot_;
+  QPointer<QWidget> sessionTimer_;
   ReceiptDropTarget* drop_;
   DesktopShortcutFilter* shortcuts_;
 };

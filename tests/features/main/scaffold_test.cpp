@@ -276,8 +276,10 @@ TEST(RailTest, ExtendedFrom1200WindowWidth) {
   EXPECT_GE(scaffold.rail()->width(), 200);
   EXPECT_EQ(scaffold.expenseButton()->text(), QStringLiteral("지출"));
   EXPECT_EQ(scaffold.expenseButton()->size(), QSize(160, 44));
+  EXPECT_TRUE(scaffold.sessionTimer()->property("extended").toBool());
   app.resize(1199);
   EXPECT_FALSE(scaffold.isRailExtended());
+  EXPECT_FALSE(scaffold.sessionTimer()->property("extended").toBool());
   EXPECT_TRUE(scaffold.expenseButton()->text().isEmpty());
   EXPECT_EQ(scaffold.syncButton()->toolTip(), QStringLiteral("동기화"));
   app.resize(1200);
