@@ -9,6 +9,8 @@
 namespace brumelo {
 
 class QrCodeWidget : public QWidget {
+  Q_OBJECT
+
  public:
   explicit QrCodeWidget(QString text, int side, QWidget* parent = nullptr);
 

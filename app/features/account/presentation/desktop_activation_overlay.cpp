@@ -90,12 +90,7 @@ void DesktopActivationOverlay::rebuild() {
   column->setSpacing(20);
   column->addWidget(buildContent(state));
   column->addWidget(buildActions(state), 0, Qt::AlignHCenter);
-  // The old area may hold the sender of the click that led here: it goes on the next turn.
-  if (stateArea_ != nullptr) {
-    stateArea_->hide();
-    stateArea_->setParent(nullptr);
-    stateArea_->deleteLater();
-  }
+  if (stateArea_ != nullptr) discardView(stateArea_, this);
   stateArea_ = next;
   bodyColumn_->addWidget(stateArea_);
   stateArea_->show();  // counted by the card's height at once

@@ -19,6 +19,8 @@ namespace brumelo {
 class ProviderContainer;
 
 class DesktopActivationOverlay : public QWidget {
+  Q_OBJECT
+
  public:
   explicit DesktopActivationOverlay(QWidget* parent);
 

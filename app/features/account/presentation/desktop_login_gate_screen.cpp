@@ -150,14 +150,10 @@ void DesktopLoginGateScreen::rebuild() {
                              },
                              state);
   next->setObjectName(QStringLiteral("gateView"));
-  // The old view may be the sender of the click that led here: it goes on the next turn.
-  if (view_ != nullptr) {
-    view_->hide();
-    view_->setParent(nullptr);
-    view_->deleteLater();
-  }
+  if (view_ != nullptr) discardView(view_, this);
   view_ = next;
   column_->addWidget(view_);
+  view_->show();
 }
 
 QWidget* DesktopLoginGateScreen::buildLoginScreen() {

@@ -21,6 +21,8 @@ namespace brumelo {
 class ProviderContainer;
 
 class DesktopLoginGateScreen : public QWidget {
+  Q_OBJECT
+
  public:
   DesktopLoginGateScreen(std::function<void()> onSyncComplete, QWidget* parent);
 

@@ -23,6 +23,8 @@ struct PairingCodeLook {
 };
 
 class PairingCodeView : public QWidget {
+  Q_OBJECT
+
  public:
   PairingCodeView(const QString& code, const QDateTime& expiresAt, const PairingCodeLook& look,
                   const SessionScreenTiming& timing, QWidget* parent = nullptr);

@@ -13,6 +13,8 @@
 namespace brumelo {
 
 class PairingCountdown : public QLabel {
+  Q_OBJECT
+
  public:
   PairingCountdown(QDateTime expiresAt, Clock clock, std::chrono::milliseconds tick, QWidget* parent = nullptr);
 

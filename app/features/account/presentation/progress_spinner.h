@@ -8,6 +8,8 @@
 namespace brumelo {
 
 class ProgressSpinner : public QWidget {
+  Q_OBJECT
+
  public:
   explicit ProgressSpinner(int diameter = 36, qreal strokeWidth = 4, QWidget* parent = nullptr);
 

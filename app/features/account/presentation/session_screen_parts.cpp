@@ -45,6 +45,13 @@ void setLabelColor(QLabel* label, const QColor& color) {
   label->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(color)));
 }
 
+void discardView(QWidget* view, QObject* owner) {
+  view->hide();
+  view->setParent(nullptr);
+  QObject::connect(owner, &QObject::destroyed, view, [view] { delete view; });
+  view->deleteLater();
+}
+
 QVBoxLayout* newSessionColumn(QWidget*& widget, int spacing, QWidget* parent) {
   widget = new QWidget(parent);
   auto* column = new QVBoxLayout(widget);

@@ -35,6 +35,10 @@ QLabel* makeSessionIcon(const QString& iconName, const QColor& color, int size);
 // Sets a label's text colour (over the application's style sheet).
 void setLabelColor(QLabel* label, const QColor& color);
 
+// Takes a view off the screen. It may hold the sender of the click being handled, so it is
+// deleted on the next turn of the event loop, or with `owner` if that goes first.
+void discardView(QWidget* view, QObject* owner);
+
 // A widget with a column layout of no margins; `widget` receives it.
 QVBoxLayout* newSessionColumn(QWidget*& widget, int spacing, QWidget* parent = nullptr);
 

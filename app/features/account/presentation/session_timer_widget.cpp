@@ -37,29 +37,17 @@ QColor withAlpha(QColor color, qreal alpha) {
 // A label that cuts its one line with an ellipsis when it does not fit.
 class ElidedLabel : public QLabel {
  public:
-  void setFullText(const QString& text) {
-    fullText_ = text;
-    setToolTip(QString());
-    updateGeometry();
-    update();
-  }
-  const QString& fullText() const { return fullText_; }
-  QSize minimumSizeHint() const override { return QSize(0, fontMetrics().height()); }
-  QSize sizeHint() const override {
-    return QSize(fontMetrics().horizontalAdvance(fullText_), fontMetrics().height());
-  }
+  ElidedLabel() { setTextFormat(Qt::PlainText); }
+  QSize minimumSizeHint() const override { return QSize(0, QLabel::minimumSizeHint().height()); }
 
  protected:
   void paintEvent(QPaintEvent* /*event*/) override {
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::WindowText));
     painter.setFont(font());
-    painter.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeft,
-                     fontMetrics().elidedText(fullText_, Qt::ElideRight, width()));
+    painter.drawText(contentsRect(), Qt::AlignVCenter | Qt::AlignLeft,
+                     fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width()));
   }
-
- private:
-  QString fullText_;
 };
 
 }  // namespace
@@ -210,7 +198,7 @@ void SessionTimerWidget::redraw() {
     const QString iconName = warning ? QStringLiteral("timer") : QStringLiteral("check_circle_outline");
     icon_->setObjectName(iconName);
     icon_->setPixmap(MaterialIcons::instance().pixmap(iconName, accent_, kIconSize, devicePixelRatioF()));
-    static_cast<ElidedLabel*>(expiry_)->setFullText(expiryText);
+    expiry_->setText(expiryText);
     setLabelColor(expiry_, accent_);
     extendButton_->setEnabled(canExtend());
     extendButton_->setText(isExtending_ ? QString() : inCooldown ? cooldownText() : kExtend(this));

@@ -25,6 +25,8 @@ class ProgressSpinner;
 class ProviderContainer;
 
 class SessionTimerWidget : public QWidget {
+  Q_OBJECT
+
  public:
   SessionTimerWidget(bool extended, QWidget* parent);
 
