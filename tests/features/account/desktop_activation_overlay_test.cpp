@@ -116,6 +116,21 @@ TEST_F(DesktopActivationOverlayTest, BarrierCoversTheWindowAndTakesItsClicks) {
   EXPECT_EQ(clicks, 0);
   EXPECT_TRUE(overlay->isVisible());
 
+  // Keys stay on the card: Tab moves among its two buttons and never reaches the app beneath.
+  window_.activateWindow();
+  beneath->setFocus();
+  overlay->setFocus();
+  QSet<QString> focused;
+  for (int i = 0; i < 5; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus != nullptr && overlay->isAncestorOf(focus));
+    focused << focus->objectName();
+  }
+  EXPECT_EQ(focused, QSet<QString>({"connectPcButton", "logoutButton"}));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  EXPECT_EQ(clicks, 0);
+
   // The card stays within the window and scrolls what does not fit.
   window_.resize(700, 400);
   session_->setState(WaitingForApproval{"ABCDEF", now_.addSecs(300)});

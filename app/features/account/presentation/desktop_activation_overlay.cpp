@@ -1,5 +1,6 @@
 #include "features/account/presentation/desktop_activation_overlay.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QPainter>
@@ -57,6 +58,7 @@ DesktopActivationOverlay::DesktopActivationOverlay(QWidget* parent)
   scroll_->setWidgetResizable(true);
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll_->setFocusPolicy(Qt::NoFocus);
   scroll_->setStyleSheet(QStringLiteral(
       "QScrollArea { background: transparent; }"
       "QScrollBar:vertical { background: transparent; width: 8px; margin: 16px 2px 16px 0; }"
@@ -189,8 +191,11 @@ bool DesktopActivationOverlay::event(QEvent* event) {
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove:
     case QEvent::Wheel:
+      event->accept();
+      return true;
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
+      QWidget::event(event);  // Tab still moves the focus
       event->accept();
       return true;
     case QEvent::Show:
@@ -201,6 +206,23 @@ bool DesktopActivationOverlay::event(QEvent* event) {
       break;
   }
   return QWidget::event(event);
+}
+
+// Tab moves among the card's controls only.
+bool DesktopActivationOverlay::focusNextPrevChild(bool next) {
+  QList<QWidget*> chain;
+  for (QWidget* widget : card_->findChildren<QWidget*>()) {
+    if (widget->isVisibleTo(this) && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus)) chain << widget;
+  }
+  if (chain.isEmpty()) {
+    setFocus(Qt::TabFocusReason);
+    return true;
+  }
+  const qsizetype current = chain.indexOf(QApplication::focusWidget());
+  const qsizetype step = next ? 1 : chain.size() - 1;
+  const qsizetype target = current < 0 ? (next ? 0 : chain.size() - 1) : (current + step) % chain.size();
+  chain[target]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  return true;
 }
 
 void DesktopActivationOverlay::paintEvent(QPaintEvent* /*event*/) {
