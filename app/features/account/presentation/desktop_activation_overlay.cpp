@@ -80,7 +80,13 @@ DesktopActivationOverlay::DesktopActivationOverlay(QWidget* parent)
   body_->installEventFilter(this);
 
   container_.listen(desktopSessionViewModelProvider, [this](const auto*, const auto&) { rebuild(); }).bindTo(this);
-  container_.listen(syncViewModelProvider, [this](const auto*, const auto&) { rebuild(); }).bindTo(this);
+  // Only the active state shows the sync.
+  container_
+      .listen(syncViewModelProvider,
+              [this](const auto*, const auto&) {
+                if (std::holds_alternative<Active>(container_.read(desktopSessionViewModelProvider))) rebuild();
+              })
+      .bindTo(this);
   rebuild();
 }
 

@@ -129,8 +129,9 @@ DesktopLoginGateScreen::DesktopLoginGateScreen(std::function<void()> onSyncCompl
 void DesktopLoginGateScreen::syncChanged(const SyncUiState* previous, const SyncUiState& next) {
   // A completion is a new synced state: each one carries its own result.
   const bool completed = std::holds_alternative<sync_state::Synced>(next) && (previous == nullptr || !(*previous == next));
+  // Only the active view shows the sync.
   const bool active = std::holds_alternative<Active>(container_.read(desktopSessionViewModelProvider));
-  rebuild();
+  if (active) rebuild();
   if (completed && active && onSyncComplete_) onSyncComplete_();
 }
 

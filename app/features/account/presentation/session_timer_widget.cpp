@@ -193,24 +193,11 @@ void SessionTimerWidget::redraw() {
   box_->setVisible(extended_);
   compact_->setVisible(!extended_);
   if (extended_) {
-    box_->setStyleSheet(QStringLiteral("QFrame#sessionTimerBox { background: %1; border-radius: 8px; }")
-                            .arg(cssColor(withAlpha(accent_, 0.1))));
-    const QString iconName = warning ? QStringLiteral("timer") : QStringLiteral("check_circle_outline");
-    icon_->setObjectName(iconName);
-    icon_->setPixmap(MaterialIcons::instance().pixmap(iconName, accent_, kIconSize, devicePixelRatioF()));
+    if (styledAccent_ != accent_) restyleExtendedForm(warning);
     expiry_->setText(expiryText);
-    setLabelColor(expiry_, accent_);
     extendButton_->setEnabled(canExtend());
     extendButton_->setText(isExtending_ ? QString() : inCooldown ? cooldownText() : kExtend(this));
-    buttonSpinner_->setColor(accent_);
     buttonSpinner_->setVisible(isExtending_);
-    extendButton_->setStyleSheet(
-        QStringLiteral("QPushButton { background: transparent; color: %1; border: none; border-radius: 6px; "
-                       "padding: 0 8px; }"
-                       "QPushButton:hover { background: %2; }"
-                       "QPushButton:disabled { color: %3; }")
-            .arg(cssColor(accent_), cssColor(withAlpha(accent_, 0.12)),
-                 cssColor(withAlpha(AppTheme::active().textColor(), 0.38))));
   } else {
     using Mode = CompactButton::Mode;
     const Mode mode = isExtending_ ? Mode::extending : inCooldown ? Mode::cooldown : Mode::minutes;
@@ -220,6 +207,24 @@ void SessionTimerWidget::redraw() {
                                             QStringLiteral("Extend in ") + cooldownText()}(this)
                                     : expiryText);
   }
+}
+
+void SessionTimerWidget::restyleExtendedForm(bool warning) {
+  styledAccent_ = accent_;
+  box_->setStyleSheet(QStringLiteral("QFrame#sessionTimerBox { background: %1; border-radius: 8px; }")
+                          .arg(cssColor(withAlpha(accent_, 0.1))));
+  const QString iconName = warning ? QStringLiteral("timer") : QStringLiteral("check_circle_outline");
+  icon_->setObjectName(iconName);
+  icon_->setPixmap(MaterialIcons::instance().pixmap(iconName, accent_, kIconSize, devicePixelRatioF()));
+  setLabelColor(expiry_, accent_);
+  buttonSpinner_->setColor(accent_);
+  extendButton_->setStyleSheet(
+      QStringLiteral("QPushButton { background: transparent; color: %1; border: none; border-radius: 6px; "
+                     "padding: 0 8px; }"
+                     "QPushButton:hover { background: %2; }"
+                     "QPushButton:disabled { color: %3; }")
+          .arg(cssColor(accent_), cssColor(withAlpha(accent_, 0.12)),
+               cssColor(withAlpha(AppTheme::active().textColor(), 0.38))));
 }
 
 QCoro::Task<> SessionTimerWidget::extend() {

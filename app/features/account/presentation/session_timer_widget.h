@@ -39,6 +39,8 @@ class SessionTimerWidget : public QWidget {
 
  private:
   void redraw();
+  // Colours the extended form in the accent; the icon shows the warning.
+  void restyleExtendedForm(bool warning);
   QCoro::Task<> extend();
   void startCooldownTick();
   void cooldownTick();
@@ -58,6 +60,7 @@ class SessionTimerWidget : public QWidget {
   std::optional<QDateTime> cooldownUntil_;
   int lastCooldownSeconds_ = 0;
   QColor accent_;
+  QColor styledAccent_;  // the accent the extended form was last coloured in
 
   // The extended form.
   QFrame* box_ = nullptr;
