@@ -139,8 +139,8 @@ QJsonObject BackendDouble::sessionJson(const Tokens& tokens, const QString& user
 
 // --- Tables, handlers, faults ---
 
-void BackendDouble::defineTable(const QString& name, DoubleTableSpec spec) {
-  tables_.insert_or_assign(name, DoubleTable(std::move(spec)));
+void BackendDouble::defineTable(const QString& name, DoubleTableShape shape) {
+  tables_.insert_or_assign(name, DoubleTable(std::move(shape)));
 }
 
 void BackendDouble::seedTable(const QString& name, const QJsonArray& rows) {

@@ -79,7 +79,7 @@ class BackendDouble : public QAbstractHttpServer {
   bool isAccessTokenLive(const QString& token) const;
 
   // --- Tables ---
-  void defineTable(const QString& name, DoubleTableSpec spec = {});
+  void defineTable(const QString& name, DoubleTableShape shape = {});
   // Adds rows (defining the table when needed).
   void seedTable(const QString& name, const QJsonArray& rows);
   QJsonArray tableRows(const QString& name) const;

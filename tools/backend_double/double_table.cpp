@@ -184,7 +184,7 @@ std::optional<DoubleError> DoubleQuery::parse(const QList<QPair<QString, QString
   return std::nullopt;
 }
 
-DoubleTable::DoubleTable(DoubleTableSpec spec) : spec_(std::move(spec)) {}
+DoubleTable::DoubleTable(DoubleTableShape shape) : shape_(std::move(shape)) {}
 
 bool DoubleTable::matches(const QJsonObject& row, const QList<DoubleQuery::Filter>& filters) {
   return std::all_of(filters.begin(), filters.end(), [&](const auto& f) { return matchesFilter(row, f); });
@@ -246,7 +246,7 @@ int DoubleTable::findConflict(const QJsonObject& row, const QStringList& target)
 
 DoubleOutcome DoubleTable::insert(const QList<QJsonObject>& rows, Conflict conflict,
                                   const QStringList& onConflict) {
-  const QStringList target = onConflict.isEmpty() ? spec_.primaryKey : onConflict;
+  const QStringList target = onConflict.isEmpty() ? shape_.primaryKey : onConflict;
   // Validate first, so that a failing batch writes nothing.
   if (conflict == Conflict::Fail) {
     for (const QJsonObject& row : rows) {
@@ -263,20 +263,20 @@ DoubleOutcome DoubleTable::insert(const QList<QJsonObject>& rows, Conflict confl
       if (conflict == Conflict::Ignore) continue;
       QJsonObject merged = rows_[existing];
       for (auto it = row.begin(); it != row.end(); ++it) merged.insert(it.key(), it.value());
-      if (spec_.beforeWrite) spec_.beforeWrite(merged);
+      if (shape_.beforeWrite) shape_.beforeWrite(merged);
       rows_[existing] = merged;
       out.rows << merged;
       continue;
     }
-    if (!spec_.serialColumn.isEmpty()) {
-      const QJsonValue id = row.value(spec_.serialColumn);
+    if (!shape_.serialColumn.isEmpty()) {
+      const QJsonValue id = row.value(shape_.serialColumn);
       if (id.isUndefined() || id.isNull()) {
-        row.insert(spec_.serialColumn, nextSerial_++);
+        row.insert(shape_.serialColumn, nextSerial_++);
       } else {
         nextSerial_ = std::max<qint64>(nextSerial_, id.toInteger() + 1);
       }
     }
-    if (spec_.beforeWrite) spec_.beforeWrite(row);
+    if (shape_.beforeWrite) shape_.beforeWrite(row);
     rows_ << row;
     out.rows << row;
   }
@@ -288,7 +288,7 @@ DoubleOutcome DoubleTable::update(const DoubleQuery& query, const QJsonObject& p
   for (QJsonObject& row : rows_) {
     if (!matches(row, query.filters)) continue;
     for (auto it = patch.begin(); it != patch.end(); ++it) row.insert(it.key(), it.value());
-    if (spec_.beforeWrite) spec_.beforeWrite(row);
+    if (shape_.beforeWrite) shape_.beforeWrite(row);
     out.rows << row;
   }
   return out;

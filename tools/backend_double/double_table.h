@@ -14,7 +14,7 @@
 
 namespace brumelo {
 
-struct DoubleTableSpec {
+struct DoubleTableShape {
   QStringList primaryKey;  // the merge target of an upsert that names no conflict columns
   QString serialColumn;    // an integer column numbered by the table when a row lacks it
   // Called with each row an insert, upsert or update is about to store (after merging), as a
@@ -65,10 +65,10 @@ class DoubleTable {
  public:
   enum class Conflict { Fail, Merge, Ignore };
 
-  explicit DoubleTable(DoubleTableSpec spec = {});
+  explicit DoubleTable(DoubleTableShape shape = {});
 
   const QList<QJsonObject>& rows() const { return rows_; }
-  const DoubleTableSpec& spec() const { return spec_; }
+  const DoubleTableShape& shape() const { return shape_; }
   void clear() { rows_.clear(); }
 
   // Matching rows, ordered, paged and projected.
@@ -87,7 +87,7 @@ class DoubleTable {
  private:
   int findConflict(const QJsonObject& row, const QStringList& target) const;
 
-  DoubleTableSpec spec_;
+  DoubleTableShape shape_;
   QList<QJsonObject> rows_;
   qint64 nextSerial_ = 1;
 };

@@ -27,6 +27,7 @@ std::vector<std::function<void(ProviderContainer&)>>& BrumeloDesktopApp::syncRef
 BrumeloDesktopApp::BrumeloDesktopApp(ProviderContainer& container, Screens screens, QWidget* parent)
     : QWidget(parent), container_(container), screens_(std::move(screens)) {
   setWindowTitle(QStringLiteral("브루멜로"));
+  container_.attachTo(this);
   // Both applications show the same language: the interface locale is set once for the process.
   AppLocalizations::setActive(container_.read(appLocaleProvider));
   theme_ = std::make_unique<ThemeController>();

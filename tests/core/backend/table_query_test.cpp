@@ -9,7 +9,7 @@ class TableQueryTest : public BackendFixture {
  protected:
   void SetUp() override {
     BackendFixture::SetUp();
-    double_.defineTable("items", DoubleTableSpec{{"id"}, "id"});
+    double_.defineTable("items", DoubleTableShape{{"id"}, "id"});
     double_.seedTable("items", QJsonArray{
         QJsonObject{{"name", "apple"}, {"price", 300}, {"paid", true}, {"memo", QJsonValue()}, {"at", "2025-03-01T10:00:00.000Z"}},
         QJsonObject{{"name", "bread, large"}, {"price", 1200}, {"paid", false}, {"memo", "m"}, {"at", "2025-03-02T10:00:00.000Z"}},
@@ -76,7 +76,7 @@ TEST_F(TableQueryTest, MaybeSingleAndSingle) {
 }
 
 TEST_F(TableQueryTest, InsertUpsertUpdateDelete) {
-  double_.defineTable("logins", DoubleTableSpec{{"id"}, "id"});
+  double_.defineTable("logins", DoubleTableShape{{"id"}, "id"});
   auto logins = client_->from("logins");
   const QJsonArray inserted =
       await(logins.insert(QJsonObject{{"user_id", "u1"}, {"device_id", "d1"}, {"method", "oauth"}}, Returning::Representation));
@@ -117,7 +117,7 @@ TEST_F(TableQueryTest, InsertUpsertUpdateDelete) {
 
 TEST_F(TableQueryTest, UpsertWithoutAConflictTargetMergesOnThePrimaryKey) {
   int version = 0;
-  double_.defineTable("sync_rows", DoubleTableSpec{{"user_id", "cloud_id"}, "id", [&version](QJsonObject& row) {
+  double_.defineTable("sync_rows", DoubleTableShape{{"user_id", "cloud_id"}, "id", [&version](QJsonObject& row) {
                         row.insert("sync_version", ++version);
                       }});
   auto table = client_->from("sync_rows");

@@ -5,6 +5,14 @@ namespace brumelo {
 DesktopSessionViewModel::DesktopSessionViewModel(DesktopSessionUiState initial)
     : StateHolder<DesktopSessionUiState>(std::move(initial)) {}
 
+// Filled in by the account work.
+QCoro::Task<> DesktopSessionViewModel::signInWithGoogle() { co_return; }
+QCoro::Task<> DesktopSessionViewModel::signInWithKakao() { co_return; }
+QCoro::Task<> DesktopSessionViewModel::generateActivationCode() { co_return; }
+void DesktopSessionViewModel::cancelActivation() {}
+QCoro::Task<bool> DesktopSessionViewModel::extendSession() { co_return false; }
+QCoro::Task<> DesktopSessionViewModel::logout() { co_return; }
+
 void DesktopSessionViewModel::cancelOAuth() {
   if (!isOAuthInProgress_) return;
   isOAuthInProgress_ = false;

@@ -1,7 +1,8 @@
 #pragma once
 // The state holder of the PC session's life cycle. The browser sign-in, pairing and the session's
 // expiry come with the account work; until then the session starts active with a session that
-// does not expire, and the operations only move the state.
+// does not expire, and only cancelOAuth moves the state.
+#include <QCoroTask>
 #include <QDateTime>
 
 #include "core/providers/state_provider.h"
@@ -16,8 +17,22 @@ class DesktopSessionViewModel : public StateHolder<DesktopSessionUiState> {
   // True from the start of a browser sign-in until it completes, fails or is cancelled.
   bool isOAuthInProgress() const { return isOAuthInProgress_; }
 
+  // The operations the login gate, the activation overlay and the session timer call. None of
+  // them throws to a screen. The bodies are filled in by the account work; until then they do
+  // nothing.
+
+  // Browser sign-in with the Google or the Kakao account.
+  virtual QCoro::Task<> signInWithGoogle();
+  virtual QCoro::Task<> signInWithKakao();
   // Cancels a running browser sign-in: clears the flag and asks for a sign-in again.
-  void cancelOAuth();
+  virtual void cancelOAuth();
+  // Asks the backend for a pairing code and waits for the mobile app's approval.
+  virtual QCoro::Task<> generateActivationCode();
+  // Stops waiting for the pairing and asks for it again.
+  virtual void cancelActivation();
+  // True when the backend extended the session.
+  virtual QCoro::Task<bool> extendSession();
+  virtual QCoro::Task<> logout();
 
  protected:
   void setOAuthInProgress(bool inProgress) { isOAuthInProgress_ = inProgress; }

@@ -1,0 +1,244 @@
+#include "features/account/presentation/desktop_activation_overlay.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFrame>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "core/async.h"
+#include "core/overloaded.h"
+#include "core/providers/provider_container.h"
+#include "features/account/presentation/desktop_session_view_model.h"
+#include "features/account/presentation/pairing_code_view.h"
+#include "features/account/presentation/progress_spinner.h"
+#include "features/account/presentation/session_screen_parts.h"
+#include "features/account/presentation/session_texts.h"
+#include "features/sync/presentation/sync_view_model.h"
+#include "theme/app_colors.h"
+#include "theme/app_theme.h"
+#include "theme/style_role.h"
+
+namespace brumelo {
+namespace {
+
+using namespace desktop_session;
+
+constexpr int kCardWidth = 420;
+constexpr int kCardMaxHeight = 680;
+constexpr int kCardPadding = 32;
+constexpr int kWindowMargin = 24;
+constexpr PairingCodeLook kPairingLook{164, 180, 28};
+
+const Texts kLogout{"로그아웃", "ログアウト", "Log out"};
+
+// A column of centred widgets.
+QVBoxLayout* newColumn(QWidget*& widget) { return newSessionColumn(widget, 12); }
+
+}  // namespace
+
+DesktopActivationOverlay::DesktopActivationOverlay(QWidget* parent)
+    : QWidget(parent),
+      container_(sessionScreenContainer(this, "DesktopActivationOverlay")),
+      timing_(container_.read(sessionScreenTimingProvider)) {
+  setObjectName(QStringLiteral("desktopActivationOverlay"));
+  setFocusPolicy(Qt::StrongFocus);
+  setGeometry(parent->rect());
+  parent->installEventFilter(this);
+
+  card_ = new QFrame(this);
+  card_->setObjectName(QStringLiteral("activationCard"));
+  setStyleRole(card_, StyleRole::card);
+  card_->setFixedWidth(kCardWidth);
+  auto* cardLayout = new QVBoxLayout(card_);
+  cardLayout->setContentsMargins(0, 0, 0, 0);
+  scroll_ = new QScrollArea;
+  scroll_->setWidgetResizable(true);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll_->setFocusPolicy(Qt::NoFocus);
+  scroll_->setStyleSheet(QStringLiteral(
+      "QScrollArea { background: transparent; }"
+      "QScrollBar:vertical { background: transparent; width: 8px; margin: 16px 2px 16px 0; }"
+      "QScrollBar::handle:vertical { background: rgba(128, 128, 128, 110); border-radius: 3px; min-height: 32px; }"
+      "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+      "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
+  cardLayout->addWidget(scroll_);
+
+  body_ = new QWidget;
+  body_->setObjectName(QStringLiteral("activationCardBody"));
+  body_->setStyleSheet(QStringLiteral("QWidget#activationCardBody { background: transparent; }"));
+  bodyColumn_ = new QVBoxLayout(body_);
+  bodyColumn_->setContentsMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding);
+  bodyColumn_->setSpacing(16);
+  bodyColumn_->addWidget(makeSessionIcon(QStringLiteral("smartphone"), session_colors::kTeal, 48), 0,
+                         Qt::AlignHCenter);
+  addAuthenticateTexts(bodyColumn_, 20, QFont::Bold, this);
+  scroll_->setWidget(body_);
+  body_->installEventFilter(this);
+
+  container_.listen(desktopSessionViewModelProvider, [this](const auto*, const auto&) { rebuild(); }).bindTo(this);
+  // Only the active state shows the sync.
+  container_
+      .listen(syncViewModelProvider,
+              [this](const auto*, const auto&) {
+                if (std::holds_alternative<Active>(container_.read(desktopSessionViewModelProvider))) rebuild();
+              })
+      .bindTo(this);
+  rebuild();
+}
+
+void DesktopActivationOverlay::rebuild() {
+  const DesktopSessionUiState state = container_.read(desktopSessionViewModelProvider);
+  QWidget* next = nullptr;
+  QVBoxLayout* column = newColumn(next);
+  next->setObjectName(QStringLiteral("activationState"));
+  column->setSpacing(20);
+  column->addWidget(buildContent(state));
+  column->addWidget(buildActions(state), 0, Qt::AlignHCenter);
+  if (stateArea_ != nullptr) discardView(stateArea_, this);
+  stateArea_ = next;
+  bodyColumn_->addWidget(stateArea_);
+  stateArea_->show();  // counted by the card's height at once
+  fitCard();
+}
+
+QWidget* DesktopActivationOverlay::buildContent(const DesktopSessionUiState& state) {
+  QWidget* content = nullptr;
+  QVBoxLayout* column = newColumn(content);
+  content->setParent(this);  // the pairing view finds its language through its ancestors
+  std::visit(overloaded{
+                 [&](const Loading&) { column->addWidget(new ProgressSpinner(36, 4), 0, Qt::AlignHCenter); },
+                 [](const NeedsLogin&) {},
+                 [&](const NeedsActivation&) {
+                   auto* connectPc = makeConnectPcButton(session_texts::kConnectPc(this));
+                   connect(connectPc, &QPushButton::clicked, this, [this] {
+                     runGuarded(container_.read(desktopSessionViewModelProvider.notifier).generateActivationCode());
+                   });
+                   column->addWidget(connectPc, 0, Qt::AlignHCenter);
+                 },
+                 [&](const WaitingForApproval& waiting) {
+                   column->addWidget(
+                       new PairingCodeView(waiting.pairingCode, waiting.expiresAt, kPairingLook, timing_, content));
+                 },
+                 [&](const WaitingForActivation&) {
+                   column->addWidget(makeSpinnerLine(session_texts::kWaitingForConnection(this)));
+                 },
+                 [&](const Active&) { column->addWidget(buildSyncStatus()); },
+                 [&](const Error& error) {
+                   column->addWidget(makeSessionIcon(QStringLiteral("error_outline"), session_colors::kRed, 40), 0,
+                                     Qt::AlignHCenter);
+                   column->addWidget(makeSessionLabel(error.message, 14));
+                 },
+             },
+             state);
+  return content;
+}
+
+QWidget* DesktopActivationOverlay::buildSyncStatus() {
+  QWidget* status = nullptr;
+  QVBoxLayout* column = newColumn(status);
+  std::visit(overloaded{
+                 [&](const sync_state::Syncing&) {
+                   column->addWidget(new ProgressSpinner(36, 4), 0, Qt::AlignHCenter);
+                   column->addWidget(makeSessionLabel(session_texts::kSyncingData(this), 15, QFont::DemiBold));
+                 },
+                 [&](const sync_state::Error& error) {
+                   column->addWidget(makeSessionIcon(QStringLiteral("warning_amber"), session_colors::kAmber, 40), 0,
+                                     Qt::AlignHCenter);
+                   column->addWidget(makeSessionLabel(error.message, 14));
+                 },
+                 [](const auto&) {},
+             },
+             container_.read(syncViewModelProvider));
+  return status;
+}
+
+QWidget* DesktopActivationOverlay::buildActions(const DesktopSessionUiState& state) {
+  auto* button = new QPushButton;
+  setStyleRole(button, StyleRole::textButton);
+  button->setCursor(Qt::PointingHandCursor);
+  if (std::holds_alternative<WaitingForApproval>(state) || std::holds_alternative<WaitingForActivation>(state)) {
+    button->setObjectName(QStringLiteral("cancelActivationButton"));
+    button->setText(session_texts::kCancel(this));
+    connect(button, &QPushButton::clicked, this,
+            [this] { container_.read(desktopSessionViewModelProvider.notifier).cancelActivation(); });
+    return button;
+  }
+  button->setObjectName(QStringLiteral("logoutButton"));
+  button->setText(kLogout(this));
+  const QColor error = AppTheme::active().colorScheme().error;
+  button->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(cssColor(error)));
+  connect(button, &QPushButton::clicked, this,
+          [this] { runGuarded(container_.read(desktopSessionViewModelProvider.notifier).logout()); });
+  return button;
+}
+
+void DesktopActivationOverlay::fitCard() {
+  const int contentHeight = body_->layout()->totalHeightForWidth(kCardWidth);
+  const int room = std::max(0, height() - 2 * kWindowMargin);
+  card_->setFixedHeight(std::min({contentHeight, kCardMaxHeight, room}));
+  card_->move((width() - card_->width()) / 2, (height() - card_->height()) / 2);
+}
+
+bool DesktopActivationOverlay::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == parentWidget() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+  if (watched == body_ && event->type() == QEvent::LayoutRequest) fitCard();
+  return QWidget::eventFilter(watched, event);
+}
+
+bool DesktopActivationOverlay::event(QEvent* event) {
+  switch (event->type()) {
+    // The barrier takes every click, wheel turn and key so nothing reaches the app beneath.
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+      event->accept();
+      return true;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+      QWidget::event(event);  // Tab still moves the focus
+      event->accept();
+      return true;
+    case QEvent::Show:
+      raise();
+      setFocus();
+      break;
+    default:
+      break;
+  }
+  return QWidget::event(event);
+}
+
+// Tab moves among the card's controls only.
+bool DesktopActivationOverlay::focusNextPrevChild(bool next) {
+  QList<QWidget*> chain;
+  for (QWidget* widget : card_->findChildren<QWidget*>()) {
+    if (widget->isVisibleTo(this) && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus)) chain << widget;
+  }
+  if (chain.isEmpty()) {
+    setFocus(Qt::TabFocusReason);
+    return true;
+  }
+  const qsizetype current = chain.indexOf(QApplication::focusWidget());
+  const qsizetype step = next ? 1 : chain.size() - 1;
+  const qsizetype target = current < 0 ? (next ? 0 : chain.size() - 1) : (current + step) % chain.size();
+  chain[target]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  return true;
+}
+
+void DesktopActivationOverlay::paintEvent(QPaintEvent* /*event*/) {
+  QPainter painter(this);
+  painter.fillRect(rect(), QColor(0, 0, 0, 138));  // black at 54 %
+}
+
+void DesktopActivationOverlay::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  fitCard();
+}
+
+}  // namespace brumelo

@@ -1,0 +1,50 @@
+#pragma once
+// The modal layer over the main app while the PC session is not active or a sync runs: a dark
+// barrier over the whole of its parent that swallows clicks, with a centred card that tells the
+// user to authenticate from the mobile app and shows the pairing code, the progress of pairing
+// and of the first sync, and the one action of the state (Connect PC, Cancel or Log out).
+//
+// It covers `parent` and follows its size; it finds its provider container through it.
+#include <QWidget>
+
+#include "features/account/presentation/desktop_session_ui_state.h"
+#include "features/account/presentation/session_screen_timing.h"
+
+class QFrame;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace brumelo {
+
+class ProviderContainer;
+
+class DesktopActivationOverlay : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit DesktopActivationOverlay(QWidget* parent);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  bool event(QEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void rebuild();
+  void fitCard();
+  QWidget* buildContent(const DesktopSessionUiState& state);
+  QWidget* buildActions(const DesktopSessionUiState& state);
+  QWidget* buildSyncStatus();
+
+  ProviderContainer& container_;
+  SessionScreenTiming timing_;
+  QFrame* card_ = nullptr;
+  QScrollArea* scroll_ = nullptr;
+  QWidget* body_ = nullptr;
+  QVBoxLayout* bodyColumn_ = nullptr;
+  QWidget* stateArea_ = nullptr;
+};
+
+}  // namespace brumelo

@@ -1,0 +1,281 @@
+#include "features/account/presentation/desktop_login_gate_screen.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "core/async.h"
+#include "core/overloaded.h"
+#include "core/providers/provider_container.h"
+#include "features/account/presentation/brand_marks.h"
+#include "features/account/presentation/desktop_session_view_model.h"
+#include "features/account/presentation/pairing_code_view.h"
+#include "features/account/presentation/progress_spinner.h"
+#include "features/account/presentation/session_screen_parts.h"
+#include "features/account/presentation/session_texts.h"
+#include "features/sync/presentation/sync_view_model.h"
+#include "theme/app_colors.h"
+#include "theme/app_theme.h"
+#include "theme/style_role.h"
+
+namespace brumelo {
+namespace {
+
+using namespace desktop_session;
+
+constexpr int kMaxColumnWidth = 480;
+constexpr int kMargin = 48;
+constexpr int kIconSide = 80;
+constexpr int kIconRadius = 20;
+const QColor kKakaoYellow = QColor::fromRgba(0xFFFEE500);
+const QColor kKakaoText = QColor::fromRgba(0xFF191919);
+
+const Texts kTitle{"브루멜로 PC", "ブルメロ PC", "Brumelo PC"};
+const Texts kSignInLine{"PC에서 사용하려면\n모바일과 같은 계정으로 로그인하세요",
+                        "モバイルアプリと同じアカウントで\nログインしてください",
+                        "Sign in with the same account\nas your mobile app"};
+const Texts kGoogle{"Google로 로그인", "Googleでログイン", "Sign in with Google"};
+const Texts kKakao{"카카오로 로그인", "カカオでログイン", "Sign in with Kakao"};
+const Texts kSigningIn{"브라우저에서 로그인 중...", "ブラウザでログイン中...", "Signing in via browser..."};
+const Texts kBrowserGuide{"브라우저에서 계정 로그인을 완료해주세요.\n로그인이 완료되면 자동으로 연결됩니다.",
+                          "ブラウザでログインを完了してください。\n完了後、自動的に接続されます。",
+                          "Please complete the login in your browser.\nYou'll be connected automatically once done."};
+const Texts kPairingCode{"인증 코드", "認証コード", "Pairing Code"};
+const Texts kSyncing{"동기화 중...", "同期中...", "Syncing..."};
+const Texts kSessionActive{"PC 세션 활성", "PCセッション有効", "PC session active"};
+const Texts kRetry{"다시 시도", "再試行", "Retry"};
+
+constexpr PairingCodeLook kPairingLook{184, 200, 32};
+
+// A view: a column of centred widgets.
+QVBoxLayout* newView(QWidget*& view, QWidget* parent) { return newSessionColumn(view, 16, parent); }
+
+QPushButton* makeTextButton(const QString& text, const char* objectName) {
+  auto* button = new QPushButton(text);
+  button->setObjectName(QLatin1String(objectName));
+  setStyleRole(button, StyleRole::textButton);
+  button->setCursor(Qt::PointingHandCursor);
+  return button;
+}
+
+QPushButton* makeSignInButton(const QString& text, QChar letter, const QColor& letterColor) {
+  auto* button = new QPushButton(text);
+  button->setFixedHeight(48);
+  button->setIcon(letterMark(letter, letterColor, 20));
+  button->setIconSize(QSize(20, 20));
+  button->setFont(AppTheme::font(15, QFont::DemiBold));
+  button->setCursor(Qt::PointingHandCursor);
+  return button;
+}
+
+}  // namespace
+
+DesktopLoginGateScreen::DesktopLoginGateScreen(std::function<void()> onSyncComplete, QWidget* parent)
+    : QWidget(parent),
+      onSyncComplete_(std::move(onSyncComplete)),
+      container_(sessionScreenContainer(this, "DesktopLoginGateScreen")),
+      timing_(container_.read(sessionScreenTimingProvider)) {
+  setObjectName(QStringLiteral("desktopLoginGateScreen"));
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* scroll = new QScrollArea;
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  outer->addWidget(scroll);
+
+  auto* page = new QWidget;
+  page->setObjectName(QStringLiteral("gatePage"));
+  page->setStyleSheet(QStringLiteral("QWidget#gatePage { background: transparent; }"));
+  auto* pageColumn = new QVBoxLayout(page);
+  pageColumn->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+  pageColumn->addStretch(1);
+  auto* row = new QHBoxLayout;
+  pageColumn->addLayout(row);
+  pageColumn->addStretch(1);
+
+  // The column takes the width it is given, up to its maximum, centred by the stretches.
+  auto* column = new QWidget;
+  column->setMaximumWidth(kMaxColumnWidth);
+  row->addStretch(1);
+  row->addWidget(column, 1000);
+  row->addStretch(1);
+  column_ = new QVBoxLayout(column);
+  column_->setContentsMargins(0, 0, 0, 0);
+  column_->setSpacing(24);
+
+  auto* icon = new QLabel;
+  icon->setObjectName(QStringLiteral("appIcon"));
+  const qreal ratio = devicePixelRatioF();
+  icon->setPixmap(appIconMark(kIconSide, kIconRadius, ratio));
+  icon->setFixedSize(kIconSide, kIconSide);
+  column_->addWidget(icon, 0, Qt::AlignHCenter);
+
+  title_ = makeSessionLabel(kTitle(this), 24, QFont::Bold);
+  title_->setObjectName(QStringLiteral("gateTitle"));
+  column_->addWidget(title_);
+  scroll->setWidget(page);
+
+  container_.listen(desktopSessionViewModelProvider, [this](const auto*, const auto&) { rebuild(); }).bindTo(this);
+  container_
+      .listen(syncViewModelProvider,
+              [this](const SyncUiState* previous, const SyncUiState& next) { syncChanged(previous, next); })
+      .bindTo(this);
+  rebuild();
+}
+
+void DesktopLoginGateScreen::syncChanged(const SyncUiState* previous, const SyncUiState& next) {
+  // A completion is a new synced state: each one carries its own result.
+  const bool completed = std::holds_alternative<sync_state::Synced>(next) && (previous == nullptr || !(*previous == next));
+  // Only the active view shows the sync.
+  const bool active = std::holds_alternative<Active>(container_.read(desktopSessionViewModelProvider));
+  if (active) rebuild();
+  if (completed && active && onSyncComplete_) onSyncComplete_();
+}
+
+void DesktopLoginGateScreen::restartSession() { container_.invalidate(desktopSessionViewModelProvider); }
+
+void DesktopLoginGateScreen::rebuild() {
+  const DesktopSessionUiState state = container_.read(desktopSessionViewModelProvider);
+  title_->setVisible(std::holds_alternative<NeedsLogin>(state));
+  QWidget* next = std::visit(overloaded{
+                                 [this](const Loading&) { return buildLoading(); },
+                                 [this](const NeedsLogin&) { return buildLoginScreen(); },
+                                 [this](const WaitingForApproval& s) { return buildPairingCodeDisplay(s); },
+                                 [this](const NeedsActivation&) { return buildNeedsActivationScreen(); },
+                                 [this](const WaitingForActivation&) { return buildWaitingForActivation(); },
+                                 [this](const Active& s) { return buildSessionActive(s); },
+                                 [this](const Error& s) { return buildError(s); },
+                             },
+                             state);
+  next->setObjectName(QStringLiteral("gateView"));
+  if (view_ != nullptr) discardView(view_, this);
+  view_ = next;
+  column_->addWidget(view_);
+  view_->show();
+}
+
+QWidget* DesktopLoginGateScreen::buildLoginScreen() {
+  QWidget* view = nullptr;
+  QVBoxLayout* column = newView(view, this);
+  column->addWidget(makeSessionLabel(kSignInLine(this), 15, QFont::Normal, AppColors::of(this).textSecondary()));
+  column->addSpacing(8);
+
+  auto* google = makeSignInButton(kGoogle(this), QLatin1Char('G'), QColor::fromRgba(0xFF4285F4));
+  google->setObjectName(QStringLiteral("googleButton"));
+  setStyleRole(google, StyleRole::outlinedButton);
+  connect(google, &QPushButton::clicked, this, [this] {
+    runGuarded(container_.read(desktopSessionViewModelProvider.notifier).signInWithGoogle());
+  });
+  column->addWidget(google);
+
+  auto* kakao = makeSignInButton(kKakao(this), QLatin1Char('K'), kKakaoText);
+  kakao->setObjectName(QStringLiteral("kakaoButton"));
+  kakao->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; }"
+                                      "QPushButton:hover { background: %3; }")
+                           .arg(cssColor(kKakaoYellow), cssColor(kKakaoText), cssColor(kKakaoYellow.darker(106))));
+  connect(kakao, &QPushButton::clicked, this, [this] {
+    runGuarded(container_.read(desktopSessionViewModelProvider.notifier).signInWithKakao());
+  });
+  column->addWidget(kakao);
+  return view;
+}
+
+QWidget* DesktopLoginGateScreen::buildLoading() {
+  QWidget* view = nullptr;
+  QVBoxLayout* column = newView(view, this);
+  column->addWidget(new ProgressSpinner(36, 4), 0, Qt::AlignHCenter);
+  if (!container_.read(desktopSessionViewModelProvider.notifier).isOAuthInProgress()) return view;
+
+  column->addWidget(makeSessionLabel(kSigningIn(this), 16, QFont::DemiBold));
+  column->addWidget(makeSessionLabel(kBrowserGuide(this), 14, QFont::Normal, AppColors::of(this).textSecondary()));
+  auto* cancel = makeTextButton(session_texts::kCancel(this), "cancelOAuthButton");
+  connect(cancel, &QPushButton::clicked, this,
+          [this] { container_.read(desktopSessionViewModelProvider.notifier).cancelOAuth(); });
+  column->addWidget(cancel, 0, Qt::AlignHCenter);
+  return view;
+}
+
+QWidget* DesktopLoginGateScreen::buildNeedsActivationScreen() {
+  QWidget* view = nullptr;
+  QVBoxLayout* column = newView(view, this);
+  addAuthenticateTexts(column, 18, QFont::DemiBold, this);
+  column->addSpacing(8);
+  auto* connectPc = makeConnectPcButton(session_texts::kConnectPc(this));
+  connect(connectPc, &QPushButton::clicked, this, [this] {
+    runGuarded(container_.read(desktopSessionViewModelProvider.notifier).generateActivationCode());
+  });
+  column->addWidget(connectPc, 0, Qt::AlignHCenter);
+  return view;
+}
+
+QWidget* DesktopLoginGateScreen::buildPairingCodeDisplay(const WaitingForApproval& waiting) {
+  QWidget* view = nullptr;
+  QVBoxLayout* column = newView(view, this);
+  column->addWidget(makeSessionLabel(kPairingCode(this), 16, QFont::DemiBold));
+  column->addWidget(new PairingCodeView(waiting.pairingCode, waiting.expiresAt, kPairingLook, timing_, view));
+  auto* cancel = makeTextButton(session_texts::kCancel(this), "cancelPairingButton");
+  connect(cancel, &QPushButton::clicked, this, &DesktopLoginGateScreen::restartSession);
+  column->addWidget(cancel, 0, Qt::AlignHCenter);
+  return view;
+}
+
+QWidget* DesktopLoginGateScreen::buildWaitingForActivation() {
+  QWidget* view = nullptr;
+  QVBoxLayout* column = newView(view, this);
+  addAuthenticateTexts(column, 18, QFont::DemiBold, this);
+  column->addSpacing(8);
+  column->addWidget(makeSpinnerLine(session_texts::kWaitingForConnection(this)));
+  return view;
+}
+
+QWidget* DesktopLoginGateScreen::buildSessionActive(const Active& active) {
+  QWidget* view = nullptr;
+  QVBoxLayout* column = newView(view, this);
+  const QColor secondary = AppColors::of(this).textSecondary();
+  std::visit(overloaded{
+                 [&](const sync_state::Syncing&) {
+                   column->addWidget(new ProgressSpinner(48, 4), 0, Qt::AlignHCenter);
+                   column->addWidget(makeSessionLabel(session_texts::kSyncingData(this), 18, QFont::DemiBold));
+                   column->addWidget(makeSessionLabel(kSyncing(this), 14, QFont::Normal, secondary));
+                 },
+                 [&](const sync_state::Synced&) {
+                   column->addWidget(makeSessionIcon(QStringLiteral("check_circle"), session_colors::kGreen, 48), 0,
+                                     Qt::AlignHCenter);
+                   column->addWidget(makeSessionLabel(kSessionActive(this), 18, QFont::DemiBold));
+                   const int minutes = active.session ? active.session->remainingMinutes(timing_.clock()) : 0;
+                   column->addWidget(makeSessionLabel(session_texts::expiryText(minutes, this), 14, QFont::Normal,
+                                                      secondary));
+                 },
+                 [&](const sync_state::Error& error) {
+                   column->addWidget(makeSessionIcon(QStringLiteral("warning_amber"), session_colors::kAmber, 48), 0,
+                                     Qt::AlignHCenter);
+                   column->addWidget(makeSessionLabel(error.message, 14));
+                   auto* retry = new QPushButton(kRetry(this));
+                   retry->setObjectName(QStringLiteral("retrySyncButton"));
+                   setStyleRole(retry, StyleRole::outlinedButton);
+                   connect(retry, &QPushButton::clicked, this,
+                           [this] { runGuarded(container_.read(syncViewModelProvider.notifier).syncNow()); });
+                   column->addWidget(retry, 0, Qt::AlignHCenter);
+                 },
+                 [](const sync_state::Idle&) {},
+             },
+             container_.read(syncViewModelProvider));
+  return view;
+}
+
+QWidget* DesktopLoginGateScreen::buildError(const Error& error) {
+  QWidget* view = nullptr;
+  QVBoxLayout* column = newView(view, this);
+  column->addWidget(makeSessionIcon(QStringLiteral("error_outline"), session_colors::kRed, 48), 0, Qt::AlignHCenter);
+  column->addWidget(makeSessionLabel(error.message, 14));
+  auto* retry = new QPushButton(kRetry(this));
+  retry->setObjectName(QStringLiteral("retrySessionButton"));
+  connect(retry, &QPushButton::clicked, this, &DesktopLoginGateScreen::restartSession);
+  column->addWidget(retry, 0, Qt::AlignHCenter);
+  return view;
+}
+
+}  // namespace brumelo

@@ -1,0 +1,68 @@
+#include "features/account/presentation/pairing_code_view.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "features/account/presentation/pairing_countdown.h"
+#include "features/account/presentation/session_screen_parts.h"
+#include "features/account/presentation/session_texts.h"
+#include "theme/app_colors.h"
+#include "theme/app_theme.h"
+#include "widgets/qr_code_widget.h"
+
+namespace brumelo {
+
+QString formatPairingCode(const QString& code) {
+  if (code.length() != 6) return code;
+  return code.left(3) + QLatin1Char(' ') + code.right(3);
+}
+
+QString pairingLink(const QString& code) { return QStringLiteral("brumelo://pair?code=") + code; }
+
+PairingCodeView::PairingCodeView(const QString& code, const QDateTime& expiresAt, const PairingCodeLook& look,
+                                 const SessionScreenTiming& timing, QWidget* parent)
+    : QWidget(parent) {
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(12);
+
+  auto* tile = new QFrame;
+  tile->setObjectName(QStringLiteral("qrTile"));
+  tile->setFixedSize(look.tileSide, look.tileSide);
+  tile->setStyleSheet(QStringLiteral("QFrame#qrTile { background: white; border-radius: 12px; }"));
+  auto* tileLayout = new QVBoxLayout(tile);
+  tileLayout->setContentsMargins(0, 0, 0, 0);
+  auto* qr = new QrCodeWidget(pairingLink(code), look.qrSide);
+  qr->setObjectName(QStringLiteral("pairingQrCode"));
+  tileLayout->addWidget(qr, 0, Qt::AlignCenter);
+  column->addWidget(tile, 0, Qt::AlignHCenter);
+
+  column->addWidget(makeSessionLabel(session_texts::kOrEnterPin(this), 13, QFont::Normal,
+                                     AppColors::of(this).textSecondary()));
+
+  auto* box = new QFrame;
+  box->setObjectName(QStringLiteral("pairingCodeBox"));
+  QColor tint = session_colors::kTeal;
+  tint.setAlphaF(0.08f);
+  box->setStyleSheet(QStringLiteral("QFrame#pairingCodeBox { background: %1; border: 2px solid %2; "
+                                    "border-radius: 12px; }")
+                         .arg(cssColor(tint), cssColor(session_colors::kTeal)));
+  auto* boxLayout = new QVBoxLayout(box);
+  // The letter spacing also follows the last letter: the left margin makes up for it.
+  boxLayout->setContentsMargins(28, 12, 20, 12);
+  auto* codeLabel = makeSessionLabel(formatPairingCode(code), look.codePixelSize, QFont::Bold, session_colors::kTeal);
+  codeLabel->setObjectName(QStringLiteral("pairingCode"));
+  codeLabel->setWordWrap(false);
+  QFont codeFont = codeLabel->font();
+  codeFont.setLetterSpacing(QFont::AbsoluteSpacing, 8);
+  codeLabel->setFont(codeFont);
+  boxLayout->addWidget(codeLabel);
+  column->addWidget(box, 0, Qt::AlignHCenter);
+
+  column->addWidget(new PairingCountdown(expiresAt, timing.clock, timing.countdownTick));
+  column->addSpacing(4);
+  column->addWidget(makeSpinnerLine(session_texts::kWaitingForApproval(this)));
+}
+
+}  // namespace brumelo

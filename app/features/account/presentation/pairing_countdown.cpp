@@ -1,0 +1,50 @@
+#include "features/account/presentation/pairing_countdown.h"
+
+#include <algorithm>
+
+#include "features/account/presentation/session_screen_parts.h"
+#include "theme/app_theme.h"
+
+namespace brumelo {
+namespace {
+constexpr int kMaxSeconds = 9999;
+constexpr int kWarningBelowSeconds = 30;
+}  // namespace
+
+PairingCountdown::PairingCountdown(QDateTime expiresAt, Clock clock, std::chrono::milliseconds tick,
+                                   QWidget* parent)
+    : QLabel(parent), expiresAt_(std::move(expiresAt)), clock_(std::move(clock)) {
+  setObjectName(QStringLiteral("pairingCountdown"));
+  setTextFormat(Qt::PlainText);
+  setAlignment(Qt::AlignCenter);
+  setFont(AppTheme::font(14, QFont::Medium));
+  redraw();
+  timer_.setInterval(tick);
+  connect(&timer_, &QTimer::timeout, this, &PairingCountdown::redraw);
+  timer_.start();
+}
+
+int PairingCountdown::secondsLeft(const QDateTime& now, const QDateTime& expiresAt) {
+  const qint64 seconds = now.msecsTo(expiresAt) / 1000;
+  return static_cast<int>(std::clamp<qint64>(seconds, 0, kMaxSeconds));
+}
+
+QString PairingCountdown::format(int seconds) {
+  return QStringLiteral("%1:%2").arg(seconds / 60, 2, 10, QLatin1Char('0')).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+QColor PairingCountdown::colorFor(int seconds) {
+  return seconds >= kWarningBelowSeconds ? session_colors::kTeal : session_colors::kRed;
+}
+
+void PairingCountdown::redraw() {
+  const int seconds = secondsLeft(clock_(), expiresAt_);
+  setText(format(seconds));
+  const QColor next = colorFor(seconds);
+  if (next != color_) {
+    color_ = next;
+    setLabelColor(this, color_);
+  }
+}
+
+}  // namespace brumelo

@@ -1,0 +1,38 @@
+#pragma once
+// The ticking time left of a pairing code, "mm:ss": teal while 30 seconds or more are left, red
+// below. It only shows the time; the wait itself ends by the session's polls. Its timer lives as
+// long as the widget.
+#include <QColor>
+#include <QDateTime>
+#include <QLabel>
+#include <QTimer>
+#include <chrono>
+
+#include "core/clock.h"
+
+namespace brumelo {
+
+class PairingCountdown : public QLabel {
+  Q_OBJECT
+
+ public:
+  PairingCountdown(QDateTime expiresAt, Clock clock, std::chrono::milliseconds tick, QWidget* parent = nullptr);
+
+  // Whole seconds from `now` to `expiresAt`, truncated toward zero, clamped to 0..9999.
+  static int secondsLeft(const QDateTime& now, const QDateTime& expiresAt);
+  // "04:59": minutes and seconds, each padded to two digits.
+  static QString format(int seconds);
+  static QColor colorFor(int seconds);
+
+  const QColor& color() const { return color_; }
+
+ private:
+  void redraw();
+
+  QDateTime expiresAt_;
+  Clock clock_;
+  QTimer timer_;
+  QColor color_;
+};
+
+}  // namespace brumelo

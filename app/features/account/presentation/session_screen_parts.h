@@ -1,0 +1,55 @@
+#pragma once
+// Building blocks of the session screens (login gate, activation overlay, session timer): their
+// fixed colours, plain-text labels, status icons, the Connect PC button and the spinner line.
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+class QWidget;
+
+namespace brumelo {
+
+class ProviderContainer;
+
+// The provider container serving `widget`; throws AppException naming `screen` when none does.
+ProviderContainer& sessionScreenContainer(const QWidget* widget, const char* screen);
+
+namespace session_colors {
+inline const QColor kTeal = QColor::fromRgba(0xFF00B4B4);
+inline const QColor kRed = QColor::fromRgba(0xFFEF4444);
+inline const QColor kGreen = QColor::fromRgba(0xFF22C55E);
+inline const QColor kAmber = QColor::fromRgba(0xFFF59E0B);
+}  // namespace session_colors
+
+// A centred, word-wrapped plain-text label in the application font; an invalid colour keeps the
+// theme's text colour.
+QLabel* makeSessionLabel(const QString& text, int pixelSize, QFont::Weight weight = QFont::Normal,
+                         const QColor& color = QColor());
+
+// A Material icon `size` points high in `color`.
+QLabel* makeSessionIcon(const QString& iconName, const QColor& color, int size);
+
+// Sets a label's text colour (over the application's style sheet).
+void setLabelColor(QLabel* label, const QColor& color);
+
+// Takes a view off the screen. It may hold the sender of the click being handled, so it is
+// deleted on the next turn of the event loop, or with `owner` if that goes first.
+void discardView(QWidget* view, QObject* owner);
+
+// A widget with a column layout of no margins; `widget` receives it.
+QVBoxLayout* newSessionColumn(QWidget*& widget, int spacing, QWidget* parent = nullptr);
+
+// "Authenticate from your mobile app" at `headingSize` over where to enter the code.
+void addAuthenticateTexts(QVBoxLayout* column, int headingSize, QFont::Weight headingWeight,
+                          const QWidget* context);
+
+// Teal with white text, at least 280 by 52, with a QR-code icon.
+QPushButton* makeConnectPcButton(const QString& text);
+
+// A small spinner beside a secondary-coloured line, centred.
+QWidget* makeSpinnerLine(const QString& text);
+
+}  // namespace brumelo

@@ -1,0 +1,25 @@
+#pragma once
+// The clock and the tick intervals of the session screens: the pairing code's countdown and the
+// session timer's refresh and cooldown. Tests override the provider with a clock they move by
+// hand and short intervals.
+#include <chrono>
+
+#include "core/clock.h"
+#include "core/providers/provider.h"
+
+namespace brumelo {
+
+struct SessionScreenTiming {
+  Clock clock = systemClock();
+  // The pairing countdown redraws at this period.
+  std::chrono::milliseconds countdownTick{1000};
+  // The session timer redraws at this period so its minutes follow the clock.
+  std::chrono::milliseconds timerRefresh{30000};
+  // The session timer's cooldown after an extension ticks at this period.
+  std::chrono::milliseconds cooldownTick{1000};
+};
+
+inline const Provider<SessionScreenTiming> sessionScreenTimingProvider{
+    "sessionScreenTimingProvider", [](Ref&) { return SessionScreenTiming{}; }};
+
+}  // namespace brumelo

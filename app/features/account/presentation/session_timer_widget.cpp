@@ -1,0 +1,268 @@
+#include "features/account/presentation/session_timer_widget.h"
+
+#include <QAbstractButton>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <algorithm>
+
+#include "core/async.h"
+#include "core/providers/provider_container.h"
+#include "features/account/presentation/desktop_session_view_model.h"
+#include "features/account/presentation/progress_spinner.h"
+#include "features/account/presentation/session_screen_parts.h"
+#include "features/account/presentation/session_texts.h"
+#include "theme/app_theme.h"
+#include "widgets/material_icons.h"
+
+namespace brumelo {
+namespace {
+
+constexpr int kWarningMinutes = 5;
+constexpr int kCooldownSeconds = 300;
+constexpr int kCompactSide = 32;
+constexpr int kIconSize = 16;
+
+// Korean and Japanese alike read the Korean texts here.
+const Texts kExtend{"연장", "연장", "Extend"};
+
+QColor withAlpha(QColor color, qreal alpha) {
+  color.setAlphaF(static_cast<float>(alpha));
+  return color;
+}
+
+// A label that cuts its one line with an ellipsis when it does not fit.
+class ElidedLabel : public QLabel {
+ public:
+  ElidedLabel() { setTextFormat(Qt::PlainText); }
+  QSize minimumSizeHint() const override { return QSize(0, QLabel::minimumSizeHint().height()); }
+
+ protected:
+  void paintEvent(QPaintEvent* /*event*/) override {
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.setFont(font());
+    painter.drawText(contentsRect(), Qt::AlignVCenter | Qt::AlignLeft,
+                     fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width()));
+  }
+};
+
+}  // namespace
+
+// The compact form: a circle in the accent colour with the minutes, a check during the cooldown
+// or a spinner while extending.
+class SessionTimerWidget::CompactButton : public QAbstractButton {
+ public:
+  enum class Mode { minutes, cooldown, extending };
+
+  explicit CompactButton(QWidget* parent) : QAbstractButton(parent), spinner_(new ProgressSpinner(16, 2, this)) {
+    setObjectName(QStringLiteral("sessionTimerCompact"));
+    setFixedSize(kCompactSide, kCompactSide);
+    spinner_->move((kCompactSide - spinner_->width()) / 2, (kCompactSide - spinner_->height()) / 2);
+    spinner_->hide();
+  }
+
+  void setLook(Mode mode, int minutes, const QColor& accent, bool canExtend) {
+    mode_ = mode;
+    minutes_ = minutes;
+    accent_ = accent;
+    canExtend_ = canExtend;
+    spinner_->setColor(accent);
+    spinner_->setVisible(mode == Mode::extending);
+    setCursor(canExtend ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* /*event*/) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(withAlpha(accent_, canExtend_ ? 0.15 : 0.08));
+    painter.drawEllipse(QRectF(rect()));
+    if (mode_ == Mode::cooldown) {
+      MaterialIcons::instance().paint(painter, QRectF(rect()), QStringLiteral("check_circle"),
+                                      withAlpha(session_colors::kGreen, 0.6), kIconSize);
+    } else if (mode_ == Mode::minutes) {
+      painter.setPen(accent_);
+      painter.setFont(AppTheme::font(11, QFont::DemiBold));
+      painter.drawText(rect(), Qt::AlignCenter, QString::number(minutes_));
+    }
+  }
+
+ private:
+  ProgressSpinner* spinner_;
+  Mode mode_ = Mode::minutes;
+  int minutes_ = 0;
+  QColor accent_;
+  bool canExtend_ = true;
+};
+
+SessionTimerWidget::SessionTimerWidget(bool extended, QWidget* parent)
+    : QWidget(parent),
+      container_(sessionScreenContainer(this, "SessionTimerWidget")),
+      timing_(container_.read(sessionScreenTimingProvider)),
+      extended_(extended) {
+  setObjectName(QStringLiteral("sessionTimer"));
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+
+  box_ = new QFrame;
+  box_->setObjectName(QStringLiteral("sessionTimerBox"));
+  auto* row = new QHBoxLayout(box_);
+  row->setContentsMargins(10, 6, 4, 6);
+  row->setSpacing(6);
+  icon_ = new QLabel;
+  icon_->setFixedSize(kIconSize, kIconSize);
+  row->addWidget(icon_);
+  expiry_ = new ElidedLabel;
+  expiry_->setObjectName(QStringLiteral("sessionTimerExpiry"));
+  expiry_->setFont(AppTheme::font(12, QFont::Medium));
+  row->addWidget(expiry_, 1);
+  extendButton_ = new QPushButton;
+  extendButton_->setObjectName(QStringLiteral("sessionTimerExtend"));
+  extendButton_->setFixedHeight(24);
+  extendButton_->setMinimumWidth(44);
+  extendButton_->setFont(AppTheme::font(12, QFont::DemiBold));
+  extendButton_->setCursor(Qt::PointingHandCursor);
+  auto* buttonLayout = new QHBoxLayout(extendButton_);
+  buttonLayout->setContentsMargins(0, 0, 0, 0);
+  buttonSpinner_ = new ProgressSpinner(14, 2);
+  buttonLayout->addWidget(buttonSpinner_, 0, Qt::AlignCenter);
+  row->addWidget(extendButton_);
+  layout->addWidget(box_);
+  connect(extendButton_, &QPushButton::clicked, this, [this] { runGuarded(extend()); });
+
+  compact_ = new CompactButton(this);
+  layout->addWidget(compact_, 0, Qt::AlignHCenter);
+  connect(compact_, &QAbstractButton::clicked, this, [this] {
+    if (canExtend()) runGuarded(extend());
+  });
+
+  refreshTimer_.setInterval(timing_.timerRefresh);
+  connect(&refreshTimer_, &QTimer::timeout, this, &SessionTimerWidget::redraw);
+  refreshTimer_.start();
+  cooldownTimer_.setInterval(timing_.cooldownTick);
+  connect(&cooldownTimer_, &QTimer::timeout, this, &SessionTimerWidget::cooldownTick);
+
+  container_.listen(desktopSessionViewModelProvider, [this](const auto*, const auto&) { redraw(); }).bindTo(this);
+  redraw();
+}
+
+void SessionTimerWidget::setExtended(bool extended) {
+  if (extended_ == extended) return;
+  extended_ = extended;
+  redraw();
+}
+
+int SessionTimerWidget::minutesLeft() const {
+  const DesktopSessionUiState state = container_.read(desktopSessionViewModelProvider);
+  const auto* active = std::get_if<desktop_session::Active>(&state);
+  if (active == nullptr || !active->session) return 0;
+  return active->session->remainingMinutes(timing_.clock());
+}
+
+int SessionTimerWidget::cooldownRemainingSeconds() const {
+  if (!cooldownUntil_) return 0;
+  return static_cast<int>(std::max<qint64>(0, timing_.clock().msecsTo(*cooldownUntil_) / 1000));
+}
+
+bool SessionTimerWidget::isCooldown() const { return cooldownUntil_ && timing_.clock() < *cooldownUntil_; }
+
+bool SessionTimerWidget::canExtend() const { return !isExtending_ && cooldownRemainingSeconds() <= 0; }
+
+QString SessionTimerWidget::cooldownText() const {
+  const int seconds = cooldownRemainingSeconds();
+  return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+void SessionTimerWidget::redraw() {
+  const bool active = std::holds_alternative<desktop_session::Active>(container_.read(desktopSessionViewModelProvider));
+  setVisible(active);
+  if (!active) return;
+
+  const int minutes = minutesLeft();
+  const bool warning = minutes <= kWarningMinutes;
+  accent_ = warning ? session_colors::kAmber : session_colors::kGreen;
+  const bool inCooldown = cooldownRemainingSeconds() > 0;
+  const QString expiryText = session_texts::expiryText(minutes, this);
+
+  box_->setVisible(extended_);
+  compact_->setVisible(!extended_);
+  if (extended_) {
+    if (styledAccent_ != accent_) restyleExtendedForm(warning);
+    expiry_->setText(expiryText);
+    extendButton_->setEnabled(canExtend());
+    extendButton_->setText(isExtending_ ? QString() : inCooldown ? cooldownText() : kExtend(this));
+    buttonSpinner_->setVisible(isExtending_);
+  } else {
+    using Mode = CompactButton::Mode;
+    const Mode mode = isExtending_ ? Mode::extending : inCooldown ? Mode::cooldown : Mode::minutes;
+    compact_->setLook(mode, minutes, accent_, canExtend());
+    compact_->setToolTip(inCooldown ? Texts{cooldownText() + QStringLiteral(" 후 연장 가능"),
+                                            cooldownText() + QStringLiteral(" 후 연장 가능"),
+                                            QStringLiteral("Extend in ") + cooldownText()}(this)
+                                    : expiryText);
+  }
+}
+
+void SessionTimerWidget::restyleExtendedForm(bool warning) {
+  styledAccent_ = accent_;
+  box_->setStyleSheet(QStringLiteral("QFrame#sessionTimerBox { background: %1; border-radius: 8px; }")
+                          .arg(cssColor(withAlpha(accent_, 0.1))));
+  const QString iconName = warning ? QStringLiteral("timer") : QStringLiteral("check_circle_outline");
+  icon_->setObjectName(iconName);
+  icon_->setPixmap(MaterialIcons::instance().pixmap(iconName, accent_, kIconSize, devicePixelRatioF()));
+  setLabelColor(expiry_, accent_);
+  buttonSpinner_->setColor(accent_);
+  extendButton_->setStyleSheet(
+      QStringLiteral("QPushButton { background: transparent; color: %1; border: none; border-radius: 6px; "
+                     "padding: 0 8px; }"
+                     "QPushButton:hover { background: %2; }"
+                     "QPushButton:disabled { color: %3; }")
+          .arg(cssColor(accent_), cssColor(withAlpha(accent_, 0.12)),
+               cssColor(withAlpha(AppTheme::active().textColor(), 0.38))));
+}
+
+QCoro::Task<> SessionTimerWidget::extend() {
+  if (isExtending_ || isCooldown()) co_return;
+  isExtending_ = true;
+  redraw();
+  const QPointer<SessionTimerWidget> self(this);
+  bool extendedNow = false;
+  std::exception_ptr failure;
+  try {
+    extendedNow = co_await container_.read(desktopSessionViewModelProvider.notifier).extendSession();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (!self) co_return;
+  isExtending_ = false;
+  if (extendedNow) cooldownUntil_ = timing_.clock().addSecs(kCooldownSeconds);
+  redraw();
+  if (extendedNow) startCooldownTick();
+  if (failure) std::rethrow_exception(failure);
+}
+
+void SessionTimerWidget::startCooldownTick() {
+  cooldownTimer_.stop();
+  lastCooldownSeconds_ = cooldownRemainingSeconds();
+  cooldownTimer_.start();
+}
+
+void SessionTimerWidget::cooldownTick() {
+  const int seconds = cooldownRemainingSeconds();
+  if (seconds < 1) {
+    cooldownTimer_.stop();
+    cooldownUntil_.reset();
+    redraw();
+    return;
+  }
+  if (seconds != lastCooldownSeconds_) redraw();
+  lastCooldownSeconds_ = seconds;
+}
+
+}  // namespace brumelo

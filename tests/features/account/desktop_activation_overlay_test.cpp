@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+
+#include "features/account/presentation/desktop_activation_overlay.h"
+#include "features/account/presentation/progress_spinner.h"
+#include "session_screen_fixture.h"
+#include "widgets/qr_code_widget.h"
+
+namespace brumelo::test {
+namespace {
+
+using namespace desktop_session;
+
+class DesktopActivationOverlayTest : public SessionScreenTest {
+ protected:
+  DesktopActivationOverlay* makeOverlay() {
+    auto* overlay = new DesktopActivationOverlay(&window_);
+    overlay->show();
+    return overlay;
+  }
+  static QStringList visibleButtons(const QWidget* root) {
+    QStringList names;
+    for (const QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
+      if (button->isVisibleTo(root)) names << button->objectName();
+    }
+    return names;
+  }
+};
+
+TEST_F(DesktopActivationOverlayTest, CardContentAndActionByState) {
+  setLanguage(QLocale::English);
+  struct Case {
+    QString name;
+    DesktopSessionUiState state;
+    SyncUiState sync;
+    QStringList buttons;
+    QStringList texts;  // besides the heading and the instruction
+  };
+  const std::vector<Case> cases = {
+      {"loading", Loading{}, sync_state::Idle{}, {"logoutButton"}, {}},
+      {"needsLogin", NeedsLogin{}, sync_state::Idle{}, {"logoutButton"}, {}},
+      {"needsActivation", NeedsActivation{}, sync_state::Idle{}, {"connectPcButton", "logoutButton"}, {}},
+      {"waitingForApproval",
+       WaitingForApproval{"XYZ789", now_.addSecs(100)},
+       sync_state::Idle{},
+       {"cancelActivationButton"},
+       {"Or enter PIN code on mobile", "XYZ 789", "01:40", "Waiting for mobile approval..."}},
+      {"waitingForActivation",
+       WaitingForActivation{},
+       sync_state::Idle{},
+       {"cancelActivationButton"},
+       {"Waiting for mobile connection..."}},
+      {"active and syncing", activeFor(600), sync_state::Syncing{}, {"logoutButton"}, {"Syncing data"}},
+      {"active with a sync error", activeFor(600), sync_state::Error{"Pull failed"}, {"logoutButton"},
+       {"Pull failed"}},
+      {"active and synced", activeFor(600), sync_state::Synced{std::make_shared<SyncResult>()}, {"logoutButton"}, {}},
+      {"error", Error{"<i>Server down</i>"}, sync_state::Idle{}, {"logoutButton"}, {"<i>Server down</i>"}},
+  };
+  auto* overlay = makeOverlay();
+  for (const Case& c : cases) {
+    sync_->setState(c.sync);
+    session_->setState(c.state);
+    const QStringList texts = visibleTexts(overlay);
+    ASSERT_GE(texts.size(), 2) << c.name.toStdString();
+    EXPECT_EQ(texts.mid(0, 2), QStringList({"Authenticate from your mobile app",
+                                            "Go to Mobile App → More → Account\nand enter the code shown on PC."}))
+        << c.name.toStdString();
+    EXPECT_EQ(texts.mid(2), c.texts)
+        << c.name.toStdString();
+    EXPECT_EQ(visibleButtons(overlay), c.buttons) << c.name.toStdString();
+    EXPECT_EQ(overlay->findChild<QrCodeWidget*>() != nullptr, std::holds_alternative<WaitingForApproval>(c.state))
+        << c.name.toStdString();
+  }
+  EXPECT_EQ(overlay->findChild<QPushButton*>("logoutButton")->text(), "Log out");
+}
+
+TEST_F(DesktopActivationOverlayTest, ButtonsCallTheSessionOperations) {
+  session_->cancelActivationMovesState = true;
+  session_->setState(NeedsActivation{});
+  auto* overlay = makeOverlay();
+  auto* connectPc = visibleButton<QPushButton>(overlay, "connectPcButton");
+  ASSERT_NE(connectPc, nullptr);
+  EXPECT_EQ(connectPc->text(), "PC 연결 요청");
+  connectPc->click();
+
+  // Cancel while the code shows goes back to Connect PC, which asks for a new code.
+  session_->setState(WaitingForApproval{"ABCDEF", now_.addSecs(300)});
+  auto* cancel = visibleButton<QPushButton>(overlay, "cancelActivationButton");
+  ASSERT_NE(cancel, nullptr);
+  EXPECT_EQ(cancel->text(), "취소");
+  cancel->click();
+  connectPc = visibleButton<QPushButton>(overlay, "connectPcButton");
+  ASSERT_NE(connectPc, nullptr);
+  connectPc->click();
+
+  visibleButton<QPushButton>(overlay, "logoutButton")->click();
+  EXPECT_EQ(session_->calls,
+            QStringList({"generateActivationCode", "cancelActivation", "generateActivationCode", "logout"}));
+  EXPECT_EQ(sessionBuilds_, 1);
+}
+
+TEST_F(DesktopActivationOverlayTest, BarrierCoversTheWindowAndTakesItsClicks) {
+  int clicks = 0;
+  auto* beneath = new QPushButton("beneath", &window_);
+  beneath->setGeometry(10, 10, 120, 40);
+  beneath->show();
+  QObject::connect(beneath, &QPushButton::clicked, [&clicks] { ++clicks; });
+  session_->setState(NeedsActivation{});
+  auto* overlay = makeOverlay();
+  window_.resize(900, 700);
+  EXPECT_EQ(overlay->geometry(), window_.rect());
+
+  QTest::mouseClick(window_.windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 30));
+  QTest::qWait(10);
+  EXPECT_EQ(clicks, 0);
+  EXPECT_TRUE(overlay->isVisible());
+
+  // Keys stay on the card: Tab moves among its two buttons and never reaches the app beneath.
+  window_.activateWindow();
+  beneath->setFocus();
+  overlay->setFocus();
+  QSet<QString> focused;
+  for (int i = 0; i < 5; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus != nullptr && overlay->isAncestorOf(focus));
+    focused << focus->objectName();
+  }
+  EXPECT_EQ(focused, QSet<QString>({"connectPcButton", "logoutButton"}));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  EXPECT_EQ(clicks, 0);
+
+  // The card stays within the window and scrolls what does not fit.
+  window_.resize(700, 400);
+  session_->setState(WaitingForApproval{"ABCDEF", now_.addSecs(300)});
+  const QWidget* card = overlay->findChild<QWidget*>("activationCard");
+  EXPECT_EQ(card->width(), 420);
+  EXPECT_LE(card->height(), 400);
+  EXPECT_TRUE(overlay->rect().contains(card->geometry()));
+}
+
+}  // namespace
+}  // namespace brumelo::test

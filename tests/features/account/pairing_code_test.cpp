@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include "features/account/presentation/pairing_code_view.h"
+#include "features/account/presentation/pairing_countdown.h"
+#include "session_screen_fixture.h"
+
+namespace brumelo::test {
+namespace {
+
+const QColor kTeal = QColor::fromRgba(0xFF00B4B4);
+const QColor kRed = QColor::fromRgba(0xFFEF4444);
+
+TEST(PairingCodeFormatTest, OnlySixCharacterCodesAreSplit) {
+  const std::vector<std::pair<QString, QString>> cases = {
+      {"ABCDEF", "ABC DEF"}, {"123456", "123 456"}, {"ABCDE", "ABCDE"}, {"ABCDEFG", "ABCDEFG"}, {"", ""}};
+  for (const auto& [code, shown] : cases) EXPECT_EQ(formatPairingCode(code), shown) << code.toStdString();
+  EXPECT_EQ(pairingLink("ABCDEF"), "brumelo://pair?code=ABCDEF");
+}
+
+TEST(PairingCountdownTest, TextAndColourByTimeLeft) {
+  const QDateTime now(QDate(2026, 3, 14), QTime(10, 0));
+  struct Case {
+    qint64 msecsLeft;
+    QString text;
+    QColor color;
+  };
+  const std::vector<Case> cases = {
+      {299'500, "04:59", kTeal},   {30'000, "00:30", kTeal},      {29'999, "00:29", kRed},
+      {7'000, "00:07", kRed},      {0, "00:00", kRed},            {-5'000, "00:00", kRed},
+      {9'999'000, "166:39", kTeal}, {86'400'000, "166:39", kTeal},
+  };
+  for (const Case& c : cases) {
+    const PairingCountdown countdown(now.addMSecs(c.msecsLeft), [now] { return now; }, std::chrono::hours(1));
+    EXPECT_EQ(countdown.text(), c.text) << c.msecsLeft;
+    EXPECT_EQ(countdown.color(), c.color) << c.msecsLeft;
+    EXPECT_EQ(countdown.textFormat(), Qt::PlainText);
+  }
+}
+
+TEST(PairingCountdownTest, TicksWithTheClockAndStaysAtZeroAfterExpiry) {
+  QDateTime now(QDate(2026, 3, 14), QTime(10, 0));
+  const PairingCountdown countdown(now.addSecs(40), [&now] { return now; }, std::chrono::milliseconds(2));
+  EXPECT_EQ(countdown.text(), "00:40");
+  now = now.addSecs(11);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return countdown.text() == "00:29"; }, 2000));
+  EXPECT_EQ(countdown.color(), kRed);
+  now = now.addSecs(60);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return countdown.text() == "00:00"; }, 2000));
+  QTest::qWait(10);
+  EXPECT_EQ(countdown.text(), "00:00");
+  EXPECT_EQ(countdown.color(), kRed);
+}
+
+}  // namespace
+}  // namespace brumelo::test

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+
+#include "features/account/presentation/session_timer_widget.h"
+#include "session_screen_fixture.h"
+
+namespace brumelo::test {
+namespace {
+
+using namespace desktop_session;
+
+const QColor kGreen = QColor::fromRgba(0xFF22C55E);
+const QColor kAmber = QColor::fromRgba(0xFFF59E0B);
+
+class SessionTimerWidgetTest : public SessionScreenTest {
+ protected:
+  SessionTimerWidget* makeTimer(bool extended) {
+    auto* timer = new SessionTimerWidget(extended, &window_);
+    timer->setGeometry(0, 0, 220, 40);
+    return timer;
+  }
+  QPushButton* extendButton(const SessionTimerWidget* timer) const {
+    return timer->findChild<QPushButton*>("sessionTimerExtend");
+  }
+  QAbstractButton* compactButton(const SessionTimerWidget* timer) const {
+    return timer->findChild<QAbstractButton*>("sessionTimerCompact");
+  }
+  QString expiryText(const SessionTimerWidget* timer) const {
+    return timer->findChild<QLabel*>("sessionTimerExpiry")->text();
+  }
+  // Moves the test clock; the timer's ticks pick it up.
+  void advance(qint64 msecs) { now_ = now_.addMSecs(msecs); }
+};
+
+TEST_F(SessionTimerWidgetTest, ShowsOnlyWhileTheSessionIsActive) {
+  auto* timer = makeTimer(true);
+  const std::vector<DesktopSessionUiState> others = {
+      Loading{}, NeedsLogin{}, WaitingForApproval{"ABCDEF", now_.addSecs(300)}, NeedsActivation{},
+      WaitingForActivation{}, Error{"failed"}};
+  for (const DesktopSessionUiState& state : others) {
+    session_->setState(state);
+    EXPECT_FALSE(timer->isVisible()) << toString(state).toStdString();
+  }
+  session_->setState(activeFor(600));
+  EXPECT_TRUE(timer->isVisible());
+  session_->setState(NeedsActivation{});
+  EXPECT_FALSE(timer->isVisible());
+}
+
+TEST_F(SessionTimerWidgetTest, AmberWithFiveMinutesOrLessLeft) {
+  session_->setState(activeFor(600));
+  auto* timer = makeTimer(true);
+  struct Case {
+    qint64 secondsLeft;
+    QString text;
+    QColor accent;
+    QString icon;
+  };
+  const std::vector<Case> cases = {{6 * 60, "6분 후 만료", kGreen, "check_circle_outline"},
+                                   {5 * 60 + 59, "5분 후 만료", kAmber, "timer"},
+                                   {5 * 60, "5분 후 만료", kAmber, "timer"},
+                                   {59, "0분 후 만료", kAmber, "timer"}};
+  for (const Case& c : cases) {
+    session_->setState(activeFor(c.secondsLeft));
+    EXPECT_EQ(expiryText(timer), c.text) << c.secondsLeft;
+    EXPECT_EQ(timer->accentColor(), c.accent) << c.secondsLeft;
+    EXPECT_NE(timer->findChild<QLabel*>(c.icon), nullptr) << c.secondsLeft;
+  }
+}
+
+TEST_F(SessionTimerWidgetTest, MinutesFollowTheClockBetweenSessionChanges) {
+  setLanguage(QLocale::English);
+  session_->setState(activeFor(10 * 60));
+  auto* timer = makeTimer(true);
+  EXPECT_EQ(expiryText(timer), "Expires in 10 min");
+  EXPECT_EQ(timer->accentColor(), kGreen);
+  advance(5 * 60 * 1000);
+  EXPECT_TRUE(eventually([&] { return expiryText(timer) == "Expires in 5 min"; }));
+  EXPECT_EQ(timer->accentColor(), kAmber);
+}
+
+// After a successful extension Extend rests for 300 seconds, counting down, and reads the
+// Korean "연장" again at zero, under the Japanese interface as well.
+TEST_F(SessionTimerWidgetTest, SuccessfulExtensionStartsAFiveMinuteCooldown) {
+  setLanguage(QLocale::Japanese);
+  session_->setState(activeFor(30 * 60));
+  auto* timer = makeTimer(true);
+  QPushButton* extend = extendButton(timer);
+  EXPECT_EQ(extend->text(), "연장");
+  EXPECT_EQ(expiryText(timer), "あと30分で期限切れ");
+  extend->click();
+  EXPECT_TRUE(eventually([&] { return !session_->calls.isEmpty() && !extend->text().isEmpty(); }));
+  EXPECT_FALSE(extend->isEnabled());
+
+  advance(500);
+  EXPECT_TRUE(eventually([&] { return extend->text() == "4:59"; }));
+  advance(1000);
+  EXPECT_TRUE(eventually([&] { return extend->text() == "4:58"; }));
+  EXPECT_FALSE(extend->isEnabled());
+  advance(290'000);
+  EXPECT_TRUE(eventually([&] { return extend->text() == "0:08"; }));
+  // A click during the cooldown does nothing.
+  extend->click();
+  advance(8'000);
+  EXPECT_TRUE(eventually([&] { return extend->text() == "연장"; }));
+  EXPECT_TRUE(extend->isEnabled());
+  EXPECT_EQ(session_->calls, QStringList({"extendSession"}));
+}
+
+TEST_F(SessionTimerWidgetTest, FailedExtensionLeavesExtendEnabled) {
+  setLanguage(QLocale::English);
+  session_->extendAnswer = false;
+  session_->setState(activeFor(3 * 60));
+  auto* timer = makeTimer(true);
+  extendButton(timer)->click();
+  EXPECT_TRUE(eventually([&] { return extendButton(timer)->text() == "Extend"; }));
+  EXPECT_TRUE(extendButton(timer)->isEnabled());
+  extendButton(timer)->click();
+  EXPECT_TRUE(eventually([&] { return session_->calls.size() == 2; }));
+}
+
+TEST_F(SessionTimerWidgetTest, SecondClickWhileExtendingDoesNothing) {
+  session_->pendingExtend = std::make_shared<OneShot<bool>>();
+  session_->setState(activeFor(3 * 60));
+  auto* timer = makeTimer(false);
+  QAbstractButton* compact = compactButton(timer);
+  compact->click();
+  compact->click();
+  extendButton(timer)->click();
+  QTest::qWait(5);
+  EXPECT_EQ(session_->calls, QStringList({"extendSession"}));
+
+  session_->pendingExtend->resolve(true);
+  EXPECT_TRUE(eventually([&] { return compact->toolTip() == "5:00 후 연장 가능"; }));
+  advance(500);
+  EXPECT_TRUE(eventually([&] { return compact->toolTip() == "4:59 후 연장 가능"; }));
+  compact->click();
+  QTest::qWait(5);
+  EXPECT_EQ(session_->calls.size(), 1);
+}
+
+TEST_F(SessionTimerWidgetTest, CompactFormTooltipAndACooldownThatOutlivesAFormChange) {
+  setLanguage(QLocale::English);
+  session_->setState(activeFor(12 * 60));
+  auto* timer = makeTimer(false);
+  EXPECT_FALSE(extendButton(timer)->isVisible());
+  QAbstractButton* compact = compactButton(timer);
+  EXPECT_TRUE(compact->isVisible());
+  EXPECT_EQ(compact->size(), QSize(32, 32));
+  EXPECT_EQ(compact->toolTip(), "Expires in 12 min");
+
+  compact->click();
+  advance(500);
+  EXPECT_TRUE(eventually([&] { return compact->toolTip() == "Extend in 4:59"; }));
+  setLanguage(QLocale::Japanese);
+  advance(1000);
+  EXPECT_TRUE(eventually([&] { return compact->toolTip() == "4:58 후 연장 가능"; }));
+
+  timer->setExtended(true);
+  EXPECT_FALSE(compact->isVisible());
+  EXPECT_EQ(extendButton(timer)->text(), "4:58");
+  EXPECT_FALSE(extendButton(timer)->isEnabled());
+}
+
+}  // namespace
+}  // namespace brumelo::test
