@@ -3,11 +3,11 @@
 #include <QHBoxLayout>
 #include <QResizeEvent>
 #include <QStackedWidget>
-#include <QVBoxLayout>
 
 #include "core/async.h"
 #include "core/platform/platform_interfaces.h"
 #include "core/platform/platform_services.h"
+#include "features/account/presentation/session_timer_widget.h"
 #include "features/main/desktop_more_tab.h"
 #include "features/main/desktop_router.h"
 #include "features/main/expense_data_version.h"
@@ -26,12 +26,6 @@ namespace {
 
 using TabScreenBuilder = QWidget* (*)(ProviderContainer&);
 
-// The PC session's timer in its extended or compact form.
-QWidget* makeSessionTimer(ProviderContainer&, bool extended) {
-  auto* timer = new QWidget;
-  timer->setProperty("extended", extended);
-  return timer;
-}
 
 QWidget* tabPlaceholder(int index) {
   return new PlaceholderPage(desktopTabs()[static_cast<std::size_t>(index)].screenName, {});
@@ -59,13 +53,11 @@ DesktopScaffold::DesktopScaffold(ProviderContainer& container, const TabRefreshT
   connect(rail_, &NavigationRail::destinationSelected, this, [this](int index) { selectTab(index); });
   expenseButton_ = new SidebarExpenseButton([this](const QString& location) { push(location); }, rail_);
   syncButton_ = new SyncButton(container_, rail_);
-  sessionTimerSlot_ = new QWidget(rail_);
-  sessionTimerSlot_->setObjectName(QStringLiteral("sessionTimerSlot"));
-  auto* timerLayout = new QVBoxLayout(sessionTimerSlot_);
-  timerLayout->setContentsMargins(0, 0, 0, 0);
+  container_.attachTo(this);  // the session timer finds its container through its parents
+  sessionTimer_ = new SessionTimerWidget(true, rail_);
   rail_->addBottomWidget(expenseButton_);
   rail_->addBottomWidget(syncButton_);
-  rail_->addBottomWidget(sessionTimerSlot_);
+  rail_->addBottomWidget(sessionTimer_);
   layout->addWidget(rail_);
   layout->addWidget(makeDivider(this, /*vertical=*/true));
 
@@ -166,12 +158,7 @@ void DesktopScaffold::updateRail() {
   rail_->setExtended(extended);
   expenseButton_->setExtended(extended);
   syncButton_->setExtended(extended);
-  if (sessionTimer_ && sessionTimer_->property("extended").toBool() == extended) return;
-  delete sessionTimer_;
-  sessionTimer_ = makeSessionTimer(container_, extended);
-  sessionTimer_->setObjectName(QStringLiteral("sessionTimer"));
-  sessionTimer_->setProperty("extended", extended);
-  sessionTimerSlot_->layout()->addWidget(sessionTimer_);
+  sessionTimer_->setExtended(extended);
 }
 
 void DesktopScaffold::push(const QString& location, QVariantMap extras) {

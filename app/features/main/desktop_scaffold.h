@@ -17,6 +17,7 @@ namespace brumelo {
 
 class NavigationRail;
 class ReceiptDropTarget;
+class SessionTimerWidget;
 class SidebarExpenseButton;
 class SyncButton;
 
@@ -42,7 +43,7 @@ class DesktopScaffold : public QWidget {
   SidebarExpenseButton* expenseButton() const { return expenseButton_; }
   SyncButton* syncButton() const { return syncButton_; }
   ReceiptDropTarget* dropTarget() const { return drop_; }
-  QWidget* sessionTimer() const { return sessionTimer_; }
+  SessionTimerWidget* sessionTimer() const { return sessionTimer_; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -61,8 +62,7 @@ class DesktopScaffold : public QWidget {
   QStackedWidget* stack_;
   SidebarExpenseButton* expenseButton_;
   SyncButton* syncButton_;
-  QWidget* sessionTimerSlot_;
-  QPointer<QWidget> sessionTimer_;
+  SessionTimerWidget* sessionTimer_;
   ReceiptDropTarget* drop_;
   DesktopShortcutFilter* shortcuts_;
 };

@@ -32,7 +32,7 @@ class NavigationRail : public QFrame {
   Q_OBJECT
 
  public:
-  static constexpr int kExtendedWidth = 220;
+  static constexpr int kExtendedWidth = 240;
   static constexpr int kCompactWidth = 80;
 
   explicit NavigationRail(QWidget* parent = nullptr);

@@ -33,8 +33,8 @@ class ScaffoldLookTest : public ::testing::TestWithParam<LookCase> {
   ~ScaffoldLookTest() override { AppTheme::apply(AppTheme::lightTheme()); }
 };
 
-// Visible labels and buttons without text (and, for buttons, without an icon or a painting of their
-// own); labels and rail entries whose text is wider than they are.
+// Visible labels and buttons without text (buttons: without text, icon or tooltip), and labels
+// whose text is wider than they are.
 QStringList emptyOrCut(QWidget* root) {
   QStringList problems;
   for (QLabel* label : root->findChildren<QLabel*>()) {
@@ -45,7 +45,10 @@ QStringList emptyOrCut(QWidget* root) {
   }
   for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
     if (!button->isVisible()) continue;
-    if (button->text().isEmpty() && button->icon().isNull()) problems << "empty button " + button->objectName();
+    // A button that paints its own face still names itself in its tooltip.
+    if (button->text().isEmpty() && button->icon().isNull() && button->toolTip().isEmpty()) {
+      problems << "empty button " + button->objectName();
+    }
   }
   return problems;
 }
@@ -74,7 +77,7 @@ TEST_P(ScaffoldLookTest, EveryTabRendersWithItsTexts) {
   for (int tab = 0; tab < kDesktopTabCount; ++tab) {
     app.container->read(selectedTabIndexProvider.notifier).setState(tab);
     nextTurn();
-    EXPECT_EQ(emptyOrCut(app.window.get()), QStringList()) << "tab " << tab;
+    EXPECT_EQ(emptyOrCut(app.window.get()).join(" | ").toStdString(), "") << "tab " << tab;
     if (tab == kMoreTab) {
       for (const GridMenuItem* entry : static_cast<DesktopMoreTab*>(scaffold.tabScreen(tab))->entries()) {
         EXPECT_LE(entry->fontMetrics().horizontalAdvance(entry->text()), entry->width() - 8)

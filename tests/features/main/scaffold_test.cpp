@@ -11,6 +11,7 @@
 #include "core/platform/platform_services.h"
 #include "core/providers/one_shot.h"
 #include "features/account/presentation/desktop_session_view_model.h"
+#include "features/account/presentation/session_timer_widget.h"
 #include "features/main/brumelo_desktop_app.h"
 #include "features/main/expense_data_version.h"
 #include "features/main/navigation_rail.h"
@@ -276,10 +277,10 @@ TEST(RailTest, ExtendedFrom1200WindowWidth) {
   EXPECT_GE(scaffold.rail()->width(), 200);
   EXPECT_EQ(scaffold.expenseButton()->text(), QStringLiteral("지출"));
   EXPECT_EQ(scaffold.expenseButton()->size(), QSize(160, 44));
-  EXPECT_TRUE(scaffold.sessionTimer()->property("extended").toBool());
+  EXPECT_TRUE(scaffold.sessionTimer()->isExtended());
   app.resize(1199);
   EXPECT_FALSE(scaffold.isRailExtended());
-  EXPECT_FALSE(scaffold.sessionTimer()->property("extended").toBool());
+  EXPECT_FALSE(scaffold.sessionTimer()->isExtended());
   EXPECT_TRUE(scaffold.expenseButton()->text().isEmpty());
   EXPECT_EQ(scaffold.syncButton()->toolTip(), QStringLiteral("동기화"));
   app.resize(1200);
