@@ -37,6 +37,30 @@ class AppMark : public QWidget {
   }
 };
 
+// The glyph of `name` drawn as its outline only: the unselected form of a destination's icon.
+void paintOutlinedIcon(QPainter& painter, const QRectF& rect, const QString& name, const QColor& color, qreal size) {
+  const MaterialIcons& icons = MaterialIcons::instance();
+  const auto glyph = icons.isAvailable() ? icons.codepoint(name) : std::nullopt;
+  if (!glyph) {
+    icons.paint(painter, rect, name, color, size);
+    return;
+  }
+  const char32_t ucs4[] = {*glyph};
+  const QString text = QString::fromUcs4(ucs4, 1);
+  const QFont font = icons.font(size);
+  const QFontMetricsF metrics(font);
+  // Placed as a centred drawText would place the filled glyph.
+  const QPointF baseline(rect.left() + (rect.width() - metrics.horizontalAdvance(text)) / 2,
+                         rect.top() + (rect.height() - metrics.height()) / 2 + metrics.ascent());
+  QPainterPath path;
+  path.addText(baseline, font, text);
+  painter.save();
+  painter.setPen(QPen(color, 1.3));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawPath(path);
+  painter.restore();
+}
+
 }  // namespace
 
 RailDestination::RailDestination(const QString& label, const QString& icon, QWidget* parent)
@@ -82,7 +106,11 @@ void RailDestination::paintEvent(QPaintEvent*) {
   const QRectF iconRect = extended_ ? QRectF(16, (height() - kIconSize) / 2.0, kIconSize, kIconSize)
                                     : QRectF((width() - kIconSize) / 2.0, (height() - kIconSize) / 2.0, kIconSize,
                                              kIconSize);
-  MaterialIcons::instance().paint(painter, iconRect, icon_, foreground, kIconSize);
+  if (selected || icon_ == QLatin1String("more_horiz")) {  // the dots look the same either way
+    MaterialIcons::instance().paint(painter, iconRect, icon_, foreground, kIconSize);
+  } else {
+    paintOutlinedIcon(painter, iconRect, icon_, foreground, kIconSize);
+  }
   if (!extended_) return;
   QFont labelFont = font();
   labelFont.setWeight(selected ? QFont::DemiBold : QFont::Medium);
