@@ -28,7 +28,7 @@ class BrumeloDesktopApp : public QWidget {
   static Screens defaultScreens();
 
   // The refresh after a finished sync, after notifyExpenseDataChanged: the dashboard and the
-  // expense list reload (registered by their features).
+  // expense list reload (each feature registers its own action).
   static std::vector<std::function<void(ProviderContainer&)>>& syncRefreshActions();
 
   BrumeloDesktopApp(ProviderContainer& container, Screens screens, QWidget* parent = nullptr);

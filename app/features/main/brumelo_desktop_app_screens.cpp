@@ -1,15 +1,17 @@
-#include <QLabel>
-
 #include "features/account/presentation/desktop_activation_overlay.h"
 #include "features/account/presentation/desktop_login_gate_screen.h"
 #include "features/main/brumelo_desktop_app.h"
+#include "features/main/desktop_router.h"
 
 namespace brumelo {
 
 BrumeloDesktopApp::Screens BrumeloDesktopApp::defaultScreens() {
   Screens screens;
-  screens.mainApp = [](ProviderContainer&, QWidget* parent) -> QWidget* {
-    return new QLabel(QStringLiteral("브루멜로"), parent);
+  // The router's pages (the scaffold at "/" and everything pushed above it).
+  screens.mainApp = [](ProviderContainer& container, QWidget* parent) -> QWidget* {
+    QWidget* host = desktopRouter(container).host();
+    host->setParent(parent);
+    return host;
   };
   // The root view's callback for a sync that finishes on the gate does nothing.
   screens.loginGate = [](ProviderContainer&, QWidget* parent) -> QWidget* {

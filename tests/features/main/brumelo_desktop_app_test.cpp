@@ -8,6 +8,7 @@
 #include "core/preference_store.h"
 #include "core/providers/shared_preferences_provider.h"
 #include "features/account/presentation/desktop_session_view_model.h"
+#include "features/main/expense_data_version.h"
 #include "features/sync/presentation/sync_view_model.h"
 #include "support/log_capture.h"
 
@@ -134,6 +135,23 @@ TEST_F(BrumeloDesktopAppTest, SecondSyncWhileOneRunsIsRefused) {
   EXPECT_EQ(std::get<sync_state::Error>(sync->state()).message, "Sync in progress");
   pull.release = true;
   spin();
+}
+
+TEST(BrumeloDesktopAppSyncTest, FinishedSyncRaisesTheDataVersionTwice) {
+  QTemporaryDir dir;
+  auto prefs = std::make_shared<PreferenceStore>(dir.filePath("p.json"));
+  ProviderContainer container({sharedPreferencesProvider.overrideWithValue(prefs),
+                               syncViewModelProvider.overrideWith([](Ref& ref) {
+                                 return std::make_shared<SyncViewModel>(emptyPull(), refreshAfterSync(ref.container()),
+                                                                        std::chrono::milliseconds(5));
+                               })});
+  BrumeloDesktopApp::syncRefreshActions().clear();
+  BrumeloDesktopApp app(container, BrumeloDesktopApp::defaultScreens());
+  auto task = container.read(syncViewModelProvider.notifier).syncNow();
+  spin(1);
+  EXPECT_EQ(container.read(expenseDataVersionProvider), 1);  // the root view's refresh, at once
+  spin(50);
+  EXPECT_EQ(container.read(expenseDataVersionProvider), 2);  // the sync view model's, a moment later
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <QCoroTimer>
 
 #include "core/error.h"
+#include "features/main/expense_data_version.h"
+#include "services/categories_notifier.h"
 
 namespace brumelo {
 
@@ -36,6 +38,15 @@ QCoro::Task<> SyncViewModel::syncNow() {
   co_await QCoro::sleepFor(afterSyncDelay_);
   if (expired(alive)) co_return;
   if (afterSync_) afterSync_();
+}
+
+SyncViewModel::AfterSync refreshAfterSync(ProviderContainer& container) {
+  QPointer<ProviderContainer> owner(&container);
+  return [owner] {
+    if (!owner) return;
+    owner->read(categoriesProvider.notifier).refresh();
+    owner->read(expenseDataVersionProvider.notifier).update([](int v) { return v + 1; });
+  };
 }
 
 SyncViewModel::Pull emptyPull() {

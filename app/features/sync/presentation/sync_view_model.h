@@ -33,7 +33,11 @@ class SyncViewModel : public StateHolder<SyncUiState> {
 // The pull used until the sync work lands: nothing to pull.
 SyncViewModel::Pull emptyPull();
 
+// After a successful pull: the category list is read again and the data version grows by one.
+SyncViewModel::AfterSync refreshAfterSync(ProviderContainer& container);
+
 inline const StateHolderProvider<SyncViewModel> syncViewModelProvider{
-    "syncViewModelProvider", [](Ref&) { return std::make_shared<SyncViewModel>(emptyPull(), nullptr); }};
+    "syncViewModelProvider",
+    [](Ref& ref) { return std::make_shared<SyncViewModel>(emptyPull(), refreshAfterSync(ref.container())); }};
 
 }  // namespace brumelo
