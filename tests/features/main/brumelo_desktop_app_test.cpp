@@ -93,7 +93,9 @@ TEST_F(BrumeloDesktopAppTest, SessionStateChoosesGateOrMainAndOverlay) {
     session->setState(c.state);
     SCOPED_TRACE(toString(c.state).toStdString());
     EXPECT_EQ(app->isShowingLoginGate(), c.gate);
-    if (!c.gate) EXPECT_EQ(app->isOverlayShown(), c.overlay);
+    if (!c.gate) {
+      EXPECT_EQ(app->isOverlayShown(), c.overlay);
+    }
   }
   session->startBrowserSignIn();
   EXPECT_TRUE(app->isShowingLoginGate());
