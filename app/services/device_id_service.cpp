@@ -18,10 +18,10 @@ QString DeviceIdService::getDeviceId() {
     deviceId_ = *stored;
     return *deviceId_;
   }
-  const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-  store_->setString(QStringLiteral("device_id"), id);
-  deviceId_ = id;
-  return id;
+  // Held before it is written: should the write fail, this process keeps one id all the same.
+  deviceId_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
+  store_->setString(QStringLiteral("device_id"), *deviceId_);
+  return *deviceId_;
 }
 
 void DeviceIdService::resetForTesting() {

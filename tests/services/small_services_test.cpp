@@ -1,9 +1,11 @@
 // Device id, usage configuration, analytics buckets and crash reporting.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "core/error.h"
 #include "core/preference_store.h"
 #include "services/analytics_service.h"
 #include "services/app_config_service.h"
@@ -38,6 +40,18 @@ TEST_F(DeviceIdServiceTest, IdIsCreatedOnceAndKept) {
   service.resetForTesting();
   service.setPreferenceStore(std::make_shared<PreferenceStore>(path()));
   EXPECT_EQ(service.getDeviceId(), "changed behind its back");
+}
+
+TEST_F(DeviceIdServiceTest, AFailedWriteReachesTheCallerAndTheIdIsKept) {
+  QFile blocker(dir.filePath("not-a-folder"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  DeviceIdService& service = DeviceIdService::instance();
+  service.setPreferenceStore(std::make_shared<PreferenceStore>(dir.filePath("not-a-folder/prefs.json")));
+  EXPECT_THROW(service.getDeviceId(), AppException);
+  const QString id = service.getDeviceId();  // from memory: no second write, no second id
+  EXPECT_EQ(id.size(), 36);
+  EXPECT_EQ(service.getDeviceId(), id);
 }
 
 TEST(AppConfigServiceTest, RateLimitFlagComesFromTheCache) {
