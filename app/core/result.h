@@ -5,6 +5,7 @@
 #include <QString>
 #include <concepts>
 #include <exception>
+#include <optional>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -34,9 +35,16 @@ struct Failure {
 
 namespace detail {
 template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+
+template <class T>
 QString dataText(const T& value) {
   if constexpr (std::is_same_v<T, Unit>) {
     return QStringLiteral("null");
+  } else if constexpr (IsOptional<T>::value) {
+    return value ? dataText(*value) : QStringLiteral("null");
   } else if constexpr (requires(QDebug d, const T& v) { d << v; }) {
     QString text;
     QDebug(&text).noquote().nospace() << value;

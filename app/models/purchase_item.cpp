@@ -20,8 +20,14 @@ QString jsonStringText(const QString& text) {
 
 QString jsonRealText(double value) {
   if (!std::isfinite(value)) return QStringLiteral("0.0");
-  QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
-  if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e'))) text += QStringLiteral(".0");
+  // Plain digits from 1e-6 up to 1e21 (100000 is "100000.0", never "1e+05"), the exponent form
+  // only outside that range, as the mobile app writes its numbers.
+  const double magnitude = std::abs(value);
+  if (magnitude >= 1e21 || (magnitude != 0 && magnitude < 1e-6)) {
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+  }
+  QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
+  if (!text.contains(QLatin1Char('.'))) text += QStringLiteral(".0");
   return text;
 }
 

@@ -39,6 +39,9 @@ TEST(ResultTest, MapOnSuccessWithAbsentDataStillCallsTransform) {
 
 TEST(ResultTest, TextForm) {
   EXPECT_EQ(Result<int>::success(3).toString(), "Success(3)");
+  EXPECT_EQ(Result<std::optional<int>>::success(std::nullopt).toString(), "Success(null)");
+  EXPECT_EQ(Result<std::optional<int>>::success(4).toString(), "Success(4)");
+  EXPECT_EQ(Result<Unit>::success(Unit{}).toString(), "Success(null)");
   EXPECT_EQ(Result<int>::failure("No data").toString(), "Failure(No data, null)");
   const auto withError = Result<int>::failure("Bad", std::make_exception_ptr(std::runtime_error("disk full")));
   EXPECT_EQ(withError.toString(), "Failure(Bad, disk full)");

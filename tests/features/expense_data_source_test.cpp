@@ -300,6 +300,21 @@ TEST_F(ExpenseDataSourceTest, EarlyPayoffMovesLaterAmountsOntoTheCurrentRow) {
   EXPECT_EQ(pushes->deletes().size(), 4u);
 }
 
+TEST_F(ExpenseDataSourceTest, EarlyPayoffFailureRollsTheTransactionBackButKeepsTheNewCloudIds) {
+  const QString group = addInstallments(3, 10000);
+  db().execute("UPDATE expenses SET cloud_id = NULL WHERE installment_current = 3");
+  db().execute("CREATE TRIGGER refuse BEFORE UPDATE OF deleted_at ON expenses WHEN OLD.installment_current = 3 "
+               "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  auto pushes = recordPushes();
+  EXPECT_THROW(source.completeEarlyPayoff(group, 1), DatabaseException);
+  const auto live = source.getByInstallmentGroupId(group);
+  ASSERT_EQ(live.size(), 3u);
+  EXPECT_EQ(live[0].amount, 10000);
+  EXPECT_FALSE(live[0].isEarlyPayoff);
+  EXPECT_EQ(stored(*live[2].id).value("cloud_id").text().value_or("").size(), 36);
+  EXPECT_TRUE(pushes->calls.empty());
+}
+
 TEST_F(ExpenseDataSourceTest, EarlyPayoffEdgeNumbers) {
   const QString group = addInstallments(3, 10000.4);
   // The last installment: only marked.

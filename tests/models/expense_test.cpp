@@ -106,6 +106,13 @@ TEST(ExpenseTest, PurchaseItemsWriteRealsWithADecimalPoint) {
                   R"({"name":"c","quantity":1,"unitPrice":0.5,"totalPrice":0.5}])");
   EXPECT_EQ(PurchaseItemList::fromJson(json), items);
   EXPECT_EQ(items[0].toString(), "PurchaseItem(name: a \"b\", quantity: 2, unitPrice: 1500.0, totalPrice: 3000.0)");
+  // Round sums stay plain digits, not an exponent.
+  const PurchaseItem tv = PurchaseItem::make("TV", 1000000, 3);
+  EXPECT_EQ(tv.toJson(), R"({"name":"TV","quantity":3,"unitPrice":1000000.0,"totalPrice":3000000.0})");
+  EXPECT_EQ(tv.toString(), "PurchaseItem(name: TV, quantity: 3, unitPrice: 1000000.0, totalPrice: 3000000.0)");
+  EXPECT_EQ(jsonRealText(100000), "100000.0");
+  EXPECT_EQ(jsonRealText(0.00001), "0.00001");
+  EXPECT_EQ(jsonRealText(0.1 + 0.2), "0.30000000000000004");
 }
 
 TEST(ExpenseTest, CopyWithReplacesOnlyWhatIsGiven) {
