@@ -109,6 +109,13 @@ TEST(RouteTableTest, ExpenseAddReadsOnlyItsThreeExtras) {
   EXPECT_FALSE(imageOnly.parsedData);
   EXPECT_FALSE(imageOnly.date);
 
+  // A caller without a value may still name the key: a null value is no argument.
+  const auto nulls = ExpenseEntryArguments::fromExtras(
+      {{"parsedData", QVariant()}, {"imagePath", QVariant()}, {"date", QVariant()}});
+  EXPECT_FALSE(nulls.parsedData);
+  EXPECT_FALSE(nulls.imagePath);
+  EXPECT_FALSE(nulls.date);
+
   const QDateTime date(QDate(2026, 3, 4), QTime(9, 15));
   const auto all = ExpenseEntryArguments::fromExtras(
       {{"parsedData", QVariant::fromValue(42)}, {"date", date}, {"imagePath", "a.jpg"}, {"other", "ignored"}});
