@@ -39,6 +39,7 @@ NotFoundPage::NotFoundPage(const QString& location, const QString& languageCode,
   layout->addWidget(text);
   layout->addSpacing(16);
   auto* home = new QPushButton(QStringLiteral("홈으로"), this);
+  home->ensurePolished();  // the application's style sheet sets the label's colour
   home->setIcon(homeIcon(home->palette().color(QPalette::ButtonText)));
   home->setObjectName(QStringLiteral("notFoundHomeButton"));
   connect(home, &QPushButton::clicked, this, [goHome = std::move(goHome)] { goHome(); });

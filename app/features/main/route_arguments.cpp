@@ -21,12 +21,13 @@ void addIf(ScreenArguments& list, const QString& name, const auto& value) {
 
 ExpenseEntryArguments ExpenseEntryArguments::fromExtras(const QVariantMap& extras) {
   ExpenseEntryArguments arguments;
-  if (extras.contains(QStringLiteral("parsedData"))) arguments.parsedData = extras.value(QStringLiteral("parsedData"));
-  if (extras.contains(QStringLiteral("imagePath"))) arguments.imagePath = extras.value(QStringLiteral("imagePath")).toString();
-  if (extras.contains(QStringLiteral("date"))) {
-    const QDateTime date = extras.value(QStringLiteral("date")).toDateTime();
-    if (date.isValid()) arguments.date = date;
-  }
+  // A key given with a null value (an optional the caller did not have) counts as missing.
+  const QVariant parsedData = extras.value(QStringLiteral("parsedData"));
+  if (!parsedData.isNull()) arguments.parsedData = parsedData;
+  const QVariant imagePath = extras.value(QStringLiteral("imagePath"));
+  if (!imagePath.isNull()) arguments.imagePath = imagePath.toString();
+  const QDateTime date = extras.value(QStringLiteral("date")).toDateTime();
+  if (date.isValid()) arguments.date = date;
   return arguments;
 }
 

@@ -20,8 +20,8 @@ struct ExpenseEntryArguments {
   std::optional<qint64> viewExpenseId;  // detail mode
   std::optional<qint64> editExpenseId;  // edit mode
 
-  // A new expense: the extras keys "parsedData", "imagePath" and "date"; a missing key (or no
-  // extras at all) leaves that argument unset, other keys are ignored.
+  // A new expense: the extras keys "parsedData", "imagePath" and "date"; a missing key, a null
+  // value or no extras at all leave that argument unset, other keys are ignored.
   static ExpenseEntryArguments fromExtras(const QVariantMap& extras);
 
   ScreenArguments describe() const;

@@ -7,6 +7,7 @@
 #include "features/main/route_arguments.h"
 #include "features/main/selected_tab_index.h"
 #include "scaffold_fixture.h"
+#include "theme/app_theme.h"
 
 namespace brumelo {
 namespace {
@@ -109,6 +110,13 @@ TEST(RouteTableTest, ExpenseAddReadsOnlyItsThreeExtras) {
   EXPECT_FALSE(imageOnly.parsedData);
   EXPECT_FALSE(imageOnly.date);
 
+  // A caller without a value may still name the key: a null value is no argument.
+  const auto nulls = ExpenseEntryArguments::fromExtras(
+      {{"parsedData", QVariant()}, {"imagePath", QVariant()}, {"date", QVariant()}});
+  EXPECT_FALSE(nulls.parsedData);
+  EXPECT_FALSE(nulls.imagePath);
+  EXPECT_FALSE(nulls.date);
+
   const QDateTime date(QDate(2026, 3, 4), QTime(9, 15));
   const auto all = ExpenseEntryArguments::fromExtras(
       {{"parsedData", QVariant::fromValue(42)}, {"date", date}, {"imagePath", "a.jpg"}, {"other", "ignored"}});
@@ -146,6 +154,24 @@ TEST(RouteTableTest, UnknownLocationShowsNotFoundInTheInterfaceLanguageAndLeadsH
     EXPECT_EQ(app.router().location(), QStringLiteral("/"));
     EXPECT_NE(app.scaffold(), nullptr);
   }
+}
+
+TEST(RouteTableTest, NotFoundHomeIconHasTheColourOfTheButtonLabel) {
+  AppTheme::apply(AppTheme::lightTheme());
+  NotFoundPage page("/nowhere", "en", [] {});
+  auto* home = page.findChild<QPushButton*>(QStringLiteral("notFoundHomeButton"));
+  ASSERT_NE(home, nullptr);
+  const QImage glyph = home->icon().pixmap(24, 24).toImage();
+  int opaque = 0;
+  for (int y = 0; y < glyph.height(); ++y) {
+    for (int x = 0; x < glyph.width(); ++x) {
+      const QColor c = glyph.pixelColor(x, y);
+      if (c.alpha() < 255) continue;
+      ++opaque;
+      EXPECT_EQ(c, QColor(Qt::white)) << x << "," << y;  // the filled button's label is white
+    }
+  }
+  EXPECT_GT(opaque, 0);
 }
 
 TEST(RouteTableTest, SettingsLeadsToTheMoreTabOfHome) {
