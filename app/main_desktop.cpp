@@ -24,26 +24,26 @@ QWidget* initializationFailureScreen(const QString& error, QWidget* parent) {
   return label;
 }
 
-QCoro::Task<> startup(QPointer<QMainWindow> window, StartupOptions options) {
+QCoro::Task<> startup(QPointer<QMainWindow> window, StartupOptions options, BrumeloDesktopApp::Screens screens) {
   // Not caught here: a failure to load SQLite reaches the guarded runner's log and no screen runs.
   initDatabaseFactory();
-  std::shared_ptr<PreferenceStore> preferences;
+  // Everything from the backend client up to the root view's first build ends in the failure
+  // screen when it throws.
   try {
-    preferences = co_await prepareApplication(std::move(options));
+    std::shared_ptr<PreferenceStore> preferences = co_await prepareApplication(std::move(options));
+    if (!window) co_return;
+    // The root container's one override is the preference store. It outlives every screen: it
+    // is deleted once the window and all its children are gone.
+    auto* container = new ProviderContainer({sharedPreferencesProvider.overrideWithValue(preferences)});
+    container->attachTo(window.data());
+    QObject::connect(window.data(), &QObject::destroyed, [container] { delete container; });
+    window->setCentralWidget(new BrumeloDesktopApp(*container, std::move(screens), window));
   } catch (...) {
     const auto error = std::current_exception();
     logLine(QStringLiteral("[Desktop] Fatal error during initialization: ") + errorText(error));
     logLine(QStringLiteral("[Desktop] Stack: ") + errorTrace(error));
     if (window) window->setCentralWidget(initializationFailureScreen(errorText(error), window));
-    co_return;
   }
-  if (!window) co_return;
-  // The root container's one override is the preference store. It outlives every screen: it is
-  // deleted once the window and all its children are gone.
-  auto* container = new ProviderContainer({sharedPreferencesProvider.overrideWithValue(preferences)});
-  container->attachTo(window.data());
-  QObject::connect(window.data(), &QObject::destroyed, [container] { delete container; });
-  window->setCentralWidget(new BrumeloDesktopApp(*container, BrumeloDesktopApp::defaultScreens(), window));
 }
 
 }  // namespace
@@ -53,8 +53,8 @@ void desktopMain(QMainWindow* window, const QStringList& arguments) {
   runDesktopStartup(window, defaultStartupOptions());
 }
 
-void runDesktopStartup(QMainWindow* window, StartupOptions options) {
-  runGuarded(startup(QPointer<QMainWindow>(window), std::move(options)));
+void runDesktopStartup(QMainWindow* window, StartupOptions options, BrumeloDesktopApp::Screens screens) {
+  runGuarded(startup(QPointer<QMainWindow>(window), std::move(options), std::move(screens)));
 }
 
 }  // namespace brumelo

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include "features/main/brumelo_desktop_app.h"
 #include "features/main/desktop_startup.h"
 
 namespace brumelo {
@@ -13,7 +14,9 @@ namespace brumelo {
 // The arguments are handed on by the host; the application reads none of them.
 void desktopMain(QMainWindow* window, const QStringList& arguments);
 
-// Start-up with the given options (tests hand in their own store, backend and currency).
-void runDesktopStartup(QMainWindow* window, StartupOptions options);
+// Start-up with the given options (tests hand in their own store, backend and currency, and may
+// hand in the root view's screens).
+void runDesktopStartup(QMainWindow* window, StartupOptions options,
+                       BrumeloDesktopApp::Screens screens = BrumeloDesktopApp::defaultScreens());
 
 }  // namespace brumelo

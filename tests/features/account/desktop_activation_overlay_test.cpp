@@ -75,6 +75,26 @@ TEST_F(DesktopActivationOverlayTest, CardContentAndActionByState) {
   EXPECT_EQ(overlay->findChild<QPushButton*>("logoutButton")->text(), "Log out");
 }
 
+TEST_F(DesktopActivationOverlayTest, WaitingForTheSessionShowsASpinnerOverTheWaitingLine) {
+  setLanguage(QLocale::English);
+  session_->setState(WaitingForActivation{});
+  auto* overlay = makeOverlay();
+  QTest::qWait(10);
+  const QWidget* state = overlay->findChild<QWidget*>("activationState");
+  ASSERT_NE(state, nullptr);
+  const auto spinners = state->findChildren<ProgressSpinner*>();
+  ASSERT_EQ(spinners.size(), 1);
+  const QLabel* line = nullptr;
+  for (const QLabel* label : state->findChildren<QLabel*>()) {
+    if (label->text() == "Waiting for mobile connection...") line = label;
+  }
+  ASSERT_NE(line, nullptr);
+  const QRect spinner(spinners[0]->mapTo(overlay, QPoint(0, 0)), spinners[0]->size());
+  const QRect text(line->mapTo(overlay, QPoint(0, 0)), line->size());
+  EXPECT_LE(spinner.bottom(), text.top());
+  EXPECT_NEAR(spinner.center().x(), overlay->rect().center().x(), 1);
+}
+
 TEST_F(DesktopActivationOverlayTest, ButtonsCallTheSessionOperations) {
   session_->cancelActivationMovesState = true;
   session_->setState(NeedsActivation{});

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QTimer>
 
+#include "core/error.h"
 #include "core/preference_store.h"
 #include "main_desktop.h"
 #include "services/app_config_service.h"
@@ -150,6 +151,23 @@ TEST_F(DesktopStartupTest, DatabaseThatCannotBeOpenedShowsTheFailureScreen) {
   EXPECT_TRUE(label->text().startsWith(QStringLiteral("앱 초기화 실패: "))) << label->text().toStdString();
   EXPECT_TRUE(logs.contains("[Desktop] Fatal error during initialization: "));
   EXPECT_TRUE(logs.contains("[Desktop] Stack: "));
+}
+
+TEST_F(DesktopStartupTest, RootViewThatFailsToBuildShowsTheFailureScreen) {
+  test::LogCapture logs;
+  QMainWindow window;
+  BrumeloDesktopApp::Screens screens = BrumeloDesktopApp::defaultScreens();
+  screens.mainApp = [](ProviderContainer&, QWidget*) -> QWidget* { throw AppException("router unavailable"); };
+  runDesktopStartup(&window, options(), screens);
+  QLabel* label = nullptr;
+  for (int i = 0; i < 200 && !label; ++i) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    label = qobject_cast<QLabel*>(window.centralWidget());
+  }
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text(), QStringLiteral("앱 초기화 실패: router unavailable"));
+  EXPECT_TRUE(logs.contains("[Desktop] Fatal error during initialization: router unavailable"));
+  EXPECT_FALSE(logs.contains("[Desktop] Unhandled async error"));
 }
 
 }  // namespace

@@ -124,7 +124,10 @@ QWidget* DesktopActivationOverlay::buildContent(const DesktopSessionUiState& sta
                        new PairingCodeView(waiting.pairingCode, waiting.expiresAt, kPairingLook, timing_, content));
                  },
                  [&](const WaitingForActivation&) {
-                   column->addWidget(makeSpinnerLine(session_texts::kWaitingForConnection(this)));
+                   // A small spinner over the waiting line.
+                   column->addWidget(new ProgressSpinner(24, 3), 0, Qt::AlignHCenter);
+                   column->addWidget(makeSessionLabel(session_texts::kWaitingForConnection(this), 13, QFont::Normal,
+                                                      AppColors::of(this).textSecondary()));
                  },
                  [&](const Active&) { column->addWidget(buildSyncStatus()); },
                  [&](const Error& error) {
