@@ -211,24 +211,15 @@ void removeRows(const std::vector<qint64>& ids) {
 
 // --- benchmarks ----------------------------------------------------------------------------
 
-void BM_MonthQuery_Ledger(benchmark::State& state) {
+// The month and the six-month range are the same query over different bounds.
+void BM_DateRange_Ledger(benchmark::State& state, QDateTime from, QDateTime to) {
   auto& source = Ledger::instance().source();
-  for (auto _ : state) benchmark::DoNotOptimize(source.getByDateRange(local(2025, 6, 1), local(2025, 6, 30)));
-  state.counters["rows"] = static_cast<double>(source.getByDateRange(local(2025, 6, 1), local(2025, 6, 30)).size());
+  for (auto _ : state) benchmark::DoNotOptimize(source.getByDateRange(from, to));
+  state.counters["rows"] = static_cast<double>(source.getByDateRange(from, to).size());
 }
-void BM_MonthQuery_Direct(benchmark::State& state) {
+void BM_DateRange_Direct(benchmark::State& state, QDateTime from, QDateTime to) {
   Ledger::instance();
-  for (auto _ : state) benchmark::DoNotOptimize(directDateRange(local(2025, 6, 1), local(2025, 6, 30)));
-}
-
-void BM_RangeQuery_Ledger(benchmark::State& state) {
-  auto& source = Ledger::instance().source();
-  for (auto _ : state) benchmark::DoNotOptimize(source.getByDateRange(local(2024, 1, 1), local(2024, 6, 30)));
-  state.counters["rows"] = static_cast<double>(source.getByDateRange(local(2024, 1, 1), local(2024, 6, 30)).size());
-}
-void BM_RangeQuery_Direct(benchmark::State& state) {
-  Ledger::instance();
-  for (auto _ : state) benchmark::DoNotOptimize(directDateRange(local(2024, 1, 1), local(2024, 6, 30)));
+  for (auto _ : state) benchmark::DoNotOptimize(directDateRange(from, to));
 }
 
 void BM_CategoryQuery_Ledger(benchmark::State& state) {
@@ -262,10 +253,12 @@ void BM_InsertAll10k_Ledger(benchmark::State& state) {
 }
 void BM_InsertAll10k_Direct(benchmark::State& state) { insertBatch(state, directInsertAll); }
 
-BENCHMARK(BM_MonthQuery_Ledger)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MonthQuery_Direct)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RangeQuery_Ledger)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RangeQuery_Direct)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DateRange_Ledger, Month, local(2025, 6, 1), local(2025, 6, 30))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DateRange_Direct, Month, local(2025, 6, 1), local(2025, 6, 30))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DateRange_Ledger, SixMonths, local(2024, 1, 1), local(2024, 6, 30))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DateRange_Direct, SixMonths, local(2024, 1, 1), local(2024, 6, 30))
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CategoryQuery_Ledger)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CategoryQuery_Direct)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InsertAll10k_Ledger)->Unit(benchmark::kMillisecond);
