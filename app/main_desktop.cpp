@@ -9,8 +9,8 @@
 #include "core/preference_store.h"
 #include "core/providers/shared_preferences_provider.h"
 #include "data/database_factory.h"
-#include "features/main/brumelo_desktop_app.h"
-#include "features/main/desktop_startup.h"
+#include "features/main/presentation/brumelo_desktop_app.h"
+#include "features/main/domain/desktop_startup.h"
 
 namespace brumelo {
 namespace {

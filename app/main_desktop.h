@@ -5,8 +5,8 @@
 #include <QMainWindow>
 #include <QStringList>
 
-#include "features/main/brumelo_desktop_app.h"
-#include "features/main/desktop_startup.h"
+#include "features/main/presentation/brumelo_desktop_app.h"
+#include "features/main/domain/desktop_startup.h"
 
 namespace brumelo {
 

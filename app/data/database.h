@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "core/error.h"
-#include "data/row.h"
-#include "data/sql_value.h"
+#include "core/row.h"
+#include "core/sql_value.h"
 
 struct sqlite3;
 struct sqlite3_stmt;

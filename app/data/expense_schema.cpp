@@ -2,7 +2,7 @@
 
 #include "data/database.h"
 #include "data/default_categories.h"
-#include "features/notification/domain/notification_settings.h"
+#include "models/notification_settings.h"
 
 namespace brumelo::schema {
 namespace {

@@ -1,7 +1,7 @@
 #include "l10n/app_locale.h"
 
 #include "core/preference_store.h"
-#include "l10n/device_locale.h"
+#include "core/platform/device_locale.h"
 
 namespace brumelo {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "core/error.h"
 #include "l10n/app_locale.h"
-#include "l10n/device_locale.h"
+#include "core/platform/device_locale.h"
 
 namespace brumelo {
 namespace {

@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-#include "data/row.h"
+#include "core/row.h"
 
 namespace brumelo {
 

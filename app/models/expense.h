@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "data/row.h"
+#include "core/row.h"
 #include "models/purchase_item.h"
 
 namespace brumelo {

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "core/currency/currency_formatter.h"
-#include "data/row.h"
+#include "core/row.h"
 
 namespace brumelo {
 

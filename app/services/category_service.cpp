@@ -2,7 +2,7 @@
 
 #include "data/database_helper.h"
 #include "data/expense_database.h"
-#include "features/budget/data/category_budget_history_data_source.h"
+#include "data/category_budget_history_data_source.h"
 
 namespace brumelo {
 namespace {

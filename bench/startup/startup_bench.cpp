@@ -13,7 +13,7 @@
 #include "data/database_factory.h"
 #include "data/database_helper.h"
 #include "features/expense/data/expense_data_source.h"
-#include "features/main/brumelo_desktop_app.h"
+#include "features/main/presentation/brumelo_desktop_app.h"
 #include "main_desktop.h"
 #include "models/expense.h"
 

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 
 #include "data/database_factory.h"
-#include "data/row.h"
+#include "core/row.h"
 #include "support/log_capture.h"
 
 namespace brumelo {

@@ -1,6 +1,6 @@
 #pragma once
 // Installs a made-up computer locale for the lifetime of the fixture.
-#include "l10n/device_locale.h"
+#include "core/platform/device_locale.h"
 
 namespace brumelo::test {
 

@@ -9,7 +9,7 @@
 #include <QString>
 
 #include "core/currency/currency_config.h"
-#include "l10n/device_locale.h"
+#include "core/platform/device_locale.h"
 
 namespace brumelo {
 

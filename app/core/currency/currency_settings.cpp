@@ -2,7 +2,7 @@
 
 #include "core/currency/currency_detection.h"
 #include "core/preference_store.h"
-#include "l10n/device_locale.h"
+#include "core/platform/device_locale.h"
 
 namespace brumelo {
 

@@ -1,4 +1,4 @@
-#include "features/main/brumelo_desktop_app.h"
+#include "features/main/presentation/brumelo_desktop_app.h"
 
 #include <QCoroTimer>
 #include <QEventLoop>
@@ -8,7 +8,7 @@
 #include "core/preference_store.h"
 #include "core/providers/shared_preferences_provider.h"
 #include "features/account/presentation/desktop_session_view_model.h"
-#include "features/main/expense_data_version.h"
+#include "services/expense_data_version.h"
 #include "features/sync/presentation/sync_view_model.h"
 #include "support/log_capture.h"
 

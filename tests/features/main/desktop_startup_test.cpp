@@ -1,4 +1,4 @@
-#include "features/main/desktop_startup.h"
+#include "features/main/domain/desktop_startup.h"
 
 #include <QDir>
 #include <QEventLoop>

@@ -3,8 +3,8 @@
 #include <QStackedWidget>
 #include <gtest/gtest.h>
 
-#include "features/main/desktop_more_tab.h"
-#include "features/main/selected_tab_index.h"
+#include "features/main/presentation/desktop_more_tab.h"
+#include "features/main/presentation/selected_tab_index.h"
 #include "scaffold_fixture.h"
 
 namespace brumelo {

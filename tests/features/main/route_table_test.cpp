@@ -4,8 +4,8 @@
 
 #include "core/router/not_found_page.h"
 #include "core/router/provider_scope_page.h"
-#include "features/main/route_arguments.h"
-#include "features/main/selected_tab_index.h"
+#include "features/main/presentation/route_arguments.h"
+#include "features/main/presentation/selected_tab_index.h"
 #include "scaffold_fixture.h"
 #include "theme/app_theme.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/clock.h"
-#include "data/row.h"
+#include "core/row.h"
 #include "models/expense.h"
 
 namespace brumelo {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-#include "data/row.h"
+#include "core/row.h"
 
 namespace brumelo {
 

@@ -3,7 +3,7 @@
 #include <QCoroTimer>
 
 #include "core/error.h"
-#include "features/main/expense_data_version.h"
+#include "services/expense_data_version.h"
 #include "services/categories_notifier.h"
 
 namespace brumelo {

@@ -1,0 +1,20 @@
+#include "data/category_budget_history_entity.h"
+
+#include "core/time_text.h"
+
+namespace brumelo {
+
+Row CategoryBudgetHistoryEntity::toMap() const {
+  return Row{{QStringLiteral("category_id"), categoryId},
+             {QStringLiteral("budget_amount"), budgetAmount},
+             {QStringLiteral("created_at"), formatTimeText(createdAt)}};
+}
+
+QString CategoryBudgetHistoryEntity::toString() const {
+  return QStringLiteral("CategoryBudgetHistoryEntity(id: ") + (id ? QString::number(*id) : QStringLiteral("null")) +
+         QStringLiteral(", categoryId: ") + categoryId + QStringLiteral(", budgetAmount: ") +
+         (budgetAmount ? QString::number(*budgetAmount) : QStringLiteral("null")) + QStringLiteral(", createdAt: ") +
+         createdAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + QStringLiteral(")");
+}
+
+}  // namespace brumelo

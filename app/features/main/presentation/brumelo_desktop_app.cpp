@@ -1,0 +1,113 @@
+#include "features/main/presentation/brumelo_desktop_app.h"
+
+#include <QResizeEvent>
+
+#include "core/log.h"
+#include "services/expense_data_version.h"
+#include "features/account/presentation/desktop_session_view_model.h"
+#include "features/sync/presentation/sync_view_model.h"
+#include "l10n/app_locale_provider.h"
+#include "l10n/app_localizations.h"
+#include "theme/theme_controller.h"
+
+namespace brumelo {
+namespace {
+
+bool wantsLoginGate(const DesktopSessionUiState& state, bool oauthInProgress) {
+  if (std::holds_alternative<desktop_session::NeedsLogin>(state)) return true;
+  return std::holds_alternative<desktop_session::Loading>(state) && oauthInProgress;
+}
+
+}  // namespace
+
+std::vector<std::function<void(ProviderContainer&)>>& BrumeloDesktopApp::syncRefreshActions() {
+  static std::vector<std::function<void(ProviderContainer&)>> actions;
+  return actions;
+}
+
+BrumeloDesktopApp::BrumeloDesktopApp(ProviderContainer& container, Screens screens, QWidget* parent)
+    : QWidget(parent), container_(container), screens_(std::move(screens)) {
+  setWindowTitle(QStringLiteral("브루멜로"));
+  container_.attachTo(this);
+  // Both applications show the same language: the interface locale is set once for the process.
+  AppLocalizations::setActive(container_.read(appLocaleProvider));
+  theme_ = std::make_unique<ThemeController>();
+  theme_->start();
+
+  stack_ = new QStackedLayout(this);
+  stack_->setContentsMargins(0, 0, 0, 0);
+
+  container_.listen(desktopSessionViewModelProvider, [this](const DesktopSessionUiState*, const DesktopSessionUiState&) {
+    update();
+  }).bindTo(this);
+  // In force whatever application is shown: each change to synced refreshes the data.
+  container_.listen(syncViewModelProvider, [this](const SyncUiState* previous, const SyncUiState& next) {
+    Q_UNUSED(previous);
+    if (std::holds_alternative<sync_state::Synced>(next)) refreshAppData();
+    update();
+  }).bindTo(this);
+  update();
+}
+
+BrumeloDesktopApp::~BrumeloDesktopApp() = default;
+
+void BrumeloDesktopApp::update() {
+  const DesktopSessionUiState& session = container_.read(desktopSessionViewModelProvider);
+  const bool oauth = container_.read(desktopSessionViewModelProvider.notifier).isOAuthInProgress();
+  if (wantsLoginGate(session, oauth)) {
+    showGate();
+    return;
+  }
+  showMain();
+  const bool syncing = std::holds_alternative<sync_state::Syncing>(container_.read(syncViewModelProvider));
+  const bool overlay = !std::holds_alternative<desktop_session::Active>(session) || syncing;
+  if (overlay && !overlay_ && screens_.activationOverlay) {
+    overlay_ = screens_.activationOverlay(container_, mainPage_);
+    overlay_->setGeometry(mainPage_->rect());
+  }
+  if (overlay_) {
+    overlay_->setVisible(overlay);
+    if (overlay) overlay_->raise();
+  }
+}
+
+void BrumeloDesktopApp::showGate() {
+  if (gate_) return;
+  if (mainPage_) mainPage_->hide();
+  gate_ = screens_.loginGate ? screens_.loginGate(container_, this) : new QWidget(this);
+  stack_->addWidget(gate_);
+  stack_->setCurrentWidget(gate_);
+}
+
+void BrumeloDesktopApp::showMain() {
+  if (gate_) {
+    stack_->removeWidget(gate_);
+    gate_->deleteLater();
+    gate_ = nullptr;
+  }
+  if (!mainPage_) {
+    // The main application is made once; the router and every provider keep their state while
+    // the gate stands in front of it.
+    mainPage_ = new QWidget(this);
+    auto* layout = new QStackedLayout(mainPage_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    main_ = screens_.mainApp ? screens_.mainApp(container_, mainPage_) : new QWidget(mainPage_);
+    layout->addWidget(main_);
+    stack_->addWidget(mainPage_);
+  }
+  stack_->setCurrentWidget(mainPage_);
+  mainPage_->show();
+}
+
+void BrumeloDesktopApp::refreshAppData() {
+  notifyExpenseDataChanged(container_);
+  for (const auto& action : syncRefreshActions()) action(container_);
+  logLine(QStringLiteral("[Desktop] Sync complete → refreshing app data"));
+}
+
+void BrumeloDesktopApp::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (overlay_ && mainPage_) overlay_->setGeometry(mainPage_->rect());
+}
+
+}  // namespace brumelo

@@ -1,0 +1,26 @@
+#include "features/account/presentation/desktop_activation_overlay.h"
+#include "features/account/presentation/desktop_login_gate_screen.h"
+#include "features/main/presentation/brumelo_desktop_app.h"
+#include "features/main/presentation/desktop_router.h"
+
+namespace brumelo {
+
+BrumeloDesktopApp::Screens BrumeloDesktopApp::defaultScreens() {
+  Screens screens;
+  // The router's pages (the scaffold at "/" and everything pushed above it).
+  screens.mainApp = [](ProviderContainer& container, QWidget* parent) -> QWidget* {
+    QWidget* host = desktopRouter(container).host();
+    host->setParent(parent);
+    return host;
+  };
+  // The root view's callback for a sync that finishes on the gate does nothing.
+  screens.loginGate = [](ProviderContainer&, QWidget* parent) -> QWidget* {
+    return new DesktopLoginGateScreen([] {}, parent);
+  };
+  screens.activationOverlay = [](ProviderContainer&, QWidget* parent) -> QWidget* {
+    return new DesktopActivationOverlay(parent);
+  };
+  return screens;
+}
+
+}  // namespace brumelo

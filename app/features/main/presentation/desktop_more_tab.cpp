@@ -1,0 +1,191 @@
+#include "features/main/presentation/desktop_more_tab.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "core/currency/currency_providers.h"
+#include "features/main/presentation/desktop_router.h"
+#include "l10n/texts.h"
+#include "services/app_config_service.h"
+#include "theme/app_colors.h"
+#include "theme/app_theme.h"
+#include "theme/style_role.h"
+#include "widgets/material_icons.h"
+
+namespace brumelo {
+namespace {
+
+constexpr int kTileSize = 44;
+constexpr int kEntryHeight = 88;
+constexpr int kEntryMinWidth = 72;
+
+enum class Condition { always, usageQuota, currency };
+
+struct MoreEntry {
+  Texts label;
+  QString icon;
+  QRgb tint;  // 0: the application's primary colour
+  QString location;
+  Condition condition;
+};
+
+const QList<MoreEntry>& moreEntries() {
+  static const QList<MoreEntry> entries{
+      {{"예산 관리", "予算管理", "Budget Management"}, "account_balance_wallet", 0xFF4CAF50, "/settings/budget",
+       Condition::always},
+      {{"카테고리", "カテゴリー", "Category"}, "category", 0xFF2196F3, "/settings/category", Condition::always},
+      {{"고정 지출", "固定費", "Fixed Expenses"}, "autorenew", 0xFF3F51B5, "/budget/fixed-expense", Condition::always},
+      {{"데이터 관리", "データ管理", "Data Management"}, "folder", 0xFF795548, "/settings/data", Condition::always},
+      {{"AI 분석", "AI分析", "AI Analysis"}, "analytics", 0xFF00BCD4, "/settings/usage", Condition::usageQuota},
+      {{"계정 연동", "アカウント連携", "Account"}, "person", 0, "/settings/account", Condition::always},
+      {{"통화 설정", "通貨設定", "Currency Settings"}, "currency_exchange", 0xFFFFC107, "/settings/currency",
+       Condition::currency},
+  };
+  return entries;
+}
+
+const Texts kAppInfo{"앱 정보", "アプリ情報", "App Info"};
+const Texts kHelp{"도움말", "ヘルプ", "Help"};
+
+}  // namespace
+
+GridMenuItem::GridMenuItem(const QString& label, const QString& icon, const QColor& tint, QString location,
+                           QWidget* parent)
+    : QAbstractButton(parent), icon_(icon), tint_(tint), location_(std::move(location)) {
+  setText(label);
+  setToolTip(label);
+  setCursor(Qt::PointingHandCursor);
+  setFont(AppTheme::font(13, QFont::Medium));
+  setAttribute(Qt::WA_Hover);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QSize GridMenuItem::sizeHint() const { return QSize(kEntryMinWidth + 24, kEntryHeight); }
+QSize GridMenuItem::minimumSizeHint() const { return QSize(kEntryMinWidth, kEntryHeight); }
+
+void GridMenuItem::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const AppColors& colors = AppColors::of(this);
+  if (underMouse()) {
+    QPainterPath hover;
+    hover.addRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 12, 12);
+    painter.fillPath(hover, colors.panelBackground());
+  }
+  const QRectF tile((width() - kTileSize) / 2.0, 12, kTileSize, kTileSize);
+  QPainterPath path;
+  path.addRoundedRect(tile, 12, 12);
+  QColor fill = tint_;
+  fill.setAlphaF(0.1);
+  painter.fillPath(path, fill);
+  MaterialIcons::instance().paint(painter, tile, icon_, tint_, 24);
+  painter.setPen(colors.textPrimary());
+  painter.setFont(font());
+  const QRect textRect(4, static_cast<int>(tile.bottom()) + 8, width() - 8, fontMetrics().height() + 2);
+  painter.drawText(textRect, Qt::AlignHCenter | Qt::AlignTop,
+                   fontMetrics().elidedText(text(), Qt::ElideRight, textRect.width()));
+}
+
+DesktopMoreTab::DesktopMoreTab(ProviderContainer& container, QWidget* parent)
+    : QWidget(parent), container_(container) {
+  setObjectName(QStringLiteral("DesktopMoreTab"));
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* scroll = new QScrollArea(this);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  outer->addWidget(scroll);
+
+  auto* page = new QWidget;
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(24, 24, 24, 24);
+  layout->setSpacing(24);
+  gridHost_ = new QWidget(page);
+  grid_ = new QGridLayout(gridHost_);
+  grid_->setContentsMargins(0, 0, 0, 0);
+  grid_->setHorizontalSpacing(12);
+  grid_->setVerticalSpacing(12);
+  layout->addWidget(gridHost_);
+
+  auto* links = new QHBoxLayout;
+  links->setSpacing(4);
+  links->addStretch();
+  auto* appInfo = new QPushButton(kAppInfo(this), page);
+  appInfo->setObjectName(QStringLiteral("appInfoLink"));
+  setStyleRole(appInfo, StyleRole::textButton);
+  connect(appInfo, &QPushButton::clicked, this, [this] { open(QStringLiteral("/app-info")); });
+  auto* dot = new QLabel(QStringLiteral("·"), page);
+  dot->setObjectName(QStringLiteral("linkSeparator"));
+  auto* help = new QPushButton(kHelp(this), page);
+  help->setObjectName(QStringLiteral("helpLink"));
+  setStyleRole(help, StyleRole::textButton);
+  connect(help, &QPushButton::clicked, this, [this] { open(QStringLiteral("/help")); });
+  links->addWidget(appInfo);
+  links->addWidget(dot);
+  links->addWidget(help);
+  links->addStretch();
+  layout->addLayout(links);
+  layout->addStretch();
+  scroll->setWidget(page);
+
+  showCurrency_ = container_.read(showCurrencySelectionProvider);
+  container_
+      .listen(showCurrencySelectionProvider,
+              [this](const bool*, const bool& show) {
+                showCurrency_ = show;
+                rebuild();
+              })
+      .bindTo(this);
+  rebuild();
+}
+
+void DesktopMoreTab::rebuild() {
+  for (GridMenuItem* entry : entries_) delete entry;
+  entries_.clear();
+  const bool quotaOn = AppConfigService::instance().rateLimitEnabled();
+  for (const MoreEntry& entry : moreEntries()) {
+    if (entry.condition == Condition::usageQuota && !quotaOn) continue;
+    if (entry.condition == Condition::currency && !showCurrency_) continue;
+    const QColor tint = entry.tint ? QColor::fromRgba(entry.tint) : AppTheme::active().colorScheme().primary;
+    auto* item = new GridMenuItem(entry.label(this), entry.icon, tint, entry.location, gridHost_);
+    item->setObjectName(QStringLiteral("moreEntry:") + entry.location);
+    const QString location = entry.location;
+    connect(item, &QAbstractButton::clicked, this, [this, location] { open(location); });
+    entries_ << item;
+  }
+  layOut();
+}
+
+void DesktopMoreTab::layOut() {
+  columns_ = width() > kWideAbove ? kWideColumns : kNarrowColumns;
+  for (GridMenuItem* entry : entries_) grid_->removeWidget(entry);
+  for (int i = 0; i < grid_->columnCount(); ++i) grid_->setColumnStretch(i, 0);
+  for (int i = 0; i < columns_; ++i) grid_->setColumnStretch(i, 1);
+  for (int i = 0; i < entries_.size(); ++i) {
+    grid_->addWidget(entries_[i], i / columns_, i % columns_);
+    entries_[i]->show();
+  }
+}
+
+void DesktopMoreTab::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  const int columns = width() > kWideAbove ? kWideColumns : kNarrowColumns;
+  if (columns != columns_) layOut();
+}
+
+void DesktopMoreTab::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  rebuild();  // the quota flag may have changed since the last build
+}
+
+void DesktopMoreTab::open(const QString& location) { pushRoute(container_, location); }
+
+}  // namespace brumelo

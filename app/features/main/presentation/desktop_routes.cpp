@@ -1,0 +1,132 @@
+#include "features/main/presentation/desktop_routes.h"
+
+#include "features/main/presentation/budget_scopes.h"
+#include "features/main/presentation/desktop_router.h"
+#include "features/main/presentation/desktop_scaffold.h"
+#include "features/main/presentation/desktop_settings_screen.h"
+#include "features/main/presentation/placeholder_page.h"
+#include "features/main/presentation/route_arguments.h"
+
+namespace brumelo {
+namespace {
+
+constexpr PageTransition R = PageTransition::slideFromRight;
+constexpr PageTransition B = PageTransition::slideFromBottom;
+constexpr PageTransition F = PageTransition::fade;
+
+// A screen still to come: its class name and the arguments it was given, closable.
+QWidget* placeholder(const RouteState& state, const QString& screenName, ScreenArguments arguments = {}) {
+  ProviderContainer* container = state.container;
+  return new PlaceholderPage(screenName, std::move(arguments), [container] { desktopRouter(*container).pop(); });
+}
+
+QWidget* scaffold(const RouteState& state) { return new DesktopScaffold(*state.container); }
+
+QWidget* settings(const RouteState& state) { return new DesktopSettingsScreen(*state.container); }
+
+QWidget* budgetSettings(const RouteState& state) { return budgetSettingsProviderScope(*state.container); }
+
+QWidget* categoryBudgetSettings(const RouteState& state) {
+  return categoryBudgetSettingsProviderScope(*state.container);
+}
+
+QWidget* categoryManagement(const RouteState& state) { return placeholder(state, "DesktopCategoryManagementScreen"); }
+
+QWidget* expenseAdd(const RouteState& state) {
+  return placeholder(state, "DesktopExpenseEntryScreen", ExpenseEntryArguments::fromExtras(state.extras).describe());
+}
+
+QWidget* expenseSearch(const RouteState& state) {
+  return placeholder(state, "ExpenseSearchScreen", ExpenseSearchArguments::fromRoute(state).describe());
+}
+
+QWidget* expenseBulk(const RouteState& state) { return placeholder(state, "DesktopBulkExpenseScreen"); }
+
+QWidget* expenseDetail(const RouteState& state) {
+  ExpenseEntryArguments arguments;
+  arguments.viewExpenseId = state.intPathParameter(QStringLiteral("id"));
+  return placeholder(state, "DesktopExpenseEntryScreen", arguments.describe());
+}
+
+QWidget* expenseEdit(const RouteState& state) {
+  ExpenseEntryArguments arguments;
+  arguments.editExpenseId = state.intPathParameter(QStringLiteral("id"));
+  return placeholder(state, "DesktopExpenseEntryScreen", arguments.describe());
+}
+
+QWidget* batchQueue(const RouteState& state) { return placeholder(state, "DesktopBatchQueueScreen"); }
+
+QWidget* weeklySummary(const RouteState& state) { return placeholder(state, "DesktopWeeklySummaryScreen"); }
+
+QWidget* categoryAnalysis(const RouteState& state) { return placeholder(state, "DesktopCategoryAnalysisScreen"); }
+
+QWidget* categoryDetail(const RouteState& state) {
+  return placeholder(state, "DesktopCategoryDetailScreen",
+                     {{QStringLiteral("categoryId"), state.pathParameter(QStringLiteral("id"))}});
+}
+
+QWidget* fixedExpenseSettings(const RouteState& state) {
+  return placeholder(state, "DesktopFixedExpenseSettingsScreen");
+}
+
+QWidget* fixedExpenseAdd(const RouteState& state) { return placeholder(state, "DesktopFixedExpenseEntryScreen"); }
+
+QWidget* fixedExpenseEdit(const RouteState& state) {
+  return placeholder(state, "DesktopFixedExpenseEntryScreen",
+                     {{QStringLiteral("fixedExpenseId"), state.pathParameter(QStringLiteral("id"))}});
+}
+
+QWidget* displaySettings(const RouteState& state) { return placeholder(state, "DesktopDisplaySettingsScreen"); }
+
+QWidget* currencySettings(const RouteState& state) { return placeholder(state, "DesktopCurrencySettingsScreen"); }
+
+QWidget* notificationSettings(const RouteState& state) {
+  return placeholder(state, "DesktopNotificationSettingsScreen");
+}
+
+QWidget* usage(const RouteState& state) { return placeholder(state, "DesktopUsageScreen"); }
+
+QWidget* dataManagement(const RouteState& state) { return placeholder(state, "DesktopDataManagementScreen"); }
+
+QWidget* account(const RouteState& state) { return placeholder(state, "DesktopAccountScreen"); }
+
+QWidget* appInfo(const RouteState& state) { return placeholder(state, "DesktopAppInfoScreen"); }
+
+QWidget* help(const RouteState& state) { return placeholder(state, "DesktopHelpScreen"); }
+
+QWidget* debugMenu(const RouteState& state) { return placeholder(state, "DesktopDebugMenuScreen"); }
+
+}  // namespace
+
+std::vector<Route> desktopRoutes() {
+  return {
+      {"/", F, scaffold},
+      {"/settings", R, settings},
+      {"/settings/budget", R, budgetSettings},
+      {"/budget/category", R, categoryBudgetSettings},
+      {"/settings/category", R, categoryManagement},
+      {"/expense/add", B, expenseAdd},
+      {"/expense/search", R, expenseSearch},
+      {"/expense/bulk", B, expenseBulk},
+      {"/expense/:id", R, expenseDetail},
+      {"/expense/edit/:id", B, expenseEdit},
+      {"/batch/queue", R, batchQueue},
+      {"/stats/weekly", R, weeklySummary},
+      {"/stats/category-analysis", R, categoryAnalysis},
+      {"/stats/category/:id", R, categoryDetail},
+      {"/budget/fixed-expense", R, fixedExpenseSettings},
+      {"/fixed-expense/add", B, fixedExpenseAdd},
+      {"/fixed-expense/edit/:id", R, fixedExpenseEdit},
+      {"/settings/display", R, displaySettings},
+      {"/settings/currency", R, currencySettings},
+      {"/settings/notification", R, notificationSettings},
+      {"/settings/usage", R, usage},
+      {"/settings/data", R, dataManagement},
+      {"/settings/account", R, account},
+      {"/app-info", R, appInfo},
+      {"/help", R, help},
+      {"/settings/debug", R, debugMenu},
+  };
+}
+
+}  // namespace brumelo

@@ -1,0 +1,70 @@
+#include "features/main/presentation/sidebar_expense_button.h"
+
+#include <QMenu>
+
+#include "theme/app_colors.h"
+#include "theme/app_theme.h"
+#include "widgets/material_icons.h"
+
+namespace brumelo {
+namespace {
+
+struct MenuEntry {
+  const char* value;
+  const char* label;
+  const char* icon;
+  const char* location;
+};
+
+constexpr MenuEntry kEntries[] = {
+    {"manual", "직접 입력", "edit", "/expense/add"},
+    {"receipt", "영수증 스캔", "receipt_long", "/batch/queue"},
+    {"bulk", "엑셀 일괄등록", "table_chart", "/expense/bulk"},
+};
+
+}  // namespace
+
+SidebarExpenseButton::SidebarExpenseButton(std::function<void(const QString& location)> navigate, QWidget* parent)
+    : QPushButton(parent), menu_(new QMenu(this)) {
+  setObjectName(QStringLiteral("addExpenseButton"));
+  setIcon(MaterialIcons::instance().icon(QStringLiteral("add"), AppTheme::active().colorScheme().onPrimary, 20));
+  setIconSize(QSize(20, 20));
+  setCursor(Qt::PointingHandCursor);
+  menu_->setObjectName(QStringLiteral("addExpenseMenu"));
+  for (const MenuEntry& entry : kEntries) {
+    QAction* action = menu_->addAction(
+        MaterialIcons::instance().icon(QString::fromLatin1(entry.icon), AppColors::of(this).textPrimary(), 20),
+        QString::fromUtf8(entry.label));
+    action->setData(QString::fromLatin1(entry.value));
+    const QString location = QString::fromLatin1(entry.location);
+    connect(action, &QAction::triggered, this, [navigate, location] { navigate(location); });
+  }
+  connect(this, &QPushButton::clicked, this, &SidebarExpenseButton::openMenu);
+  setExtended(true);
+}
+
+void SidebarExpenseButton::setExtended(bool extended) {
+  if (extended) {
+    setText(QStringLiteral("지출"));
+    setToolTip(QString());
+    setFixedSize(160, 44);
+  } else {
+    setText(QString());
+    setToolTip(QStringLiteral("지출"));
+    setFixedSize(44, 44);
+  }
+}
+
+QString SidebarExpenseButton::locationFor(const QString& value) {
+  for (const MenuEntry& entry : kEntries) {
+    if (value == QLatin1String(entry.value)) return QString::fromLatin1(entry.location);
+  }
+  return {};
+}
+
+void SidebarExpenseButton::openMenu() {
+  const QSize size = menu_->sizeHint();
+  menu_->popup(mapToGlobal(QPoint(0, -size.height() - 4)));
+}
+
+}  // namespace brumelo

@@ -1,0 +1,95 @@
+#include "features/main/presentation/sync_button.h"
+
+#include <QPainter>
+#include <QVariantAnimation>
+
+#include "core/async.h"
+#include "features/sync/presentation/sync_view_model.h"
+#include "theme/app_theme.h"
+#include "theme/style_role.h"
+#include "widgets/material_icons.h"
+
+namespace brumelo {
+namespace {
+
+constexpr int kIconSize = 18;
+
+// A quarter-open ring turned by `degrees`: the progress indicator in the icon's place.
+QIcon spinnerIcon(const QColor& color, double degrees) {
+  QPixmap pixmap(kIconSize * 2, kIconSize * 2);
+  pixmap.setDevicePixelRatio(2.0);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(color, 2, Qt::SolidLine, Qt::RoundCap));
+  const QRectF ring(2, 2, kIconSize - 4, kIconSize - 4);
+  painter.drawArc(ring, static_cast<int>(-degrees * 16), 270 * 16);
+  return QIcon(pixmap);
+}
+
+}  // namespace
+
+SyncButton::SyncButton(ProviderContainer& container, QWidget* parent)
+    : QPushButton(parent), container_(container), spinner_(new QVariantAnimation(this)) {
+  setObjectName(QStringLiteral("syncButton"));
+  setStyleRole(this, StyleRole::outlinedButton);
+  setIconSize(QSize(kIconSize, kIconSize));
+  setCursor(Qt::PointingHandCursor);
+  spinner_->setStartValue(0.0);
+  spinner_->setEndValue(360.0);
+  spinner_->setDuration(900);
+  spinner_->setLoopCount(-1);
+  connect(spinner_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+    setIcon(spinnerIcon(AppTheme::active().colorScheme().primary, value.toDouble()));
+  });
+  connect(this, &QPushButton::clicked, this, [this] {
+    if (syncing_) return;
+    runGuarded(container_.read(syncViewModelProvider.notifier).syncNow());
+  });
+  container_
+      .listen(syncViewModelProvider,
+              [this](const SyncUiState*, const SyncUiState& state) {
+                showState(std::holds_alternative<sync_state::Syncing>(state));
+              })
+      .bindTo(this);
+  showState(std::holds_alternative<sync_state::Syncing>(container_.read(syncViewModelProvider)));
+}
+
+void SyncButton::setExtended(bool extended) {
+  extended_ = extended;
+  updateLook();
+}
+
+void SyncButton::showState(bool syncing) {
+  syncing_ = syncing;
+  setEnabled(!syncing);
+  if (syncing) {
+    spinner_->start();
+  } else {
+    spinner_->stop();
+  }
+  updateLook();
+}
+
+void SyncButton::updateLook() {
+  const QColor color = isEnabled() ? AppTheme::active().colorScheme().primary : palette().color(QPalette::Disabled, QPalette::ButtonText);
+  if (syncing_) {
+    setIcon(spinnerIcon(color, spinner_->currentValue().toDouble()));
+  } else {
+    setIcon(MaterialIcons::instance().icon(QStringLiteral("sync"), color, kIconSize));
+  }
+  const QString label = syncing_ ? QStringLiteral("동기화 중...") : QStringLiteral("동기화");
+  if (extended_) {
+    setText(label);
+    setToolTip(QString());
+    setMinimumSize(160, 38);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  } else {
+    setText(QString());
+    setToolTip(QStringLiteral("동기화"));
+    setMinimumSize(0, 0);
+    setFixedSize(44, 44);
+  }
+}
+
+}  // namespace brumelo

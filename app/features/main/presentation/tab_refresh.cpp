@@ -1,0 +1,33 @@
+#include "features/main/presentation/tab_refresh.h"
+
+#include "services/expense_data_version.h"
+
+namespace brumelo {
+
+const TabRefreshTable& tabRefreshActions() {
+  // Tab 0, dashboard: RefreshDashboard to the dashboard view model; invalidate
+  //   categoriesWithBudgetProvider, todayCategorySpendingProvider and
+  //   monthlyReviewServiceFutureProvider; RefreshExpenses to the expense list view model.
+  // Tab 1, calendar: invalidate calendarDataProvider.
+  // Tab 2, expenses: invalidate monthlyExpensesProvider of the month in selectedMonthProvider.
+  // Tab 3, statistics: invalidate calendarDataProvider and monthlyReviewServiceFutureProvider.
+  // Tab 4, more: nothing to refresh.
+  // Each entry joins its list as the screen and its providers arrive.
+  static const TabRefreshTable table{};
+  return table;
+}
+
+bool refreshTabIfNeeded(ProviderContainer& container, int tab, const TabRefreshTable& actions) {
+  if (tab < 0 || tab >= kDesktopTabCount) return false;
+  const int version = container.read(expenseDataVersionProvider);
+  const QMap<int, int> refreshed = container.read(lastRefreshedVersionProvider);
+  if (refreshed.value(tab, 0) >= version) return false;
+  for (const TabRefreshAction& action : actions[static_cast<std::size_t>(tab)]) action(container);
+  container.read(lastRefreshedVersionProvider.notifier).update([tab, version](QMap<int, int> map) {
+    map.insert(tab, version);
+    return map;
+  });
+  return true;
+}
+
+}  // namespace brumelo
