@@ -7,7 +7,7 @@
 #include "core/error.h"
 #include "core/log.h"
 #include "core/preference_store.h"
-#include "core/providers/shared_preferences_provider.h"
+#include "core/platform/platform_services.h"
 #include "data/database_factory.h"
 #include "features/main/presentation/brumelo_desktop_app.h"
 #include "features/main/domain/desktop_startup.h"
@@ -30,11 +30,13 @@ QCoro::Task<> startup(QPointer<QMainWindow> window, StartupOptions options, Brum
   // Everything from the backend client up to the root view's first build ends in the failure
   // screen when it throws.
   try {
-    std::shared_ptr<PreferenceStore> preferences = co_await prepareApplication(std::move(options));
+    std::shared_ptr<PreferenceStore> preferences = options.openPreferences();
+    std::unique_ptr<ProviderContainer> root = createRootContainer(std::move(preferences), options.overrides);
+    co_await prepareApplication(*root, std::move(options));
     if (!window) co_return;
-    // The root container's one override is the preference store. It outlives every screen: it
-    // is deleted once the window and all its children are gone.
-    auto* container = new ProviderContainer({sharedPreferencesProvider.overrideWithValue(preferences)});
+    // The root container outlives every screen: it is deleted once the window and all its
+    // children are gone.
+    ProviderContainer* container = root.release();
     container->attachTo(window.data());
     QObject::connect(window.data(), &QObject::destroyed, [container] { delete container; });
     window->setCentralWidget(new BrumeloDesktopApp(*container, std::move(screens), window));
@@ -48,9 +50,11 @@ QCoro::Task<> startup(QPointer<QMainWindow> window, StartupOptions options, Brum
 
 }  // namespace
 
-void desktopMain(QMainWindow* window, const QStringList& arguments) {
+void desktopMain(QMainWindow* window, const QStringList& arguments, std::shared_ptr<PlatformServices> platform) {
   Q_UNUSED(arguments);  // the application reads no command-line arguments
-  runDesktopStartup(window, defaultStartupOptions());
+  StartupOptions options = defaultStartupOptions();
+  if (platform) options.overrides.push_back(platformServicesProvider.overrideWithValue(std::move(platform)));
+  runDesktopStartup(window, std::move(options));
 }
 
 void runDesktopStartup(QMainWindow* window, StartupOptions options, BrumeloDesktopApp::Screens screens) {

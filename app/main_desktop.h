@@ -4,15 +4,19 @@
 // runs start-up; the host then shows the window and runs the event loop.
 #include <QMainWindow>
 #include <QStringList>
+#include <memory>
 
 #include "features/main/presentation/brumelo_desktop_app.h"
 #include "features/main/domain/desktop_startup.h"
 
 namespace brumelo {
 
+class PlatformServices;
+
 // Fills `window` with the application. Start-up continues asynchronously after it returns.
-// The arguments are handed on by the host; the application reads none of them.
-void desktopMain(QMainWindow* window, const QStringList& arguments);
+// The arguments are handed on by the host; the application reads none of them. `platform` holds
+// the host's implementations of the platform services.
+void desktopMain(QMainWindow* window, const QStringList& arguments, std::shared_ptr<PlatformServices> platform);
 
 // Start-up with the given options (tests hand in their own store, backend and currency, and may
 // hand in the root view's screens).

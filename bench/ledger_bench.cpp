@@ -46,7 +46,7 @@ class Ledger {
     static Ledger ledger;
     return ledger;
   }
-  Database& db() { return ExpenseDatabase::instance().database(); }
+  Database& db() { return database_->database(); }
   ExpenseDataSource& source() { return source_; }
   std::vector<Expense> batch() const { return batch_; }
 
@@ -63,7 +63,9 @@ class Ledger {
     for (int i = 0; i < kBatchSize; ++i) batch_.push_back(randomExpense(random, from, to));
   }
   QTemporaryDir dir_;
-  ExpenseDataSource source_{DatabaseHelper::instance()};
+  std::shared_ptr<ExpenseDatabase> database_ = std::make_shared<ExpenseDatabase>();
+  DatabaseHelper helper_{database_};
+  ExpenseDataSource source_{helper_};
   std::vector<Expense> batch_;
 };
 

@@ -22,8 +22,7 @@ int main(int argc, char** argv) {
   auto window = brumelo::host::createMainWindow();
   if (!window) return 1;
 
-  brumelo::host::registerPlatformPlugins(*window);
-  brumelo::desktopMain(window.get(), arguments);
+  brumelo::desktopMain(window.get(), arguments, brumelo::host::registerPlatformPlugins(*window));
 
   // Show the window once the first frame is laid out.
   QTimer::singleShot(0, window.get(), [w = window.get()] { w->show(); });

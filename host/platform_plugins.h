@@ -1,9 +1,14 @@
 #pragma once
 #include <QMainWindow>
+#include <memory>
+
+namespace brumelo {
+class PlatformServices;
+}
 
 namespace brumelo::host {
 
-// Registers the Qt implementations of the application's platform services, in a fixed order.
-void registerPlatformPlugins(QMainWindow& window);
+// The Qt implementations of the application's platform services, registered in a fixed order.
+std::shared_ptr<PlatformServices> registerPlatformPlugins(QMainWindow& window);
 
 }  // namespace brumelo::host

@@ -4,7 +4,7 @@
 #include "core/time_text.h"
 #include "data/database.h"
 #include "data/database_helper.h"
-#include "features/sync/data/sync_push_service.h"
+#include "data/data_write_observer.h"
 
 namespace brumelo {
 namespace {
@@ -32,7 +32,7 @@ qint64 CategoryBudgetHistoryDataSource::save(const CategoryBudgetHistoryEntity& 
   Row row = entity.toMap();
   const qint64 id = db.insert(kTable, row);
   row.set(QStringLiteral("id"), id);
-  SyncPushService::instance().pushRow(kTable, row);
+  helper_.writeObserver().rowWritten(kTable, row);
   return id;
 }
 

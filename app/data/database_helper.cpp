@@ -5,12 +5,12 @@
 
 namespace brumelo {
 
-DatabaseHelper& DatabaseHelper::instance() {
-  static DatabaseHelper helper;
-  return helper;
-}
+DatabaseHelper::DatabaseHelper(std::shared_ptr<ExpenseDatabase> expenseDatabase)
+    : expenseDatabase_(std::move(expenseDatabase)) {}
 
-Database& DatabaseHelper::database() { return ExpenseDatabase::instance().database(); }
+Database& DatabaseHelper::database() { return expenseDatabase_->database(); }
+
+DataWriteObserver& DatabaseHelper::writeObserver() const { return expenseDatabase_->writeObserver(); }
 
 void DatabaseHelper::addColumnIfMissing(Database& db, const QString& table, const QString& column) {
   schema::addColumn(db, table, column, QStringLiteral("INTEGER NOT NULL DEFAULT 0"));

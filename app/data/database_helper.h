@@ -2,22 +2,29 @@
 // The connection for the feature data sources. It runs no schema step of its own: it serves the
 // connection that ExpenseDatabase opened (opening it through ExpenseDatabase when needed, so the
 // schema steps always come first).
+#include <memory>
+
 #include "data/database.h"
 
 namespace brumelo {
 
+class DataWriteObserver;
+class ExpenseDatabase;
+
 class DatabaseHelper {
  public:
-  static DatabaseHelper& instance();
+  explicit DatabaseHelper(std::shared_ptr<ExpenseDatabase> expenseDatabase);
 
   Database& database();
+  // Where the feature data sources report their committed writes.
+  DataWriteObserver& writeObserver() const;
 
   // Start-up check that the flag columns the ledger relies on exist; adds a missing one as
   // INTEGER NOT NULL DEFAULT 0. Errors reach the caller.
   void ensureRequiredColumns();
 
  private:
-  DatabaseHelper() = default;
+  std::shared_ptr<ExpenseDatabase> expenseDatabase_;
   void addColumnIfMissing(Database& db, const QString& table, const QString& column);
 };
 

@@ -7,14 +7,11 @@
 #include "data/database_factory.h"
 #include "data/default_categories.h"
 #include "data/expense_schema.h"
-#include "features/sync/data/sync_push_service.h"
 
 namespace brumelo {
 
-ExpenseDatabase& ExpenseDatabase::instance() {
-  static ExpenseDatabase database;
-  return database;
-}
+ExpenseDatabase::ExpenseDatabase(std::shared_ptr<DataWriteObserver> observer)
+    : observer_(observer ? std::move(observer) : silentDataWriteObserver()) {}
 
 Database& ExpenseDatabase::database() {
   if (db_) return *db_;
@@ -43,11 +40,6 @@ QString ExpenseDatabase::detectLanguageCode() {
 
 void ExpenseDatabase::insertCategoriesForLanguage(Database& db, const QString& languageCode) {
   brumelo::insertCategoriesForLanguage(db, languageCode);
-}
-
-void ExpenseDatabase::resetForTesting() {
-  instance().db_.reset();
-  closeSharedDatabases();
 }
 
 std::vector<Expense> ExpenseDatabase::getActiveExpenses() {
@@ -81,14 +73,14 @@ qint64 ExpenseDatabase::insertCategory(const Category& category) {
   Row row = category.toMap();
   row.set(QStringLiteral("sortOrder"), maxOrder + 1);
   const qint64 rowId = db.insert(QStringLiteral("categories"), row);
-  SyncPushService::instance().pushRow(QStringLiteral("categories"), row);
+  observer_->rowWritten(QStringLiteral("categories"), row);
   return rowId;
 }
 
 int ExpenseDatabase::updateCategory(const Category& category) {
   const Row row = category.toMap();
   const int changed = database().update(QStringLiteral("categories"), row, QStringLiteral("id = ?"), {category.id});
-  SyncPushService::instance().pushRow(QStringLiteral("categories"), row);
+  observer_->rowWritten(QStringLiteral("categories"), row);
   return changed;
 }
 
@@ -104,17 +96,16 @@ void ExpenseDatabase::reorderCategories(const std::vector<Category>& categories)
     }
     transaction.commit();
   }
-  SyncPushService& push = SyncPushService::instance();
-  if (!push.isSessionActive()) return;
+  if (!observer_->wantsRows()) return;
   for (const Row& row : db.query(QStringLiteral("SELECT * FROM categories ORDER BY sortOrder ASC"))) {
-    push.pushRow(QStringLiteral("categories"), row);
+    observer_->rowWritten(QStringLiteral("categories"), row);
   }
 }
 
 int ExpenseDatabase::deleteCategory(const QString& id) {
   if (id == QLatin1String(Category::kOtherId)) return 0;
   const int deleted = database().execute(QStringLiteral("DELETE FROM categories WHERE id = ?"), {id});
-  SyncPushService::instance().pushDelete(QStringLiteral("categories"), id);
+  observer_->rowDeleted(QStringLiteral("categories"), id);
   return deleted;
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "data/data_write_observer.h"
 #include "data/database.h"
 #include "models/category.h"
 #include "models/expense.h"
@@ -17,7 +18,8 @@ class ExpenseDatabase {
  public:
   static constexpr const char* kFileName = "expense_database.db";
 
-  static ExpenseDatabase& instance();
+  // `observer` hears every committed write of the category table (none: a silent one).
+  explicit ExpenseDatabase(std::shared_ptr<DataWriteObserver> observer = nullptr);
 
   // The open, migrated connection. The first call opens the file in the application-support
   // folder and runs the schema steps; a failure logs "[ExpenseDatabase] Init failed: …",
@@ -40,12 +42,10 @@ class ExpenseDatabase {
   // Seeds the seven default categories of the language (the create step's last step).
   static void insertCategoriesForLanguage(Database& db, const QString& languageCode);
 
-  // Closes the shared connection and forgets the open state, so that the next database() opens
-  // the file of the current application-support folder. For tests.
-  static void resetForTesting();
+  DataWriteObserver& writeObserver() const { return *observer_; }
 
  private:
-  ExpenseDatabase() = default;
+  std::shared_ptr<DataWriteObserver> observer_;
   std::shared_ptr<Database> db_;
 };
 

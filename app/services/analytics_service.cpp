@@ -2,10 +2,8 @@
 
 namespace brumelo {
 
-AnalyticsService& AnalyticsService::instance() {
-  static AnalyticsService service;
-  return service;
-}
+const Provider<std::shared_ptr<AnalyticsService>> analyticsServiceProvider{
+    "analyticsServiceProvider", [](Ref&) { return std::make_shared<AnalyticsService>(); }};
 
 QString AnalyticsService::amountBucket(qint64 a) {
   if (a <= 0) return QStringLiteral("0");

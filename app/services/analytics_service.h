@@ -2,8 +2,11 @@
 // Usage events. Each operation builds its parameters and passes the event on only when a
 // reporting backend is attached; none is on this platform, so nothing is sent. Never fails.
 #include <QString>
+#include <memory>
 #include <QVariantMap>
 #include <functional>
+
+#include "core/providers/provider.h"
 
 namespace brumelo {
 
@@ -11,7 +14,6 @@ class AnalyticsService {
  public:
   using Reporter = std::function<void(const QString& event, const QVariantMap& parameters)>;
 
-  static AnalyticsService& instance();
 
   // The reporting backend; none by default.
   void setReporter(Reporter reporter) { reporter_ = std::move(reporter); }
@@ -32,9 +34,10 @@ class AnalyticsService {
   static QString amountBucket(qint64 amount);
 
  private:
-  AnalyticsService() = default;
   void send(const QString& event, const QVariantMap& parameters);
   Reporter reporter_;
 };
+
+extern const Provider<std::shared_ptr<AnalyticsService>> analyticsServiceProvider;
 
 }  // namespace brumelo

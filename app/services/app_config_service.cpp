@@ -1,22 +1,18 @@
 #include "services/app_config_service.h"
 
 #include "core/preference_store.h"
+#include "core/providers/shared_preferences_provider.h"
 
 namespace brumelo {
 
-AppConfigService& AppConfigService::instance() {
-  static AppConfigService service;
-  return service;
-}
+const Provider<std::shared_ptr<AppConfigService>> appConfigServiceProvider{
+    "appConfigServiceProvider",
+    [](Ref& ref) { return std::make_shared<AppConfigService>(ref.watch(sharedPreferencesProvider)); }};
+
+AppConfigService::AppConfigService(std::shared_ptr<PreferenceStore> store) : store_(std::move(store)) {}
 
 void AppConfigService::initFromCache() {
-  if (!store_) store_ = PreferenceStore::openDefault();
   rateLimitEnabled_ = store_->getBool(QStringLiteral("rate_limit_enabled")).value_or(false);
-}
-
-void AppConfigService::resetForTesting() {
-  store_.reset();
-  rateLimitEnabled_ = false;
 }
 
 }  // namespace brumelo

@@ -3,28 +3,26 @@
 // comes from the cached "rate_limit_enabled" preference.
 #include <memory>
 
+#include "core/providers/provider.h"
+
 namespace brumelo {
 
 class PreferenceStore;
 
 class AppConfigService {
  public:
-  static AppConfigService& instance();
-
-  void setPreferenceStore(std::shared_ptr<PreferenceStore> store) { store_ = std::move(store); }
+  explicit AppConfigService(std::shared_ptr<PreferenceStore> store);
 
   // Reads "rate_limit_enabled" into the flag (false when absent).
   void initFromCache();
 
   bool rateLimitEnabled() const { return rateLimitEnabled_; }
 
-  // Back to the first-use state. For tests.
-  void resetForTesting();
-
  private:
-  AppConfigService() = default;
   std::shared_ptr<PreferenceStore> store_;
   bool rateLimitEnabled_ = false;
 };
+
+extern const Provider<std::shared_ptr<AppConfigService>> appConfigServiceProvider;
 
 }  // namespace brumelo

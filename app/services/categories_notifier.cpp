@@ -1,18 +1,22 @@
 #include "services/categories_notifier.h"
 
-#include "data/expense_database.h"
 #include "services/category_service.h"
 
 namespace brumelo {
 
-CategoriesNotifier::CategoriesNotifier() : StateHolder(AsyncValue<std::vector<Category>>::loading()) { load(); }
+const StateHolderProvider<CategoriesNotifier> categoriesProvider{
+    "categoriesProvider", [](Ref& ref) { return std::make_shared<CategoriesNotifier>(ref.watch(categoryServiceProvider)); }};
+
+CategoriesNotifier::CategoriesNotifier(std::shared_ptr<CategoryService> service)
+    : StateHolder(AsyncValue<std::vector<Category>>::loading()), service_(std::move(service)) {
+  load();
+}
 
 void CategoriesNotifier::refresh() { load(); }
 
 void CategoriesNotifier::load() {
   try {
-    std::vector<Category> categories = ExpenseDatabase::instance().getAllCategories();
-    CategoryService::setCache(categories);
+    std::vector<Category> categories = service_->getCategories();
     setState(AsyncValue<std::vector<Category>>::data(std::move(categories)));
   } catch (...) {
     // The previous list is not kept; the cache stays as it was.
@@ -21,7 +25,7 @@ void CategoriesNotifier::load() {
 }
 
 void CategoriesNotifier::updateCategories(std::vector<Category> categories) {
-  CategoryService::setCache(categories);
+  service_->setCache(categories);
   setState(AsyncValue<std::vector<Category>>::data(std::move(categories)));
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The category list as an observable value for screens: loading, the list, or the load's error.
-// It keeps CategoryService's cache in step with what it publishes. categoriesProvider holds the
-// one notifier of the application.
+// It keeps CategoryService's cache in step with what it publishes.
+#include <memory>
 #include <vector>
 
 #include "core/providers/async_value.h"
@@ -10,10 +10,12 @@
 
 namespace brumelo {
 
+class CategoryService;
+
 class CategoriesNotifier : public StateHolder<AsyncValue<std::vector<Category>>> {
  public:
   // Starts in loading and loads at once (the database answers synchronously).
-  CategoriesNotifier();
+  explicit CategoriesNotifier(std::shared_ptr<CategoryService> service);
 
   // Loads again; the current state stays until the load has finished.
   void refresh();
@@ -22,9 +24,9 @@ class CategoriesNotifier : public StateHolder<AsyncValue<std::vector<Category>>>
 
  private:
   void load();
+  std::shared_ptr<CategoryService> service_;
 };
 
-inline const StateHolderProvider<CategoriesNotifier> categoriesProvider{
-    "categoriesProvider", [](Ref&) { return std::make_shared<CategoriesNotifier>(); }};
+extern const StateHolderProvider<CategoriesNotifier> categoriesProvider;
 
 }  // namespace brumelo

@@ -1,72 +1,57 @@
 #include "services/category_service.h"
 
-#include "data/database_helper.h"
-#include "data/expense_database.h"
 #include "data/category_budget_history_data_source.h"
+#include "data/data_providers.h"
 
 namespace brumelo {
 namespace {
 
-struct Cache {
-  std::vector<Category> categories;
-  bool loaded = false;
-};
-
-Cache& cache() {
-  static Cache c;
-  return c;
-}
-
 const QString kFallbackIcon = QStringLiteral("📋");
-
-const Category* findById(const QString& id) {
-  for (const Category& c : cache().categories) {
-    if (c.id == id) return &c;
-  }
-  return nullptr;
-}
-
-const Category* findByName(const QString& name) {
-  for (const Category& c : cache().categories) {
-    if (c.name == name) return &c;
-  }
-  return nullptr;
-}
 
 bool isOther(const QString& id) { return id == QLatin1String(Category::kOtherId); }
 
 }  // namespace
 
-CategoryService& CategoryService::instance() {
-  static CategoryService service;
-  return service;
+const Provider<std::shared_ptr<CategoryService>> categoryServiceProvider{
+    "categoryServiceProvider", [](Ref& ref) {
+      return std::make_shared<CategoryService>(ref.watch(expenseDatabaseProvider), ref.watch(databaseHelperProvider));
+    }};
+
+CategoryService::CategoryService(std::shared_ptr<ExpenseDatabase> database, std::shared_ptr<DatabaseHelper> helper,
+                                 Clock clock)
+    : database_(std::move(database)), helper_(std::move(helper)), clock_(std::move(clock)) {}
+
+void CategoryService::ensureLoaded() {
+  if (!loaded_) setCache(database_->getAllCategories());
 }
-
-CategoryService& CategoryService::getInstance() {
-  CategoryService& service = instance();
-  if (!cache().loaded) setCache(ExpenseDatabase::instance().getAllCategories());
-  return service;
-}
-
-const std::vector<Category>& CategoryService::cachedCategories() { return cache().categories; }
-
-bool CategoryService::isCacheLoaded() { return cache().loaded; }
 
 void CategoryService::setCache(std::vector<Category> categories) {
-  cache().categories = std::move(categories);
-  cache().loaded = true;
+  cache_ = std::move(categories);
+  loaded_ = true;
 }
 
-void CategoryService::resetForTesting() { cache() = Cache{}; }
+const Category* CategoryService::findById(const QString& id) const {
+  for (const Category& c : cache_) {
+    if (c.id == id) return &c;
+  }
+  return nullptr;
+}
+
+const Category* CategoryService::findByName(const QString& name) const {
+  for (const Category& c : cache_) {
+    if (c.name == name) return &c;
+  }
+  return nullptr;
+}
 
 std::vector<Category> CategoryService::getCategories() {
-  std::vector<Category> categories = ExpenseDatabase::instance().getAllCategories();
+  std::vector<Category> categories = database_->getAllCategories();
   setCache(categories);
   return categories;
 }
 
 std::optional<Category> CategoryService::getCategoryById(const QString& id) {
-  return ExpenseDatabase::instance().getCategoryById(id);
+  return database_->getCategoryById(id);
 }
 
 std::vector<Category> CategoryService::addCategory(const QString& name, const QString& emoji) {
@@ -78,64 +63,64 @@ std::vector<Category> CategoryService::addCategory(const QString& name, const QS
   category.id = QString::number(clock_().toMSecsSinceEpoch());
   category.name = name;
   category.emoji = emoji;
-  ExpenseDatabase::instance().insertCategory(category);
+  database_->insertCategory(category);
   return getCategories();
 }
 
 std::vector<Category> CategoryService::updateCategory(const QString& id, const QString& name, const QString& emoji) {
   if (!isOther(id)) {
-    if (const auto existing = ExpenseDatabase::instance().getCategoryById(id)) {
-      ExpenseDatabase::instance().updateCategory(existing->copyWith({.name = name, .emoji = emoji}));
+    if (const auto existing = database_->getCategoryById(id)) {
+      database_->updateCategory(existing->copyWith({.name = name, .emoji = emoji}));
     }
   }
   return getCategories();
 }
 
 std::vector<Category> CategoryService::updateCategoryBudget(const QString& id, std::optional<qint64> amount) {
-  if (const auto existing = ExpenseDatabase::instance().getCategoryById(id)) {
+  if (const auto existing = database_->getCategoryById(id)) {
     if (existing->budgetAmount != amount) {
-      CategoryBudgetHistoryDataSource history(DatabaseHelper::instance());
+      CategoryBudgetHistoryDataSource history(*helper_);
       history.save(CategoryBudgetHistoryEntity{std::nullopt, id, amount, clock_()});
     }
     const Category updated = amount ? existing->copyWith({.budgetAmount = amount})
                                     : existing->copyWith({.clearBudgetAmount = true});
-    ExpenseDatabase::instance().updateCategory(updated);
+    database_->updateCategory(updated);
   }
   return getCategories();
 }
 
 void CategoryService::reorderCategories(const std::vector<Category>& categories) {
-  ExpenseDatabase::instance().reorderCategories(categories);
+  database_->reorderCategories(categories);
   setCache(categories);
 }
 
 std::vector<Category> CategoryService::deleteCategory(const QString& id) {
-  if (!isOther(id)) ExpenseDatabase::instance().deleteCategory(id);
+  if (!isOther(id)) database_->deleteCategory(id);
   return getCategories();
 }
 
-QString CategoryService::getNameSync(const QString& id) {
-  if (!cache().loaded) return id;
+QString CategoryService::getNameSync(const QString& id) const {
+  if (!loaded_) return id;
   if (const Category* c = findById(id)) return c->name;
   if (const Category* other = findById(QString::fromLatin1(Category::kOtherId))) return other->name;
   return QStringLiteral("기타");
 }
 
-QString CategoryService::getEmojiSync(const QString& id) {
-  if (!cache().loaded) return kFallbackIcon;
+QString CategoryService::getEmojiSync(const QString& id) const {
+  if (!loaded_) return kFallbackIcon;
   if (const Category* c = findById(id)) return c->emoji;
   if (const Category* other = findById(QString::fromLatin1(Category::kOtherId))) return other->emoji;
   return kFallbackIcon;
 }
 
-QString CategoryService::getEmojiByNameSync(const QString& name) {
-  if (!cache().loaded) return kFallbackIcon;
+QString CategoryService::getEmojiByNameSync(const QString& name) const {
+  if (!loaded_) return kFallbackIcon;
   if (const Category* c = findByName(name)) return c->emoji;
   return kFallbackIcon;
 }
 
-std::optional<QString> CategoryService::getIdByNameSync(const QString& name) {
-  if (!cache().loaded) return std::nullopt;
+std::optional<QString> CategoryService::getIdByNameSync(const QString& name) const {
+  if (!loaded_) return std::nullopt;
   const Category* c = findByName(name);
   if (!c || c->id.isEmpty()) return std::nullopt;
   return c->id;

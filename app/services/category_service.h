@@ -1,22 +1,29 @@
 #pragma once
-// The category list with a process-wide cache that screens and services read synchronously to
-// turn a category id into a name or an icon. "other" always exists, sorts last, and is never
+// The category list with a cache that screens and services read synchronously to turn a
+// category id into a name or an icon. "other" always exists, sorts last, and is never
 // renamed or deleted here.
 #include <QString>
 #include <optional>
 #include <vector>
 
+#include <memory>
+
 #include "core/clock.h"
+#include "core/providers/provider.h"
 #include "models/category.h"
 
 namespace brumelo {
 
+class DatabaseHelper;
+class ExpenseDatabase;
+
 class CategoryService {
  public:
-  // The service, without loading the cache.
-  static CategoryService& instance();
-  // The service, loading the cache when it is not loaded yet.
-  static CategoryService& getInstance();
+  CategoryService(std::shared_ptr<ExpenseDatabase> database, std::shared_ptr<DatabaseHelper> helper,
+                  Clock clock = systemClock());
+
+  // Loads the cache when it is not loaded yet.
+  void ensureLoaded();
 
   std::vector<Category> getCategories();
   std::optional<Category> getCategoryById(const QString& id);
@@ -30,24 +37,31 @@ class CategoryService {
   std::vector<Category> deleteCategory(const QString& id);
 
   // Cache lookups; they never touch the database.
-  static QString getNameSync(const QString& id);
-  static QString getEmojiSync(const QString& id);
-  static QString getEmojiByNameSync(const QString& name);
-  static std::optional<QString> getIdByNameSync(const QString& name);
+  QString getNameSync(const QString& id) const;
+  QString getEmojiSync(const QString& id) const;
+  QString getEmojiByNameSync(const QString& name) const;
+  std::optional<QString> getIdByNameSync(const QString& name) const;
 
   // The cache as it stands, and its replacement (the categories notifier keeps it in step).
-  static const std::vector<Category>& cachedCategories();
-  static bool isCacheLoaded();
-  static void setCache(std::vector<Category> categories);
+  const std::vector<Category>& cachedCategories() const { return cache_; }
+  bool isCacheLoaded() const { return loaded_; }
+  void setCache(std::vector<Category> categories);
 
-  // The clock for new category ids and history times (tests fix it).
+  // The clock for new category ids and history times.
   void setClock(Clock clock) { clock_ = std::move(clock); }
-  // Forgets the cache. For tests.
-  static void resetForTesting();
 
  private:
-  CategoryService() = default;
-  Clock clock_ = systemClock();
+  const Category* findById(const QString& id) const;
+  const Category* findByName(const QString& name) const;
+
+  std::shared_ptr<ExpenseDatabase> database_;
+  std::shared_ptr<DatabaseHelper> helper_;
+  Clock clock_;
+  std::vector<Category> cache_;
+  bool loaded_ = false;
 };
+
+// The category service of the ledger; its cache is loaded at start-up.
+extern const Provider<std::shared_ptr<CategoryService>> categoryServiceProvider;
 
 }  // namespace brumelo

@@ -13,10 +13,8 @@ namespace {
 
 }  // namespace
 
-CrashReportingService& CrashReportingService::instance() {
-  static CrashReportingService service;
-  return service;
-}
+const Provider<std::shared_ptr<CrashReportingService>> crashReportingServiceProvider{
+    "crashReportingServiceProvider", [](Ref&) { return std::make_shared<CrashReportingService>(); }};
 
 void CrashReportingService::recordFailure(const QString& message, const std::exception_ptr& error) {
   Q_UNUSED(message);

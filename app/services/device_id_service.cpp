@@ -3,17 +3,18 @@
 #include <QUuid>
 
 #include "core/preference_store.h"
+#include "core/providers/shared_preferences_provider.h"
 
 namespace brumelo {
 
-DeviceIdService& DeviceIdService::instance() {
-  static DeviceIdService service;
-  return service;
-}
+const Provider<std::shared_ptr<DeviceIdService>> deviceIdServiceProvider{
+    "deviceIdServiceProvider",
+    [](Ref& ref) { return std::make_shared<DeviceIdService>(ref.watch(sharedPreferencesProvider)); }};
+
+DeviceIdService::DeviceIdService(std::shared_ptr<PreferenceStore> store) : store_(std::move(store)) {}
 
 QString DeviceIdService::getDeviceId() {
   if (deviceId_) return *deviceId_;
-  if (!store_) store_ = PreferenceStore::openDefault();
   if (auto stored = store_->getString(QStringLiteral("device_id"))) {
     deviceId_ = *stored;
     return *deviceId_;
@@ -22,11 +23,6 @@ QString DeviceIdService::getDeviceId() {
   deviceId_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
   store_->setString(QStringLiteral("device_id"), *deviceId_);
   return *deviceId_;
-}
-
-void DeviceIdService::resetForTesting() {
-  deviceId_.reset();
-  store_.reset();
 }
 
 }  // namespace brumelo

@@ -5,29 +5,25 @@
 #include <memory>
 #include <optional>
 
+#include "core/providers/provider.h"
+
 namespace brumelo {
 
 class PreferenceStore;
 
 class DeviceIdService {
  public:
-  static DeviceIdService& instance();
-
-  // The store that keeps the id; start-up hands in the process's store. Without one, the
-  // default store of the application-support folder is opened on first use.
-  void setPreferenceStore(std::shared_ptr<PreferenceStore> store) { store_ = std::move(store); }
+  explicit DeviceIdService(std::shared_ptr<PreferenceStore> store);
 
   // The id: from memory, else from the store, else a new one written to the store. A store
   // failure reaches the caller.
   QString getDeviceId();
 
-  // Forgets the id held in memory and the store. For tests.
-  void resetForTesting();
-
  private:
-  DeviceIdService() = default;
   std::shared_ptr<PreferenceStore> store_;
   std::optional<QString> deviceId_;
 };
+
+extern const Provider<std::shared_ptr<DeviceIdService>> deviceIdServiceProvider;
 
 }  // namespace brumelo

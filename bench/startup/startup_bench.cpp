@@ -12,6 +12,7 @@
 
 #include "data/database_factory.h"
 #include "data/database_helper.h"
+#include "data/expense_database.h"
 #include "features/expense/data/expense_data_source.h"
 #include "features/main/presentation/brumelo_desktop_app.h"
 #include "main_desktop.h"
@@ -36,7 +37,8 @@ int seed(int count) {
     e.date = from + static_cast<qint64>(random.bounded(static_cast<double>(to - from)));
     all.push_back(e);
   }
-  ExpenseDataSource(DatabaseHelper::instance()).insertAll(all);
+  DatabaseHelper helper(std::make_shared<ExpenseDatabase>());
+  ExpenseDataSource(helper).insertAll(all);
   std::printf("seeded %d expenses\n", count);
   return 0;
 }
@@ -53,7 +55,7 @@ int main(int argc, char** argv) {
 
   QMainWindow window;
   window.setGeometry(10, 10, 1200, 800);
-  brumelo::desktopMain(&window, {});
+  brumelo::desktopMain(&window, {}, nullptr);
   window.show();
   // Poll for the root view, then force its first frame.
   QTimer poll;

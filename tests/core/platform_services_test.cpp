@@ -18,8 +18,7 @@ class FakeLauncher : public UrlLauncher {
 };
 
 TEST(PlatformServicesTest, RegisteredServiceIsFoundAndMissingOneFailsClearly) {
-  auto& services = PlatformServices::instance();
-  services.unregisterService<UrlLauncher>();
+  PlatformServices services;
   EXPECT_EQ(services.find<UrlLauncher>(), nullptr);
   EXPECT_THROW(services.get<UrlLauncher>(), AppException);
   auto fake = std::make_shared<FakeLauncher>();
@@ -27,6 +26,7 @@ TEST(PlatformServicesTest, RegisteredServiceIsFoundAndMissingOneFailsClearly) {
   services.get<UrlLauncher>()->openUrl(QUrl("https://example.org"));
   EXPECT_EQ(fake->opened.size(), 1);
   services.unregisterService<UrlLauncher>();
+  EXPECT_EQ(services.find<UrlLauncher>(), nullptr);
 }
 
 TEST(PlatformServicesTest, DeepLinksOfOtherSchemesAreDropped) {

@@ -13,7 +13,7 @@ QDateTime local(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
 
 class CategoryBudgetHistoryTest : public test::LedgerTest {
  protected:
-  CategoryBudgetHistoryDataSource history{DatabaseHelper::instance()};
+  CategoryBudgetHistoryDataSource history{helper()};
   qint64 save(const QString& category, std::optional<qint64> amount, const QDateTime& at) {
     return history.save({std::nullopt, category, amount, at});
   }

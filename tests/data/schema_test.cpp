@@ -192,9 +192,9 @@ TEST_F(SchemaTest, NewFileHoldsTheNotificationRowAndSevenCategories) {
 }
 
 TEST_F(SchemaTest, BothAccessClassesShareOneConnection) {
-  EXPECT_EQ(&DatabaseHelper::instance().database(), &ExpenseDatabase::instance().database());
-  DatabaseHelper::instance().database().execute("INSERT INTO budget_history (budget) VALUES (?)", {5000});
-  EXPECT_EQ(ExpenseDatabase::instance().database().query("SELECT * FROM budget_history").size(), 1u);
+  EXPECT_EQ(&helper().database(), &expenseDatabase().database());
+  helper().database().execute("INSERT INTO budget_history (budget) VALUES (?)", {5000});
+  EXPECT_EQ(expenseDatabase().database().query("SELECT * FROM budget_history").size(), 1u);
 }
 
 // A file written by an older version: fewer tables and columns, rows in them, user version 5.
@@ -264,10 +264,10 @@ TEST_F(SchemaTest, AFileThatCannotBeOpenedFailsWithALogLineAndIsRetried) {
   const QString path = applicationSupportPath(ExpenseDatabase::kFileName);
   ASSERT_TRUE(QDir().mkpath(path));  // a folder where the file should be
   test::LogCapture log;
-  EXPECT_THROW(ExpenseDatabase::instance().database(), DatabaseException);
+  EXPECT_THROW(expenseDatabase().database(), DatabaseException);
   EXPECT_EQ(log.count("[ExpenseDatabase] Init failed: "), 1);
   ASSERT_TRUE(QDir(path).removeRecursively());
-  EXPECT_EQ(ExpenseDatabase::instance().database().userVersion(), 1);
+  EXPECT_EQ(expenseDatabase().database().userVersion(), 1);
 }
 
 TEST_F(SchemaTest, DuplicateCloudIdsFailTheOpen) {
@@ -279,13 +279,13 @@ TEST_F(SchemaTest, DuplicateCloudIdsFailTheOpen) {
     raw->execute("INSERT INTO expenses (store, amount, categoryId, date, cloud_id) VALUES ('b', 1, 'food', 1, 'same')");
   }
   test::LogCapture log;
-  EXPECT_THROW(ExpenseDatabase::instance().database(), DatabaseException);
+  EXPECT_THROW(expenseDatabase().database(), DatabaseException);
   EXPECT_TRUE(log.contains("[ExpenseDatabase] Init failed: "));
 }
 
 TEST_F(SchemaTest, EnsureRequiredColumnsAddsAMissingFlagColumn) {
   db().execute("ALTER TABLE fixed_expenses DROP COLUMN is_excluded_from_budget");
-  DatabaseHelper::instance().ensureRequiredColumns();
+  helper().ensureRequiredColumns();
   EXPECT_TRUE(db().tableColumns("fixed_expenses").contains("is_excluded_from_budget"));
 }
 
@@ -296,11 +296,11 @@ TEST_F(SchemaTest, DeletingACategoryLeavesItsExpensesAlone) {
 }
 
 TEST_F(SchemaTest, ActiveExpensesSkipSoftDeletedRowsNewestFirst) {
-  EXPECT_TRUE(ExpenseDatabase::instance().getActiveExpenses().empty());
+  EXPECT_TRUE(expenseDatabase().getActiveExpenses().empty());
   db().execute("INSERT INTO expenses (store, amount, categoryId, date) VALUES ('old', 1, 'food', 100)");
   db().execute("INSERT INTO expenses (store, amount, categoryId, date) VALUES ('new', 1, 'food', 200)");
   db().execute("INSERT INTO expenses (store, amount, categoryId, date, deleted_at) VALUES ('gone', 1, 'food', 300, 'x')");
-  const auto active = ExpenseDatabase::instance().getActiveExpenses();
+  const auto active = expenseDatabase().getActiveExpenses();
   ASSERT_EQ(active.size(), 2u);
   EXPECT_EQ(active[0].store, "new");
   EXPECT_EQ(active[1].store, "old");
@@ -318,9 +318,9 @@ TEST_F(SchemaTest, AFileThatIsNotADatabaseFailsTheOpenWithoutACrash) {
   file.write(QByteArray(4096, 'x'));
   file.close();
   test::LogCapture log;
-  EXPECT_THROW(ExpenseDatabase::instance().database(), DatabaseException);
+  EXPECT_THROW(expenseDatabase().database(), DatabaseException);
   EXPECT_TRUE(log.contains("[ExpenseDatabase] Init failed: "));
-  EXPECT_THROW(DatabaseHelper::instance().database(), DatabaseException);
+  EXPECT_THROW(helper().database(), DatabaseException);
 }
 
 }  // namespace

@@ -13,11 +13,11 @@ namespace {
 class CategoriesNotifierTest : public test::LedgerTest {};
 
 TEST_F(CategoriesNotifierTest, LoadsAtOnceAndKeepsTheCacheInStep) {
-  ProviderContainer container;
+  ProviderContainer& container = this->container();
   const auto state = container.read(categoriesProvider);
   ASSERT_TRUE(state.hasValue());
   EXPECT_EQ(state.value().size(), 7u);
-  EXPECT_TRUE(CategoryService::isCacheLoaded());
+  EXPECT_TRUE(categoryService().isCacheLoaded());
 
   int changes = 0;
   auto subscription = container.listen(categoriesProvider, [&](const auto*, const auto&) { ++changes; });
@@ -25,20 +25,20 @@ TEST_F(CategoriesNotifierTest, LoadsAtOnceAndKeepsTheCacheInStep) {
   container.read(categoriesProvider.notifier).updateCategories({mine});
   EXPECT_EQ(changes, 1);
   EXPECT_EQ(container.read(categoriesProvider).value().size(), 1u);
-  EXPECT_EQ(CategoryService::getNameSync("x"), "Mine");
-  EXPECT_EQ(ExpenseDatabase::instance().getAllCategories().size(), 7u);  // the table is untouched
+  EXPECT_EQ(categoryService().getNameSync("x"), "Mine");
+  EXPECT_EQ(expenseDatabase().getAllCategories().size(), 7u);  // the table is untouched
 }
 
 TEST_F(CategoriesNotifierTest, AFailedLoadPublishesTheErrorAndLeavesTheCache) {
-  CategoriesNotifier notifier;
+  CategoriesNotifier notifier(container().read(categoryServiceProvider));
   db().execute("DROP TABLE categories");
   notifier.refresh();
   EXPECT_TRUE(notifier.state().hasError());
-  EXPECT_EQ(CategoryService::cachedCategories().size(), 7u);
+  EXPECT_EQ(categoryService().cachedCategories().size(), 7u);
 }
 
 TEST_F(CategoriesNotifierTest, TheRepositoryProviderServesTheLedger) {
-  ProviderContainer container;
+  ProviderContainer& container = this->container();
   const auto repository = container.read(expenseRepositoryProvider);
   EXPECT_EQ(container.read(expenseRepositoryProvider), repository);
   Expense e;

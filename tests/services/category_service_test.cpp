@@ -9,7 +9,7 @@ namespace {
 
 class CategoryServiceTest : public test::LedgerTest {
  protected:
-  CategoryService& service = CategoryService::instance();
+  CategoryService& service = categoryService();
   qint64 clockMillis = 1700000000000;
   void SetUp() override {
     service.setClock([this] { return QDateTime::fromMSecsSinceEpoch(clockMillis++, Qt::LocalTime); });
@@ -21,25 +21,25 @@ class CategoryServiceTest : public test::LedgerTest {
     for (const Category& c : list) out << c.id;
     return out;
   }
-  int sortOrderOf(const QString& id) { return ExpenseDatabase::instance().getCategoryById(id)->sortOrder; }
+  int sortOrderOf(const QString& id) { return expenseDatabase().getCategoryById(id)->sortOrder; }
 };
 
 TEST_F(CategoryServiceTest, LookupsBeforeAndAfterTheCacheIsLoaded) {
-  EXPECT_EQ(CategoryService::getNameSync("food"), "food");
-  EXPECT_EQ(CategoryService::getEmojiSync("food"), "📋");
-  EXPECT_EQ(CategoryService::getIdByNameSync("Food"), std::nullopt);
-  CategoryService::getInstance();
-  EXPECT_TRUE(CategoryService::isCacheLoaded());
-  EXPECT_EQ(CategoryService::getNameSync("food"), "Food");  // the tests run in an English locale
-  EXPECT_EQ(CategoryService::getNameSync("unknown"), "Other");
-  EXPECT_EQ(CategoryService::getEmojiSync("unknown"), "more_horiz");
-  EXPECT_EQ(CategoryService::getEmojiByNameSync("Cafe"), "local_cafe");
-  EXPECT_EQ(CategoryService::getEmojiByNameSync("cafe"), "📋");
-  EXPECT_EQ(CategoryService::getIdByNameSync("Medical"), "medical");
+  EXPECT_EQ(categoryService().getNameSync("food"), "food");
+  EXPECT_EQ(categoryService().getEmojiSync("food"), "📋");
+  EXPECT_EQ(categoryService().getIdByNameSync("Food"), std::nullopt);
+  categoryService().ensureLoaded();
+  EXPECT_TRUE(categoryService().isCacheLoaded());
+  EXPECT_EQ(categoryService().getNameSync("food"), "Food");  // the tests run in an English locale
+  EXPECT_EQ(categoryService().getNameSync("unknown"), "Other");
+  EXPECT_EQ(categoryService().getEmojiSync("unknown"), "more_horiz");
+  EXPECT_EQ(categoryService().getEmojiByNameSync("Cafe"), "local_cafe");
+  EXPECT_EQ(categoryService().getEmojiByNameSync("cafe"), "📋");
+  EXPECT_EQ(categoryService().getIdByNameSync("Medical"), "medical");
 
-  CategoryService::setCache({});
-  EXPECT_EQ(CategoryService::getNameSync("x"), "기타");
-  EXPECT_EQ(CategoryService::getEmojiSync("x"), "📋");
+  categoryService().setCache({});
+  EXPECT_EQ(categoryService().getNameSync("x"), "기타");
+  EXPECT_EQ(categoryService().getEmojiSync("x"), "📋");
 }
 
 TEST_F(CategoryServiceTest, NewCategoriesSortBeforeOther) {
@@ -49,7 +49,7 @@ TEST_F(CategoryServiceTest, NewCategoriesSortBeforeOther) {
   EXPECT_EQ(sortOrderOf("1700000000000"), 6);
   service.addCategory("Books", "book");
   EXPECT_EQ(sortOrderOf("1700000000001"), 7);
-  EXPECT_EQ(CategoryService::getNameSync("1700000000001"), "Books");
+  EXPECT_EQ(categoryService().getNameSync("1700000000001"), "Books");
 
   // An exact name is not added twice; a different case or a trailing space is.
   EXPECT_EQ(service.addCategory("Pets", "x").size(), 9u);
@@ -71,17 +71,17 @@ TEST_F(CategoryServiceTest, ReorderKeepsOtherLastAndTheGivenListAsTheCache) {
   EXPECT_EQ(sortOrderOf("other"), 999);
   EXPECT_EQ(sortOrderOf("cafe"), 2);
   EXPECT_EQ(sortOrderOf("transport"), 2);  // not in the list: unchanged
-  EXPECT_EQ(ids(CategoryService::cachedCategories()), (QStringList{"food", "other", "cafe"}));
+  EXPECT_EQ(ids(categoryService().cachedCategories()), (QStringList{"food", "other", "cafe"}));
   EXPECT_FALSE(db().queryFirst("SELECT updated_at FROM categories WHERE id = 'cafe'")->value("updated_at").isNull());
 }
 
 TEST_F(CategoryServiceTest, ReorderPushesEveryRowOnlyWhileTheSessionIsActive) {
   auto backend = std::make_shared<test::RecordingPushBackend>();
-  SyncPushService::instance().setBackend(backend);
+  pushService().setBackend(backend);
   const auto list = service.getCategories();
   service.reorderCategories(list);
   EXPECT_TRUE(backend->calls.empty());
-  SyncPushService::instance().setSessionActive(true);
+  pushService().setSessionActive(true);
   service.reorderCategories(list);
   EXPECT_EQ(backend->upserts().size(), 7u);
   EXPECT_EQ(backend->upserts()[0].backendTable, "sync_categories");
@@ -89,11 +89,11 @@ TEST_F(CategoryServiceTest, ReorderPushesEveryRowOnlyWhileTheSessionIsActive) {
 
 TEST_F(CategoryServiceTest, OtherIsNeverRenamedOrDeleted) {
   EXPECT_EQ(service.deleteCategory("other").size(), 7u);
-  EXPECT_EQ(ExpenseDatabase::instance().deleteCategory("other"), 0);
+  EXPECT_EQ(expenseDatabase().deleteCategory("other"), 0);
   service.updateCategory("other", "Misc", "x");
-  EXPECT_EQ(ExpenseDatabase::instance().getCategoryById("other")->name, "Other");
+  EXPECT_EQ(expenseDatabase().getCategoryById("other")->name, "Other");
   service.updateCategory("cafe", "Coffee", "coffee");
-  const auto cafe = ExpenseDatabase::instance().getCategoryById("cafe");
+  const auto cafe = expenseDatabase().getCategoryById("cafe");
   EXPECT_EQ(cafe->name, "Coffee");
   EXPECT_EQ(cafe->sortOrder, 1);
   EXPECT_EQ(service.deleteCategory("cafe").size(), 6u);
@@ -105,7 +105,7 @@ TEST_F(CategoryServiceTest, BudgetChangesWriteHistoryFirst) {
   service.updateCategoryBudget("food", 50000);
   ASSERT_EQ(historyRows().size(), 1u);
   EXPECT_EQ(historyRows()[0].value("budget_amount").integer(), 50000);
-  EXPECT_EQ(ExpenseDatabase::instance().getCategoryById("food")->budgetAmount, 50000);
+  EXPECT_EQ(expenseDatabase().getCategoryById("food")->budgetAmount, 50000);
 
   service.updateCategoryBudget("food", 50000);
   EXPECT_EQ(historyRows().size(), 1u);

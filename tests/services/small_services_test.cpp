@@ -18,16 +18,13 @@ namespace {
 
 class DeviceIdServiceTest : public ::testing::Test {
  protected:
-  void SetUp() override { DeviceIdService::instance().resetForTesting(); }
-  void TearDown() override { DeviceIdService::instance().resetForTesting(); }
   QTemporaryDir dir;
   QString path() const { return dir.filePath("prefs.json"); }
 };
 
 TEST_F(DeviceIdServiceTest, IdIsCreatedOnceAndKept) {
   auto store = std::make_shared<PreferenceStore>(path());
-  DeviceIdService& service = DeviceIdService::instance();
-  service.setPreferenceStore(store);
+  DeviceIdService service(store);
   const QString id = service.getDeviceId();
   static const QRegularExpression uuid("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$");
   EXPECT_TRUE(uuid.match(id).hasMatch()) << id.toStdString();
@@ -37,17 +34,15 @@ TEST_F(DeviceIdServiceTest, IdIsCreatedOnceAndKept) {
   EXPECT_EQ(service.getDeviceId(), id);  // held in memory, the store is not read again
 
   // A later process reads the stored value.
-  service.resetForTesting();
-  service.setPreferenceStore(std::make_shared<PreferenceStore>(path()));
-  EXPECT_EQ(service.getDeviceId(), "changed behind its back");
+  DeviceIdService later(std::make_shared<PreferenceStore>(path()));
+  EXPECT_EQ(later.getDeviceId(), "changed behind its back");
 }
 
 TEST_F(DeviceIdServiceTest, AFailedWriteReachesTheCallerAndTheIdIsKept) {
   QFile blocker(dir.filePath("not-a-folder"));
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   blocker.close();
-  DeviceIdService& service = DeviceIdService::instance();
-  service.setPreferenceStore(std::make_shared<PreferenceStore>(dir.filePath("not-a-folder/prefs.json")));
+  DeviceIdService service(std::make_shared<PreferenceStore>(dir.filePath("not-a-folder/prefs.json")));
   EXPECT_THROW(service.getDeviceId(), AppException);
   const QString id = service.getDeviceId();  // from memory: no second write, no second id
   EXPECT_EQ(id.size(), 36);
@@ -57,15 +52,12 @@ TEST_F(DeviceIdServiceTest, AFailedWriteReachesTheCallerAndTheIdIsKept) {
 TEST(AppConfigServiceTest, RateLimitFlagComesFromTheCache) {
   QTemporaryDir dir;
   auto store = std::make_shared<PreferenceStore>(dir.filePath("p.json"));
-  AppConfigService& config = AppConfigService::instance();
-  config.resetForTesting();
-  config.setPreferenceStore(store);
+  AppConfigService config(store);
   config.initFromCache();
   EXPECT_FALSE(config.rateLimitEnabled());
   store->setBool("rate_limit_enabled", true);
   config.initFromCache();
   EXPECT_TRUE(config.rateLimitEnabled());
-  config.resetForTesting();
 }
 
 TEST(AnalyticsServiceTest, AmountBucketsHaveInclusiveUpperBounds) {
@@ -79,22 +71,24 @@ TEST(AnalyticsServiceTest, AmountBucketsHaveInclusiveUpperBounds) {
 
 TEST(AnalyticsServiceTest, EventsGoNowhereWithoutAReporter) {
   test::LogCapture log;
-  AnalyticsService::instance().logExpenseSaved(1500, "food", false, true, false, "manual", false, true);
-  AnalyticsService::instance().logUiClick("stats", "main");
+  AnalyticsService analytics;
+  analytics.logExpenseSaved(1500, "food", false, true, false, "manual", false, true);
+  analytics.logUiClick("stats", "main");
   EXPECT_TRUE(log.lines().isEmpty());
 
   QVariantMap seen;
-  AnalyticsService::instance().setReporter([&](const QString&, const QVariantMap& p) { seen = p; });
-  AnalyticsService::instance().logBudgetSet(1000, 600000);
-  AnalyticsService::instance().setReporter(nullptr);
+  analytics.setReporter([&](const QString&, const QVariantMap& p) { seen = p; });
+  analytics.logBudgetSet(1000, 600000);
+  analytics.setReporter(nullptr);
   EXPECT_EQ(seen.value("budget_bucket"), "0-1k");
   EXPECT_EQ(seen.value("income_bucket"), "500k+");
 }
 
 TEST(CrashReportingServiceTest, EachRecordingLogsOneLineAndReturns) {
   test::LogCapture log;
-  CrashReportingService::instance().recordFailure("dashboard", std::make_exception_ptr(std::runtime_error("x")));
-  CrashReportingService::instance().recordFailure("dashboard", {});
+  CrashReportingService crashes;
+  crashes.recordFailure("dashboard", std::make_exception_ptr(std::runtime_error("x")));
+  crashes.recordFailure("dashboard", {});
   EXPECT_EQ(log.count("[CrashReporting] Failed to record failure: "), 2);
 }
 

@@ -1,13 +1,15 @@
 #pragma once
-// A fresh expense_database.db per test in a temporary application-support folder, a push
-// service with its session flag off, and a backend double that records what reaches it.
+// A fresh expense_database.db per test in a temporary application-support folder, a container
+// whose push service (session flag off) hears the ledger's writes, and a backend double that
+// records what reaches it.
 #include <gtest/gtest.h>
 
 #include <QCoroTask>
 #include <vector>
 
-#include "data/database_helper.h"
-#include "data/expense_database.h"
+#include "core/providers/provider_container.h"
+#include "data/data_providers.h"
+#include "data/database_factory.h"
 #include "features/sync/data/sync_push_service.h"
 #include "services/category_service.h"
 #include "support/temp_folder.h"
@@ -58,29 +60,37 @@ class LedgerTest : public ::testing::Test {
     resetLedger();
   }
   ~LedgerTest() override {
-    resetLedger();
+    container_.reset();
+    closeSharedDatabases();
     qputenv("LC_ALL", previousLocale_);
   }
 
-  static void resetLedger() {
-    ExpenseDatabase::resetForTesting();
-    CategoryService::resetForTesting();
-    SyncPushService::instance().setSessionActive(false);
-    SyncPushService::instance().setBackend(nullptr);
+  // A new world: the next read opens the file again, as a new process would.
+  void resetLedger(std::vector<Override> extra = {}) {
+    container_.reset();
+    closeSharedDatabases();
+    extra.insert(extra.begin(), syncPushServiceAsWriteObserver());
+    container_ = std::make_unique<ProviderContainer>(std::move(extra));
   }
 
-  Database& db() { return ExpenseDatabase::instance().database(); }
+  ProviderContainer& container() { return *container_; }
+  ExpenseDatabase& expenseDatabase() { return *container_->read(expenseDatabaseProvider); }
+  DatabaseHelper& helper() { return *container_->read(databaseHelperProvider); }
+  CategoryService& categoryService() { return *container_->read(categoryServiceProvider); }
+  SyncPushService& pushService() { return *container_->read(syncPushServiceProvider); }
+  Database& db() { return expenseDatabase().database(); }
 
   // Turns the session on and records every push from here on.
   std::shared_ptr<RecordingPushBackend> recordPushes() {
     auto backend = std::make_shared<RecordingPushBackend>();
-    SyncPushService::instance().setBackend(backend);
-    SyncPushService::instance().setSessionActive(true);
+    pushService().setBackend(backend);
+    pushService().setSessionActive(true);
     return backend;
   }
 
   QByteArray previousLocale_;
   TempAppSupport support_;
+  std::unique_ptr<ProviderContainer> container_;
 };
 
 }  // namespace brumelo::test

@@ -1,23 +1,18 @@
 #include "core/backend/backend_client.h"
 
-#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QPointer>
 #include <QRegularExpression>
 
+#include "core/backend/backend_config.h"
 #include "core/backend/backend_error.h"
 #include "core/backend/json_reply.h"
 #include "core/error.h"
 #include "core/log.h"
+#include "core/providers/shared_preferences_provider.h"
 
 namespace brumelo {
 namespace {
-
-QPointer<BackendClient>& processClient() {
-  static QPointer<BackendClient> client;
-  return client;
-}
 
 QByteArray jsonBytes(const QJsonValue& value) {
   if (value.isObject()) return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
@@ -27,6 +22,13 @@ QByteArray jsonBytes(const QJsonValue& value) {
 }
 
 }  // namespace
+
+const Provider<std::shared_ptr<BackendClient>> backendClientProvider{
+    "backendClientProvider", [](Ref& ref) {
+      BackendClient::Options options;
+      options.preferences = ref.watch(sharedPreferencesProvider);
+      return std::make_shared<BackendClient>(BackendConfig::fromBuildAndEnvironment(), std::move(options));
+    }};
 
 BackendClient::BackendClient(BackendConfig config, Options options, QObject* parent)
     : QObject(parent), config_(std::move(config)), options_(std::move(options)), transport_(&network_) {
@@ -39,22 +41,6 @@ BackendClient::BackendClient(BackendConfig config, Options options, QObject* par
 
 BackendClient::~BackendClient() = default;
 
-QCoro::Task<> BackendClient::initialize(BackendConfig config, Options options) {
-  if (processClient()) {
-    logLine(QStringLiteral("[Backend] Client already initialised; skipped"));
-    co_return;
-  }
-  // Owned by the application object, so it goes before the network stack does.
-  processClient() = new BackendClient(std::move(config), std::move(options), QCoreApplication::instance());
-  co_await processClient()->start();
-}
-
-bool BackendClient::isInitialized() { return !processClient().isNull(); }
-
-BackendClient& BackendClient::instance() {
-  if (!processClient()) throw AppException(QStringLiteral("The backend client is not initialised"));
-  return *processClient();
-}
 
 QCoro::Task<> BackendClient::start() { co_await auth_->restoreSession(); }
 

@@ -5,9 +5,6 @@
 // is about to expire) or, signed out, the publishable key; headers a request already has are kept.
 // Requests go only to the project's own origin and redirects are never followed. Failures are
 // thrown as BackendError with the HTTP status and the backend's message.
-//
-// The application uses one client for the process: BackendClient::initialize at start-up, then
-// BackendClient::instance(). Tests construct their own.
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -24,6 +21,7 @@
 #include "core/backend/http_exchange.h"
 #include "core/backend/table_query.h"
 #include "core/clock.h"
+#include "core/providers/provider.h"
 
 namespace brumelo {
 
@@ -64,12 +62,6 @@ class BackendClient : public QObject {
   BackendClient(BackendConfig config, Options options, QObject* parent = nullptr);
   ~BackendClient() override;
 
-  // Creates the process's client and restores the kept session; a second call is skipped.
-  static QCoro::Task<> initialize(BackendConfig config, Options options);
-  static bool isInitialized();
-  // The process's client; throws AppException before initialize.
-  static BackendClient& instance();
-
   // Makes the kept session current (see BackendAuth::restoreSession).
   QCoro::Task<> start();
 
@@ -97,5 +89,9 @@ class BackendClient : public QObject {
   BackendTransport transport_;
   std::unique_ptr<BackendAuth> auth_;
 };
+
+// The client of the build's (or the environment's) backend, keeping its PKCE verifier in the
+// container's preference store. Start-up restores its kept session.
+extern const Provider<std::shared_ptr<BackendClient>> backendClientProvider;
 
 }  // namespace brumelo

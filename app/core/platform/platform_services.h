@@ -1,20 +1,20 @@
 #pragma once
 // The registry of platform services: interfaces of the application library (file dialogs,
-// opening URLs, deep links, connectivity, the sign-in window, ...) whose Qt implementations the
-// host program registers at start. The application reaches the platform only through them.
+// opening URLs, deep links, connectivity, the sign-in window, ...) whose implementations the host
+// program registers before it hands over. The application reaches the platform only through them,
+// as the value of platformServicesProvider.
 #include <QString>
 #include <memory>
 #include <typeindex>
 #include <unordered_map>
 
 #include "core/error.h"
+#include "core/providers/provider.h"
 
 namespace brumelo {
 
 class PlatformServices {
  public:
-  static PlatformServices& instance();
-
   template <class Interface>
   void registerService(std::shared_ptr<Interface> service) {
     services_[std::type_index(typeid(Interface))] = std::static_pointer_cast<void>(std::move(service));
@@ -47,5 +47,9 @@ class PlatformServices {
  private:
   std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
 };
+
+// The host's registry in the root container; elsewhere an empty one.
+inline const Provider<std::shared_ptr<PlatformServices>> platformServicesProvider{
+    "platformServicesProvider", [](Ref&) { return std::make_shared<PlatformServices>(); }};
 
 }  // namespace brumelo

@@ -88,8 +88,7 @@ class QtShareService : public ShareService {
 
 }  // namespace
 
-void registerQtPlatformServices(QWidget* mainWindow) {
-  auto& services = PlatformServices::instance();
+void registerQtPlatformServices(PlatformServices& services, QWidget* mainWindow) {
   services.registerService<FileDialogService>(std::make_shared<QtFileDialogService>(mainWindow));
   services.registerService<UrlLauncher>(std::make_shared<QtUrlLauncher>());
   services.registerService<WindowActivator>(std::make_shared<QtWindowActivator>(mainWindow));

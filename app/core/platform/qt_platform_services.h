@@ -5,8 +5,10 @@
 
 namespace brumelo {
 
-// Registers every Qt implementation in PlatformServices, in a fixed order: file dialogs, URL
-// launcher, window activation, connectivity, deep links, share.
-void registerQtPlatformServices(QWidget* mainWindow);
+class PlatformServices;
+
+// Registers every Qt implementation in `services`, in a fixed order: file dialogs, URL launcher,
+// window activation, connectivity, deep links, share.
+void registerQtPlatformServices(PlatformServices& services, QWidget* mainWindow);
 
 }  // namespace brumelo

@@ -1,7 +1,12 @@
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include "backend_fixture.h"
+#include "core/backend/backend_client.h"
 #include "core/backend/backend_config.h"
+#include "core/preference_store.h"
+#include "core/providers/provider_container.h"
+#include "core/providers/shared_preferences_provider.h"
 #include "core/backend/pkce.h"
 #include "support/log_capture.h"
 
@@ -44,24 +49,25 @@ TEST(PkceTest, VerifierAndChallenge) {
   EXPECT_NE(verifier, pkce::generateCodeVerifier());
 }
 
-class ProcessClientTest : public BackendFixture {};
+class ContainerClientTest : public BackendFixture {};
 
-TEST_F(ProcessClientTest, TheProcessClientIsInitialisedOnce) {
-  BackendClient::Options options;
-  options.credentials = store_;
-  const bool earlier = BackendClient::isInitialized();  // by an earlier round of --gtest_repeat
-  await(BackendClient::initialize(BackendConfig{double_.url(), double_.publishableKey()}, options));
-  ASSERT_TRUE(BackendClient::isInitialized());
-  BackendClient* first = &BackendClient::instance();
-  const QUrl url = first->config().projectUrl;
-  if (!earlier) {
-    EXPECT_EQ(url, double_.url());
+TEST_F(ContainerClientTest, EachContainerHasOneClientOfTheConfiguredBackend) {
+  const QByteArray previousUrl = qgetenv("BRUMELO_BACKEND_URL");
+  const QByteArray previousKey = qgetenv("BRUMELO_BACKEND_KEY");
+  qputenv("BRUMELO_BACKEND_URL", double_.url().toString().toUtf8());
+  qputenv("BRUMELO_BACKEND_KEY", double_.publishableKey().toUtf8());
+  QTemporaryDir dir;
+  auto prefs = std::make_shared<PreferenceStore>(dir.filePath("prefs.json"));
+  {
+    ProviderContainer container({sharedPreferencesProvider.overrideWithValue(prefs)});
+    const auto first = container.read(backendClientProvider);
+    EXPECT_EQ(container.read(backendClientProvider), first);
+    EXPECT_EQ(first->config().projectUrl, double_.url());
+    ProviderContainer other({sharedPreferencesProvider.overrideWithValue(prefs)});
+    EXPECT_NE(other.read(backendClientProvider), first);
   }
-  LogCapture logs;
-  await(BackendClient::initialize(BackendConfig{QUrl("https://other.supabase.co"), "k"}, options));
-  EXPECT_EQ(&BackendClient::instance(), first);
-  EXPECT_EQ(BackendClient::instance().config().projectUrl, url);
-  EXPECT_TRUE(logs.contains("[Backend] Client already initialised; skipped"));
+  qputenv("BRUMELO_BACKEND_URL", previousUrl);
+  qputenv("BRUMELO_BACKEND_KEY", previousKey);
 }
 
 }  // namespace

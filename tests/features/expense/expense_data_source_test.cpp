@@ -36,7 +36,7 @@ QStringList stores(const std::vector<Expense>& expenses) {
 class ExpenseDataSourceTest : public test::LedgerTest {
  protected:
   QDateTime now = local(2025, 3, 15, 10, 30);
-  ExpenseDataSource source{DatabaseHelper::instance(), [this] { return now; }};
+  ExpenseDataSource source{helper(), [this] { return now; }};
 
   qint64 add(const Expense& e) { return source.insert(e); }
   Row stored(qint64 id) { return *db().queryFirst("SELECT * FROM expenses WHERE id = ?", {id}); }
@@ -263,11 +263,11 @@ TEST_F(ExpenseDataSourceTest, FixedExpenseLinksAreDeletedAfterAndDetachedBefore)
 
 TEST_F(ExpenseDataSourceTest, RowsAreReadBackForThePushOnlyWhileTheSessionIsActive) {
   auto pushes = std::make_shared<test::RecordingPushBackend>();
-  SyncPushService::instance().setBackend(pushes);
+  pushService().setBackend(pushes);
   add(expense("a", 1, at(2025, 3, 1), "cafe"));
   EXPECT_EQ(source.updateCategoryToEtc("cafe", "other"), 1);
   EXPECT_TRUE(pushes->calls.empty());
-  SyncPushService::instance().setSessionActive(true);
+  pushService().setSessionActive(true);
   EXPECT_EQ(source.updateCategoryToEtc("other", "other"), 1);  // same category: updated_at rewritten
   ASSERT_EQ(pushes->upserts().size(), 1u);
   EXPECT_EQ(pushes->upserts()[0].row.value("category_id").text(), "other");

@@ -8,6 +8,7 @@
 
 #include "core/error.h"
 #include "core/preference_store.h"
+#include "core/providers/shared_preferences_provider.h"
 #include "main_desktop.h"
 #include "services/app_config_service.h"
 #include "services/category_service.h"
@@ -22,8 +23,6 @@ class DesktopStartupTest : public test::LedgerTest {
  protected:
   DesktopStartupTest() {
     prefs = std::make_shared<PreferenceStore>(support_.filePath("prefs.json"));
-    DeviceIdService::instance().resetForTesting();
-    AppConfigService::instance().resetForTesting();
   }
 
   StartupOptions options(CurrencyConfig currency = JpyConfig()) {
@@ -34,13 +33,16 @@ class DesktopStartupTest : public test::LedgerTest {
     return o;
   }
 
+  // Each preparation is a launch of its own: a new root container over the same files.
   std::shared_ptr<PreferenceStore> prepare(StartupOptions o) {
+    resetLedger({sharedPreferencesProvider.overrideWithValue(prefs)});
     std::shared_ptr<PreferenceStore> result;
     std::exception_ptr failure;
     bool done = false;
     [&]() -> QCoro::Task<> {
       try {
-        result = co_await prepareApplication(std::move(o));
+        co_await prepareApplication(container(), std::move(o));
+        result = container().read(sharedPreferencesProvider);
       } catch (...) {
         failure = std::current_exception();
       }
@@ -83,14 +85,13 @@ TEST_F(DesktopStartupTest, OnboardingFalseCountsAsFirstLaunch) {
 }
 
 TEST_F(DesktopStartupTest, HistoryRepairSeedsOnlyBudgetsOfOneOrMore) {
-  CategoryService& service = CategoryService::getInstance();
+  CategoryService& service = categoryService();
   const auto categories = service.getCategories();
   ASSERT_GE(categories.size(), 3u);
   db().execute("UPDATE categories SET budget_amount = 0 WHERE id = ?", {categories[0].id});
   db().execute("UPDATE categories SET budget_amount = 50000 WHERE id = ?", {categories[1].id});
-  CategoryService::resetForTesting();
   test::LogCapture logs;
-  migrateCategoryBudgetHistory(CategoryService::getInstance());
+  migrateCategoryBudgetHistory(container());
   EXPECT_EQ(historyRows(), 1);
   EXPECT_EQ(historyRows("category_id = '" + categories[1].id + "' AND created_at LIKE '2020-01-01T00:00:00%'"), 1);
   EXPECT_TRUE(logs.contains("[Desktop Migration] Category budget history initialized"));
@@ -98,41 +99,38 @@ TEST_F(DesktopStartupTest, HistoryRepairSeedsOnlyBudgetsOfOneOrMore) {
 
 TEST_F(DesktopStartupTest, HistoryRepairWithNothingToSeedStillLogs) {
   test::LogCapture logs;
-  migrateCategoryBudgetHistory(CategoryService::getInstance());
+  migrateCategoryBudgetHistory(container());
   EXPECT_EQ(historyRows(), 0);
   EXPECT_TRUE(logs.contains("[Desktop Migration] Category budget history initialized"));
 }
 
 TEST_F(DesktopStartupTest, HistoryRepairMovesLaterDatesBackIncludingSoftDeletedRows) {
-  CategoryService& service = CategoryService::getInstance();
   db().execute("INSERT INTO category_budget_history (category_id, budget_amount, created_at) VALUES ('food', 1, '2024-05-01T10:00:00.000')");
   db().execute("INSERT INTO category_budget_history (category_id, budget_amount, created_at, deleted_at) VALUES ('food', 2, '2024-06-01T10:00:00.000', '2024-06-02T00:00:00.000')");
   test::LogCapture logs;
-  migrateCategoryBudgetHistory(service);
+  migrateCategoryBudgetHistory(container());
   EXPECT_EQ(historyRows("created_at LIKE '2020-01-01T00:00:00%'"), 2);
   EXPECT_TRUE(logs.contains("[Desktop Migration] Category budget history dates fixed to 2020-01-01"));
 
   test::LogCapture second;
-  migrateCategoryBudgetHistory(service);  // nothing left to change
+  migrateCategoryBudgetHistory(container());  // nothing left to change
   EXPECT_FALSE(second.contains("[Desktop Migration]"));
   EXPECT_EQ(historyRows(), 2);
 }
 
 TEST_F(DesktopStartupTest, HistoryAtOrBeforeTheBaselineIsLeftAlone) {
-  CategoryService& service = CategoryService::getInstance();
   db().execute("INSERT INTO category_budget_history (category_id, budget_amount, created_at) VALUES ('food', 1, '2020-01-01T00:00:00.000')");
   db().execute("INSERT INTO category_budget_history (category_id, budget_amount, created_at) VALUES ('food', 2, '2023-01-01T00:00:00.000')");
-  migrateCategoryBudgetHistory(service);
+  migrateCategoryBudgetHistory(container());
   EXPECT_EQ(historyRows("created_at LIKE '2023-01-01%'"), 1);
 }
 
 TEST_F(DesktopStartupTest, OnlySoftDeletedHistoryCountsAsNoneAndSeeds) {
-  CategoryService& service = CategoryService::getInstance();
+  CategoryService& service = categoryService();
   const auto categories = service.getCategories();
   db().execute("UPDATE categories SET budget_amount = 7000 WHERE id = ?", {categories[0].id});
   db().execute("INSERT INTO category_budget_history (category_id, budget_amount, created_at, deleted_at) VALUES ('x', 1, '2024-01-01T00:00:00.000', '2024-01-02T00:00:00.000')");
-  CategoryService::resetForTesting();
-  migrateCategoryBudgetHistory(CategoryService::getInstance());
+  migrateCategoryBudgetHistory(container());
   EXPECT_EQ(historyRows("deleted_at IS NULL"), 1);
 }
 

@@ -62,7 +62,7 @@ TEST(MoreTabTest, QuotaFlagIsReadAtTheNextBuild) {
   EXPECT_EQ(tab->entries().size(), 5);
   auto store = app.container->read(sharedPreferencesProvider);
   store->setBool("rate_limit_enabled", true);
-  AppConfigService::instance().initFromCache();
+  app.container->read(appConfigServiceProvider)->initFromCache();
   EXPECT_EQ(tab->entries().size(), 5);  // not watched
   tab->rebuild();
   EXPECT_EQ(tab->entries().size(), 6);

@@ -51,16 +51,6 @@ class ScaffoldHarness {
     });
     AppLocalizations::setActive(QLocale(options.language));
     store_->setBool(QStringLiteral("rate_limit_enabled"), options.quotaOn);
-    AppConfigService::instance().resetForTesting();
-    AppConfigService::instance().setPreferenceStore(store_);
-    AppConfigService::instance().initFromCache();
-    AnalyticsService::instance().setReporter([this](const QString& event, const QVariantMap& parameters) {
-      events << event + QLatin1Char(':') +
-                    parameters.value(event == QLatin1String("screen_view") ? QStringLiteral("screen_name")
-                                                                            : QStringLiteral("feature"))
-                        .toString();
-    });
-
     std::vector<Override> overrides = options.overrides;
     overrides.push_back(sharedPreferencesProvider.overrideWithValue(store_));
     if (!options.routes.empty()) {
@@ -69,6 +59,13 @@ class ScaffoldHarness {
           [routes](Ref& ref) { return std::make_shared<Router>(routes, ref.container()); }));
     }
     container = std::make_unique<ProviderContainer>(std::move(overrides));
+    container->read(appConfigServiceProvider)->initFromCache();
+    container->read(analyticsServiceProvider)->setReporter([this](const QString& event, const QVariantMap& parameters) {
+      events << event + QLatin1Char(':') +
+                    parameters.value(event == QLatin1String("screen_view") ? QStringLiteral("screen_name")
+                                                                            : QStringLiteral("feature"))
+                        .toString();
+    });
     window = std::make_unique<QWidget>();
     router().setTransitionDuration(std::chrono::milliseconds(0));
     router().host()->setParent(window.get());
@@ -82,8 +79,6 @@ class ScaffoldHarness {
     window.reset();
     nextTurn();
     container.reset();
-    AnalyticsService::instance().setReporter(nullptr);
-    AppConfigService::instance().resetForTesting();
     setDeviceLocaleSource(std::move(previousLocale_));
     AppLocalizations::setActive(QLocale(QStringLiteral("ko")));
   }

@@ -87,13 +87,12 @@ TEST(TabRefreshTest, ReselectingAnOutOfDateTabRefreshesItWithoutReporting) {
   CountingRefresh refresh;
   ProviderContainer container;  // no scaffold: the bookkeeping lives in the providers
   QStringList events;
-  AnalyticsService::instance().setReporter([&events](const QString& event, const QVariantMap&) { events << event; });
+  container.read(analyticsServiceProvider)->setReporter([&events](const QString& event, const QVariantMap&) { events << event; });
   selectDesktopTab(container, 2, refresh.table);
   EXPECT_EQ(events, QStringList({"screen_view", "ui_click"}));
   notifyExpenseDataChanged(container);
   selectDesktopTab(container, 2, refresh.table);
   selectDesktopTab(container, 2, refresh.table);
-  AnalyticsService::instance().setReporter(nullptr);
   EXPECT_EQ(events.size(), 2);
   EXPECT_EQ(refresh.runs[2], 1);
   EXPECT_EQ(container.read(selectedTabIndexProvider), 2);
@@ -145,15 +144,14 @@ struct ControlledSync {
 class ShortcutTest : public ::testing::Test {
  protected:
   ShortcutTest() {
-    PlatformServices::instance().registerService<WindowActivator>(activator);
+    auto platform = std::make_shared<PlatformServices>();
+    platform->registerService<WindowActivator>(activator);
     ScaffoldOptions options;
     options.overrides.push_back(sync.override());
+    options.overrides.push_back(platformServicesProvider.overrideWithValue(platform));
     app = std::make_unique<ScaffoldHarness>(options);
   }
-  ~ShortcutTest() override {
-    app.reset();
-    PlatformServices::instance().unregisterService<WindowActivator>();
-  }
+  ~ShortcutTest() override { app.reset(); }
 
   // Presses the key at the focus of the top page.
   void press(int key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {

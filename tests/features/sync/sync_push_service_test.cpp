@@ -10,7 +10,7 @@ namespace {
 
 class SyncPushServiceTest : public test::LedgerTest {
  protected:
-  SyncPushService& push = SyncPushService::instance();
+  SyncPushService& push = pushService();
 };
 
 TEST_F(SyncPushServiceTest, NothingIsSentWhileTheSessionIsInactiveOrForOtherTables) {

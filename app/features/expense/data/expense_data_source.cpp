@@ -7,7 +7,7 @@
 #include "core/time_text.h"
 #include "data/database.h"
 #include "data/database_helper.h"
-#include "features/sync/data/sync_push_service.h"
+#include "data/data_write_observer.h"
 
 namespace brumelo {
 namespace {
@@ -142,7 +142,7 @@ qint64 ExpenseDataSource::insert(const Expense& expense) {
   Row row = insertRow(expense, now());
   const qint64 id = db().insert(kTable, row);
   row.set(QStringLiteral("id"), id);
-  SyncPushService::instance().pushRow(kTable, row);
+  helper_.writeObserver().rowWritten(kTable, row);
   return id;
 }
 
@@ -181,8 +181,8 @@ std::vector<qint64> ExpenseDataSource::insertAll(const std::vector<Expense>& exp
     }
     transaction.commit();
   }
-  SyncPushService& push = SyncPushService::instance();
-  for (const Row& row : inserted) push.pushRow(kTable, row);
+  DataWriteObserver& observer = helper_.writeObserver();
+  for (const Row& row : inserted) observer.rowWritten(kTable, row);
   return ids;
 }
 
@@ -195,7 +195,7 @@ int ExpenseDataSource::update(const Expense& expense) {
   const int changed = db().update(kTable, row, QStringLiteral("id = ?"), {*expense.id});
   const auto stored =
       db().queryFirst(QStringLiteral("SELECT * FROM expenses WHERE id = ? AND deleted_at IS NULL"), {*expense.id});
-  if (stored) SyncPushService::instance().pushRow(kTable, *stored);
+  if (stored) helper_.writeObserver().rowWritten(kTable, *stored);
   return changed;
 }
 
@@ -207,7 +207,7 @@ int ExpenseDataSource::remove(qint64 id) {
   const int changed = db().execute(
       QStringLiteral("UPDATE expenses SET deleted_at = ?, cloud_id = ?, updated_at = ? WHERE id = ? AND deleted_at IS NULL"),
       {stamp, cloudId, stamp, id});
-  SyncPushService::instance().pushDelete(kTable, id, cloudId);
+  helper_.writeObserver().rowDeleted(kTable, id, cloudId);
   return changed;
 }
 
@@ -220,19 +220,19 @@ std::vector<qint64> ExpenseDataSource::liveIdsWhere(const QString& where, const 
 }
 
 void ExpenseDataSource::pushRowsWhere(const QString& where, const SqlArgs& args) {
-  SyncPushService& push = SyncPushService::instance();
-  if (!push.isSessionActive()) return;
+  DataWriteObserver& observer = helper_.writeObserver();
+  if (!observer.wantsRows()) return;
   for (const Row& row : db().query(QStringLiteral("SELECT * FROM expenses WHERE ") + where, args)) {
-    push.pushRow(kTable, row);
+    observer.rowWritten(kTable, row);
   }
 }
 
 void ExpenseDataSource::pushLiveRows(const std::vector<qint64>& ids) {
-  SyncPushService& push = SyncPushService::instance();
-  if (ids.empty() || !push.isSessionActive()) return;
+  DataWriteObserver& observer = helper_.writeObserver();
+  if (ids.empty() || !observer.wantsRows()) return;
   for (qint64 id : ids) {
     const auto row = db().queryFirst(QStringLiteral("SELECT * FROM expenses WHERE id = ? AND deleted_at IS NULL"), {id});
-    if (row) push.pushRow(kTable, *row);
+    if (row) observer.rowWritten(kTable, *row);
   }
 }
 
@@ -254,10 +254,10 @@ int ExpenseDataSource::softDeleteWhere(const QString& where, const SqlArgs& args
   updateArgs.insert(updateArgs.end(), args.begin(), args.end());
   const int changed =
       db().execute(QStringLiteral("UPDATE expenses SET deleted_at = ?, updated_at = ? WHERE ") + where, updateArgs);
-  SyncPushService& push = SyncPushService::instance();
+  DataWriteObserver& observer = helper_.writeObserver();
   for (const Target& t : targets) {
     if (t.isNew) db().execute(QStringLiteral("UPDATE expenses SET cloud_id = ? WHERE id = ?"), {t.cloudId, t.id});
-    push.pushDelete(kTable, t.id, t.cloudId);
+    observer.rowDeleted(kTable, t.id, t.cloudId);
   }
   return changed;
 }
@@ -328,12 +328,12 @@ EarlyPayoffResult ExpenseDataSource::completeEarlyPayoff(const QString& groupId,
   }
   const qint64 currentId = current->id.value_or(0);
   const QString stamp = now();
-  SyncPushService& push = SyncPushService::instance();
+  DataWriteObserver& observer = helper_.writeObserver();
   if (later.empty()) {
     db().execute(QStringLiteral("UPDATE expenses SET is_early_payoff = 1, updated_at = ? WHERE id = ?"),
                  {stamp, currentId});
     if (const auto row = db().queryFirst(QStringLiteral("SELECT * FROM expenses WHERE id = ?"), {currentId})) {
-      push.pushRow(kTable, *row);
+      observer.rowWritten(kTable, *row);
     }
     return {0, std::llround(current->amount)};
   }
@@ -364,9 +364,9 @@ EarlyPayoffResult ExpenseDataSource::completeEarlyPayoff(const QString& groupId,
     transaction.commit();
   }
   if (const auto row = db().queryFirst(QStringLiteral("SELECT * FROM expenses WHERE id = ?"), {currentId})) {
-    push.pushRow(kTable, *row);
+    observer.rowWritten(kTable, *row);
   }
-  for (const auto& [id, cloudId] : removed) push.pushDelete(kTable, id, cloudId);
+  for (const auto& [id, cloudId] : removed) observer.rowDeleted(kTable, id, cloudId);
   return {static_cast<int>(removed.size()), std::llround(newAmount)};
 }
 

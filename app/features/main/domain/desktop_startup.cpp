@@ -1,13 +1,14 @@
 #include "features/main/domain/desktop_startup.h"
 
 #include "core/backend/backend_client.h"
-#include "core/backend/backend_config.h"
 #include "core/currency/currency_detection.h"
 #include "core/error.h"
 #include "core/log.h"
 #include "core/preference_store.h"
 #include "core/time_text.h"
-#include "data/database_helper.h"
+#include "core/providers/shared_preferences_provider.h"
+#include "data/data_providers.h"
+#include "features/sync/data/sync_push_service.h"
 #include "data/category_budget_history_data_source.h"
 #include "services/app_config_service.h"
 #include "services/category_service.h"
@@ -18,18 +19,25 @@ namespace brumelo {
 StartupOptions defaultStartupOptions() {
   StartupOptions options;
   options.openPreferences = [] { return PreferenceStore::openDefault(); };
-  options.initializeBackend = [](std::shared_ptr<PreferenceStore> preferences) -> QCoro::Task<> {
-    BackendClient::Options clientOptions;
-    clientOptions.preferences = std::move(preferences);
-    co_await BackendClient::initialize(BackendConfig::fromBuildAndEnvironment(), std::move(clientOptions));
+  options.initializeBackend = [](ProviderContainer& container) -> QCoro::Task<> {
+    const std::shared_ptr<BackendClient> client = container.read(backendClientProvider);
+    co_await client->start();
   };
   options.detectCurrency = [] { return detectCurrencyFromDevice(); };
   return options;
 }
 
-void migrateCategoryBudgetHistory(CategoryService& categoryService) {
+std::unique_ptr<ProviderContainer> createRootContainer(std::shared_ptr<PreferenceStore> preferences,
+                                                       std::vector<Override> extra) {
+  std::vector<Override> overrides{sharedPreferencesProvider.overrideWithValue(std::move(preferences)),
+                                  syncPushServiceAsWriteObserver()};
+  for (Override& o : extra) overrides.push_back(std::move(o));
+  return std::make_unique<ProviderContainer>(std::move(overrides));
+}
+
+void migrateCategoryBudgetHistory(ProviderContainer& container) {
   try {
-    CategoryBudgetHistoryDataSource dataSource(DatabaseHelper::instance());
+    CategoryBudgetHistoryDataSource dataSource(*container.read(databaseHelperProvider));
     const QDateTime baseline(QDate(2020, 1, 1), QTime(0, 0, 0));
     if (dataSource.hasAnyHistory()) {
       const std::optional<QDateTime> oldest = dataSource.getOldestHistoryDate();
@@ -39,7 +47,7 @@ void migrateCategoryBudgetHistory(CategoryService& categoryService) {
       }
       return;
     }
-    for (const Category& category : categoryService.getCategories()) {
+    for (const Category& category : container.read(categoryServiceProvider)->getCategories()) {
       if (!category.budgetAmount || *category.budgetAmount < 1) continue;
       CategoryBudgetHistoryEntity entry;
       entry.categoryId = category.id;
@@ -65,20 +73,16 @@ void applyFirstLaunchSettings(PreferenceStore& preferences, const QDateTime& now
   preferences.setString(QStringLiteral("selected_currency"), code);
 }
 
-QCoro::Task<std::shared_ptr<PreferenceStore>> prepareApplication(StartupOptions options) {
-  std::shared_ptr<PreferenceStore> preferences = options.openPreferences();
+QCoro::Task<> prepareApplication(ProviderContainer& container, StartupOptions options) {
   // Backend client: a kept session is set before this completes; its renewal runs on its own.
-  if (options.initializeBackend) co_await options.initializeBackend(preferences);
+  if (options.initializeBackend) co_await options.initializeBackend(container);
   // Locale data for dates: Qt carries Korean, Japanese and English with it; nothing to load.
-  CategoryService& categoryService = CategoryService::getInstance();  // first database open
-  migrateCategoryBudgetHistory(categoryService);
-  DatabaseHelper::instance().ensureRequiredColumns();
-  DeviceIdService::instance().setPreferenceStore(preferences);
-  DeviceIdService::instance().getDeviceId();
-  AppConfigService::instance().setPreferenceStore(preferences);
-  AppConfigService::instance().initFromCache();
-  applyFirstLaunchSettings(*preferences, options.clock(), options.detectCurrency());
-  co_return preferences;
+  container.read(categoryServiceProvider)->ensureLoaded();  // first database open
+  migrateCategoryBudgetHistory(container);
+  container.read(databaseHelperProvider)->ensureRequiredColumns();
+  container.read(deviceIdServiceProvider)->getDeviceId();
+  container.read(appConfigServiceProvider)->initFromCache();
+  applyFirstLaunchSettings(*container.read(sharedPreferencesProvider), options.clock(), options.detectCurrency());
 }
 
 }  // namespace brumelo

@@ -4,9 +4,11 @@
 #include <QCoroTask>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "core/clock.h"
 #include "core/currency/currency_config.h"
+#include "core/providers/provider_container.h"
 
 namespace brumelo {
 
@@ -16,25 +18,32 @@ class PreferenceStore;
 struct StartupOptions {
   // Opens the preference store (the application-support folder's by default).
   std::function<std::shared_ptr<PreferenceStore>()> openPreferences;
-  // Initialises the backend client with the build's settings (skipped when empty).
-  std::function<QCoro::Task<>(std::shared_ptr<PreferenceStore>)> initializeBackend;
+  // Makes the container's backend client current, with its kept session (skipped when empty).
+  std::function<QCoro::Task<>(ProviderContainer&)> initializeBackend;
   // The currency of the device's locale, for a first launch.
   std::function<CurrencyConfig()> detectCurrency;
   Clock clock = systemClock();
+  // More overrides for the root container (the host's platform services, test doubles).
+  std::vector<Override> overrides;
 };
 
 // The options of the real program: the default store, the backend of the build and environment,
 // the device's currency and the system clock.
 StartupOptions defaultStartupOptions();
 
-// Steps after the database factory: backend client, categories (the first database open),
-// category history repair, required columns, device id, usage configuration, first-launch
-// settings. Throws what a step throws; returns the preference store for the root view.
-QCoro::Task<std::shared_ptr<PreferenceStore>> prepareApplication(StartupOptions options);
+// The root container of the application: the preference store, the sync's push service hearing
+// the ledger's writes, then `extra`.
+std::unique_ptr<ProviderContainer> createRootContainer(std::shared_ptr<PreferenceStore> preferences,
+                                                       std::vector<Override> extra = {});
+
+// Steps after the database factory and the root container: backend client, categories (the
+// first database open), category history repair, required columns, device id, usage
+// configuration, first-launch settings. Throws what a step throws.
+QCoro::Task<> prepareApplication(ProviderContainer& container, StartupOptions options);
 
 // A repair of category_budget_history at start: dates after 2020-01-01 move back to it, and an
 // empty history is seeded from the categories' budgets. Never throws; logs its own failure.
-void migrateCategoryBudgetHistory(CategoryService& categoryService);
+void migrateCategoryBudgetHistory(ProviderContainer& container);
 
 // On a first launch (onboarding_completed not true): stores the flag, the launch time and the
 // currency detected from the device.

@@ -150,7 +150,7 @@ DesktopMoreTab::DesktopMoreTab(ProviderContainer& container, QWidget* parent)
 void DesktopMoreTab::rebuild() {
   for (GridMenuItem* entry : entries_) delete entry;
   entries_.clear();
-  const bool quotaOn = AppConfigService::instance().rateLimitEnabled();
+  const bool quotaOn = container_.read(appConfigServiceProvider)->rateLimitEnabled();
   for (const MoreEntry& entry : moreEntries()) {
     if (entry.condition == Condition::usageQuota && !quotaOn) continue;
     if (entry.condition == Condition::currency && !showCurrency_) continue;

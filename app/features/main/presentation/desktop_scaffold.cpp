@@ -119,7 +119,7 @@ void DesktopScaffold::runShortcut(ShortcutAction action) {
       push(QStringLiteral("/settings"));
       return;
     case ShortcutAction::close:
-      if (auto activator = PlatformServices::instance().find<WindowActivator>()) {
+      if (auto activator = container_.read(platformServicesProvider)->find<WindowActivator>()) {
         activator->closeWindow();
       } else {
         window()->close();

@@ -11,8 +11,9 @@ void selectDesktopTab(ProviderContainer& container, int tab, const TabRefreshTab
   container.read(selectedTabIndexProvider.notifier).setState(tab);
   if (tab == previous) return;
   const QString name = desktopTabName(tab);
-  AnalyticsService::instance().logScreenView(name);
-  AnalyticsService::instance().logUiClick(name, name);
+  AnalyticsService& analytics = *container.read(analyticsServiceProvider);
+  analytics.logScreenView(name);
+  analytics.logUiClick(name, name);
 }
 
 }  // namespace brumelo

@@ -1,11 +1,13 @@
 #include "features/sync/data/sync_push_service.h"
 
+#include <QPointer>
 #include <QUuid>
 
 #include "core/async.h"
 #include "core/error.h"
 #include "core/log.h"
-#include "data/expense_database.h"
+#include "data/data_providers.h"
+#include "data/database.h"
 #include "data/expense_schema.h"
 
 namespace brumelo {
@@ -15,10 +17,22 @@ QString backendTableOf(const QString& table) { return QStringLiteral("sync_") + 
 
 }  // namespace
 
-SyncPushService& SyncPushService::instance() {
-  static SyncPushService service;
-  return service;
+const Provider<std::shared_ptr<SyncPushService>> syncPushServiceProvider{
+    "syncPushServiceProvider", [](Ref& ref) {
+      // Read lazily: the ledger itself is built with this service as its observer.
+      QPointer<ProviderContainer> container(&ref.container());
+      return std::make_shared<SyncPushService>([container]() -> Database& {
+        if (!container) throw AppException(QStringLiteral("The ledger is closed"));
+        return container->read(databaseHelperProvider)->database();
+      });
+    }};
+
+Override syncPushServiceAsWriteObserver() {
+  return dataWriteObserverProvider.overrideWith(
+      [](Ref& ref) -> std::shared_ptr<DataWriteObserver> { return ref.watch(syncPushServiceProvider); });
 }
+
+SyncPushService::SyncPushService(std::function<Database&()> database) : database_(std::move(database)) {}
 
 bool SyncPushService::isSyncedTable(const QString& table) { return schema::syncedTables().contains(table); }
 
@@ -52,13 +66,30 @@ Row SyncPushService::backendRow(const QString& table, const Row& row, bool* gene
   return copy;
 }
 
-void SyncPushService::pushRow(const QString& table, const Row& row) { runGuarded(pushRowTask(table, row)); }
-
-void SyncPushService::pushDelete(const QString& table, const SqlValue& localId, const std::optional<QString>& cloudId) {
-  runGuarded(pushDeleteTask(table, localId, cloudId));
+// A push outlives the write that started it: the task keeps the service alive until it ends.
+template <class Start>
+void SyncPushService::startKeepingAlive(Start start) {
+  if (auto self = weak_from_this().lock()) {
+    runGuarded([](std::shared_ptr<SyncPushService> service, Start begin) -> QCoro::Task<> {
+      QCoro::Task<> task = begin(*service);
+      co_await task;
+    }(std::move(self), std::move(start)));
+  } else {
+    runGuarded(start(*this));
+  }
 }
 
-void SyncPushService::pushSingleton(const Row& row) { runGuarded(pushSingletonTask(row)); }
+void SyncPushService::pushRow(const QString& table, const Row& row) {
+  startKeepingAlive([table, row](SyncPushService& s) { return s.pushRowTask(table, row); });
+}
+
+void SyncPushService::pushDelete(const QString& table, const SqlValue& localId, const std::optional<QString>& cloudId) {
+  startKeepingAlive([table, localId, cloudId](SyncPushService& s) { return s.pushDeleteTask(table, localId, cloudId); });
+}
+
+void SyncPushService::pushSingleton(const Row& row) {
+  startKeepingAlive([row](SyncPushService& s) { return s.pushSingletonTask(row); });
+}
 
 QCoro::Task<> SyncPushService::pushRowTask(QString table, Row row) {
   if (!sessionActive_ || !isSyncedTable(table)) co_return;
@@ -72,7 +103,7 @@ QCoro::Task<> SyncPushService::pushRowTask(QString table, Row row) {
     const SqlValue localId = row.value(QStringLiteral("id"));
     if (generated && !localId.isNull()) {
       try {
-        ExpenseDatabase::instance().database().update(table, Row{{QStringLiteral("cloud_id"), cloudId}},
+        database_().update(table, Row{{QStringLiteral("cloud_id"), cloudId}},
                                                       QStringLiteral("id = ?"), {localId});
       } catch (...) {
         logLine(QStringLiteral("[SyncPush] pushRow(") + table + QStringLiteral(") cloud_id write-back failed: ") +

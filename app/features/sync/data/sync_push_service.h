@@ -3,10 +3,13 @@
 // waiting. Nothing is sent while the PC session is not active, or while no backend is attached.
 #include <QCoroTask>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
+#include "core/providers/provider.h"
 #include "core/row.h"
+#include "data/data_write_observer.h"
 
 namespace brumelo {
 
@@ -20,9 +23,12 @@ class SyncPushBackend {
   virtual QCoro::Task<> markDeleted(QString backendTable, QString cloudId) = 0;
 };
 
-class SyncPushService {
+class Database;
+
+class SyncPushService : public DataWriteObserver, public std::enable_shared_from_this<SyncPushService> {
  public:
-  static SyncPushService& instance();
+  // `database` gives the ledger's connection when a cloud id made here is written back.
+  explicit SyncPushService(std::function<Database&()> database);
 
   // Set while the PC session is active; data sources skip reading rows back for a push when clear.
   void setSessionActive(bool active) { sessionActive_ = active; }
@@ -40,6 +46,14 @@ class SyncPushService {
   QCoro::Task<> pushDeleteTask(QString table, SqlValue localId, std::optional<QString> cloudId);
   QCoro::Task<> pushSingletonTask(Row row);
 
+  // What the ledger reports, pushed as above.
+  bool wantsRows() const override { return sessionActive_; }
+  void rowWritten(const QString& table, const Row& row) override { pushRow(table, row); }
+  void rowDeleted(const QString& table, const SqlValue& localId, const std::optional<QString>& cloudId) override {
+    pushDelete(table, localId, cloudId);
+  }
+  void singletonWritten(const Row& row) override { pushSingleton(row); }
+
   static bool isSyncedTable(const QString& table);
   static bool needsGeneratedCloudId(const QString& table);
   // The copy that goes to the backend: cloud id kept or made, local id and is_dirty removed,
@@ -48,9 +62,17 @@ class SyncPushService {
   static Row backendRow(const QString& table, const Row& row, bool* generated = nullptr);
 
  private:
-  SyncPushService() = default;
+  template <class Start>
+  void startKeepingAlive(Start start);
+
+  std::function<Database&()> database_;
   bool sessionActive_ = false;
   std::shared_ptr<SyncPushBackend> backend_;
 };
+
+extern const Provider<std::shared_ptr<SyncPushService>> syncPushServiceProvider;
+
+// Makes the push service hear the ledger's writes in the container given this override.
+Override syncPushServiceAsWriteObserver();
 
 }  // namespace brumelo

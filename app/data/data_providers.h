@@ -1,0 +1,24 @@
+#pragma once
+// The ledger's objects for one container. The root container overrides the write observer with
+// the sync's push service; a container without that override keeps its writes to itself.
+#include <memory>
+
+#include "core/providers/provider.h"
+#include "data/data_write_observer.h"
+#include "data/database_helper.h"
+#include "data/expense_database.h"
+
+namespace brumelo {
+
+inline const Provider<std::shared_ptr<DataWriteObserver>> dataWriteObserverProvider{
+    "dataWriteObserverProvider", [](Ref&) { return silentDataWriteObserver(); }};
+
+inline const Provider<std::shared_ptr<ExpenseDatabase>> expenseDatabaseProvider{
+    "expenseDatabaseProvider",
+    [](Ref& ref) { return std::make_shared<ExpenseDatabase>(ref.watch(dataWriteObserverProvider)); }};
+
+inline const Provider<std::shared_ptr<DatabaseHelper>> databaseHelperProvider{
+    "databaseHelperProvider",
+    [](Ref& ref) { return std::make_shared<DatabaseHelper>(ref.watch(expenseDatabaseProvider)); }};
+
+}  // namespace brumelo

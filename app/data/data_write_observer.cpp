@@ -1,0 +1,18 @@
+#include "data/data_write_observer.h"
+
+namespace brumelo {
+namespace {
+
+class SilentObserver final : public DataWriteObserver {
+ public:
+  bool wantsRows() const override { return false; }
+  void rowWritten(const QString&, const Row&) override {}
+  void rowDeleted(const QString&, const SqlValue&, const std::optional<QString>&) override {}
+  void singletonWritten(const Row&) override {}
+};
+
+}  // namespace
+
+std::shared_ptr<DataWriteObserver> silentDataWriteObserver() { return std::make_shared<SilentObserver>(); }
+
+}  // namespace brumelo
