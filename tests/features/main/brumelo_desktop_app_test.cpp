@@ -1,13 +1,19 @@
 #include "features/main/presentation/brumelo_desktop_app.h"
 
 #include <QCoroTimer>
+#include <QApplication>
+#include <QDropEvent>
 #include <QEventLoop>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "core/preference_store.h"
 #include "core/providers/shared_preferences_provider.h"
 #include "features/account/presentation/desktop_session_view_model.h"
+#include "features/main/presentation/desktop_router.h"
+#include "features/main/presentation/desktop_scaffold.h"
+#include "features/main/presentation/receipt_drop.h"
 #include "services/expense_data_version.h"
 #include "features/sync/presentation/sync_view_model.h"
 #include "support/log_capture.h"
@@ -107,6 +113,23 @@ TEST_F(BrumeloDesktopAppTest, MainApplicationIsKeptAcrossTheGate) {
   session->setState(initialDesktopSessionState());
   spin();
   EXPECT_EQ(app->mainApp(), main.data());
+}
+
+TEST_F(BrumeloDesktopAppTest, AFileDroppedOnTheLoginGateDoesNothing) {
+  Router& router = desktopRouter(container);
+  auto* scaffold = static_cast<DesktopScaffold*>(router.currentPage());
+  session->setState(desktop_session::NeedsLogin{});
+  ASSERT_TRUE(app->isShowingLoginGate());
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile("/scans/receipt.png")});
+  QDragEnterEvent enter(QPoint(400, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(app->window(), &enter);
+  QDropEvent drop(QPointF(400, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(app->window(), &drop);
+  spin();
+  EXPECT_EQ(router.pageCount(), 1);
+  EXPECT_FALSE(scaffold->isDragging());
+  EXPECT_FALSE(scaffold->dropTarget()->overlay() && scaffold->dropTarget()->overlay()->isVisible());
 }
 
 TEST_F(BrumeloDesktopAppTest, OverlayCoversTheSyncAndAFinishedSyncRefreshesOnce) {

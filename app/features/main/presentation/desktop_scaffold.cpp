@@ -135,7 +135,9 @@ bool DesktopScaffold::isDragging() const { return drop_->isDragging(); }
 QWidget* DesktopScaffold::tabScreen(int index) const { return stack_->widget(index); }
 
 bool DesktopScaffold::isCurrentPage() const {
-  if (!container_.exists(desktopGoRouterProvider)) return isVisible();
+  // Not visible also while the login gate hides the whole routed application.
+  if (!isVisible()) return false;
+  if (!container_.exists(desktopGoRouterProvider)) return true;
   return desktopRouter(container_).currentPage() == this;
 }
 
