@@ -57,17 +57,13 @@ class BrumeloDesktopAppTest : public ::testing::Test {
         sync(std::make_shared<SyncViewModel>(pull.pull(), nullptr, std::chrono::milliseconds(1))),
         container({sharedPreferencesProvider.overrideWithValue(prefs),
                    desktopSessionViewModelProvider.overrideWithValue(session),
-                   syncViewModelProvider.overrideWithValue(sync)}) {
-    BrumeloDesktopApp::syncRefreshActions().clear();
-    BrumeloDesktopApp::syncRefreshActions().push_back([this](ProviderContainer&) { ++refreshes; });
+                   syncViewModelProvider.overrideWithValue(sync),
+                   syncRefreshActionsProvider.overrideWithValue({[this](ProviderContainer&) { ++refreshes; }})}) {
     app = std::make_unique<BrumeloDesktopApp>(container, BrumeloDesktopApp::defaultScreens());
     app->resize(1200, 800);
     app->show();
   }
-  ~BrumeloDesktopAppTest() override {
-    app.reset();
-    BrumeloDesktopApp::syncRefreshActions().clear();
-  }
+  ~BrumeloDesktopAppTest() override { app.reset(); }
 
   QTemporaryDir dir;
   std::shared_ptr<PreferenceStore> prefs;
@@ -170,7 +166,6 @@ TEST(BrumeloDesktopAppSyncTest, FinishedSyncRaisesTheDataVersionTwice) {
                                  return std::make_shared<SyncViewModel>(emptyPull(), refreshAfterSync(ref.container()),
                                                                         std::chrono::milliseconds(5));
                                })});
-  BrumeloDesktopApp::syncRefreshActions().clear();
   BrumeloDesktopApp app(container, BrumeloDesktopApp::defaultScreens());
   auto task = container.read(syncViewModelProvider.notifier).syncNow();
   spin(1);

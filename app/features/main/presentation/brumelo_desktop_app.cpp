@@ -20,10 +20,8 @@ bool wantsLoginGate(const DesktopSessionUiState& state, bool oauthInProgress) {
 
 }  // namespace
 
-std::vector<std::function<void(ProviderContainer&)>>& BrumeloDesktopApp::syncRefreshActions() {
-  static std::vector<std::function<void(ProviderContainer&)>> actions;
-  return actions;
-}
+const Provider<SyncRefreshActions> syncRefreshActionsProvider{"syncRefreshActionsProvider",
+                                                               [](Ref&) { return SyncRefreshActions{}; }};
 
 BrumeloDesktopApp::BrumeloDesktopApp(ProviderContainer& container, Screens screens, QWidget* parent)
     : QWidget(parent), container_(container), screens_(std::move(screens)) {
@@ -101,7 +99,7 @@ void BrumeloDesktopApp::showMain() {
 
 void BrumeloDesktopApp::refreshAppData() {
   notifyExpenseDataChanged(container_);
-  for (const auto& action : syncRefreshActions()) action(container_);
+  for (const auto& action : container_.read(syncRefreshActionsProvider)) action(container_);
   logLine(QStringLiteral("[Desktop] Sync complete → refreshing app data"));
 }
 

@@ -10,11 +10,17 @@
 #include <memory>
 #include <vector>
 
+#include "core/providers/provider.h"
 #include "core/providers/provider_container.h"
 
 namespace brumelo {
 
 class ThemeController;
+
+// The refresh after a finished sync, after notifyExpenseDataChanged: the dashboard and the expense
+// list reload. Each feature's screen adds its own action here.
+using SyncRefreshActions = std::vector<std::function<void(ProviderContainer&)>>;
+extern const Provider<SyncRefreshActions> syncRefreshActionsProvider;
 
 class BrumeloDesktopApp : public QWidget {
   Q_OBJECT
@@ -26,10 +32,6 @@ class BrumeloDesktopApp : public QWidget {
     std::function<QWidget*(ProviderContainer&, QWidget* parent)> activationOverlay;
   };
   static Screens defaultScreens();
-
-  // The refresh after a finished sync, after notifyExpenseDataChanged: the dashboard and the
-  // expense list reload (each feature registers its own action).
-  static std::vector<std::function<void(ProviderContainer&)>>& syncRefreshActions();
 
   BrumeloDesktopApp(ProviderContainer& container, Screens screens, QWidget* parent = nullptr);
   ~BrumeloDesktopApp() override;
