@@ -45,9 +45,9 @@ class SwipeableDeleteItem : public QWidget {
   // How long the row takes to settle open or closed after a drag (200 ms; 0 moves at once).
   void setSettleDuration(int milliseconds);
 
-  void open();
+  void slideOpen();
   // Slides the row back into place.
-  void close();
+  void slideClosed();
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;

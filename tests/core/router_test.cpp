@@ -23,6 +23,7 @@ void nextTurn() {
 }
 
 class ProbePage : public QWidget {
+  Q_OBJECT
  public:
   explicit ProbePage(RouteState state) : state(std::move(state)) {}
   RouteState state;
@@ -257,3 +258,5 @@ TEST_F(RouterTest, OnlyTheNewPageMovesAndCoveredPagesAreHiddenAfterward) {
 
 }  // namespace
 }  // namespace brumelo
+
+#include "router_test.moc"

@@ -18,6 +18,7 @@ const QString kScopeLinkName = QStringLiteral("brumelo.providerScope");
 
 // Marks the container that serves a widget; a child of that widget.
 class ScopeLink : public QObject {
+  Q_OBJECT
  public:
   ScopeLink(QObject* owner, ProviderContainer* container) : QObject(owner), container(container) {
     setObjectName(kScopeLinkName);
@@ -27,6 +28,7 @@ class ScopeLink : public QObject {
 
 // Keeps a subscription for the life of its owner.
 class SubscriptionKeeper : public QObject {
+  Q_OBJECT
  public:
   SubscriptionKeeper(QObject* owner, ProviderSubscription subscription)
       : QObject(owner), subscription_(std::move(subscription)) {}
@@ -320,3 +322,5 @@ ProviderContainer* ProviderContainer::of(const QObject* object) {
 void ProviderContainer::attachTo(QObject* object) { new ScopeLink(object, this); }
 
 }  // namespace brumelo
+
+#include "provider_container.moc"

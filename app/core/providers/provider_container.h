@@ -229,6 +229,7 @@ class ElementBase {
 
 // The container that owns provider values; also a scope when it has a parent.
 class ProviderContainer : public QObject {
+  Q_OBJECT
  public:
   explicit ProviderContainer(std::vector<Override> overrides = {}, ProviderContainer* parent = nullptr,
                              QObject* owner = nullptr);

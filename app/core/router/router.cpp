@@ -12,6 +12,7 @@ namespace brumelo {
 
 // Lays the pages over its whole area.
 class RouterHost : public QWidget {
+  Q_OBJECT
  public:
   explicit RouterHost(Router& router) : router_(router) { setObjectName(QStringLiteral("routerHost")); }
 
@@ -255,3 +256,5 @@ void Router::hideCovered() {
 }
 
 }  // namespace brumelo
+
+#include "router.moc"

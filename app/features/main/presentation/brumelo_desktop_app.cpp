@@ -38,20 +38,20 @@ BrumeloDesktopApp::BrumeloDesktopApp(ProviderContainer& container, Screens scree
   stack_->setContentsMargins(0, 0, 0, 0);
 
   container_.listen(desktopSessionViewModelProvider, [this](const DesktopSessionUiState*, const DesktopSessionUiState&) {
-    update();
+    followSession();
   }).bindTo(this);
   // In force whatever application is shown: each change to synced refreshes the data.
   container_.listen(syncViewModelProvider, [this](const SyncUiState* previous, const SyncUiState& next) {
     Q_UNUSED(previous);
     if (std::holds_alternative<sync_state::Synced>(next)) refreshAppData();
-    update();
+    followSession();
   }).bindTo(this);
-  update();
+  followSession();
 }
 
 BrumeloDesktopApp::~BrumeloDesktopApp() = default;
 
-void BrumeloDesktopApp::update() {
+void BrumeloDesktopApp::followSession() {
   const DesktopSessionUiState& session = container_.read(desktopSessionViewModelProvider);
   const bool oauth = container_.read(desktopSessionViewModelProvider.notifier).isOAuthInProgress();
   if (wantsLoginGate(session, oauth)) {

@@ -42,7 +42,7 @@ class BrumeloDesktopApp : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  void update();
+  void followSession();
   void showGate();
   void showMain();
   void refreshAppData();
