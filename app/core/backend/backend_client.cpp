@@ -10,6 +10,7 @@
 #include "core/backend/json_reply.h"
 #include "core/error.h"
 #include "core/log.h"
+#include "core/log_categories.h"
 
 namespace brumelo {
 namespace {
@@ -41,7 +42,7 @@ BackendClient::~BackendClient() = default;
 
 QCoro::Task<> BackendClient::initialize(BackendConfig config, Options options) {
   if (processClient()) {
-    logLine(QStringLiteral("[Backend] Client already initialised; skipped"));
+    logLine(lcBackend(), QStringLiteral("[Backend] Client already initialised; skipped"));
     co_return;
   }
   // Owned by the application object, so it goes before the network stack does.

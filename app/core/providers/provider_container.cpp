@@ -6,6 +6,7 @@
 #include <deque>
 
 #include "core/log.h"
+#include "core/log_categories.h"
 
 namespace brumelo {
 namespace {
@@ -76,7 +77,7 @@ ChangeBatch::~ChangeBatch() {
       try {
         element->ensureBuilt();
       } catch (...) {
-        logLine(QStringLiteral("[Provider] ") + element->name() + QStringLiteral(" could not be rebuilt: ") +
+        logLine(lcProvider(), QStringLiteral("[Provider] ") + element->name() + QStringLiteral(" could not be rebuilt: ") +
                 errorText(std::current_exception()));
       }
     }
@@ -95,7 +96,7 @@ ElementBase::~ElementBase() {
 }
 
 void ElementBase::reportListenerError(const std::exception_ptr& error) const {
-  logLine(QStringLiteral("[Provider] A listener of ") + provider_.name() + QStringLiteral(" failed: ") +
+  logLine(lcProvider(), QStringLiteral("[Provider] A listener of ") + provider_.name() + QStringLiteral(" failed: ") +
           errorText(error));
 }
 
@@ -135,7 +136,7 @@ void ElementBase::teardown() {
     try {
       hook();
     } catch (...) {
-      logLine(QStringLiteral("[Provider] on-dispose hook of ") + provider_.name() +
+      logLine(lcProvider(), QStringLiteral("[Provider] on-dispose hook of ") + provider_.name() +
               QStringLiteral(" failed: ") + errorText(std::current_exception()));
     }
   }

@@ -6,6 +6,7 @@
 #include <QVariantAnimation>
 
 #include "core/log.h"
+#include "core/log_categories.h"
 #include "core/router/not_found_page.h"
 
 namespace brumelo {
@@ -95,7 +96,7 @@ Router::Page Router::buildPage(const QString& location, QVariantMap extras) {
     page.transition = matched->transition;
     widget = matched->builder(page.state);
   } else {
-    logLine(QStringLiteral("[Router] No route for ") + location);
+    logLine(lcRouter(), QStringLiteral("[Router] No route for ") + location);
     page.transition = PageTransition::fade;
     widget = notFoundBuilder_(page.state);
   }
@@ -145,7 +146,7 @@ void Router::go(const QString& location, QVariantMap extras) {
 
 void Router::pop(QVariant result) {
   if (!canPop()) {
-    logLine(QStringLiteral("[Router] Nothing to pop at ") + location());
+    logLine(lcRouter(), QStringLiteral("[Router] Nothing to pop at ") + location());
     return;
   }
   Page page = std::move(stack_.back());

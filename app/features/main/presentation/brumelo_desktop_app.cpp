@@ -3,6 +3,7 @@
 #include <QResizeEvent>
 
 #include "core/log.h"
+#include "core/log_categories.h"
 #include "services/expense_data_version.h"
 #include "features/account/presentation/desktop_session_view_model.h"
 #include "features/sync/presentation/sync_view_model.h"
@@ -102,7 +103,7 @@ void BrumeloDesktopApp::showMain() {
 void BrumeloDesktopApp::refreshAppData() {
   notifyExpenseDataChanged(container_);
   for (const auto& action : syncRefreshActions()) action(container_);
-  logLine(QStringLiteral("[Desktop] Sync complete → refreshing app data"));
+  logLine(lcDesktop(), QStringLiteral("[Desktop] Sync complete → refreshing app data"));
 }
 
 void BrumeloDesktopApp::resizeEvent(QResizeEvent* event) {
