@@ -38,7 +38,6 @@ class AppLocalizations {
 
   // The supported locales, language only, in this order: en, ja, ko.
   static QList<QLocale> supportedLocales();
-  // True when the locale's language is English, Japanese or Korean.
   static bool isSupported(const QLocale& locale);
 
  protected:

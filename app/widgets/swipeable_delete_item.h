@@ -46,7 +46,6 @@ class SwipeableDeleteItem : public QWidget {
   void setSettleDuration(int milliseconds);
 
   void slideOpen();
-  // Slides the row back into place.
   void slideClosed();
 
   QSize sizeHint() const override;

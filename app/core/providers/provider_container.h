@@ -264,7 +264,6 @@ class ProviderContainer : public QObject {
     if (ElementBase* element = existingElement(provider.providerOf())) element->invalidate();
   }
 
-  // Invalidates and reads again.
   template <class P>
   auto refresh(const P& provider) -> typename P::Value {
     invalidate(provider);
