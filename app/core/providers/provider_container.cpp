@@ -313,8 +313,8 @@ void ProviderContainer::runDisposeChecks() {
 ProviderContainer* ProviderContainer::of(const QObject* object) {
   for (const QObject* current = object; current; current = current->parent()) {
     for (QObject* child : current->children()) {
-      if (auto* link = dynamic_cast<ScopeLink*>(child); link && link->container) return link->container;
-      if (auto* container = dynamic_cast<ProviderContainer*>(child); container && !container->detached_) return container;
+      if (auto* link = qobject_cast<ScopeLink*>(child); link && link->container) return link->container;
+      if (auto* container = qobject_cast<ProviderContainer*>(child); container && !container->detached_) return container;
     }
   }
   return nullptr;
