@@ -6,6 +6,7 @@
 #include "core/async.h"
 #include "core/error.h"
 #include "core/log.h"
+#include "core/log_categories.h"
 #include "core/preference_store.h"
 #include "core/platform/platform_services.h"
 #include "data/database_factory.h"
@@ -42,8 +43,8 @@ QCoro::Task<> startup(QPointer<QMainWindow> window, StartupOptions options, Brum
     window->setCentralWidget(new BrumeloDesktopApp(*container, std::move(screens), window));
   } catch (...) {
     const auto error = std::current_exception();
-    logLine(QStringLiteral("[Desktop] Fatal error during initialization: ") + errorText(error));
-    logLine(QStringLiteral("[Desktop] Stack: ") + errorTrace(error));
+    logLine(lcDesktop(), QStringLiteral("[Desktop] Fatal error during initialization: ") + errorText(error));
+    logLine(lcDesktop(), QStringLiteral("[Desktop] Stack: ") + errorTrace(error));
     if (window) window->setCentralWidget(initializationFailureScreen(errorText(error), window));
   }
 }

@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 #include "core/log.h"
+#include "core/log_categories.h"
 
 namespace brumelo {
 namespace {
@@ -17,7 +18,7 @@ QCoro::Task<> guarded(QCoro::Task<> task) {
 }  // namespace
 
 void reportUnhandledError(const std::exception_ptr& error) {
-  logLine(QStringLiteral("[Desktop] Unhandled async error: ") + errorText(error) + QStringLiteral("\n") +
+  logLine(lcDesktop(), QStringLiteral("[Desktop] Unhandled async error: ") + errorText(error) + QStringLiteral("\n") +
           errorTrace(error));
 }
 

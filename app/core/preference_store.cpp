@@ -9,6 +9,7 @@
 #include "core/app_support.h"
 #include "core/error.h"
 #include "core/log.h"
+#include "core/log_categories.h"
 
 namespace brumelo {
 namespace {
@@ -81,13 +82,13 @@ void PreferenceStore::load() {
   QFile file(filePath_);
   if (!file.exists()) return;
   if (!file.open(QIODevice::ReadOnly)) {
-    logLine(QStringLiteral("[Prefs] Cannot read %1, starting empty: %2").arg(filePath_, file.errorString()));
+    logLine(lcPrefs(), QStringLiteral("[Prefs] Cannot read %1, starting empty: %2").arg(filePath_, file.errorString()));
     return;
   }
   QJsonParseError parseError{};
   const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parseError);
   if (parseError.error != QJsonParseError::NoError || !doc.isObject()) {
-    logLine(QStringLiteral("[Prefs] Corrupt preference file %1, starting empty").arg(filePath_));
+    logLine(lcPrefs(), QStringLiteral("[Prefs] Corrupt preference file %1, starting empty").arg(filePath_));
     return;
   }
   const QJsonObject root = doc.object();

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "core/log.h"
+#include "core/log_categories.h"
 #include <map>
 
 namespace brumelo {
@@ -36,7 +37,7 @@ std::shared_ptr<Database> openSharedDatabase(const QString& path, int version, c
 
 void initDatabaseFactory() {
   { auto probe = Database::open(QStringLiteral(":memory:")); }
-  logLine(QStringLiteral("[DB] Desktop database factory initialized (SQLite ") + QString::fromLatin1(sqlite3_libversion()) +
+  logLine(lcDb(), QStringLiteral("[DB] Desktop database factory initialized (SQLite ") + QString::fromLatin1(sqlite3_libversion()) +
           QStringLiteral(", synchronous)"));
 }
 

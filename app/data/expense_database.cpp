@@ -3,6 +3,7 @@
 #include "core/app_support.h"
 #include "core/error.h"
 #include "core/log.h"
+#include "core/log_categories.h"
 #include "core/time_text.h"
 #include "data/database_factory.h"
 #include "data/default_categories.h"
@@ -24,7 +25,7 @@ Database& ExpenseDatabase::database() {
     db_ = std::move(db);
   } catch (...) {
     closeSharedDatabases();
-    logLine(QStringLiteral("[ExpenseDatabase] Init failed: ") + errorText(std::current_exception()));
+    logLine(lcExpenseDatabase(), QStringLiteral("[ExpenseDatabase] Init failed: ") + errorText(std::current_exception()));
     throw;
   }
   return *db_;

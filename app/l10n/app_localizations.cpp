@@ -5,6 +5,7 @@
 #include "core/error.h"
 #include "l10n/app_locale.h"
 #include "core/platform/device_locale.h"
+#include "l10n/qt_translations.h"
 
 namespace brumelo {
 namespace {
@@ -48,6 +49,7 @@ const AppLocalizations& AppLocalizations::active() {
 void AppLocalizations::setActive(const QLocale& locale) {
   activeLocalizations() = &lookupAppLocalizations(locale);
   QLocale::setDefault(locale);
+  useQtTranslations(activeLocalizations()->languageCode());
 }
 
 QList<QLocale> AppLocalizations::supportedLocales() {

@@ -31,13 +31,13 @@ class AppLocalizations {
   // device's language (Korean, Japanese, else English).
   static const AppLocalizations& active();
 
-  // Makes the localisation of `locale` the active one and `locale` Qt's default locale (so
-  // number and date widgets follow it). Throws AppException for an unsupported language.
+  // Makes the localisation of `locale` the active one, `locale` Qt's default locale (so number
+  // and date widgets follow it) and Qt's own catalogue that of its language (qt_translations.h).
+  // Throws AppException for an unsupported language.
   static void setActive(const QLocale& locale);
 
   // The supported locales, language only, in this order: en, ja, ko.
   static QList<QLocale> supportedLocales();
-  // True when the locale's language is English, Japanese or Korean.
   static bool isSupported(const QLocale& locale);
 
  protected:

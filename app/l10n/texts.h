@@ -19,7 +19,6 @@ struct Texts {
   QString ja;
   QString en;
 
-  // The text of `localizations`' language.
   QString in(const AppLocalizations& localizations) const;
   // The text of the language of `context`'s scope (the active language without one).
   QString operator()(const QWidget* context = nullptr) const;

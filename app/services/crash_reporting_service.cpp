@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 #include "core/log.h"
+#include "core/log_categories.h"
 
 namespace brumelo {
 namespace {
@@ -22,7 +23,7 @@ void CrashReportingService::recordFailure(const QString& message, const std::exc
   try {
     crashReporter();
   } catch (...) {
-    logLine(QStringLiteral("[CrashReporting] Failed to record failure: ") + errorText(std::current_exception()));
+    logLine(lcCrashReporting(), QStringLiteral("[CrashReporting] Failed to record failure: ") + errorText(std::current_exception()));
   }
 }
 

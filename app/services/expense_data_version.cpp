@@ -1,13 +1,14 @@
 #include "services/expense_data_version.h"
 
 #include "core/log.h"
+#include "core/log_categories.h"
 
 namespace brumelo {
 
 void notifyExpenseDataChanged(ProviderContainer& container) {
   auto& version = container.read(expenseDataVersionProvider.notifier);
   version.update([](int current) { return current + 1; });
-  logLine(QStringLiteral("[DataSync] 지출 데이터 변경 알림 (v%1)").arg(version.state()));
+  logLine(lcDataSync(), QStringLiteral("[DataSync] 지출 데이터 변경 알림 (v%1)").arg(version.state()));
 }
 
 }  // namespace brumelo

@@ -51,17 +51,16 @@ class AppTheme {
   const ColorScheme& colorScheme() const { return scheme_; }
 
   // Colours of the component styles.
-  QColor textColor() const;           // 0xFF111817 / white
-  QColor secondaryTextColor() const;  // 0xFF5A7C79 / 0xFFA0A0A0
-  QColor fieldColor() const;          // 0xFFF8FAFC / 0xFF2A2A2A
-  QColor inputBorderColor() const;    // 0xFFE2E8F0 / 0xFF374151
-  QColor dividerColor() const;        // 0xFFF1F5F9 / 0xFF334155
-  QColor messageBarColor() const;     // 0xFF111817 / 0xFF1E1E1E
+  QColor textColor() const;
+  QColor secondaryTextColor() const;
+  QColor fieldColor() const;
+  QColor inputBorderColor() const;
+  QColor dividerColor() const;
+  QColor messageBarColor() const;
 
   // Font families in fallback order: Pretendard, then Noto Sans CJK (the Japanese face first
   // under the Japanese interface, the Korean one otherwise). Apply the theme after the language.
   static QStringList fontFamilies();
-  // The application font at `pixelSize` and `weight`.
   static QFont font(int pixelSize = 14, QFont::Weight weight = QFont::Normal);
 
   QPalette palette() const;

@@ -33,7 +33,6 @@ QString styleRoleName(StyleRole role);
 // Sets the role and re-polishes the widget so the style applies at once.
 void setStyleRole(QWidget* widget, StyleRole role);
 
-// A horizontal (or vertical) divider line.
 QFrame* makeDivider(QWidget* parent = nullptr, bool vertical = false);
 
 }  // namespace brumelo

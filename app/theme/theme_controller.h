@@ -15,7 +15,6 @@
 
 namespace brumelo {
 
-// The operating system's current light or dark setting.
 Brightness systemBrightness();
 
 class ThemeController : public QObject {

@@ -60,7 +60,6 @@ class CategoryIcon : public QWidget {
   std::optional<qreal> borderRadius_;
 };
 
-// The glyph alone at `size`.
 class CategoryIconSmall : public CategoryIcon {
   Q_OBJECT
 
@@ -68,7 +67,6 @@ class CategoryIconSmall : public CategoryIcon {
   explicit CategoryIconSmall(QString iconName, qreal size = 20, QWidget* parent = nullptr);
 };
 
-// A 16-point glyph on a 32-point square with corner radius 8.
 class CategoryIconWithBackground : public CategoryIcon {
   Q_OBJECT
 

@@ -17,7 +17,6 @@ class QrCodeWidget : public QWidget {
   const QString& text() const { return text_; }
   // Modules per row of the symbol; 0 when the text could not be encoded.
   int moduleCount() const { return width_; }
-  // Whether the module at (x, y) is dark.
   bool isDark(int x, int y) const { return modules_[static_cast<size_t>(y * width_ + x)]; }
 
   QSize sizeHint() const override { return QSize(side_, side_); }

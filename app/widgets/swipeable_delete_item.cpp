@@ -50,11 +50,11 @@ QRect SwipeableDeleteItem::actionRect() const {
 
 void SwipeableDeleteItem::setSettleDuration(int milliseconds) { animation_->setDuration(milliseconds); }
 
-void SwipeableDeleteItem::open() {
+void SwipeableDeleteItem::slideOpen() {
   animateTo(-actionWidth());
 }
 
-void SwipeableDeleteItem::close() {
+void SwipeableDeleteItem::slideClosed() {
   animateTo(0);
 }
 
@@ -127,9 +127,9 @@ bool SwipeableDeleteItem::onRelease() {
   if (!dragging_) return false;
   dragging_ = false;
   if (offset_ < -actionWidth() / 2) {
-    open();
+    slideOpen();
   } else {
-    close();
+    slideClosed();
   }
   return true;
 }
@@ -178,7 +178,7 @@ void SwipeableDeleteItem::mouseReleaseEvent(QMouseEvent* event) {
   // A click on the uncovered action.
   if (isOpen() && actionRect().contains(event->position().toPoint()) &&
       event->position().x() >= row_->geometry().right()) {
-    close();
+    slideClosed();
     runGuarded(confirmAndDelete());
   }
 }
@@ -228,7 +228,7 @@ void SwipeableDeleteItem::followScrollingAncestor() {
       followingScroll_ = true;
       for (QScrollBar* bar : {area->verticalScrollBar(), area->horizontalScrollBar()}) {
         connect(bar, &QScrollBar::valueChanged, this, [this] {
-          if (isOpen()) close();
+          if (isOpen()) slideClosed();
         });
       }
       return;

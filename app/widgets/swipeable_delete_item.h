@@ -45,9 +45,8 @@ class SwipeableDeleteItem : public QWidget {
   // How long the row takes to settle open or closed after a drag (200 ms; 0 moves at once).
   void setSettleDuration(int milliseconds);
 
-  void open();
-  // Slides the row back into place.
-  void close();
+  void slideOpen();
+  void slideClosed();
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;

@@ -23,6 +23,7 @@ void nextTurn() {
 }
 
 class ProbePage : public QWidget {
+  Q_OBJECT
  public:
   explicit ProbePage(RouteState state) : state(std::move(state)) {}
   RouteState state;
@@ -198,7 +199,7 @@ TEST_F(RouterTest, GoReplacesTheStackAndGoingHomeKeepsTheRootPage) {
 TEST_F(RouterTest, AnUnknownLocationShowsTheNotFoundPageWhoseButtonLeadsHome) {
   test::LogCapture logs;
   (void)router.push("/nowhere?x=1");
-  auto* page = dynamic_cast<NotFoundPage*>(router.currentPage());
+  auto* page = qobject_cast<NotFoundPage*>(router.currentPage());
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->findChild<QLabel*>("notFoundMessage")->text(), "Page not found: /nowhere?x=1");
   EXPECT_EQ(NotFoundPage::message("ko", "/x"), "페이지를 찾을 수 없습니다: /x");
@@ -257,3 +258,5 @@ TEST_F(RouterTest, OnlyTheNewPageMovesAndCoveredPagesAreHiddenAfterward) {
 
 }  // namespace
 }  // namespace brumelo
+
+#include "router_test.moc"

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QWidget>
 
 #include "core/error.h"
@@ -94,6 +99,30 @@ TEST_F(TextChoiceTest, ActiveLanguagePicksTheTriplet) {
   EXPECT_EQ(title(), "Expenses");
   EXPECT_THROW(AppLocalizations::setActive(QLocale(QLocale::French)), AppException);
   EXPECT_EQ(title(), "Expenses");
+}
+
+TEST_F(TextChoiceTest, QtsOwnTextsFollowTheActiveLanguage) {
+  struct Case {
+    QLocale locale;
+    QString cancel;
+    QString undo;  // QLineEdit's context menu
+  };
+  const Case cases[] = {
+      {QLocale(QLocale::Korean, QLocale::SouthKorea), "취소", "실행 취소(&U)"},
+      {QLocale(QLocale::Japanese, QLocale::Japan), "キャンセル", "元に戻す(&U)"},
+      {QLocale(QLocale::English, QLocale::UnitedStates), "Cancel", "&Undo"},
+      {QLocale(QLocale::Korean, QLocale::SouthKorea), "취소", "실행 취소(&U)"},  // a change back replaces it
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale.name().toStdString());
+    AppLocalizations::setActive(c.locale);
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), c.cancel);
+    QDialogButtonBox box(QDialogButtonBox::Cancel);
+    EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), c.cancel);
+    QLineEdit edit;
+    std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+    EXPECT_EQ(menu->actions().value(0)->text().section(QLatin1Char('\t'), 0, 0), c.undo);
+  }
 }
 
 TEST_F(TextChoiceTest, WidgetWithItsOwnLocaleScopesItsChildren) {

@@ -9,6 +9,7 @@
 #include "core/backend/json_reply.h"
 #include "core/backend/pkce.h"
 #include "core/log.h"
+#include "core/log_categories.h"
 #include "core/preference_store.h"
 
 namespace brumelo {
@@ -104,7 +105,7 @@ QCoro::Task<> BackendAuth::adopt(AuthSession session, AuthChangeEvent event) {
   try {
     co_await options_.credentials->write(storageKey(), QJsonDocument(session.toJson()).toJson(QJsonDocument::Compact));
   } catch (...) {
-    logLine(QStringLiteral("[Auth] Cannot keep the session: ") + errorText(std::current_exception()));
+    logLine(lcAuth(), QStringLiteral("[Auth] Cannot keep the session: ") + errorText(std::current_exception()));
   }
   if (expired(watch)) co_return;
   announce(event);
@@ -115,7 +116,7 @@ QCoro::Task<> BackendAuth::restoreSession() {
   try {
     kept = co_await options_.credentials->read(storageKey());
   } catch (...) {
-    logLine(QStringLiteral("[Auth] Cannot read the kept session: ") + errorText(std::current_exception()));
+    logLine(lcAuth(), QStringLiteral("[Auth] Cannot read the kept session: ") + errorText(std::current_exception()));
   }
   if (kept) {
     const QJsonDocument doc = QJsonDocument::fromJson(*kept);
@@ -129,11 +130,11 @@ QCoro::Task<> BackendAuth::restoreSession() {
       }
       co_return;
     }
-    logLine(QStringLiteral("[Auth] The kept session is unreadable; signed out"));
+    logLine(lcAuth(), QStringLiteral("[Auth] The kept session is unreadable; signed out"));
     try {
       co_await options_.credentials->remove(storageKey());
     } catch (...) {
-      logLine(QStringLiteral("[Auth] Cannot remove the kept session: ") + errorText(std::current_exception()));
+      logLine(lcAuth(), QStringLiteral("[Auth] Cannot remove the kept session: ") + errorText(std::current_exception()));
     }
   }
   announce(AuthChangeEvent::InitialSession);
@@ -170,19 +171,19 @@ QCoro::Task<AuthSession> BackendAuth::refreshSession() {
     co_await adopt(*fresh, AuthChangeEvent::TokenRefreshed);
     if (expired(watch)) throw notSignedIn();
   } else if (isRefusal(refreshError_)) {
-    logLine(QStringLiteral("[Auth] Session refresh refused, signed out: ") + errorText(refreshError_));
+    logLine(lcAuth(), QStringLiteral("[Auth] Session refresh refused, signed out: ") + errorText(refreshError_));
     ++generation_;
     session_.reset();
     autoRefresh_.stop();
     try {
       co_await options_.credentials->remove(storageKey());
     } catch (...) {
-      logLine(QStringLiteral("[Auth] Cannot remove the kept session: ") + errorText(std::current_exception()));
+      logLine(lcAuth(), QStringLiteral("[Auth] Cannot remove the kept session: ") + errorText(std::current_exception()));
     }
     if (expired(watch)) throw notSignedIn();
     announce(AuthChangeEvent::SignedOut);
   } else {
-    logLine(QStringLiteral("[Auth] Session refresh failed: ") + errorText(refreshError_));
+    logLine(lcAuth(), QStringLiteral("[Auth] Session refresh failed: ") + errorText(refreshError_));
   }
   refreshing_ = false;
   emit refreshFinished();
@@ -280,7 +281,7 @@ QCoro::Task<> BackendAuth::signOut() {
     try {
       co_await authRequest("POST", QStringLiteral("/logout"), QStringLiteral("scope=local"), {}, token);
     } catch (...) {
-      logLine(QStringLiteral("[Auth] Sign-out request failed; signed out here only: ") +
+      logLine(lcAuth(), QStringLiteral("[Auth] Sign-out request failed; signed out here only: ") +
               errorText(std::current_exception()));
     }
     if (expired(watch)) co_return;
@@ -293,7 +294,7 @@ QCoro::Task<> BackendAuth::signOut() {
     co_await options_.credentials->remove(storageKey());
   } catch (...) {
     removeError = std::current_exception();
-    logLine(QStringLiteral("[Auth] Cannot remove the kept session: ") + errorText(removeError));
+    logLine(lcAuth(), QStringLiteral("[Auth] Cannot remove the kept session: ") + errorText(removeError));
   }
   if (expired(watch)) co_return;
   announce(AuthChangeEvent::SignedOut);

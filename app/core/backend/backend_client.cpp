@@ -9,6 +9,7 @@
 #include "core/backend/json_reply.h"
 #include "core/error.h"
 #include "core/log.h"
+#include "core/log_categories.h"
 #include "core/providers/shared_preferences_provider.h"
 
 namespace brumelo {

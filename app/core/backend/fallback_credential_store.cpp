@@ -4,6 +4,7 @@
 #include "core/backend/keychain_credential_store.h"
 #include "core/error.h"
 #include "core/log.h"
+#include "core/log_categories.h"
 
 namespace brumelo {
 
@@ -15,7 +16,7 @@ std::shared_ptr<CredentialStore> FallbackCredentialStore::createDefault() {
 void FallbackCredentialStore::notePrimaryFailure(const std::exception_ptr& error) {
   if (primaryFailureLogged_) return;
   primaryFailureLogged_ = true;
-  logLine(QStringLiteral("[Auth] Credential store unavailable, using a private file: ") + errorText(error));
+  logLine(lcAuth(), QStringLiteral("[Auth] Credential store unavailable, using a private file: ") + errorText(error));
 }
 
 QCoro::Task<std::optional<QByteArray>> FallbackCredentialStore::read(QString key) {
@@ -44,7 +45,7 @@ QCoro::Task<> FallbackCredentialStore::write(QString key, QByteArray secret) {
   try {
     co_await fallback_->remove(key);
   } catch (...) {
-    logLine(QStringLiteral("[Auth] Cannot remove the fallback copy: ") + errorText(std::current_exception()));
+    logLine(lcAuth(), QStringLiteral("[Auth] Cannot remove the fallback copy: ") + errorText(std::current_exception()));
   }
 }
 

@@ -6,6 +6,7 @@
 #include <deque>
 
 #include "core/log.h"
+#include "core/log_categories.h"
 
 namespace brumelo {
 namespace {
@@ -18,6 +19,7 @@ const QString kScopeLinkName = QStringLiteral("brumelo.providerScope");
 
 // Marks the container that serves a widget; a child of that widget.
 class ScopeLink : public QObject {
+  Q_OBJECT
  public:
   ScopeLink(QObject* owner, ProviderContainer* container) : QObject(owner), container(container) {
     setObjectName(kScopeLinkName);
@@ -27,6 +29,7 @@ class ScopeLink : public QObject {
 
 // Keeps a subscription for the life of its owner.
 class SubscriptionKeeper : public QObject {
+  Q_OBJECT
  public:
   SubscriptionKeeper(QObject* owner, ProviderSubscription subscription)
       : QObject(owner), subscription_(std::move(subscription)) {}
@@ -74,7 +77,7 @@ ChangeBatch::~ChangeBatch() {
       try {
         element->ensureBuilt();
       } catch (...) {
-        logLine(QStringLiteral("[Provider] ") + element->name() + QStringLiteral(" could not be rebuilt: ") +
+        logLine(lcProvider(), QStringLiteral("[Provider] ") + element->name() + QStringLiteral(" could not be rebuilt: ") +
                 errorText(std::current_exception()));
       }
     }
@@ -93,7 +96,7 @@ ElementBase::~ElementBase() {
 }
 
 void ElementBase::reportListenerError(const std::exception_ptr& error) const {
-  logLine(QStringLiteral("[Provider] A listener of ") + provider_.name() + QStringLiteral(" failed: ") +
+  logLine(lcProvider(), QStringLiteral("[Provider] A listener of ") + provider_.name() + QStringLiteral(" failed: ") +
           errorText(error));
 }
 
@@ -133,7 +136,7 @@ void ElementBase::teardown() {
     try {
       hook();
     } catch (...) {
-      logLine(QStringLiteral("[Provider] on-dispose hook of ") + provider_.name() +
+      logLine(lcProvider(), QStringLiteral("[Provider] on-dispose hook of ") + provider_.name() +
               QStringLiteral(" failed: ") + errorText(std::current_exception()));
     }
   }
@@ -310,8 +313,8 @@ void ProviderContainer::runDisposeChecks() {
 ProviderContainer* ProviderContainer::of(const QObject* object) {
   for (const QObject* current = object; current; current = current->parent()) {
     for (QObject* child : current->children()) {
-      if (auto* link = dynamic_cast<ScopeLink*>(child); link && link->container) return link->container;
-      if (auto* container = dynamic_cast<ProviderContainer*>(child); container && !container->detached_) return container;
+      if (auto* link = qobject_cast<ScopeLink*>(child); link && link->container) return link->container;
+      if (auto* container = qobject_cast<ProviderContainer*>(child); container && !container->detached_) return container;
     }
   }
   return nullptr;
@@ -320,3 +323,5 @@ ProviderContainer* ProviderContainer::of(const QObject* object) {
 void ProviderContainer::attachTo(QObject* object) { new ScopeLink(object, this); }
 
 }  // namespace brumelo
+
+#include "provider_container.moc"

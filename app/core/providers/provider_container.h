@@ -229,6 +229,7 @@ class ElementBase {
 
 // The container that owns provider values; also a scope when it has a parent.
 class ProviderContainer : public QObject {
+  Q_OBJECT
  public:
   explicit ProviderContainer(std::vector<Override> overrides = {}, ProviderContainer* parent = nullptr,
                              QObject* owner = nullptr);
@@ -263,7 +264,6 @@ class ProviderContainer : public QObject {
     if (ElementBase* element = existingElement(provider.providerOf())) element->invalidate();
   }
 
-  // Invalidates and reads again.
   template <class P>
   auto refresh(const P& provider) -> typename P::Value {
     invalidate(provider);

@@ -59,7 +59,6 @@ class StateHolder {
   AliveToken alive_;
 };
 
-// The holder of a StateProvider's value.
 template <class T>
 class StateController : public StateHolder<T> {
  public:

@@ -7,6 +7,7 @@
 namespace brumelo {
 
 class NotFoundPage : public QWidget {
+  Q_OBJECT
  public:
   // `languageCode` is "ko", "ja" or anything else for English.
   NotFoundPage(const QString& location, const QString& languageCode, std::function<void()> goHome,

@@ -10,6 +10,7 @@
 namespace brumelo {
 
 class ProviderScopePage : public QWidget {
+  Q_OBJECT
  public:
   ProviderScopePage(ProviderContainer& parent, std::vector<Override> overrides,
                     const std::function<QWidget*(ProviderContainer& scope)>& content, QWidget* widgetParent = nullptr);

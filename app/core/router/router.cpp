@@ -6,12 +6,14 @@
 #include <QVariantAnimation>
 
 #include "core/log.h"
+#include "core/log_categories.h"
 #include "core/router/not_found_page.h"
 
 namespace brumelo {
 
 // Lays the pages over its whole area.
 class RouterHost : public QWidget {
+  Q_OBJECT
  public:
   explicit RouterHost(Router& router) : router_(router) { setObjectName(QStringLiteral("routerHost")); }
 
@@ -94,7 +96,7 @@ Router::Page Router::buildPage(const QString& location, QVariantMap extras) {
     page.transition = matched->transition;
     widget = matched->builder(page.state);
   } else {
-    logLine(QStringLiteral("[Router] No route for ") + location);
+    logLine(lcRouter(), QStringLiteral("[Router] No route for ") + location);
     page.transition = PageTransition::fade;
     widget = notFoundBuilder_(page.state);
   }
@@ -144,7 +146,7 @@ void Router::go(const QString& location, QVariantMap extras) {
 
 void Router::pop(QVariant result) {
   if (!canPop()) {
-    logLine(QStringLiteral("[Router] Nothing to pop at ") + location());
+    logLine(lcRouter(), QStringLiteral("[Router] Nothing to pop at ") + location());
     return;
   }
   Page page = std::move(stack_.back());
@@ -255,3 +257,5 @@ void Router::hideCovered() {
 }
 
 }  // namespace brumelo
+
+#include "router.moc"

@@ -191,7 +191,7 @@ TEST(RouteTableTest, BudgetPagesHaveAScopeOfTheirOwnThatEndsWithThePage) {
   for (const QString location : {"/settings/budget", "/budget/category"}) {
     app.router().push(location);
     nextTurn();
-    auto* page = dynamic_cast<ProviderScopePage*>(app.router().currentPage());
+    auto* page = qobject_cast<ProviderScopePage*>(app.router().currentPage());
     ASSERT_NE(page, nullptr) << location.toStdString();
     QPointer<ProviderContainer> scope(&page->scope());
     EXPECT_EQ(scope->parentContainer(), app.container.get());

@@ -85,14 +85,13 @@ class ScaffoldHarness {
 
   Router& router() { return desktopRouter(*container); }
   DesktopScaffold* scaffold() {
-    QWidget* bottom = router().host()->findChild<DesktopScaffold*>(QString(), Qt::FindDirectChildrenOnly);
-    return static_cast<DesktopScaffold*>(bottom);
+    return router().host()->findChild<DesktopScaffold*>(QString(), Qt::FindDirectChildrenOnly);
   }
   // The placeholder on top, when the top page is one.
   PlaceholderPage* topPlaceholder() {
     QWidget* page = router().currentPage();
     if (!page) return nullptr;
-    if (auto* placeholder = dynamic_cast<PlaceholderPage*>(page)) return placeholder;
+    if (auto* placeholder = qobject_cast<PlaceholderPage*>(page)) return placeholder;
     return page->findChild<PlaceholderPage*>();
   }
   void resize(int width, int height = 800) {

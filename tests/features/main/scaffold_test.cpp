@@ -251,7 +251,7 @@ TEST_F(ShortcutTest, NothingActsWhileTheMainApplicationIsHidden) {
 
 TEST(AddExpenseMenuTest, EntriesOpenTheirScreens) {
   ScaffoldHarness app;
-  QMenu* menu = app.scaffold()->expenseButton()->menu();
+  QMenu* menu = app.scaffold()->expenseButton()->entryMenu();
   QStringList labels;
   for (QAction* action : menu->actions()) labels << action->text();
   EXPECT_EQ(labels, QStringList({"직접 입력", "영수증 스캔", "엑셀 일괄등록"}));

@@ -21,7 +21,6 @@ class DesktopSessionViewModel : public StateHolder<DesktopSessionUiState> {
   // them throws to a screen. The bodies are filled in by the account work; until then they do
   // nothing.
 
-  // Browser sign-in with the Google or the Kakao account.
   virtual QCoro::Task<> signInWithGoogle();
   virtual QCoro::Task<> signInWithKakao();
   // Cancels a running browser sign-in: clears the flag and asks for a sign-in again.

@@ -29,7 +29,6 @@ inline const QColor kAmber = QColor::fromRgba(0xFFF59E0B);
 QLabel* makeSessionLabel(const QString& text, int pixelSize, QFont::Weight weight = QFont::Normal,
                          const QColor& color = QColor());
 
-// A Material icon `size` points high in `color`.
 QLabel* makeSessionIcon(const QString& iconName, const QColor& color, int size);
 
 // Sets a label's text colour (over the application's style sheet).

@@ -36,6 +36,7 @@ QColor withAlpha(QColor color, qreal alpha) {
 
 // A label that cuts its one line with an ellipsis when it does not fit.
 class ElidedLabel : public QLabel {
+  Q_OBJECT
  public:
   ElidedLabel() { setTextFormat(Qt::PlainText); }
   QSize minimumSizeHint() const override { return QSize(0, QLabel::minimumSizeHint().height()); }
@@ -55,6 +56,7 @@ class ElidedLabel : public QLabel {
 // The compact form: a circle in the accent colour with the minutes, a check during the cooldown
 // or a spinner while extending.
 class SessionTimerWidget::CompactButton : public QAbstractButton {
+  Q_OBJECT
  public:
   enum class Mode { minutes, cooldown, extending };
 
@@ -266,3 +268,5 @@ void SessionTimerWidget::cooldownTick() {
 }
 
 }  // namespace brumelo
+
+#include "session_timer_widget.moc"

@@ -2,8 +2,8 @@
 // The PC session's time left at the foot of the navigation rail, with its Extend action. The
 // extended form is a tinted box with an icon, "N분 후 만료" and the Extend button; the compact
 // form is a 32-point circle with the minutes that extends on a click. After a successful
-// extension Extend rests for 300 seconds and counts them down. Amber with 5 minutes or less
-// left, green otherwise. It shows only while the session is active and takes no room otherwise.
+// extension Extend rests for 300 seconds and counts them down. It shows only while the session is
+// active and takes no room otherwise.
 //
 // It finds its provider container through its parent, which must be given.
 #include <QColor>

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/log.h"
+#include "core/log_categories.h"
 #include "core/time_text.h"
 #include "data/database.h"
 #include "data/database_helper.h"
@@ -59,13 +60,13 @@ std::optional<Expense> ExpenseDataSource::getById(qint64 id) {
   const auto row = db().queryFirst(QStringLiteral("SELECT * FROM expenses WHERE id = ? AND deleted_at IS NULL LIMIT 1"), {id});
   const QString prefix = QStringLiteral("[ExpenseDS] getById(") + QString::number(id) + QStringLiteral(")");
   if (!row) {
-    logLine(prefix + QStringLiteral(": not found"));
+    logLine(lcExpenseDataSource(), prefix + QStringLiteral(": not found"));
     return std::nullopt;
   }
-  logLine(prefix + QStringLiteral(" RAW: is_fixed_expense=") + row->value(QStringLiteral("is_fixed_expense")).toDisplayText() +
+  logLine(lcExpenseDataSource(), prefix + QStringLiteral(" RAW: is_fixed_expense=") + row->value(QStringLiteral("is_fixed_expense")).toDisplayText() +
           QStringLiteral(", fixed_expense_id=") + row->value(QStringLiteral("fixed_expense_id")).toDisplayText());
   Expense expense = Expense::fromMap(*row);
-  logLine(prefix + QStringLiteral(" PARSED: isFixedExpense=") +
+  logLine(lcExpenseDataSource(), prefix + QStringLiteral(" PARSED: isFixedExpense=") +
           (expense.isFixedExpense ? QStringLiteral("true") : QStringLiteral("false")) +
           QStringLiteral(", fixedExpenseId=") + expense.fixedExpenseId.value_or(QStringLiteral("null")));
   return expense;

@@ -4,6 +4,7 @@
 #include "core/currency/currency_detection.h"
 #include "core/error.h"
 #include "core/log.h"
+#include "core/log_categories.h"
 #include "core/preference_store.h"
 #include "core/time_text.h"
 #include "core/providers/shared_preferences_provider.h"
@@ -43,7 +44,7 @@ void migrateCategoryBudgetHistory(ProviderContainer& container) {
       const std::optional<QDateTime> oldest = dataSource.getOldestHistoryDate();
       if (oldest && *oldest > baseline) {
         dataSource.updateAllDatesTo(baseline);
-        logLine(QStringLiteral("[Desktop Migration] Category budget history dates fixed to 2020-01-01"));
+        logLine(lcDesktopMigration(), QStringLiteral("[Desktop Migration] Category budget history dates fixed to 2020-01-01"));
       }
       return;
     }
@@ -55,9 +56,9 @@ void migrateCategoryBudgetHistory(ProviderContainer& container) {
       entry.createdAt = baseline;
       dataSource.save(entry);
     }
-    logLine(QStringLiteral("[Desktop Migration] Category budget history initialized"));
+    logLine(lcDesktopMigration(), QStringLiteral("[Desktop Migration] Category budget history initialized"));
   } catch (...) {
-    logLine(QStringLiteral("[Desktop Migration] Category budget history migration failed: ") +
+    logLine(lcDesktopMigration(), QStringLiteral("[Desktop Migration] Category budget history migration failed: ") +
             errorText(std::current_exception()));
   }
 }
@@ -66,7 +67,7 @@ void applyFirstLaunchSettings(PreferenceStore& preferences, const QDateTime& now
   if (preferences.getBool(QStringLiteral("onboarding_completed")) == true) return;
   preferences.setBool(QStringLiteral("onboarding_completed"), true);
   preferences.setString(QStringLiteral("onboarding_completed_date"), formatTimeText(now));
-  logLine(QStringLiteral("[Desktop] First launch currency detected: ") + detected.code());
+  logLine(lcDesktop(), QStringLiteral("[Desktop] First launch currency detected: ") + detected.code());
   QString code = QStringLiteral("KRW");
   if (detected.kind() == CurrencyKind::usd) code = QStringLiteral("USD");
   if (detected.kind() == CurrencyKind::jpy) code = QStringLiteral("JPY");

@@ -3,6 +3,7 @@
 #include <QResizeEvent>
 
 #include "core/log.h"
+#include "core/log_categories.h"
 #include "services/expense_data_version.h"
 #include "features/account/presentation/desktop_session_view_model.h"
 #include "features/sync/presentation/sync_view_model.h"
@@ -36,20 +37,20 @@ BrumeloDesktopApp::BrumeloDesktopApp(ProviderContainer& container, Screens scree
   stack_->setContentsMargins(0, 0, 0, 0);
 
   container_.listen(desktopSessionViewModelProvider, [this](const DesktopSessionUiState*, const DesktopSessionUiState&) {
-    update();
+    followSession();
   }).bindTo(this);
   // In force whatever application is shown: each change to synced refreshes the data.
   container_.listen(syncViewModelProvider, [this](const SyncUiState* previous, const SyncUiState& next) {
     Q_UNUSED(previous);
     if (std::holds_alternative<sync_state::Synced>(next)) refreshAppData();
-    update();
+    followSession();
   }).bindTo(this);
-  update();
+  followSession();
 }
 
 BrumeloDesktopApp::~BrumeloDesktopApp() = default;
 
-void BrumeloDesktopApp::update() {
+void BrumeloDesktopApp::followSession() {
   const DesktopSessionUiState& session = container_.read(desktopSessionViewModelProvider);
   const bool oauth = container_.read(desktopSessionViewModelProvider.notifier).isOAuthInProgress();
   if (wantsLoginGate(session, oauth)) {
@@ -100,7 +101,7 @@ void BrumeloDesktopApp::showMain() {
 void BrumeloDesktopApp::refreshAppData() {
   notifyExpenseDataChanged(container_);
   for (const auto& action : container_.read(syncRefreshActionsProvider)) action(container_);
-  logLine(QStringLiteral("[Desktop] Sync complete → refreshing app data"));
+  logLine(lcDesktop(), QStringLiteral("[Desktop] Sync complete → refreshing app data"));
 }
 
 void BrumeloDesktopApp::resizeEvent(QResizeEvent* event) {

@@ -44,7 +44,7 @@ class BrumeloDesktopApp : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  void update();
+  void followSession();
   void showGate();
   void showMain();
   void refreshAppData();

@@ -16,6 +16,7 @@ class ProviderContainer;
 // One grid entry: a 44 by 44 rounded square in its tint at one tenth opacity with the icon in the
 // tint, and the label below on one line (elided when too long). The whole entry is the button.
 class GridMenuItem : public QAbstractButton {
+  Q_OBJECT
  public:
   GridMenuItem(const QString& label, const QString& icon, const QColor& tint, QString location,
                QWidget* parent = nullptr);
@@ -34,6 +35,7 @@ class GridMenuItem : public QAbstractButton {
 };
 
 class DesktopMoreTab : public QWidget {
+  Q_OBJECT
  public:
   static constexpr int kWideColumns = 6;
   static constexpr int kNarrowColumns = 4;

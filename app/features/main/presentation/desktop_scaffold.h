@@ -22,6 +22,7 @@ class SidebarExpenseButton;
 class SyncButton;
 
 class DesktopScaffold : public QWidget {
+  Q_OBJECT
  public:
   // The rail is extended from this window width up, compact below.
   static constexpr int kExtendedRailFrom = 1200;

@@ -8,6 +8,7 @@ namespace brumelo {
 class ProviderContainer;
 
 class DesktopSettingsScreen : public QWidget {
+  Q_OBJECT
  public:
   explicit DesktopSettingsScreen(ProviderContainer& container, QWidget* parent = nullptr);
 };

@@ -18,6 +18,7 @@ enum class ShortcutAction { newExpense, selectTab0, selectTab1, selectTab2, sele
 std::optional<ShortcutAction> shortcutActionFor(const QKeyEvent& event);
 
 class DesktopShortcutFilter : public QObject {
+  Q_OBJECT
  public:
   using Handler = std::function<void(ShortcutAction)>;
   using ActiveCheck = std::function<bool(QObject* receiver)>;

@@ -20,6 +20,7 @@ constexpr int kIconSize = 24;
 
 // The application mark: a 28 by 28 rounded square in the primary colour with the wallet glyph.
 class AppMark : public QWidget {
+  Q_OBJECT
  public:
   explicit AppMark(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("appMark"));
@@ -177,3 +178,5 @@ void NavigationRail::setSelectedIndex(int index) {
 void NavigationRail::addBottomWidget(QWidget* widget) { bottom_->addWidget(widget, 0, Qt::AlignHCenter); }
 
 }  // namespace brumelo
+
+#include "navigation_rail.moc"

@@ -13,6 +13,7 @@ class QVBoxLayout;
 namespace brumelo {
 
 class RailDestination : public QAbstractButton {
+  Q_OBJECT
  public:
   RailDestination(const QString& label, const QString& icon, QWidget* parent = nullptr);
 

@@ -13,6 +13,7 @@ namespace brumelo {
 using ScreenArguments = QList<std::pair<QString, QString>>;
 
 class PlaceholderPage : public QWidget {
+  Q_OBJECT
  public:
   // `onBack` runs when the back button is pressed (null: no back button, as on a scaffold tab).
   PlaceholderPage(QString screenName, ScreenArguments arguments, std::function<void()> onBack = {},

@@ -22,6 +22,7 @@ QStringList droppedFilePaths(const QMimeData* data);
 // The full-window layer shown while files are dragged over the window: a light tint with a card
 // that tells where the drop leads. Mouse events pass through it.
 class DropOverlay : public QWidget {
+  Q_OBJECT
  public:
   explicit DropOverlay(QWidget* window);
 
@@ -32,6 +33,7 @@ class DropOverlay : public QWidget {
 // Watches one window's drags and drops. `canAccept` tells whether a drop would be taken now (the
 // scaffold is the current page); `onImageDropped` gets the first dropped file when it is an image.
 class ReceiptDropTarget : public QObject {
+  Q_OBJECT
  public:
   ReceiptDropTarget(std::function<bool()> canAccept, std::function<void(const QString& path)> onImageDropped,
                     QObject* parent = nullptr);

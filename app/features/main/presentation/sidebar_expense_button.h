@@ -9,12 +9,13 @@ class QMenu;
 namespace brumelo {
 
 class SidebarExpenseButton : public QPushButton {
+  Q_OBJECT
  public:
   // `navigate` pushes the chosen entry's location.
   explicit SidebarExpenseButton(std::function<void(const QString& location)> navigate, QWidget* parent = nullptr);
 
   void setExtended(bool extended);
-  QMenu* menu() const { return menu_; }
+  QMenu* entryMenu() const { return menu_; }
 
   // The menu's entries: value ("manual", "receipt", "bulk") and the location each opens.
   static QString locationFor(const QString& value);

@@ -12,6 +12,7 @@ namespace brumelo {
 class ProviderContainer;
 
 class SyncButton : public QPushButton {
+  Q_OBJECT
  public:
   explicit SyncButton(ProviderContainer& container, QWidget* parent = nullptr);
 

@@ -6,6 +6,7 @@
 #include "core/async.h"
 #include "core/error.h"
 #include "core/log.h"
+#include "core/log_categories.h"
 #include "data/data_providers.h"
 #include "data/database.h"
 #include "data/expense_schema.h"
@@ -106,12 +107,12 @@ QCoro::Task<> SyncPushService::pushRowTask(QString table, Row row) {
         database_().update(table, Row{{QStringLiteral("cloud_id"), cloudId}},
                                                       QStringLiteral("id = ?"), {localId});
       } catch (...) {
-        logLine(QStringLiteral("[SyncPush] pushRow(") + table + QStringLiteral(") cloud_id write-back failed: ") +
+        logLine(lcSyncPush(), QStringLiteral("[SyncPush] pushRow(") + table + QStringLiteral(") cloud_id write-back failed: ") +
                 errorText(std::current_exception()));
       }
     }
   } catch (...) {
-    logLine(QStringLiteral("[SyncPush] pushRow(") + table + QStringLiteral(") failed: ") +
+    logLine(lcSyncPush(), QStringLiteral("[SyncPush] pushRow(") + table + QStringLiteral(") failed: ") +
             errorText(std::current_exception()));
   }
 }
@@ -122,7 +123,7 @@ QCoro::Task<> SyncPushService::pushDeleteTask(QString table, SqlValue localId, s
   if (cloudId && !cloudId->isEmpty()) {
     target = *cloudId;
   } else if (needsGeneratedCloudId(table)) {
-    logLine(QStringLiteral("[SyncPush] pushDelete(") + table +
+    logLine(lcSyncPush(), QStringLiteral("[SyncPush] pushDelete(") + table +
             QStringLiteral(") skipped: no cloud_id for needsCloudId table"));
     co_return;
   } else {
@@ -133,7 +134,7 @@ QCoro::Task<> SyncPushService::pushDeleteTask(QString table, SqlValue localId, s
   try {
     co_await backend->markDeleted(backendTableOf(table), target);
   } catch (...) {
-    logLine(QStringLiteral("[SyncPush] pushDelete(") + table + QStringLiteral(") failed: ") +
+    logLine(lcSyncPush(), QStringLiteral("[SyncPush] pushDelete(") + table + QStringLiteral(") failed: ") +
             errorText(std::current_exception()));
   }
 }
@@ -150,7 +151,7 @@ QCoro::Task<> SyncPushService::pushSingletonTask(Row row) {
     copy.set(QStringLiteral("source_device"), QStringLiteral("desktop"));
     co_await backend->upsert(backendTableOf(QStringLiteral("budgets")), copy);
   } catch (...) {
-    logLine(QStringLiteral("[SyncPush] pushSingleton(budgets) failed: ") + errorText(std::current_exception()));
+    logLine(lcSyncPush(), QStringLiteral("[SyncPush] pushSingleton(budgets) failed: ") + errorText(std::current_exception()));
   }
 }
 

@@ -1,0 +1,20 @@
+#include "core/log_categories.h"
+
+namespace brumelo {
+
+Q_LOGGING_CATEGORY(lcAuth, "brumelo.auth")
+Q_LOGGING_CATEGORY(lcBackend, "brumelo.backend")
+Q_LOGGING_CATEGORY(lcCrashReporting, "brumelo.crashreporting")
+Q_LOGGING_CATEGORY(lcDataSync, "brumelo.datasync")
+Q_LOGGING_CATEGORY(lcDb, "brumelo.db")
+Q_LOGGING_CATEGORY(lcDesktop, "brumelo.desktop")
+Q_LOGGING_CATEGORY(lcDesktopMigration, "brumelo.desktop.migration")
+Q_LOGGING_CATEGORY(lcExpenseDatabase, "brumelo.expensedatabase")
+Q_LOGGING_CATEGORY(lcExpenseDataSource, "brumelo.expensedatasource")
+Q_LOGGING_CATEGORY(lcIcons, "brumelo.icons")
+Q_LOGGING_CATEGORY(lcPrefs, "brumelo.prefs")
+Q_LOGGING_CATEGORY(lcProvider, "brumelo.provider")
+Q_LOGGING_CATEGORY(lcRouter, "brumelo.router")
+Q_LOGGING_CATEGORY(lcSyncPush, "brumelo.syncpush")
+
+}  // namespace brumelo
