@@ -93,7 +93,7 @@ QString compactJson(const QJsonValue& value) {
   return value.toVariant().toString();
 }
 
-// A free name beside `path` for a copy of its damaged contents, dated to the second.
+// A free name beside `path` for the damaged file, dated to the second.
 QString damagedCopyName(const QString& path) {
   const QString base = path + QStringLiteral(".damaged-") +
                        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
@@ -116,6 +116,7 @@ void PreferenceStore::load() {
   if (!makeFilePrivate(filePath_)) logLine(QStringLiteral("[Prefs] Cannot make %1 private").arg(filePath_));
   if (!file.open(QIODevice::ReadOnly)) {
     logLine(QStringLiteral("[Prefs] Cannot read %1, starting empty: %2").arg(filePath_, file.errorString()));
+    keepDamagedFile();
     return;
   }
   QJsonParseError parseError{};
