@@ -1,7 +1,9 @@
 #include "main_desktop.h"
 
+#include <QKeySequence>
 #include <QLabel>
 #include <QPointer>
+#include <QShortcut>
 
 #include "core/async.h"
 #include "core/error.h"
@@ -17,11 +19,18 @@ namespace brumelo {
 namespace {
 
 // The bare screen shown instead of the application when start-up fails. Korean in every language.
-QWidget* initializationFailureScreen(const QString& error, QWidget* parent) {
-  auto* label = new QLabel(QStringLiteral("앱 초기화 실패: ") + error, parent);
+// The application's shortcuts never came up, so the screen brings its own way to leave.
+QWidget* initializationFailureScreen(const QString& error, QWidget* window) {
+  auto* label = new QLabel(QStringLiteral("앱 초기화 실패: ") + error, window);
   label->setTextFormat(Qt::PlainText);
   label->setAlignment(Qt::AlignCenter);
   label->setWordWrap(true);
+  label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Q), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+    auto* shortcut = new QShortcut(keys, label);
+    shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, window, &QWidget::close);
+  }
   return label;
 }
 

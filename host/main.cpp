@@ -1,10 +1,14 @@
-// The brumelo program: creates the Qt application and the main window, registers the platform
-// services, hands the window and the command-line arguments to the application library and runs
-// the event loop until the window is closed.
+// The brumelo program: creates the Qt application, makes sure it is the only one running on its
+// data folder (a later start brings the running one's window to the front and leaves), creates
+// the main window, registers the platform services, hands the window and the command-line
+// arguments to the application library and runs the event loop until the window is closed.
 #include <QApplication>
 #include <QMainWindow>
 #include <QTimer>
 
+#include "core/platform/platform_interfaces.h"
+#include "core/platform/platform_services.h"
+#include "core/single_instance.h"
 #include "host_window.h"
 #include "main_desktop.h"
 #include "platform_plugins.h"
@@ -19,10 +23,18 @@ int main(int argc, char** argv) {
   QStringList arguments = QApplication::arguments();
   if (!arguments.isEmpty()) arguments.removeFirst();
 
+  // Before anything opens a file of the data folder.
+  brumelo::SingleInstance instance;
+  if (instance.claim() == brumelo::SingleInstance::Claim::heldElsewhere) return 0;
+
   auto window = brumelo::host::createMainWindow();
   if (!window) return 1;
 
-  brumelo::desktopMain(window.get(), arguments, brumelo::host::registerPlatformPlugins(*window));
+  std::shared_ptr<brumelo::PlatformServices> platform = brumelo::host::registerPlatformPlugins(*window);
+  QObject::connect(&instance, &brumelo::SingleInstance::activationRequested, window.get(), [platform] {
+    if (auto activator = platform->find<brumelo::WindowActivator>()) activator->bringToFront();
+  });
+  brumelo::desktopMain(window.get(), arguments, platform);
 
   // Show the window once the first frame is laid out.
   QTimer::singleShot(0, window.get(), [w = window.get()] { w->show(); });

@@ -1,6 +1,6 @@
 #pragma once
 // The application-support folder: Qt's application-data location (so XDG_DATA_HOME moves it),
-// created with its parents on first use.
+// created with its parents on first use, open to its owner only (an existing one is tightened).
 #include <QString>
 
 namespace brumelo {

@@ -2,11 +2,13 @@
 
 #include <sqlite3.h>
 
+#include <QFile>
 #include <QFileInfo>
+#include <map>
 
 #include "core/log.h"
 #include "core/log_categories.h"
-#include <map>
+#include "core/private_files.h"
 
 namespace brumelo {
 namespace {
@@ -16,6 +18,26 @@ std::map<QString, std::shared_ptr<Database>>& openConnections() {
   return connections;
 }
 
+const QStringList kCompanionSuffixes = {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
+
+[[noreturn]] void refuse(const QString& path, const QString& reason, int code = SQLITE_CANTOPEN) {
+  throw DatabaseException(QStringLiteral("Cannot open database ") + path + QStringLiteral(": ") + reason, code);
+}
+
+// A new file is created owner-only before SQLite opens it; SQLite gives its journals the mode of
+// the database file. An existing file and its journals are tightened.
+void prepareFile(const QString& path) {
+  if (!QFileInfo::exists(path)) {
+    if (!createPrivateFile(path)) refuse(path, QStringLiteral("cannot create the file"));
+    return;
+  }
+  QStringList files{path};
+  for (const QString& suffix : kCompanionSuffixes) files << path + suffix;
+  for (const QString& file : std::as_const(files)) {
+    if (!makeFilePrivate(file)) logLine(lcDb(), QStringLiteral("[DB] Cannot make %1 private").arg(file));
+  }
+}
+
 }  // namespace
 
 std::shared_ptr<Database> openSharedDatabase(const QString& path, int version, const CreateStep& onCreate) {
@@ -23,13 +45,20 @@ std::shared_ptr<Database> openSharedDatabase(const QString& path, int version, c
   auto& connections = openConnections();
   if (const auto it = connections.find(key); it != connections.end()) return it->second;
 
-  std::shared_ptr<Database> db = Database::open(key);
-  const int current = db->userVersion();
-  if (current != version) {
-    Transaction transaction(*db, Transaction::Mode::Exclusive);
-    if (current == 0 && onCreate) onCreate(*db);
-    db->setUserVersion(version);
-    transaction.commit();
+  prepareFile(key);
+  std::shared_ptr<Database> db;
+  try {
+    db = Database::open(key);
+    const int current = db->userVersion();
+    if (current != version) {
+      Transaction transaction(*db, Transaction::Mode::Exclusive);
+      if (current == 0 && onCreate) onCreate(*db);
+      db->setUserVersion(version);
+      transaction.commit();
+    }
+  } catch (const DatabaseException& error) {
+    if (error.message().contains(key)) throw;
+    refuse(key, error.message(), error.code());
   }
   connections.emplace(key, db);
   return db;

@@ -18,7 +18,10 @@ void initDatabaseFactory();
 
 // Opens `path` (or returns the connection already open for it). A new file (user version 0)
 // runs `onCreate` inside one exclusive transaction; a file at any other version runs nothing;
-// then the user version is set to `version`. A failure closes the connection and throws.
+// then the user version is set to `version`. A failure closes the connection and throws, with
+// the path in the message. The file and its journals are readable by their owner only. A file
+// that is not a database, or is shorter than its header says, fails at the first read of its
+// header, before anything is written to it.
 std::shared_ptr<Database> openSharedDatabase(const QString& path, int version, const CreateStep& onCreate);
 
 // Forgets every shared connection (tests start each case with a fresh file).

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "data/database_factory.h"
 #include "core/row.h"
+#include "support/file_mode.h"
 #include "support/log_capture.h"
 
 namespace brumelo {
@@ -119,6 +122,70 @@ TEST_F(DatabaseTest, AFailedCreateStepLeavesANewFileAtVersionZero) {
   auto raw = Database::open(path);
   EXPECT_EQ(raw->userVersion(), 0);
   EXPECT_FALSE(raw->tableExists("a"));
+}
+
+TEST_F(DatabaseTest, FactoryFilesAreOwnerOnlyWhenNewAndTightenedWhenOpened) {
+  const QString path = dir.filePath("private.db");
+  const QString journal = path + "-journal";
+  auto create = [](Database& d) { d.execute("CREATE TABLE s (x)"); };
+  {
+    auto shared = openSharedDatabase(path, 1, create);
+    EXPECT_EQ(test::fileMode(path), 0600);
+    // SQLite gives a journal the mode of its database file; a kept journal shows it.
+    shared->execute("PRAGMA journal_mode = PERSIST");
+    shared->execute("INSERT INTO s VALUES (1)");
+    EXPECT_EQ(test::fileMode(journal), 0600);
+    closeSharedDatabases();
+  }
+  ASSERT_TRUE(test::setFileMode(path, 0644));
+  ASSERT_TRUE(test::setFileMode(journal, 0644));
+  auto reopened = openSharedDatabase(path, 1, create);
+  EXPECT_EQ(test::fileMode(path), 0600);
+  EXPECT_EQ(test::fileMode(journal), 0600);
+  closeSharedDatabases();
+}
+
+TEST_F(DatabaseTest, FactoryRefusesADamagedFileWithoutWritingToIt) {
+  // A sound file of several pages at version 1, to be cut short below; opened for version 2, it
+  // would be written to at once.
+  const QString sound = dir.filePath("sound.db");
+  {
+    auto d = Database::open(sound);
+    d->execute("CREATE TABLE s (x)");
+    d->setUserVersion(1);
+    for (int i = 0; i < 20; ++i) d->execute("INSERT INTO s VALUES (?)", {QByteArray(1000, char('a' + i))});
+  }
+  QFile soundFile(sound);
+  ASSERT_TRUE(soundFile.open(QIODevice::ReadOnly));
+  const QByteArray soundBytes = soundFile.readAll();
+  ASSERT_GT(soundBytes.size(), 8192);
+
+  const struct {
+    const char* name;
+    QByteArray bytes;
+  } cases[] = {
+      {"garbage.db", QByteArray("this is no database, just some text that happens to be long enough ").repeated(40)},
+      {"truncated.db", soundBytes.left(soundBytes.size() / 2)},
+  };
+  for (const auto& c : cases) {
+    const QString path = dir.filePath(c.name);
+    {
+      QFile f(path);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(c.bytes);
+    }
+    try {
+      openSharedDatabase(path, 2, [](Database& d) { d.execute("CREATE TABLE s (x)"); });
+      ADD_FAILURE() << c.name << " opened";
+    } catch (const DatabaseException& e) {
+      EXPECT_TRUE(e.message().contains(QFileInfo(path).absoluteFilePath())) << e.message().toStdString();
+    }
+    QFile after(path);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), c.bytes) << c.name;
+    EXPECT_FALSE(QFile::exists(path + "-journal")) << c.name;
+  }
+  closeSharedDatabases();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "core/app_support.h"
 #include "core/error.h"
+#include "core/private_files.h"
 
 namespace brumelo {
 namespace {
@@ -26,6 +27,10 @@ QString FileCredentialStore::filePath(const QString& key) const {
 QCoro::Task<std::optional<QByteArray>> FileCredentialStore::read(QString key) {
   QFile file(filePath(key));
   if (!file.exists()) co_return std::nullopt;
+  // A file kept by an older version may still be open to others.
+  if (!makeFilePrivate(file.fileName())) {
+    throw AppException(QStringLiteral("Cannot make %1 private").arg(file.fileName()));
+  }
   if (!file.open(QIODevice::ReadOnly)) {
     throw AppException(QStringLiteral("Cannot read %1: %2").arg(file.fileName(), file.errorString()));
   }

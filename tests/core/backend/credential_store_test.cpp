@@ -4,6 +4,7 @@
 #include "backend_fixture.h"
 #include "core/backend/fallback_credential_store.h"
 #include "core/backend/file_credential_store.h"
+#include "support/file_mode.h"
 #include "support/log_capture.h"
 
 namespace brumelo::test {
@@ -21,6 +22,10 @@ TEST(FileCredentialStoreTest, KeepsTheSecretInAFileOnlyTheOwnerCanRead) {
   const auto permissions = QFile::permissions(store.filePath(kKey));
   EXPECT_EQ(permissions & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
             QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  // A file left open to others by an older version is tightened when it is read.
+  ASSERT_TRUE(setFileMode(store.filePath(kKey), 0644));
+  EXPECT_EQ(await(store.read(kKey)), QByteArray("secret-2"));
+  EXPECT_EQ(fileMode(store.filePath(kKey)), 0600);
   await(store.remove(kKey));
   await(store.remove(kKey));  // removing what is gone is no error
   EXPECT_FALSE(QFile::exists(store.filePath(kKey)));

@@ -4,6 +4,8 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QMainWindow>
+#include <QRegularExpression>
+#include <QTest>
 #include <QTimer>
 
 #include "core/error.h"
@@ -13,6 +15,7 @@
 #include "services/app_config_service.h"
 #include "services/category_service.h"
 #include "services/device_id_service.h"
+#include "support/file_mode.h"
 #include "support/ledger_fixture.h"
 #include "support/log_capture.h"
 
@@ -35,7 +38,7 @@ class DesktopStartupTest : public test::LedgerTest {
 
   // Each preparation is a launch of its own: a new root container over the same files.
   std::shared_ptr<PreferenceStore> prepare(StartupOptions o) {
-    resetLedger({sharedPreferencesProvider.overrideWithValue(prefs)});
+    resetLedger({sharedPreferencesProvider.overrideWithValue(o.openPreferences())});
     std::shared_ptr<PreferenceStore> result;
     std::exception_ptr failure;
     bool done = false;
@@ -52,6 +55,15 @@ class DesktopStartupTest : public test::LedgerTest {
     if (failure) std::rethrow_exception(failure);
     return result;
   }
+
+  // Runs the whole start-up in `window` and waits for its root widget.
+  QWidget* startIn(QMainWindow& window, StartupOptions o, BrumeloDesktopApp::Screens screens = BrumeloDesktopApp::defaultScreens()) {
+    runDesktopStartup(&window, std::move(o), std::move(screens));
+    for (int i = 0; i < 500 && !window.centralWidget(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return window.centralWidget();
+  }
+
+  QString ledgerPath() const { return support_.filePath("brumelo/expense_database.db"); }
 
   qint64 historyRows(const QString& where = QStringLiteral("1=1")) {
     return db().query("SELECT COUNT(*) AS n FROM category_budget_history WHERE " + where).front().value("n").integer().value_or(-1);
@@ -134,21 +146,114 @@ TEST_F(DesktopStartupTest, OnlySoftDeletedHistoryCountsAsNoneAndSeeds) {
   EXPECT_EQ(historyRows("deleted_at IS NULL"), 1);
 }
 
-TEST_F(DesktopStartupTest, DatabaseThatCannotBeOpenedShowsTheFailureScreen) {
-  // A folder where the database file should be: SQLite cannot open it.
-  ASSERT_TRUE(QDir(support_.path()).mkpath(QStringLiteral("brumelo/expense_database.db")));
-  test::LogCapture logs;
-  QMainWindow window;
-  runDesktopStartup(&window, options());
-  QLabel* label = nullptr;
-  for (int i = 0; i < 200 && !label; ++i) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    label = qobject_cast<QLabel*>(window.centralWidget());
+TEST_F(DesktopStartupTest, DatabaseThatCannotBeOpenedShowsTheFailureScreenAndIsLeftAsItWas) {
+  // A sound ledger, to be cut short below.
+  db();
+  resetLedger();
+  QFile sound(ledgerPath());
+  ASSERT_TRUE(sound.open(QIODevice::ReadOnly));
+  const QByteArray soundBytes = sound.readAll();
+  sound.close();
+  ASSERT_TRUE(QFile::remove(ledgerPath()));
+
+  const struct {
+    const char* name;
+    std::optional<QByteArray> bytes;  // none: a folder where the file should be
+  } cases[] = {
+      {"folder", std::nullopt},
+      {"garbage", QByteArray("not a ledger at all, only words ").repeated(100)},
+      {"truncated", soundBytes.left(soundBytes.size() / 2)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDir(ledgerPath()).removeRecursively();
+    QFile::remove(ledgerPath());
+    if (c.bytes) {
+      QFile f(ledgerPath());
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(*c.bytes);
+    } else {
+      ASSERT_TRUE(QDir().mkpath(ledgerPath()));
+    }
+    resetLedger();
+    test::LogCapture logs;
+    QMainWindow window;
+    window.show();
+    auto* label = qobject_cast<QLabel*>(startIn(window, options()));
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->text().startsWith(QStringLiteral("앱 초기화 실패: "))) << label->text().toStdString();
+    EXPECT_TRUE(label->text().contains(ledgerPath())) << label->text().toStdString();
+    EXPECT_TRUE(logs.contains("[Desktop] Fatal error during initialization: "));
+    EXPECT_TRUE(logs.contains("[Desktop] Stack: "));
+    if (c.bytes) {
+      QFile after(ledgerPath());
+      ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+      EXPECT_TRUE(after.readAll() == *c.bytes);
+    }
+    EXPECT_FALSE(QFile::exists(ledgerPath() + "-journal"));
+
+    // The screen can still be left with the keyboard.
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(window.isVisible());
   }
-  ASSERT_NE(label, nullptr);
-  EXPECT_TRUE(label->text().startsWith(QStringLiteral("앱 초기화 실패: "))) << label->text().toStdString();
-  EXPECT_TRUE(logs.contains("[Desktop] Fatal error during initialization: "));
-  EXPECT_TRUE(logs.contains("[Desktop] Stack: "));
+}
+
+TEST_F(DesktopStartupTest, DamagedPreferencesAreKeptAsideAndTheDeviceIdIsMadeOnce) {
+  {
+    QFile f(support_.filePath("prefs.json"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("\x00\x01garbage{");
+  }
+  test::LogCapture logs;
+  prefs = std::make_shared<PreferenceStore>(support_.filePath("prefs.json"));
+  prepare(options());
+  EXPECT_EQ(logs.count("[Prefs]"), 1);
+  const QStringList kept = QDir(support_.path()).entryList({"prefs.json.damaged-*"});
+  ASSERT_EQ(kept.size(), 1);
+  QFile keptFile(support_.filePath(kept.front()));
+  ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
+  EXPECT_EQ(keptFile.readAll(), QByteArray("\x00\x01garbage{"));
+
+  const std::optional<QString> id = prefs->getString("device_id");
+  ASSERT_TRUE(id.has_value());
+  prefs = std::make_shared<PreferenceStore>(support_.filePath("prefs.json"));
+  prepare(options());
+  EXPECT_EQ(prefs->getString("device_id"), id);
+  EXPECT_EQ(logs.count("[Prefs]"), 1);
+}
+
+TEST_F(DesktopStartupTest, DeviceIdOfTheWrongTypeIsLoggedAndReplaced) {
+  prefs->setInt("device_id", 424242);
+  test::LogCapture logs;
+  prepare(options());
+  const std::optional<QString> id = prefs->getString("device_id");
+  ASSERT_TRUE(id.has_value());
+  EXPECT_NE(*id, QString("424242"));
+  ASSERT_EQ(logs.count("[Prefs] device_id"), 1);
+  EXPECT_TRUE(logs.lines().filter("[Prefs] device_id").front().contains("424242"));
+}
+
+TEST_F(DesktopStartupTest, DataFolderAndItsFilesAreOwnerOnlyNewOrOld) {
+  StartupOptions o = options();
+  o.openPreferences = [] { return PreferenceStore::openDefault(); };
+  const QString folder = support_.filePath("brumelo");
+  const QString prefsFile = support_.filePath("brumelo/shared_preferences.json");
+  prepare(o);
+  EXPECT_EQ(test::fileMode(folder), 0700);
+  EXPECT_EQ(test::fileMode(ledgerPath()), 0600);
+  EXPECT_EQ(test::fileMode(prefsFile), 0600);
+
+  // As an older version left them.
+  resetLedger();
+  ASSERT_TRUE(test::setFileMode(folder, 0755));
+  ASSERT_TRUE(test::setFileMode(ledgerPath(), 0644));
+  ASSERT_TRUE(test::setFileMode(prefsFile, 0644));
+  prepare(o);
+  EXPECT_EQ(test::fileMode(folder), 0700);
+  EXPECT_EQ(test::fileMode(ledgerPath()), 0600);
+  EXPECT_EQ(test::fileMode(prefsFile), 0600);
 }
 
 TEST_F(DesktopStartupTest, RootViewThatFailsToBuildShowsTheFailureScreen) {

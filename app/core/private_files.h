@@ -1,0 +1,19 @@
+#pragma once
+// Owner-only access for the application's own folder and files: the folder holds the ledger,
+// the preferences and the saved session, none of which other accounts on the machine may read.
+#include <QString>
+
+namespace brumelo {
+
+// Creates `path` (and any missing parent) as a folder only its owner can enter, or makes an
+// existing one so. False when it cannot.
+bool ensurePrivateFolder(const QString& path);
+
+// Makes an existing regular file readable and writable by its owner only. True when it is so
+// afterwards or there is no such file; folders and other kinds of entry are left alone.
+bool makeFilePrivate(const QString& path);
+
+// Creates an empty owner-only file unless `path` already exists. False when it cannot.
+bool createPrivateFile(const QString& path);
+
+}  // namespace brumelo

@@ -1,0 +1,118 @@
+#include "core/single_instance.h"
+
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QThread>
+
+#include "core/app_support.h"
+#include "core/error.h"
+#include "core/log.h"
+#include "core/log_categories.h"
+#include "core/private_files.h"
+
+namespace brumelo {
+namespace {
+
+// The holder may have taken the lock a moment ago and not be listening yet.
+constexpr int kKnockPatienceMs = 3000;
+constexpr int kKnockAttemptMs = 250;
+
+}  // namespace
+
+SingleInstance::SingleInstance(QString folder, QObject* parent) : QObject(parent), folder_(std::move(folder)) {}
+
+SingleInstance::~SingleInstance() = default;
+
+QString SingleInstance::socketName(const QString& folder) {
+  const QFileInfo info(folder);
+  const QString canonical = info.canonicalFilePath();
+  const QString path = canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+  // Hashed: a socket's path has a short length limit, and a folder's path may be long.
+  const QByteArray digest = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256).toHex().left(24);
+  return QStringLiteral("brumelo-") + QString::fromLatin1(digest);
+}
+
+SingleInstance::Claim SingleInstance::claim() {
+  if (lock_) return Claim::owner;
+  QString folder = folder_;
+  try {
+    if (folder.isEmpty()) folder = applicationSupportDirectory();
+  } catch (...) {
+    logLine(lcInstance(), QStringLiteral("[Instance] Cannot guard the data folder: ") + errorText(std::current_exception()));
+    return Claim::unguarded;
+  }
+  if (!ensurePrivateFolder(folder) && !QFileInfo(folder).isDir()) {
+    logLine(lcInstance(), QStringLiteral("[Instance] Cannot guard the data folder: cannot create ") + folder);
+    return Claim::unguarded;
+  }
+  folder_ = folder;
+
+  const QString lockPath = QDir(folder).filePath(QString::fromLatin1(kLockFileName));
+  auto lock = std::make_unique<QLockFile>(lockPath);
+  // The lock is held for the program's whole run: it goes stale only when its process is gone.
+  lock->setStaleLockTime(0);
+  if (lock->tryLock(0)) {
+    makeFilePrivate(lockPath);
+    lock_ = std::move(lock);
+    listen();
+    return Claim::owner;
+  }
+  if (lock->error() != QLockFile::LockFailedError) {
+    logLine(lcInstance(), QStringLiteral("[Instance] Cannot lock %1, going on unguarded").arg(folder));
+    return Claim::unguarded;
+  }
+  qint64 pid = 0;
+  QString host;
+  QString application;
+  lock->getLockInfo(&pid, &host, &application);
+  if (knock()) {
+    logLine(lcInstance(), QStringLiteral("[Instance] Already running for %1 (process %2); its window was asked to come to the front")
+                .arg(folder)
+                .arg(pid));
+  } else {
+    logLine(lcInstance(), QStringLiteral("[Instance] Already running for %1 (process %2), which did not answer").arg(folder).arg(pid));
+  }
+  return Claim::heldElsewhere;
+}
+
+void SingleInstance::listen() {
+  const QString name = socketName(folder_);
+  server_ = new QLocalServer(this);
+  server_->setSocketOptions(QLocalServer::UserAccessOption);
+  // Whoever holds the lock owns the name, so a socket left by a killed holder can go.
+  QLocalServer::removeServer(name);
+  if (!server_->listen(name)) {
+    logLine(lcInstance(), QStringLiteral("[Instance] Cannot listen for later starts: ") + server_->errorString());
+    return;
+  }
+  connect(server_, &QLocalServer::newConnection, this, [this] {
+    while (QLocalSocket* socket = server_->nextPendingConnection()) {
+      socket->disconnectFromServer();
+      socket->deleteLater();
+      logLine(lcInstance(), QStringLiteral("[Instance] Another start on this folder asked for the window"));
+      emit activationRequested();
+    }
+  });
+}
+
+bool SingleInstance::knock() const {
+  const QString name = socketName(folder_);
+  const QDeadlineTimer patience(kKnockPatienceMs);
+  while (true) {
+    QLocalSocket socket;
+    socket.connectToServer(name, QIODevice::WriteOnly);
+    if (socket.waitForConnected(kKnockAttemptMs)) {
+      socket.disconnectFromServer();
+      return true;
+    }
+    if (patience.hasExpired()) return false;
+    QThread::msleep(kKnockAttemptMs / 2);
+  }
+}
+
+}  // namespace brumelo
