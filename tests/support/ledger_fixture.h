@@ -31,9 +31,14 @@ class PushGate {
   }
   size_t waiting() const { return waiting_.size(); }
 
-  bool await_ready() const noexcept { return !closed_; }
-  void await_suspend(std::coroutine_handle<> call) { waiting_.push_back(call); }
-  void await_resume() const noexcept {}
+  // What a call co_awaits (QCoro copies the awaiter, so it only points at the gate).
+  struct Passage {
+    PushGate* gate;
+    bool await_ready() const noexcept { return !gate->closed_; }
+    void await_suspend(std::coroutine_handle<> call) { gate->waiting_.push_back(call); }
+    void await_resume() const noexcept {}
+  };
+  Passage pass() { return {this}; }
 
  private:
   bool closed_ = false;
@@ -52,12 +57,12 @@ class RecordingPushBackend : public SyncPushBackend {
   QCoro::Task<> upsert(QString backendTable, Row row) override {
     calls.push_back({backendTable, row, {}, false});
     if (onCall) onCall();
-    co_await gate;
+    co_await gate.pass();
   }
   QCoro::Task<> markDeleted(QString backendTable, QString cloudId) override {
     calls.push_back({backendTable, {}, cloudId, true});
     if (onCall) onCall();
-    co_await gate;
+    co_await gate.pass();
   }
 
   std::vector<Call> upserts() const {
