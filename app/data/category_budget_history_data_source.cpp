@@ -16,6 +16,7 @@ CategoryBudgetHistoryDataSource::CategoryBudgetHistoryDataSource(DatabaseHelper&
 Database& CategoryBudgetHistoryDataSource::ensureTable() {
   Database& db = helper_.database();
   if (!db.tableExists(kTable)) {
+    Transaction transaction(db);
     db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS category_budget_history ("
                               "id INTEGER PRIMARY KEY AUTOINCREMENT, "
                               "category_id TEXT NOT NULL, "
@@ -23,6 +24,7 @@ Database& CategoryBudgetHistoryDataSource::ensureTable() {
                               "created_at TEXT NOT NULL)"));
     db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_category_budget_history_category_date "
                               "ON category_budget_history(category_id, created_at DESC)"));
+    transaction.commit();
   }
   return db;
 }
@@ -32,7 +34,8 @@ qint64 CategoryBudgetHistoryDataSource::save(const CategoryBudgetHistoryEntity& 
   Row row = entity.toMap();
   const qint64 id = db.insert(kTable, row);
   row.set(QStringLiteral("id"), id);
-  helper_.writeObserver().rowWritten(kTable, row);
+  DataWriteObserver& observer = helper_.writeObserver();
+  db.afterCommit([&observer, row] { observer.rowWritten(kTable, row); });
   return id;
 }
 

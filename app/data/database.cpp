@@ -303,32 +303,71 @@ void Database::setUserVersion(int version) {
   execute(QStringLiteral("PRAGMA user_version = ") + QString::number(version));
 }
 
-Transaction::Transaction(Database& db, Mode mode) : db_(db) {
-  switch (mode) {
-    case Mode::Deferred:
-      db_.execute(QStringLiteral("BEGIN DEFERRED"));
-      break;
-    case Mode::Immediate:
-      db_.execute(QStringLiteral("BEGIN IMMEDIATE"));
-      break;
-    case Mode::Exclusive:
-      db_.execute(QStringLiteral("BEGIN EXCLUSIVE"));
-      break;
+bool Database::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+
+void Database::afterCommit(std::function<void()> report) {
+  if (pendingReports_.empty()) {
+    report();
+    return;
   }
+  pendingReports_.back().push_back(std::move(report));
 }
+
+Transaction::Transaction(Database& db, Mode mode) : db_(db), level_(db.pendingReports_.size()) {
+  if (nested()) {
+    db_.execute(QStringLiteral("SAVEPOINT ") + savepoint());
+  } else {
+    switch (mode) {
+      case Mode::Deferred:
+        db_.execute(QStringLiteral("BEGIN DEFERRED"));
+        break;
+      case Mode::Immediate:
+        db_.execute(QStringLiteral("BEGIN IMMEDIATE"));
+        break;
+      case Mode::Exclusive:
+        db_.execute(QStringLiteral("BEGIN EXCLUSIVE"));
+        break;
+    }
+  }
+  db_.pendingReports_.emplace_back();
+}
+
+QString Transaction::savepoint() const { return QStringLiteral("level_") + QString::number(level_); }
 
 Transaction::~Transaction() {
   if (done_) return;
+  db_.pendingReports_.resize(level_);
   try {
-    db_.execute(QStringLiteral("ROLLBACK"));
+    if (nested()) {
+      db_.execute(QStringLiteral("ROLLBACK TO ") + savepoint());
+      db_.execute(QStringLiteral("RELEASE ") + savepoint());
+    } else {
+      db_.execute(QStringLiteral("ROLLBACK"));
+    }
   } catch (...) {
-    // The transaction may already have been rolled back by SQLite itself.
+    // SQLite may already have rolled the whole transaction back itself.
   }
 }
 
 void Transaction::commit() {
-  db_.execute(QStringLiteral("COMMIT"));
+  db_.execute(nested() ? QStringLiteral("RELEASE ") + savepoint() : QStringLiteral("COMMIT"));
   done_ = true;
+  std::vector<std::function<void()>> reports = std::move(db_.pendingReports_.back());
+  db_.pendingReports_.pop_back();
+  if (nested()) {
+    auto& outer = db_.pendingReports_.back();
+    outer.insert(outer.end(), std::make_move_iterator(reports.begin()), std::make_move_iterator(reports.end()));
+    return;
+  }
+  std::exception_ptr firstError;
+  for (auto& report : reports) {
+    try {
+      report();
+    } catch (...) {
+      if (!firstError) firstError = std::current_exception();
+    }
+  }
+  if (firstError) std::rethrow_exception(firstError);
 }
 
 }  // namespace brumelo

@@ -62,6 +62,13 @@ class Database {
   void setUserVersion(int version);
 
   sqlite3* handle() const { return db_; }
+  // True while a transaction is open on this connection.
+  bool inTransaction() const;
+
+  // Runs `report` once the write it follows is committed: at once outside a transaction, at the
+  // outermost commit inside one, never when the part of the transaction it belongs to is rolled
+  // back. Writers hand their observer reports here so that no one hears of an uncommitted write.
+  void afterCommit(std::function<void()> report);
 
   // Throws unless `name` is a plain SQL identifier (letters, digits, underscore).
   static void checkIdentifier(const QString& name);
@@ -77,11 +84,15 @@ class Database {
 
   friend class StatementRun;
   friend class PreparedInsert;
+  friend class Transaction;
 
   QString path_;
   sqlite3* db_ = nullptr;
   QHash<QString, sqlite3_stmt*> statements_;
   QHash<QString, QStringList> columnCache_;
+  // One entry a Transaction open on this connection, outermost first: the reports waiting for
+  // that level's commit.
+  std::vector<std::vector<std::function<void()>>> pendingReports_;
 };
 
 // One INSERT prepared for a fixed column list (checked against the table once), run for many
@@ -131,7 +142,10 @@ void Database::forEachStatementRow(const QString& sql, const SqlArgs& args, Visi
   while (run.next()) visit(run);
 }
 
-// A transaction that rolls back unless commit() was called.
+// A transaction that rolls back unless commit() was called. Opened while another one is open on
+// the same connection it is a savepoint of that one: its commit releases the savepoint (the
+// outer transaction still decides), its rollback undoes only its own writes. The mode counts only
+// for the outermost one.
 class Transaction {
  public:
   enum class Mode { Deferred, Immediate, Exclusive };
@@ -139,10 +153,17 @@ class Transaction {
   ~Transaction();
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;
+  // Commits (outermost) or releases the savepoint (nested), then runs the reports that waited
+  // for the outermost commit. A report that throws does not undo the commit: the first error
+  // reaches the caller after every report has run.
   void commit();
 
  private:
+  bool nested() const { return level_ > 0; }
+  QString savepoint() const;
+
   Database& db_;
+  size_t level_;
   bool done_ = false;
 };
 

@@ -18,9 +18,11 @@ void DatabaseHelper::addColumnIfMissing(Database& db, const QString& table, cons
 
 void DatabaseHelper::ensureRequiredColumns() {
   Database& db = database();
+  Transaction transaction(db);
   addColumnIfMissing(db, QStringLiteral("expenses"), QStringLiteral("is_early_payoff"));
   addColumnIfMissing(db, QStringLiteral("expenses"), QStringLiteral("is_excluded_from_budget"));
   addColumnIfMissing(db, QStringLiteral("fixed_expenses"), QStringLiteral("is_excluded_from_budget"));
+  transaction.commit();
 }
 
 }  // namespace brumelo

@@ -20,7 +20,8 @@ class DatabaseHelper {
   DataWriteObserver& writeObserver() const;
 
   // Start-up check that the flag columns the ledger relies on exist; adds a missing one as
-  // INTEGER NOT NULL DEFAULT 0. Errors reach the caller.
+  // INTEGER NOT NULL DEFAULT 0, all in one transaction. Errors reach the caller (a column that
+  // turns out to be there already is none).
   void ensureRequiredColumns();
 
  private:

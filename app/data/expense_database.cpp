@@ -68,46 +68,53 @@ std::optional<Category> ExpenseDatabase::getCategoryById(const QString& id) {
 
 qint64 ExpenseDatabase::insertCategory(const Category& category) {
   Database& db = database();
+  Transaction transaction(db);
   const auto max = db.queryFirst(QStringLiteral("SELECT MAX(sortOrder) as maxOrder FROM categories WHERE id != ?"),
                                  {QString::fromLatin1(Category::kOtherId)});
   const qint64 maxOrder = max ? max->value(QStringLiteral("maxOrder")).integer().value_or(0) : 0;
   Row row = category.toMap();
   row.set(QStringLiteral("sortOrder"), maxOrder + 1);
   const qint64 rowId = db.insert(QStringLiteral("categories"), row);
-  observer_->rowWritten(QStringLiteral("categories"), row);
+  reportWritten(db, {std::move(row)});
+  transaction.commit();
   return rowId;
 }
 
 int ExpenseDatabase::updateCategory(const Category& category) {
-  const Row row = category.toMap();
-  const int changed = database().update(QStringLiteral("categories"), row, QStringLiteral("id = ?"), {category.id});
-  observer_->rowWritten(QStringLiteral("categories"), row);
+  Database& db = database();
+  Row row = category.toMap();
+  const int changed = db.update(QStringLiteral("categories"), row, QStringLiteral("id = ?"), {category.id});
+  reportWritten(db, {std::move(row)});
   return changed;
 }
 
 void ExpenseDatabase::reorderCategories(const std::vector<Category>& categories) {
   Database& db = database();
   const QString now = formatTimeText(QDateTime::currentDateTime());
-  {
-    Transaction transaction(db);
-    for (size_t i = 0; i < categories.size(); ++i) {
-      const Category& c = categories[i];
-      const qint64 order = c.id == QLatin1String(Category::kOtherId) ? 999 : static_cast<qint64>(i);
-      db.execute(QStringLiteral("UPDATE categories SET sortOrder = ?, updated_at = ? WHERE id = ?"), {order, now, c.id});
-    }
-    transaction.commit();
+  Transaction transaction(db);
+  for (size_t i = 0; i < categories.size(); ++i) {
+    const Category& c = categories[i];
+    const qint64 order = c.id == QLatin1String(Category::kOtherId) ? 999 : static_cast<qint64>(i);
+    db.execute(QStringLiteral("UPDATE categories SET sortOrder = ?, updated_at = ? WHERE id = ?"), {order, now, c.id});
   }
-  if (!observer_->wantsRows()) return;
-  for (const Row& row : db.query(QStringLiteral("SELECT * FROM categories ORDER BY sortOrder ASC"))) {
-    observer_->rowWritten(QStringLiteral("categories"), row);
+  if (observer_->wantsRows()) {
+    reportWritten(db, db.query(QStringLiteral("SELECT * FROM categories ORDER BY sortOrder ASC")));
   }
+  transaction.commit();
 }
 
 int ExpenseDatabase::deleteCategory(const QString& id) {
   if (id == QLatin1String(Category::kOtherId)) return 0;
-  const int deleted = database().execute(QStringLiteral("DELETE FROM categories WHERE id = ?"), {id});
-  observer_->rowDeleted(QStringLiteral("categories"), id);
+  Database& db = database();
+  const int deleted = db.execute(QStringLiteral("DELETE FROM categories WHERE id = ?"), {id});
+  db.afterCommit([observer = observer_, id] { observer->rowDeleted(QStringLiteral("categories"), id); });
   return deleted;
+}
+
+void ExpenseDatabase::reportWritten(Database& db, std::vector<Row> rows) {
+  db.afterCommit([observer = observer_, rows = std::move(rows)] {
+    for (const Row& row : rows) observer->rowWritten(QStringLiteral("categories"), row);
+  });
 }
 
 }  // namespace brumelo

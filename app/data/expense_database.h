@@ -45,6 +45,9 @@ class ExpenseDatabase {
   DataWriteObserver& writeObserver() const { return *observer_; }
 
  private:
+  // Hands the category rows to the observer once the write that made them has committed.
+  void reportWritten(Database& db, std::vector<Row> rows);
+
   std::shared_ptr<DataWriteObserver> observer_;
   std::shared_ptr<Database> db_;
 };

@@ -306,19 +306,28 @@ void addColumn(Database& db, const QString& table, const QString& column, const 
   Database::checkIdentifier(table);
   Database::checkIdentifier(column);
   if (db.tableColumns(table).contains(column)) return;
-  db.execute(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ADD COLUMN ") + column + QLatin1Char(' ') +
-             declaration);
-}
-
-void addColumnIfMissing(Database& db, const QString& table, const QString& column, const QString& declaration) {
   try {
-    addColumn(db, table, column, declaration);
-  } catch (...) {
-    // A missing table or a refused ALTER leaves the column missing; the next step still runs.
+    db.execute(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ADD COLUMN ") + column + QLatin1Char(' ') +
+               declaration);
+  } catch (const DatabaseException& error) {
+    // Another connection to the file may have added it since the column list was read.
+    if (!error.message().contains(QLatin1String("duplicate column name"))) throw;
   }
 }
 
+void addColumnWhereTableExists(Database& db, const QString& table, const QString& column,
+                               const QString& declaration) {
+  // A file from an older version may lack a table that only the create step makes; a view of that
+  // name is not "missing": altering it fails and the failure is reported.
+  const bool exists = db.queryFirst(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = ? AND type IN "
+                                                   "('table', 'view')"),
+                                    {table})
+                          .has_value();
+  if (exists) addColumn(db, table, column, declaration);
+}
+
 void runEveryOpenSteps(Database& db) {
+  Transaction transaction(db);
   db.execute(createIfMissing(kBatchReceiptQueueBody));
   db.execute(kBatchQueueIndex);
   db.execute(createIfMissing(kAnalyzedImagesBody));
@@ -326,7 +335,7 @@ void runEveryOpenSteps(Database& db) {
   db.execute(createIfMissing(kGifticonsBody));
 
   for (const auto& m : kColumnMigrations) {
-    addColumnIfMissing(db, QString::fromLatin1(m.table), QString::fromLatin1(m.column),
+    addColumnWhereTableExists(db, QString::fromLatin1(m.table), QString::fromLatin1(m.column),
                        QString::fromLatin1(m.declaration));
   }
   db.execute(kInputSourceIndex);
@@ -336,7 +345,7 @@ void runEveryOpenSteps(Database& db) {
   db.execute(kCategoryBudgetHistory);
   for (const QString& table : syncedTables()) {
     for (const auto& c : kSyncColumns) {
-      addColumnIfMissing(db, table, QString::fromLatin1(c.column), QString::fromLatin1(c.declaration));
+      addColumnWhereTableExists(db, table, QString::fromLatin1(c.column), QString::fromLatin1(c.declaration));
     }
   }
   for (const QString& table : cloudIdTables()) {
@@ -345,6 +354,7 @@ void runEveryOpenSteps(Database& db) {
   }
   db.execute(kDateIndex);
   db.execute(kCategoryDateIndex);
+  transaction.commit();
 }
 
 }  // namespace brumelo::schema

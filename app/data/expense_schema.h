@@ -21,14 +21,17 @@ const QStringList& cloudIdTables();
 // of `languageCode`. Runs inside the open's transaction.
 void runCreateStep(Database& db, const QString& languageCode);
 
-// New tables, column migrations, the sync schema and their indexes; each only when missing.
+// New tables, column migrations, the sync schema and their indexes; each only when missing. One
+// transaction: a step that fails leaves the file as it was and reaches the caller.
 void runEveryOpenSteps(Database& db);
 
-// ALTER TABLE ... ADD COLUMN when PRAGMA table_info lacks the column; errors reach the caller.
+// ALTER TABLE ... ADD COLUMN when PRAGMA table_info lacks the column. Every error but "duplicate
+// column name" (the column is there after all) reaches the caller.
 void addColumn(Database& db, const QString& table, const QString& column, const QString& declaration);
 
-// The same, with errors (a missing table included) swallowed: the column stays missing.
-void addColumnIfMissing(Database& db, const QString& table, const QString& column, const QString& declaration);
+// The same, skipped when the file has no table or view of that name.
+void addColumnWhereTableExists(Database& db, const QString& table, const QString& column,
+                               const QString& declaration);
 
 }  // namespace schema
 }  // namespace brumelo

@@ -78,6 +78,92 @@ TEST_F(DatabaseTest, TransactionRollsBackUnlessCommitted) {
   EXPECT_EQ(db->query("SELECT * FROM t").size(), 1u);
 }
 
+TEST_F(DatabaseTest, NestedTransactionsAreSavepointsOfTheOuterOne) {
+  auto names = [&] {
+    QStringList out;
+    for (const Row& row : db->query("SELECT name FROM t ORDER BY id")) out << *row.value("name").text();
+    return out;
+  };
+  {
+    Transaction outer(*db);
+    db->insert("t", Row{{"name", "outer"}});
+    {
+      Transaction inner(*db, Transaction::Mode::Exclusive);
+      db->insert("t", Row{{"name", "inner"}});
+      inner.commit();
+    }
+  }
+  EXPECT_TRUE(names().isEmpty());
+  {
+    Transaction outer(*db);
+    db->insert("t", Row{{"name", "before"}});
+    {
+      Transaction inner(*db);
+      db->insert("t", Row{{"name", "inner"}});
+    }
+    db->insert("t", Row{{"name", "after"}});
+    outer.commit();
+  }
+  EXPECT_EQ(names(), (QStringList{"before", "after"}));
+  // An inner failure that the caller lets go up undoes the outer writes as well.
+  auto failingInner = [&] {
+    Transaction outer(*db);
+    db->insert("t", Row{{"name", "lost"}});
+    Transaction inner(*db);
+    db->insert("t", Row{{"id", 1}});
+    inner.commit();
+    outer.commit();
+  };
+  EXPECT_THROW(failingInner(), DatabaseException);
+  EXPECT_EQ(names(), (QStringList{"before", "after"}));
+  // Savepoints opened one after another at the same depth each decide for themselves.
+  {
+    Transaction outer(*db);
+    for (const char* name : {"first", "dropped", "third"}) {
+      Transaction inner(*db);
+      db->insert("t", Row{{"name", name}});
+      if (QLatin1String(name) != QLatin1String("dropped")) inner.commit();
+    }
+    outer.commit();
+  }
+  EXPECT_EQ(names(), (QStringList{"before", "after", "first", "third"}));
+}
+
+TEST_F(DatabaseTest, ReportsWaitForTheOutermostCommitAndDieWithARollback) {
+  QStringList heard;
+  auto report = [&](const QString& what) {
+    db->afterCommit([&heard, what, this] {
+      EXPECT_FALSE(db->inTransaction()) << qPrintable(what);
+      heard << what;
+    });
+  };
+  report("alone");
+  EXPECT_EQ(heard, QStringList{"alone"});
+  {
+    Transaction outer(*db);
+    report("outer");
+    {
+      Transaction kept(*db);
+      report("kept");
+      kept.commit();
+    }
+    {
+      Transaction dropped(*db);
+      report("dropped");
+    }
+    EXPECT_EQ(heard, QStringList{"alone"});
+    outer.commit();
+  }
+  EXPECT_EQ(heard, (QStringList{"alone", "outer", "kept"}));
+  {
+    Transaction outer(*db);
+    Transaction inner(*db);
+    report("rolled back");
+    inner.commit();
+  }
+  EXPECT_EQ(heard.size(), 3);
+}
+
 TEST_F(DatabaseTest, ValueTypesSurviveTheRoundTrip) {
   db->execute("CREATE TABLE v (a, b, c, d, e)");
   db->execute("INSERT INTO v VALUES (?, ?, ?, ?, ?)",

@@ -6,6 +6,7 @@
 
 #include "core/app_support.h"
 #include "data/database_factory.h"
+#include "data/expense_schema.h"
 #include "support/ledger_fixture.h"
 #include "support/log_capture.h"
 
@@ -287,6 +288,48 @@ TEST_F(SchemaTest, EnsureRequiredColumnsAddsAMissingFlagColumn) {
   db().execute("ALTER TABLE fixed_expenses DROP COLUMN is_excluded_from_budget");
   helper().ensureRequiredColumns();
   EXPECT_TRUE(db().tableColumns("fixed_expenses").contains("is_excluded_from_budget"));
+}
+
+// A refused ALTER (here: the name is a view) is not a missing table: the open fails into its
+// log line and the file keeps none of the every-open steps.
+TEST_F(SchemaTest, AnAlterRefusedForAnotherReasonFailsTheOpenAndLeavesTheFileAsItWas) {
+  const QString path = applicationSupportPath(ExpenseDatabase::kFileName);
+  writeOldFile(path);
+  {
+    auto raw = Database::open(path);
+    raw->execute("DROP TABLE user_stats");
+    raw->execute("CREATE VIEW user_stats AS SELECT 1 AS id, 0 AS current_streak");
+  }
+  test::LogCapture log;
+  EXPECT_THROW(expenseDatabase().database(), DatabaseException);
+  EXPECT_TRUE(log.contains("[ExpenseDatabase] Init failed: "));
+  auto raw = Database::open(path);
+  EXPECT_FALSE(raw->tableExists("batch_receipt_queue"));
+  EXPECT_FALSE(raw->tableColumns("gifticons").contains("barcode_crop_path"));
+  EXPECT_FALSE(raw->tableColumns("expenses").contains("cloud_id"));
+}
+
+TEST_F(SchemaTest, EnsureRequiredColumnsReportsARefusedAlter) {
+  db().execute("DROP TABLE fixed_expenses");
+  db().execute("CREATE VIEW fixed_expenses AS SELECT 1 AS id");
+  EXPECT_THROW(helper().ensureRequiredColumns(), DatabaseException);
+}
+
+// Another connection may add the column after this one read the column list: the ALTER then
+// finds it there, which is no failure.
+TEST_F(SchemaTest, AColumnAddedMeanwhileByAnotherConnectionIsNoFailure) {
+  const QString path = applicationSupportPath(ExpenseDatabase::kFileName);
+  db().execute("ALTER TABLE fixed_expenses DROP COLUMN is_excluded_from_budget");
+  db().execute("ALTER TABLE gifticons DROP COLUMN barcode_value");
+  ASSERT_FALSE(db().tableColumns("fixed_expenses").contains("is_excluded_from_budget"));
+  ASSERT_FALSE(db().tableColumns("gifticons").contains("barcode_value"));
+  {
+    auto other = Database::open(path);
+    other->execute("ALTER TABLE fixed_expenses ADD COLUMN is_excluded_from_budget INTEGER NOT NULL DEFAULT 0");
+    other->execute("ALTER TABLE gifticons ADD COLUMN barcode_value TEXT");
+  }
+  EXPECT_NO_THROW(helper().ensureRequiredColumns());
+  EXPECT_NO_THROW(schema::runEveryOpenSteps(db()));
 }
 
 TEST_F(SchemaTest, DeletingACategoryLeavesItsExpensesAlone) {

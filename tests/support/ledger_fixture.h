@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoroTask>
+#include <coroutine>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "core/providers/provider_container.h"
@@ -15,6 +18,32 @@
 #include "support/temp_folder.h"
 
 namespace brumelo::test {
+
+// Holds the calls that reach it until release(), so that a test can change the ledger while a
+// push is in flight.
+class PushGate {
+ public:
+  void close() { closed_ = true; }
+  void release() {
+    closed_ = false;
+    const auto waiting = std::exchange(waiting_, {});
+    for (std::coroutine_handle<> call : waiting) call.resume();
+  }
+  size_t waiting() const { return waiting_.size(); }
+
+  // What a call co_awaits (QCoro copies the awaiter, so it only points at the gate).
+  struct Passage {
+    PushGate* gate;
+    bool await_ready() const noexcept { return !gate->closed_; }
+    void await_suspend(std::coroutine_handle<> call) { gate->waiting_.push_back(call); }
+    void await_resume() const noexcept {}
+  };
+  Passage pass() { return {this}; }
+
+ private:
+  bool closed_ = false;
+  std::vector<std::coroutine_handle<>> waiting_;
+};
 
 class RecordingPushBackend : public SyncPushBackend {
  public:
@@ -27,11 +56,13 @@ class RecordingPushBackend : public SyncPushBackend {
 
   QCoro::Task<> upsert(QString backendTable, Row row) override {
     calls.push_back({backendTable, row, {}, false});
-    co_return;
+    if (onCall) onCall();
+    co_await gate.pass();
   }
   QCoro::Task<> markDeleted(QString backendTable, QString cloudId) override {
     calls.push_back({backendTable, {}, cloudId, true});
-    co_return;
+    if (onCall) onCall();
+    co_await gate.pass();
   }
 
   std::vector<Call> upserts() const {
@@ -50,6 +81,9 @@ class RecordingPushBackend : public SyncPushBackend {
   }
 
   std::vector<Call> calls;
+  // Runs as each call arrives.
+  std::function<void()> onCall;
+  PushGate gate;
 };
 
 class LedgerTest : public ::testing::Test {

@@ -41,8 +41,7 @@ class ExpenseDataSourceTest : public test::LedgerTest {
   qint64 add(const Expense& e) { return source.insert(e); }
   Row stored(qint64 id) { return *db().queryFirst("SELECT * FROM expenses WHERE id = ?", {id}); }
 
-  QString addInstallments(int count, double amount) {
-    const QString group = "g-1";
+  QString addInstallments(int count, double amount, const QString& group = "g-1") {
     for (int i = 1; i <= count; ++i) {
       Expense e = expense("노트북", amount, at(2025, 2 + i, 10));
       e.isInstallment = true;
@@ -300,19 +299,59 @@ TEST_F(ExpenseDataSourceTest, EarlyPayoffMovesLaterAmountsOntoTheCurrentRow) {
   EXPECT_EQ(pushes->deletes().size(), 4u);
 }
 
-TEST_F(ExpenseDataSourceTest, EarlyPayoffFailureRollsTheTransactionBackButKeepsTheNewCloudIds) {
-  const QString group = addInstallments(3, 10000);
-  db().execute("UPDATE expenses SET cloud_id = NULL WHERE installment_current = 3");
-  db().execute("CREATE TRIGGER refuse BEFORE UPDATE OF deleted_at ON expenses WHEN OLD.installment_current = 3 "
-               "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+// A write of several statements that fails at its last row leaves every row as it was (the new
+// cloud ids included) and reports nothing.
+TEST_F(ExpenseDataSourceTest, MultiRowWritesThatFailMidwayChangeNothing) {
+  struct Case {
+    const char* name;
+    const char* refusal;  // the trigger body's condition and event
+    std::function<void(const QString& group)> write;
+  };
+  const Case cases[] = {
+      {"early payoff", "BEFORE UPDATE OF deleted_at ON expenses WHEN OLD.installment_current = 3",
+       [&](const QString& group) { source.completeEarlyPayoff(group, 1); }},
+      {"group delete", "BEFORE UPDATE OF cloud_id ON expenses WHEN OLD.installment_current = 3",
+       [&](const QString& group) { source.deleteInstallmentGroup(group); }},
+      {"group update", "BEFORE UPDATE OF store ON expenses WHEN OLD.installment_current = 3",
+       [&](const QString& group) { source.updateInstallmentGroup(group, Row{{"store", "x"}}); }},
+  };
   auto pushes = recordPushes();
-  EXPECT_THROW(source.completeEarlyPayoff(group, 1), DatabaseException);
-  const auto live = source.getByInstallmentGroupId(group);
-  ASSERT_EQ(live.size(), 3u);
-  EXPECT_EQ(live[0].amount, 10000);
-  EXPECT_FALSE(live[0].isEarlyPayoff);
-  EXPECT_EQ(stored(*live[2].id).value("cloud_id").text().value_or("").size(), 36);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString group = addInstallments(3, 10000, c.name);
+    db().execute("UPDATE expenses SET cloud_id = NULL WHERE installment_current >= 2");
+    db().execute(QString("CREATE TRIGGER refuse ") + c.refusal + " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    const auto before = db().query("SELECT * FROM expenses ORDER BY id");
+    pushes->calls.clear();
+    EXPECT_THROW(c.write(group), DatabaseException);
+    EXPECT_EQ(db().query("SELECT * FROM expenses ORDER BY id"), before);
+    EXPECT_TRUE(pushes->calls.empty());
+    db().execute("DROP TRIGGER refuse");
+  }
+}
+
+TEST_F(ExpenseDataSourceTest, WritesReportOnlyOnceTheirOutermostTransactionCommits) {
+  const QString group = addInstallments(3, 10000);
+  const qint64 single = add(expense("single", 1, at(2025, 3, 1)));
+  auto pushes = recordPushes();
+  pushes->onCall = [&] { EXPECT_FALSE(db().inTransaction()); };
+  {
+    Transaction import(db());
+    EXPECT_EQ(source.deleteInstallmentGroup(group), 3);
+    source.remove(single);
+    EXPECT_TRUE(pushes->calls.empty());
+  }
+  EXPECT_EQ(source.getByInstallmentGroupId(group).size(), 3u);
+  EXPECT_TRUE(source.getById(single));
   EXPECT_TRUE(pushes->calls.empty());
+  {
+    Transaction import(db());
+    EXPECT_EQ(source.completeEarlyPayoff(group, 1), (EarlyPayoffResult{2, 30000}));
+    source.remove(single);
+    import.commit();
+  }
+  EXPECT_EQ(pushes->upserts().size(), 1u);
+  EXPECT_EQ(pushes->deletes().size(), 3u);
 }
 
 TEST_F(ExpenseDataSourceTest, EarlyPayoffEdgeNumbers) {

@@ -65,6 +65,48 @@ TEST_F(SyncPushServiceTest, DeletesNeedACloudIdWhereRowsGetGeneratedOnes) {
   EXPECT_EQ(backend->deletes()[1].cloudId, "c-5");
 }
 
+// The cloud id made for an upload is written back only to a row that is still the uploaded one.
+TEST_F(SyncPushServiceTest, CloudIdWriteBackLeavesARowChangedWhileTheUploadWasInFlight) {
+  struct Case {
+    const char* name;
+    const char* table;
+    const char* change;  // run on the row (bound: its id) while the upload waits; empty: none
+  };
+  const Case cases[] = {
+      {"unchanged", "expenses", ""},
+      {"edited", "expenses", "UPDATE expenses SET store = 'b', updated_at = 't1' WHERE id = ?"},
+      {"edited, same updated_at", "expenses", "UPDATE expenses SET memo = 'm' WHERE id = ?"},
+      {"deleted", "expenses", "UPDATE expenses SET deleted_at = 't1', updated_at = 't1' WHERE id = ?"},
+      {"given a cloud id", "expenses", "UPDATE expenses SET cloud_id = 'pulled' WHERE id = ?"},
+      {"unchanged history", "category_budget_history", ""},
+      {"history dates moved", "category_budget_history",
+       "UPDATE category_budget_history SET created_at = 't1' WHERE id = ?"},
+  };
+  db().execute("INSERT INTO expenses (store, amount, categoryId, date, updated_at) VALUES ('a', 1.5, 'food', 1, 't0')");
+  db().execute("INSERT INTO category_budget_history (category_id, budget_amount, created_at) VALUES ('food', 9, 't0')");
+  auto backend = recordPushes();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString select = QString("SELECT * FROM ") + c.table + " WHERE id = 1";
+    db().execute(QString("UPDATE ") + c.table + " SET cloud_id = NULL");
+    const Row uploaded = *db().queryFirst(select);
+    backend->calls.clear();
+    backend->gate.close();
+    push.pushRow(c.table, uploaded);
+    ASSERT_EQ(backend->calls.size(), 1u);
+    ASSERT_EQ(backend->gate.waiting(), 1u);
+    if (*c.change) db().execute(c.change, {1});
+    const Row expected = *db().queryFirst(select);
+    backend->gate.release();
+    const Row after = *db().queryFirst(select);
+    if (*c.change) {
+      EXPECT_EQ(after, expected);
+    } else {
+      EXPECT_EQ(after.value("cloud_id"), backend->upserts().at(0).row.value("cloud_id"));
+    }
+  }
+}
+
 class RefusingBackend : public SyncPushBackend {
  public:
   QCoro::Task<> upsert(QString, Row) override {

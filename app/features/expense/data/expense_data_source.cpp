@@ -140,10 +140,11 @@ qint64 ExpenseDataSource::getCurrentMonthLivingExpenseSpent() {
 qint64 ExpenseDataSource::getTodayLivingExpenseSpent() { return sumRoundedAmounts(livingOnly(getTodayExpenses())); }
 
 qint64 ExpenseDataSource::insert(const Expense& expense) {
+  Database& database = db();
   Row row = insertRow(expense, now());
-  const qint64 id = db().insert(kTable, row);
+  const qint64 id = database.insert(kTable, row);
   row.set(QStringLiteral("id"), id);
-  helper_.writeObserver().rowWritten(kTable, row);
+  reportWritten({std::move(row)});
   return id;
 }
 
@@ -169,21 +170,18 @@ std::vector<qint64> ExpenseDataSource::insertAll(const std::vector<Expense>& exp
   std::vector<Row> inserted;
   ids.reserve(expenses.size());
   inserted.reserve(expenses.size());
-  {
-    Transaction transaction(database);
-    std::optional<PreparedInsert> statement;
-    for (const Expense& expense : expenses) {
-      Row row = insertRow(expense, stamp);
-      if (!statement) statement.emplace(database, kTable, row.columns());
-      const qint64 id = statement->run(row);
-      row.set(QStringLiteral("id"), id);
-      ids.push_back(id);
-      inserted.push_back(std::move(row));
-    }
-    transaction.commit();
+  Transaction transaction(database);
+  std::optional<PreparedInsert> statement;
+  for (const Expense& expense : expenses) {
+    Row row = insertRow(expense, stamp);
+    if (!statement) statement.emplace(database, kTable, row.columns());
+    const qint64 id = statement->run(row);
+    row.set(QStringLiteral("id"), id);
+    ids.push_back(id);
+    inserted.push_back(std::move(row));
   }
-  DataWriteObserver& observer = helper_.writeObserver();
-  for (const Row& row : inserted) observer.rowWritten(kTable, row);
+  reportWritten(std::move(inserted));
+  transaction.commit();
   return ids;
 }
 
@@ -193,23 +191,44 @@ int ExpenseDataSource::update(const Expense& expense) {
   row.set(QStringLiteral("updated_at"), now());
   // A record read without a creation time keeps the stored one instead of failing on NOT NULL.
   if (row.value(QStringLiteral("created_at")).isNull()) row.remove(QStringLiteral("created_at"));
-  const int changed = db().update(kTable, row, QStringLiteral("id = ?"), {*expense.id});
-  const auto stored =
-      db().queryFirst(QStringLiteral("SELECT * FROM expenses WHERE id = ? AND deleted_at IS NULL"), {*expense.id});
-  if (stored) helper_.writeObserver().rowWritten(kTable, *stored);
+  Database& database = db();
+  Transaction transaction(database);
+  const int changed = database.update(kTable, row, QStringLiteral("id = ?"), {*expense.id});
+  reportWritten(
+      database.query(QStringLiteral("SELECT * FROM expenses WHERE id = ? AND deleted_at IS NULL"), {*expense.id}));
+  transaction.commit();
   return changed;
 }
 
 int ExpenseDataSource::remove(qint64 id) {
-  const auto existing = db().queryFirst(QStringLiteral("SELECT cloud_id FROM expenses WHERE id = ?"), {id});
+  Database& database = db();
+  Transaction transaction(database);
+  const auto existing = database.queryFirst(QStringLiteral("SELECT cloud_id FROM expenses WHERE id = ?"), {id});
   QString cloudId = existing ? existing->value(QStringLiteral("cloud_id")).text().value_or(QString()) : QString();
   if (cloudId.isEmpty()) cloudId = newCloudId();
   const QString stamp = now();
-  const int changed = db().execute(
+  const int changed = database.execute(
       QStringLiteral("UPDATE expenses SET deleted_at = ?, cloud_id = ?, updated_at = ? WHERE id = ? AND deleted_at IS NULL"),
       {stamp, cloudId, stamp, id});
-  helper_.writeObserver().rowDeleted(kTable, id, cloudId);
+  reportDeleted({{id, cloudId}});
+  transaction.commit();
   return changed;
+}
+
+void ExpenseDataSource::reportWritten(std::vector<Row> rows) {
+  if (rows.empty()) return;
+  DataWriteObserver& observer = helper_.writeObserver();
+  db().afterCommit([&observer, rows = std::move(rows)] {
+    for (const Row& row : rows) observer.rowWritten(kTable, row);
+  });
+}
+
+void ExpenseDataSource::reportDeleted(std::vector<std::pair<qint64, QString>> rows) {
+  if (rows.empty()) return;
+  DataWriteObserver& observer = helper_.writeObserver();
+  db().afterCommit([&observer, rows = std::move(rows)] {
+    for (const auto& [id, cloudId] : rows) observer.rowDeleted(kTable, id, cloudId);
+  });
 }
 
 std::vector<qint64> ExpenseDataSource::liveIdsWhere(const QString& where, const SqlArgs& args) {
@@ -221,54 +240,56 @@ std::vector<qint64> ExpenseDataSource::liveIdsWhere(const QString& where, const 
 }
 
 void ExpenseDataSource::pushRowsWhere(const QString& where, const SqlArgs& args) {
-  DataWriteObserver& observer = helper_.writeObserver();
-  if (!observer.wantsRows()) return;
-  for (const Row& row : db().query(QStringLiteral("SELECT * FROM expenses WHERE ") + where, args)) {
-    observer.rowWritten(kTable, row);
-  }
+  if (!helper_.writeObserver().wantsRows()) return;
+  reportWritten(db().query(QStringLiteral("SELECT * FROM expenses WHERE ") + where, args));
 }
 
 void ExpenseDataSource::pushLiveRows(const std::vector<qint64>& ids) {
-  DataWriteObserver& observer = helper_.writeObserver();
-  if (ids.empty() || !observer.wantsRows()) return;
+  if (ids.empty() || !helper_.writeObserver().wantsRows()) return;
+  std::vector<Row> rows;
   for (qint64 id : ids) {
-    const auto row = db().queryFirst(QStringLiteral("SELECT * FROM expenses WHERE id = ? AND deleted_at IS NULL"), {id});
-    if (row) observer.rowWritten(kTable, *row);
+    auto row = db().queryFirst(QStringLiteral("SELECT * FROM expenses WHERE id = ? AND deleted_at IS NULL"), {id});
+    if (row) rows.push_back(std::move(*row));
   }
+  reportWritten(std::move(rows));
 }
 
 int ExpenseDataSource::softDeleteWhere(const QString& where, const SqlArgs& args) {
-  struct Target {
-    qint64 id;
-    QString cloudId;
-    bool isNew;
-  };
-  std::vector<Target> targets;
-  for (const Row& row : db().query(QStringLiteral("SELECT id, cloud_id FROM expenses WHERE ") + where, args)) {
+  Database& database = db();
+  Transaction transaction(database);
+  std::vector<std::pair<qint64, QString>> deleted;
+  std::vector<std::pair<qint64, QString>> newCloudIds;
+  for (const Row& row : database.query(QStringLiteral("SELECT id, cloud_id FROM expenses WHERE ") + where, args)) {
+    const qint64 id = row.value(QStringLiteral("id")).integer().value_or(0);
     QString cloudId = row.value(QStringLiteral("cloud_id")).text().value_or(QString());
-    const bool isNew = cloudId.isEmpty();
-    if (isNew) cloudId = newCloudId();
-    targets.push_back({row.value(QStringLiteral("id")).integer().value_or(0), cloudId, isNew});
+    if (cloudId.isEmpty()) {
+      cloudId = newCloudId();
+      newCloudIds.emplace_back(id, cloudId);
+    }
+    deleted.emplace_back(id, cloudId);
   }
   const QString stamp = now();
   SqlArgs updateArgs{stamp, stamp};
   updateArgs.insert(updateArgs.end(), args.begin(), args.end());
   const int changed =
-      db().execute(QStringLiteral("UPDATE expenses SET deleted_at = ?, updated_at = ? WHERE ") + where, updateArgs);
-  DataWriteObserver& observer = helper_.writeObserver();
-  for (const Target& t : targets) {
-    if (t.isNew) db().execute(QStringLiteral("UPDATE expenses SET cloud_id = ? WHERE id = ?"), {t.cloudId, t.id});
-    observer.rowDeleted(kTable, t.id, t.cloudId);
+      database.execute(QStringLiteral("UPDATE expenses SET deleted_at = ?, updated_at = ? WHERE ") + where, updateArgs);
+  for (const auto& [id, cloudId] : newCloudIds) {
+    database.execute(QStringLiteral("UPDATE expenses SET cloud_id = ? WHERE id = ?"), {cloudId, id});
   }
+  reportDeleted(std::move(deleted));
+  transaction.commit();
   return changed;
 }
 
 int ExpenseDataSource::updateBudgetExclusionByFixedExpenseId(const QString& fixedExpenseId, bool excluded) {
   const QString where = QStringLiteral("fixed_expense_id = ? AND deleted_at IS NULL");
-  const int changed = db().execute(
+  Database& database = db();
+  Transaction transaction(database);
+  const int changed = database.execute(
       QStringLiteral("UPDATE expenses SET is_excluded_from_budget = ?, updated_at = ? WHERE ") + where,
       {excluded ? 1 : 0, now(), fixedExpenseId});
   if (changed > 0) pushRowsWhere(where, {fixedExpenseId});
+  transaction.commit();
   return changed;
 }
 
@@ -284,34 +305,46 @@ int ExpenseDataSource::deleteInstallmentGroup(const QString& groupId) {
 int ExpenseDataSource::unmarkFixedExpenseUntilDate(const QString& fixedExpenseId, qint64 dateMillis) {
   const QString where = QStringLiteral("fixed_expense_id = ? AND date < ? AND deleted_at IS NULL");
   const SqlArgs args{fixedExpenseId, dateMillis};
+  Database& database = db();
+  Transaction transaction(database);
   const std::vector<qint64> ids = liveIdsWhere(where, args);
   SqlArgs updateArgs{now()};
   updateArgs.insert(updateArgs.end(), args.begin(), args.end());
-  const int changed = db().execute(
+  const int changed = database.execute(
       QStringLiteral("UPDATE expenses SET is_fixed_expense = 0, fixed_expense_id = NULL, updated_at = ? WHERE ") + where,
       updateArgs);
   pushLiveRows(ids);
+  transaction.commit();
   return changed;
 }
 
 int ExpenseDataSource::updateInstallmentGroup(const QString& groupId, Row values) {
   const QString where = QStringLiteral("installment_group_id = ? AND deleted_at IS NULL");
   values.set(QStringLiteral("updated_at"), now());
-  const int changed = db().update(kTable, values, where, {groupId});
+  Database& database = db();
+  Transaction transaction(database);
+  const int changed = database.update(kTable, values, where, {groupId});
   if (changed > 0) pushRowsWhere(where, {groupId});
+  transaction.commit();
   return changed;
 }
 
 int ExpenseDataSource::updateCategoryToEtc(const QString& categoryId, const QString& targetCategoryId) {
   const QString where = QStringLiteral("categoryId = ? AND deleted_at IS NULL");
+  Database& database = db();
+  Transaction transaction(database);
   const std::vector<qint64> ids = liveIdsWhere(where, {categoryId});
-  const int changed = db().execute(QStringLiteral("UPDATE expenses SET categoryId = ?, updated_at = ? WHERE ") + where,
-                                   {targetCategoryId, now(), categoryId});
+  const int changed = database.execute(
+      QStringLiteral("UPDATE expenses SET categoryId = ?, updated_at = ? WHERE ") + where,
+      {targetCategoryId, now(), categoryId});
   pushLiveRows(ids);
+  transaction.commit();
   return changed;
 }
 
 EarlyPayoffResult ExpenseDataSource::completeEarlyPayoff(const QString& groupId, int currentInstallment) {
+  Database& database = db();
+  Transaction transaction(database);
   const std::vector<Expense> group = getByInstallmentGroupId(groupId);
   if (group.empty()) return {};
   const Expense* current = &group.front();
@@ -329,32 +362,20 @@ EarlyPayoffResult ExpenseDataSource::completeEarlyPayoff(const QString& groupId,
   }
   const qint64 currentId = current->id.value_or(0);
   const QString stamp = now();
-  DataWriteObserver& observer = helper_.writeObserver();
-  if (later.empty()) {
-    db().execute(QStringLiteral("UPDATE expenses SET is_early_payoff = 1, updated_at = ? WHERE id = ?"),
-                 {stamp, currentId});
-    if (const auto row = db().queryFirst(QStringLiteral("SELECT * FROM expenses WHERE id = ?"), {currentId})) {
-      observer.rowWritten(kTable, *row);
-    }
-    return {0, std::llround(current->amount)};
-  }
-
   double newAmount = current->amount;
   std::vector<std::pair<qint64, QString>> removed;
   for (const Expense* e : later) {
     newAmount += e->amount;
     const qint64 id = e->id.value_or(0);
-    const auto row = db().queryFirst(QStringLiteral("SELECT cloud_id FROM expenses WHERE id = ?"), {id});
+    const auto row = database.queryFirst(QStringLiteral("SELECT cloud_id FROM expenses WHERE id = ?"), {id});
     QString cloudId = row ? row->value(QStringLiteral("cloud_id")).text().value_or(QString()) : QString();
-    if (cloudId.isEmpty()) {
-      cloudId = newCloudId();
-      db().execute(QStringLiteral("UPDATE expenses SET cloud_id = ? WHERE id = ?"), {cloudId, id});
-    }
+    if (cloudId.isEmpty()) cloudId = newCloudId();
     removed.emplace_back(id, cloudId);
   }
-  {
-    Database& database = db();
-    Transaction transaction(database);
+  if (removed.empty()) {
+    database.execute(QStringLiteral("UPDATE expenses SET is_early_payoff = 1, updated_at = ? WHERE id = ?"),
+                     {stamp, currentId});
+  } else {
     database.execute(QStringLiteral("UPDATE expenses SET amount = ?, is_early_payoff = 1, updated_at = ? WHERE id = ?"),
                      {newAmount, stamp, currentId});
     for (const auto& [id, cloudId] : removed) {
@@ -362,12 +383,10 @@ EarlyPayoffResult ExpenseDataSource::completeEarlyPayoff(const QString& groupId,
                            "UPDATE expenses SET deleted_at = ?, updated_at = ?, cloud_id = ? WHERE id = ? AND deleted_at IS NULL"),
                        {stamp, stamp, cloudId, id});
     }
-    transaction.commit();
   }
-  if (const auto row = db().queryFirst(QStringLiteral("SELECT * FROM expenses WHERE id = ?"), {currentId})) {
-    observer.rowWritten(kTable, *row);
-  }
-  for (const auto& [id, cloudId] : removed) observer.rowDeleted(kTable, id, cloudId);
+  reportWritten(database.query(QStringLiteral("SELECT * FROM expenses WHERE id = ?"), {currentId}));
+  reportDeleted(removed);
+  transaction.commit();
   return {static_cast<int>(removed.size()), std::llround(newAmount)};
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 // The SQL on the `expenses` table behind the expense repository. Reads never return a
-// soft-deleted row; every write stamps the rows it touches with one write time, deletes softly
-// and hands the written rows to the push service without waiting. Database errors reach the
-// caller unchanged.
+// soft-deleted row; every write stamps the rows it touches with one write time, deletes softly,
+// runs as one transaction (a savepoint inside the caller's) and hands the written rows to the
+// push service once that commits, without waiting. Database errors reach the caller unchanged.
 #include <QDateTime>
 #include <QString>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/clock.h"
@@ -70,6 +71,9 @@ class ExpenseDataSource {
   // Re-reads each id (live only) and pushes it (only while the session is active).
   void pushLiveRows(const std::vector<qint64>& ids);
   std::vector<qint64> liveIdsWhere(const QString& where, const SqlArgs& args);
+  // Hand the rows to the observer once the write that made them has committed.
+  void reportWritten(std::vector<Row> rows);
+  void reportDeleted(std::vector<std::pair<qint64, QString>> rows);
 
   DatabaseHelper& helper_;
   Clock clock_;

@@ -104,8 +104,7 @@ QCoro::Task<> SyncPushService::pushRowTask(QString table, Row row) {
     const SqlValue localId = row.value(QStringLiteral("id"));
     if (generated && !localId.isNull()) {
       try {
-        database_().update(table, Row{{QStringLiteral("cloud_id"), cloudId}},
-                                                      QStringLiteral("id = ?"), {localId});
+        writeBackCloudId(database_(), table, row, cloudId);
       } catch (...) {
         logLine(lcSyncPush(), QStringLiteral("[SyncPush] pushRow(") + table + QStringLiteral(") cloud_id write-back failed: ") +
                 errorText(std::current_exception()));
@@ -115,6 +114,30 @@ QCoro::Task<> SyncPushService::pushRowTask(QString table, Row row) {
     logLine(lcSyncPush(), QStringLiteral("[SyncPush] pushRow(") + table + QStringLiteral(") failed: ") +
             errorText(std::current_exception()));
   }
+}
+
+// The row keeps the cloud id made for its upload only while it is still the row that was uploaded:
+// no cloud id of its own yet, not deleted, and every column the upload carried unchanged (not only
+// updated_at: some writers, like the history date repair, leave it as it was). A row changed
+// meanwhile keeps its state; the write that changed it reports it on its own.
+void SyncPushService::writeBackCloudId(Database& db, const QString& table, const Row& uploaded,
+                                       const SqlValue& cloudId) {
+  if (!isSyncedTable(table)) return;
+  Database::checkIdentifier(table);
+  const QStringList columns = db.tableColumns(table);
+  QString sql = QStringLiteral("UPDATE ") + table +
+                QStringLiteral(" SET cloud_id = ? WHERE id = ? AND (cloud_id IS NULL OR cloud_id = '')");
+  SqlArgs args{cloudId, uploaded.value(QStringLiteral("id"))};
+  if (!uploaded.contains(QStringLiteral("deleted_at")) && columns.contains(QStringLiteral("deleted_at"))) {
+    sql += QStringLiteral(" AND deleted_at IS NULL");
+  }
+  for (const auto& [column, value] : uploaded.entries()) {
+    if (column == QLatin1String("id") || column == QLatin1String("cloud_id") || !columns.contains(column)) continue;
+    sql += QStringLiteral(" AND \"") + QString(column).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+           QStringLiteral("\" IS ?");
+    args.push_back(value);
+  }
+  db.execute(sql, args);
 }
 
 QCoro::Task<> SyncPushService::pushDeleteTask(QString table, SqlValue localId, std::optional<QString> cloudId) {

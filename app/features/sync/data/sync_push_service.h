@@ -62,6 +62,9 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
   static Row backendRow(const QString& table, const Row& row, bool* generated = nullptr);
 
  private:
+  // Stores the cloud id made for an upload in the local row, unless that row changed meanwhile.
+  static void writeBackCloudId(Database& db, const QString& table, const Row& uploaded, const SqlValue& cloudId);
+
   template <class Start>
   void startKeepingAlive(Start start);
 
