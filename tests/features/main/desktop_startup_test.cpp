@@ -109,6 +109,21 @@ TEST_F(DesktopStartupTest, HistoryRepairSeedsOnlyBudgetsOfOneOrMore) {
   EXPECT_TRUE(logs.contains("[Desktop Migration] Category budget history initialized"));
 }
 
+TEST_F(DesktopStartupTest, HistorySeedingThatFailsMidwayLeavesNoneAndSeedsNextTime) {
+  db().execute("UPDATE categories SET budget_amount = 1000");
+  db().execute(
+      "CREATE TRIGGER refuse_second AFTER INSERT ON category_budget_history "
+      "WHEN (SELECT COUNT(*) FROM category_budget_history) > 1 BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+  test::LogCapture logs;
+  migrateCategoryBudgetHistory(container());
+  EXPECT_TRUE(logs.contains("[Desktop Migration] Category budget history migration failed: "));
+  EXPECT_EQ(historyRows(), 0);
+
+  db().execute("DROP TRIGGER refuse_second");
+  migrateCategoryBudgetHistory(container());
+  EXPECT_EQ(historyRows(), 7);
+}
+
 TEST_F(DesktopStartupTest, HistoryRepairWithNothingToSeedStillLogs) {
   test::LogCapture logs;
   migrateCategoryBudgetHistory(container());

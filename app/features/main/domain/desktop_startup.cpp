@@ -9,6 +9,7 @@
 #include "core/time_text.h"
 #include "core/providers/shared_preferences_provider.h"
 #include "data/data_providers.h"
+#include "data/database.h"
 #include "features/sync/data/sync_push_service.h"
 #include "data/category_budget_history_data_source.h"
 #include "services/app_config_service.h"
@@ -38,7 +39,8 @@ std::unique_ptr<ProviderContainer> createRootContainer(std::shared_ptr<Preferenc
 
 void migrateCategoryBudgetHistory(ProviderContainer& container) {
   try {
-    CategoryBudgetHistoryDataSource dataSource(*container.read(databaseHelperProvider));
+    DatabaseHelper& helper = *container.read(databaseHelperProvider);
+    CategoryBudgetHistoryDataSource dataSource(helper);
     const QDateTime baseline(QDate(2020, 1, 1), QTime(0, 0, 0));
     if (dataSource.hasAnyHistory()) {
       const std::optional<QDateTime> oldest = dataSource.getOldestHistoryDate();
@@ -48,6 +50,8 @@ void migrateCategoryBudgetHistory(ProviderContainer& container) {
       }
       return;
     }
+    // All or nothing: a history seeded halfway would count as present and never be completed.
+    Transaction transaction(helper.database());
     for (const Category& category : container.read(categoryServiceProvider)->getCategories()) {
       if (!category.budgetAmount || *category.budgetAmount < 1) continue;
       CategoryBudgetHistoryEntity entry;
@@ -56,6 +60,7 @@ void migrateCategoryBudgetHistory(ProviderContainer& container) {
       entry.createdAt = baseline;
       dataSource.save(entry);
     }
+    transaction.commit();
     logLine(lcDesktopMigration(), QStringLiteral("[Desktop Migration] Category budget history initialized"));
   } catch (...) {
     logLine(lcDesktopMigration(), QStringLiteral("[Desktop Migration] Category budget history migration failed: ") +
