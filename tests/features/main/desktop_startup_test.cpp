@@ -1,10 +1,8 @@
 #include "features/main/domain/desktop_startup.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QLabel>
 #include <QMainWindow>
-#include <QTimer>
 
 #include "core/error.h"
 #include "core/preference_store.h"
@@ -13,6 +11,7 @@
 #include "services/app_config_service.h"
 #include "services/category_service.h"
 #include "services/device_id_service.h"
+#include "support/event_loop.h"
 #include "support/ledger_fixture.h"
 #include "support/log_capture.h"
 
@@ -36,21 +35,8 @@ class DesktopStartupTest : public test::LedgerTest {
   // Each preparation is a launch of its own: a new root container over the same files.
   std::shared_ptr<PreferenceStore> prepare(StartupOptions o) {
     resetLedger({sharedPreferencesProvider.overrideWithValue(prefs)});
-    std::shared_ptr<PreferenceStore> result;
-    std::exception_ptr failure;
-    bool done = false;
-    [&]() -> QCoro::Task<> {
-      try {
-        co_await prepareApplication(container(), std::move(o));
-        result = container().read(sharedPreferencesProvider);
-      } catch (...) {
-        failure = std::current_exception();
-      }
-      done = true;
-    }();
-    while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-    if (failure) std::rethrow_exception(failure);
-    return result;
+    test::runUntilFinished([&] { return prepareApplication(container(), std::move(o)); });
+    return container().read(sharedPreferencesProvider);
   }
 
   qint64 historyRows(const QString& where = QStringLiteral("1=1")) {
@@ -141,11 +127,7 @@ TEST_F(DesktopStartupTest, DatabaseThatCannotBeOpenedShowsTheFailureScreen) {
   QMainWindow window;
   runDesktopStartup(&window, options());
   QLabel* label = nullptr;
-  for (int i = 0; i < 200 && !label; ++i) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    label = qobject_cast<QLabel*>(window.centralWidget());
-  }
-  ASSERT_NE(label, nullptr);
+  ASSERT_TRUE(test::runUntil([&] { return (label = qobject_cast<QLabel*>(window.centralWidget())) != nullptr; }));
   EXPECT_TRUE(label->text().startsWith(QStringLiteral("앱 초기화 실패: "))) << label->text().toStdString();
   EXPECT_TRUE(logs.contains("[Desktop] Fatal error during initialization: "));
   EXPECT_TRUE(logs.contains("[Desktop] Stack: "));
@@ -158,11 +140,7 @@ TEST_F(DesktopStartupTest, RootViewThatFailsToBuildShowsTheFailureScreen) {
   screens.mainApp = [](ProviderContainer&, QWidget*) -> QWidget* { throw AppException("router unavailable"); };
   runDesktopStartup(&window, options(), screens);
   QLabel* label = nullptr;
-  for (int i = 0; i < 200 && !label; ++i) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    label = qobject_cast<QLabel*>(window.centralWidget());
-  }
-  ASSERT_NE(label, nullptr);
+  ASSERT_TRUE(test::runUntil([&] { return (label = qobject_cast<QLabel*>(window.centralWidget())) != nullptr; }));
   EXPECT_EQ(label->text(), QStringLiteral("앱 초기화 실패: router unavailable"));
   EXPECT_TRUE(logs.contains("[Desktop] Fatal error during initialization: router unavailable"));
   EXPECT_FALSE(logs.contains("[Desktop] Unhandled async error"));

@@ -20,17 +20,11 @@
 #include "core/platform/device_locale.h"
 #include "services/analytics_service.h"
 #include "services/app_config_service.h"
+#include "support/event_loop.h"
 #include "support/temp_folder.h"
 #include "theme/app_theme.h"
 
 namespace brumelo::test {
-
-// One turn of the event loop, including the deletions that it would run.
-inline void nextTurn() {
-  QCoreApplication::processEvents();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  QCoreApplication::processEvents();
-}
 
 struct ScaffoldOptions {
   QString language = QStringLiteral("ko");        // interface language
