@@ -17,6 +17,7 @@
 #include "features/sync/presentation/sync_view_model.h"
 #include "support/event_loop.h"
 #include "support/log_capture.h"
+#include "support/scoped_app_language.h"
 
 namespace brumelo {
 namespace {
@@ -68,6 +69,7 @@ class BrumeloDesktopAppTest : public ::testing::Test {
     BrumeloDesktopApp::syncRefreshActions().clear();
   }
 
+  test::ScopedAppLanguage language;  // the root view sets it
   QTemporaryDir dir;
   std::shared_ptr<PreferenceStore> prefs;
   ManualPull pull;
@@ -162,6 +164,7 @@ TEST_F(BrumeloDesktopAppTest, SecondSyncWhileOneRunsIsRefused) {
 }
 
 TEST(BrumeloDesktopAppSyncTest, FinishedSyncRaisesTheDataVersionTwice) {
+  test::ScopedAppLanguage language;  // the root view sets it
   QTemporaryDir dir;
   auto prefs = std::make_shared<PreferenceStore>(dir.filePath("p.json"));
   ProviderContainer container({sharedPreferencesProvider.overrideWithValue(prefs),

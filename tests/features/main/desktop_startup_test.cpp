@@ -14,6 +14,7 @@
 #include "support/event_loop.h"
 #include "support/ledger_fixture.h"
 #include "support/log_capture.h"
+#include "support/scoped_app_language.h"
 
 namespace brumelo {
 namespace {
@@ -44,6 +45,7 @@ class DesktopStartupTest : public test::LedgerTest {
   }
 
   std::shared_ptr<PreferenceStore> prefs;
+  test::ScopedAppLanguage language_;  // the root view sets it
 };
 
 TEST_F(DesktopStartupTest, FirstLaunchStoresFlagDateAndCurrencyOnceOnly) {

@@ -21,6 +21,7 @@
 #include "services/analytics_service.h"
 #include "services/app_config_service.h"
 #include "support/event_loop.h"
+#include "support/scoped_app_language.h"
 #include "support/temp_folder.h"
 #include "theme/app_theme.h"
 
@@ -74,7 +75,6 @@ class ScaffoldHarness {
     nextTurn();
     container.reset();
     setDeviceLocaleSource(std::move(previousLocale_));
-    AppLocalizations::setActive(QLocale(QStringLiteral("ko")));
   }
 
   Router& router() { return desktopRouter(*container); }
@@ -100,6 +100,7 @@ class ScaffoldHarness {
   QStringList events;
 
  private:
+  ScopedAppLanguage language_;
   TempAppSupport support_;
   std::shared_ptr<PreferenceStore> store_;
   DeviceLocaleSource previousLocale_;
