@@ -1,33 +1,27 @@
 #include "core/async.h"
 
-#include <QCoroTimer>
-#include <QEventLoop>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "core/error.h"
+#include "core/providers/one_shot.h"
+#include "support/event_loop.h"
 #include "support/log_capture.h"
 
 namespace brumelo {
 namespace {
 
-void spinFor(int ms) {
-  QEventLoop loop;
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-  loop.exec();
-}
-
 TEST(AsyncTest, UnawaitedTaskRunsToTheEndAndItsErrorIsLogged) {
   test::LogCapture logs;
   bool finished = false;
-  runGuarded([](bool& done) -> QCoro::Task<> {
-    co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+  auto later = std::make_shared<OneShot<bool>>();
+  runGuarded([](bool& done, std::shared_ptr<OneShot<bool>> wait) -> QCoro::Task<> {
+    co_await awaitOneShot(std::move(wait));
     done = true;
     throw AppException("late failure");
-  }(finished));
+  }(finished, later));
   EXPECT_FALSE(finished);
-  spinFor(50);
-  EXPECT_TRUE(finished);
+  later->resolve(true);
+  EXPECT_TRUE(test::runUntil([&] { return finished; }));
   ASSERT_EQ(logs.count("[Desktop] Unhandled async error: late failure\n"), 1);
 }
 

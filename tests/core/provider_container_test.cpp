@@ -1,27 +1,24 @@
 #include "core/providers/provider_container.h"
 
 #include <QCoroTimer>
-#include <QCoreApplication>
 #include <QDate>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 #include "core/providers/future_provider.h"
+#include "core/providers/one_shot.h"
 #include "core/providers/provider.h"
 #include "core/providers/provider_family.h"
 #include "core/providers/shared_preferences_provider.h"
 #include "core/providers/state_provider.h"
+#include "support/event_loop.h"
 #include "support/log_capture.h"
 
 namespace brumelo {
 namespace {
 
 using namespace std::chrono_literals;
-
-void nextTurn() {
-  QCoreApplication::processEvents();
-  QCoreApplication::processEvents();
-}
+using test::nextTurn;
 
 // Builders count their runs here.
 struct Counters {
@@ -73,9 +70,20 @@ inline const ProviderFamily<Provider<QString>, QDate> monthLabelProvider{
       return month.toString("yyyy-MM");
     }};
 
+// The gates that hold slow loads back until the test lets them finish, by the value they load.
+std::map<int, std::shared_ptr<OneShot<bool>>> loadGates;
+std::shared_ptr<OneShot<bool>>& loadGate(int value) {
+  auto& gate = loadGates[value];
+  if (!gate) gate = std::make_shared<OneShot<bool>>();
+  return gate;
+}
+
 class ProviderContainerTest : public ::testing::Test {
  protected:
-  void SetUp() override { counts = Counters{}; }
+  void SetUp() override {
+    counts = Counters{};
+    loadGates.clear();
+  }
 };
 
 TEST_F(ProviderContainerTest, ValuesAreBuiltOnceAndWatchersRebuildWhenTheirSourceChanges) {
@@ -270,8 +278,8 @@ TEST_F(ProviderContainerTest, AScopeTiedToAWidgetServesItsDescendantsAndDiesWith
   EXPECT_EQ(root.read(counterProvider), 4);
 }
 
-QCoro::Task<int> slowValue(int value, std::chrono::milliseconds delay) {
-  co_await QCoro::sleepFor(delay);
+QCoro::Task<int> slowValue(int value) {
+  co_await awaitOneShot(loadGate(value));
   co_return value;
 }
 
@@ -285,13 +293,14 @@ QCoro::Task<QString> failureOf(ProviderContainer& container, const FutureProvide
   co_return QString();
 }
 
-inline const StateProvider<int> delayProvider{"delayProvider", [](Ref&) { return 30; }};
+// The value the slow load answers, which also names the gate it waits at.
+inline const StateProvider<int> loadKeyProvider{"loadKeyProvider", [](Ref&) { return 30; }};
 inline const FutureProvider<int> slowProvider{
     "slowProvider",
     [](Ref& ref) -> QCoro::Task<int> {
-      const int delay = ref.watch(delayProvider);
-      if (delay < 0) throw AppException("negative delay");
-      co_return co_await slowValue(delay, std::chrono::milliseconds(delay));
+      const int key = ref.watch(loadKeyProvider);
+      if (key < 0) throw AppException("negative key");
+      co_return co_await slowValue(key);
     },
     Lifetime::autoDispose};
 
@@ -306,16 +315,18 @@ TEST_F(ProviderContainerTest, FutureProviderGoesFromLoadingToDataOrErrorAndARebu
   EXPECT_TRUE(container.read(slowProvider).isLoading());
 
   // A rebuild while the first task runs: only the second outcome arrives.
-  container.read(delayProvider.notifier).setState(5);
+  container.read(loadKeyProvider.notifier).setState(5);
+  loadGate(5)->resolve(true);
   EXPECT_EQ(QCoro::waitFor(awaitFuture(container, slowProvider)), 5);
   EXPECT_EQ(heard, (std::vector<QString>{"loading", "5"}));
-  QCoro::waitFor(QCoro::sleepFor(40ms));  // the superseded task ends unheard
+  loadGate(30)->resolve(true);  // the superseded task ends unheard
+  nextTurn();
   EXPECT_EQ(heard.size(), 2u);
 
-  container.read(delayProvider.notifier).setState(-1);
+  container.read(loadKeyProvider.notifier).setState(-1);
   EXPECT_TRUE(container.read(slowProvider).hasError());
-  EXPECT_EQ(heard.back(), "error negative delay");
-  EXPECT_EQ(QCoro::waitFor(failureOf(container, slowProvider)), "negative delay");
+  EXPECT_EQ(heard.back(), "error negative key");
+  EXPECT_EQ(QCoro::waitFor(failureOf(container, slowProvider)), "negative key");
 
   ProviderContainer overridden({slowProvider.overrideWithValue(3)});
   EXPECT_EQ(overridden.read(slowProvider).value(), 3);
@@ -325,7 +336,7 @@ int monthLoads = 0;
 inline const ProviderFamily<FutureProvider<QString>, QDate> monthlyTotalProvider{
     "monthlyTotalProvider", [](Ref&, QDate month) -> QCoro::Task<QString> {
       ++monthLoads;
-      co_await QCoro::sleepFor(1ms);
+      co_await QCoro::sleepFor(0ms);  // answers on a later turn, as a real load does
       co_return month.toString("yyyy-MM");  // the key is the coroutine's own copy
     }};
 inline const ProviderFamily<StateProvider<int>, int> pageCounterProvider{"pageCounterProvider",
@@ -350,8 +361,10 @@ TEST_F(ProviderContainerTest, FamilyMembersOfEveryKindAreKeyedAndInvalidatedOneB
 
 TEST_F(ProviderContainerTest, AnAwaitedFutureIsNotDisposedWhileItLoads) {
   ProviderContainer container;
-  container.read(delayProvider.notifier).setState(20);
-  EXPECT_EQ(QCoro::waitFor(awaitFuture(container, slowProvider)), 20);
+  container.read(loadKeyProvider.notifier).setState(20);
+  auto loaded = awaitFuture(container, slowProvider);
+  loadGate(20)->resolve(true);
+  EXPECT_EQ(QCoro::waitFor(loaded), 20);
   nextTurn();
   EXPECT_FALSE(container.exists(slowProvider));
 }

@@ -1,14 +1,14 @@
 #include "core/router/router.h"
 
-#include <QCoroTimer>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QVariantAnimation>
 #include <gtest/gtest.h>
 
 #include "core/providers/state_provider.h"
 #include "core/router/not_found_page.h"
 #include "core/router/provider_scope_page.h"
+#include "support/event_loop.h"
 #include "support/log_capture.h"
 
 namespace brumelo {
@@ -16,10 +16,17 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// One turn of the event loop, including the deletions that it would run.
-void nextTurn() {
-  QCoreApplication::processEvents();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+using test::nextTurn;
+
+// Moves every transition running under `router` to `fraction` of its way (from where it starts
+// to where it ends, whatever its direction); at 1 it finishes.
+void stepTransitions(const Router& router, double fraction) {
+  for (QVariantAnimation* animation : router.findChildren<QVariantAnimation*>()) {
+    if (animation->state() != QAbstractAnimation::Running) continue;
+    const int elapsed = qRound(fraction * animation->duration());
+    animation->setCurrentTime(animation->direction() == QAbstractAnimation::Forward ? elapsed
+                                                                                    : animation->duration() - elapsed);
+  }
 }
 
 class ProbePage : public QWidget {
@@ -239,7 +246,7 @@ TEST_F(RouterTest, OnlyTheNewPageMovesAndCoveredPagesAreHiddenAfterward) {
   QWidget* edit = router.currentPage();
   EXPECT_EQ(edit->pos(), QPoint(0, 600));  // starts one page height below
 
-  QCoro::waitFor(QCoro::sleepFor(250ms));
+  stepTransitions(router, 1.0);
   EXPECT_EQ(detail->pos(), QPoint(0, 0));
   EXPECT_EQ(edit->pos(), QPoint(0, 0));
   EXPECT_FALSE(root->isVisible());
@@ -249,10 +256,11 @@ TEST_F(RouterTest, OnlyTheNewPageMovesAndCoveredPagesAreHiddenAfterward) {
   router.pop();
   EXPECT_TRUE(detail->isVisible());
   QPointer<QWidget> closing = edit;
-  QCoro::waitFor(QCoro::sleepFor(30ms));
+  stepTransitions(router, 0.3);
   ASSERT_TRUE(closing);
   EXPECT_GT(closing->y(), 0);  // on its way back down
-  QCoro::waitFor(QCoro::sleepFor(200ms));
+  stepTransitions(router, 1.0);
+  nextTurn();
   EXPECT_FALSE(closing);
 }
 

@@ -4,25 +4,27 @@
 
 #include <QDateTime>
 #include <ctime>
+#include <optional>
 
 #include "core/time_text.h"
+#include "support/scoped_env.h"
 
 namespace brumelo {
 namespace {
 
 class ZoneScope {
  public:
-  explicit ZoneScope(const char* zone) : previous_(qgetenv("TZ")) {
-    qputenv("TZ", zone);
+  explicit ZoneScope(const char* zone) {
+    zone_.emplace("TZ", zone);
     tzset();
   }
   ~ZoneScope() {
-    qputenv("TZ", previous_);
+    zone_.reset();  // the zone must be back before tzset reads it
     tzset();
   }
 
  private:
-  QByteArray previous_;
+  std::optional<test::ScopedEnv> zone_;
 };
 
 TEST(TimeZoneTest, DayBoundsFollowCalendarDatesAcrossDaylightSaving) {

@@ -13,6 +13,7 @@
 #include "l10n/app_locale.h"
 #include "l10n/app_localizations.h"
 #include "l10n/texts.h"
+#include "support/scoped_app_language.h"
 #include "support/temp_folder.h"
 
 namespace brumelo {
@@ -84,7 +85,7 @@ TEST(AppLocalizationsTest, SupportedLocalesInOrder) {
 
 class TextChoiceTest : public ::testing::Test {
  protected:
-  ~TextChoiceTest() override { AppLocalizations::setActive(QLocale(QLocale::English, QLocale::UnitedStates)); }
+  test::ScopedAppLanguage language_;
 };
 
 TEST_F(TextChoiceTest, ActiveLanguagePicksTheTriplet) {

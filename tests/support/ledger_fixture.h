@@ -15,6 +15,7 @@
 #include "data/database_factory.h"
 #include "features/sync/data/sync_push_service.h"
 #include "services/category_service.h"
+#include "support/scoped_env.h"
 #include "support/temp_folder.h"
 
 namespace brumelo::test {
@@ -89,14 +90,10 @@ class RecordingPushBackend : public SyncPushBackend {
 class LedgerTest : public ::testing::Test {
  protected:
   // New files are seeded in English unless a test sets another locale before the first open.
-  LedgerTest() : previousLocale_(qgetenv("LC_ALL")) {
-    qputenv("LC_ALL", "en_US.UTF-8");
-    resetLedger();
-  }
+  LedgerTest() { resetLedger(); }
   ~LedgerTest() override {
     container_.reset();
     closeSharedDatabases();
-    qputenv("LC_ALL", previousLocale_);
   }
 
   // A new world: the next read opens the file again, as a new process would.
@@ -122,7 +119,7 @@ class LedgerTest : public ::testing::Test {
     return backend;
   }
 
-  QByteArray previousLocale_;
+  ScopedEnv locale_{"LC_ALL", "en_US.UTF-8"};
   TempAppSupport support_;
   std::unique_ptr<ProviderContainer> container_;
 };

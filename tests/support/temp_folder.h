@@ -3,21 +3,19 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "support/scoped_env.h"
+
 namespace brumelo::test {
 
 class TempAppSupport {
  public:
-  TempAppSupport() {
-    previous_ = qgetenv("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", dir_.path().toUtf8());
-  }
-  ~TempAppSupport() { qputenv("XDG_DATA_HOME", previous_); }
+  TempAppSupport() = default;
   QString path() const { return dir_.path(); }
   QString filePath(const QString& name) const { return QDir(dir_.path()).filePath(name); }
 
  private:
   QTemporaryDir dir_;
-  QByteArray previous_;
+  ScopedEnv dataHome_{"XDG_DATA_HOME", dir_.path().toUtf8()};
 };
 
 }  // namespace brumelo::test

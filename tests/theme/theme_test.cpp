@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "l10n/app_localizations.h"
+#include "support/scoped_app_language.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
 #include "theme/theme_controller.h"
@@ -18,6 +19,8 @@ namespace {
 class ThemeTest : public ::testing::Test {
  protected:
   ~ThemeTest() override { AppTheme::apply(AppTheme::lightTheme()); }
+
+  test::ScopedAppLanguage language_;
 };
 
 TEST_F(ThemeTest, ControllerFollowsTheSystemSettingAndSwitchesThemeAndColorsTogether) {

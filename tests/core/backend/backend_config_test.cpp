@@ -9,6 +9,7 @@
 #include "core/providers/shared_preferences_provider.h"
 #include "core/backend/pkce.h"
 #include "support/log_capture.h"
+#include "support/scoped_env.h"
 
 namespace brumelo::test {
 namespace {
@@ -31,11 +32,11 @@ TEST(BackendConfigTest, StorageKeyAndOriginChecks) {
 TEST(BackendConfigTest, TheEnvironmentOverridesTheBuildSettings) {
   const BackendConfig build = BackendConfig::fromBuildAndEnvironment();
   EXPECT_FALSE(build.publishableKey.isEmpty());
-  qputenv("BRUMELO_BACKEND_URL", "http://127.0.0.1:5555");
-  qputenv("BRUMELO_BACKEND_KEY", "sb_publishable_env");
-  const BackendConfig overridden = BackendConfig::fromBuildAndEnvironment();
-  qunsetenv("BRUMELO_BACKEND_URL");
-  qunsetenv("BRUMELO_BACKEND_KEY");
+  const BackendConfig overridden = [] {
+    ScopedEnv url("BRUMELO_BACKEND_URL", "http://127.0.0.1:5555");
+    ScopedEnv key("BRUMELO_BACKEND_KEY", "sb_publishable_env");
+    return BackendConfig::fromBuildAndEnvironment();
+  }();
   EXPECT_EQ(overridden.projectUrl, QUrl("http://127.0.0.1:5555"));
   EXPECT_EQ(overridden.publishableKey, "sb_publishable_env");
 }
@@ -52,10 +53,8 @@ TEST(PkceTest, VerifierAndChallenge) {
 class ContainerClientTest : public BackendFixture {};
 
 TEST_F(ContainerClientTest, EachContainerHasOneClientOfTheConfiguredBackend) {
-  const QByteArray previousUrl = qgetenv("BRUMELO_BACKEND_URL");
-  const QByteArray previousKey = qgetenv("BRUMELO_BACKEND_KEY");
-  qputenv("BRUMELO_BACKEND_URL", double_.url().toString().toUtf8());
-  qputenv("BRUMELO_BACKEND_KEY", double_.publishableKey().toUtf8());
+  ScopedEnv url("BRUMELO_BACKEND_URL", double_.url().toString().toUtf8());
+  ScopedEnv key("BRUMELO_BACKEND_KEY", double_.publishableKey().toUtf8());
   QTemporaryDir dir;
   auto prefs = std::make_shared<PreferenceStore>(dir.filePath("prefs.json"));
   {
@@ -66,8 +65,6 @@ TEST_F(ContainerClientTest, EachContainerHasOneClientOfTheConfiguredBackend) {
     ProviderContainer other({sharedPreferencesProvider.overrideWithValue(prefs)});
     EXPECT_NE(other.read(backendClientProvider), first);
   }
-  qputenv("BRUMELO_BACKEND_URL", previousUrl);
-  qputenv("BRUMELO_BACKEND_KEY", previousKey);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QPushButton>
+#include <QTest>
 
 #include "features/account/presentation/desktop_activation_overlay.h"
 #include "features/account/presentation/progress_spinner.h"
@@ -79,7 +80,7 @@ TEST_F(DesktopActivationOverlayTest, WaitingForTheSessionShowsASpinnerOverTheWai
   setLanguage(QLocale::English);
   session_->setState(WaitingForActivation{});
   auto* overlay = makeOverlay();
-  QTest::qWait(10);
+  nextTurn();
   const QWidget* state = overlay->findChild<QWidget*>("activationState");
   ASSERT_NE(state, nullptr);
   const auto spinners = state->findChildren<ProgressSpinner*>();
@@ -132,7 +133,7 @@ TEST_F(DesktopActivationOverlayTest, BarrierCoversTheWindowAndTakesItsClicks) {
   EXPECT_EQ(overlay->geometry(), window_.rect());
 
   QTest::mouseClick(window_.windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 30));
-  QTest::qWait(10);
+  nextTurn();
   EXPECT_EQ(clicks, 0);
   EXPECT_TRUE(overlay->isVisible());
 

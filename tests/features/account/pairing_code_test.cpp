@@ -3,6 +3,7 @@
 #include "features/account/presentation/pairing_code_view.h"
 #include "features/account/presentation/pairing_countdown.h"
 #include "session_screen_fixture.h"
+#include "support/manual_ticks.h"
 
 namespace brumelo::test {
 namespace {
@@ -39,14 +40,18 @@ TEST(PairingCountdownTest, TextAndColourByTimeLeft) {
 
 TEST(PairingCountdownTest, TicksWithTheClockAndStaysAtZeroAfterExpiry) {
   QDateTime now(QDate(2026, 3, 14), QTime(10, 0));
-  const PairingCountdown countdown(now.addSecs(40), [&now] { return now; }, std::chrono::milliseconds(2));
+  ManualTicks ticks;
+  const PairingCountdown countdown(now.addSecs(40), [&now] { return now; }, std::chrono::seconds(1), ticks.factory());
   EXPECT_EQ(countdown.text(), "00:40");
   now = now.addSecs(11);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return countdown.text() == "00:29"; }, 2000));
+  ticks.fire();
+  EXPECT_EQ(countdown.text(), "00:29");
   EXPECT_EQ(countdown.color(), kRed);
   now = now.addSecs(60);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return countdown.text() == "00:00"; }, 2000));
-  QTest::qWait(10);
+  ticks.fire();
+  EXPECT_EQ(countdown.text(), "00:00");
+  now = now.addSecs(60);
+  ticks.fire();
   EXPECT_EQ(countdown.text(), "00:00");
   EXPECT_EQ(countdown.color(), kRed);
 }

@@ -1,12 +1,11 @@
 #pragma once
 // A provider container for the session screens: a PC session state holder that tests move by
 // hand and that records the operations the screens call, a sync state holder, a clock that
-// tests move, and short ticks. The screens live in `window`, which the container serves.
+// tests move, and ticks that tests fire. The screens live in `window`, which the container serves.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QLabel>
-#include <QTest>
 #include <QWidget>
 #include <memory>
 
@@ -15,6 +14,8 @@
 #include "features/account/presentation/desktop_session_view_model.h"
 #include "features/account/presentation/session_screen_timing.h"
 #include "features/sync/presentation/sync_view_model.h"
+#include "support/event_loop.h"
+#include "support/manual_ticks.h"
 
 namespace brumelo::test {
 
@@ -79,8 +80,7 @@ class SessionScreenTest : public ::testing::Test {
                     }),
                     syncViewModelProvider.overrideWithValue(sync_),
                     sessionScreenTimingProvider.overrideWithValue(
-                        SessionScreenTiming{[this] { return now_; }, std::chrono::milliseconds(2),
-                                            std::chrono::milliseconds(2), std::chrono::milliseconds(2)})}) {
+                        SessionScreenTiming{.clock = [this] { return now_; }, .tickers = ticks_.factory()})}) {
     window_.resize(1000, 800);
     container_.attachTo(&window_);
     setLanguage(QLocale::Korean);
@@ -112,17 +112,15 @@ class SessionScreenTest : public ::testing::Test {
     Button* button = root->findChild<Button*>(name);
     return button != nullptr && button->isVisibleTo(root) ? button : nullptr;
   }
-  // Runs the event loop until `condition` holds, for at most two seconds.
-  template <class F>
-  static bool eventually(F condition) {
-    return QTest::qWaitFor(condition, 2000);
-  }
+  // Runs the event loop until `condition` holds.
+  static bool eventually(const std::function<bool()>& condition) { return runUntil(condition); }
 
   QDateTime now_;
   std::shared_ptr<FakeDesktopSessionViewModel> session_;
   std::shared_ptr<SyncViewModel> sync_;
   int sessionBuilds_ = 0;
   int pulls_ = 0;
+  ManualTicks ticks_;
   ProviderContainer container_;
   QWidget window_;
 };

@@ -29,8 +29,11 @@ class SessionTimerWidgetTest : public SessionScreenTest {
   QString expiryText(const SessionTimerWidget* timer) const {
     return timer->findChild<QLabel*>("sessionTimerExpiry")->text();
   }
-  // Moves the test clock; the timer's ticks pick it up.
-  void advance(qint64 msecs) { now_ = now_.addMSecs(msecs); }
+  // Moves the test clock and fires the ticks, which pick it up.
+  void advance(qint64 msecs) {
+    now_ = now_.addMSecs(msecs);
+    ticks_.fire();
+  }
 };
 
 TEST_F(SessionTimerWidgetTest, ShowsOnlyWhileTheSessionIsActive) {
@@ -128,7 +131,7 @@ TEST_F(SessionTimerWidgetTest, SecondClickWhileExtendingDoesNothing) {
   compact->click();
   compact->click();
   extendButton(timer)->click();
-  QTest::qWait(5);
+  nextTurn();
   EXPECT_EQ(session_->calls, QStringList({"extendSession"}));
 
   session_->pendingExtend->resolve(true);
@@ -136,7 +139,7 @@ TEST_F(SessionTimerWidgetTest, SecondClickWhileExtendingDoesNothing) {
   advance(500);
   EXPECT_TRUE(eventually([&] { return compact->toolTip() == "4:59 후 연장 가능"; }));
   compact->click();
-  QTest::qWait(5);
+  nextTurn();
   EXPECT_EQ(session_->calls.size(), 1);
 }
 

@@ -1,14 +1,13 @@
 #include "features/main/presentation/brumelo_desktop_app.h"
 
-#include <QCoroTimer>
 #include <QApplication>
 #include <QDropEvent>
-#include <QEventLoop>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "core/preference_store.h"
+#include "core/providers/one_shot.h"
 #include "core/providers/shared_preferences_provider.h"
 #include "features/account/presentation/desktop_session_view_model.h"
 #include "features/main/presentation/desktop_router.h"
@@ -16,7 +15,9 @@
 #include "features/main/presentation/receipt_drop.h"
 #include "services/expense_data_version.h"
 #include "features/sync/presentation/sync_view_model.h"
+#include "support/event_loop.h"
 #include "support/log_capture.h"
+#include "support/scoped_app_language.h"
 
 namespace brumelo {
 namespace {
@@ -30,31 +31,30 @@ class TestSessionViewModel : public DesktopSessionViewModel {
   }
 };
 
-// A pull the test finishes by hand.
+using test::nextTurn;
+using test::runUntil;
+
+// A pull the test finishes by hand; each pull waits for a release of its own.
 struct ManualPull {
-  bool release = false;
+  std::shared_ptr<OneShot<bool>> gate = std::make_shared<OneShot<bool>>();
   Result<SyncResult> outcome = Result<SyncResult>::success(SyncResult{});
+  void release() { gate->resolve(true); }
   SyncViewModel::Pull pull() {
     return [this]() -> QCoro::Task<Result<SyncResult>> {
-      while (!release) co_await QCoro::sleepFor(std::chrono::milliseconds(1));
-      release = false;
+      const auto awaited = gate;
+      co_await awaitOneShot(awaited);
+      if (gate == awaited) gate = std::make_shared<OneShot<bool>>();
       co_return outcome;
     };
   }
 };
-
-void spin(int ms = 20) {
-  QEventLoop loop;
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-  loop.exec();
-}
 
 class BrumeloDesktopAppTest : public ::testing::Test {
  protected:
   BrumeloDesktopAppTest()
       : prefs(std::make_shared<PreferenceStore>(dir.filePath("p.json"))),
         session(std::make_shared<TestSessionViewModel>()),
-        sync(std::make_shared<SyncViewModel>(pull.pull(), nullptr, std::chrono::milliseconds(1))),
+        sync(std::make_shared<SyncViewModel>(pull.pull(), nullptr, std::chrono::milliseconds(0))),
         container({sharedPreferencesProvider.overrideWithValue(prefs),
                    desktopSessionViewModelProvider.overrideWithValue(session),
                    syncViewModelProvider.overrideWithValue(sync),
@@ -65,6 +65,7 @@ class BrumeloDesktopAppTest : public ::testing::Test {
   }
   ~BrumeloDesktopAppTest() override { app.reset(); }
 
+  test::ScopedAppLanguage language;  // the root view sets it
   QTemporaryDir dir;
   std::shared_ptr<PreferenceStore> prefs;
   ManualPull pull;
@@ -107,7 +108,7 @@ TEST_F(BrumeloDesktopAppTest, MainApplicationIsKeptAcrossTheGate) {
   QPointer<QWidget> main = app->mainApp();
   session->setState(desktop_session::NeedsLogin{});
   session->setState(initialDesktopSessionState());
-  spin();
+  nextTurn();
   EXPECT_EQ(app->mainApp(), main.data());
 }
 
@@ -122,7 +123,7 @@ TEST_F(BrumeloDesktopAppTest, AFileDroppedOnTheLoginGateDoesNothing) {
   QApplication::sendEvent(app->window(), &enter);
   QDropEvent drop(QPointF(400, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(app->window(), &drop);
-  spin();
+  nextTurn();
   EXPECT_EQ(router.pageCount(), 1);
   EXPECT_FALSE(scaffold->isDragging());
   EXPECT_FALSE(scaffold->dropTarget()->overlay() && scaffold->dropTarget()->overlay()->isVisible());
@@ -132,8 +133,8 @@ TEST_F(BrumeloDesktopAppTest, OverlayCoversTheSyncAndAFinishedSyncRefreshesOnce)
   test::LogCapture logs;
   auto task = sync->syncNow();
   EXPECT_TRUE(app->isOverlayShown());
-  pull.release = true;
-  spin();
+  pull.release();
+  ASSERT_TRUE(runUntil([&] { return task.isReady(); }));
   EXPECT_FALSE(app->isOverlayShown());
   EXPECT_EQ(refreshes, 1);
   EXPECT_EQ(logs.count("[Desktop] Sync complete → refreshing app data"), 1);
@@ -143,8 +144,8 @@ TEST_F(BrumeloDesktopAppTest, FailedSyncHidesTheOverlayWithoutRefresh) {
   pull.outcome = Result<SyncResult>::failure("network down");
   auto task = sync->syncNow();
   EXPECT_TRUE(app->isOverlayShown());
-  pull.release = true;
-  spin();
+  pull.release();
+  ASSERT_TRUE(runUntil([&] { return task.isReady(); }));
   EXPECT_FALSE(app->isOverlayShown());
   EXPECT_EQ(refreshes, 0);
 }
@@ -154,23 +155,23 @@ TEST_F(BrumeloDesktopAppTest, SecondSyncWhileOneRunsIsRefused) {
   auto second = sync->syncNow();
   ASSERT_TRUE(std::holds_alternative<sync_state::Error>(sync->state()));
   EXPECT_EQ(std::get<sync_state::Error>(sync->state()).message, "Sync in progress");
-  pull.release = true;
-  spin();
+  pull.release();
+  ASSERT_TRUE(runUntil([&] { return first.isReady(); }));
 }
 
 TEST(BrumeloDesktopAppSyncTest, FinishedSyncRaisesTheDataVersionTwice) {
+  test::ScopedAppLanguage language;  // the root view sets it
   QTemporaryDir dir;
   auto prefs = std::make_shared<PreferenceStore>(dir.filePath("p.json"));
   ProviderContainer container({sharedPreferencesProvider.overrideWithValue(prefs),
                                syncViewModelProvider.overrideWith([](Ref& ref) {
                                  return std::make_shared<SyncViewModel>(emptyPull(), refreshAfterSync(ref.container()),
-                                                                        std::chrono::milliseconds(5));
+                                                                        std::chrono::milliseconds(0));
                                })});
   BrumeloDesktopApp app(container, BrumeloDesktopApp::defaultScreens());
   auto task = container.read(syncViewModelProvider.notifier).syncNow();
-  spin(1);
   EXPECT_EQ(container.read(expenseDataVersionProvider), 1);  // the root view's refresh, at once
-  spin(50);
+  ASSERT_TRUE(runUntil([&] { return task.isReady(); }));
   EXPECT_EQ(container.read(expenseDataVersionProvider), 2);  // the sync view model's, a moment later
 }
 

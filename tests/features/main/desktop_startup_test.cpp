@@ -1,12 +1,10 @@
 #include "features/main/domain/desktop_startup.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QLabel>
 #include <QMainWindow>
 #include <QRegularExpression>
 #include <QTest>
-#include <QTimer>
 
 #include "core/error.h"
 #include "core/preference_store.h"
@@ -15,9 +13,11 @@
 #include "services/app_config_service.h"
 #include "services/category_service.h"
 #include "services/device_id_service.h"
+#include "support/event_loop.h"
 #include "support/file_mode.h"
 #include "support/ledger_fixture.h"
 #include "support/log_capture.h"
+#include "support/scoped_app_language.h"
 
 namespace brumelo {
 namespace {
@@ -39,27 +39,14 @@ class DesktopStartupTest : public test::LedgerTest {
   // Each preparation is a launch of its own: a new root container over the same files.
   std::shared_ptr<PreferenceStore> prepare(StartupOptions o) {
     resetLedger({sharedPreferencesProvider.overrideWithValue(o.openPreferences())});
-    std::shared_ptr<PreferenceStore> result;
-    std::exception_ptr failure;
-    bool done = false;
-    [&]() -> QCoro::Task<> {
-      try {
-        co_await prepareApplication(container(), std::move(o));
-        result = container().read(sharedPreferencesProvider);
-      } catch (...) {
-        failure = std::current_exception();
-      }
-      done = true;
-    }();
-    while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-    if (failure) std::rethrow_exception(failure);
-    return result;
+    test::runUntilFinished([&] { return prepareApplication(container(), std::move(o)); });
+    return container().read(sharedPreferencesProvider);
   }
 
   // Runs the whole start-up in `window` and waits for its root widget.
   QWidget* startIn(QMainWindow& window, StartupOptions o, BrumeloDesktopApp::Screens screens = BrumeloDesktopApp::defaultScreens()) {
     runDesktopStartup(&window, std::move(o), std::move(screens));
-    for (int i = 0; i < 500 && !window.centralWidget(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    test::runUntil([&] { return window.centralWidget() != nullptr; });
     return window.centralWidget();
   }
 
@@ -70,6 +57,7 @@ class DesktopStartupTest : public test::LedgerTest {
   }
 
   std::shared_ptr<PreferenceStore> prefs;
+  test::ScopedAppLanguage language_;  // the root view sets it
 };
 
 TEST_F(DesktopStartupTest, FirstLaunchStoresFlagDateAndCurrencyOnceOnly) {
@@ -278,11 +266,7 @@ TEST_F(DesktopStartupTest, RootViewThatFailsToBuildShowsTheFailureScreen) {
   screens.mainApp = [](ProviderContainer&, QWidget*) -> QWidget* { throw AppException("router unavailable"); };
   runDesktopStartup(&window, options(), screens);
   QLabel* label = nullptr;
-  for (int i = 0; i < 200 && !label; ++i) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    label = qobject_cast<QLabel*>(window.centralWidget());
-  }
-  ASSERT_NE(label, nullptr);
+  ASSERT_TRUE(test::runUntil([&] { return (label = qobject_cast<QLabel*>(window.centralWidget())) != nullptr; }));
   EXPECT_EQ(label->text(), QStringLiteral("앱 초기화 실패: router unavailable"));
   EXPECT_TRUE(logs.contains("[Desktop] Fatal error during initialization: router unavailable"));
   EXPECT_FALSE(logs.contains("[Desktop] Unhandled async error"));

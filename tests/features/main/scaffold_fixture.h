@@ -20,17 +20,12 @@
 #include "core/platform/device_locale.h"
 #include "services/analytics_service.h"
 #include "services/app_config_service.h"
+#include "support/event_loop.h"
+#include "support/scoped_app_language.h"
 #include "support/temp_folder.h"
 #include "theme/app_theme.h"
 
 namespace brumelo::test {
-
-// One turn of the event loop, including the deletions that it would run.
-inline void nextTurn() {
-  QCoreApplication::processEvents();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  QCoreApplication::processEvents();
-}
 
 struct ScaffoldOptions {
   QString language = QStringLiteral("ko");        // interface language
@@ -80,7 +75,6 @@ class ScaffoldHarness {
     nextTurn();
     container.reset();
     setDeviceLocaleSource(std::move(previousLocale_));
-    AppLocalizations::setActive(QLocale(QStringLiteral("ko")));
   }
 
   Router& router() { return desktopRouter(*container); }
@@ -105,6 +99,7 @@ class ScaffoldHarness {
   QStringList events;
 
  private:
+  ScopedAppLanguage language_;
   TempAppSupport support_;
   std::shared_ptr<PreferenceStore> store_;
   DeviceLocaleSource previousLocale_;

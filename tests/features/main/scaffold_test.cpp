@@ -371,6 +371,7 @@ namespace {
 // The router's host as the root view's main application: the shortcuts act under the activation
 // overlay and not while the login gate is shown.
 TEST(RootViewShortcutTest, ShortcutsActUnderTheOverlayAndNotBehindTheLoginGate) {
+  test::ScopedAppLanguage language;  // the root view sets it
   test::TempAppSupport support;
   auto session = std::make_shared<DesktopSessionViewModel>(desktop_session::NeedsLogin{});
   ProviderContainer container(

@@ -60,7 +60,7 @@ PairingCodeView::PairingCodeView(const QString& code, const QDateTime& expiresAt
   boxLayout->addWidget(codeLabel);
   column->addWidget(box, 0, Qt::AlignHCenter);
 
-  column->addWidget(new PairingCountdown(expiresAt, timing.clock, timing.countdownTick));
+  column->addWidget(new PairingCountdown(expiresAt, timing.clock, timing.countdownTick, timing.tickers));
   column->addSpacing(4);
   column->addWidget(makeSpinnerLine(session_texts::kWaitingForApproval(this)));
 }

@@ -12,16 +12,15 @@ constexpr int kWarningBelowSeconds = 30;
 }  // namespace
 
 PairingCountdown::PairingCountdown(QDateTime expiresAt, Clock clock, std::chrono::milliseconds tick,
-                                   QWidget* parent)
+                                   const TickerFactory& tickers, QWidget* parent)
     : QLabel(parent), expiresAt_(std::move(expiresAt)), clock_(std::move(clock)) {
   setObjectName(QStringLiteral("pairingCountdown"));
   setTextFormat(Qt::PlainText);
   setAlignment(Qt::AlignCenter);
   setFont(AppTheme::font(14, QFont::Medium));
   redraw();
-  timer_.setInterval(tick);
-  connect(&timer_, &QTimer::timeout, this, &PairingCountdown::redraw);
-  timer_.start();
+  ticker_ = tickers(tick, [this] { redraw(); });
+  ticker_->start();
 }
 
 int PairingCountdown::secondsLeft(const QDateTime& now, const QDateTime& expiresAt) {

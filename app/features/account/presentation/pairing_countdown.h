@@ -5,10 +5,11 @@
 #include <QColor>
 #include <QDateTime>
 #include <QLabel>
-#include <QTimer>
 #include <chrono>
+#include <memory>
 
 #include "core/clock.h"
+#include "core/ticker.h"
 
 namespace brumelo {
 
@@ -16,7 +17,8 @@ class PairingCountdown : public QLabel {
   Q_OBJECT
 
  public:
-  PairingCountdown(QDateTime expiresAt, Clock clock, std::chrono::milliseconds tick, QWidget* parent = nullptr);
+  PairingCountdown(QDateTime expiresAt, Clock clock, std::chrono::milliseconds tick,
+                   const TickerFactory& tickers = timerTickers(), QWidget* parent = nullptr);
 
   // Whole seconds from `now` to `expiresAt`, truncated toward zero, clamped to 0..9999.
   static int secondsLeft(const QDateTime& now, const QDateTime& expiresAt);
@@ -31,7 +33,7 @@ class PairingCountdown : public QLabel {
 
   QDateTime expiresAt_;
   Clock clock_;
-  QTimer timer_;
+  std::unique_ptr<Ticker> ticker_;
   QColor color_;
 };
 

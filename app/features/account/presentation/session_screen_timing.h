@@ -1,10 +1,11 @@
 #pragma once
-// The clock and the tick intervals of the session screens: the pairing code's countdown and the
-// session timer's refresh and cooldown. Tests override the provider with a clock they move by
-// hand and short intervals.
+// The clock and the ticks of the session screens: the pairing code's countdown and the session
+// timer's refresh and cooldown. Tests override the provider with a clock they move by hand and
+// tickers they fire by hand.
 #include <chrono>
 
 #include "core/clock.h"
+#include "core/ticker.h"
 #include "core/providers/provider.h"
 
 namespace brumelo {
@@ -17,6 +18,7 @@ struct SessionScreenTiming {
   std::chrono::milliseconds timerRefresh{30000};
   // The session timer's cooldown after an extension ticks at this period.
   std::chrono::milliseconds cooldownTick{1000};
+  TickerFactory tickers = timerTickers();
 };
 
 inline const Provider<SessionScreenTiming> sessionScreenTimingProvider{

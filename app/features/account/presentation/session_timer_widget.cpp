@@ -144,11 +144,9 @@ SessionTimerWidget::SessionTimerWidget(bool extended, QWidget* parent)
     if (canExtend()) runGuarded(extend());
   });
 
-  refreshTimer_.setInterval(timing_.timerRefresh);
-  connect(&refreshTimer_, &QTimer::timeout, this, &SessionTimerWidget::redraw);
-  refreshTimer_.start();
-  cooldownTimer_.setInterval(timing_.cooldownTick);
-  connect(&cooldownTimer_, &QTimer::timeout, this, &SessionTimerWidget::cooldownTick);
+  refreshTicker_ = timing_.tickers(timing_.timerRefresh, [this] { redraw(); });
+  refreshTicker_->start();
+  cooldownTicker_ = timing_.tickers(timing_.cooldownTick, [this] { cooldownTick(); });
 
   container_.listen(desktopSessionViewModelProvider, [this](const auto*, const auto&) { redraw(); }).bindTo(this);
   redraw();
@@ -250,15 +248,15 @@ QCoro::Task<> SessionTimerWidget::extend() {
 }
 
 void SessionTimerWidget::startCooldownTick() {
-  cooldownTimer_.stop();
+  cooldownTicker_->stop();
   lastCooldownSeconds_ = cooldownRemainingSeconds();
-  cooldownTimer_.start();
+  cooldownTicker_->start();
 }
 
 void SessionTimerWidget::cooldownTick() {
   const int seconds = cooldownRemainingSeconds();
   if (seconds < 1) {
-    cooldownTimer_.stop();
+    cooldownTicker_->stop();
     cooldownUntil_.reset();
     redraw();
     return;

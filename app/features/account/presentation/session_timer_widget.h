@@ -9,8 +9,8 @@
 #include <QColor>
 #include <QCoroTask>
 #include <QDateTime>
-#include <QTimer>
 #include <QWidget>
+#include <memory>
 #include <optional>
 
 #include "features/account/presentation/session_screen_timing.h"
@@ -54,8 +54,8 @@ class SessionTimerWidget : public QWidget {
   ProviderContainer& container_;
   SessionScreenTiming timing_;
   bool extended_;
-  QTimer refreshTimer_;
-  QTimer cooldownTimer_;
+  std::unique_ptr<Ticker> refreshTicker_;
+  std::unique_ptr<Ticker> cooldownTicker_;
   bool isExtending_ = false;
   std::optional<QDateTime> cooldownUntil_;
   int lastCooldownSeconds_ = 0;
