@@ -1,5 +1,7 @@
 #include "data/sql_value.h"
 
+#include <QLocale>
+
 namespace brumelo {
 
 std::optional<qint64> SqlValue::integer() const {
