@@ -17,3 +17,7 @@ function(brumelo_compile_alone)
     endif()
   endforeach()
 endfunction()
+
+# A batch includes its files by absolute path. Cut the checkout's path off __FILE__ (test failure
+# and log locations), so the objects, and with them the compiler cache, are the same in every clone.
+add_compile_options(-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=)
