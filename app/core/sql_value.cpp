@@ -1,5 +1,7 @@
 #include "core/sql_value.h"
 
+#include <QLocale>
+
 namespace brumelo {
 
 std::optional<qint64> SqlValue::integer() const {

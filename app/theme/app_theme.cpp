@@ -1,6 +1,7 @@
 #include "theme/app_theme.h"
 
 #include <QApplication>
+#include <QStyle>
 #include <QStyleFactory>
 
 #include "l10n/app_localizations.h"

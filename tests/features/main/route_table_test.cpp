@@ -1,5 +1,6 @@
 #include <QLabel>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <gtest/gtest.h>
 
 #include "core/router/not_found_page.h"

@@ -3,6 +3,7 @@
 // there as PNG files to look at.
 #include <QAbstractButton>
 #include <QDir>
+#include <QDragEnterEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QUrl>

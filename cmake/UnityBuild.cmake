@@ -1,0 +1,23 @@
+# Sources compile in batches of eight as one translation unit: a clean build takes half the CPU
+# time it takes file by file. Configure with -DCMAKE_UNITY_BUILD=OFF to build file by file.
+if(NOT DEFINED CMAKE_UNITY_BUILD)
+  set(CMAKE_UNITY_BUILD ON)
+endif()
+
+# Files whose file-local names (anonymous namespace, statics) clash with another file's of the
+# same target, or whose file-wide `using namespace` would leak into the files after them, compile
+# on their own. Matched by file name, so a moved file stays listed. A build
+# with -DCMAKE_UNITY_BUILD_BATCH_SIZE=0 puts each target in one unit and shows every clash at once.
+function(brumelo_compile_alone)
+  cmake_parse_arguments(arg "" "" "SOURCES;NAMES" ${ARGN})
+  foreach(source ${arg_SOURCES})
+    get_filename_component(name ${source} NAME)
+    if(name IN_LIST arg_NAMES)
+      set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
+# A batch includes its files by absolute path. Cut the checkout's path off __FILE__ (test failure
+# and log locations), so the objects, and with them the compiler cache, are the same in every clone.
+add_compile_options(-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=)
