@@ -2,19 +2,14 @@
 
 #include <exception>
 
+#include "core/guarded_result.h"
+
 namespace brumelo {
 namespace {
 
-// A thrown exception becomes a Failure with `message` and the exception; anything thrown that
-// is not an exception passes through.
 template <class F>
-auto guarded(const char* message, F&& operation) -> Result<decltype(operation())> {
-  using T = decltype(operation());
-  try {
-    return Result<T>::success(operation());
-  } catch (const std::exception&) {
-    return Result<T>::failure(QString::fromUtf8(message), std::current_exception());
-  }
+auto guarded(const char* message, F&& operation) {
+  return guardedResult(QString::fromUtf8(message), std::forward<F>(operation));
 }
 
 // Every thrown value becomes a Failure of `prefix` and the value's text, without an error object.
