@@ -18,6 +18,9 @@ const QString kFixedExpenseColumns = QStringLiteral(
     "is_excluded_from_budget, created_at");
 
 // Every writer goes through here, so that no row holds a day the month arithmetic cannot place.
+const QString kSelectFixedExpenses =
+    QStringLiteral("SELECT ") + kFixedExpenseColumns + QStringLiteral(" FROM fixed_expenses WHERE ");
+
 void requireValidPaymentDay(const FixedExpense& fixedExpense) {
   if (fixedExpense.paymentDay < 1 || fixedExpense.paymentDay > 31) {
     throw AppException(QStringLiteral("Payment day must be between 1 and 31"));
@@ -31,26 +34,27 @@ FixedExpenseDataSource::FixedExpenseDataSource(DatabaseHelper& helper, Clock clo
 
 Database& FixedExpenseDataSource::db() { return helper_.database(); }
 
-std::vector<FixedExpense> FixedExpenseDataSource::select(const QString& where, const QString& orderBy) {
-  const QString sql = QStringLiteral("SELECT ") + kFixedExpenseColumns + QStringLiteral(" FROM fixed_expenses WHERE ") +
-                      where + QStringLiteral(" ORDER BY ") + orderBy;
+std::vector<FixedExpense> FixedExpenseDataSource::select(const QString& sql) {
   std::vector<FixedExpense> rows;
   db().queryEach(sql, {}, [&](const Row& row) { rows.push_back(FixedExpense::fromMap(row)); });
   return rows;
 }
 
 std::vector<FixedExpense> FixedExpenseDataSource::getAll() {
-  return select(QStringLiteral("deleted_at IS NULL"), QStringLiteral("created_at DESC"));
+  static const QString sql = kSelectFixedExpenses + QStringLiteral("deleted_at IS NULL ORDER BY created_at DESC");
+  return select(sql);
 }
 
+// Every dashboard build reads this list, so its text is made once.
 std::vector<FixedExpense> FixedExpenseDataSource::getActiveOnly() {
-  return select(QStringLiteral("is_active = 1 AND deleted_at IS NULL"), QStringLiteral("payment_day ASC"));
+  static const QString sql =
+      kSelectFixedExpenses + QStringLiteral("is_active = 1 AND deleted_at IS NULL ORDER BY payment_day ASC");
+  return select(sql);
 }
 
 std::optional<FixedExpense> FixedExpenseDataSource::getById(const QString& id) {
-  const auto row = db().queryFirst(QStringLiteral("SELECT ") + kFixedExpenseColumns +
-                                       QStringLiteral(" FROM fixed_expenses WHERE id = ? AND deleted_at IS NULL LIMIT 1"),
-                                   {id});
+  const auto row =
+      db().queryFirst(kSelectFixedExpenses + QStringLiteral("id = ? AND deleted_at IS NULL LIMIT 1"), {id});
   if (!row) return std::nullopt;
   return FixedExpense::fromMap(*row);
 }
@@ -68,9 +72,7 @@ int FixedExpenseDataSource::update(const FixedExpense& fixedExpense) {
   const Row row = fixedExpense.toMap();
   Database& database = db();
   Transaction transaction(database);
-  const auto stored = database.queryFirst(
-      QStringLiteral("SELECT ") + kFixedExpenseColumns + QStringLiteral(" FROM fixed_expenses WHERE id = ?"),
-      {fixedExpense.id});
+  const auto stored = database.queryFirst(kSelectFixedExpenses + QStringLiteral("id = ?"), {fixedExpense.id});
   if (!stored) return 0;
   if (*stored == row) return 1;
   const int changed = database.update(kFixedExpenseTable, row, QStringLiteral("id = ?"), {fixedExpense.id});

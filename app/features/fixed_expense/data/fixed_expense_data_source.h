@@ -37,7 +37,7 @@ class FixedExpenseDataSource {
 
  private:
   Database& db();
-  std::vector<FixedExpense> select(const QString& where, const QString& orderBy);
+  std::vector<FixedExpense> select(const QString& sql);
   qint64 total(const QString& sql);
   void reportWritten(const Row& row);
 
