@@ -1,6 +1,6 @@
 #include "features/challenge/data/no_spend_day_repository.h"
 
-#include "core/guarded_result.h"
+#include "core/result_guard.h"
 #include "data/data_providers.h"
 #include "features/challenge/data/no_spend_day_data_source.h"
 

@@ -1,0 +1,126 @@
+#include "features/fixed_expense/data/fixed_expense_data_source.h"
+
+#include <cmath>
+
+#include "core/error.h"
+#include "core/time_text.h"
+#include "data/data_write_observer.h"
+#include "data/database.h"
+#include "data/database_helper.h"
+
+namespace brumelo {
+namespace {
+
+const QString kFixedExpenseTable = QStringLiteral("fixed_expenses");
+// The record's columns in the order of its row form, so that a stored row compares equal to it.
+const QString kFixedExpenseColumns = QStringLiteral(
+    "id, name, amount, payment_day, category_id, is_active, last_registered_month, skipped_months, "
+    "is_excluded_from_budget, created_at");
+
+// Every writer goes through here, so that no row holds a day the month arithmetic cannot place.
+const QString kSelectFixedExpenses =
+    QStringLiteral("SELECT ") + kFixedExpenseColumns + QStringLiteral(" FROM fixed_expenses WHERE ");
+
+void requireValidPaymentDay(const FixedExpense& fixedExpense) {
+  if (fixedExpense.paymentDay < 1 || fixedExpense.paymentDay > 31) {
+    throw AppException(QStringLiteral("Payment day must be between 1 and 31"));
+  }
+}
+
+}  // namespace
+
+FixedExpenseDataSource::FixedExpenseDataSource(DatabaseHelper& helper, Clock clock)
+    : helper_(helper), clock_(std::move(clock)) {}
+
+Database& FixedExpenseDataSource::db() { return helper_.database(); }
+
+std::vector<FixedExpense> FixedExpenseDataSource::select(const QString& sql) {
+  std::vector<FixedExpense> rows;
+  db().queryEach(sql, {}, [&](const Row& row) { rows.push_back(FixedExpense::fromMap(row)); });
+  return rows;
+}
+
+std::vector<FixedExpense> FixedExpenseDataSource::getAll() {
+  static const QString sql = kSelectFixedExpenses + QStringLiteral("deleted_at IS NULL ORDER BY created_at DESC");
+  return select(sql);
+}
+
+// Every dashboard build reads this list, so its text is made once.
+std::vector<FixedExpense> FixedExpenseDataSource::getActiveOnly() {
+  static const QString sql =
+      kSelectFixedExpenses + QStringLiteral("is_active = 1 AND deleted_at IS NULL ORDER BY payment_day ASC");
+  return select(sql);
+}
+
+std::optional<FixedExpense> FixedExpenseDataSource::getById(const QString& id) {
+  const auto row =
+      db().queryFirst(kSelectFixedExpenses + QStringLiteral("id = ? AND deleted_at IS NULL LIMIT 1"), {id});
+  if (!row) return std::nullopt;
+  return FixedExpense::fromMap(*row);
+}
+
+int FixedExpenseDataSource::insert(const FixedExpense& fixedExpense) {
+  requireValidPaymentDay(fixedExpense);
+  const Row row = fixedExpense.toMap();
+  db().insert(kFixedExpenseTable, row);
+  reportWritten(row);
+  return 1;
+}
+
+int FixedExpenseDataSource::update(const FixedExpense& fixedExpense) {
+  requireValidPaymentDay(fixedExpense);
+  const Row row = fixedExpense.toMap();
+  Database& database = db();
+  Transaction transaction(database);
+  const auto stored = database.queryFirst(kSelectFixedExpenses + QStringLiteral("id = ?"), {fixedExpense.id});
+  if (!stored) return 0;
+  if (*stored == row) return 1;
+  const int changed = database.update(kFixedExpenseTable, row, QStringLiteral("id = ?"), {fixedExpense.id});
+  if (changed > 0) reportWritten(row);
+  transaction.commit();
+  return changed;
+}
+
+int FixedExpenseDataSource::remove(const QString& id) {
+  const QString now = formatTimeText(clock_());
+  Database& database = db();
+  const int changed = database.execute(
+      QStringLiteral("UPDATE fixed_expenses SET deleted_at = ?, updated_at = ? WHERE id = ? AND deleted_at IS NULL"),
+      {now, now, id});
+  if (changed > 0) {
+    DataWriteObserver& observer = helper_.writeObserver();
+    database.afterCommit([&observer, id] { observer.rowDeleted(kFixedExpenseTable, id); });
+  }
+  return changed;
+}
+
+qint64 FixedExpenseDataSource::total(const QString& sql) {
+  // SQLite's SUM stops with "integer overflow" rather than wrapping, so a total that does not fit
+  // reaches the caller as an error.
+  const auto row = db().queryFirst(sql);
+  if (!row) return 0;
+  const SqlValue value = row->value(QStringLiteral("total"));
+  if (const auto whole = value.integer()) return *whole;
+  // A synced row may hold a real amount, which makes the sum real.
+  if (const auto real = value.real()) {
+    if (!(std::fabs(*real) < 9.2e18)) throw AppException(QStringLiteral("Fixed expense total does not fit in 64 bits"));
+    return static_cast<qint64>(*real);
+  }
+  return 0;
+}
+
+qint64 FixedExpenseDataSource::getTotalActiveAmount() {
+  return total(QStringLiteral("SELECT SUM(amount) as total FROM fixed_expenses WHERE is_active = 1 AND "
+                              "is_excluded_from_budget = 0 AND deleted_at IS NULL"));
+}
+
+qint64 FixedExpenseDataSource::getTotalAllActiveAmount() {
+  return total(QStringLiteral("SELECT SUM(amount) as total FROM fixed_expenses WHERE is_active = 1 AND deleted_at IS NULL"));
+}
+
+void FixedExpenseDataSource::reportWritten(const Row& row) {
+  DataWriteObserver& observer = helper_.writeObserver();
+  db().afterCommit([&observer, row] { observer.rowWritten(kFixedExpenseTable, row); });
+}
+
+}  // namespace brumelo

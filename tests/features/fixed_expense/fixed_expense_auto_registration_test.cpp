@@ -1,0 +1,169 @@
+#include "features/fixed_expense/domain/fixed_expense_auto_registration_service.h"
+
+#include <gtest/gtest.h>
+
+#include "core/calendar.h"
+#include "features/expense/data/expense_repository_provider.h"
+#include "features/fixed_expense/data/fixed_expense_repository_provider.h"
+#include "features/fixed_expense/domain/fixed_expense_service.h"
+#include "support/ledger_fixture.h"
+
+namespace brumelo {
+namespace {
+
+// The ledger's repository, whose updates can be made to fail.
+class StampFailingRepository : public FixedExpenseRepository {
+ public:
+  explicit StampFailingRepository(std::shared_ptr<FixedExpenseRepository> inner) : inner_(std::move(inner)) {}
+  bool failUpdates = false;
+
+  Result<std::vector<FixedExpense>> getAll() override { return inner_->getAll(); }
+  Result<std::vector<FixedExpense>> getActiveOnly() override { return inner_->getActiveOnly(); }
+  Result<std::optional<FixedExpense>> getById(const QString& id) override { return inner_->getById(id); }
+  Result<Unit> save(const FixedExpense& f) override { return inner_->save(f); }
+  Result<Unit> update(const FixedExpense& f) override {
+    if (failUpdates) return Result<Unit>::failure("Failed to update fixed expense");
+    return inner_->update(f);
+  }
+  Result<Unit> remove(const QString& id) override { return inner_->remove(id); }
+  Result<qint64> getTotalActiveAmount() override { return inner_->getTotalActiveAmount(); }
+  Result<qint64> getTotalAllActiveAmount() override { return inner_->getTotalAllActiveAmount(); }
+
+ private:
+  std::shared_ptr<FixedExpenseRepository> inner_;
+};
+
+class FixedExpenseAutoRegistrationTest : public test::LedgerTest {
+ protected:
+  QDateTime now = calendar::localDateTime(2026, 3, 10, 9, 0);
+  std::shared_ptr<ExpenseRepository> expenses = container().read(expenseRepositoryProvider);
+  std::shared_ptr<StampFailingRepository> fixedExpenses =
+      std::make_shared<StampFailingRepository>(container().read(fixedExpenseRepositoryProvider));
+  FixedExpenseAutoRegistrationService registration{fixedExpenses, expenses, container().read(categoryServiceProvider),
+                                                   [this] { return now; }};
+  FixedExpenseService service{fixedExpenses, expenses, container().read(categoryServiceProvider),
+                              [this] { return now; }};
+
+  FixedExpense add(FixedExpenseService::AddArgs args) { return service.addFixedExpense(args).data(); }
+
+  std::vector<Expense> linkedTo(const FixedExpense& f) {
+    std::vector<Expense> out;
+    const auto all = expenses->getAll();
+    for (const Expense& e : all.data()) {
+      if (e.fixedExpenseId == f.id) out.push_back(e);
+    }
+    return out;
+  }
+  std::optional<int> stampOf(const FixedExpense& f) { return fixedExpenses->getById(f.id).data()->lastRegisteredMonth; }
+};
+
+qint64 midnight(int year, int month, int day) { return calendar::localDateTime(year, month, day).toMSecsSinceEpoch(); }
+
+TEST_F(FixedExpenseAutoRegistrationTest, RegistersEachActiveFixedExpenseOncePerMonth) {
+  const FixedExpense rent = add({.name = "월세", .amount = 500000, .paymentDay = 25, .categoryId = "food",
+                                 .isExcludedFromBudget = false});
+  const FixedExpense noCategory = add({.name = "구독", .amount = 9900, .paymentDay = 3});
+  const FixedExpense paused = add({.name = "헬스", .amount = 50000, .paymentDay = 1});
+  service.toggleActive(paused.id);
+  const FixedExpense enteredThisMonth = add({.name = "통신", .amount = 1, .paymentDay = 2, .lastRegisteredMonth = 202603});
+  // Deleting the category leaves the id behind on the fixed expense.
+  const FixedExpense orphan = add({.name = "보험", .amount = 70000, .paymentDay = 10, .categoryId = "transport"});
+  db().execute("DELETE FROM categories WHERE id = 'transport'");
+
+  EXPECT_EQ(registration.registerMonthlyFixedExpenses().data(), 3);
+  EXPECT_EQ(registration.registerMonthlyFixedExpenses(), Result<int>::success(0));
+
+  const auto rentRows = linkedTo(rent);
+  ASSERT_EQ(rentRows.size(), 1u);
+  EXPECT_EQ(rentRows[0].store, "월세");
+  EXPECT_EQ(rentRows[0].amount, 500000.0);
+  EXPECT_EQ(rentRows[0].categoryId, "food");
+  EXPECT_EQ(rentRows[0].date, midnight(2026, 3, 25));  // a day still to come is registered at once
+  EXPECT_TRUE(rentRows[0].isFixedExpense);
+  EXPECT_FALSE(rentRows[0].isExcludedFromBudget);
+  EXPECT_EQ(stampOf(rent), 202603);
+
+  ASSERT_EQ(linkedTo(noCategory).size(), 1u);
+  EXPECT_EQ(linkedTo(noCategory)[0].categoryId, "other");
+  EXPECT_TRUE(linkedTo(noCategory)[0].isExcludedFromBudget);
+  ASSERT_EQ(linkedTo(orphan).size(), 1u);
+  EXPECT_EQ(linkedTo(orphan)[0].categoryId, "other");
+  EXPECT_TRUE(linkedTo(paused).empty());
+  EXPECT_TRUE(linkedTo(enteredThisMonth).empty());
+
+  // Resumed later in the month, the paused one is registered for this month.
+  service.toggleActive(paused.id);
+  EXPECT_EQ(registration.registerMonthlyFixedExpenses().data(), 1);
+  EXPECT_EQ(linkedTo(paused).size(), 1u);
+}
+
+TEST_F(FixedExpenseAutoRegistrationTest, AFailedStampDoesNotRegisterTheMonthAgain) {
+  const FixedExpense rent = add({.name = "월세", .amount = 500000, .paymentDay = 25});
+  fixedExpenses->failUpdates = true;
+  EXPECT_EQ(registration.registerMonthlyFixedExpenses().data(), 1);
+  EXPECT_EQ(stampOf(rent), std::nullopt);
+  EXPECT_EQ(registration.registerMonthlyFixedExpenses().data(), 0);
+
+  fixedExpenses->failUpdates = false;
+  EXPECT_EQ(registration.registerMonthlyFixedExpenses().data(), 0);
+  EXPECT_EQ(linkedTo(rent).size(), 1u);
+  EXPECT_EQ(stampOf(rent), 202603);
+}
+
+TEST_F(FixedExpenseAutoRegistrationTest, AnEntryDatedNextMonthStandsForThatMonthAcrossTheYearEnd) {
+  now = calendar::localDateTime(2025, 12, 20, 9, 0);
+  // Made from an entry dated 5 January 2026, as the expense entry does it.
+  const FixedExpense f = add({.name = "월세", .amount = 500000, .paymentDay = 5, .lastRegisteredMonth = 202601});
+  Expense entry = registration.expenseFor(f, 2026, 1);
+  ASSERT_TRUE(expenses->save(entry).isSuccess());
+
+  EXPECT_EQ(registration.registerMonthlyFixedExpenses().data(), 1);
+  EXPECT_EQ(stampOf(f), 202512);
+
+  now = calendar::localDateTime(2026, 1, 2, 9, 0);
+  EXPECT_EQ(registration.registerMonthlyFixedExpenses().data(), 0);
+  EXPECT_EQ(stampOf(f), 202601);
+  std::vector<qint64> dates;
+  for (const Expense& e : linkedTo(f)) dates.push_back(e.date);
+  EXPECT_EQ(dates, (std::vector<qint64>{midnight(2026, 1, 5), midnight(2025, 12, 5)}));
+
+  now = calendar::localDateTime(2026, 2, 1, 0, 0);
+  EXPECT_EQ(registration.registerMonthlyFixedExpenses().data(), 1);
+  EXPECT_EQ(stampOf(f), 202602);
+}
+
+TEST_F(FixedExpenseAutoRegistrationTest, APaymentDayPastTheMonthsEndFallsOnItsLastDay) {
+  struct Case {
+    int paymentDay, year, month, expectedDay;
+  };
+  const std::vector<Case> cases{{31, 2026, 2, 28}, {31, 2028, 2, 29}, {31, 2026, 4, 30},
+                                {30, 2026, 2, 28}, {30, 2028, 2, 29}, {31, 2026, 12, 31}};
+  for (const Case& c : cases) {
+    FixedExpense f;
+    f.id = "f";
+    f.name = "월세";
+    f.paymentDay = c.paymentDay;
+    EXPECT_EQ(registration.expenseFor(f, c.year, c.month).date, midnight(c.year, c.month, c.expectedDay))
+        << c.paymentDay << " in " << c.year << "-" << c.month;
+  }
+
+  now = calendar::localDateTime(2026, 2, 14, 23, 0);
+  const FixedExpense rent = add({.name = "월세", .amount = 500000, .paymentDay = 31});
+  ASSERT_EQ(registration.registerMonthlyFixedExpenses().data(), 1);
+  EXPECT_EQ(linkedTo(rent)[0].date, midnight(2026, 2, 28));
+}
+
+TEST_F(FixedExpenseAutoRegistrationTest, NothingToDoAndAnUnreadableListAreReported) {
+  EXPECT_EQ(registration.registerMonthlyFixedExpenses(), Result<int>::success(0));
+  EXPECT_TRUE(expenses->getAll().data().empty());
+
+  db().execute("DROP TABLE fixed_expenses");
+  const auto failed = registration.registerMonthlyFixedExpenses();
+  EXPECT_EQ(failed.message(), "Failed to fetch active fixed expenses");
+  EXPECT_FALSE(failed.error());
+
+  EXPECT_NE(container().read(fixedExpenseAutoRegistrationServiceProvider), nullptr);
+}
+
+}  // namespace
+}  // namespace brumelo
