@@ -1,124 +1,98 @@
 #include "features/expense/data/expense_repository_impl.h"
 
-#include <exception>
+#include "core/result_guard.h"
 
 namespace brumelo {
-namespace {
-
-// A thrown exception becomes a Failure with `message` and the exception; anything thrown that
-// is not an exception passes through.
-template <class F>
-auto guarded(const char* message, F&& operation) -> Result<decltype(operation())> {
-  using T = decltype(operation());
-  try {
-    return Result<T>::success(operation());
-  } catch (const std::exception&) {
-    return Result<T>::failure(QString::fromUtf8(message), std::current_exception());
-  }
-}
-
-// Every thrown value becomes a Failure of `prefix` and the value's text, without an error object.
-template <class F>
-auto saving(const char* prefix, F&& operation) -> Result<decltype(operation())> {
-  using T = decltype(operation());
-  try {
-    return Result<T>::success(operation());
-  } catch (...) {
-    return Result<T>::failure(QString::fromUtf8(prefix) + errorText(std::current_exception()));
-  }
-}
-
-}  // namespace
 
 ExpenseRepositoryImpl::ExpenseRepositoryImpl(std::shared_ptr<ExpenseDataSource> dataSource)
     : dataSource_(std::move(dataSource)) {}
 
 Result<qint64> ExpenseRepositoryImpl::save(const Expense& expense) {
-  return saving("Failed to save expense: ", [&] { return dataSource_->insert(expense); });
+  return savingResult("Failed to save expense: ", [&] { return dataSource_->insert(expense); });
 }
 
 Result<std::vector<qint64>> ExpenseRepositoryImpl::saveAll(const std::vector<Expense>& expenses) {
-  return saving("Failed to save expenses in batch: ", [&] { return dataSource_->insertAll(expenses); });
+  return savingResult("Failed to save expenses in batch: ", [&] { return dataSource_->insertAll(expenses); });
 }
 
 Result<Unit> ExpenseRepositoryImpl::update(const Expense& expense) {
   if (!expense.id) return Result<Unit>::failure(QStringLiteral("Expense ID is required"));
-  const Result<int> changed = guarded("Failed to update expense", [&] { return dataSource_->update(expense); });
+  const Result<int> changed = guardedResult("Failed to update expense", [&] { return dataSource_->update(expense); });
   if (changed.isFailure()) return changed.failureValue();
   if (changed.data() == 0) return Result<Unit>::failure(QStringLiteral("Expense not found for update"));
   return Result<Unit>::success(Unit{});
 }
 
 Result<Unit> ExpenseRepositoryImpl::remove(qint64 id) {
-  const Result<int> changed = guarded("Failed to delete expense", [&] { return dataSource_->remove(id); });
+  const Result<int> changed = guardedResult("Failed to delete expense", [&] { return dataSource_->remove(id); });
   if (changed.isFailure()) return changed.failureValue();
   if (changed.data() == 0) return Result<Unit>::failure(QStringLiteral("Expense not found for deletion"));
   return Result<Unit>::success(Unit{});
 }
 
 Result<std::vector<Expense>> ExpenseRepositoryImpl::getAll() {
-  return guarded("Failed to fetch expense list", [&] { return dataSource_->getAll(); });
+  return guardedResult("Failed to fetch expense list", [&] { return dataSource_->getAll(); });
 }
 
 Result<std::optional<Expense>> ExpenseRepositoryImpl::getById(qint64 id) {
-  return guarded("Failed to fetch expense", [&] { return dataSource_->getById(id); });
+  return guardedResult("Failed to fetch expense", [&] { return dataSource_->getById(id); });
 }
 
 Result<std::vector<Expense>> ExpenseRepositoryImpl::getByDate(const QDateTime& date) {
-  return guarded("Failed to fetch expenses by date", [&] { return dataSource_->getByDate(date); });
+  return guardedResult("Failed to fetch expenses by date", [&] { return dataSource_->getByDate(date); });
 }
 
 Result<std::vector<Expense>> ExpenseRepositoryImpl::getByDateRange(const QDateTime& start, const QDateTime& end) {
-  return guarded("Failed to fetch expenses by date range", [&] { return dataSource_->getByDateRange(start, end); });
+  return guardedResult("Failed to fetch expenses by date range", [&] { return dataSource_->getByDateRange(start, end); });
 }
 
 Result<std::vector<Expense>> ExpenseRepositoryImpl::getByCategoryId(const QString& categoryId) {
-  return guarded("Failed to fetch expenses by category", [&] { return dataSource_->getByCategoryId(categoryId); });
+  return guardedResult("Failed to fetch expenses by category", [&] { return dataSource_->getByCategoryId(categoryId); });
 }
 
 Result<std::vector<Expense>> ExpenseRepositoryImpl::getByInstallmentGroupId(const QString& groupId) {
-  return guarded("Failed to fetch installment group", [&] { return dataSource_->getByInstallmentGroupId(groupId); });
+  return guardedResult("Failed to fetch installment group", [&] { return dataSource_->getByInstallmentGroupId(groupId); });
 }
 
 Result<std::vector<Expense>> ExpenseRepositoryImpl::getInstallmentsForMonth(int year, int month) {
-  return guarded("Failed to fetch monthly installments",
+  return guardedResult("Failed to fetch monthly installments",
                  [&] { return dataSource_->getInstallmentsForMonth(year, month); });
 }
 
 Result<qint64> ExpenseRepositoryImpl::getCurrentMonthFixedExpenseSpent() {
-  return guarded("Failed to fetch fixed expense total", [&] { return dataSource_->getCurrentMonthFixedExpenseSpent(); });
+  return guardedResult("Failed to fetch fixed expense total", [&] { return dataSource_->getCurrentMonthFixedExpenseSpent(); });
 }
 
 Result<qint64> ExpenseRepositoryImpl::getCurrentMonthLivingExpenseSpent() {
-  return guarded("Failed to fetch monthly living expenses",
+  return guardedResult("Failed to fetch monthly living expenses",
                  [&] { return dataSource_->getCurrentMonthLivingExpenseSpent(); });
 }
 
 Result<qint64> ExpenseRepositoryImpl::getTodayLivingExpenseSpent() {
-  return guarded("Failed to fetch today's living expenses", [&] { return dataSource_->getTodayLivingExpenseSpent(); });
+  return guardedResult("Failed to fetch today's living expenses", [&] { return dataSource_->getTodayLivingExpenseSpent(); });
 }
 
 Result<std::optional<ExpenseDateRange>> ExpenseRepositoryImpl::getExpenseDateRange() {
-  return guarded("Failed to fetch date range", [&] { return dataSource_->getExpenseDateRange(); });
+  return guardedResult("Failed to fetch date range", [&] { return dataSource_->getExpenseDateRange(); });
 }
 
 Result<int> ExpenseRepositoryImpl::updateBudgetExclusionByFixedExpenseId(const QString& fixedExpenseId, bool excluded) {
-  return guarded("Failed to update budget exclusion status",
+  return guardedResult("Failed to update budget exclusion status",
                  [&] { return dataSource_->updateBudgetExclusionByFixedExpenseId(fixedExpenseId, excluded); });
 }
 
 Result<int> ExpenseRepositoryImpl::deleteByFixedExpenseIdAfterDate(const QString& fixedExpenseId, qint64 dateMillis) {
-  return guarded("Failed to delete future expenses",
+  return guardedResult("Failed to delete future expenses",
                  [&] { return dataSource_->deleteByFixedExpenseIdAfterDate(fixedExpenseId, dateMillis); });
 }
 
 Result<int> ExpenseRepositoryImpl::unmarkFixedExpenseUntilDate(const QString& fixedExpenseId, qint64 dateMillis) {
-  return guarded("Failed to unmark fixed expense flag",
+  return guardedResult("Failed to unmark fixed expense flag",
                  [&] { return dataSource_->unmarkFixedExpenseUntilDate(fixedExpenseId, dateMillis); });
 }
 
 Result<int> ExpenseRepositoryImpl::deleteInstallmentGroup(const QString& groupId) {
-  return guarded("Failed to delete installment group", [&] { return dataSource_->deleteInstallmentGroup(groupId); });
+  return guardedResult("Failed to delete installment group", [&] { return dataSource_->deleteInstallmentGroup(groupId); });
 }
 
 Result<int> ExpenseRepositoryImpl::updateInstallmentGroup(const QString& groupId, qint64 amount,
@@ -127,17 +101,17 @@ Result<int> ExpenseRepositoryImpl::updateInstallmentGroup(const QString& groupId
   Row values{{QStringLiteral("categoryId"), categoryId}, {QStringLiteral("store"), store}};
   if (memo) values.set(QStringLiteral("memo"), *memo);
   values.set(QStringLiteral("amount"), amount);
-  return guarded("Failed to update installment group",
+  return guardedResult("Failed to update installment group",
                  [&] { return dataSource_->updateInstallmentGroup(groupId, values); });
 }
 
 Result<EarlyPayoffResult> ExpenseRepositoryImpl::completeEarlyPayoff(int currentInstallment, const QString& groupId) {
-  return guarded("Failed to process early payoff",
+  return guardedResult("Failed to process early payoff",
                  [&] { return dataSource_->completeEarlyPayoff(groupId, currentInstallment); });
 }
 
 Result<int> ExpenseRepositoryImpl::updateCategoryToEtc(const QString& categoryId, const QString& targetCategoryId) {
-  return guarded("Failed to update category",
+  return guardedResult("Failed to update category",
                  [&] { return dataSource_->updateCategoryToEtc(categoryId, targetCategoryId); });
 }
 
