@@ -1,17 +1,9 @@
 #include "features/budget/data/budget_entity.h"
 
-#include "core/error.h"
 #include "core/time_text.h"
 
 namespace brumelo {
 namespace {
-
-qint64 amountOf(const Row& row, const QString& column) {
-  const SqlValue value = row.value(column);
-  if (value.isNull()) return 0;
-  if (!value.isInteger()) throw AppException(column + QStringLiteral(" is not an integer: ") + value.toDisplayText());
-  return *value.integer();
-}
 
 std::optional<QDateTime> timeOf(const Row& row, const QString& column) {
   const SqlValue value = row.value(column);
@@ -30,12 +22,11 @@ QString optionalText(const std::optional<QDateTime>& value) {
 }  // namespace
 
 BudgetEntity BudgetEntity::fromMap(const Row& row) {
-  const SqlValue id = row.value(QStringLiteral("id"));
-  if (!id.isNull() && !id.isInteger()) throw AppException(QStringLiteral("id is not an integer: ") + id.toDisplayText());
-  return BudgetEntity{id.integer(),
-                      amountOf(row, QStringLiteral("monthly_budget")),
-                      amountOf(row, QStringLiteral("income")),
-                      amountOf(row, QStringLiteral("fixed_expenses")),
+  const bool hasId = !row.value(QStringLiteral("id")).isNull();
+  return BudgetEntity{hasId ? std::optional<qint64>(integerColumn(row, QStringLiteral("id"))) : std::nullopt,
+                      integerColumnOrZero(row, QStringLiteral("monthly_budget")),
+                      integerColumnOrZero(row, QStringLiteral("income")),
+                      integerColumnOrZero(row, QStringLiteral("fixed_expenses")),
                       timeOf(row, QStringLiteral("created_at")),
                       timeOf(row, QStringLiteral("updated_at"))};
 }

@@ -1,14 +1,11 @@
 #include "features/budget/data/budget_history_entity.h"
 
-#include "core/error.h"
 #include "core/time_text.h"
 
 namespace brumelo {
 
 BudgetHistoryEntity BudgetHistoryEntity::fromMap(const Row& row) {
-  const SqlValue budget = row.value(QStringLiteral("budget"));
-  if (!budget.isInteger()) throw AppException(QStringLiteral("budget is not an integer: ") + budget.toDisplayText());
-  return BudgetHistoryEntity{row.value(QStringLiteral("id")).integer(), *budget.integer(),
+  return BudgetHistoryEntity{row.value(QStringLiteral("id")).integer(), integerColumn(row, QStringLiteral("budget")),
                              parseStoredTime(row.value(QStringLiteral("created_at")))};
 }
 
