@@ -2,33 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include "core/calendar.h"
 #include "data/category_budget_history_data_source.h"
-#include "features/expense/data/expense_repository_provider.h"
+#include "features/budget/budget_ledger_test.h"
 #include "support/event_loop.h"
-#include "support/ledger_fixture.h"
 
 namespace brumelo {
 namespace {
 
-class CategoryBudgetServiceTest : public test::LedgerTest {
+class CategoryBudgetServiceTest : public test::BudgetLedgerTest {
  protected:
-  QDateTime now = calendar::localDateTime(2026, 3, 15, 12);
-  CategoryBudgetService service{container().read(expenseRepositoryProvider),
-                                container().read(categoryServiceProvider),
-                                container().read(databaseHelperProvider), [this] { return now; }};
+  CategoryBudgetService service{expenses, container().read(categoryServiceProvider),
+                                container().read(databaseHelperProvider), clock};
 
-  void spend(const QString& category, double amount, const QDateTime& at, bool excluded = false,
-             bool fixed = false) {
-    Expense expense;
-    expense.store = "store";
-    expense.amount = amount;
-    expense.categoryId = category;
-    expense.date = at.toMSecsSinceEpoch();
-    expense.isExcludedFromBudget = excluded;
-    expense.isFixedExpense = fixed;
-    ASSERT_TRUE(container().read(expenseRepositoryProvider)->save(expense).isSuccess());
-  }
   void history(const QString& category, std::optional<qint64> amount, const QDateTime& at) {
     CategoryBudgetHistoryDataSource(helper()).save({std::nullopt, category, amount, at});
   }
@@ -42,14 +27,14 @@ class CategoryBudgetServiceTest : public test::LedgerTest {
 TEST_F(CategoryBudgetServiceTest, TheCurrentMonthUsesTheCategoriesOwnBudgets) {
   categoryService().updateCategoryBudget("food", 100000);
   categoryService().updateCategoryBudget("cafe", 10000);
-  spend("food", 20000.9, calendar::localDateTime(2026, 3, 1));  // truncated: 20000
-  spend("food", 4000, calendar::localDateTime(2026, 3, 10), false, true);  // a fixed-expense row counts
-  spend("food", 9999, calendar::localDateTime(2026, 3, 11), true);         // excluded from the budget
-  spend("food", 1000, calendar::localDateTime(2026, 2, 28, 23, 59));       // last month
-  spend("food", 1000, calendar::localDateTime(2026, 4, 1));                // next month
-  spend("cafe", 12000.5, calendar::localDateTime(2026, 3, 31, 23, 30));
-  spend("transport", 700, calendar::localDateTime(2026, 3, 2));
-  spend("ghost", 5000, calendar::localDateTime(2026, 3, 2));  // no such category: never reported
+  spend(20000.9, calendar::localDateTime(2026, 3, 1));  // truncated: 20000
+  spend(4000, calendar::localDateTime(2026, 3, 10), {.fixed = true});  // a fixed-expense row counts
+  spend(9999, calendar::localDateTime(2026, 3, 11), {.excluded = true});  // excluded from the budget
+  spend(1000, calendar::localDateTime(2026, 2, 28, 23, 59));  // last month
+  spend(1000, calendar::localDateTime(2026, 4, 1));  // next month
+  spend(12000.5, calendar::localDateTime(2026, 3, 31, 23, 30), {.category = "cafe"});
+  spend(700, calendar::localDateTime(2026, 3, 2), {.category = "transport"});
+  spend(5000, calendar::localDateTime(2026, 3, 2), {.category = "ghost"});  // no such category: never reported
 
   const auto result = service.getAllCategoryBudgets(2026, 3);
   ASSERT_TRUE(result.isSuccess()) << result.toString().toStdString();
@@ -77,8 +62,8 @@ TEST_F(CategoryBudgetServiceTest, APastMonthKeepsTheBudgetsItHad) {
   history("cafe", 30000, calendar::localDateTime(2025, 11, 1));
   history("cafe", std::nullopt, calendar::localDateTime(2025, 12, 10));  // cleared
   history("living", 0, calendar::localDateTime(2025, 12, 1));
-  spend("food", 60000, calendar::localDateTime(2025, 12, 24));
-  spend("living", 300, calendar::localDateTime(2025, 12, 24));
+  spend(60000, calendar::localDateTime(2025, 12, 24));
+  spend(300, calendar::localDateTime(2025, 12, 24), {.category = "living"});
 
   const auto result = service.getAllCategoryBudgets(2025, 12);
   ASSERT_TRUE(result.isSuccess()) << result.toString().toStdString();
@@ -87,8 +72,7 @@ TEST_F(CategoryBudgetServiceTest, APastMonthKeepsTheBudgetsItHad) {
   EXPECT_EQ(entries["food"].remaining, -10000);
   EXPECT_TRUE(entries["food"].isOverBudget());
   EXPECT_EQ(entries["cafe"].budgetAmount, std::nullopt);
-  EXPECT_EQ(entries["transport"].budgetAmount, std::nullopt);
-  // A budget of 0 is a budget: no rate, but the remainder is counted.
+  EXPECT_EQ(entries["transport"].budgetAmount, std::nullopt);  // A budget of 0 is a budget: no rate, but the remainder is counted.
   EXPECT_EQ(entries["living"], (CategoryBudgetEntity{"living", "Living", "home", 0, 300, 0, -300}));
 
   const auto withBudget = service.getCategoriesWithBudget(2025, 12);

@@ -2,23 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "core/calendar.h"
-#include "core/preference_store.h"
-#include "features/budget/data/budget_repository_impl.h"
-#include "features/expense/data/expense_repository_provider.h"
-#include "support/ledger_fixture.h"
+#include "features/budget/budget_ledger_test.h"
 
 namespace brumelo {
 namespace {
 
-class MonthTransitionTest : public test::LedgerTest {
+class MonthTransitionTest : public test::BudgetLedgerTest {
  protected:
-  QDateTime now = calendar::localDateTime(2026, 2, 10, 9);
-  std::shared_ptr<PreferenceStore> preferences = std::make_shared<PreferenceStore>(support_.filePath("prefs.json"));
-  std::shared_ptr<BudgetRepositoryImpl> budgets =
-      std::make_shared<BudgetRepositoryImpl>(container().read(databaseHelperProvider), [this] { return now; });
-  MonthTransitionService service{budgets, container().read(expenseRepositoryProvider),
-                                 container().read(databaseHelperProvider), preferences, [this] { return now; }};
+  MonthTransitionTest() { now = calendar::localDateTime(2026, 2, 10, 9); }
+  MonthTransitionService service{budgets, expenses, container().read(databaseHelperProvider), preferences, clock};
 
   void setBudget(qint64 amount, const QDateTime& at) {
     const QDateTime keep = std::exchange(now, at);
@@ -31,16 +23,6 @@ class MonthTransitionTest : public test::LedgerTest {
       ASSERT_TRUE(budgets->save({std::nullopt, amount, 0, 0, std::nullopt, std::nullopt}).isSuccess());
     }
     now = keep;
-  }
-  void spend(double amount, const QDateTime& at, bool excluded = false, bool fixed = false) {
-    Expense expense;
-    expense.store = "store";
-    expense.amount = amount;
-    expense.categoryId = "food";
-    expense.date = at.toMSecsSinceEpoch();
-    expense.isExcludedFromBudget = excluded;
-    expense.isFixedExpense = fixed;
-    ASSERT_TRUE(container().read(expenseRepositoryProvider)->save(expense).isSuccess());
   }
   std::vector<Row> archived() {
     return db().query("SELECT year, month, budget, spent, saved, status FROM monthly_budget_history "
@@ -65,11 +47,11 @@ TEST_F(MonthTransitionTest, FinishedMonthsAcrossTheYearEndKeepTheirOwnBudgetAndS
   setBudget(1000000, calendar::localDateTime(2025, 10, 1));
   setBudget(1200000, calendar::localDateTime(2026, 1, 5));
   spend(900000, calendar::localDateTime(2025, 11, 3));
-  spend(50000, calendar::localDateTime(2025, 11, 25), false, true);  // a fixed-expense row counts
-  spend(500000, calendar::localDateTime(2025, 11, 26), true);        // excluded from the budget
+  spend(50000, calendar::localDateTime(2025, 11, 25), {.fixed = true});  // a fixed-expense row counts
+  spend(500000, calendar::localDateTime(2025, 11, 26), {.excluded = true});  // excluded from the budget
   spend(1100000.4, calendar::localDateTime(2025, 12, 31, 23, 59));
   spend(300000.5, calendar::localDateTime(2026, 1, 1));  // rounded half away from zero
-  spend(77, calendar::localDateTime(2026, 2, 1));        // this month: not archived
+  spend(77, calendar::localDateTime(2026, 2, 1));  // this month: not archived
   preferences->setString("last_checked_month", "2025-11");
   auto pushes = recordPushes();
 
