@@ -11,8 +11,8 @@ namespace {
 
 class CategoryBudgetServiceTest : public test::BudgetLedgerTest {
  protected:
-  CategoryBudgetService service{expenses, container().read(categoryServiceProvider),
-                                container().read(databaseHelperProvider), clock};
+  CategoryBudgetService service{container().read(categoryServiceProvider), container().read(databaseHelperProvider),
+                                clock};
 
   void history(const QString& category, std::optional<qint64> amount, const QDateTime& at) {
     CategoryBudgetHistoryDataSource(helper()).save({std::nullopt, category, amount, at});
@@ -89,11 +89,15 @@ TEST_F(CategoryBudgetServiceTest, FailuresCarryTheirMessages) {
   EXPECT_TRUE(history.message().startsWith("Failed to fetch category budget status: ")) << history.message().toStdString();
   EXPECT_FALSE(history.error());
 
+  spend(1000, calendar::localDateTime(2026, 3, 2));
+  db().execute("UPDATE expenses SET amount = 'lots'");  // a malformed synced row
+  const auto malformed = service.getCategoriesWithBudget(2026, 3);
+  ASSERT_TRUE(malformed.isFailure());
+  EXPECT_EQ(malformed.message(), "Failed to fetch expenses by date range");
+  EXPECT_FALSE(malformed.error());
+
   db().execute("DROP TABLE expenses");
-  const auto expenses = service.getCategoriesWithBudget(2026, 3);
-  ASSERT_TRUE(expenses.isFailure());
-  EXPECT_EQ(expenses.message(), "Failed to fetch expenses by date range");
-  EXPECT_FALSE(expenses.error());
+  EXPECT_EQ(service.getCategoriesWithBudget(2026, 3).message(), "Failed to fetch expenses by date range");
 }
 
 TEST_F(CategoryBudgetServiceTest, TheProviderBuildsTheServiceOfTheContainer) {

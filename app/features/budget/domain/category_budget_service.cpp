@@ -1,41 +1,25 @@
 #include "features/budget/domain/category_budget_service.h"
 
 #include <QHash>
-#include <cmath>
 
 #include "core/calendar.h"
+#include "core/result_guard.h"
 #include "data/category_budget_history_data_source.h"
 #include "data/data_providers.h"
-#include "features/expense/data/expense_repository_provider.h"
+#include "features/budget/data/category_spending_data_source.h"
 #include "services/category_service.h"
 
 namespace brumelo {
-namespace {
-
-// The amount cut to a whole number; one beyond 64 bits (only a corrupt row holds one) stops at
-// the limit instead of wrapping.
-qint64 truncatedAmount(double amount) {
-  constexpr double kLimit = 9.2e18;
-  if (std::isnan(amount)) return 0;
-  if (amount >= kLimit) return static_cast<qint64>(kLimit);
-  if (amount <= -kLimit) return -static_cast<qint64>(kLimit);
-  return static_cast<qint64>(amount);
-}
-
-}  // namespace
 
 const FutureProvider<std::shared_ptr<CategoryBudgetService>> categoryBudgetServiceFutureProvider{
     "categoryBudgetServiceFutureProvider", [](Ref& ref) -> QCoro::Task<std::shared_ptr<CategoryBudgetService>> {
-      co_return std::make_shared<CategoryBudgetService>(ref.watch(expenseRepositoryProvider),
-                                                        ref.watch(categoryServiceProvider),
+      co_return std::make_shared<CategoryBudgetService>(ref.watch(categoryServiceProvider),
                                                         ref.watch(databaseHelperProvider), systemClock());
     }};
 
-CategoryBudgetService::CategoryBudgetService(std::shared_ptr<ExpenseRepository> expenses,
-                                             std::shared_ptr<CategoryService> categories,
+CategoryBudgetService::CategoryBudgetService(std::shared_ptr<CategoryService> categories,
                                              std::shared_ptr<DatabaseHelper> helper, Clock clock)
-    : expenses_(std::move(expenses)),
-      categories_(std::move(categories)),
+    : categories_(std::move(categories)),
       helper_(std::move(helper)),
       clock_(std::move(clock)) {}
 
@@ -44,15 +28,12 @@ Result<std::vector<CategoryBudgetEntity>> CategoryBudgetService::getAllCategoryB
   try {
     const std::vector<Category> categories = categories_->getCategories();
     const calendar::Span span = calendar::monthSpan(year, month);
-    const Result<std::vector<Expense>> expenses =
-        expenses_->getByDateRange(span.start, calendar::localDateTime(year, month + 1, 0, 23, 59, 59));
-    if (expenses.isFailure()) return Result<Entries>::failure(expenses.message());
-
-    QHash<QString, qint64> spent;
-    for (const Expense& expense : expenses.data()) {
-      // Truncated toward zero, unlike the rounded sums elsewhere.
-      if (!expense.isExcludedFromBudget) spent[expense.categoryId] += truncatedAmount(expense.amount);
-    }
+    // Summed in the database: the month's records themselves are never needed here.
+    const Result<QHash<QString, qint64>> spending = guardedResult("Failed to fetch expenses by date range", [&] {
+      return CategorySpendingDataSource(*helper_).truncatedSpendingByCategory(span.start, span.end);
+    });
+    if (spending.isFailure()) return Result<Entries>::failure(spending.message());
+    const QHash<QString, qint64>& spent = spending.data();
 
     const QDate today = clock_().toLocalTime().date();
     const bool currentMonth = span.start.date().year() == today.year() && span.start.date().month() == today.month();

@@ -13,12 +13,11 @@ namespace brumelo {
 
 class CategoryService;
 class DatabaseHelper;
-class ExpenseRepository;
 
 class CategoryBudgetService {
  public:
-  CategoryBudgetService(std::shared_ptr<ExpenseRepository> expenses, std::shared_ptr<CategoryService> categories,
-                        std::shared_ptr<DatabaseHelper> helper, Clock clock);
+  CategoryBudgetService(std::shared_ptr<CategoryService> categories, std::shared_ptr<DatabaseHelper> helper,
+                        Clock clock);
 
   // One entry per category in category order.
   Result<std::vector<CategoryBudgetEntity>> getAllCategoryBudgets(int year, int month);
@@ -26,13 +25,12 @@ class CategoryBudgetService {
   Result<std::vector<CategoryBudgetEntity>> getCategoriesWithBudget(int year, int month);
 
  private:
-  std::shared_ptr<ExpenseRepository> expenses_;
   std::shared_ptr<CategoryService> categories_;
   std::shared_ptr<DatabaseHelper> helper_;
   Clock clock_;
 };
 
-// The container's category budget service over its expense repository, on the system clock.
+// The container's category budget service on the system clock.
 extern const FutureProvider<std::shared_ptr<CategoryBudgetService>> categoryBudgetServiceFutureProvider;
 
 }  // namespace brumelo
