@@ -1,5 +1,7 @@
 #include "core/row.h"
 
+#include "core/error.h"
+
 namespace brumelo {
 
 Row::Row(std::initializer_list<Entry> entries) {
@@ -73,6 +75,19 @@ QString Row::toDisplayText() const {
     text += entry.first + QStringLiteral(": ") + entry.second.toDisplayText();
   }
   return text + QStringLiteral("}");
+}
+
+qint64 integerColumn(const Row& row, const QString& column) {
+  const SqlValue value = row.value(column);
+  if (!value.isInteger()) {
+    throw AppException(QStringLiteral("\"") + column + QStringLiteral("\" must be an integer, not ") +
+                       value.toDisplayText());
+  }
+  return *value.integer();
+}
+
+qint64 integerColumnOrZero(const Row& row, const QString& column) {
+  return row.value(column).isNull() ? 0 : integerColumn(row, column);
 }
 
 }  // namespace brumelo

@@ -51,4 +51,9 @@ class Row {
   mutable size_t hint_ = 0;
 };
 
+// Readers of a row whose values may have come from anywhere (a synced row): they throw
+// AppException naming the column when the value is not an integer (NULL read as 0 by the second).
+qint64 integerColumn(const Row& row, const QString& column);
+qint64 integerColumnOrZero(const Row& row, const QString& column);
+
 }  // namespace brumelo

@@ -1,5 +1,6 @@
 #include "core/time_text.h"
 
+#include "core/error.h"
 
 namespace brumelo {
 namespace {
@@ -63,6 +64,16 @@ QString formatTimeText(const QDateTime& time) {
   *out++ = u'.';
   putDigits(out, t.msec(), 3);
   return text;
+}
+
+QDateTime parseStoredTime(const SqlValue& value) {
+  const auto parsed = value.isText() ? parseTimeText(*value.text()) : std::nullopt;
+  if (!parsed) throw AppException(QStringLiteral("Invalid date format: ") + value.toDisplayText());
+  return *parsed;
+}
+
+QString formatDisplayTime(const QDateTime& time) {
+  return time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
 }
 
 std::optional<QDateTime> parseTimeText(QStringView text) {

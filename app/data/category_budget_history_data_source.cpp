@@ -1,10 +1,9 @@
 #include "data/category_budget_history_data_source.h"
 
-#include "core/error.h"
+#include "core/calendar.h"
 #include "core/time_text.h"
 #include "data/database.h"
 #include "data/database_helper.h"
-#include "data/data_write_observer.h"
 
 namespace brumelo {
 namespace {
@@ -30,13 +29,8 @@ Database& CategoryBudgetHistoryDataSource::ensureTable() {
 }
 
 qint64 CategoryBudgetHistoryDataSource::save(const CategoryBudgetHistoryEntity& entity) {
-  Database& db = ensureTable();
-  Row row = entity.toMap();
-  const qint64 id = db.insert(kTable, row);
-  row.set(QStringLiteral("id"), id);
-  DataWriteObserver& observer = helper_.writeObserver();
-  db.afterCommit([&observer, row] { observer.rowWritten(kTable, row); });
-  return id;
+  ensureTable();
+  return helper_.insertAndReport(kTable, entity.toMap());
 }
 
 int CategoryBudgetHistoryDataSource::updateAllDatesTo(const QDateTime& time) {
@@ -47,11 +41,9 @@ int CategoryBudgetHistoryDataSource::updateAllDatesTo(const QDateTime& time) {
 std::optional<QDateTime> CategoryBudgetHistoryDataSource::getOldestHistoryDate() {
   const auto row = ensureTable().queryFirst(
       QStringLiteral("SELECT MIN(created_at) as oldest FROM category_budget_history WHERE deleted_at IS NULL"));
-  const auto text = row ? row->value(QStringLiteral("oldest")).text() : std::nullopt;
-  if (!text) return std::nullopt;
-  const auto parsed = parseTimeText(*text);
-  if (!parsed) throw AppException(QStringLiteral("Invalid date format: ") + *text);
-  return parsed;
+  const SqlValue oldest = row ? row->value(QStringLiteral("oldest")) : SqlValue();
+  if (oldest.isNull()) return std::nullopt;
+  return parseStoredTime(oldest);
 }
 
 bool CategoryBudgetHistoryDataSource::hasAnyHistory() {
@@ -62,8 +54,7 @@ bool CategoryBudgetHistoryDataSource::hasAnyHistory() {
 
 QHash<QString, std::optional<qint64>> CategoryBudgetHistoryDataSource::getBudgetsForMonth(int year, int month) {
   Database& db = ensureTable();
-  const QDate last = QDate(year, month, 1).addMonths(1).addDays(-1);
-  const QString bound = formatTimeText(QDateTime(last, QTime(23, 59, 59), Qt::LocalTime));
+  const QString bound = formatTimeText(calendar::localDateTime(year, month + 1, 0, 23, 59, 59));
   const auto rows = db.query(QStringLiteral(
       "SELECT h.category_id, h.budget_amount FROM category_budget_history h "
       "INNER JOIN (SELECT category_id, MAX(created_at) as max_created FROM category_budget_history "

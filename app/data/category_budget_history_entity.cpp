@@ -14,7 +14,7 @@ QString CategoryBudgetHistoryEntity::toString() const {
   return QStringLiteral("CategoryBudgetHistoryEntity(id: ") + (id ? QString::number(*id) : QStringLiteral("null")) +
          QStringLiteral(", categoryId: ") + categoryId + QStringLiteral(", budgetAmount: ") +
          (budgetAmount ? QString::number(*budgetAmount) : QStringLiteral("null")) + QStringLiteral(", createdAt: ") +
-         createdAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + QStringLiteral(")");
+         formatDisplayTime(createdAt) + QStringLiteral(")");
 }
 
 }  // namespace brumelo

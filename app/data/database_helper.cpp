@@ -1,5 +1,6 @@
 #include "data/database_helper.h"
 
+#include "data/data_write_observer.h"
 #include "data/expense_database.h"
 #include "data/expense_schema.h"
 
@@ -11,6 +12,15 @@ DatabaseHelper::DatabaseHelper(std::shared_ptr<ExpenseDatabase> expenseDatabase)
 Database& DatabaseHelper::database() { return expenseDatabase_->database(); }
 
 DataWriteObserver& DatabaseHelper::writeObserver() const { return expenseDatabase_->writeObserver(); }
+
+qint64 DatabaseHelper::insertAndReport(const QString& table, Row row) {
+  Database& db = database();
+  const qint64 id = db.insert(table, row);
+  row.set(QStringLiteral("id"), id);
+  DataWriteObserver& observer = writeObserver();
+  db.afterCommit([&observer, table, row = std::move(row)] { observer.rowWritten(table, row); });
+  return id;
+}
 
 void DatabaseHelper::addColumnIfMissing(Database& db, const QString& table, const QString& column) {
   schema::addColumn(db, table, column, QStringLiteral("INTEGER NOT NULL DEFAULT 0"));

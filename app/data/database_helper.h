@@ -18,6 +18,9 @@ class DatabaseHelper {
   Database& database();
   // Where the feature data sources report their committed writes.
   DataWriteObserver& writeObserver() const;
+  // Inserts the row into a synced table and reports it, with its new "id", once committed;
+  // returns the id.
+  qint64 insertAndReport(const QString& table, Row row);
 
   // Start-up check that the flag columns the ledger relies on exist; adds a missing one as
   // INTEGER NOT NULL DEFAULT 0, all in one transaction. Errors reach the caller (a column that

@@ -86,5 +86,13 @@ TEST_F(CategoryBudgetHistoryTest, RowsWithTheSameNewestTimeAreDecidedByTheGreate
   EXPECT_EQ(budgets.value("cafe"), std::optional<qint64>(5000));
 }
 
+TEST_F(CategoryBudgetHistoryTest, DecemberEndsAtItsLastSecondBeforeTheNewYear) {
+  save("food", 1000, local(2025, 12, 31, 23, 59, 59));
+  save("cafe", 2000, local(2026, 1, 1));
+  const auto budgets = history.getBudgetsForMonth(2025, 12);
+  EXPECT_EQ(budgets.value("food"), std::optional<qint64>(1000));
+  EXPECT_FALSE(budgets.contains("cafe"));
+}
+
 }  // namespace
 }  // namespace brumelo

@@ -1,7 +1,5 @@
 #include "features/expense/data/expense_repository_impl.h"
 
-#include <exception>
-
 #include "core/result_guard.h"
 
 namespace brumelo {

@@ -1,0 +1,29 @@
+#include "features/budget/data/category_spending_data_source.h"
+
+#include "core/error.h"
+#include "data/database.h"
+#include "data/database_helper.h"
+
+namespace brumelo {
+
+CategorySpendingDataSource::CategorySpendingDataSource(DatabaseHelper& helper) : helper_(helper) {}
+
+QHash<QString, qint64> CategorySpendingDataSource::truncatedSpendingByCategory(const QDateTime& start,
+                                                                             const QDateTime& end) {
+  // CAST cuts a real toward zero, as the record's reader would; a flag counts only when it is 1.
+  QHash<QString, qint64> spent;
+  int malformed = 0;
+  helper_.database().forEachStatementRow(
+      QStringLiteral("SELECT categoryId, SUM(CAST(amount AS INTEGER)), "
+                     "SUM(typeof(amount) NOT IN ('integer', 'real')) FROM expenses "
+                     "WHERE date >= ? AND date < ? AND deleted_at IS NULL AND is_excluded_from_budget IS NOT 1 "
+                     "GROUP BY categoryId"),
+      {start.toMSecsSinceEpoch(), end.toMSecsSinceEpoch()}, [&](const StatementRun& run) {
+        malformed += static_cast<int>(run.value(2).integer().value_or(0));
+        spent.insert(run.value(0).text().value_or(QString()), run.value(1).integer().value_or(0));
+      });
+  if (malformed > 0) throw AppException(QStringLiteral("Expense row: \"amount\" must be a number"));
+  return spent;
+}
+
+}  // namespace brumelo

@@ -1,0 +1,155 @@
+// The month's category budgets on 100,000 expenses over three years in 20 categories, for the
+// current month (budgets from the categories) and a past one (budgets from the history), each
+// beside the same sums written as one SQL aggregate against the SQLite C API.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QHash>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include "core/calendar.h"
+#include "core/time_text.h"
+#include "data/database_helper.h"
+#include "data/expense_database.h"
+#include "features/budget/domain/category_budget_service.h"
+#include "features/expense/data/expense_data_source.h"
+#include "services/category_service.h"
+
+namespace brumelo::budget_bench {
+namespace {
+
+constexpr int kExpenseCount = 100000;
+constexpr int kCategoryCount = 20;
+const QDateTime kNow = calendar::localDateTime(2025, 12, 15, 12);
+
+class BudgetLedger {
+ public:
+  static BudgetLedger& instance() {
+    static BudgetLedger ledger;
+    return ledger;
+  }
+  CategoryBudgetService& service() { return service_; }
+  sqlite3* handle() { return helper_->database().handle(); }
+
+ private:
+  BudgetLedger() {
+    qputenv("XDG_DATA_HOME", dir_.path().toUtf8());
+    qint64 tick = 0;
+    categories_->setClock([&tick] { return calendar::localDateTime(2022, 1, 1).addSecs(++tick); });
+    for (int i = categories_->getCategories().size(); i < kCategoryCount; ++i) {
+      categories_->addCategory(QStringLiteral("category %1").arg(i), QStringLiteral("label"));
+    }
+    QRandomGenerator random(7);
+    std::vector<Category> all = categories_->getCategories();
+    for (const Category& category : all) categories_->updateCategoryBudget(category.id, random.bounded(1, 100) * 10000);
+
+    const qint64 from = calendar::localDateTime(2023, 1, 1).toMSecsSinceEpoch();
+    const qint64 to = calendar::localDateTime(2026, 1, 1).toMSecsSinceEpoch();
+    std::vector<Expense> expenses;
+    expenses.reserve(kExpenseCount);
+    for (int i = 0; i < kExpenseCount; ++i) {
+      Expense e;
+      e.store = QStringLiteral("가게 %1").arg(random.bounded(500));
+      e.amount = random.bounded(1, 200000) / 10.0;
+      e.categoryId = all[random.bounded(static_cast<int>(all.size()))].id;
+      e.date = from + static_cast<qint64>(random.bounded(static_cast<double>(to - from)));
+      e.isExcludedFromBudget = random.bounded(10) == 0;
+      if (random.bounded(5) == 0) e.items = std::vector<PurchaseItem>{PurchaseItem::make("우유", 2500, 2)};
+      expenses.push_back(std::move(e));
+    }
+    source_->insertAll(expenses);
+    categories_->setClock([] { return kNow; });
+  }
+
+  QTemporaryDir dir_;
+  std::shared_ptr<ExpenseDatabase> database_ = std::make_shared<ExpenseDatabase>();
+  std::shared_ptr<DatabaseHelper> helper_ = std::make_shared<DatabaseHelper>(database_);
+  std::shared_ptr<CategoryService> categories_ = std::make_shared<CategoryService>(database_, helper_);
+  std::shared_ptr<ExpenseDataSource> source_ = std::make_shared<ExpenseDataSource>(*helper_);
+  CategoryBudgetService service_{categories_, helper_, [] { return kNow; }};
+};
+
+struct DirectEntry {
+  QString id;
+  QString name;
+  QString emoji;
+  std::optional<qint64> budget;
+  qint64 used = 0;
+};
+
+sqlite3_stmt* prepared(sqlite3* db, const char* sql) {
+  static std::map<const char*, sqlite3_stmt*> statements;
+  sqlite3_stmt*& s = statements[sql];
+  if (!s) sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+  return s;
+}
+
+QString textAt(sqlite3_stmt* s, int i) {
+  return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, i)), sqlite3_column_bytes(s, i));
+}
+
+std::optional<qint64> integerAt(sqlite3_stmt* s, int i) {
+  if (sqlite3_column_type(s, i) == SQLITE_NULL) return std::nullopt;
+  return sqlite3_column_int64(s, i);
+}
+
+// The categories, the month's truncated sums per category in one aggregate, and for a past month
+// the history's newest amounts up to its end.
+std::vector<DirectEntry> directCategoryBudgets(int year, int month, bool current) {
+  sqlite3* db = BudgetLedger::instance().handle();
+  std::vector<DirectEntry> entries;
+  sqlite3_stmt* s = prepared(db,
+                             "SELECT id, name, emoji, budget_amount FROM categories "
+                             "ORDER BY CASE WHEN id = 'other' THEN 1 ELSE 0 END, sortOrder ASC");
+  while (sqlite3_step(s) == SQLITE_ROW) entries.push_back({textAt(s, 0), textAt(s, 1), textAt(s, 2), integerAt(s, 3)});
+  sqlite3_reset(s);
+
+  const calendar::Span span = calendar::monthSpan(year, month);
+  QHash<QString, qint64> spent;
+  s = prepared(db,
+               "SELECT categoryId, SUM(CAST(amount AS INTEGER)) FROM expenses WHERE date >= ? AND date < ? "
+               "AND deleted_at IS NULL AND is_excluded_from_budget IS NOT 1 GROUP BY categoryId");
+  sqlite3_bind_int64(s, 1, span.start.toMSecsSinceEpoch());
+  sqlite3_bind_int64(s, 2, span.end.toMSecsSinceEpoch());
+  while (sqlite3_step(s) == SQLITE_ROW) spent.insert(textAt(s, 0), sqlite3_column_int64(s, 1));
+  sqlite3_reset(s);
+
+  QHash<QString, std::optional<qint64>> past;
+  if (!current) {
+    s = prepared(db,
+                 "SELECT h.category_id, h.budget_amount FROM category_budget_history h "
+                 "INNER JOIN (SELECT category_id, MAX(created_at) as max_created FROM category_budget_history "
+                 "WHERE deleted_at IS NULL AND created_at <= ? GROUP BY category_id) latest "
+                 "ON h.category_id = latest.category_id AND h.created_at = latest.max_created "
+                 "WHERE h.deleted_at IS NULL ORDER BY h.id ASC");
+    const QByteArray bound = formatTimeText(calendar::localDateTime(year, month + 1, 0, 23, 59, 59)).toUtf8();
+    sqlite3_bind_text(s, 1, bound.constData(), static_cast<int>(bound.size()), SQLITE_TRANSIENT);
+    while (sqlite3_step(s) == SQLITE_ROW) past.insert(textAt(s, 0), integerAt(s, 1));
+    sqlite3_reset(s);
+  }
+  for (DirectEntry& entry : entries) {
+    entry.used = spent.value(entry.id, 0);
+    if (!current) entry.budget = past.value(entry.id, std::nullopt);
+  }
+  return entries;
+}
+
+void BM_CategoryBudgets_Service(benchmark::State& state, int year, int month) {
+  auto& service = BudgetLedger::instance().service();
+  for (auto _ : state) benchmark::DoNotOptimize(service.getAllCategoryBudgets(year, month));
+  state.counters["categories"] = static_cast<double>(service.getAllCategoryBudgets(year, month).data().size());
+}
+void BM_CategoryBudgets_Direct(benchmark::State& state, int year, int month) {
+  BudgetLedger::instance();
+  const bool current = year == kNow.date().year() && month == kNow.date().month();
+  for (auto _ : state) benchmark::DoNotOptimize(directCategoryBudgets(year, month, current));
+}
+
+BENCHMARK_CAPTURE(BM_CategoryBudgets_Service, CurrentMonth, 2025, 12)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CategoryBudgets_Direct, CurrentMonth, 2025, 12)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CategoryBudgets_Service, PastMonth, 2025, 6)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CategoryBudgets_Direct, PastMonth, 2025, 6)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace brumelo::budget_bench
