@@ -2,12 +2,14 @@
 
 #include <QHashFunctions>
 
+#include "core/time_text.h"
+
 namespace brumelo::record {
 
 QString text(const QDateTime& value) {
   if (!value.isValid()) return QStringLiteral("null");
   if (value.timeSpec() == Qt::UTC) return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + u'Z';
-  return value.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+  return formatDisplayTime(value);
 }
 
 bool sameTime(const QDateTime& a, const QDateTime& b) {

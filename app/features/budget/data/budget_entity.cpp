@@ -1,5 +1,6 @@
 #include "features/budget/data/budget_entity.h"
 
+#include "core/record_value.h"
 #include "core/time_text.h"
 
 namespace brumelo {
@@ -9,14 +10,6 @@ std::optional<QDateTime> timeOf(const Row& row, const QString& column) {
   const SqlValue value = row.value(column);
   if (value.isNull()) return std::nullopt;
   return parseStoredTime(value);
-}
-
-QString optionalText(const std::optional<qint64>& value) {
-  return value ? QString::number(*value) : QStringLiteral("null");
-}
-
-QString optionalText(const std::optional<QDateTime>& value) {
-  return value ? formatDisplayTime(*value) : QStringLiteral("null");
 }
 
 }  // namespace
@@ -43,10 +36,10 @@ Row BudgetEntity::toMap(const QDateTime& now) const {
 }
 
 QString BudgetEntity::toString() const {
-  return QStringLiteral("BudgetEntity(id: ") + optionalText(id) + QStringLiteral(", monthlyBudget: ") +
+  return QStringLiteral("BudgetEntity(id: ") + record::text(id) + QStringLiteral(", monthlyBudget: ") +
          QString::number(monthlyBudget) + QStringLiteral(", income: ") + QString::number(income) +
          QStringLiteral(", fixedExpenses: ") + QString::number(fixedExpenses) + QStringLiteral(", createdAt: ") +
-         optionalText(createdAt) + QStringLiteral(", updatedAt: ") + optionalText(updatedAt) + QStringLiteral(")");
+         record::text(createdAt) + QStringLiteral(", updatedAt: ") + record::text(updatedAt) + QStringLiteral(")");
 }
 
 size_t qHash(const BudgetEntity& budget, size_t seed) {
