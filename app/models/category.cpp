@@ -1,5 +1,7 @@
 #include "models/category.h"
 
+#include <QHashFunctions>
+
 #include "core/error.h"
 
 namespace brumelo {
@@ -46,5 +48,7 @@ Category Category::copyWith(const CategoryChanges& changes) const {
   }
   return copy;
 }
+
+size_t qHash(const Category& value, size_t seed) { return qHash(value.id, seed); }
 
 }  // namespace brumelo

@@ -1,6 +1,7 @@
 #pragma once
 // One spending category: one row of the table `categories`.
 #include <QString>
+#include <cstddef>
 #include <optional>
 
 #include "core/row.h"
@@ -30,8 +31,14 @@ struct Category {
   static Category fromMap(const Row& row);
   Category copyWith(const CategoryChanges& changes) const;
 
+  // A category names none of its fields in the text form of the values that hold it.
+  QString toString() const { return QStringLiteral("Instance of 'Category'"); }
+
   // Categories are the same category when their ids are equal.
   bool operator==(const Category& other) const { return id == other.id; }
 };
+
+// Follows the id, as equality does.
+size_t qHash(const Category& value, size_t seed = 0);
 
 }  // namespace brumelo
