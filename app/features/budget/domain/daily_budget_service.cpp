@@ -19,11 +19,11 @@ void dailyLog(const QString& line) { logLine(lcDailyBudget(), QStringLiteral("[D
 
 // Every sum and product here is checked: a synced budget or a caller's total can hold anything,
 // and a wrapped figure would show as a plausible allowance.
-[[noreturn]] void tooLarge() { throw AppException(QStringLiteral("amount does not fit in 64 bits")); }
+[[noreturn]] void amountTooLarge() { throw AppException(QStringLiteral("amount does not fit in 64 bits")); }
 
-qint64 minus(qint64 a, qint64 b) {
+qint64 checkedMinus(qint64 a, qint64 b) {
   qint64 r;
-  if (__builtin_sub_overflow(a, b, &r)) tooLarge();
+  if (__builtin_sub_overflow(a, b, &r)) amountTooLarge();
   return r;
 }
 
@@ -34,7 +34,7 @@ qint64 roundedQuotient(__int128 numerator, qint64 denominator) {
   const __int128 r = numerator % denominator;
   const __int128 absR = r < 0 ? -r : r;
   if (absR >= denominator - absR) q += numerator < 0 ? -1 : 1;
-  if (q > std::numeric_limits<qint64>::max() || q < std::numeric_limits<qint64>::min()) tooLarge();
+  if (q > std::numeric_limits<qint64>::max() || q < std::numeric_limits<qint64>::min()) amountTooLarge();
   return static_cast<qint64>(q);
 }
 
@@ -86,10 +86,10 @@ Result<DailyBudgetEntity> DailyBudgetService::calculateTodayBudget(qint64 monthS
     const qint64 monthlyBudget = budget.data()->monthlyBudget;
     const qint64 daysInMonth = calendar::lastDayOfMonth(today.year(), today.month()).day();
     const qint64 day = today.day();
-    const qint64 available = minus(monthlyBudget, fixed.total);
+    const qint64 available = checkedMinus(monthlyBudget, fixed.total);
     const qint64 remainingDays = daysInMonth - day + 1;
-    const qint64 spentBeforeToday = minus(monthSpent, todaySpent);
-    const qint64 leftAtStartOfDay = minus(available, spentBeforeToday);
+    const qint64 spentBeforeToday = checkedMinus(monthSpent, todaySpent);
+    const qint64 leftAtStartOfDay = checkedMinus(available, spentBeforeToday);
     const qint64 rawLimit = remainingDays > 0 ? roundedQuotient(leftAtStartOfDay, remainingDays) : 0;
     const qint64 expectedBeforeToday =
         day == 1 ? 0 : roundedQuotient(static_cast<__int128>(available) * (day - 1), daysInMonth);
@@ -98,9 +98,9 @@ Result<DailyBudgetEntity> DailyBudgetService::calculateTodayBudget(qint64 monthS
     entity.date = now;
     entity.dailyLimit = std::max<qint64>(rawLimit, 0);
     entity.spentToday = todaySpent;
-    entity.remainingBudget = minus(entity.dailyLimit, todaySpent);
-    entity.savedAmount = minus(expectedBeforeToday, spentBeforeToday);
-    entity.remainingMonthlyBudget = minus(available, monthSpent);
+    entity.remainingBudget = checkedMinus(entity.dailyLimit, todaySpent);
+    entity.savedAmount = checkedMinus(expectedBeforeToday, spentBeforeToday);
+    entity.remainingMonthlyBudget = checkedMinus(available, monthSpent);
     entity.remainingDays = remainingDays;
     entity.monthlyBudget = monthlyBudget;
     entity.monthlySpent = monthSpent;

@@ -18,7 +18,7 @@ QString recommendationText(const std::shared_ptr<const BudgetRecommendation>& r)
 }
 
 template <class T>
-QString optionalText(const std::optional<T>& value) {
+QString optionalValueText(const std::optional<T>& value) {
   return value ? value->toString() : QStringLiteral("null");
 }
 
@@ -34,8 +34,8 @@ QString DashboardUiState::toString() const {
                    QStringLiteral(", recoveryGuide: ") +
                    (l.recoveryGuide ? QStringLiteral("RecoveryGuide()") : QStringLiteral("null")) +
                    QStringLiteral(", selectedTabIndex: ") + record::text(l.selectedTabIndex) +
-                   QStringLiteral(", celebrationEvent: ") + optionalText(l.celebrationEvent) +
-                   QStringLiteral(", savingsInfo: ") + optionalText(l.savingsInfo) +
+                   QStringLiteral(", celebrationEvent: ") + optionalValueText(l.celebrationEvent) +
+                   QStringLiteral(", savingsInfo: ") + optionalValueText(l.savingsInfo) +
                    QStringLiteral(", budgetRecommendation: ") + recommendationText(l.budgetRecommendation) +
                    QStringLiteral(")");
           },

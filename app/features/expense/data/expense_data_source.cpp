@@ -163,7 +163,7 @@ const ExpenseDataSource::SpendingSums& ExpenseDataSource::spendingSums() {
 }
 
 namespace {
-qint64 wellFormed(bool malformed, qint64 sum) {
+qint64 sumIfWellFormed(bool malformed, qint64 sum) {
   if (malformed) throw AppException(QStringLiteral("Expense row: amount or budget flags malformed"));
   return sum;
 }
@@ -171,17 +171,17 @@ qint64 wellFormed(bool malformed, qint64 sum) {
 
 qint64 ExpenseDataSource::getCurrentMonthFixedExpenseSpent() {
   const SpendingSums& sums = spendingSums();
-  return wellFormed(sums.monthMalformed, sums.monthFixed);
+  return sumIfWellFormed(sums.monthMalformed, sums.monthFixed);
 }
 
 qint64 ExpenseDataSource::getCurrentMonthLivingExpenseSpent() {
   const SpendingSums& sums = spendingSums();
-  return wellFormed(sums.monthMalformed, sums.monthLiving);
+  return sumIfWellFormed(sums.monthMalformed, sums.monthLiving);
 }
 
 qint64 ExpenseDataSource::getTodayLivingExpenseSpent() {
   const SpendingSums& sums = spendingSums();
-  return wellFormed(sums.todayMalformed, sums.todayLiving);
+  return sumIfWellFormed(sums.todayMalformed, sums.todayLiving);
 }
 
 qint64 ExpenseDataSource::insert(const Expense& expense) {
