@@ -1,27 +1,20 @@
-// The month's category budgets on 100,000 expenses over three years in 20 categories, for the
+// The month's category budgets on the shared benchmark ledger, for the
 // current month (budgets from the categories) and a past one (budgets from the history), each
 // beside the same sums written as one SQL aggregate against the SQLite C API.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <QHash>
-#include <QRandomGenerator>
-#include <QTemporaryDir>
 
+#include "bench_ledger.h"
 #include "core/calendar.h"
 #include "core/time_text.h"
-#include "data/database_helper.h"
-#include "data/expense_database.h"
 #include "features/budget/domain/category_budget_service.h"
-#include "features/expense/data/expense_data_source.h"
-#include "services/category_service.h"
 
 namespace brumelo::budget_bench {
 namespace {
 
-constexpr int kExpenseCount = 100000;
-constexpr int kCategoryCount = 20;
-const QDateTime kNow = calendar::localDateTime(2025, 12, 15, 12);
+const QDateTime kNow = bench::ledgerNow();
 
 class BudgetLedger {
  public:
@@ -30,44 +23,11 @@ class BudgetLedger {
     return ledger;
   }
   CategoryBudgetService& service() { return service_; }
-  sqlite3* handle() { return helper_->database().handle(); }
+  sqlite3* handle() { return bench::BenchLedger::instance().handle(); }
 
  private:
-  BudgetLedger() {
-    qputenv("XDG_DATA_HOME", dir_.path().toUtf8());
-    qint64 tick = 0;
-    categories_->setClock([&tick] { return calendar::localDateTime(2022, 1, 1).addSecs(++tick); });
-    for (int i = categories_->getCategories().size(); i < kCategoryCount; ++i) {
-      categories_->addCategory(QStringLiteral("category %1").arg(i), QStringLiteral("label"));
-    }
-    QRandomGenerator random(7);
-    std::vector<Category> all = categories_->getCategories();
-    for (const Category& category : all) categories_->updateCategoryBudget(category.id, random.bounded(1, 100) * 10000);
-
-    const qint64 from = calendar::localDateTime(2023, 1, 1).toMSecsSinceEpoch();
-    const qint64 to = calendar::localDateTime(2026, 1, 1).toMSecsSinceEpoch();
-    std::vector<Expense> expenses;
-    expenses.reserve(kExpenseCount);
-    for (int i = 0; i < kExpenseCount; ++i) {
-      Expense e;
-      e.store = QStringLiteral("가게 %1").arg(random.bounded(500));
-      e.amount = random.bounded(1, 200000) / 10.0;
-      e.categoryId = all[random.bounded(static_cast<int>(all.size()))].id;
-      e.date = from + static_cast<qint64>(random.bounded(static_cast<double>(to - from)));
-      e.isExcludedFromBudget = random.bounded(10) == 0;
-      if (random.bounded(5) == 0) e.items = std::vector<PurchaseItem>{PurchaseItem::make("우유", 2500, 2)};
-      expenses.push_back(std::move(e));
-    }
-    source_->insertAll(expenses);
-    categories_->setClock([] { return kNow; });
-  }
-
-  QTemporaryDir dir_;
-  std::shared_ptr<ExpenseDatabase> database_ = std::make_shared<ExpenseDatabase>();
-  std::shared_ptr<DatabaseHelper> helper_ = std::make_shared<DatabaseHelper>(database_);
-  std::shared_ptr<CategoryService> categories_ = std::make_shared<CategoryService>(database_, helper_);
-  std::shared_ptr<ExpenseDataSource> source_ = std::make_shared<ExpenseDataSource>(*helper_);
-  CategoryBudgetService service_{categories_, helper_, [] { return kNow; }};
+  CategoryBudgetService service_{bench::BenchLedger::instance().categories(), bench::BenchLedger::instance().helper(),
+                                 [] { return kNow; }};
 };
 
 struct DirectEntry {

@@ -1,28 +1,20 @@
 // The monthly auto-registration when every fixed expense is already registered for the month (what
-// each dashboard build runs), on 100,000 expenses over three years with 20 categories and 15 fixed
-// expenses, beside the same decision read directly through the SQLite C API.
+// each dashboard build runs), on the shared benchmark ledger, beside the same decision read
+// directly through the SQLite C API.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <QRandomGenerator>
-#include <QTemporaryDir>
-
+#include "bench_ledger.h"
 #include "core/calendar.h"
 #include "data/database.h"
-#include "data/database_helper.h"
-#include "data/expense_database.h"
 #include "features/expense/data/expense_repository_impl.h"
 #include "features/fixed_expense/data/fixed_expense_repository_impl.h"
 #include "features/fixed_expense/domain/fixed_expense_auto_registration_service.h"
-#include "services/category_service.h"
 
 namespace brumelo {
 namespace {
 
-constexpr int kRegistrationLedgerSize = 100000;
-constexpr int kFixedExpenseCount = 15;
-constexpr int kCategoryCount = 20;
-const QDateTime kRegistrationNow = calendar::localDateTime(2025, 12, 15, 9, 0);
+const QDateTime kRegistrationNow = bench::ledgerNow();
 
 class RegistrationLedger {
  public:
@@ -30,51 +22,14 @@ class RegistrationLedger {
     static RegistrationLedger ledger;
     return ledger;
   }
-  Database& db() { return database_->database(); }
+  Database& db() { return bench::BenchLedger::instance().db(); }
   FixedExpenseAutoRegistrationService& service() { return service_; }
 
  private:
-  RegistrationLedger() {
-    qputenv("XDG_DATA_HOME", dir_.path().toUtf8());
-    CategoryService categories(database_, helper_);
-    for (int i = 0; i < kCategoryCount; ++i) {
-      categories.addCategory(QStringLiteral("분류 %1").arg(i), QStringLiteral("label"));
-    }
-    const std::vector<Category> all = categories.getCategories();
-    QRandomGenerator random(7);
-    const qint64 from = calendar::localDateTime(2023, 1, 1).toMSecsSinceEpoch();
-    const qint64 to = calendar::localDateTime(2026, 1, 1).toMSecsSinceEpoch();
-    std::vector<Expense> rows;
-    rows.reserve(kRegistrationLedgerSize);
-    for (int i = 0; i < kRegistrationLedgerSize; ++i) {
-      Expense e;
-      e.store = QStringLiteral("가게 %1").arg(random.bounded(500));
-      e.amount = random.bounded(1, 200) * 100.0;
-      e.categoryId = all[static_cast<size_t>(random.bounded(static_cast<int>(all.size())))].id;
-      e.date = from + static_cast<qint64>(random.bounded(static_cast<double>(to - from)));
-      rows.push_back(std::move(e));
-    }
-    expenseSource_->insertAll(rows);
-    for (int i = 0; i < kFixedExpenseCount; ++i) {
-      FixedExpense f = FixedExpense::create({.name = QStringLiteral("고정 %1").arg(i),
-                                             .amount = 10000 * (i + 1),
-                                             .paymentDay = 1 + i * 2,
-                                             .categoryId = all[static_cast<size_t>(i)].id,
-                                             .lastRegisteredMonth = calendar::yearMonth(kRegistrationNow.date())},
-                                            kRegistrationNow.toMSecsSinceEpoch());
-      fixedSource_->insert(f);
-    }
-  }
-
-  QTemporaryDir dir_;
-  std::shared_ptr<ExpenseDatabase> database_ = std::make_shared<ExpenseDatabase>();
-  std::shared_ptr<DatabaseHelper> helper_ = std::make_shared<DatabaseHelper>(database_);
-  std::shared_ptr<ExpenseDataSource> expenseSource_ = std::make_shared<ExpenseDataSource>(*helper_);
-  std::shared_ptr<FixedExpenseDataSource> fixedSource_ = std::make_shared<FixedExpenseDataSource>(*helper_);
-  FixedExpenseAutoRegistrationService service_{std::make_shared<FixedExpenseRepositoryImpl>(fixedSource_),
-                                               std::make_shared<ExpenseRepositoryImpl>(expenseSource_),
-                                               std::make_shared<CategoryService>(database_, helper_),
-                                               [] { return kRegistrationNow; }};
+  FixedExpenseAutoRegistrationService service_{
+      std::make_shared<FixedExpenseRepositoryImpl>(bench::BenchLedger::instance().fixedExpenses()),
+      std::make_shared<ExpenseRepositoryImpl>(bench::BenchLedger::instance().expenses()),
+      bench::BenchLedger::instance().categories(), [] { return kRegistrationNow; }};
 };
 
 void BM_RegistrationNothingToDo_Service(benchmark::State& state) {

@@ -1,71 +1,41 @@
-// The ledger's hot reads and the batch insert on 100,000 expenses over three years, each beside
+// The ledger's hot reads and the batch insert on the shared benchmark ledger, each beside
 // the same work written directly against the SQLite C API (same SQL, same indexes, the same
 // Expense records built from the columns).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <QCoreApplication>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QUuid>
 
+#include "bench_ledger.h"
 #include "core/time_text.h"
 #include "data/database.h"
-#include "data/database_helper.h"
-#include "data/expense_database.h"
-#include "features/expense/data/expense_data_source.h"
 #include "models/expense.h"
 
 namespace brumelo {
 namespace {
 
-constexpr int kLedgerSize = 100000;
 constexpr int kBatchSize = 10000;
-const char* const kCategories[] = {"food", "cafe", "transport", "shopping", "living", "medical", "other"};
 
 QDateTime local(int y, int m, int d) { return QDateTime(QDate(y, m, d), QTime(0, 0), Qt::LocalTime); }
 
-Expense randomExpense(QRandomGenerator& random, qint64 from, qint64 to) {
-  Expense e;
-  e.store = QStringLiteral("가게 %1").arg(random.bounded(500));
-  e.amount = random.bounded(1, 200) * 100.0;
-  e.categoryId = QString::fromLatin1(kCategories[random.bounded(7)]);
-  e.date = from + static_cast<qint64>(random.bounded(static_cast<double>(to - from)));
-  if (random.bounded(4) == 0) e.memo = QStringLiteral("메모");
-  if (random.bounded(5) == 0) {
-    e.items = std::vector<PurchaseItem>{PurchaseItem::make("우유", 2500, 2), PurchaseItem::make("빵", 3000)};
-  }
-  e.inputSource = random.bounded(3) == 0 ? ExpenseInputSource::scan : ExpenseInputSource::manual;
-  return e;
-}
-
-// The process's one ledger, built once in a temporary application-support folder.
+// The shared ledger and a batch of further rows drawn like its own.
 class Ledger {
  public:
   static Ledger& instance() {
     static Ledger ledger;
     return ledger;
   }
-  Database& db() { return database_->database(); }
-  ExpenseDataSource& source() { return source_; }
+  Database& db() { return bench::BenchLedger::instance().db(); }
+  ExpenseDataSource& source() { return *bench::BenchLedger::instance().expenses(); }
   std::vector<Expense> batch() const { return batch_; }
 
  private:
   Ledger() {
-    qputenv("XDG_DATA_HOME", dir_.path().toUtf8());
     QRandomGenerator random(42);
-    const qint64 from = local(2023, 1, 1).toMSecsSinceEpoch();
-    const qint64 to = local(2026, 1, 1).toMSecsSinceEpoch();
-    std::vector<Expense> all;
-    all.reserve(kLedgerSize);
-    for (int i = 0; i < kLedgerSize; ++i) all.push_back(randomExpense(random, from, to));
-    source_.insertAll(all);
-    for (int i = 0; i < kBatchSize; ++i) batch_.push_back(randomExpense(random, from, to));
+    batch_ = bench::BenchLedger::instance().randomExpenses(random, kBatchSize, local(2023, 1, 1).toMSecsSinceEpoch(),
+                                                           local(2026, 1, 1).toMSecsSinceEpoch());
   }
-  QTemporaryDir dir_;
-  std::shared_ptr<ExpenseDatabase> database_ = std::make_shared<ExpenseDatabase>();
-  DatabaseHelper helper_{database_};
-  ExpenseDataSource source_{helper_};
   std::vector<Expense> batch_;
 };
 

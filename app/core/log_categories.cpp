@@ -5,6 +5,7 @@ namespace brumelo {
 Q_LOGGING_CATEGORY(lcAuth, "brumelo.auth")
 Q_LOGGING_CATEGORY(lcBackend, "brumelo.backend")
 Q_LOGGING_CATEGORY(lcCrashReporting, "brumelo.crashreporting")
+Q_LOGGING_CATEGORY(lcDailyBudget, "brumelo.dailybudget")
 Q_LOGGING_CATEGORY(lcDataSync, "brumelo.datasync")
 Q_LOGGING_CATEGORY(lcDb, "brumelo.db")
 Q_LOGGING_CATEGORY(lcDesktop, "brumelo.desktop")

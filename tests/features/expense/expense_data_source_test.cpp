@@ -148,6 +148,21 @@ TEST_F(ExpenseDataSourceTest, LivingSpendingLeavesOutFixedAndExcludedRowsAndRoun
   EXPECT_EQ(source.getTodayLivingExpenseSpent(), 1 + 1 - 2);
   EXPECT_EQ(source.getCurrentMonthLivingExpenseSpent(), 1 + 1 - 2 + 1000);
   EXPECT_EQ(source.getCurrentMonthFixedExpenseSpent(), 500000);
+
+  // The sums follow every write on the connection, whoever makes it, and the day.
+  add(expense("later", 10, at(2025, 3, 15, 11)));
+  EXPECT_EQ(source.getTodayLivingExpenseSpent(), 1 + 1 - 2 + 10);
+  db().execute("UPDATE expenses SET amount = 20 WHERE store = 'later'");
+  EXPECT_EQ(source.getTodayLivingExpenseSpent(), 1 + 1 - 2 + 20);
+  now = local(2025, 3, 16, 0, 0);
+  EXPECT_EQ(source.getTodayLivingExpenseSpent(), 0);
+  EXPECT_EQ(source.getCurrentMonthLivingExpenseSpent(), 1 + 1 - 2 + 20 + 1000);
+  now = local(2025, 3, 15, 10, 30);
+
+  // A synced row the record reader would refuse fails the sums as reading the rows would.
+  db().execute("UPDATE expenses SET amount = 'many' WHERE store = 'earlier'");
+  EXPECT_THROW(source.getCurrentMonthLivingExpenseSpent(), AppException);
+  EXPECT_EQ(source.getTodayLivingExpenseSpent(), 1 + 1 - 2 + 20);  // the row is not today's
 }
 
 TEST_F(ExpenseDataSourceTest, InsertStampsTimesAndGivesTheRowItsCloudIdBeforeThePush) {

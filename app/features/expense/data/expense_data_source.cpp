@@ -1,8 +1,11 @@
 #include "features/expense/data/expense_data_source.h"
 
+#include <sqlite3.h>
+
 #include <QUuid>
 #include <cmath>
 
+#include "core/error.h"
 #include "core/log.h"
 #include "core/log_categories.h"
 #include "core/time_text.h"
@@ -118,26 +121,68 @@ std::optional<ExpenseDateRange> ExpenseDataSource::getExpenseDateRange() {
                           QDateTime::fromMSecsSinceEpoch(*minDate, Qt::LocalTime)};
 }
 
-qint64 ExpenseDataSource::getCurrentMonthFixedExpenseSpent() {
-  std::vector<Expense> rows;
-  for (Expense& e : getCurrentMonthExpenses()) {
-    if (e.isFixedExpense && !e.isExcludedFromBudget) rows.push_back(std::move(e));
+// The dashboard asks for these three sums on every refresh, one after another. They are worked out
+// together in one aggregate over the month and kept until the next write on the connection (the
+// process's only one to the ledger) or the next day. round() in SQLite takes halves away from zero,
+// as sumRoundedAmounts does; a row that the record reader would refuse (an amount that is no
+// number, a flag that is no integer) fails the sums the same way.
+const ExpenseDataSource::SpendingSums& ExpenseDataSource::spendingSums() {
+  const QDate today = localDate(clock_());
+  sqlite3* handle = db().handle();
+  const qint64 changes = sqlite3_total_changes64(handle);
+  if (sums_ && sums_->day == today && sums_->connection == handle && sums_->changes == changes) return *sums_;
+
+  // ?1..?2 bound today, ?3..?4 the month.
+  static const QString sql = QStringLiteral(
+      "SELECT SUM(CAST(round(amount) AS INTEGER)) FILTER (WHERE is_fixed_expense IS NOT 1 "
+      "  AND is_excluded_from_budget IS NOT 1) AS living, "
+      "SUM(CAST(round(amount) AS INTEGER)) FILTER (WHERE is_fixed_expense = 1 "
+      "  AND is_excluded_from_budget IS NOT 1) AS fixed, "
+      "SUM(CAST(round(amount) AS INTEGER)) FILTER (WHERE is_fixed_expense IS NOT 1 "
+      "  AND is_excluded_from_budget IS NOT 1 AND date >= ?1 AND date < ?2) AS today, "
+      "COUNT(*) FILTER (WHERE typeof(amount) NOT IN ('integer', 'real') "
+      "  OR typeof(is_fixed_expense) NOT IN ('integer', 'null') "
+      "  OR typeof(is_excluded_from_budget) NOT IN ('integer', 'null')) AS malformed, "
+      "COUNT(*) FILTER (WHERE date >= ?1 AND date < ?2 AND (typeof(amount) NOT IN ('integer', 'real') "
+      "  OR typeof(is_fixed_expense) NOT IN ('integer', 'null') "
+      "  OR typeof(is_excluded_from_budget) NOT IN ('integer', 'null'))) AS malformedToday "
+      "FROM expenses WHERE date >= ?3 AND date < ?4 AND deleted_at IS NULL");
+  const QDate first(today.year(), today.month(), 1);
+  const auto row = db().queryFirst(sql, {dayStartMillis(today), dayStartMillis(today.addDays(1)),
+                                         dayStartMillis(first), dayStartMillis(first.addMonths(1))});
+  SpendingSums sums{today, handle, changes};
+  if (row) {
+    sums.monthMalformed = row->value(QStringLiteral("malformed")).integer().value_or(0) > 0;
+    sums.todayMalformed = row->value(QStringLiteral("malformedToday")).integer().value_or(0) > 0;
+    sums.monthLiving = row->value(QStringLiteral("living")).integer().value_or(0);
+    sums.monthFixed = row->value(QStringLiteral("fixed")).integer().value_or(0);
+    sums.todayLiving = row->value(QStringLiteral("today")).integer().value_or(0);
   }
-  return sumRoundedAmounts(rows);
+  sums_ = sums;
+  return *sums_;
 }
 
 namespace {
-std::vector<Expense> livingOnly(std::vector<Expense> expenses) {
-  std::erase_if(expenses, [](const Expense& e) { return e.isFixedExpense || e.isExcludedFromBudget; });
-  return expenses;
+qint64 sumIfWellFormed(bool malformed, qint64 sum) {
+  if (malformed) throw AppException(QStringLiteral("Expense row: amount or budget flags malformed"));
+  return sum;
 }
 }  // namespace
 
-qint64 ExpenseDataSource::getCurrentMonthLivingExpenseSpent() {
-  return sumRoundedAmounts(livingOnly(getCurrentMonthExpenses()));
+qint64 ExpenseDataSource::getCurrentMonthFixedExpenseSpent() {
+  const SpendingSums& sums = spendingSums();
+  return sumIfWellFormed(sums.monthMalformed, sums.monthFixed);
 }
 
-qint64 ExpenseDataSource::getTodayLivingExpenseSpent() { return sumRoundedAmounts(livingOnly(getTodayExpenses())); }
+qint64 ExpenseDataSource::getCurrentMonthLivingExpenseSpent() {
+  const SpendingSums& sums = spendingSums();
+  return sumIfWellFormed(sums.monthMalformed, sums.monthLiving);
+}
+
+qint64 ExpenseDataSource::getTodayLivingExpenseSpent() {
+  const SpendingSums& sums = spendingSums();
+  return sumIfWellFormed(sums.todayMalformed, sums.todayLiving);
+}
 
 qint64 ExpenseDataSource::insert(const Expense& expense) {
   Database& database = db();

@@ -74,9 +74,21 @@ class ExpenseDataSource {
   // Hand the rows to the observer once the write that made them has committed.
   void reportWritten(std::vector<Row> rows);
   void reportDeleted(std::vector<std::pair<qint64, QString>> rows);
+  struct SpendingSums {
+    QDate day;
+    const void* connection = nullptr;
+    qint64 changes = 0;  // the connection's count of changed rows when they were summed
+    qint64 monthLiving = 0;
+    qint64 monthFixed = 0;
+    qint64 todayLiving = 0;
+    bool monthMalformed = false;  // a row of the month that the record reader would refuse
+    bool todayMalformed = false;
+  };
+  const SpendingSums& spendingSums();
 
   DatabaseHelper& helper_;
   Clock clock_;
+  std::optional<SpendingSums> sums_;
 };
 
 // Sum of amounts, each rounded to the nearest integer, halves away from zero.

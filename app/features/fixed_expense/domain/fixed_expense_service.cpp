@@ -4,6 +4,7 @@
 #include "core/error.h"
 #include "core/log.h"
 #include "core/log_categories.h"
+#include "core/providers/watch_or_empty.h"
 #include "core/time_text.h"
 #include "features/expense/data/expense_repository_provider.h"
 #include "features/fixed_expense/data/fixed_expense_repository_provider.h"
@@ -197,13 +198,9 @@ Result<qint64> FixedExpenseService::getEffectiveAmountForMonth(int year, int mon
 
 const Provider<std::shared_ptr<FixedExpenseService>> fixedExpenseServiceProvider{
     "fixedExpenseServiceProvider", [](Ref& ref) {
-      std::shared_ptr<ExpenseRepository> expenses;
-      try {
-        expenses = ref.watch(expenseRepositoryProvider);
-      } catch (...) {
-        // Without the expense repository the service still serves the fixed expenses themselves.
-      }
-      return std::make_shared<FixedExpenseService>(ref.watch(fixedExpenseRepositoryProvider), std::move(expenses),
+      // Without the expense repository the service still serves the fixed expenses themselves.
+      return std::make_shared<FixedExpenseService>(ref.watch(fixedExpenseRepositoryProvider),
+                                                   watchOrEmpty(ref, expenseRepositoryProvider),
                                                    ref.watch(categoryServiceProvider), systemClock());
     }};
 

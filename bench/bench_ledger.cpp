@@ -1,0 +1,87 @@
+#include "bench_ledger.h"
+
+#include "core/calendar.h"
+
+namespace brumelo::bench {
+
+QDateTime ledgerNow() { return calendar::localDateTime(2025, 12, 15, 12); }
+
+BenchLedger& BenchLedger::instance() {
+  static BenchLedger ledger;
+  return ledger;
+}
+
+std::vector<Expense> BenchLedger::randomExpenses(QRandomGenerator& random, int count, qint64 from, qint64 to) const {
+  std::vector<Expense> rows;
+  rows.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    Expense e;
+    e.store = QStringLiteral("가게 %1").arg(random.bounded(500));
+    e.amount = random.bounded(1, 200000) / 10.0;
+    e.categoryId = categoryIds_[static_cast<size_t>(random.bounded(static_cast<int>(categoryIds_.size())))];
+    e.date = from + static_cast<qint64>(random.bounded(static_cast<double>(to - from)));
+    e.isExcludedFromBudget = random.bounded(10) == 0;
+    if (random.bounded(4) == 0) e.memo = QStringLiteral("메모");
+    if (random.bounded(5) == 0) {
+      e.items = std::vector<PurchaseItem>{PurchaseItem::make("우유", 2500, 2), PurchaseItem::make("빵", 3000)};
+    }
+    e.inputSource = random.bounded(3) == 0 ? ExpenseInputSource::scan : ExpenseInputSource::manual;
+    rows.push_back(std::move(e));
+  }
+  return rows;
+}
+
+BenchLedger::BenchLedger() {
+  // The ledger's file goes where the application-support folder is, so that is pointed here
+  // before the database is made.
+  qputenv("XDG_DATA_HOME", dir_.path().toUtf8());
+  database_ = std::make_shared<ExpenseDatabase>();
+  helper_ = std::make_shared<DatabaseHelper>(database_);
+  categories_ = std::make_shared<CategoryService>(database_, helper_);
+  expenses_ = std::make_shared<ExpenseDataSource>(*helper_);
+  fixedExpenses_ = std::make_shared<FixedExpenseDataSource>(*helper_);
+
+  // Budget history rows a second apart, so each category's newest one is unambiguous.
+  qint64 tick = 0;
+  categories_->setClock([&tick] { return calendar::localDateTime(2022, 1, 1).addSecs(++tick); });
+  for (int i = static_cast<int>(categories_->getCategories().size()); i < kLedgerCategories; ++i) {
+    categories_->addCategory(QStringLiteral("분류 %1").arg(i), QStringLiteral("label"));
+  }
+  QRandomGenerator random(7);
+  for (const Category& category : categories_->getCategories()) {
+    categoryIds_.push_back(category.id);
+    categories_->updateCategoryBudget(category.id, random.bounded(1, 100) * 10000);
+  }
+  categories_->setClock([] { return ledgerNow(); });
+
+  const int firstMonth = calendar::yearMonth(2023, 1);
+  const int months = 36;
+  const qint64 from = calendar::localDateTime(2023, 1, 1).toMSecsSinceEpoch();
+  const qint64 to = calendar::localDateTime(2026, 1, 1).toMSecsSinceEpoch();
+  std::vector<Expense> rows = randomExpenses(random, kLedgerExpenses - kLedgerFixedExpenses * months, from, to);
+  for (int i = 0; i < kLedgerFixedExpenses; ++i) {
+    FixedExpense f = FixedExpense::create({.name = QStringLiteral("고정 %1").arg(i),
+                                           .amount = 10000 * (i + 1),
+                                           .paymentDay = 1 + i * 2,
+                                           .categoryId = categoryIds_[static_cast<size_t>(i)],
+                                           .isExcludedFromBudget = i % 5 == 4,
+                                           .lastRegisteredMonth = calendar::yearMonth(ledgerNow().date())},
+                                          ledgerNow().toMSecsSinceEpoch());
+    fixedExpenses_->insert(f);
+    for (int m = 0; m < months; ++m) {
+      const QDate month = calendar::fromYearMonth(firstMonth).addMonths(m);
+      Expense e;
+      e.store = f.name;
+      e.amount = static_cast<double>(f.amount);
+      e.categoryId = *f.categoryId;
+      e.date = calendar::localDateTime(month.year(), month.month(), f.paymentDay, 9).toMSecsSinceEpoch();
+      e.isFixedExpense = true;
+      e.fixedExpenseId = f.id;
+      e.isExcludedFromBudget = f.isExcludedFromBudget;
+      rows.push_back(std::move(e));
+    }
+  }
+  expenses_->insertAll(rows);
+}
+
+}  // namespace brumelo::bench
