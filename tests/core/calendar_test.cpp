@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
 
-#include "support/scoped_env.h"
+#include "support/zone_scope.h"
 
 namespace brumelo {
 namespace {
@@ -41,8 +40,7 @@ TEST(CalendarTest, HoursRunIntoTheNextDayAndMonthsCarryTheirYear) {
 
 TEST(CalendarTest, SpansAreHalfOpenBetweenLocalMidnightsAcrossDaylightSaving) {
   {
-    test::ScopedEnv zone("TZ", "America/Sao_Paulo");  // midnight skipped on 2018-11-04
-    tzset();
+    test::ZoneScope zone("America/Sao_Paulo");  // midnight skipped on 2018-11-04
     const Span day = daySpan(QDate(2018, 11, 4));
     EXPECT_TRUE(day.start.isValid());
     EXPECT_EQ(day.start.date(), QDate(2018, 11, 4));
@@ -54,7 +52,6 @@ TEST(CalendarTest, SpansAreHalfOpenBetweenLocalMidnightsAcrossDaylightSaving) {
     EXPECT_FALSE(month.contains(month.end));
     EXPECT_EQ(month.end.date(), QDate(2018, 12, 1));
   }
-  tzset();
 }
 
 }  // namespace

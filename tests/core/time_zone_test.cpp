@@ -7,25 +7,12 @@
 #include <optional>
 
 #include "core/time_text.h"
-#include "support/scoped_env.h"
+#include "support/zone_scope.h"
 
 namespace brumelo {
 namespace {
 
-class ZoneScope {
- public:
-  explicit ZoneScope(const char* zone) {
-    zone_.emplace("TZ", zone);
-    tzset();
-  }
-  ~ZoneScope() {
-    zone_.reset();  // the zone must be back before tzset reads it
-    tzset();
-  }
-
- private:
-  std::optional<test::ScopedEnv> zone_;
-};
+using test::ZoneScope;
 
 TEST(TimeZoneTest, DayBoundsFollowCalendarDatesAcrossDaylightSaving) {
   ZoneScope zone("America/New_York");

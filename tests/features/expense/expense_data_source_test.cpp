@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "support/ledger_fixture.h"
 #include "support/log_capture.h"
 
@@ -93,6 +95,29 @@ TEST_F(ExpenseDataSourceTest, OrderIsNewestFirstThenHigherIdFirst) {
   EXPECT_EQ(stores(source.getAll()), (QStringList{"b", "a", "older"}));
   EXPECT_EQ(stores(source.getByCategoryId("food")), (QStringList{"b", "a", "older"}));
   EXPECT_TRUE(source.getByCategoryId("cafe").empty());
+}
+
+TEST_F(ExpenseDataSourceTest, SpendingRowsAreTheRangesLiveRowsNewestFirstWithWholeAmounts) {
+  const qint64 t = at(2025, 3, 10);
+  add(expense("a", 1500.9, t, "cafe"));
+  Expense excluded = expense("b", -99.5, t);
+  excluded.isExcludedFromBudget = true;
+  add(excluded);
+  add(expense("before", 1, at(2025, 3, 8, 23, 59, 59, 999)));
+  const qint64 gone = add(expense("gone", 1, t));
+  source.remove(gone);
+  const qint64 huge = add(expense("huge", 1, t - 1));
+  db().execute("UPDATE expenses SET amount = 1e30 WHERE id = ?", {huge});
+
+  const auto rows = source.getSpendingRowsByDateRange(local(2025, 3, 9), local(2025, 3, 10, 12));
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].amount, -99);  // toward zero
+  EXPECT_TRUE(rows[0].isExcludedFromBudget);
+  EXPECT_EQ(rows[1].amount, 1500);
+  EXPECT_EQ(rows[1].categoryId, "cafe");
+  EXPECT_EQ(rows[1].date, t);
+  EXPECT_EQ(rows[2].amount, std::numeric_limits<qint64>::max());  // saturates as SQLite's CAST does
+  EXPECT_TRUE(source.getSpendingRowsByDateRange(local(2025, 3, 11), local(2025, 3, 9)).empty());
 }
 
 TEST_F(ExpenseDataSourceTest, NoReadReturnsASoftDeletedExpense) {

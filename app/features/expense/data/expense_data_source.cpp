@@ -86,6 +86,25 @@ std::vector<Expense> ExpenseDataSource::getByDateRange(const QDateTime& start, c
                 {dayStartMillis(localDate(start)), dayStartMillis(localDate(end).addDays(1))}, kNewestFirst);
 }
 
+std::vector<ExpenseSpendingRow> ExpenseDataSource::getSpendingRowsByDateRange(const QDateTime& start,
+                                                                          const QDateTime& end) {
+  std::vector<ExpenseSpendingRow> rows;
+  db().queryEach(QStringLiteral("SELECT id, date, CAST(amount AS INTEGER) AS amount, categoryId, "
+                                "is_excluded_from_budget FROM expenses "
+                                "WHERE date >= ? AND date < ? AND deleted_at IS NULL ORDER BY ") +
+                     kNewestFirst,
+                 {dayStartMillis(localDate(start)), dayStartMillis(localDate(end).addDays(1))}, [&](const Row& row) {
+                   ExpenseSpendingRow r;
+                   r.id = row.value(QStringLiteral("id")).integer().value_or(0);
+                   r.date = row.value(QStringLiteral("date")).integer().value_or(0);
+                   r.amount = row.value(QStringLiteral("amount")).integer().value_or(0);
+                   r.categoryId = row.value(QStringLiteral("categoryId")).text().value_or(QString());
+                   r.isExcludedFromBudget = row.value(QStringLiteral("is_excluded_from_budget")).integer() == 1;
+                   rows.push_back(std::move(r));
+                 });
+  return rows;
+}
+
 std::vector<Expense> ExpenseDataSource::getByCategoryId(const QString& categoryId) {
   return select(QStringLiteral("categoryId = ? AND deleted_at IS NULL"), {categoryId}, kNewestFirst);
 }

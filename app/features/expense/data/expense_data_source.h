@@ -11,6 +11,7 @@
 
 #include "core/clock.h"
 #include "core/row.h"
+#include "features/expense/data/expense_spending_row.h"
 #include "models/expense.h"
 
 namespace brumelo {
@@ -38,6 +39,8 @@ class ExpenseDataSource {
   std::optional<Expense> getById(qint64 id);
   std::vector<Expense> getByDate(const QDateTime& date);
   std::vector<Expense> getByDateRange(const QDateTime& start, const QDateTime& end);
+  // The same live rows (whole days, newest first) as spending rows only.
+  std::vector<ExpenseSpendingRow> getSpendingRowsByDateRange(const QDateTime& start, const QDateTime& end);
   std::vector<Expense> getByCategoryId(const QString& categoryId);
   std::vector<Expense> getByInstallmentGroupId(const QString& groupId);
   std::vector<Expense> getInstallmentsForMonth(int year, int month);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "features/expense/data/expense_spending_row.h"
 #include "core/result.h"
 #include "features/expense/data/expense_data_source.h"
 #include "models/expense.h"
@@ -24,6 +25,9 @@ class ExpenseRepository {
   virtual Result<std::optional<Expense>> getById(qint64 id) = 0;
   virtual Result<std::vector<Expense>> getByDate(const QDateTime& date) = 0;
   virtual Result<std::vector<Expense>> getByDateRange(const QDateTime& start, const QDateTime& end) = 0;
+  // The rows of getByDateRange with only what spending sums need.
+  virtual Result<std::vector<ExpenseSpendingRow>> getSpendingByDateRange(const QDateTime& start,
+                                                                         const QDateTime& end) = 0;
   virtual Result<std::vector<Expense>> getByCategoryId(const QString& categoryId) = 0;
   virtual Result<std::vector<Expense>> getByInstallmentGroupId(const QString& groupId) = 0;
   virtual Result<std::vector<Expense>> getInstallmentsForMonth(int year, int month) = 0;

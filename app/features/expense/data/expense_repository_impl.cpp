@@ -46,6 +46,12 @@ Result<std::vector<Expense>> ExpenseRepositoryImpl::getByDateRange(const QDateTi
   return guardedResult("Failed to fetch expenses by date range", [&] { return dataSource_->getByDateRange(start, end); });
 }
 
+Result<std::vector<ExpenseSpendingRow>> ExpenseRepositoryImpl::getSpendingByDateRange(const QDateTime& start,
+                                                                                      const QDateTime& end) {
+  return guardedResult("Failed to fetch expenses by date range",
+                       [&] { return dataSource_->getSpendingRowsByDateRange(start, end); });
+}
+
 Result<std::vector<Expense>> ExpenseRepositoryImpl::getByCategoryId(const QString& categoryId) {
   return guardedResult("Failed to fetch expenses by category", [&] { return dataSource_->getByCategoryId(categoryId); });
 }

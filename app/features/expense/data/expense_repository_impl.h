@@ -18,6 +18,8 @@ class ExpenseRepositoryImpl : public ExpenseRepository {
   Result<std::optional<Expense>> getById(qint64 id) override;
   Result<std::vector<Expense>> getByDate(const QDateTime& date) override;
   Result<std::vector<Expense>> getByDateRange(const QDateTime& start, const QDateTime& end) override;
+  Result<std::vector<ExpenseSpendingRow>> getSpendingByDateRange(const QDateTime& start,
+                                                                 const QDateTime& end) override;
   Result<std::vector<Expense>> getByCategoryId(const QString& categoryId) override;
   Result<std::vector<Expense>> getByInstallmentGroupId(const QString& groupId) override;
   Result<std::vector<Expense>> getInstallmentsForMonth(int year, int month) override;

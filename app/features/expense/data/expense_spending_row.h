@@ -1,0 +1,16 @@
+#pragma once
+// The few columns of an expense that spending sums need, read without building the whole record.
+#include <QString>
+
+namespace brumelo {
+
+struct ExpenseSpendingRow {
+  qint64 id = 0;
+  qint64 date = 0;    // epoch milliseconds
+  qint64 amount = 0;  // the integer part, toward zero; beyond 64 bits it saturates as SQLite's CAST does
+  QString categoryId;
+  bool isExcludedFromBudget = false;
+  bool operator==(const ExpenseSpendingRow&) const = default;
+};
+
+}  // namespace brumelo
