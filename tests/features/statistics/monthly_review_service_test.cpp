@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "features/budget/budget_ledger_test.h"
 #include "features/budget/domain/category_budget_service.h"
 #include "features/main/presentation/tab_refresh.h"
@@ -130,6 +132,15 @@ TEST(MonthlyReviewEntityTest, ComparesHashesAndWritesEveryFieldThroughItsLists) 
             "topCategories: [CategorySpending(categoryId: food, categoryName: Food, emoji: restaurant, amount: 700, "
             "percentage: 1.0)], overBudgetCategories: [OverBudgetCategory(categoryId: food, categoryName: Food, "
             "emoji: restaurant, spent: 700, budget: 600)])");
+}
+
+TEST_F(MonthlyReviewServiceTest, SumsBeyondSixtyFourBitsStopAtTheEdge) {
+  spend(9e18, calendar::localDateTime(2026, 3, 2));
+  spend(9e18, calendar::localDateTime(2026, 3, 3));
+  const MonthlyReviewEntity result = review(2026, 3);
+  EXPECT_EQ(result.totalSpent, std::numeric_limits<qint64>::max());
+  ASSERT_EQ(result.topCategories.size(), 1u);
+  EXPECT_EQ(result.topCategories[0].amount, std::numeric_limits<qint64>::max());
 }
 
 TEST_F(MonthlyReviewServiceTest, TheLastHalfHourOfTheYearCountsInDecember) {
