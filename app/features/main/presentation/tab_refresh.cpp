@@ -1,5 +1,6 @@
 #include "features/main/presentation/tab_refresh.h"
 
+#include "features/statistics/domain/monthly_review_service.h"
 #include "services/expense_data_version.h"
 
 namespace brumelo {
@@ -13,7 +14,15 @@ const TabRefreshTable& tabRefreshActions() {
   // Tab 3, statistics: invalidate calendarDataProvider and monthlyReviewServiceFutureProvider.
   // Tab 4, more: nothing to refresh.
   // Each entry joins its list as the screen and its providers arrive.
-  static const TabRefreshTable table{};
+  static const TabRefreshTable table = [] {
+    TabRefreshTable actions{};
+    const TabRefreshAction reloadMonthlyReview = [](ProviderContainer& container) {
+      container.invalidate(monthlyReviewServiceFutureProvider);
+    };
+    actions[kDashboardTab].push_back(reloadMonthlyReview);
+    actions[kStatsTab].push_back(reloadMonthlyReview);
+    return actions;
+  }();
   return table;
 }
 
