@@ -6,7 +6,7 @@
 #include "core/calendar.h"
 #include "core/decimal_text.h"
 #include "features/expense/data/expense_repository_provider.h"
-#include "features/statistics/domain/saturating_sum.h"
+#include "core/saturating_add.h"
 #include "services/categories_notifier.h"
 #include "services/category_service.h"
 

@@ -8,7 +8,7 @@
 #include "core/result_guard.h"
 #include "features/expense/data/expense_repository_provider.h"
 #include "features/statistics/domain/category_palette.h"
-#include "features/statistics/domain/saturating_sum.h"
+#include "core/saturating_add.h"
 #include "services/categories_notifier.h"
 #include "services/category_service.h"
 
