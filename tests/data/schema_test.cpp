@@ -170,6 +170,7 @@ TEST_F(SchemaTest, NewFileHasTheDeclaredIndexesAndTheTwoLedgerIndexes) {
       // Added for the date and category reads of the ledger.
       {"idx_expenses_date", {"expenses", false, false}},
       {"idx_expenses_category_date", {"expenses", false, false}},
+      {"idx_expenses_date_spending", {"expenses", false, false}},
   };
   EXPECT_EQ(indexes(db()), expected);
 }

@@ -88,20 +88,34 @@ std::vector<Expense> ExpenseDataSource::getByDateRange(const QDateTime& start, c
 
 std::vector<ExpenseSpendingRow> ExpenseDataSource::getSpendingRowsByDateRange(const QDateTime& start,
                                                                           const QDateTime& end) {
+  // A year holds tens of thousands of rows: read the columns straight off the statement, and share
+  // one QString per category id instead of decoding the same few ids again for every row.
   std::vector<ExpenseSpendingRow> rows;
-  db().queryEach(QStringLiteral("SELECT id, date, CAST(amount AS INTEGER) AS amount, categoryId, "
-                                "is_excluded_from_budget FROM expenses "
-                                "WHERE date >= ? AND date < ? AND deleted_at IS NULL ORDER BY ") +
-                     kNewestFirst,
-                 {dayStartMillis(localDate(start)), dayStartMillis(localDate(end).addDays(1))}, [&](const Row& row) {
-                   ExpenseSpendingRow r;
-                   r.id = row.value(QStringLiteral("id")).integer().value_or(0);
-                   r.date = row.value(QStringLiteral("date")).integer().value_or(0);
-                   r.amount = row.value(QStringLiteral("amount")).integer().value_or(0);
-                   r.categoryId = row.value(QStringLiteral("categoryId")).text().value_or(QString());
-                   r.isExcludedFromBudget = row.value(QStringLiteral("is_excluded_from_budget")).integer() == 1;
-                   rows.push_back(std::move(r));
-                 });
+  std::vector<std::pair<QByteArray, QString>> categoryIds;
+  const auto categoryOf = [&](sqlite3_stmt* statement) -> QString {
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement, 3));
+    if (!bytes) return {};
+    const QByteArrayView raw(bytes, sqlite3_column_bytes(statement, 3));
+    for (const auto& [key, id] : categoryIds) {
+      if (key == raw) return id;
+    }
+    categoryIds.emplace_back(raw.toByteArray(), QString::fromUtf8(raw));
+    return categoryIds.back().second;
+  };
+  db().forEachStatementRow(
+      QStringLiteral("SELECT id, date, CAST(amount AS INTEGER), categoryId, is_excluded_from_budget = 1 "
+                     "FROM expenses WHERE date >= ? AND date < ? AND deleted_at IS NULL ORDER BY ") +
+          kNewestFirst,
+      {dayStartMillis(localDate(start)), dayStartMillis(localDate(end).addDays(1))}, [&](const StatementRun& run) {
+        sqlite3_stmt* statement = run.statement();
+        ExpenseSpendingRow row;
+        row.id = sqlite3_column_int64(statement, 0);
+        row.date = sqlite3_column_int64(statement, 1);
+        row.amount = sqlite3_column_int64(statement, 2);
+        row.categoryId = categoryOf(statement);
+        row.isExcludedFromBudget = sqlite3_column_int(statement, 4) == 1;
+        rows.push_back(std::move(row));
+      });
   return rows;
 }
 
