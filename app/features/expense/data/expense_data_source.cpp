@@ -88,12 +88,23 @@ std::vector<Expense> ExpenseDataSource::getByDateRange(const QDateTime& start, c
 
 std::vector<ExpenseSpendingRow> ExpenseDataSource::getSpendingRowsByDateRange(const QDateTime& start,
                                                                           const QDateTime& end) {
+  return spendingRows(QString(), {dayStartMillis(localDate(start)), dayStartMillis(localDate(end).addDays(1))});
+}
+
+std::vector<ExpenseSpendingRow> ExpenseDataSource::getCategorySpendingRowsByDateRange(const QString& categoryId,
+                                                                                  const QDateTime& start,
+                                                                                  const QDateTime& end) {
+  return spendingRows(QStringLiteral(" AND categoryId = ?"),
+                      {dayStartMillis(localDate(start)), dayStartMillis(localDate(end).addDays(1)), categoryId});
+}
+
+std::vector<ExpenseSpendingRow> ExpenseDataSource::spendingRows(const QString& extraCondition, const SqlArgs& args) {
   std::vector<ExpenseSpendingRow> rows;
   db().queryEach(QStringLiteral("SELECT id, date, CAST(amount AS INTEGER) AS amount, categoryId, "
                                 "is_excluded_from_budget FROM expenses "
-                                "WHERE date >= ? AND date < ? AND deleted_at IS NULL ORDER BY ") +
-                     kNewestFirst,
-                 {dayStartMillis(localDate(start)), dayStartMillis(localDate(end).addDays(1))}, [&](const Row& row) {
+                                "WHERE date >= ? AND date < ? AND deleted_at IS NULL") +
+                     extraCondition + QStringLiteral(" ORDER BY ") + kNewestFirst,
+                 args, [&](const Row& row) {
                    ExpenseSpendingRow r;
                    r.id = row.value(QStringLiteral("id")).integer().value_or(0);
                    r.date = row.value(QStringLiteral("date")).integer().value_or(0);

@@ -76,7 +76,7 @@ Result<std::vector<DailyAmount>> CategoryAnalysisService::getCategoryDailyTrend(
   // The ledger reads whole days, so a range ending earlier on its start's date would still bring
   // that day's rows; a range that ends before it starts has no days at all.
   if (range.end < range.start) return Trend::success({});
-  const auto rows = expenses_->getSpendingByDateRange(range.start, range.end);
+  const auto rows = expenses_->getCategorySpendingByDateRange(categoryId, range.start, range.end);
   if (rows.isFailure()) return Trend::failure(rows.message());
 
   // The local midnights bounding each day of the range, so that a row finds its day by comparing
@@ -96,7 +96,6 @@ Result<std::vector<DailyAmount>> CategoryAnalysisService::getCategoryDailyTrend(
   std::map<qint64, qint64> otherDays;  // local midnight in ms → amount, for rows outside the prepared days
 
   for (const ExpenseSpendingRow& row : rows.data()) {
-    if (row.categoryId != categoryId) continue;
     const auto after = std::upper_bound(bounds.begin(), bounds.end(), row.date);
     const auto index = after - bounds.begin() - 1;
     if (index >= 0 && index < static_cast<qint64>(days.size())) {
