@@ -1,10 +1,24 @@
 #include "bench_ledger.h"
 
+#include <map>
+
 #include "core/calendar.h"
 
 namespace brumelo::bench {
 
 QDateTime ledgerNow() { return calendar::localDateTime(2025, 12, 15, 12); }
+
+sqlite3_stmt* cachedStatement(sqlite3* db, const char* sql) {
+  static std::map<const char*, sqlite3_stmt*> statements;
+  sqlite3_stmt*& s = statements[sql];
+  if (!s) sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+  return s;
+}
+
+QString utf8Column(sqlite3_stmt* statement, int column) {
+  return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
+                           sqlite3_column_bytes(statement, column));
+}
 
 BenchLedger& BenchLedger::instance() {
   static BenchLedger ledger;

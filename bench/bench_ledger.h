@@ -19,6 +19,10 @@
 
 namespace brumelo::bench {
 
+// A statement prepared once per SQL text and kept for the process, for the hand-written baselines.
+sqlite3_stmt* cachedStatement(sqlite3* db, const char* sql);
+QString utf8Column(sqlite3_stmt* statement, int column);
+
 inline constexpr int kLedgerExpenses = 100000;
 inline constexpr int kLedgerCategories = 20;
 inline constexpr int kLedgerFixedExpenses = 15;

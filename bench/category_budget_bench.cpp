@@ -38,17 +38,6 @@ struct DirectEntry {
   qint64 used = 0;
 };
 
-sqlite3_stmt* prepared(sqlite3* db, const char* sql) {
-  static std::map<const char*, sqlite3_stmt*> statements;
-  sqlite3_stmt*& s = statements[sql];
-  if (!s) sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
-  return s;
-}
-
-QString textAt(sqlite3_stmt* s, int i) {
-  return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, i)), sqlite3_column_bytes(s, i));
-}
-
 std::optional<qint64> integerAt(sqlite3_stmt* s, int i) {
   if (sqlite3_column_type(s, i) == SQLITE_NULL) return std::nullopt;
   return sqlite3_column_int64(s, i);
@@ -59,25 +48,25 @@ std::optional<qint64> integerAt(sqlite3_stmt* s, int i) {
 std::vector<DirectEntry> directCategoryBudgets(int year, int month, bool current) {
   sqlite3* db = BudgetLedger::instance().handle();
   std::vector<DirectEntry> entries;
-  sqlite3_stmt* s = prepared(db,
+  sqlite3_stmt* s = bench::cachedStatement(db,
                              "SELECT id, name, emoji, budget_amount FROM categories "
                              "ORDER BY CASE WHEN id = 'other' THEN 1 ELSE 0 END, sortOrder ASC");
-  while (sqlite3_step(s) == SQLITE_ROW) entries.push_back({textAt(s, 0), textAt(s, 1), textAt(s, 2), integerAt(s, 3)});
+  while (sqlite3_step(s) == SQLITE_ROW) entries.push_back({bench::utf8Column(s, 0), bench::utf8Column(s, 1), bench::utf8Column(s, 2), integerAt(s, 3)});
   sqlite3_reset(s);
 
   const calendar::Span span = calendar::monthSpan(year, month);
   QHash<QString, qint64> spent;
-  s = prepared(db,
+  s = bench::cachedStatement(db,
                "SELECT categoryId, SUM(CAST(amount AS INTEGER)) FROM expenses WHERE date >= ? AND date < ? "
                "AND deleted_at IS NULL AND is_excluded_from_budget IS NOT 1 GROUP BY categoryId");
   sqlite3_bind_int64(s, 1, span.start.toMSecsSinceEpoch());
   sqlite3_bind_int64(s, 2, span.end.toMSecsSinceEpoch());
-  while (sqlite3_step(s) == SQLITE_ROW) spent.insert(textAt(s, 0), sqlite3_column_int64(s, 1));
+  while (sqlite3_step(s) == SQLITE_ROW) spent.insert(bench::utf8Column(s, 0), sqlite3_column_int64(s, 1));
   sqlite3_reset(s);
 
   QHash<QString, std::optional<qint64>> past;
   if (!current) {
-    s = prepared(db,
+    s = bench::cachedStatement(db,
                  "SELECT h.category_id, h.budget_amount FROM category_budget_history h "
                  "INNER JOIN (SELECT category_id, MAX(created_at) as max_created FROM category_budget_history "
                  "WHERE deleted_at IS NULL AND created_at <= ? GROUP BY category_id) latest "
@@ -85,7 +74,7 @@ std::vector<DirectEntry> directCategoryBudgets(int year, int month, bool current
                  "WHERE h.deleted_at IS NULL ORDER BY h.id ASC");
     const QByteArray bound = formatTimeText(calendar::localDateTime(year, month + 1, 0, 23, 59, 59)).toUtf8();
     sqlite3_bind_text(s, 1, bound.constData(), static_cast<int>(bound.size()), SQLITE_TRANSIENT);
-    while (sqlite3_step(s) == SQLITE_ROW) past.insert(textAt(s, 0), integerAt(s, 1));
+    while (sqlite3_step(s) == SQLITE_ROW) past.insert(bench::utf8Column(s, 0), integerAt(s, 1));
     sqlite3_reset(s);
   }
   for (DirectEntry& entry : entries) {

@@ -118,6 +118,8 @@ TEST_F(ExpenseDataSourceTest, SpendingRowsAreTheRangesLiveRowsNewestFirstWithWho
   EXPECT_EQ(rows[1].date, t);
   EXPECT_EQ(rows[2].amount, std::numeric_limits<qint64>::max());  // saturates as SQLite's CAST does
   EXPECT_TRUE(source.getSpendingRowsByDateRange(local(2025, 3, 11), local(2025, 3, 9)).empty());
+  EXPECT_EQ(source.getCategorySpendingRowsByDateRange("cafe", local(2025, 3, 9), local(2025, 3, 10, 12)),
+            std::vector{rows[1]});
 }
 
 TEST_F(ExpenseDataSourceTest, NoReadReturnsASoftDeletedExpense) {

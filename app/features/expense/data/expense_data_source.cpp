@@ -88,6 +88,17 @@ std::vector<Expense> ExpenseDataSource::getByDateRange(const QDateTime& start, c
 
 std::vector<ExpenseSpendingRow> ExpenseDataSource::getSpendingRowsByDateRange(const QDateTime& start,
                                                                           const QDateTime& end) {
+  return spendingRows(QString(), {dayStartMillis(localDate(start)), dayStartMillis(localDate(end).addDays(1))});
+}
+
+std::vector<ExpenseSpendingRow> ExpenseDataSource::getCategorySpendingRowsByDateRange(const QString& categoryId,
+                                                                                  const QDateTime& start,
+                                                                                  const QDateTime& end) {
+  return spendingRows(QStringLiteral(" AND categoryId = ?"),
+                      {dayStartMillis(localDate(start)), dayStartMillis(localDate(end).addDays(1)), categoryId});
+}
+
+std::vector<ExpenseSpendingRow> ExpenseDataSource::spendingRows(const QString& extraCondition, const SqlArgs& args) {
   // A year holds tens of thousands of rows: read the columns straight off the statement, and share
   // one QString per category id instead of decoding the same few ids again for every row.
   std::vector<ExpenseSpendingRow> rows;
@@ -104,9 +115,9 @@ std::vector<ExpenseSpendingRow> ExpenseDataSource::getSpendingRowsByDateRange(co
   };
   db().forEachStatementRow(
       QStringLiteral("SELECT id, date, CAST(amount AS INTEGER), categoryId, is_excluded_from_budget = 1 "
-                     "FROM expenses WHERE date >= ? AND date < ? AND deleted_at IS NULL ORDER BY ") +
-          kNewestFirst,
-      {dayStartMillis(localDate(start)), dayStartMillis(localDate(end).addDays(1))}, [&](const StatementRun& run) {
+                     "FROM expenses WHERE date >= ? AND date < ? AND deleted_at IS NULL") +
+          extraCondition + QStringLiteral(" ORDER BY ") + kNewestFirst,
+      args, [&](const StatementRun& run) {
         sqlite3_stmt* statement = run.statement();
         ExpenseSpendingRow row;
         row.id = sqlite3_column_int64(statement, 0);

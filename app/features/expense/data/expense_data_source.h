@@ -41,6 +41,9 @@ class ExpenseDataSource {
   std::vector<Expense> getByDateRange(const QDateTime& start, const QDateTime& end);
   // The same live rows (whole days, newest first) as spending rows only.
   std::vector<ExpenseSpendingRow> getSpendingRowsByDateRange(const QDateTime& start, const QDateTime& end);
+  // Those of one category, found through the category and date index.
+  std::vector<ExpenseSpendingRow> getCategorySpendingRowsByDateRange(const QString& categoryId, const QDateTime& start,
+                                                                     const QDateTime& end);
   std::vector<Expense> getByCategoryId(const QString& categoryId);
   std::vector<Expense> getByInstallmentGroupId(const QString& groupId);
   std::vector<Expense> getInstallmentsForMonth(int year, int month);
@@ -67,6 +70,7 @@ class ExpenseDataSource {
   Database& db();
   QString now() const;
   std::vector<Expense> select(const QString& where, const SqlArgs& args, const QString& orderBy);
+  std::vector<ExpenseSpendingRow> spendingRows(const QString& extraCondition, const SqlArgs& args);
   // Soft-deletes the live rows matching `where`, giving each a cloud id, and pushes the deletes.
   int softDeleteWhere(const QString& where, const SqlArgs& args);
   // Pushes every live row matching `where` (only while the session is active).

@@ -28,6 +28,9 @@ class ExpenseRepository {
   // The rows of getByDateRange with only what spending sums need.
   virtual Result<std::vector<ExpenseSpendingRow>> getSpendingByDateRange(const QDateTime& start,
                                                                          const QDateTime& end) = 0;
+  virtual Result<std::vector<ExpenseSpendingRow>> getCategorySpendingByDateRange(const QString& categoryId,
+                                                                                 const QDateTime& start,
+                                                                                 const QDateTime& end) = 0;
   virtual Result<std::vector<Expense>> getByCategoryId(const QString& categoryId) = 0;
   virtual Result<std::vector<Expense>> getByInstallmentGroupId(const QString& groupId) = 0;
   virtual Result<std::vector<Expense>> getInstallmentsForMonth(int year, int month) = 0;

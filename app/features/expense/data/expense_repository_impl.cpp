@@ -52,6 +52,13 @@ Result<std::vector<ExpenseSpendingRow>> ExpenseRepositoryImpl::getSpendingByDate
                        [&] { return dataSource_->getSpendingRowsByDateRange(start, end); });
 }
 
+Result<std::vector<ExpenseSpendingRow>> ExpenseRepositoryImpl::getCategorySpendingByDateRange(const QString& categoryId,
+                                                                                              const QDateTime& start,
+                                                                                              const QDateTime& end) {
+  return guardedResult("Failed to fetch expenses by date range",
+                       [&] { return dataSource_->getCategorySpendingRowsByDateRange(categoryId, start, end); });
+}
+
 Result<std::vector<Expense>> ExpenseRepositoryImpl::getByCategoryId(const QString& categoryId) {
   return guardedResult("Failed to fetch expenses by category", [&] { return dataSource_->getByCategoryId(categoryId); });
 }
