@@ -179,6 +179,20 @@ void BM_YearlyExpense_Direct(benchmark::State& state) {
   state.counters["total"] = static_cast<double>(directSums(state, monthBuckets(2025)));
 }
 
+// The year's spending rows alone, the read every yearly figure starts from.
+void BM_YearSpendingRead(benchmark::State& state) {
+  auto& ledger = bench::BenchLedger::instance();
+  size_t rows = 0;
+  for (auto _ : state) {
+    const auto read = ledger.expenses()->getSpendingRowsByDateRange(calendar::localDateTime(2025, 1, 1),
+                                                                    calendar::localDateTime(2025, 12, 31));
+    rows = read.size();
+    benchmark::DoNotOptimize(read);
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+}
+
+BENCHMARK(BM_YearSpendingRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MonthlyReview_Service)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MonthlyReview_Direct)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MonthlyTrend_Service)->Unit(benchmark::kMillisecond);

@@ -220,10 +220,11 @@ const QString kInputSourceIndex = QStringLiteral(
 const QString kDateIndex = QStringLiteral("CREATE INDEX IF NOT EXISTS idx_expenses_date ON expenses(date)");
 const QString kCategoryDateIndex =
     QStringLiteral("CREATE INDEX IF NOT EXISTS idx_expenses_category_date ON expenses(categoryId, date)");
-// The spending sums of the statistics read only these columns of a date range; with all of them
-// in the index a year's read never touches the table (about three times faster on 100,000 rows).
+// The spending sums of the statistics read only these columns of a date range, newest first (date,
+// then id): with all of them in the index, in that order, a year's read never touches the table and
+// needs no sort.
 const QString kDateSpendingIndex = QStringLiteral(
-    "CREATE INDEX IF NOT EXISTS idx_expenses_date_spending ON expenses(date, deleted_at, categoryId, amount, "
+    "CREATE INDEX IF NOT EXISTS idx_expenses_date_spending ON expenses(date, id, deleted_at, categoryId, amount, "
     "is_excluded_from_budget)");
 
 struct ColumnMigration {
