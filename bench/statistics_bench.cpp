@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 #include "bench_ledger.h"
@@ -29,6 +30,7 @@ class StatisticsLedger {
   }
 
  private:
+  friend void BM_MonthlyReview_Direct(benchmark::State& state);
   bench::BenchLedger& ledger_ = bench::BenchLedger::instance();
   Clock clock_ = [] { return bench::ledgerNow(); };
   std::shared_ptr<ExpenseRepository> expenses_ =
@@ -67,7 +69,7 @@ std::vector<std::pair<qint64, qint64>> monthBuckets(int year) {
 // One statement: the sums per bucket and category; returns the total of the first `counted`
 // buckets (all of them by default).
 qint64 directSums(benchmark::State& state, const std::vector<std::pair<qint64, qint64>>& buckets,
-                  size_t counted = SIZE_MAX) {
+                  size_t counted = SIZE_MAX, const std::function<void()>& alongside = {}) {
   QStringList values;
   for (size_t i = 0; i < buckets.size(); ++i) {
     values << QStringLiteral("(%1, %2, %3)").arg(i).arg(buckets[i].first).arg(buckets[i].second);
@@ -83,6 +85,7 @@ qint64 directSums(benchmark::State& state, const std::vector<std::pair<qint64, q
   sqlite3_prepare_v2(db, sql.constData(), -1, &s, nullptr);
   qint64 total = 0;
   for (auto _ : state) {
+    if (alongside) alongside();
     total = 0;
     std::vector<qint64> perBucket(buckets.size(), 0);
     while (sqlite3_step(s) == SQLITE_ROW) {
@@ -112,10 +115,14 @@ void BM_MonthlyReview_Service(benchmark::State& state) {
   state.counters["total"] = static_cast<double>(total);
 }
 
+// With the same two budget reads the review makes, as the hand-written side would need them too.
 void BM_MonthlyReview_Direct(benchmark::State& state) {
-  StatisticsLedger::instance();
-  state.counters["total"] =
-      static_cast<double>(directSums(state, dayBuckets(kMonth, kMonth.daysInMonth())));
+  StatisticsLedger& ledger = StatisticsLedger::instance();
+  state.counters["total"] = static_cast<double>(
+      directSums(state, dayBuckets(kMonth, kMonth.daysInMonth()), SIZE_MAX, [&ledger] {
+        benchmark::DoNotOptimize(ledger.budgets_->getBudgetForMonth(kMonth.year(), kMonth.month()));
+        benchmark::DoNotOptimize(ledger.categoryBudgets_->getAllCategoryBudgets(kMonth.year(), kMonth.month()));
+      }));
 }
 
 void BM_MonthlyTrend_Service(benchmark::State& state) {
