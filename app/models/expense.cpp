@@ -1,6 +1,9 @@
 #include "models/expense.h"
 
+#include <QHashFunctions>
+
 #include "core/error.h"
+#include "core/record_value.h"
 #include "core/time_text.h"
 
 namespace brumelo {
@@ -148,6 +151,22 @@ Expense Expense::copyWith(const ExpenseChanges& c) const {
   if (c.isExcludedFromBudget) copy.isExcludedFromBudget = *c.isExcludedFromBudget;
   if (c.updatedAt) copy.updatedAt = c.updatedAt;
   return copy;
+}
+
+QString expenseRecordText(const Expense&) { return QStringLiteral("Instance of 'Expense'"); }
+
+size_t expensesHash(const std::vector<Expense>& expenses, size_t seed) {
+  QtPrivate::QHashCombine combine;
+  seed = combine(seed, qsizetype(expenses.size()));
+  for (const Expense& e : expenses) {
+    seed = record::optionalHash(e.id, seed);
+    seed = combine(seed, e.store);
+    seed = combine(seed, e.amount);
+    seed = combine(seed, e.date);
+    seed = record::optionalHash(e.installmentGroupId, seed);
+    seed = record::optionalHash(e.installmentCurrent, seed);
+  }
+  return seed;
 }
 
 }  // namespace brumelo

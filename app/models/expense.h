@@ -2,6 +2,7 @@
 // One expense: one row of the table `expenses`.
 #include <QDateTime>
 #include <QString>
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -65,5 +66,13 @@ struct Expense {
 
   bool operator==(const Expense&) const = default;
 };
+
+// The expense record has no text form of its own; the records that list expenses name each the
+// way the mobile app's logs do.
+QString expenseRecordText(const Expense& expense);
+
+// A hash of a list of expenses over the fields that tell installments apart, which equal
+// expenses share, so the hash agrees with equality.
+size_t expensesHash(const std::vector<Expense>& expenses, size_t seed = 0);
 
 }  // namespace brumelo

@@ -4,31 +4,10 @@
 
 #include "core/overloaded.h"
 #include "core/record_value.h"
+#include "models/expense.h"
 #include "models/purchase_item.h"
 
 namespace brumelo {
-namespace {
-
-// The expense record has no text form of its own; logs name it the way the mobile app does.
-QString budgetSettingsExpenseText(const Expense&) { return QStringLiteral("Instance of 'Expense'"); }
-
-// The expense record has no hash of its own: the fields that tell installments apart, which equal
-// expenses share, so the hash agrees with equality.
-size_t budgetSettingsExpensesHash(const std::vector<Expense>& expenses, size_t seed) {
-  QtPrivate::QHashCombine combine;
-  seed = combine(seed, qsizetype(expenses.size()));
-  for (const Expense& e : expenses) {
-    seed = record::optionalHash(e.id, seed);
-    seed = combine(seed, e.store);
-    seed = combine(seed, e.amount);
-    seed = combine(seed, e.date);
-    seed = record::optionalHash(e.installmentGroupId, seed);
-    seed = record::optionalHash(e.installmentCurrent, seed);
-  }
-  return seed;
-}
-
-}  // namespace
 
 QString BudgetSettingsUiState::toString() const {
   using record::text;
@@ -45,7 +24,7 @@ QString BudgetSettingsUiState::toString() const {
                    record::listText(l.fixedExpenses, [](const FixedExpense& f) { return f.toString(); }) +
                    QStringLiteral(", totalFixedExpense: ") + text(l.totalFixedExpense) +
                    QStringLiteral(", isFixedExpensesLoading: ") + text(l.isFixedExpensesLoading) +
-                   QStringLiteral(", installments: ") + record::listText(l.installments, budgetSettingsExpenseText) +
+                   QStringLiteral(", installments: ") + record::listText(l.installments, expenseRecordText) +
                    QStringLiteral(", totalInstallment: ") + text(l.totalInstallment) +
                    QStringLiteral(", isInstallmentsLoading: ") + text(l.isInstallmentsLoading) + u')';
           },
@@ -69,7 +48,7 @@ size_t qHash(const BudgetSettingsUiState& state, size_t seed) {
     h = record::listHash(l->fixedExpenses, h);
     h = combine(h, l->totalFixedExpense);
     h = combine(h, l->isFixedExpensesLoading);
-    h = budgetSettingsExpensesHash(l->installments, h);
+    h = expensesHash(l->installments, h);
     h = combine(h, l->totalInstallment);
     return combine(h, l->isInstallmentsLoading);
   }
