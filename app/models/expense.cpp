@@ -155,17 +155,21 @@ Expense Expense::copyWith(const ExpenseChanges& c) const {
 
 QString expenseRecordText(const Expense&) { return QStringLiteral("Instance of 'Expense'"); }
 
+size_t expenseHash(const Expense& e, size_t seed) {
+  QtPrivate::QHashCombine combine;
+  seed = record::optionalHash(e.id, seed);
+  seed = combine(seed, e.store);
+  seed = combine(seed, e.amount);
+  seed = combine(seed, e.categoryId);
+  seed = combine(seed, e.date);
+  seed = record::optionalHash(e.installmentGroupId, seed);
+  return record::optionalHash(e.installmentCurrent, seed);
+}
+
 size_t expensesHash(const std::vector<Expense>& expenses, size_t seed) {
   QtPrivate::QHashCombine combine;
   seed = combine(seed, qsizetype(expenses.size()));
-  for (const Expense& e : expenses) {
-    seed = record::optionalHash(e.id, seed);
-    seed = combine(seed, e.store);
-    seed = combine(seed, e.amount);
-    seed = combine(seed, e.date);
-    seed = record::optionalHash(e.installmentGroupId, seed);
-    seed = record::optionalHash(e.installmentCurrent, seed);
-  }
+  for (const Expense& e : expenses) seed = expenseHash(e, seed);
   return seed;
 }
 

@@ -71,8 +71,9 @@ struct Expense {
 // way the mobile app's logs do.
 QString expenseRecordText(const Expense& expense);
 
-// A hash of a list of expenses over the fields that tell installments apart, which equal
-// expenses share, so the hash agrees with equality.
+// A hash over the fields that tell expenses (installments included) apart, which equal expenses
+// share, so the hash agrees with equality.
+size_t expenseHash(const Expense& expense, size_t seed = 0);
 size_t expensesHash(const std::vector<Expense>& expenses, size_t seed = 0);
 
 }  // namespace brumelo

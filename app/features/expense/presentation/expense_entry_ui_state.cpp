@@ -13,13 +13,6 @@ void apply(T& field, const std::optional<T>& change) {
   if (change) field = *change;
 }
 
-// The expense record has no hash of its own; these fields tell loaded expenses apart well enough,
-// and equal expenses hash alike since they are a part of the record's equality.
-size_t expenseHash(const Expense& e, size_t seed) {
-  seed = record::optionalHash(e.id, seed);
-  return qHashMulti(seed, e.store, e.amount, e.categoryId, e.date, e.installmentGroupId.value_or(QString()));
-}
-
 size_t itemsHash(const std::vector<PurchaseItem>& items, size_t seed) {
   QtPrivate::QHashCombine combine;
   seed = combine(seed, qsizetype(items.size()));
@@ -89,7 +82,7 @@ QString ExpenseEntryUiState::toString() const {
                    text(r.errorMessage) + QStringLiteral(", editingExpenseId: ") + text(r.editingExpenseId) +
                    // The expense record has no text form of its own.
                    QStringLiteral(", originalExpense: ") +
-                   (r.originalExpense ? QStringLiteral("Instance of 'Expense'") : QStringLiteral("null")) +
+                   (r.originalExpense ? expenseRecordText(*r.originalExpense) : QStringLiteral("null")) +
                    QStringLiteral(", registerAsFixedExpense: ") + text(r.registerAsFixedExpense) +
                    QStringLiteral(", savedDateBeforeFixedExpense: ") + text(r.savedDateBeforeFixedExpense) +
                    QStringLiteral(", installmentMonths: ") + text(r.installmentMonths) +
