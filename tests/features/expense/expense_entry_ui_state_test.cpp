@@ -1,10 +1,10 @@
-#include "features/expense/presentation/expense_entry_ui_state.h"
+#include "features/expense_entry/presentation/expense_entry_ui_state.h"
 
 #include <gtest/gtest.h>
 
 #include "core/calendar.h"
 #include "core/record_value.h"
-#include "features/expense/presentation/expense_amount_text.h"
+#include "features/expense_entry/presentation/expense_amount_text.h"
 
 namespace brumelo {
 namespace {

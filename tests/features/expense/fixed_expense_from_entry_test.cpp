@@ -1,4 +1,4 @@
-#include "features/expense/presentation/fixed_expense_from_entry.h"
+#include "features/expense_entry/presentation/fixed_expense_from_entry.h"
 
 #include <gtest/gtest.h>
 

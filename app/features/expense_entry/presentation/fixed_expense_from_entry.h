@@ -5,8 +5,8 @@
 #include <QString>
 #include <optional>
 
-#include "features/expense/presentation/expense_entry_ui_state.h"
-#include "features/expense/presentation/fixed_expense_change_info.h"
+#include "features/expense_entry/presentation/expense_entry_ui_state.h"
+#include "features/expense_entry/presentation/fixed_expense_change_info.h"
 
 namespace brumelo {
 

@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "features/expense/presentation/fixed_expense_change_info.h"
+#include "features/expense_entry/presentation/fixed_expense_change_info.h"
 #include "models/category.h"
 #include "models/expense.h"
 #include "models/purchase_item.h"

@@ -1,4 +1,4 @@
-#include "features/expense/presentation/expense_amount_text.h"
+#include "features/expense_entry/presentation/expense_amount_text.h"
 
 #include <limits>
 

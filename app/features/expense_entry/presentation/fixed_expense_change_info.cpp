@@ -1,4 +1,4 @@
-#include "features/expense/presentation/fixed_expense_change_info.h"
+#include "features/expense_entry/presentation/fixed_expense_change_info.h"
 
 #include <QHashFunctions>
 

@@ -1,4 +1,4 @@
-#include "features/expense/presentation/expense_entry_ui_state.h"
+#include "features/expense_entry/presentation/expense_entry_ui_state.h"
 
 #include <QHashFunctions>
 
