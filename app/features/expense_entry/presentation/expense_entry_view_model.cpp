@@ -1,0 +1,235 @@
+#include "features/expense_entry/presentation/expense_entry_view_model.h"
+
+#include "core/async.h"
+#include "core/error.h"
+#include "core/log.h"
+#include "core/log_categories.h"
+#include "core/overloaded.h"
+#include "features/expense/data/expense_repository_provider.h"
+#include "features/expense/domain/installment_service.h"
+#include "features/fixed_expense/domain/fixed_expense_service.h"
+#include "models/purchase_item.h"
+#include "services/category_service.h"
+
+namespace brumelo {
+
+namespace ee = expense_entry;
+
+const StateHolderProvider<ExpenseEntryViewModel> expenseEntryViewModelProvider{
+    "expenseEntryViewModelProvider",
+    [](Ref& ref) {
+      // Read, not watched: a changed category list must not replace the form
+      // being edited.
+      std::shared_ptr<CategoryService> categories = ref.read(categoryServiceProvider);
+      auto loader = [categories]() -> QCoro::Task<std::vector<Category>> { co_return categories->getCategories(); };
+      return std::make_shared<ExpenseEntryViewModel>(ref.watch(expenseRepositoryProvider),
+                                                     ref.watch(fixedExpenseServiceProvider),
+                                                     ref.watch(installmentServiceProvider), std::move(loader));
+    },
+    Lifetime::autoDispose};
+
+ExpenseEntryViewModel::ExpenseEntryViewModel(std::shared_ptr<ExpenseRepository> repository,
+                                             std::shared_ptr<FixedExpenseService> fixedExpenseService,
+                                             std::shared_ptr<InstallmentService> installmentService,
+                                             CategoryLoader loadCategories, Clock clock)
+    : StateHolder<ExpenseEntryUiState>(ExpenseEntryUiState::loading()),
+      repository_(std::move(repository)),
+      fixedExpenseService_(std::move(fixedExpenseService)),
+      installmentService_(std::move(installmentService)),
+      loadCategories_(std::move(loadCategories)),
+      clock_(std::move(clock)) {
+  runGuarded(this->loadCategories());
+}
+
+QCoro::Task<> ExpenseEntryViewModel::onIntent(ExpenseEntryIntent intent) {
+  if (const auto* load = std::get_if<ee::LoadExpenseForEdit>(&intent)) {
+    co_await loadExpenseForEdit(load->expenseId);
+    co_return;
+  }
+  // A field edit also clears the last save message.
+  const auto editField = [this](Changes changes) {
+    changes.errorMessage = std::optional<QString>();
+    changeReady([&](const Ready&) -> std::optional<Changes> { return changes; });
+  };
+  std::visit(overloaded{
+                 [&](const ee::UpdateAmount& i) { editField({.amount = i.amount}); },
+                 [&](const ee::UpdateStore& i) { editField({.store = i.store}); },
+                 [&](const ee::SelectCategory& i) { editField({.categoryId = i.categoryId}); },
+                 [&](const ee::SelectDate& i) { editField({.date = i.date}); },
+                 [&](const ee::UpdateMemo& i) { editField({.memo = i.memo}); },
+                 [&](const ee::SetPurchaseItems& i) { editField({.items = i.items}); },
+                 [&](const ee::SelectInstallment& i) {
+                   changeReady([&](const Ready& form) -> std::optional<Changes> {
+                     // A stored single payment stays one: months without a series
+                     // would leave one row claiming to be part of an installment
+                     // purchase that does not exist.
+                     if (form.editingExpenseId && !form.installmentGroupId) return std::nullopt;
+                     return Changes{.errorMessage = std::optional<QString>(),
+                                    .installmentMonths = std::optional<int>(i.months)};
+                   });
+                 },
+                 [&](const ee::ClearInstallment&) { editField({.installmentMonths = std::optional<int>()}); },
+                 [&](const ee::ToggleRegisterAsFixedExpense& i) { toggleRegisterAsFixedExpense(i.value); },
+                 [&](const ee::ConfirmUnlinkFixedExpense&) {
+                   changeReady([&](const Ready& form) -> std::optional<Changes> {
+                     return Changes{.date = form.savedDateBeforeFixedExpense.value_or(form.date),
+                                    .errorMessage = std::optional<QString>(),
+                                    .registerAsFixedExpense = false,
+                                    .savedDateBeforeFixedExpense = std::optional<QDateTime>(),
+                                    .showUnlinkFixedExpenseWarning = false};
+                   });
+                 },
+                 [&](const ee::DismissUnlinkWarning&) {
+                   changeReady([&](const Ready&) -> std::optional<Changes> {
+                     return Changes{.showUnlinkFixedExpenseWarning = false};
+                   });
+                 },
+                 [&](const ee::ToggleExcludedFromBudget& i) { toggleExcludedFromBudget(i.value); },
+                 [&](const ee::ConfirmBudgetExclusionChange&) {
+                   changeReady([&](const Ready& form) -> std::optional<Changes> {
+                     return Changes{.isExcludedFromBudget = form.pendingBudgetExclusionValue,
+                                    .showBudgetExclusionDialog = false};
+                   });
+                 },
+                 [&](const ee::DismissBudgetExclusionDialog&) {
+                   changeReady([&](const Ready&) -> std::optional<Changes> {
+                     return Changes{.showBudgetExclusionDialog = false};
+                   });
+                 },
+                 [&](const ee::SetInputSource& i) {
+                   changeReady([&](const Ready&) -> std::optional<Changes> {
+                     return Changes{.inputSource = std::optional<ExpenseInputSource>(i.source),
+                                    .aiSuggestedCategoryId = i.aiSuggestedCategoryId};
+                   });
+                 },
+                 [&](const ee::LoadExpenseForEdit&) {},
+                 // Saving and updating come with the save work.
+                 [&](const ee::SaveExpense&) {},
+                 [&](const ee::UpdateExpense&) {},
+             },
+             intent);
+}
+
+void ExpenseEntryViewModel::changeReady(const std::function<std::optional<Changes>(const Ready&)>& changes) {
+  const Ready* form = state().as<Ready>();
+  if (!form) return;
+  const std::optional<Changes> change = changes(*form);
+  if (change) setState(form->copyWith(*change));
+}
+
+void ExpenseEntryViewModel::toggleRegisterAsFixedExpense(bool value) {
+  changeReady([&](const Ready& form) -> std::optional<Changes> {
+    if (value) {
+      // A row of an installment series repeats by its series, never as a fixed
+      // expense.
+      if (form.installmentGroupId) return std::nullopt;
+      return Changes{.errorMessage = std::optional<QString>(),
+                     .registerAsFixedExpense = true,
+                     .savedDateBeforeFixedExpense = std::optional<QDateTime>(form.date),
+                     .installmentMonths = std::optional<int>()};
+    }
+    if (form.originalIsFixedExpense) {
+      return Changes{.errorMessage = std::optional<QString>(), .showUnlinkFixedExpenseWarning = true};
+    }
+    return Changes{.date = form.savedDateBeforeFixedExpense.value_or(form.date),
+                   .errorMessage = std::optional<QString>(),
+                   .registerAsFixedExpense = false,
+                   .savedDateBeforeFixedExpense = std::optional<QDateTime>()};
+  });
+}
+
+void ExpenseEntryViewModel::toggleExcludedFromBudget(bool value) {
+  changeReady([&](const Ready& form) -> std::optional<Changes> {
+    // The fixed expense and its other rows follow this switch, so the user
+    // confirms it first.
+    if (form.fixedExpenseId && !form.fixedExpenseId->isEmpty()) {
+      return Changes{.showBudgetExclusionDialog = true, .pendingBudgetExclusionValue = value};
+    }
+    return Changes{.errorMessage = std::optional<QString>(), .isExcludedFromBudget = value};
+  });
+}
+
+ExpenseEntryUiState::Ready ExpenseEntryViewModel::blankForm(std::vector<Category> categories) const {
+  Ready form;
+  form.date = clock_();
+  form.categories = std::move(categories);
+  return form;
+}
+
+QCoro::Task<> ExpenseEntryViewModel::loadCategories() {
+  const auto alive = aliveWatch();
+  std::vector<Category> categories;
+  std::exception_ptr failure;
+  try {
+    categories = co_await loadCategories_();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (expired(alive)) co_return;
+  if (failure) {
+    setState(ExpenseEntryUiState::error(QStringLiteral("Failed to load categories: ") + errorText(failure)));
+    co_return;
+  }
+  // An expense load may have finished during the wait: its form stays, with the
+  // fresh list.
+  if (const Ready* form = state().as<Ready>()) {
+    setState(form->copyWith({.categories = std::move(categories)}));
+  } else {
+    setState(blankForm(std::move(categories)));
+  }
+}
+
+QCoro::Task<> ExpenseEntryViewModel::loadExpenseForEdit(qint64 expenseId) {
+  const auto alive = aliveWatch();
+  setState(ExpenseEntryUiState::loading());
+  std::vector<Category> categories;
+  std::optional<Result<std::optional<Expense>>> loaded;
+  std::exception_ptr failure;
+  try {
+    categories = co_await loadCategories_();
+    if (expired(alive)) co_return;
+    loaded = repository_->getById(expenseId);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (expired(alive)) co_return;
+  if (failure) {
+    setState(ExpenseEntryUiState::error(QStringLiteral("Failed to load expense: ") + errorText(failure)));
+    co_return;
+  }
+  if (loaded->isFailure()) {
+    setState(ExpenseEntryUiState::error(loaded->message()));
+    co_return;
+  }
+  const std::optional<Expense>& stored = loaded->data();
+  if (!stored) {
+    setState(ExpenseEntryUiState::error(QStringLiteral("Expense not found")));
+    co_return;
+  }
+  const Expense& expense = *stored;
+  logLine(lcExpenseEntry(), QStringLiteral("[ExpenseEntry] _loadExpenseForEdit - data.store=\"") + expense.store +
+                                QStringLiteral("\", data.amount=") + jsonRealText(expense.amount));
+  Ready form;
+  form.amount = static_cast<qint64>(expense.amount);  // the fraction dropped toward zero
+  form.store = expense.store;
+  form.categoryId = expense.categoryId;
+  form.date = QDateTime::fromMSecsSinceEpoch(expense.date);
+  form.memo = expense.memo.value_or(QString());
+  form.items = expense.items.value_or(std::vector<PurchaseItem>{});
+  form.categories = std::move(categories);
+  form.editingExpenseId = expenseId;
+  form.originalExpense = expense;
+  // The link, not the flag, tells whether the row belongs to a fixed expense.
+  form.registerAsFixedExpense = expense.fixedExpenseId.has_value();
+  form.originalIsFixedExpense = form.registerAsFixedExpense;
+  if (expense.isInstallment) form.installmentMonths = expense.installmentMonths;
+  form.installmentGroupId = expense.installmentGroupId;
+  form.installmentCurrent = expense.installmentCurrent;
+  form.isEarlyPayoff = expense.isEarlyPayoff;
+  form.isFixedExpense = expense.isFixedExpense;
+  form.fixedExpenseId = expense.fixedExpenseId;
+  form.isExcludedFromBudget = expense.isExcludedFromBudget;
+  setState(std::move(form));
+}
+
+}  // namespace brumelo

@@ -1,0 +1,58 @@
+#pragma once
+// The expense entry form of one entry screen: loads the categories and, for an
+// edit, the stored expense, and applies the screen's edits to the form.
+#include <QCoroTask>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/clock.h"
+#include "core/providers/state_provider.h"
+#include "features/expense_entry/presentation/expense_entry_intent.h"
+#include "features/expense_entry/presentation/expense_entry_ui_state.h"
+#include "models/category.h"
+
+namespace brumelo {
+
+class ExpenseRepository;
+class FixedExpenseService;
+class InstallmentService;
+
+class ExpenseEntryViewModel : public StateHolder<ExpenseEntryUiState> {
+ public:
+  // Reads the category list; a test holds it back to finish the two loads in
+  // either order.
+  using CategoryLoader = std::function<QCoro::Task<std::vector<Category>>()>;
+
+  // Starts in loading and begins the category load at once.
+  ExpenseEntryViewModel(std::shared_ptr<ExpenseRepository> repository,
+                        std::shared_ptr<FixedExpenseService> fixedExpenseService,
+                        std::shared_ptr<InstallmentService> installmentService, CategoryLoader loadCategories,
+                        Clock clock = systemClock());
+
+  // Completes when the intent's handler has completed; never throws.
+  QCoro::Task<> onIntent(ExpenseEntryIntent intent);
+
+ private:
+  using Ready = ExpenseEntryUiState::Ready;
+  using Changes = ExpenseEntryUiState::ReadyChanges;
+
+  QCoro::Task<> loadCategories();
+  QCoro::Task<> loadExpenseForEdit(qint64 expenseId);
+  // Applies `changes` when the form is shown; any other state ignores the edit.
+  void changeReady(const std::function<std::optional<Changes>(const Ready&)>& changes);
+  void toggleRegisterAsFixedExpense(bool value);
+  void toggleExcludedFromBudget(bool value);
+  Ready blankForm(std::vector<Category> categories) const;
+
+  std::shared_ptr<ExpenseRepository> repository_;
+  std::shared_ptr<FixedExpenseService> fixedExpenseService_;
+  std::shared_ptr<InstallmentService> installmentService_;
+  CategoryLoader loadCategories_;
+  Clock clock_;
+};
+
+// One fresh view model for each opening of the entry screen.
+extern const StateHolderProvider<ExpenseEntryViewModel> expenseEntryViewModelProvider;
+
+}  // namespace brumelo
