@@ -247,6 +247,34 @@ TEST_F(ExpenseEntryViewModelTest, StoredRowsKeepTheirKindWhileEdited) {
   EXPECT_EQ(form(*series), before);
 }
 
+TEST_F(ExpenseEntryViewModelTest, InstallmentOperationsReachTheSeriesAndLeaveTheForm) {
+  std::vector<Expense> series;
+  for (int n = 1; n <= 3; ++n) {
+    Expense row = plain();
+    row.amount = 10000;
+    row.isInstallment = true;
+    row.installmentMonths = 3;
+    row.installmentCurrent = n;
+    row.installmentGroupId = "group-1";
+    series.push_back(row);
+  }
+  ASSERT_TRUE(repository()->saveAll(series).isSuccess());
+  auto vm = readyViewModel();
+  const ExpenseEntryUiState before = vm->state();
+
+  const std::optional<EarlyPayoffInfo> info = vm->getEarlyPayoffInfo(1, "group-1");
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->remainingCount, 2);
+  EXPECT_EQ(vm->getEarlyPayoffInfo(3, "group-1"), std::nullopt);
+  EXPECT_EQ(vm->getEarlyPayoffInfo(1, "no-such-group"), std::nullopt);
+
+  const Result<EarlyPayoffResult> payoff = vm->completeEarlyPayoff(2, "group-1");
+  ASSERT_TRUE(payoff.isSuccess());
+  EXPECT_EQ(payoff.data().deletedCount, 1);
+  EXPECT_EQ(vm->deleteInstallmentGroup("group-1").data(), 2);
+  EXPECT_EQ(vm->state(), before);
+}
+
 TEST_F(ExpenseEntryViewModelTest, ProviderGivesEachScreenAFreshViewModel) {
   {
     auto sub = container().listen(expenseEntryViewModelProvider, [](auto&&...) {});

@@ -46,6 +46,10 @@ QCoro::Task<> ExpenseEntryViewModel::onIntent(ExpenseEntryIntent intent) {
     co_await loadExpenseForEdit(load->expenseId);
     co_return;
   }
+  applyEdit(intent);
+}
+
+void ExpenseEntryViewModel::applyEdit(const ExpenseEntryIntent& intent) {
   // A field edit also clears the last save message.
   const auto editField = [this](Changes changes) {
     changes.errorMessage = std::optional<QString>();
@@ -108,6 +112,21 @@ QCoro::Task<> ExpenseEntryViewModel::onIntent(ExpenseEntryIntent intent) {
                  [&](const ee::UpdateExpense&) {},
              },
              intent);
+}
+
+std::optional<EarlyPayoffInfo> ExpenseEntryViewModel::getEarlyPayoffInfo(int currentInstallment,
+                                                                         const QString& groupId) {
+  const Result<std::vector<Expense>> series = repository_->getByInstallmentGroupId(groupId);
+  if (series.isFailure()) return std::nullopt;
+  return earlyPayoffInfoOf(series.data(), currentInstallment);
+}
+
+Result<EarlyPayoffResult> ExpenseEntryViewModel::completeEarlyPayoff(int currentInstallment, const QString& groupId) {
+  return repository_->completeEarlyPayoff(currentInstallment, groupId);
+}
+
+Result<int> ExpenseEntryViewModel::deleteInstallmentGroup(const QString& groupId) {
+  return repository_->deleteInstallmentGroup(groupId);
 }
 
 void ExpenseEntryViewModel::changeReady(const std::function<std::optional<Changes>(const Ready&)>& changes) {

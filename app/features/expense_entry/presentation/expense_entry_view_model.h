@@ -8,6 +8,8 @@
 
 #include "core/clock.h"
 #include "core/providers/state_provider.h"
+#include "core/result.h"
+#include "features/expense/domain/early_payoff_info.h"
 #include "features/expense_entry/presentation/expense_entry_intent.h"
 #include "features/expense_entry/presentation/expense_entry_ui_state.h"
 #include "models/category.h"
@@ -17,6 +19,7 @@ namespace brumelo {
 class ExpenseRepository;
 class FixedExpenseService;
 class InstallmentService;
+struct EarlyPayoffResult;
 
 class ExpenseEntryViewModel : public StateHolder<ExpenseEntryUiState> {
  public:
@@ -33,12 +36,20 @@ class ExpenseEntryViewModel : public StateHolder<ExpenseEntryUiState> {
   // Completes when the intent's handler has completed; never throws.
   QCoro::Task<> onIntent(ExpenseEntryIntent intent);
 
+  // The installment operations of a loaded series row; none of them changes the state.
+  // The preview, or nothing when the series cannot be read or no later installment is left.
+  std::optional<EarlyPayoffInfo> getEarlyPayoffInfo(int currentInstallment, const QString& groupId);
+  Result<EarlyPayoffResult> completeEarlyPayoff(int currentInstallment, const QString& groupId);
+  Result<int> deleteInstallmentGroup(const QString& groupId);
+
  private:
   using Ready = ExpenseEntryUiState::Ready;
   using Changes = ExpenseEntryUiState::ReadyChanges;
 
   QCoro::Task<> loadCategories();
   QCoro::Task<> loadExpenseForEdit(qint64 expenseId);
+  // The intents that change the form at once, without waiting for anything.
+  void applyEdit(const ExpenseEntryIntent& intent);
   // Applies `changes` when the form is shown; any other state ignores the edit.
   void changeReady(const std::function<std::optional<Changes>(const Ready&)>& changes);
   void toggleRegisterAsFixedExpense(bool value);
