@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "features/budget/budget_ledger_test.h"
+#include "features/budget/data/monthly_budget_history.h"
 
 namespace brumelo {
 namespace {
@@ -120,6 +121,25 @@ TEST_F(MonthTransitionTest, AnUnreadableMonthOrAFailedQueryLeavesTheKeyForTheNex
   EXPECT_EQ(result.message(), "월 전환 처리 실패: Failed to fetch expenses by date range");
   EXPECT_EQ(preferences->getString("last_checked_month"), "2025-12");
   EXPECT_TRUE(archived().empty());
+}
+
+}  // namespace
+}  // namespace brumelo
+
+namespace brumelo {
+namespace {
+
+TEST(MonthlyBudgetHistoryTest, TextFormLeavesOutTheIdAndTheSavedAmount) {
+  MonthlyBudgetHistory history;
+  history.id = 7;
+  history.year = 2024;
+  history.month = 3;
+  history.budget = 500000;
+  history.saved = 500000;
+  history.status = MonthlyBudgetStatus::saved;
+  EXPECT_EQ(history.toString(),
+            "MonthlyBudgetHistory(year: 2024, month: 3, budget: 500000, spent: 0, status: MonthlyBudgetStatus.saved)");
+  EXPECT_EQ(monthlyBudgetStatusText(MonthlyBudgetStatus::overspent), "MonthlyBudgetStatus.overspent");
 }
 
 }  // namespace

@@ -27,4 +27,13 @@ MonthlyBudgetHistory MonthlyBudgetHistory::fromMap(const Row& row) {
                               monthlyBudgetStatusFromString(*status.text())};
 }
 
+QString MonthlyBudgetHistory::toString() const {
+  return QStringLiteral("MonthlyBudgetHistory(year: %1, month: %2, budget: %3, spent: %4, status: %5)")
+      .arg(year)
+      .arg(month)
+      .arg(budget)
+      .arg(spent)
+      .arg(monthlyBudgetStatusText(status));
+}
+
 }  // namespace brumelo

@@ -22,6 +22,9 @@ struct MonthlyBudgetHistory {
   Row toMap() const;
   // Throws AppException unless the six columns hold integers and text.
   static MonthlyBudgetHistory fromMap(const Row& row);
+  // "MonthlyBudgetHistory(year: 2024, month: 3, budget: 500000, spent: 0, status:
+  // MonthlyBudgetStatus.saved)"; the id and the saved amount are not written.
+  QString toString() const;
 
   bool operator==(const MonthlyBudgetHistory&) const = default;
 };

@@ -16,6 +16,10 @@ QString monthlyBudgetStatusName(MonthlyBudgetStatus status) {
   return QStringLiteral("unknown");
 }
 
+QString monthlyBudgetStatusText(MonthlyBudgetStatus status) {
+  return QStringLiteral("MonthlyBudgetStatus.") + monthlyBudgetStatusName(status);
+}
+
 MonthlyBudgetStatus monthlyBudgetStatusFromString(const QString& name) {
   for (MonthlyBudgetStatus status : kStatuses) {
     if (monthlyBudgetStatusName(status) == name) return status;

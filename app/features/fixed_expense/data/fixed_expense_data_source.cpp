@@ -17,10 +17,10 @@ const QString kFixedExpenseColumns = QStringLiteral(
     "id, name, amount, payment_day, category_id, is_active, last_registered_month, skipped_months, "
     "is_excluded_from_budget, created_at");
 
-// Every writer goes through here, so that no row holds a day the month arithmetic cannot place.
 const QString kSelectFixedExpenses =
     QStringLiteral("SELECT ") + kFixedExpenseColumns + QStringLiteral(" FROM fixed_expenses WHERE ");
 
+// Every writer goes through here, so that no row holds a day the month arithmetic cannot place.
 void requireValidPaymentDay(const FixedExpense& fixedExpense) {
   if (fixedExpense.paymentDay < 1 || fixedExpense.paymentDay > 31) {
     throw AppException(QStringLiteral("Payment day must be between 1 and 31"));

@@ -1,5 +1,7 @@
 #include "features/fixed_expense/domain/fixed_expense_service.h"
 
+#include <QtNumeric>
+
 #include "core/calendar.h"
 #include "core/error.h"
 #include "core/log.h"
@@ -186,7 +188,7 @@ Result<qint64> FixedExpenseService::getEffectiveAmountForMonth(int year, int mon
       fixedServiceLog(f.name + QStringLiteral(" 스킵됨"));
       continue;
     }
-    if (__builtin_add_overflow(total, f.amount, &total)) {
+    if (qAddOverflow(total, f.amount, &total)) {
       return Result<qint64>::failure(
           QStringLiteral("Failed to calculate fixed expense total"),
           std::make_exception_ptr(AppException(QStringLiteral("Fixed expense total does not fit in 64 bits"))));
