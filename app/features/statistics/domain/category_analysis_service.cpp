@@ -8,6 +8,7 @@
 #include "features/budget/domain/category_budget_service.h"
 #include "features/expense/data/expense_repository_provider.h"
 #include "features/statistics/domain/category_totals.h"
+#include "features/statistics/domain/day_bounds.h"
 #include "services/categories_notifier.h"
 #include "services/category_service.h"
 
@@ -81,25 +82,14 @@ Result<std::vector<DailyAmount>> CategoryAnalysisService::getCategoryDailyTrend(
 
   // The local midnights bounding each day of the range, so that a row finds its day by comparing
   // milliseconds rather than converting its time.
-  const qint64 dayCount = DateRangeHelper::getDaysInRange(range);
-  const QDate first = range.start.toLocalTime().date();
-  std::vector<QDateTime> days;
-  std::vector<qint64> bounds;
-  days.reserve(dayCount);
-  bounds.reserve(dayCount + 1);
-  for (qint64 i = 0; i <= dayCount; ++i) {
-    const QDateTime midnight = calendar::startOfDay(first.addDays(i));
-    if (i < dayCount) days.push_back(midnight);
-    bounds.push_back(midnight.toMSecsSinceEpoch());
-  }
-  std::vector<qint64> amounts(days.size(), 0);
+  const DayBounds bounds(range.start.toLocalTime().date(), static_cast<int>(DateRangeHelper::getDaysInRange(range)));
+  std::vector<qint64> amounts(static_cast<size_t>(bounds.dayCount()), 0);
   std::map<qint64, qint64> otherDays;  // local midnight in ms → amount, for rows outside the prepared days
 
   for (const ExpenseSpendingRow& row : rows.data()) {
-    const auto after = std::upper_bound(bounds.begin(), bounds.end(), row.date);
-    const auto index = after - bounds.begin() - 1;
-    if (index >= 0 && index < static_cast<qint64>(days.size())) {
-      amounts[index] = saturatingAdd(amounts[index], row.amount);
+    const int index = bounds.indexOf(row.date);
+    if (index >= 0) {
+      amounts[static_cast<size_t>(index)] = saturatingAdd(amounts[static_cast<size_t>(index)], row.amount);
     } else {
       const QDate day = QDateTime::fromMSecsSinceEpoch(row.date).toLocalTime().date();
       qint64& amount = otherDays[calendar::startOfDay(day).toMSecsSinceEpoch()];
@@ -108,8 +98,8 @@ Result<std::vector<DailyAmount>> CategoryAnalysisService::getCategoryDailyTrend(
   }
 
   std::vector<DailyAmount> trend;
-  trend.reserve(days.size() + otherDays.size());
-  for (size_t i = 0; i < days.size(); ++i) trend.push_back({days[i], amounts[i]});
+  trend.reserve(amounts.size() + otherDays.size());
+  for (int i = 0; i < bounds.dayCount(); ++i) trend.push_back({bounds.start(i), amounts[static_cast<size_t>(i)]});
   for (const auto& [midnight, amount] : otherDays) {
     trend.push_back({QDateTime::fromMSecsSinceEpoch(midnight).toLocalTime(), amount});
   }

@@ -10,32 +10,13 @@
 #include "features/budget/data/budget_repository_impl.h"
 #include "features/budget/domain/category_budget_service.h"
 #include "features/expense/data/expense_repository_provider.h"
+#include "features/statistics/domain/category_totals.h"
 #include "features/statistics/domain/day_bounds.h"
 #include "services/categories_notifier.h"
 #include "services/category_service.h"
 
 namespace brumelo {
 namespace {
-
-// Per-category sums in the order the categories first occur in the newest-first rows.
-struct ReviewCategorySums {
-  std::vector<std::pair<QString, qint64>> entries;
-  QHash<QString, std::size_t> indexById;
-
-  void add(const QString& categoryId, qint64 amount) {
-    const auto found = indexById.constFind(categoryId);
-    if (found != indexById.constEnd()) {
-      entries[*found].second = saturatingAdd(entries[*found].second, amount);
-      return;
-    }
-    indexById.insert(categoryId, entries.size());
-    entries.emplace_back(categoryId, amount);
-  }
-  qint64 of(const QString& categoryId) const {
-    const auto found = indexById.constFind(categoryId);
-    return found == indexById.constEnd() ? 0 : entries[*found].second;
-  }
-};
 
 int reviewNoSpendDays(const QDate& first, int lastCountedDay, const std::vector<ExpenseSpendingRow>& rows) {
   const DayBounds days(first, lastCountedDay);
@@ -91,22 +72,20 @@ Result<MonthlyReviewEntity> MonthlyReviewService::getMonthlyReview(int year, int
         expenses_->getSpendingByDateRange(calendar::startOfDay(first), calendar::startOfDay(last));
     if (rows.isFailure()) return Result<MonthlyReviewEntity>::failure(rows.message());
 
-    ReviewCategorySums sums;
-    for (const ExpenseSpendingRow& row : rows.data()) {
-      if (row.isExcludedFromBudget) continue;
-      sums.add(row.categoryId, row.amount);
-      review.totalSpent = saturatingAdd(review.totalSpent, row.amount);
+    std::vector<CategoryTotal> sums = sumByCategory(rows.data(), ExcludedExpenses::leftOut);
+    QHash<QString, qint64> spentByCategory;
+    for (const CategoryTotal& sum : sums) {
+      spentByCategory.insert(sum.categoryId, sum.amount);
+      review.totalSpent = saturatingAdd(review.totalSpent, sum.amount);
     }
 
     const QDate today = clock_().toLocalTime().date();
     const bool currentMonth = today.year() == review.year && today.month() == review.month;
     review.noSpendDays = reviewNoSpendDays(first, currentMonth ? today.day() : last.day(), rows.data());
 
-    if (!sums.entries.empty() && review.totalSpent != 0) {
-      std::vector<std::pair<QString, qint64>> ordered = sums.entries;
-      std::stable_sort(ordered.begin(), ordered.end(),
-                       [](const auto& a, const auto& b) { return a.second > b.second; });
-      for (const auto& [categoryId, amount] : ordered) {
+    if (!sums.empty() && review.totalSpent != 0) {
+      sortLargestFirst(sums);
+      for (const auto& [categoryId, amount] : sums) {
         review.topCategories.push_back({categoryId, categories_->getNameSync(categoryId),
                                         categories_->getEmojiSync(categoryId), amount,
                                         static_cast<double>(amount) / static_cast<double>(review.totalSpent)});
@@ -118,7 +97,7 @@ Result<MonthlyReviewEntity> MonthlyReviewService::getMonthlyReview(int year, int
     if (categoryBudgets.isSuccess()) {
       for (const CategoryBudgetEntity& entry : categoryBudgets.data()) {
         if (!entry.budgetAmount || *entry.budgetAmount <= 0) continue;
-        const qint64 spent = sums.of(entry.categoryId);
+        const qint64 spent = spentByCategory.value(entry.categoryId);
         if (spent <= *entry.budgetAmount) continue;
         review.overBudgetCategories.push_back({entry.categoryId, categories_->getNameSync(entry.categoryId),
                                                categories_->getEmojiSync(entry.categoryId), spent,

@@ -1,12 +1,11 @@
 #include "features/statistics/domain/weekly_summary_service.h"
 
-#include <algorithm>
-#include <array>
-
 #include "core/calendar.h"
 #include "core/decimal_text.h"
-#include "features/expense/data/expense_repository_provider.h"
 #include "core/saturating_add.h"
+#include "features/expense/data/expense_repository_provider.h"
+#include "features/statistics/domain/category_totals.h"
+#include "features/statistics/domain/day_bounds.h"
 #include "services/categories_notifier.h"
 #include "services/category_service.h"
 
@@ -32,17 +31,15 @@ double weeklyChangePercentage(qint64 total, qint64 previousTotal) {
 // Days are bucketed by their local midnights, worked out once, so that a week holding a
 // daylight-saving change still has seven calendar days.
 std::vector<DailyExpenseData> weeklyDailyData(const QDateTime& weekStart, const std::vector<ExpenseSpendingRow>& rows) {
-  const QDate first = weekStart.date();
-  std::array<qint64, 8> bounds{};
-  for (int i = 0; i < 8; ++i) bounds[i] = calendar::startOfDay(first.addDays(i)).toMSecsSinceEpoch();
+  const DayBounds bounds(weekStart.date(), 7);
   std::vector<DailyExpenseData> days;
   days.reserve(7);
-  for (int i = 0; i < 7; ++i) days.push_back({calendar::startOfDay(first.addDays(i)), 0, 0});
+  for (int i = 0; i < 7; ++i) days.push_back({calendar::startOfDay(bounds.date(i)), 0, 0});
   for (const ExpenseSpendingRow& row : rows) {
-    if (row.isExcludedFromBudget || row.date < bounds.front() || row.date >= bounds.back()) continue;
-    const auto day = std::upper_bound(bounds.begin(), bounds.end(), row.date) - bounds.begin() - 1;
-    days[day].amount = saturatingAdd(days[day].amount, row.amount);
-    ++days[day].expenseCount;
+    const int day = row.isExcludedFromBudget ? -1 : bounds.indexOf(row.date);
+    if (day < 0) continue;
+    days[static_cast<size_t>(day)].amount = saturatingAdd(days[static_cast<size_t>(day)].amount, row.amount);
+    ++days[static_cast<size_t>(day)].expenseCount;
   }
   return days;
 }
@@ -92,24 +89,14 @@ Result<std::vector<Expense>> WeeklySummaryService::getDailyExpenses(const QDateT
 std::vector<CategorySummary> WeeklySummaryService::getTopCategories(const std::vector<ExpenseSpendingRow>& expenses,
                                                                     qint64 total) const {
   if (expenses.empty() || total == 0) return {};
-  struct CategorySum {
-    QString id;
-    qint64 amount = 0;
-  };
-  std::vector<CategorySum> sums;
-  for (const ExpenseSpendingRow& row : expenses) {
-    if (row.isExcludedFromBudget) continue;
-    auto it = std::find_if(sums.begin(), sums.end(), [&](const CategorySum& s) { return s.id == row.categoryId; });
-    if (it == sums.end()) it = sums.insert(sums.end(), {row.categoryId, 0});
-    it->amount = saturatingAdd(it->amount, row.amount);
-  }
-  std::stable_sort(sums.begin(), sums.end(), [](const CategorySum& a, const CategorySum& b) { return a.amount > b.amount; });
+  std::vector<CategoryTotal> sums = sumByCategory(expenses, ExcludedExpenses::leftOut);
+  sortLargestFirst(sums);
   if (sums.size() > 3) sums.resize(3);
   std::vector<CategorySummary> top;
   top.reserve(sums.size());
-  for (const CategorySum& s : sums) {
-    top.push_back({s.id, categories_->getNameSync(s.id), categories_->getEmojiSync(s.id), s.amount,
-                   static_cast<double>(s.amount) / static_cast<double>(total) * 100});
+  for (const CategoryTotal& s : sums) {
+    top.push_back({s.categoryId, categories_->getNameSync(s.categoryId), categories_->getEmojiSync(s.categoryId),
+                   s.amount, static_cast<double>(s.amount) / static_cast<double>(total) * 100});
   }
   return top;
 }
