@@ -36,6 +36,10 @@ QDate lastDayOfMonth(int year, int month) { return normalizedDate(year, month + 
 
 QDate monthStart(const QDate& date, int months) { return normalizedDate(date.year(), date.month() + months, 1); }
 
+ClosedRange monthsThrough(int year, int first, int last) {
+  return {localDateTime(year, first, 1), localDateTime(year, last + 1, 0, 23, 59, 59)};
+}
+
 Span daySpan(const QDate& date) { return {startOfDay(date), startOfDay(date.addDays(1))}; }
 
 Span monthSpan(int year, int month) {

@@ -26,6 +26,16 @@ QDate lastDayOfMonth(int year, int month);
 // The first day of the month `months` steps from `date`'s month (negative steps go back).
 QDate monthStart(const QDate& date, int months = 0);
 
+// Closed month bounds as the date-range queries take them: the first moment of the normalised
+// month `first` and the last whole second (23:59:59) of the normalised month `last`.
+struct ClosedRange {
+  QDateTime start;
+  QDateTime end;
+  bool operator==(const ClosedRange&) const = default;
+};
+ClosedRange monthsThrough(int year, int first, int last);
+inline ClosedRange monthThrough(int year, int month) { return monthsThrough(year, month, month); }
+
 // Half-open spans between local midnights.
 struct Span {
   QDateTime start;

@@ -5,6 +5,14 @@
 #include "core/calendar.h"
 
 namespace brumelo {
+namespace {
+
+DateRange monthRange(int year, int month) {
+  const calendar::ClosedRange bounds = calendar::monthThrough(year, month);
+  return {bounds.start, bounds.end};
+}
+
+}  // namespace
 
 DateRangeHelper::DateRangeHelper(Clock clock) : clock_(std::move(clock)) {}
 
@@ -24,10 +32,10 @@ DateRange DateRangeHelper::getRange(statistics::PeriodFilter filter, const std::
               calendar::localDateTime(monday.year(), monday.month(), monday.day() + 6, 23, 59, 59)};
     }
     case PeriodFilter::thisMonth:
-      return {calendar::localDateTime(year, month, 1), calendar::localDateTime(year, month + 1, 0, 23, 59, 59)};
+      return monthRange(year, month);
     case PeriodFilter::lastMonth:
     default:
-      return {calendar::localDateTime(year, month - 1, 1), calendar::localDateTime(year, month, 0, 23, 59, 59)};
+      return monthRange(year, month - 1);
   }
 }
 
