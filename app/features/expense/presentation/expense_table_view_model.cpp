@@ -1,0 +1,214 @@
+#include "features/expense/presentation/expense_table_view_model.h"
+
+#include <QSet>
+
+#include "core/async.h"
+#include "features/expense/presentation/expense_table_period.h"
+#include "features/expense/data/expense_repository_provider.h"
+#include "services/category_service.h"
+#include "services/expense_data_version.h"
+
+namespace brumelo {
+
+const StateHolderProvider<ExpenseTableViewModel> expenseTableViewModelProvider{
+    "expenseTableViewModelProvider",
+    [](Ref& ref) {
+      std::shared_ptr<ExpenseRepository> repository = ref.watch(expenseRepositoryProvider);
+      std::shared_ptr<CategoryService> categories = ref.read(categoryServiceProvider);
+      ProviderContainer* container = &ref.container();  // outlives the values it holds
+      ExpenseTableViewModel::Dependencies deps{
+          .read = [repository](QDateTime start, QDateTime end) -> QCoro::Task<Result<std::vector<Expense>>> {
+            co_return repository->getByDateRange(start, end);
+          },
+          .loadCategories = [categories]() -> QCoro::Task<std::vector<Category>> { co_return categories->getCategories(); },
+          .remove = [repository](qint64 id) -> QCoro::Task<Result<Unit>> { co_return repository->remove(id); },
+          .notifyDataChanged = [container] { notifyExpenseDataChanged(*container); },
+      };
+      return std::make_shared<ExpenseTableViewModel>(std::move(deps));
+    },
+    Lifetime::autoDispose};
+
+ExpenseTableViewModel::ExpenseTableViewModel(Dependencies dependencies)
+    : StateHolder<ExpenseTableState>(ExpenseTableState{}), deps_(std::move(dependencies)) {}
+
+QCoro::Task<> ExpenseTableViewModel::start() {
+  const auto alive = aliveWatch();
+  try {
+    std::vector<Category> categories = co_await deps_.loadCategories();
+    if (expired(alive)) co_return;
+    change([&](ExpenseTableState& s) { s.categories = std::move(categories); });
+  } catch (...) {
+    // The checklist stays empty; the table still opens on this month's expenses.
+    if (expired(alive)) co_return;
+  }
+  co_await performSearch();
+}
+
+void ExpenseTableViewModel::change(const std::function<void(ExpenseTableState&)>& edit) {
+  ExpenseTableState next = state();
+  edit(next);
+  setState(std::move(next));
+}
+
+void ExpenseTableViewModel::changeAndSearch(const std::function<void(ExpenseTableState&)>& edit) {
+  change(edit);
+  runGuarded(performSearch());
+}
+
+void ExpenseTableViewModel::setSearchText(const QString& text) {
+  changeAndSearch([&](ExpenseTableState& s) { s.searchText = text; });
+}
+
+void ExpenseTableViewModel::toggleCategory(const QString& id) {
+  changeAndSearch([&](ExpenseTableState& s) {
+    if (!s.selectedCategoryIds.removeOne(id)) s.selectedCategoryIds.append(id);
+  });
+}
+
+void ExpenseTableViewModel::clearCategories() {
+  changeAndSearch([](ExpenseTableState& s) { s.selectedCategoryIds.clear(); });
+}
+
+void ExpenseTableViewModel::choosePeriod(PeriodFilter period) {
+  changeAndSearch([&](ExpenseTableState& s) {
+    s.periodFilter = period;
+    if (period != PeriodFilter::custom) {
+      s.customStartDate.reset();
+      s.customEndDate.reset();
+    }
+  });
+}
+
+void ExpenseTableViewModel::chooseCustomRange(const QDateTime& start, const QDateTime& end) {
+  changeAndSearch([&](ExpenseTableState& s) {
+    s.periodFilter = PeriodFilter::custom;
+    s.customStartDate = start;
+    s.customEndDate = end;
+  });
+}
+
+void ExpenseTableViewModel::chooseSort(SortOption option) {
+  changeAndSearch([&](ExpenseTableState& s) {
+    if (s.sortOption == option) {
+      s.isAscending = !s.isAscending;
+    } else {
+      s.sortOption = option;
+    }
+  });
+}
+
+void ExpenseTableViewModel::resetFilters() {
+  changeAndSearch([](ExpenseTableState& s) {
+    s.searchText.clear();
+    s.selectedCategoryIds.clear();
+    s.periodFilter = PeriodFilter::thisMonth;
+    s.customStartDate.reset();
+    s.customEndDate.reset();
+    s.sortOption = SortOption::date;
+    s.isAscending = false;
+  });
+}
+
+void ExpenseTableViewModel::dataVersionChanged(std::optional<int> previous, int next) {
+  knownVersion_ = std::max(knownVersion_, next);
+  if (previous && *previous < next) runGuarded(performSearch());
+}
+
+void ExpenseTableViewModel::toggleSelectMode() {
+  change([](ExpenseTableState& s) {
+    s.isSelectMode = !s.isSelectMode;
+    if (!s.isSelectMode) s.selectedIds.clear();
+  });
+}
+
+void ExpenseTableViewModel::toggleSelection(qint64 id) {
+  change([&](ExpenseTableState& s) {
+    if (!s.selectedIds.removeOne(id)) s.selectedIds.append(id);
+  });
+}
+
+void ExpenseTableViewModel::selectAll() {
+  change([](ExpenseTableState& s) { s.selectedIds = s.allResultsSelected() ? QList<qint64>() : s.resultIds(); });
+}
+
+void ExpenseTableViewModel::setExporting(bool exporting) {
+  change([&](ExpenseTableState& s) { s.isExporting = exporting; });
+}
+
+calendar::ClosedRange ExpenseTableViewModel::currentRange() const {
+  return expenseTablePeriodRange(state().periodFilter, deps_.clock(), state().customStartDate,
+                                 state().customEndDate);
+}
+
+QCoro::Task<> ExpenseTableViewModel::performSearch() {
+  const quint64 generation = ++generation_;
+  const auto alive = aliveWatch();
+  const auto isCurrent = [&] { return !expired(alive) && generation == generation_; };
+  change([](ExpenseTableState& s) { s.isLoading = true; });
+  const auto fail = [this] {
+    lastReadFailed_ = true;
+    rows_.reset();
+    change([](ExpenseTableState& s) {
+      s.searchResults = {};
+      s.isLoading = false;
+    });
+  };
+  try {
+    const calendar::ClosedRange range = currentRange();
+    if (!rows_ || lastReadFailed_ || range != rowsRange_ || knownVersion_ > rowsVersion_) {
+      const int version = knownVersion_;
+      Result<std::vector<Expense>> read = co_await deps_.read(range.start, range.end);
+      if (!isCurrent()) co_return;
+      if (!read.isSuccess()) {
+        fail();
+        co_return;
+      }
+      rows_ = std::make_shared<const ExpenseTableRows>(std::move(read.data()));
+      rowsRange_ = range;
+      rowsVersion_ = version;
+      lastReadFailed_ = false;
+    }
+    ExpenseTableResults results(rows_, rows_->select(state().query()));
+    change([&](ExpenseTableState& s) {
+      s.searchResults = std::move(results);
+      s.isLoading = false;
+      // Only rows on the screen stay selected, so the delete button's number, the header
+      // checkbox and the deletion all speak of what the user sees.
+      const QList<qint64> shown = s.resultIds();
+      const QSet<qint64> shownSet(shown.cbegin(), shown.cend());
+      s.selectedIds.removeIf([&](qint64 id) { return !shownSet.contains(id); });
+    });
+  } catch (...) {
+    if (isCurrent()) fail();
+  }
+}
+
+QCoro::Task<bool> ExpenseTableViewModel::deleteExpense(qint64 id) {
+  const auto alive = aliveWatch();
+  Result<Unit> result = co_await deps_.remove(id);
+  if (expired(alive) || !result.isSuccess()) co_return false;
+  if (deps_.notifyDataChanged) deps_.notifyDataChanged();
+  co_await performSearch();
+  co_return true;
+}
+
+QCoro::Task<BulkDeleteOutcome> ExpenseTableViewModel::deleteSelected() {
+  BulkDeleteOutcome outcome;
+  const QList<qint64> ids = state().selectedIds;
+  if (ids.isEmpty()) co_return outcome;
+  const auto alive = aliveWatch();
+  for (qint64 id : ids) {
+    Result<Unit> result = co_await deps_.remove(id);
+    if (expired(alive)) co_return outcome;
+    ++(result.isSuccess() ? outcome.deleted : outcome.failed);
+  }
+  change([](ExpenseTableState& s) {
+    s.selectedIds.clear();
+    s.isSelectMode = false;
+  });
+  if (outcome.deleted > 0 && deps_.notifyDataChanged) deps_.notifyDataChanged();
+  co_await performSearch();
+  co_return outcome;
+}
+
+}  // namespace brumelo

@@ -1,0 +1,89 @@
+#pragma once
+// The expense table's view model. Filter operations change the state and start a search. A search
+// reads the period's expenses only when the period's range changed, the data version grew since
+// the last read, or the last read failed; otherwise it filters and sorts the rows it already
+// holds. Searches may overlap (a read can suspend); only the newest one writes its results.
+#include <QCoroTask>
+#include <functional>
+#include <memory>
+
+#include "core/clock.h"
+#include "core/calendar.h"
+#include "core/providers/state_holder.h"
+#include "core/providers/state_provider.h"
+#include "core/result.h"
+#include "features/expense/presentation/expense_table_state.h"
+
+namespace brumelo {
+
+struct BulkDeleteOutcome {
+  int deleted = 0;
+  int failed = 0;
+  bool operator==(const BulkDeleteOutcome&) const = default;
+};
+
+class ExpenseTableViewModel : public StateHolder<ExpenseTableState> {
+ public:
+  using RangeReader = std::function<QCoro::Task<Result<std::vector<Expense>>>(QDateTime start, QDateTime end)>;
+  using CategoryLoader = std::function<QCoro::Task<std::vector<Category>>()>;
+  using Remover = std::function<QCoro::Task<Result<Unit>>(qint64 id)>;
+
+  struct Dependencies {
+    RangeReader read;
+    CategoryLoader loadCategories;
+    Remover remove;
+    std::function<void()> notifyDataChanged;
+    Clock clock = systemClock();
+  };
+
+  explicit ExpenseTableViewModel(Dependencies dependencies);
+
+  // The categories, then the first search.
+  QCoro::Task<> start();
+
+  // Filter operations; each starts a search without waiting for it.
+  void setSearchText(const QString& text);
+  void toggleCategory(const QString& id);
+  void clearCategories();
+  void choosePeriod(PeriodFilter period);
+  void chooseCustomRange(const QDateTime& start, const QDateTime& end);
+  void chooseSort(SortOption option);
+  void resetFilters();
+  // The data version heard by the screen: a growth from a known value searches again.
+  void dataVersionChanged(std::optional<int> previous, int next);
+
+  // Select mode and selection.
+  void toggleSelectMode();
+  void toggleSelection(qint64 id);
+  void selectAll();
+
+  QCoro::Task<> performSearch();
+  // After the user confirmed: deletes one expense; answers whether it was deleted.
+  QCoro::Task<bool> deleteExpense(qint64 id);
+  // After the user confirmed: deletes the selected rows one after another, leaves select mode and
+  // searches again.
+  QCoro::Task<BulkDeleteOutcome> deleteSelected();
+
+  // The range that a search of the current state reads.
+  calendar::ClosedRange currentRange() const;
+
+  void setExporting(bool exporting);
+
+ private:
+  void change(const std::function<void(ExpenseTableState&)>& edit);
+  void changeAndSearch(const std::function<void(ExpenseTableState&)>& edit);
+
+  Dependencies deps_;
+  quint64 generation_ = 0;
+  std::shared_ptr<const ExpenseTableRows> rows_;
+  calendar::ClosedRange rowsRange_;
+  int rowsVersion_ = 0;
+  int knownVersion_ = 0;
+  bool lastReadFailed_ = false;
+};
+
+// The table's view model over the container's expense repository and category service; it lives
+// as long as the table shows it.
+extern const StateHolderProvider<ExpenseTableViewModel> expenseTableViewModelProvider;
+
+}  // namespace brumelo
