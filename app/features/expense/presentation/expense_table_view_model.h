@@ -68,6 +68,7 @@ class ExpenseTableViewModel : public StateHolder<ExpenseTableState> {
   calendar::ClosedRange currentRange() const;
 
   void setExporting(bool exporting);
+  QDateTime now() const { return deps_.clock(); }
 
  private:
   void change(const std::function<void(ExpenseTableState&)>& edit);

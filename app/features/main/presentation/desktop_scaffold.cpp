@@ -8,6 +8,7 @@
 #include "core/platform/platform_interfaces.h"
 #include "core/platform/platform_services.h"
 #include "features/account/presentation/session_timer_widget.h"
+#include "features/expense/presentation/desktop_expense_wrapper.h"
 #include "features/main/presentation/desktop_more_tab.h"
 #include "features/main/presentation/desktop_router.h"
 #include "services/expense_data_version.h"
@@ -35,7 +36,11 @@ QWidget* tabPlaceholder(int index) {
 const std::array<TabScreenBuilder, kDesktopTabCount> kTabScreens{
     [](ProviderContainer&) { return tabPlaceholder(kDashboardTab); },  // DesktopDashboardWrapper
     [](ProviderContainer&) { return tabPlaceholder(kCalendarTab); },   // DesktopCalendarScreen
-    [](ProviderContainer&) { return tabPlaceholder(kExpenseTab); },    // DesktopExpenseWrapper
+    [](ProviderContainer& container) -> QWidget* {
+      return new DesktopExpenseWrapper(container, [&container](QString location) {
+        return desktopRouter(container).push(location);
+      });
+    },
     [](ProviderContainer&) { return tabPlaceholder(kStatsTab); },      // DesktopStatsWrapper
     [](ProviderContainer& container) -> QWidget* { return new DesktopMoreTab(container); },
 };

@@ -1,0 +1,144 @@
+#include "features/expense/presentation/desktop_expense_wrapper.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+
+#include "core/async.h"
+#include "core/calendar.h"
+#include "core/currency/currency_providers.h"
+#include "features/expense/presentation/expense_filter_panel.h"
+#include "features/expense/presentation/expense_result_panel.h"
+#include "features/expense/presentation/expense_table_style.h"
+#include "features/expense/presentation/expense_table_view_model.h"
+#include "l10n/app_localizations.h"
+#include "l10n/texts.h"
+#include "services/category_service.h"
+#include "services/expense_data_version.h"
+#include "widgets/message_bar.h"
+
+namespace brumelo {
+
+QString bulkDeleteFailureText(int deleted, int failed) {
+  return QString::number(deleted) + QStringLiteral("건 삭제, ") + QString::number(failed) + QStringLiteral("건 실패");
+}
+
+DesktopExpenseWrapper::DesktopExpenseWrapper(ProviderContainer& container, OpenLocation openLocation, QWidget* parent)
+    : QWidget(parent),
+      container_(container),
+      openLocation_(std::move(openLocation)),
+      pickRange_(&DateRangePickerDialog::pick),
+      confirm_(&ConfirmDialog::ask) {
+  setObjectName(QStringLiteral("DesktopExpenseWrapper"));
+  container_.listen(expenseTableViewModelProvider, [this](const ExpenseTableState*, const ExpenseTableState&) {
+    showState();
+  }).bindTo(this);
+  ExpenseTableViewModel* vm = &viewModel();
+
+  filters_ = new ExpenseFilterPanel(
+      {
+          .searchTextChanged = [vm](const QString& text) { vm->setSearchText(text); },
+          .toggleCategory = [vm](const QString& id) { vm->toggleCategory(id); },
+          .clearCategories = [vm] { vm->clearCategories(); },
+          .choosePeriod = [vm](PeriodFilter period) { vm->choosePeriod(period); },
+          .pickCustomRange = [this] { runGuarded(pickCustomRange()); },
+          .chooseSort = [vm](SortOption option) { vm->chooseSort(option); },
+          .reset = [vm] { vm->resetFilters(); },
+      },
+      this);
+  std::shared_ptr<const CategoryService> categories = container_.read(categoryServiceProvider);
+  results_ = new ExpenseResultPanel(categories, container_.read(currencyFormatterProvider),
+                                    {
+                                        .exportToExcel = [] {},
+                                        .openExpense = [this](qint64 id) { runGuarded(openExpense(id)); },
+                                        .deleteExpense = [this](qint64 id) { runGuarded(confirmDeleteExpense(id)); },
+                                        .toggleSelectMode = [vm] { vm->toggleSelectMode(); },
+                                        .toggleSelection = [vm](qint64 id) { vm->toggleSelection(id); },
+                                        .selectAll = [vm] { vm->selectAll(); },
+                                        .deleteSelected = [this] { runGuarded(deleteSelectedExpenses()); },
+                                    },
+                                    this);
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(24, 24, 24, 24);
+  layout->setSpacing(20);
+  layout->addWidget(filters_);
+  layout->addWidget(results_, 1);
+
+  container_.listen(currencyFormatterProvider, [this](const CurrencyFormatter*, const CurrencyFormatter& formatter) {
+    results_->setFormatter(formatter);
+  }).bindTo(this);
+  vm->dataVersionChanged(std::nullopt, container_.read(expenseDataVersionProvider));
+  container_.listen(expenseDataVersionProvider, [this](const int* previous, const int& next) {
+    viewModel().dataVersionChanged(previous ? std::optional<int>(*previous) : std::nullopt, next);
+  }).bindTo(this);
+  setTabOrder(filters_, results_);
+  showState();
+  runGuarded(vm->start());
+}
+
+DesktopExpenseWrapper::~DesktopExpenseWrapper() = default;
+
+ExpenseTableViewModel& DesktopExpenseWrapper::viewModel() const {
+  return container_.read(expenseTableViewModelProvider.notifier);
+}
+
+void DesktopExpenseWrapper::showState() {
+  if (!filters_ || !results_) return;
+  const ExpenseTableState& state = viewModel().state();
+  filters_->setState(state);
+  results_->setState(state);
+}
+
+DateRangeRequest DesktopExpenseWrapper::customRangeRequest() const {
+  const ExpenseTableState& state = viewModel().state();
+  const QDate today = viewModel().now().toLocalTime().date();
+  return {
+      .firstDate = QDate(2020, 1, 1),
+      .lastDate = calendar::lastDayOfMonth(today.year(), today.month()),
+      .initialStart = state.customStartDate ? state.customStartDate->date() : today.addDays(-30),
+      .initialEnd = state.customEndDate ? state.customEndDate->date() : today,
+      .locale = QLocale(AppLocalizations::of(this).languageCode()),
+  };
+}
+
+QCoro::Task<> DesktopExpenseWrapper::pickCustomRange() {
+  QPointer<DesktopExpenseWrapper> self(this);
+  const DateRangeAnswer answer = co_await pickRange_(this, customRangeRequest());
+  if (!self || !answer) co_return;
+  viewModel().chooseCustomRange(calendar::startOfDay(answer->first), calendar::startOfDay(answer->second));
+}
+
+QCoro::Task<> DesktopExpenseWrapper::openExpense(qint64 id) {
+  QPointer<DesktopExpenseWrapper> self(this);
+  const QVariant changed = co_await openLocation_(QStringLiteral("/expense/") + QString::number(id));
+  if (!self || !changed.toBool()) co_return;
+  co_await viewModel().performSearch();
+}
+
+QCoro::Task<> DesktopExpenseWrapper::confirmDeleteExpense(qint64 id) {
+  QPointer<DesktopExpenseWrapper> self(this);
+  const std::optional<bool> yes = co_await confirm_(
+      this, {tr3(this, "삭제", "削除", "Delete"),
+             tr3(this, "이 지출을 삭제하시겠습니까?\n삭제된 내역은 복구할 수 없습니다.",
+                 "この支出を削除しますか？\n削除した履歴は元に戻せません。",
+                 "Delete this expense?\nDeleted records cannot be recovered."),
+             tr3(this, "취소", "キャンセル", "Cancel"), tr3(this, "삭제", "削除", "Delete")});
+  if (!self || yes != true) co_return;
+  co_await viewModel().deleteExpense(id);
+}
+
+QCoro::Task<> DesktopExpenseWrapper::deleteSelectedExpenses() {
+  const int count = static_cast<int>(viewModel().state().selectedIds.size());
+  if (count == 0) co_return;
+  QPointer<DesktopExpenseWrapper> self(this);
+  const QString n = QString::number(count);
+  const std::optional<bool> yes =
+      co_await confirm_(this, {tr3(this, "삭제", "削除", "Delete"),
+                               QStringLiteral("선택한 ") + n + QStringLiteral("건의 지출을 삭제하시겠습니까?"),
+                               tr3(this, "취소", "キャンセル", "Cancel"), n + QStringLiteral("건 삭제")});
+  if (!self || yes != true) co_return;
+  const BulkDeleteOutcome outcome = co_await viewModel().deleteSelected();
+  if (!self) co_return;
+  if (outcome.failed > 0) MessageBar::show(this, bulkDeleteFailureText(outcome.deleted, outcome.failed));
+}
+
+}  // namespace brumelo

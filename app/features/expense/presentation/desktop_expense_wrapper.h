@@ -1,0 +1,62 @@
+#pragma once
+// The expense table tab: the filter panel (280 wide), a 20-pixel gap and the result panel, inside
+// a 24-pixel margin. It is created once with the scaffold and keeps its filters, results and
+// selection while other tabs are shown; it searches again whenever the data version grows.
+#include <QCoroTask>
+#include <QVariant>
+#include <QWidget>
+#include <functional>
+
+#include "widgets/confirm_dialog.h"
+#include "widgets/date_range_picker_dialog.h"
+
+namespace brumelo {
+
+class ExpenseFilterPanel;
+class ExpenseResultPanel;
+class ExpenseTableViewModel;
+class ProviderContainer;
+
+class DesktopExpenseWrapper : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Pushes a route and answers the value the page closes with.
+  using OpenLocation = std::function<QCoro::Task<QVariant>(QString location)>;
+  using PickRange = std::function<QCoro::Task<DateRangeAnswer>(QWidget* parent, DateRangeRequest request)>;
+  using Confirm = std::function<QCoro::Task<std::optional<bool>>(QWidget* parent, ConfirmRequest request)>;
+
+  DesktopExpenseWrapper(ProviderContainer& container, OpenLocation openLocation, QWidget* parent = nullptr);
+  ~DesktopExpenseWrapper() override;
+
+  // The dialogs; tests answer them directly.
+  void setPickRange(PickRange pickRange) { pickRange_ = std::move(pickRange); }
+  void setConfirm(Confirm confirm) { confirm_ = std::move(confirm); }
+
+  ExpenseTableViewModel& viewModel() const;
+  ExpenseFilterPanel* filterPanel() const { return filters_; }
+  ExpenseResultPanel* resultPanel() const { return results_; }
+
+  // The request the custom chip opens the picker with.
+  DateRangeRequest customRangeRequest() const;
+
+  QCoro::Task<> openExpense(qint64 id);
+  QCoro::Task<> confirmDeleteExpense(qint64 id);
+  QCoro::Task<> deleteSelectedExpenses();
+  QCoro::Task<> pickCustomRange();
+
+ private:
+  void showState();
+
+  ProviderContainer& container_;
+  OpenLocation openLocation_;
+  PickRange pickRange_;
+  Confirm confirm_;
+  ExpenseFilterPanel* filters_ = nullptr;
+  ExpenseResultPanel* results_ = nullptr;
+};
+
+// "2건 삭제, 1건 실패".
+QString bulkDeleteFailureText(int deleted, int failed);
+
+}  // namespace brumelo

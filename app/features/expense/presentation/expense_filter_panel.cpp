@@ -1,0 +1,272 @@
+#include "features/expense/presentation/expense_filter_panel.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "features/expense/presentation/expense_table_style.h"
+#include "l10n/app_localizations.h"
+#include "l10n/texts.h"
+#include "theme/app_colors.h"
+#include "theme/app_theme.h"
+#include "theme/style_role.h"
+#include "widgets/category_icon.h"
+#include "widgets/flow_layout.h"
+#include "widgets/material_icons.h"
+
+namespace brumelo {
+namespace {
+
+QLabel* sectionTitle(const QString& text, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(QStringLiteral("SectionTitle"));
+  label->setFont(AppTheme::font(12, QFont::DemiBold));
+  return label;
+}
+
+// One sort choice: its icon, its label, and a check mark at the right end when current.
+class SortRowButton : public QAbstractButton {
+ public:
+  SortRowButton(const QString& label, QWidget* parent) : QAbstractButton(parent) {
+    setText(label);
+    setCheckable(true);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_Hover);
+  }
+  void setDirection(bool ascending) {
+    ascending_ = ascending;
+    update();
+  }
+  QSize sizeHint() const override { return QSize(200, 36); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const AppColors& colors = AppColors::of(this);
+    const QColor accent = expenseTableAccent();
+    if (underMouse() || hasFocus()) {
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(colors.panelBackground());
+      painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    }
+    const MaterialIcons& icons = MaterialIcons::instance();
+    const QString icon = isChecked() ? (ascending_ ? QStringLiteral("arrow_upward") : QStringLiteral("arrow_downward"))
+                                     : QStringLiteral("swap_vert");
+    icons.paint(painter, QRectF(8, 0, 20, height()), icon, isChecked() ? accent : colors.textSecondary(), 18);
+    painter.setFont(AppTheme::font(14, isChecked() ? QFont::DemiBold : QFont::Normal));
+    painter.setPen(isChecked() ? accent : colors.textPrimary());
+    painter.drawText(rect().adjusted(36, 0, -32, 0), Qt::AlignLeft | Qt::AlignVCenter, text());
+    if (isChecked()) icons.paint(painter, QRectF(width() - 28, 0, 20, height()), QStringLiteral("check"), accent, 18);
+  }
+  void nextCheckState() override {}  // the state is the table's, set through setChecked
+
+ private:
+  bool ascending_ = false;
+};
+
+}  // namespace
+
+ExpenseFilterPanel::ExpenseFilterPanel(ExpenseFilterActions actions, QWidget* parent)
+    : QFrame(parent), actions_(std::move(actions)) {
+  setObjectName(QStringLiteral("ExpenseFilterPanel"));
+  setStyleRole(this, StyleRole::card);
+  setFixedWidth(kFilterPanelWidth);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+
+  // Header: icon, title, reset.
+  auto* header = new QHBoxLayout;
+  header->setContentsMargins(16, 12, 8, 12);
+  auto* icon = new QLabel(this);
+  icon->setPixmap(MaterialIcons::instance().pixmap(QStringLiteral("filter_list"), expenseTableAccent(), 20));
+  auto* title = new QLabel(QStringLiteral("검색 및 필터"), this);
+  title->setFont(AppTheme::font(15, QFont::DemiBold));
+  reset_ = new QPushButton(tr3(this, "초기화", "リセット", "Reset"), this);
+  setStyleRole(reset_, StyleRole::textButton);
+  connect(reset_, &QPushButton::clicked, this, [this] { actions_.reset(); });
+  header->addWidget(icon);
+  header->addWidget(title, 1);
+  header->addWidget(reset_);
+  layout->addLayout(header);
+  layout->addWidget(makeDivider(this));
+
+  auto* scroll = new QScrollArea(this);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* body = new QWidget(scroll);
+  body->setObjectName(QStringLiteral("ExpenseFilterBody"));
+  auto* column = new QVBoxLayout(body);
+  column->setContentsMargins(16, 16, 16, 16);
+  column->setSpacing(10);
+
+  search_ = new QLineEdit(body);
+  search_->setPlaceholderText(tr3(this, "사용처, 메모로 검색", "利用先、メモで検索", "Search by store or memo"));
+  search_->setAccessibleName(search_->placeholderText());
+  search_->addAction(MaterialIcons::instance().icon(QStringLiteral("search"), AppColors::of(this).textSecondary(), 18),
+                     QLineEdit::LeadingPosition);
+  clearSearch_ = search_->addAction(
+      MaterialIcons::instance().icon(QStringLiteral("close"), AppColors::of(this).textSecondary(), 16),
+      QLineEdit::TrailingPosition);
+  clearSearch_->setToolTip(tr3(this, "지우기", "クリア", "Clear"));
+  clearSearch_->setVisible(false);
+  connect(search_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    clearSearch_->setVisible(!text.isEmpty());
+    actions_.searchTextChanged(text);
+  });
+  connect(clearSearch_, &QAction::triggered, this, [this] {
+    search_->clear();
+    clearSearch_->setVisible(false);
+    actions_.searchTextChanged(QString());
+  });
+  column->addWidget(search_);
+
+  column->addSpacing(8);
+  column->addWidget(sectionTitle(tr3(this, "기간", "期間", "Period"), body));
+  auto* chipBox = new QWidget(body);
+  auto* chips = new FlowLayout(chipBox, 8);
+  for (PeriodFilter period : kPeriodFilters) {
+    auto* chip = new QPushButton(localizedLabel(period, AppLocalizations::of(this)), chipBox);
+    chip->setCursor(Qt::PointingHandCursor);
+    chip->setFixedHeight(32);
+    connect(chip, &QPushButton::clicked, this, [this, period] {
+      if (period == PeriodFilter::custom) {
+        actions_.pickCustomRange();
+      } else {
+        actions_.choosePeriod(period);
+      }
+    });
+    chips->addWidget(chip);
+    chips_.insert(period, chip);
+  }
+  column->addWidget(chipBox);
+  customRange_ = new QLabel(body);
+  customRange_->setObjectName(QStringLiteral("CustomRange"));
+  customRange_->setFont(AppTheme::font(13, QFont::Medium));
+  customRange_->hide();
+  column->addWidget(customRange_);
+
+  column->addSpacing(8);
+  column->addWidget(sectionTitle(tr3(this, "정렬 기준", "並び替え", "Sort by"), body));
+  for (SortOption option : kSortOptions) {
+    auto* row = new SortRowButton(localizedLabel(option, AppLocalizations::of(this)), body);
+    connect(row, &QAbstractButton::clicked, this, [this, option] { actions_.chooseSort(option); });
+    column->addWidget(row);
+    sortRows_.insert(option, row);
+  }
+
+  column->addSpacing(8);
+  auto* categoryHeader = new QHBoxLayout;
+  categoryHeader->addWidget(sectionTitle(tr3(this, "카테고리", "カテゴリー", "Category"), body), 1);
+  clearCategories_ = new QPushButton(tr3(this, "전체 해제", "すべて解除", "Deselect all"), body);
+  setStyleRole(clearCategories_, StyleRole::textButton);
+  clearCategories_->hide();
+  connect(clearCategories_, &QPushButton::clicked, this, [this] { actions_.clearCategories(); });
+  categoryHeader->addWidget(clearCategories_);
+  column->addLayout(categoryHeader);
+  categoryList_ = new QVBoxLayout;
+  categoryList_->setSpacing(2);
+  column->addLayout(categoryList_);
+  column->addStretch();
+
+  scroll->setWidget(body);
+  layout->addWidget(scroll, 1);
+  setState(shown_);
+}
+
+void ExpenseFilterPanel::rebuildCategories(const std::vector<Category>& categories) {
+  for (QCheckBox* box : std::exchange(categoryBoxes_, {})) delete box;
+  shownCategories_ = categories;
+  for (const Category& category : categories) {
+    auto* box = new QCheckBox(category.name, categoryList_->parentWidget());
+    box->setIcon(CategoryIcon::icon(category.emoji, 16));
+    box->setIconSize(QSize(16, 16));
+    box->setCursor(Qt::PointingHandCursor);
+    box->setMinimumHeight(30);
+    const QString id = category.id;
+    // The tick is the table's: a click only asks for the toggle.
+    connect(box, &QCheckBox::clicked, this, [this, box, id] {
+      box->setChecked(shown_.selectedCategoryIds.contains(id));
+      actions_.toggleCategory(id);
+    });
+    categoryList_->addWidget(box);
+    categoryBoxes_.append(box);
+  }
+}
+
+void ExpenseFilterPanel::setState(const ExpenseTableState& state) {
+  shown_ = state;
+  if (search_->text() != state.searchText) search_->setText(state.searchText);
+  clearSearch_->setVisible(!state.searchText.isEmpty());
+  const bool customShown = state.periodFilter == PeriodFilter::custom && state.customStartDate && state.customEndDate;
+  customRange_->setVisible(customShown);
+  if (customShown) {
+    const QString pattern = QStringLiteral("M/d");
+    customRange_->setText(state.customStartDate->toString(pattern) + QStringLiteral(" ~ ") +
+                          state.customEndDate->toString(pattern));
+  }
+  for (SortOption option : kSortOptions) {
+    auto* row = static_cast<SortRowButton*>(sortRows_.value(option));
+    row->setChecked(option == state.sortOption);
+    row->setDirection(state.isAscending);
+  }
+  if (state.categories.size() != shownCategories_.size() ||
+      !std::equal(state.categories.begin(), state.categories.end(), shownCategories_.begin(),
+                  [](const Category& a, const Category& b) { return a.id == b.id && a.name == b.name; })) {
+    rebuildCategories(state.categories);
+  }
+  for (int i = 0; i < categoryBoxes_.size(); ++i) {
+    categoryBoxes_[i]->setChecked(state.selectedCategoryIds.contains(shownCategories_[static_cast<std::size_t>(i)].id));
+  }
+  clearCategories_->setVisible(!state.selectedCategoryIds.isEmpty());
+  restyle();
+}
+
+void ExpenseFilterPanel::restyle() {
+  const AppColors& colors = AppColors::of(this);
+  const QColor accent = expenseTableAccent();
+  QColor accentFill = accent;
+  accentFill.setAlphaF(0.12);
+  QColor accentBorder = accent;
+  accentBorder.setAlphaF(0.40);
+  const QString plain = colors.isDark() ? QStringLiteral("#1E1E1E") : QStringLiteral("#FFFFFF");
+  const QString grey = colors.isDark() ? QStringLiteral("#334155") : QStringLiteral("#F1F5F9");
+  for (auto it = chips_.cbegin(); it != chips_.cend(); ++it) {
+    const bool selected = it.key() == shown_.periodFilter;
+    it.value()->setFont(AppTheme::font(13, selected ? QFont::DemiBold : QFont::Normal));
+    it.value()->setStyleSheet(
+        selected ? QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 16px; "
+                                  "padding: 0 14px; }")
+                       .arg(accent.name(), cssColor(accentFill), cssColor(accentBorder))
+                 : QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 16px; "
+                                  "padding: 0 14px; }")
+                       .arg(colors.textSecondary().name(), plain, grey));
+    it.value()->setAccessibleDescription(selected ? tr3(this, "선택됨", "選択中", "Selected") : QString());
+  }
+  customRange_->setStyleSheet(QStringLiteral("color: %1;").arg(accent.name()));
+  clearCategories_->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(accent.name()));
+  for (QLabel* title : findChildren<QLabel*>(QStringLiteral("SectionTitle"))) {
+    title->setStyleSheet(QStringLiteral("color: %1;").arg(colors.textSecondary().name()));
+  }
+  const QString boxStyle = QStringLiteral("QCheckBox { color: %1; } QCheckBox:checked { color: %2; }")
+                               .arg(colors.textSecondary().name(), colors.textPrimary().name());
+  for (QCheckBox* box : categoryBoxes_) box->setStyleSheet(boxStyle);
+}
+
+void ExpenseFilterPanel::changeEvent(QEvent* event) {
+  QFrame::changeEvent(event);
+  // The theme's palette arrives while the constructor still builds the children.
+  if (event->type() == QEvent::PaletteChange && categoryList_) restyle();
+}
+
+}  // namespace brumelo

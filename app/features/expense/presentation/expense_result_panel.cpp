@@ -1,0 +1,181 @@
+#include "features/expense/presentation/expense_result_panel.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "features/expense/presentation/expense_table_model.h"
+#include "features/expense/presentation/expense_table_style.h"
+#include "features/expense/presentation/expense_table_view.h"
+#include "l10n/texts.h"
+#include "services/category_service.h"
+#include "theme/app_colors.h"
+#include "theme/app_theme.h"
+#include "theme/style_role.h"
+#include "widgets/material_icons.h"
+
+namespace brumelo {
+namespace {
+
+QPushButton* iconButton(const QString& icon, const QString& text, const QColor& iconColor, QWidget* parent) {
+  auto* button = new QPushButton(MaterialIcons::instance().icon(icon, iconColor, 18), text, parent);
+  button->setCursor(Qt::PointingHandCursor);
+  return button;
+}
+
+}  // namespace
+
+qint64 ExpenseResultPanel::countedTotal(const ExpenseTableResults& results) {
+  double total = 0;
+  for (int i = 0; i < results.size(); ++i) {
+    if (!results.at(i).isExcludedFromBudget) total += results.at(i).amount;
+  }
+  return static_cast<qint64>(std::trunc(total));
+}
+
+ExpenseResultPanel::ExpenseResultPanel(std::shared_ptr<const CategoryService> categories, CurrencyFormatter formatter,
+                                       ExpenseResultActions actions, QWidget* parent)
+    : QFrame(parent), actions_(std::move(actions)) {
+  setObjectName(QStringLiteral("ExpenseResultPanel"));
+  setStyleRole(this, StyleRole::card);
+  const AppColors& colors = AppColors::of(this);
+  const QColor accent = expenseTableAccent();
+
+  auto* icon = new QLabel(this);
+  icon->setPixmap(MaterialIcons::instance().pixmap(QStringLiteral("receipt_long"), accent, 22));
+  auto* title = new QLabel(tr3(this, "지출", "支出", "Expenses"), this);
+  title->setFont(AppTheme::font(17, QFont::DemiBold));
+  count_ = new QLabel(this);
+  count_->setObjectName(QStringLiteral("ResultCount"));
+  count_->setFont(AppTheme::font(12, QFont::DemiBold));
+  QColor chipFill = accent;
+  chipFill.setAlphaF(0.12);
+  count_->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 10px; padding: 2px 8px;")
+                            .arg(accent.name(), cssColor(chipFill)));
+  total_ = new QLabel(this);
+  total_->setObjectName(QStringLiteral("ResultTotal"));
+  total_->setFont(AppTheme::font(16, QFont::Bold));
+
+  select_ = iconButton(QStringLiteral("checklist"), QStringLiteral("선택"), accent, this);
+  setStyleRole(select_, StyleRole::outlinedButton);
+  connect(select_, &QPushButton::clicked, this, [this] { actions_.toggleSelectMode(); });
+  export_ = iconButton(QStringLiteral("download"), QStringLiteral("Excel 저장"), Qt::white, this);
+  export_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px; "
+                                        "padding: 6px 14px; } QPushButton:disabled { background: %2; }")
+                             .arg(accent.name(), cssColor(QColor(0x00, 0xB4, 0xB4, 0x66))));
+  connect(export_, &QPushButton::clicked, this, [this] { actions_.exportToExcel(); });
+  cancel_ = iconButton(QStringLiteral("close"), QStringLiteral("취소"), accent, this);
+  setStyleRole(cancel_, StyleRole::outlinedButton);
+  connect(cancel_, &QPushButton::clicked, this, [this] { actions_.toggleSelectMode(); });
+  deleteSelected_ = iconButton(QStringLiteral("delete"), QString(), Qt::white, this);
+  deleteSelected_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; "
+                                                "border-radius: 8px; padding: 6px 14px; }")
+                                     .arg(expenseTableDanger().name()));
+  connect(deleteSelected_, &QPushButton::clicked, this, [this] { actions_.deleteSelected(); });
+
+  auto* titleLine = new QHBoxLayout;
+  titleLine->setContentsMargins(20, 14, 16, 14);
+  titleLine->setSpacing(8);
+  titleLine->addWidget(icon);
+  titleLine->addWidget(title);
+  titleLine->addWidget(count_);
+  titleLine->addSpacing(8);
+  titleLine->addWidget(total_);
+  titleLine->addStretch();
+  for (QPushButton* button : {select_, export_, cancel_, deleteSelected_}) titleLine->addWidget(button);
+
+  model_ = new ExpenseTableModel(
+      [categories](const QString& id) { return categories->getNameSync(id); }, std::move(formatter), this);
+  view_ = new ExpenseTableView(model_, categories, this);
+  connect(view_->header(), &ExpenseTableHeader::selectAllClicked, this, [this] { actions_.selectAll(); });
+  const auto idOf = [this](int row) { return model_->expenseAt(row).id; };
+  connect(view_, &ExpenseTableView::rowClicked, this, [this, idOf](int row) {
+    const auto id = idOf(row);
+    if (!id) return;
+    if (shown_.isSelectMode) {
+      actions_.toggleSelection(*id);
+    } else {
+      actions_.openExpense(*id);
+    }
+  });
+  connect(view_, &ExpenseTableView::editRequested, this, [this, idOf](int row) {
+    if (const auto id = idOf(row)) actions_.openExpense(*id);
+  });
+  connect(view_, &ExpenseTableView::deleteRequested, this, [this, idOf](int row) {
+    if (const auto id = idOf(row)) actions_.deleteExpense(*id);
+  });
+
+  loading_ = new QProgressBar(this);
+  loading_->setRange(0, 0);
+  loading_->setTextVisible(false);
+  loading_->setFixedSize(160, 4);
+  loading_->setAccessibleName(tr3(this, "검색 중", "検索中", "Searching"));
+  auto* loadingPage = new QWidget(this);
+  auto* loadingLayout = new QVBoxLayout(loadingPage);
+  loadingLayout->addWidget(loading_, 0, Qt::AlignCenter);
+
+  empty_ = new QWidget(this);
+  auto* emptyLayout = new QVBoxLayout(empty_);
+  emptyLayout->addStretch();
+  auto* emptyIcon = new QLabel(empty_);
+  emptyIcon->setPixmap(MaterialIcons::instance().pixmap(QStringLiteral("search_off"), colors.textSecondary(), 48));
+  emptyIcon->setAlignment(Qt::AlignCenter);
+  auto* emptyText = new QLabel(QStringLiteral("검색 결과가 없습니다"), empty_);
+  emptyText->setAlignment(Qt::AlignCenter);
+  emptyText->setStyleSheet(QStringLiteral("color: %1;").arg(colors.textSecondary().name()));
+  emptyLayout->addWidget(emptyIcon);
+  emptyLayout->addWidget(emptyText);
+  emptyLayout->addStretch();
+
+  body_ = new QStackedWidget(this);
+  body_->addWidget(loadingPage);
+  body_->addWidget(empty_);
+  body_->addWidget(view_);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addLayout(titleLine);
+  layout->addWidget(makeDivider(this));
+  layout->addWidget(body_, 1);
+  setState(shown_);
+}
+
+void ExpenseResultPanel::setFormatter(const CurrencyFormatter& formatter) {
+  model_->setFormatter(formatter);
+  updateTotals();
+}
+
+void ExpenseResultPanel::updateTotals() {
+  count_->setText(QString::number(shown_.searchResults.size()) + QStringLiteral("건"));
+  total_->setText(model_->formatter().format(countedTotal(shown_.searchResults)));
+}
+
+void ExpenseResultPanel::setState(const ExpenseTableState& state) {
+  shown_ = state;
+  model_->setResults(state.searchResults);
+  model_->setSelection(state.isSelectMode ? state.selectedIds : QList<qint64>());
+  view_->setSelectMode(state.isSelectMode);
+  view_->header()->setAllSelected(state.allResultsSelected());
+  count_->setVisible(!state.isLoading);
+  total_->setVisible(!state.isLoading);
+  updateTotals();
+
+  const bool hasResults = !state.searchResults.isEmpty();
+  select_->setVisible(!state.isSelectMode);
+  select_->setEnabled(hasResults);
+  export_->setVisible(!state.isSelectMode);
+  export_->setEnabled(hasResults && !state.isExporting);
+  export_->setText(state.isExporting ? QStringLiteral("내보내는 중...") : QStringLiteral("Excel 저장"));
+  cancel_->setVisible(state.isSelectMode);
+  deleteSelected_->setVisible(state.isSelectMode && !state.selectedIds.isEmpty());
+  deleteSelected_->setText(QString::number(state.selectedIds.size()) + QStringLiteral("건 삭제"));
+
+  body_->setCurrentIndex(state.isLoading ? 0 : (hasResults ? 2 : 1));
+}
+
+}  // namespace brumelo

@@ -1,0 +1,127 @@
+#include "features/expense/presentation/expense_table_delegate.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QStyleOptionButton>
+
+#include "features/expense/presentation/expense_badges.h"
+#include "features/expense/presentation/expense_table_model.h"
+#include "features/expense/presentation/expense_table_style.h"
+#include "l10n/app_localizations.h"
+#include "services/category_service.h"
+#include "theme/app_colors.h"
+#include "theme/app_theme.h"
+#include "widgets/category_icon.h"
+
+namespace brumelo {
+namespace {
+
+constexpr int kCellPadding = 8;
+
+void drawElided(QPainter& painter, const QRect& rect, const QFont& font, const QColor& color, const QString& text,
+                Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter) {
+  painter.setFont(font);
+  painter.setPen(color);
+  // Plain text: a store named "<b>x</b>" is drawn as typed.
+  painter.drawText(rect, alignment, QFontMetrics(font).elidedText(text, Qt::ElideRight, rect.width()));
+}
+
+}  // namespace
+
+ExpenseTableDelegate::ExpenseTableDelegate(const ExpenseTableModel* model,
+                                           std::shared_ptr<const CategoryService> categories,
+                                           std::function<int()> hoveredRow, QObject* parent)
+    : QStyledItemDelegate(parent), model_(model), categories_(std::move(categories)), hoveredRow_(std::move(hoveredRow)) {}
+
+QSize ExpenseTableDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
+  return QSize(40, kExpenseTableRowHeight);
+}
+
+void ExpenseTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  const int row = index.row();
+  const Expense& expense = model_->expenseAt(row);
+  const AppColors& colors = AppColors::of(option.widget);
+  const QColor accent = expenseTableAccent();
+  const QRect cell = option.rect;
+  painter->save();
+  painter->setRenderHint(QPainter::Antialiasing);
+
+  const bool selected = model_->isSelected(row);
+  if (selected || row == hoveredRow_()) {
+    QColor tint = accent;
+    tint.setAlphaF(selected ? 0.08 : 0.04);
+    painter->fillRect(cell, tint);
+  }
+  painter->setPen(colors.dividerLight());
+  painter->drawLine(cell.bottomLeft(), cell.bottomRight());
+
+  const QRect inner = cell.adjusted(kCellPadding, 0, -kCellPadding, 0);
+  const QFont small = AppTheme::font(12);
+  switch (index.column()) {
+    case ExpenseTableModel::kSelect: {
+      QStyleOptionButton box;
+      box.state = QStyle::State_Enabled | (selected ? QStyle::State_On : QStyle::State_Off);
+      const QSize indicator(16, 16);
+      box.rect = QRect(cell.center() - QPoint(indicator.width() / 2, indicator.height() / 2), indicator);
+      const QWidget* widget = option.widget;
+      (widget ? widget->style() : QApplication::style())->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, widget);
+      break;
+    }
+    case ExpenseTableModel::kDate: {
+      const QFont dateFont = AppTheme::font(13, QFont::Medium);
+      const int dateHeight = QFontMetrics(dateFont).height();
+      const int timeHeight = QFontMetrics(small).height();
+      const int top = cell.center().y() - (dateHeight + timeHeight) / 2;
+      drawElided(*painter, QRect(inner.left(), top, inner.width(), dateHeight), dateFont, colors.textPrimary(),
+                 expenseTableDateText(expense.date));
+      drawElided(*painter, QRect(inner.left(), top + dateHeight, inner.width(), timeHeight), small,
+                 colors.textSecondary(),
+                 QDateTime::fromMSecsSinceEpoch(expense.date).toLocalTime().toString(QStringLiteral("HH:mm")));
+      break;
+    }
+    case ExpenseTableModel::kIcon: {
+      const QRectF tile(cell.center().x() - 16 + 0.5, cell.center().y() - 16 + 0.5, 32, 32);
+      QColor tint = accent;
+      tint.setAlphaF(0.10);
+      painter->setPen(Qt::NoPen);
+      painter->setBrush(tint);
+      painter->drawRoundedRect(tile, 8, 8);
+      CategoryIcon::paint(*painter, tile, categories_->getEmojiSync(expense.categoryId), 18, false, std::nullopt,
+                          std::nullopt, colors.brightness());
+      break;
+    }
+    case ExpenseTableModel::kStore: {
+      const QFont storeFont = AppTheme::font(13, QFont::Medium);
+      const std::vector<ExpenseBadge> badges =
+          expenseBadges(expense, AppLocalizations::of(option.widget), colors.textSecondary());
+      const int storeHeight = QFontMetrics(storeFont).height();
+      const int badgeHeight = badges.empty() ? 0 : 3 + static_cast<int>(expenseBadgeHeight());
+      const int top = cell.center().y() - (storeHeight + badgeHeight) / 2;
+      drawElided(*painter, QRect(inner.left(), top, inner.width(), storeHeight), storeFont, colors.textPrimary(),
+                 expense.store);
+      if (!badges.empty()) {
+        painter->setClipRect(inner);
+        paintExpenseBadges(*painter, QPointF(inner.left(), top + storeHeight + 3), badges, 3);
+      }
+      break;
+    }
+    case ExpenseTableModel::kCategory:
+      drawElided(*painter, inner, small, colors.textSecondary(), model_->categoryName(row));
+      break;
+    case ExpenseTableModel::kMemo:
+      drawElided(*painter, inner, small, colors.textSecondary(), expense.memo.value_or(QString()));
+      break;
+    case ExpenseTableModel::kAmount:
+      drawElided(*painter, inner, AppTheme::font(14, QFont::DemiBold),
+                 expense.isExcludedFromBudget ? colors.textSecondary() : colors.textPrimary(), model_->amountText(row),
+                 Qt::AlignRight | Qt::AlignVCenter);
+      break;
+    default:
+      break;
+  }
+  painter->restore();
+}
+
+}  // namespace brumelo

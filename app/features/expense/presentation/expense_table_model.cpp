@@ -1,0 +1,92 @@
+#include "features/expense/presentation/expense_table_model.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <cmath>
+
+namespace brumelo {
+
+QString expenseTableDateText(qint64 millis) {
+  static const QLocale korean(QLocale::Korean, QLocale::SouthKorea);
+  return korean.toString(QDateTime::fromMSecsSinceEpoch(millis).toLocalTime(), QStringLiteral("M/d (ddd)"));
+}
+
+ExpenseTableModel::ExpenseTableModel(CategoryName categoryName, CurrencyFormatter formatter, QObject* parent)
+    : QAbstractTableModel(parent), categoryName_(std::move(categoryName)), formatter_(std::move(formatter)) {}
+
+void ExpenseTableModel::setResults(const ExpenseTableResults& results) {
+  if (results == results_) return;
+  beginResetModel();
+  results_ = results;
+  endResetModel();
+}
+
+void ExpenseTableModel::setSelection(const QList<qint64>& selectedIds) {
+  if (selectedIds == selectedIds_) return;
+  selectedIds_ = selectedIds;
+  if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, kColumnCount - 1));
+}
+
+void ExpenseTableModel::setFormatter(const CurrencyFormatter& formatter) {
+  if (formatter == formatter_) return;
+  formatter_ = formatter;
+  if (rowCount() > 0) emit dataChanged(index(0, kAmount), index(rowCount() - 1, kAmount));
+}
+
+bool ExpenseTableModel::isSelected(int row) const {
+  const auto& id = expenseAt(row).id;
+  return id && selectedIds_.contains(*id);
+}
+
+QString ExpenseTableModel::amountText(int row) const {
+  return formatter_.format(static_cast<qint64>(std::trunc(expenseAt(row).amount)));
+}
+
+int ExpenseTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : results_.size(); }
+
+int ExpenseTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumnCount; }
+
+QVariant ExpenseTableModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rowCount()) return {};
+  const Expense& expense = expenseAt(index.row());
+  if (role == Qt::CheckStateRole && index.column() == kSelect) {
+    return isSelected(index.row()) ? Qt::Checked : Qt::Unchecked;
+  }
+  if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) return {};
+  switch (index.column()) {
+    case kDate:
+      return expenseTableDateText(expense.date) + QLatin1Char(' ') +
+             QDateTime::fromMSecsSinceEpoch(expense.date).toLocalTime().toString(QStringLiteral("HH:mm"));
+    case kIcon:
+    case kCategory:
+      return categoryName(index.row());
+    case kStore:
+      return expense.store;
+    case kMemo:
+      return expense.memo.value_or(QString());
+    case kAmount:
+      return amountText(index.row());
+    default:
+      return {};
+  }
+}
+
+QVariant ExpenseTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+  switch (section) {
+    case kDate:
+      return QStringLiteral("날짜");
+    case kStore:
+      return QStringLiteral("사용처");
+    case kCategory:
+      return QStringLiteral("카테고리");
+    case kMemo:
+      return QStringLiteral("메모");
+    case kAmount:
+      return QStringLiteral("금액");
+    default:
+      return QString();
+  }
+}
+
+}  // namespace brumelo

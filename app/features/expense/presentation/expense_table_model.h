@@ -1,0 +1,51 @@
+#pragma once
+// The expense table's rows as an item model: one row per result in display order, one column
+// per field. The delegate paints the cells from expenseAt(); the display texts are there for
+// screen readers and keyboard search. Selection lives in the view model, not in the view.
+#include <QAbstractTableModel>
+#include <QList>
+#include <functional>
+#include <optional>
+
+#include "core/currency/currency_formatter.h"
+#include "features/expense/presentation/expense_table_rows.h"
+
+namespace brumelo {
+
+class ExpenseTableModel : public QAbstractTableModel {
+  Q_OBJECT
+
+ public:
+  enum Column { kSelect, kDate, kIcon, kStore, kCategory, kMemo, kAmount, kColumnCount };
+
+  using CategoryName = std::function<QString(const QString& categoryId)>;
+
+  ExpenseTableModel(CategoryName categoryName, CurrencyFormatter formatter, QObject* parent = nullptr);
+
+  void setResults(const ExpenseTableResults& results);
+  void setSelection(const QList<qint64>& selectedIds);
+  void setFormatter(const CurrencyFormatter& formatter);
+
+  const Expense& expenseAt(int row) const { return results_.at(row); }
+  bool isSelected(int row) const;
+  QString categoryName(int row) const { return categoryName_(expenseAt(row).categoryId); }
+  // The amount as the table shows it: cut toward zero, in the selected currency.
+  QString amountText(int row) const;
+  const CurrencyFormatter& formatter() const { return formatter_; }
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+ private:
+  CategoryName categoryName_;
+  CurrencyFormatter formatter_;
+  ExpenseTableResults results_;
+  QList<qint64> selectedIds_;
+};
+
+// "M/d (E)" with the Korean short weekday, in every language: "3/14 (토)".
+QString expenseTableDateText(qint64 millis);
+
+}  // namespace brumelo

@@ -1,0 +1,186 @@
+#include "features/expense/presentation/expense_table_view.h"
+
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleOptionButton>
+
+#include "features/expense/presentation/expense_table_delegate.h"
+#include "features/expense/presentation/expense_table_model.h"
+#include "features/expense/presentation/expense_table_style.h"
+#include "l10n/texts.h"
+#include "theme/app_colors.h"
+#include "theme/app_theme.h"
+#include "widgets/material_icons.h"
+
+namespace brumelo {
+namespace {
+
+constexpr int kSelectWidth = 40;
+constexpr int kDateWidth = 100;
+constexpr int kIconWidth = 40;
+constexpr int kAmountWidth = 110;
+
+}  // namespace
+
+ExpenseTableHeader::ExpenseTableHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
+  setSectionResizeMode(QHeaderView::Fixed);
+  setSectionsClickable(true);
+  setHighlightSections(false);
+  setFixedHeight(36);
+}
+
+void ExpenseTableHeader::setAllSelected(bool all) {
+  if (all == allSelected_) return;
+  allSelected_ = all;
+  viewport()->update();
+}
+
+void ExpenseTableHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
+  const AppColors& colors = AppColors::of(this);
+  painter->save();
+  painter->fillRect(rect, colors.cardBackground());
+  painter->setPen(colors.border());
+  painter->drawLine(rect.bottomLeft(), rect.bottomRight());
+  if (logicalIndex == ExpenseTableModel::kSelect) {
+    QStyleOptionButton box;
+    box.state = QStyle::State_Enabled | (allSelected_ ? QStyle::State_On : QStyle::State_Off);
+    box.rect = QRect(rect.center() - QPoint(8, 8), QSize(16, 16));
+    style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, this);
+  } else {
+    painter->setFont(AppTheme::font(12, QFont::DemiBold));
+    painter->setPen(colors.textSecondary());
+    const Qt::Alignment align =
+        (logicalIndex == ExpenseTableModel::kAmount ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    painter->drawText(rect.adjusted(8, 0, -8, 0), align,
+                      model() ? model()->headerData(logicalIndex, Qt::Horizontal).toString() : QString());
+  }
+  painter->restore();
+}
+
+void ExpenseTableHeader::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && logicalIndexAt(event->position().toPoint()) == ExpenseTableModel::kSelect) {
+    emit selectAllClicked();
+  }
+  QHeaderView::mouseReleaseEvent(event);
+}
+
+ExpenseTableView::ExpenseTableView(ExpenseTableModel* model, std::shared_ptr<const CategoryService> categories,
+                                   QWidget* parent)
+    : QTableView(parent), model_(model), header_(new ExpenseTableHeader(this)) {
+  setModel(model);
+  setHorizontalHeader(header_);
+  setItemDelegate(new ExpenseTableDelegate(model, std::move(categories), [this] { return hoveredRow_; }, this));
+  verticalHeader()->hide();
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setDefaultSectionSize(kExpenseTableRowHeight);
+  setShowGrid(false);
+  setFrameShape(QFrame::NoFrame);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  // The view's own selection is not the table's: the checkbox column shows the view model's.
+  setSelectionMode(QAbstractItemView::NoSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setFocusPolicy(Qt::StrongFocus);
+  setMouseTracking(true);
+  setTabKeyNavigation(false);
+  setAccessibleName(tr3(this, "지출", "支出", "Expenses"));
+  setSelectMode(false);
+  connect(model, &QAbstractItemModel::modelReset, this, [this] { setHoveredRow(-1); });
+}
+
+void ExpenseTableView::setSelectMode(bool on) {
+  setColumnHidden(ExpenseTableModel::kSelect, !on);
+  layoutColumns();
+}
+
+void ExpenseTableView::layoutColumns() {
+  const bool selecting = !isColumnHidden(ExpenseTableModel::kSelect);
+  const int fixed = (selecting ? kSelectWidth : 0) + kDateWidth + kIconWidth + kAmountWidth;
+  const int share = std::max(0, viewport()->width() - fixed) / 4;
+  const int remainder = std::max(0, viewport()->width() - fixed) - 4 * share;
+  setColumnWidth(ExpenseTableModel::kSelect, kSelectWidth);
+  setColumnWidth(ExpenseTableModel::kDate, kDateWidth);
+  setColumnWidth(ExpenseTableModel::kIcon, kIconWidth);
+  setColumnWidth(ExpenseTableModel::kStore, 2 * share + remainder);
+  setColumnWidth(ExpenseTableModel::kCategory, share);
+  setColumnWidth(ExpenseTableModel::kMemo, share);
+  setColumnWidth(ExpenseTableModel::kAmount, kAmountWidth);
+}
+
+void ExpenseTableView::resizeEvent(QResizeEvent* event) {
+  QTableView::resizeEvent(event);
+  layoutColumns();
+}
+
+void ExpenseTableView::setHoveredRow(int row) {
+  if (row == hoveredRow_) return;
+  hoveredRow_ = row;
+  viewport()->setCursor(row >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+  viewport()->update();
+}
+
+void ExpenseTableView::mouseMoveEvent(QMouseEvent* event) {
+  setHoveredRow(rowAt(event->position().toPoint().y()));
+  QTableView::mouseMoveEvent(event);
+}
+
+void ExpenseTableView::leaveEvent(QEvent* event) {
+  setHoveredRow(-1);
+  QTableView::leaveEvent(event);
+}
+
+void ExpenseTableView::mouseReleaseEvent(QMouseEvent* event) {
+  const int row = rowAt(event->position().toPoint().y());
+  QTableView::mouseReleaseEvent(event);
+  if (event->button() == Qt::LeftButton && row >= 0) {
+    setCurrentIndex(model_->index(row, ExpenseTableModel::kStore));
+    emit rowClicked(row);
+  }
+}
+
+void ExpenseTableView::keyPressEvent(QKeyEvent* event) {
+  const int row = currentIndex().isValid() ? currentIndex().row() : -1;
+  if (row >= 0) {
+    switch (event->key()) {
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+      case Qt::Key_Space:
+        emit rowClicked(row);
+        return;
+      case Qt::Key_Delete:
+        emit deleteRequested(row);
+        return;
+      default:
+        break;
+    }
+  }
+  QTableView::keyPressEvent(event);
+}
+
+void ExpenseTableView::contextMenuEvent(QContextMenuEvent* event) {
+  const int row = event->reason() == QContextMenuEvent::Mouse ? rowAt(event->pos().y()) : currentIndex().row();
+  if (row < 0) return;
+  const QPoint at = event->reason() == QContextMenuEvent::Mouse
+                        ? event->globalPos()
+                        : viewport()->mapToGlobal(visualRect(model_->index(row, ExpenseTableModel::kStore)).center());
+  showRowMenu(row, at);
+}
+
+void ExpenseTableView::showRowMenu(int row, const QPoint& globalPos) {
+  auto* menu = new QMenu(this);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  const AppColors& colors = AppColors::of(this);
+  menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: 40px; padding: 4px 16px; }"));
+  QAction* edit = menu->addAction(MaterialIcons::instance().icon(QStringLiteral("edit"), colors.textPrimary(), 20),
+                                  tr3(this, "수정", "編集", "Edit"));
+  QAction* remove = menu->addAction(MaterialIcons::instance().icon(QStringLiteral("delete"), expenseTableDanger(), 20),
+                                    tr3(this, "삭제", "削除", "Delete"));
+  connect(edit, &QAction::triggered, this, [this, row] { emit editRequested(row); });
+  connect(remove, &QAction::triggered, this, [this, row] { emit deleteRequested(row); });
+  menu->popup(globalPos);
+}
+
+}  // namespace brumelo

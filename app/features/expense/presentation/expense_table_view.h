@@ -1,0 +1,68 @@
+#pragma once
+// The expense table's result list: a QTableView of fixed-height rows painted by the delegate, a
+// header whose first section is the select-all checkbox in select mode, store / category / memo
+// sharing the free width 2 : 1 : 1. A click, Enter or Space reports the row; a right click or the
+// menu key offers edit and delete; the Delete key asks to delete the current row.
+#include <QHeaderView>
+#include <QTableView>
+#include <memory>
+
+namespace brumelo {
+
+class CategoryService;
+class ExpenseTableModel;
+
+class ExpenseTableHeader : public QHeaderView {
+  Q_OBJECT
+
+ public:
+  explicit ExpenseTableHeader(QWidget* parent = nullptr);
+  void setAllSelected(bool all);
+  bool allSelected() const { return allSelected_; }
+
+ signals:
+  void selectAllClicked();
+
+ protected:
+  void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  bool allSelected_ = false;
+};
+
+class ExpenseTableView : public QTableView {
+  Q_OBJECT
+
+ public:
+  ExpenseTableView(ExpenseTableModel* model, std::shared_ptr<const CategoryService> categories,
+                   QWidget* parent = nullptr);
+
+  void setSelectMode(bool on);
+  ExpenseTableHeader* header() const { return header_; }
+  int hoveredRow() const { return hoveredRow_; }
+
+ signals:
+  void rowClicked(int row);
+  void editRequested(int row);
+  void deleteRequested(int row);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  void layoutColumns();
+  void setHoveredRow(int row);
+  void showRowMenu(int row, const QPoint& globalPos);
+
+  ExpenseTableModel* model_;
+  ExpenseTableHeader* header_;
+  int hoveredRow_ = -1;
+};
+
+}  // namespace brumelo

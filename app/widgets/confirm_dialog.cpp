@@ -1,0 +1,60 @@
+#include "widgets/confirm_dialog.h"
+
+#include <QCoroSignal>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "theme/app_theme.h"
+#include "theme/style_role.h"
+
+namespace brumelo {
+
+ConfirmDialog::ConfirmDialog(const ConfirmRequest& request, QWidget* parent) : QDialog(parent) {
+  setWindowTitle(request.title);
+  auto* title = new QLabel(request.title, this);
+  title->setTextFormat(Qt::PlainText);
+  title->setFont(AppTheme::font(17, QFont::DemiBold));
+  auto* message = new QLabel(request.message, this);
+  message->setTextFormat(Qt::PlainText);
+  message->setWordWrap(true);
+  auto* cancel = new QPushButton(request.cancelText, this);
+  setStyleRole(cancel, StyleRole::textButton);
+  auto* confirm = new QPushButton(request.confirmText, this);
+  confirm->setStyleSheet(QStringLiteral("QPushButton { background: #EF4444; color: white; border: none; "
+                                        "border-radius: 8px; padding: 8px 16px; }"));
+  connect(cancel, &QPushButton::clicked, this, [this] {
+    answer_ = false;
+    accept();
+  });
+  connect(confirm, &QPushButton::clicked, this, [this] {
+    answer_ = true;
+    accept();
+  });
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(cancel);
+  buttons->addWidget(confirm);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(24, 20, 24, 16);
+  layout->setSpacing(12);
+  layout->addWidget(title);
+  layout->addWidget(message);
+  layout->addLayout(buttons);
+  setMinimumWidth(360);
+  cancel->setFocus();
+}
+
+QCoro::Task<std::optional<bool>> ConfirmDialog::ask(QWidget* parent, ConfirmRequest request) {
+  QPointer<ConfirmDialog> dialog = new ConfirmDialog(request, parent);
+  dialog->open();
+  co_await qCoro(dialog.data(), &QDialog::finished);
+  if (!dialog) co_return std::nullopt;
+  const std::optional<bool> answer = dialog->answer_;
+  dialog->deleteLater();
+  co_return answer;
+}
+
+}  // namespace brumelo
