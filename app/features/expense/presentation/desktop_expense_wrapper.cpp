@@ -102,26 +102,29 @@ DateRangeRequest DesktopExpenseWrapper::customRangeRequest() const {
 
 QCoro::Task<> DesktopExpenseWrapper::pickCustomRange() {
   QPointer<DesktopExpenseWrapper> self(this);
-  const DateRangeAnswer answer = co_await pickRange_(this, customRangeRequest());
+  // Arguments of a co_awaited call are named first: GCC 12 mishandles temporaries there.
+  const DateRangeRequest request = customRangeRequest();
+  const DateRangeAnswer answer = co_await pickRange_(this, request);
   if (!self || !answer) co_return;
   viewModel().chooseCustomRange(calendar::startOfDay(answer->first), calendar::startOfDay(answer->second));
 }
 
 QCoro::Task<> DesktopExpenseWrapper::openExpense(qint64 id) {
   QPointer<DesktopExpenseWrapper> self(this);
-  const QVariant changed = co_await openLocation_(QStringLiteral("/expense/") + QString::number(id));
+  const QString location = QStringLiteral("/expense/") + QString::number(id);
+  const QVariant changed = co_await openLocation_(location);
   if (!self || !changed.toBool()) co_return;
   co_await viewModel().performSearch();
 }
 
 QCoro::Task<> DesktopExpenseWrapper::confirmDeleteExpense(qint64 id) {
   QPointer<DesktopExpenseWrapper> self(this);
-  const std::optional<bool> yes = co_await confirm_(
-      this, {tr3(this, "삭제", "削除", "Delete"),
-             tr3(this, "이 지출을 삭제하시겠습니까?\n삭제된 내역은 복구할 수 없습니다.",
-                 "この支出を削除しますか？\n削除した履歴は元に戻せません。",
-                 "Delete this expense?\nDeleted records cannot be recovered."),
-             tr3(this, "취소", "キャンセル", "Cancel"), tr3(this, "삭제", "削除", "Delete")});
+  const ConfirmRequest request{tr3(this, "삭제", "削除", "Delete"),
+                               tr3(this, "이 지출을 삭제하시겠습니까?\n삭제된 내역은 복구할 수 없습니다.",
+                                   "この支出を削除しますか？\n削除した履歴は元に戻せません。",
+                                   "Delete this expense?\nDeleted records cannot be recovered."),
+                               tr3(this, "취소", "キャンセル", "Cancel"), tr3(this, "삭제", "削除", "Delete")};
+  const std::optional<bool> yes = co_await confirm_(this, request);
   if (!self || yes != true) co_return;
   co_await viewModel().deleteExpense(id);
 }
@@ -131,10 +134,10 @@ QCoro::Task<> DesktopExpenseWrapper::deleteSelectedExpenses() {
   if (count == 0) co_return;
   QPointer<DesktopExpenseWrapper> self(this);
   const QString n = QString::number(count);
-  const std::optional<bool> yes =
-      co_await confirm_(this, {tr3(this, "삭제", "削除", "Delete"),
+  const ConfirmRequest request{tr3(this, "삭제", "削除", "Delete"),
                                QStringLiteral("선택한 ") + n + QStringLiteral("건의 지출을 삭제하시겠습니까?"),
-                               tr3(this, "취소", "キャンセル", "Cancel"), n + QStringLiteral("건 삭제")});
+                               tr3(this, "취소", "キャンセル", "Cancel"), n + QStringLiteral("건 삭제")};
+  const std::optional<bool> yes = co_await confirm_(this, request);
   if (!self || yes != true) co_return;
   const BulkDeleteOutcome outcome = co_await viewModel().deleteSelected();
   if (!self) co_return;

@@ -1,0 +1,212 @@
+#include "features/expense/presentation/desktop_expense_wrapper.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "core/currency/currency_providers.h"
+#include "core/preference_store.h"
+#include "core/providers/shared_preferences_provider.h"
+#include "features/expense/data/expense_repository_provider.h"
+#include "features/expense/presentation/expense_filter_panel.h"
+#include "features/expense/presentation/expense_result_panel.h"
+#include "features/expense/presentation/expense_table_model.h"
+#include "features/expense/presentation/expense_table_view.h"
+#include "features/expense/presentation/expense_table_view_model.h"
+#include "services/expense_data_version.h"
+#include "support/event_loop.h"
+#include "support/ledger_fixture.h"
+#include "support/scoped_app_language.h"
+#include "theme/app_theme.h"
+#include "widgets/message_bar.h"
+
+namespace brumelo {
+namespace {
+
+Expense thisMonth(const QString& store, double amount, int day, const QString& category = "food") {
+  const QDate first = QDate::currentDate().addDays(1 - QDate::currentDate().day());
+  Expense e;
+  e.store = store;
+  e.amount = amount;
+  e.categoryId = category;
+  e.date = QDateTime(first.addDays(std::min(day, first.daysInMonth()) - 1), QTime(9, 30), Qt::LocalTime)
+               .toMSecsSinceEpoch();
+  return e;
+}
+
+class DesktopExpenseWrapperTest : public test::LedgerTest {
+ protected:
+  DesktopExpenseWrapperTest() {
+    resetLedger({sharedPreferencesProvider.overrideWithValue(
+        std::make_shared<PreferenceStore>(support_.filePath(QStringLiteral("prefs.json"))))});
+  }
+  std::shared_ptr<ExpenseRepository> repository() { return container().read(expenseRepositoryProvider); }
+  qint64 save(const Expense& e) { return repository()->save(e).data(); }
+
+  std::unique_ptr<DesktopExpenseWrapper> open() {
+    categoryService().ensureLoaded();
+    auto screen = std::make_unique<DesktopExpenseWrapper>(container(), [this](QString location) -> QCoro::Task<QVariant> {
+      opened << location;
+      co_return openAnswer;
+    });
+    screen->setConfirm([this](QWidget*, ConfirmRequest request) -> QCoro::Task<std::optional<bool>> {
+      confirmations.push_back(request);
+      co_return confirmAnswer;
+    });
+    screen->resize(1200, 760);
+    screen->show();
+    test::runUntil([&] { return !screen->viewModel().state().isLoading; });
+    return screen;
+  }
+
+  QStringList opened;
+  QVariant openAnswer = false;
+  std::vector<ConfirmRequest> confirmations;
+  std::optional<bool> confirmAnswer = true;
+};
+
+TEST_F(DesktopExpenseWrapperTest, TitleCountsEveryResultAndTotalsOnlyWhatCounts) {
+  save(thisMonth("a", 1000, 1));
+  save(thisMonth("b", 1000, 2));
+  Expense excluded = thisMonth("c", 1000, 3);
+  excluded.isExcludedFromBudget = true;
+  save(excluded);
+  auto screen = open();
+  ExpenseResultPanel* panel = screen->resultPanel();
+  EXPECT_EQ(panel->countLabel()->text(), "3건");
+  EXPECT_EQ(panel->totalLabel()->text(), container().read(currencyFormatterProvider).format(2000));
+  EXPECT_EQ(panel->model()->rowCount(), 3);
+  EXPECT_TRUE(panel->selectButton()->isEnabled());
+  EXPECT_TRUE(panel->exportButton()->isEnabled());
+
+  Expense a = thisMonth("x", 0.5, 1), b = thisMonth("y", 0.6, 1);
+  EXPECT_EQ(ExpenseResultPanel::countedTotal(ExpenseTableResults(
+                std::make_shared<const ExpenseTableRows>(std::vector<Expense>{a, b}), {0, 1})),
+            1);
+}
+
+TEST_F(DesktopExpenseWrapperTest, WithoutResultsTheButtonsAreOffAndTheEmptyStateShows) {
+  auto screen = open();
+  ExpenseResultPanel* panel = screen->resultPanel();
+  EXPECT_FALSE(panel->selectButton()->isEnabled());
+  EXPECT_FALSE(panel->exportButton()->isEnabled());
+  EXPECT_TRUE(panel->emptyState()->isVisible());
+  EXPECT_FALSE(panel->tableView()->isVisible());
+}
+
+TEST_F(DesktopExpenseWrapperTest, TypingFiltersTheRowsAndTheClearButtonEmptiesTheField) {
+  save(thisMonth("Mart", 1000, 1));
+  save(thisMonth("Cafe", 2000, 2));
+  auto screen = open();
+  QLineEdit* field = screen->filterPanel()->searchField();
+  EXPECT_FALSE(screen->filterPanel()->clearSearchAction()->isVisible());
+  QTest::keyClicks(field, "MAR");
+  EXPECT_EQ(screen->resultPanel()->model()->rowCount(), 1);
+  EXPECT_TRUE(screen->filterPanel()->clearSearchAction()->isVisible());
+  screen->filterPanel()->clearSearchAction()->trigger();
+  EXPECT_EQ(field->text(), "");
+  EXPECT_EQ(screen->resultPanel()->model()->rowCount(), 2);
+  EXPECT_FALSE(screen->filterPanel()->clearSearchAction()->isVisible());
+}
+
+TEST_F(DesktopExpenseWrapperTest, BulkDeleteCountsOnlyShownRowsAndReportsFailures) {
+  const qint64 a = save(thisMonth("apple", 1000, 1));
+  const qint64 b = save(thisMonth("banana", 1000, 2));
+  const qint64 c = save(thisMonth("cherry", 1000, 3));
+  auto screen = open();
+  ExpenseResultPanel* panel = screen->resultPanel();
+  panel->selectButton()->click();
+  for (int row = 0; row < 3; ++row) emit panel->tableView()->rowClicked(row);  // clicks toggle in select mode
+  EXPECT_EQ(panel->deleteSelectedButton()->text(), "3건 삭제");
+  EXPECT_TRUE(panel->tableView()->header()->allSelected());
+
+  QTest::keyClicks(screen->filterPanel()->searchField(), "an");  // banana only
+  EXPECT_EQ(panel->deleteSelectedButton()->text(), "1건 삭제");
+  EXPECT_TRUE(panel->tableView()->header()->allSelected());
+  screen->filterPanel()->clearSearchAction()->trigger();
+  EXPECT_EQ(panel->deleteSelectedButton()->text(), "1건 삭제");  // hidden rows were let go
+
+  emit panel->tableView()->header()->selectAllClicked();
+  EXPECT_EQ(panel->deleteSelectedButton()->text(), "3건 삭제");
+  ASSERT_TRUE(repository()->remove(b).isSuccess());  // gone behind the table's back: its delete fails
+  test::runUntilFinished([&] { return screen->deleteSelectedExpenses(); });
+  ASSERT_EQ(confirmations.size(), 1u);
+  EXPECT_EQ(confirmations[0].message, "선택한 3건의 지출을 삭제하시겠습니까?");
+  EXPECT_EQ(confirmations[0].confirmText, "3건 삭제");
+  ASSERT_NE(MessageBar::of(screen.get()), nullptr);
+  EXPECT_EQ(MessageBar::of(screen.get())->text(), "2건 삭제, 1건 실패");
+  EXPECT_FALSE(screen->viewModel().state().isSelectMode);
+  EXPECT_TRUE(panel->exportButton()->isVisible());
+  EXPECT_FALSE(repository()->getById(a).data().has_value());
+  EXPECT_FALSE(repository()->getById(c).data().has_value());
+  EXPECT_GT(container().read(expenseDataVersionProvider), 0);
+}
+
+TEST_F(DesktopExpenseWrapperTest, RowActionsOpenOrDeleteAfterConfirmation) {
+  const qint64 id = save(thisMonth("apple", 1000, 1));
+  auto screen = open();
+  ExpenseTableView* view = screen->resultPanel()->tableView();
+  emit view->rowClicked(0);
+  EXPECT_EQ(opened, QStringList{"/expense/" + QString::number(id)});
+
+  confirmAnswer = std::nullopt;  // dismissed
+  test::runUntilFinished([&] { return screen->confirmDeleteExpense(id); });
+  EXPECT_TRUE(repository()->getById(id).data().has_value());
+  confirmAnswer = true;
+  test::runUntilFinished([&] { return screen->confirmDeleteExpense(id); });
+  EXPECT_FALSE(repository()->getById(id).data().has_value());
+  EXPECT_EQ(screen->resultPanel()->model()->rowCount(), 0);
+}
+
+TEST_F(DesktopExpenseWrapperTest, CustomRangeFromThePickerOrNothingWhenCancelled) {
+  auto screen = open();
+  std::optional<DateRangeRequest> asked;
+  DateRangeAnswer answer;
+  screen->setPickRange([&](QWidget*, DateRangeRequest request) -> QCoro::Task<DateRangeAnswer> {
+    asked = request;
+    co_return answer;
+  });
+  screen->filterPanel()->chip(PeriodFilter::custom)->click();
+  test::runUntil([&] { return asked.has_value(); });
+  ASSERT_TRUE(asked);
+  const QDate today = QDate::currentDate();
+  EXPECT_EQ(asked->firstDate, QDate(2020, 1, 1));
+  EXPECT_EQ(asked->lastDate, QDate(today.year(), today.month(), today.daysInMonth()));
+  EXPECT_EQ(asked->initialStart, today.addDays(-30));
+  EXPECT_EQ(asked->initialEnd, today);
+  EXPECT_EQ(screen->viewModel().state().periodFilter, PeriodFilter::thisMonth);  // cancelled
+  EXPECT_FALSE(screen->filterPanel()->customRangeLabel()->isVisible());
+
+  answer = std::make_pair(QDate(2025, 5, 2), QDate(2025, 6, 9));
+  screen->filterPanel()->chip(PeriodFilter::custom)->click();
+  test::runUntil([&] { return screen->viewModel().state().periodFilter == PeriodFilter::custom; });
+  EXPECT_EQ(screen->filterPanel()->customRangeLabel()->text(), "5/2 ~ 6/9");
+  EXPECT_TRUE(screen->filterPanel()->customRangeLabel()->isVisible());
+  screen->filterPanel()->chip(PeriodFilter::custom)->click();  // reopens on the chosen range
+  test::runUntil([&] { return asked->initialStart == QDate(2025, 5, 2); });
+  EXPECT_EQ(asked->initialEnd, QDate(2025, 6, 9));
+}
+
+TEST(DateRangePickerDialogTest, InitialRangeIsClampedIntoTheSelectableDays) {
+  const struct {
+    QDate start, end, expectedStart, expectedEnd;
+  } cases[] = {
+      {{2019, 5, 1}, {2020, 1, 5}, {2020, 1, 1}, {2020, 1, 5}},
+      {{2026, 3, 20}, {2026, 5, 1}, {2026, 3, 20}, {2026, 3, 31}},
+      {{2026, 3, 25}, {2026, 3, 10}, {2026, 3, 10}, {2026, 3, 10}},
+  };
+  for (const auto& c : cases) {
+    const auto range = DateRangePickerDialog::clampedRange({{2020, 1, 1}, {2026, 3, 31}, c.start, c.end, QLocale()});
+    EXPECT_EQ(range.first, c.expectedStart);
+    EXPECT_EQ(range.second, c.expectedEnd);
+  }
+}
+
+}  // namespace
+}  // namespace brumelo
