@@ -27,6 +27,7 @@ constexpr int kAmountWidth = 110;
 
 ExpenseTableHeader::ExpenseTableHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
   setSectionResizeMode(QHeaderView::Fixed);
+  setMinimumSectionSize(24);  // the style's minimum would widen the 40-pixel columns
   setSectionsClickable(true);
   setHighlightSections(false);
   setFixedHeight(36);

@@ -1,0 +1,150 @@
+// Renders the expense table offscreen in each language and theme: badges, select mode, the empty
+// state and the range picker, and checks that nothing that carries text is empty or cut. With
+// BRUMELO_SCREENSHOT_DIR set, the renders are saved there as PNG files to look at.
+#include <QAbstractButton>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include "core/preference_store.h"
+#include "core/providers/shared_preferences_provider.h"
+#include "features/expense/data/expense_repository_provider.h"
+#include "features/expense/presentation/desktop_expense_wrapper.h"
+#include "features/expense/presentation/expense_filter_panel.h"
+#include "features/expense/presentation/expense_list_item.h"
+#include "features/expense/presentation/expense_result_panel.h"
+#include "features/expense/presentation/expense_table_model.h"
+#include "features/expense/presentation/expense_table_view.h"
+#include "features/expense/presentation/expense_table_view_model.h"
+#include "l10n/app_localizations.h"
+#include "support/event_loop.h"
+#include "support/ledger_fixture.h"
+#include "support/scoped_app_language.h"
+#include "theme/app_theme.h"
+#include "widgets/date_range_picker_dialog.h"
+
+namespace brumelo {
+namespace {
+
+struct LookCase {
+  QString language;
+  bool dark;
+};
+
+QStringList emptyOrCutTexts(QWidget* root) {
+  QStringList problems;
+  for (QLabel* label : root->findChildren<QLabel*>()) {
+    if (!label->isVisible() || !label->pixmap().isNull()) continue;
+    if (label->text().isEmpty()) problems << "empty label " + label->objectName();
+    else if (!label->wordWrap() && label->fontMetrics().horizontalAdvance(label->text()) > label->contentsRect().width())
+      problems << "cut label " + label->text();
+  }
+  for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
+    if (!button->isVisible()) continue;
+    if (button->text().isEmpty() && button->icon().isNull() && button->toolTip().isEmpty())
+      problems << "empty button " + button->objectName();
+    else if (!button->text().isEmpty() && button->sizeHint().width() > button->width() + 1)
+      problems << "cut button " + button->text();
+  }
+  return problems;
+}
+
+class ExpenseTableLookTest : public test::LedgerTest, public ::testing::WithParamInterface<LookCase> {
+ protected:
+  ExpenseTableLookTest() {
+    AppLocalizations::setActive(QLocale(GetParam().language));
+    AppTheme::apply(GetParam().dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+    resetLedger({sharedPreferencesProvider.overrideWithValue(
+        std::make_shared<PreferenceStore>(support_.filePath(QStringLiteral("prefs.json"))))});
+  }
+  ~ExpenseTableLookTest() override { AppTheme::apply(AppTheme::lightTheme()); }
+
+  void save(const QString& store, double amount, int day, const QString& category,
+            const std::function<void(Expense&)>& edit = {}) {
+    const QDate first = QDate::currentDate().addDays(1 - QDate::currentDate().day());
+    Expense e;
+    e.store = store;
+    e.amount = amount;
+    e.categoryId = category;
+    e.date = QDateTime(first.addDays(day - 1), QTime(8 + day, 5 * day), Qt::LocalTime).toMSecsSinceEpoch();
+    if (edit) edit(e);
+    container().read(expenseRepositoryProvider)->save(e);
+  }
+
+  void saveShot(QWidget* widget, const QString& name) {
+    const QString directory = qEnvironmentVariable("BRUMELO_SCREENSHOT_DIR");
+    const QImage image = widget->grab().toImage();
+    EXPECT_FALSE(image.isNull());
+    if (directory.isEmpty()) return;
+    QDir().mkpath(directory);
+    image.save(QDir(directory).filePath(
+        QStringLiteral("expense_table_%1_%2_%3.png").arg(name, GetParam().language, GetParam().dark ? "dark" : "light")));
+  }
+
+  test::ScopedAppLanguage language_;
+};
+
+TEST_P(ExpenseTableLookTest, BadgesSelectModeEmptyStateAndPicker) {
+  save("<b>x</b>", 12000, 1, "food", [](Expense& e) { e.memo = "점심 🍜 with team"; });
+  save("스타벅스 ☕", 5600, 1, "cafe", [](Expense& e) {
+    e.isInstallment = true;
+    e.installmentCurrent = 3;
+    e.installmentMonths = 12;
+    e.isFixedExpense = true;
+    e.isExcludedFromBudget = true;
+  });
+  save("월세", 500000, 2, "living", [](Expense& e) { e.isFixedExpense = true; });
+  save("노트북 할부", 125000, 2, "shopping", [](Expense& e) {
+    e.isInstallment = true;
+    e.installmentCurrent = 2;
+    e.installmentMonths = 6;
+  });
+  save("택시", 15800, 3, "transport", [](Expense& e) { e.isExcludedFromBudget = true; });
+  categoryService().ensureLoaded();
+
+  auto screen = std::make_unique<DesktopExpenseWrapper>(
+      container(), [](QString) -> QCoro::Task<QVariant> { co_return QVariant(); });
+  screen->resize(1240, 720);
+  screen->show();
+  ASSERT_TRUE(test::runUntil([&] { return screen->resultPanel()->model()->rowCount() == 5; }));
+  test::nextTurn();
+  EXPECT_EQ(emptyOrCutTexts(screen.get()).join(" | ").toStdString(), "");
+  saveShot(screen.get(), "results");
+
+  ExpenseTableViewModel& vm = screen->viewModel();
+  vm.toggleSelectMode();
+  vm.toggleSelection(*vm.state().searchResults.at(1).id);
+  vm.toggleCategory("food");
+  vm.toggleCategory("cafe");
+  vm.chooseSort(SortOption::amount);
+  test::nextTurn();
+  EXPECT_EQ(emptyOrCutTexts(screen.get()).join(" | ").toStdString(), "");
+  saveShot(screen.get(), "select");
+  ExpenseTableView* view = screen->resultPanel()->tableView();
+  int columnsWidth = 0;
+  for (int column = 0; column < ExpenseTableModel::kColumnCount; ++column) {
+    if (!view->isColumnHidden(column)) columnsWidth += view->columnWidth(column);
+  }
+  EXPECT_LE(columnsWidth, view->viewport()->width());  // the amount column is not pushed out
+
+  vm.toggleSelectMode();
+  vm.setSearchText("nothing at all");
+  test::nextTurn();
+  EXPECT_TRUE(screen->resultPanel()->emptyState()->isVisible());
+  EXPECT_EQ(emptyOrCutTexts(screen.get()).join(" | ").toStdString(), "");
+  saveShot(screen.get(), "empty");
+
+  DateRangePickerDialog picker(screen->customRangeRequest(), screen.get());
+  picker.show();
+  test::nextTurn();
+  EXPECT_EQ(emptyOrCutTexts(&picker).join(" | ").toStdString(), "");
+  saveShot(&picker, "picker");
+}
+
+INSTANTIATE_TEST_SUITE_P(LanguagesAndThemes, ExpenseTableLookTest,
+                         ::testing::Values(LookCase{"ko", false}, LookCase{"ja", false}, LookCase{"en", false},
+                                           LookCase{"ko", true}, LookCase{"ja", true}, LookCase{"en", true}));
+
+}  // namespace
+}  // namespace brumelo
