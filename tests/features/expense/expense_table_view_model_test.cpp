@@ -12,12 +12,12 @@
 namespace brumelo {
 namespace {
 
-QDateTime at(int y, int m, int d, int h = 0, int min = 0, int s = 0) {
+QDateTime tableTime(int y, int m, int d, int h = 0, int min = 0, int s = 0) {
   return QDateTime(QDate(y, m, d), QTime(h, min, s), Qt::LocalTime);
 }
 
 Expense expense(qint64 id, const QString& store, double amount, const QString& category = "food",
-                std::optional<QString> memo = std::nullopt, QDateTime date = at(2026, 3, 10, 12)) {
+                std::optional<QString> memo = std::nullopt, QDateTime date = tableTime(2026, 3, 10, 12)) {
   Expense e;
   e.id = id;
   e.store = store;
@@ -41,31 +41,31 @@ TEST(ExpenseTablePeriodTest, BoundsByCalendarMonth) {
     QDateTime start;
     QDateTime end;
   } cases[] = {
-      {at(2026, 1, 20, 9), PeriodFilter::thisMonth, at(2026, 1, 1), at(2026, 1, 31, 23, 59, 59)},
-      {at(2026, 1, 20, 9), PeriodFilter::lastMonth, at(2025, 12, 1), at(2025, 12, 31, 23, 59, 59)},
-      {at(2026, 1, 20, 9), PeriodFilter::last3Months, at(2025, 10, 1), at(2026, 1, 31, 23, 59, 59)},
-      {at(2026, 3, 31, 23), PeriodFilter::last3Months, at(2025, 12, 1), at(2026, 3, 31, 23, 59, 59)},
-      {at(2026, 3, 1), PeriodFilter::lastMonth, at(2026, 2, 1), at(2026, 2, 28, 23, 59, 59)},
-      {at(2026, 3, 1), PeriodFilter::all, at(2020, 1, 1), at(2099, 12, 31, 23, 59, 59)},
-      {at(2026, 3, 1), PeriodFilter::custom, at(2026, 3, 1), at(2026, 3, 31, 23, 59, 59)},
+      {tableTime(2026, 1, 20, 9), PeriodFilter::thisMonth, tableTime(2026, 1, 1), tableTime(2026, 1, 31, 23, 59, 59)},
+      {tableTime(2026, 1, 20, 9), PeriodFilter::lastMonth, tableTime(2025, 12, 1), tableTime(2025, 12, 31, 23, 59, 59)},
+      {tableTime(2026, 1, 20, 9), PeriodFilter::last3Months, tableTime(2025, 10, 1), tableTime(2026, 1, 31, 23, 59, 59)},
+      {tableTime(2026, 3, 31, 23), PeriodFilter::last3Months, tableTime(2025, 12, 1), tableTime(2026, 3, 31, 23, 59, 59)},
+      {tableTime(2026, 3, 1), PeriodFilter::lastMonth, tableTime(2026, 2, 1), tableTime(2026, 2, 28, 23, 59, 59)},
+      {tableTime(2026, 3, 1), PeriodFilter::all, tableTime(2020, 1, 1), tableTime(2099, 12, 31, 23, 59, 59)},
+      {tableTime(2026, 3, 1), PeriodFilter::custom, tableTime(2026, 3, 1), tableTime(2026, 3, 31, 23, 59, 59)},
   };
   for (const auto& c : cases) {
     const calendar::ClosedRange range = expenseTablePeriodRange(c.filter, c.now);
     EXPECT_EQ(range.start, c.start) << periodFilterText(c.filter).toStdString() << c.now.toString().toStdString();
     EXPECT_EQ(range.end, c.end) << periodFilterText(c.filter).toStdString() << c.now.toString().toStdString();
   }
-  const calendar::ClosedRange picked = expenseTablePeriodRange(PeriodFilter::custom, at(2026, 3, 1), at(2025, 5, 2),
-                                                               at(2025, 5, 9));
-  EXPECT_EQ(picked, (calendar::ClosedRange{at(2025, 5, 2), at(2025, 5, 9)}));
+  const calendar::ClosedRange picked = expenseTablePeriodRange(PeriodFilter::custom, tableTime(2026, 3, 1), tableTime(2025, 5, 2),
+                                                               tableTime(2025, 5, 9));
+  EXPECT_EQ(picked, (calendar::ClosedRange{tableTime(2025, 5, 2), tableTime(2025, 5, 9)}));
 }
 
 TEST(ExpenseTableRowsTest, FiltersAndSortsOnTypedFields) {
   const ExpenseTableRows rows({
-      expense(1, "Cafe Mocha", 4500, "cafe", "with Mina", at(2026, 3, 3)),
-      expense(2, "mart", 12000, "food", std::nullopt, at(2026, 3, 5)),
-      expense(3, "100% 환불_센터", 800, "food", "a\\b", at(2026, 3, 1)),
-      expense(4, "Bakery", 4500.5, "food", "CAFE latte", at(2026, 3, 4)),
-      expense(5, "1000 환불 센터", 100, "food", std::nullopt, at(2026, 3, 2)),
+      expense(1, "Cafe Mocha", 4500, "cafe", "with Mina", tableTime(2026, 3, 3)),
+      expense(2, "mart", 12000, "food", std::nullopt, tableTime(2026, 3, 5)),
+      expense(3, "100% 환불_센터", 800, "food", "a\\b", tableTime(2026, 3, 1)),
+      expense(4, "Bakery", 4500.5, "food", "CAFE latte", tableTime(2026, 3, 4)),
+      expense(5, "1000 환불 센터", 100, "food", std::nullopt, tableTime(2026, 3, 2)),
   });
   const auto stores = [&](ExpenseTableQuery query) {
     QStringList out;
@@ -108,10 +108,10 @@ class ReadGate {
 class ExpenseTableViewModelTest : public ::testing::Test {
  protected:
   std::vector<Expense> ledger{
-      expense(1, "a", 1000, "food", std::nullopt, at(2026, 3, 10)),
-      expense(2, "b", 2000, "cafe", std::nullopt, at(2026, 3, 9)),
-      expense(3, "c", 3000, "food", std::nullopt, at(2026, 3, 8)),
-      expense(4, "old", 9000, "food", std::nullopt, at(2026, 2, 8)),
+      expense(1, "a", 1000, "food", std::nullopt, tableTime(2026, 3, 10)),
+      expense(2, "b", 2000, "cafe", std::nullopt, tableTime(2026, 3, 9)),
+      expense(3, "c", 3000, "food", std::nullopt, tableTime(2026, 3, 8)),
+      expense(4, "old", 9000, "food", std::nullopt, tableTime(2026, 2, 8)),
   };
   int reads = 0;
   bool failReads = false;
@@ -141,7 +141,7 @@ class ExpenseTableViewModelTest : public ::testing::Test {
           co_return Result<Unit>::success({});
         },
         .notifyDataChanged = [this] { ++notified; },
-        .clock = [] { return at(2026, 3, 15, 12); },
+        .clock = [] { return tableTime(2026, 3, 15, 12); },
     };
     auto vm = std::make_shared<ExpenseTableViewModel>(std::move(deps));
     test::runUntilFinished([&] { return vm->start(); });
@@ -165,7 +165,7 @@ TEST_F(ExpenseTableViewModelTest, OpensOnThisMonthByDateDescendingAndReadsOnlyWh
   vm->dataVersionChanged(std::nullopt, 5);  // no previous value: nothing
   vm->dataVersionChanged(5, 4);             // a decrease: nothing
   EXPECT_EQ(reads, 1);
-  ledger.push_back(expense(9, "bb", 500, "cafe", std::nullopt, at(2026, 3, 11)));
+  ledger.push_back(expense(9, "bb", 500, "cafe", std::nullopt, tableTime(2026, 3, 11)));
   vm->dataVersionChanged(5, 6);
   EXPECT_EQ(reads, 2);
   EXPECT_EQ(storesOf(vm->state().searchResults), (QStringList{"b", "bb"}));
@@ -190,7 +190,7 @@ TEST_F(ExpenseTableViewModelTest, FilterOperationsChangeTheStateAsTheUserExpects
   vm->chooseSort(SortOption::store);  // another option keeps it
   EXPECT_TRUE(vm->state().isAscending);
 
-  vm->chooseCustomRange(at(2026, 2, 1), at(2026, 2, 28));
+  vm->chooseCustomRange(tableTime(2026, 2, 1), tableTime(2026, 2, 28));
   EXPECT_EQ(storesOf(vm->state().searchResults), (QStringList{"old"}));
   vm->choosePeriod(PeriodFilter::thisMonth);
   EXPECT_EQ(vm->state().customStartDate, std::nullopt);
@@ -274,7 +274,7 @@ class ExpenseTableLedgerTest : public test::LedgerTest {};
 
 TEST_F(ExpenseTableLedgerTest, AllLeavesOutTheDaysBefore2020AndAfter2099) {
   auto repository = container().read(expenseRepositoryProvider);
-  for (const QDateTime& date : {at(2019, 12, 31, 23, 59, 59), at(2020, 1, 1), at(2099, 12, 31, 23, 59), at(2100, 1, 1)}) {
+  for (const QDateTime& date : {tableTime(2019, 12, 31, 23, 59, 59), tableTime(2020, 1, 1), tableTime(2099, 12, 31, 23, 59), tableTime(2100, 1, 1)}) {
     Expense e = expense(0, date.toString("yyyy-MM-dd"), 1, "food", std::nullopt, date);
     e.id.reset();
     ASSERT_TRUE(repository->save(e).isSuccess());

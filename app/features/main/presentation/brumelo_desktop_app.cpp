@@ -2,7 +2,9 @@
 
 #include <QResizeEvent>
 
+#include "core/async.h"
 #include "core/log.h"
+#include "features/expense_list/presentation/expense_list_view_model.h"
 #include "core/log_categories.h"
 #include "services/expense_data_version.h"
 #include "features/account/presentation/desktop_session_view_model.h"
@@ -21,8 +23,12 @@ bool wantsLoginGate(const DesktopSessionUiState& state, bool oauthInProgress) {
 
 }  // namespace
 
-const Provider<SyncRefreshActions> syncRefreshActionsProvider{"syncRefreshActionsProvider",
-                                                               [](Ref&) { return SyncRefreshActions{}; }};
+const Provider<SyncRefreshActions> syncRefreshActionsProvider{
+    "syncRefreshActionsProvider", [](Ref&) {
+      return SyncRefreshActions{[](ProviderContainer& container) {
+        runGuarded(container.read(expenseListViewModelProvider.notifier).onIntent(LoadExpenses{}));
+      }};
+    }};
 
 BrumeloDesktopApp::BrumeloDesktopApp(ProviderContainer& container, Screens screens, QWidget* parent)
     : QWidget(parent), container_(container), screens_(std::move(screens)) {

@@ -1,5 +1,8 @@
 #include "features/main/presentation/tab_refresh.h"
 
+#include "core/async.h"
+#include "features/expense_list/presentation/expense_list_providers.h"
+#include "features/expense_list/presentation/expense_list_view_model.h"
 #include "features/statistics/domain/monthly_review_service.h"
 #include "services/expense_data_version.h"
 
@@ -20,6 +23,12 @@ const TabRefreshTable& tabRefreshActions() {
       container.invalidate(monthlyReviewServiceFutureProvider);
     };
     actions[kDashboardTab].push_back(reloadMonthlyReview);
+    actions[kDashboardTab].push_back([](ProviderContainer& container) {
+      runGuarded(container.read(expenseListViewModelProvider.notifier).onIntent(RefreshExpenses{}));
+    });
+    actions[kExpenseTab].push_back([](ProviderContainer& container) {
+      container.invalidate(monthlyExpensesProvider(container.read(selectedMonthProvider)));
+    });
     actions[kStatsTab].push_back(reloadMonthlyReview);
     return actions;
   }();
