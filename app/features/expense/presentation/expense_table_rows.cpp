@@ -1,5 +1,6 @@
 #include "features/expense/presentation/expense_table_rows.h"
 
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 #include <numeric>
@@ -7,10 +8,24 @@
 namespace brumelo {
 
 ExpenseTableRows::ExpenseTableRows(std::vector<Expense> expenses) : expenses_(std::move(expenses)) {
+  // A ledger repeats its stores: rank and lower-case each distinct store once.
+  QHash<QString, int> distinct;
+  for (const Expense& expense : expenses_) distinct.insert(expense.store, 0);
+  QStringList stores = distinct.keys();
+  std::sort(stores.begin(), stores.end());  // UTF-16 code units
+  QList<QString> lowered;
+  lowered.reserve(stores.size());
+  for (int rank = 0; rank < stores.size(); ++rank) {
+    distinct[stores[rank]] = rank;
+    lowered.append(stores[rank].toLower());
+  }
   storeKeys_.reserve(expenses_.size());
   memoKeys_.reserve(expenses_.size());
+  storeRanks_.reserve(expenses_.size());
   for (const Expense& expense : expenses_) {
-    storeKeys_.push_back(expense.store.toLower());
+    const int rank = distinct.value(expense.store);
+    storeRanks_.push_back(rank);
+    storeKeys_.push_back(lowered[rank]);
     memoKeys_.push_back(expense.memo ? expense.memo->toLower() : QString());
   }
 }
@@ -27,12 +42,20 @@ std::vector<int> ExpenseTableRows::select(const ExpenseTableQuery& query) const 
     if (!text.isEmpty() && !storeKeys_[at].contains(text) && !memoKeys_[at].contains(text)) continue;
     kept.push_back(i);
   }
+  // Keys copied beside the indices; equal keys keep the read order, as a stable sort would.
   const auto sortBy = [&](auto key) {
+    using Key = std::decay_t<decltype(key(0))>;
+    std::vector<std::pair<Key, int>> keyed;
+    keyed.reserve(kept.size());
+    for (int i : kept) keyed.emplace_back(key(i), i);
     if (query.ascending) {
-      std::stable_sort(kept.begin(), kept.end(), [&](int a, int b) { return key(a) < key(b); });
+      std::sort(keyed.begin(), keyed.end());
     } else {
-      std::stable_sort(kept.begin(), kept.end(), [&](int a, int b) { return key(b) < key(a); });
+      std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        return b.first < a.first || (!(a.first < b.first) && a.second < b.second);
+      });
     }
+    for (std::size_t i = 0; i < keyed.size(); ++i) kept[i] = keyed[i].second;
   };
   const auto row = [this](int i) -> const Expense& { return expenses_[static_cast<std::size_t>(i)]; };
   switch (query.sort) {
@@ -44,7 +67,7 @@ std::vector<int> ExpenseTableRows::select(const ExpenseTableQuery& query) const 
       break;
     case SortOption::store:
       // UTF-16 code units, no collation and no case folding.
-      sortBy([&](int i) -> const QString& { return row(i).store; });
+      sortBy([&](int i) { return storeRanks_[static_cast<std::size_t>(i)]; });
       break;
   }
   return kept;

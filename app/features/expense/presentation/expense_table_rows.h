@@ -34,6 +34,9 @@ class ExpenseTableRows {
   std::vector<Expense> expenses_;
   std::vector<QString> storeKeys_;  // lower case
   std::vector<QString> memoKeys_;   // lower case; empty without a memo
+  // Each row's place among the stores in code-unit order (equal stores share it), so a sort by
+  // store compares integers instead of texts.
+  std::vector<int> storeRanks_;
 };
 
 // The rows a search shows: shared with the table model and compared by identity, so a state

@@ -1,0 +1,50 @@
+#include "features/expense/presentation/expense_export_sheet.h"
+
+#include <QHash>
+#include <cmath>
+
+#include "l10n/app_localizations.h"
+#include "l10n/texts.h"
+
+namespace brumelo {
+
+ExpenseExportSheet expenseExportSheet(const std::vector<Expense>& expenses, const std::vector<Category>& categories,
+                                      const AppLocalizations& localizations) {
+  QHash<QString, QString> names;
+  for (const Category& category : categories) names.insert(category.id, category.name);
+  const QString other = Texts{"기타", "その他", "Other"}.in(localizations);
+  ExpenseExportSheet sheet;
+  sheet.name = Texts{"지출내역", "支出一覧", "Expenses"}.in(localizations);
+  sheet.headers = {Texts{"날짜", "日付", "Date"}.in(localizations), Texts{"금액", "金額", "Amount"}.in(localizations),
+                   Texts{"카테고리", "カテゴリー", "Category"}.in(localizations),
+                   Texts{"사용처", "利用先", "Store"}.in(localizations), Texts{"메모", "メモ", "Memo"}.in(localizations)};
+  sheet.rows.reserve(expenses.size());
+  for (const Expense& expense : expenses) {
+    sheet.rows.push_back({QDateTime::fromMSecsSinceEpoch(expense.date).toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")),
+                          static_cast<qint64>(std::trunc(expense.amount)), names.value(expense.categoryId, other),
+                          expense.store, expense.memo.value_or(QString())});
+  }
+  return sheet;
+}
+
+QString expenseExportFileName(const QDateTime& now) {
+  return QStringLiteral("brumelo_export_") + now.toLocalTime().toString(QStringLiteral("yyyyMMdd_HHmmss")) +
+         QStringLiteral(".xlsx");
+}
+
+QString expenseExportDialogTitle(const AppLocalizations& localizations) {
+  return localizations.language() == AppLanguage::en ? QStringLiteral("Save Excel file") : QStringLiteral("엑셀 파일 저장");
+}
+
+QString expenseExportSavedText(int count, const AppLocalizations& localizations) {
+  const QString n = QString::number(count);
+  return Texts{n + QStringLiteral("건의 지출 내역이 저장되었습니다."), n + QStringLiteral("件の支出履歴を保存しました。"),
+               n + QStringLiteral(" expense records saved.")}
+      .in(localizations);
+}
+
+QString expenseExportFailedText(const QString& error, const AppLocalizations& localizations) {
+  return Texts{"내보내기 실패: ", "書き出し失敗: ", "Export failed: "}.in(localizations) + error;
+}
+
+}  // namespace brumelo

@@ -1,0 +1,43 @@
+#pragma once
+// What the expense table's xlsx export writes: one sheet named by the language, a styled header
+// row and one row per shown expense (date as text, amount as a whole number, category name or the
+// "other" word, store, memo), fixed column widths; and the texts around the export.
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <vector>
+
+#include "models/category.h"
+#include "models/expense.h"
+
+namespace brumelo {
+
+class AppLocalizations;
+
+struct ExpenseExportRow {
+  QString date;  // "yyyy-MM-dd HH:mm", local time
+  qint64 amount = 0;  // cut toward zero
+  QString category;
+  QString store;
+  QString memo;  // empty without one
+  bool operator==(const ExpenseExportRow&) const = default;
+};
+
+struct ExpenseExportSheet {
+  QString name;
+  QStringList headers;
+  std::vector<ExpenseExportRow> rows;
+  static constexpr std::array<double, 5> kColumnWidths{18, 12, 12, 20, 25};
+};
+
+ExpenseExportSheet expenseExportSheet(const std::vector<Expense>& expenses, const std::vector<Category>& categories,
+                                      const AppLocalizations& localizations);
+
+// "brumelo_export_20260315_093000.xlsx".
+QString expenseExportFileName(const QDateTime& now);
+QString expenseExportDialogTitle(const AppLocalizations& localizations);
+QString expenseExportSavedText(int count, const AppLocalizations& localizations);
+QString expenseExportFailedText(const QString& error, const AppLocalizations& localizations);
+
+}  // namespace brumelo
