@@ -8,19 +8,17 @@
 
 #include "brumelo_engine.h"
 #include "engine_double_control.h"
+#include "engine_support.h"
+
+using brumelo::engine_support::ownModule;
 
 struct BrumeloEngineView {
   HWND hwnd = nullptr;
 };
 
-struct BrumeloEnginePluginRegistrar {
-  std::string pluginName;
-};
-
 struct BrumeloEngine {
-  BrumeloEngineFrameCallback frameCallback = nullptr;
-  void* frameUserData = nullptr;
-  std::map<std::string, BrumeloEnginePluginRegistrar> registrars;
+  brumelo::engine_support::NextFrameCallback nextFrame;
+  brumelo::engine_support::PluginRegistrars registrars;
 };
 
 struct BrumeloEngineViewController {
@@ -89,36 +87,17 @@ void writeReportFile() {
   }
 }
 
-HINSTANCE ownModule() {
-  HMODULE module = nullptr;
-  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                     reinterpret_cast<LPCWSTR>(&ownModule), &module);
-  return module;
-}
-
 LRESULT CALLBACK viewProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == kFrameReadyMessage) {
     auto* engine = reinterpret_cast<BrumeloEngine*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (engine != nullptr && engine->frameCallback != nullptr) {
-      const BrumeloEngineFrameCallback callback = engine->frameCallback;
-      engine->frameCallback = nullptr;
+    if (engine != nullptr && engine->nextFrame.pending()) {
       record("frame");
-      callback(engine->frameUserData);
+      engine->nextFrame.fire();
       if (doubleState().closeAfterFrame) PostMessageW(GetAncestor(window, GA_ROOT), WM_CLOSE, 0, 0);
     }
     return 0;
   }
   return DefWindowProcW(window, message, wparam, lparam);
-}
-
-void registerViewClass() {
-  WNDCLASSW windowClass{};
-  if (GetClassInfoW(ownModule(), kViewClass, &windowClass)) return;
-  windowClass.lpfnWndProc = viewProcedure;
-  windowClass.hInstance = ownModule();
-  windowClass.lpszClassName = kViewClass;
-  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  RegisterClassW(&windowClass);
 }
 
 struct EnvironmentReader {
@@ -141,7 +120,7 @@ BrumeloEngineViewControllerRef BrumeloEngineViewControllerCreate(int width, int 
 
   auto* controller = new BrumeloEngineViewController;
   if (doubleState().refuseView) return controller;
-  registerViewClass();
+  brumelo::engine_support::registerViewClass(kViewClass, viewProcedure);
   // The view is a child from the start; until the host adopts it, it lives in a hidden window
   // of its own.
   controller->parking = CreateWindowExW(0, kViewClass, L"", WS_OVERLAPPED, 0, 0, width, height, nullptr,
@@ -190,20 +169,16 @@ void BrumeloEngineReloadSystemFonts(BrumeloEngineRef engine) {
 
 void BrumeloEngineSetNextFrameCallback(BrumeloEngineRef engine, BrumeloEngineFrameCallback callback,
                                        void* userData) {
-  if (engine == nullptr) return;
-  engine->frameCallback = callback;
-  engine->frameUserData = userData;
+  if (engine != nullptr) engine->nextFrame.set(callback, userData);
 }
 
 BrumeloEnginePluginRegistrarRef BrumeloEngineGetPluginRegistrar(BrumeloEngineRef engine, const char* pluginName) {
-  if (engine == nullptr || pluginName == nullptr) return nullptr;
-  BrumeloEnginePluginRegistrar& registrar = engine->registrars[pluginName];
-  registrar.pluginName = pluginName;
-  return &registrar;
+  return engine != nullptr ? engine->registrars.registrarFor(pluginName) : nullptr;
 }
 
 void BrumeloEnginePluginRegistrarAddChannel(BrumeloEnginePluginRegistrarRef registrar, const char* channel) {
   if (registrar == nullptr || channel == nullptr) return;
+  registrar->channels.emplace_back(channel);
   record("plugin " + registrar->pluginName + " " + channel);
 }
 
