@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -181,19 +183,52 @@ TEST_F(ProgramImageTest, IconGroupOfTenImages) {
   EXPECT_EQ(large.substr(0, 8), "\x89PNG\r\n\x1a\n");
 }
 
-// The names in the program's export table.
-std::vector<std::string> exportedNames(HMODULE module) {
-  // A module loaded as an image resource is mapped like an image; its handle carries flag bits.
-  const auto* base = reinterpret_cast<const BYTE*>(reinterpret_cast<ULONG_PTR>(module) & ~ULONG_PTR{3});
+// A module loaded as an image resource is mapped like an image; its handle carries flag bits.
+const BYTE* imageBase(HMODULE module) {
+  return reinterpret_cast<const BYTE*>(reinterpret_cast<ULONG_PTR>(module) & ~ULONG_PTR{3});
+}
+
+const IMAGE_DATA_DIRECTORY& imageDirectory(HMODULE module, int entry) {
+  const BYTE* base = imageBase(module);
   const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
   const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-  const IMAGE_DATA_DIRECTORY& directory = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+  return nt->OptionalHeader.DataDirectory[entry];
+}
+
+// The names in the program's export table.
+std::vector<std::string> exportedNames(HMODULE module) {
+  const BYTE* base = imageBase(module);
+  const IMAGE_DATA_DIRECTORY& directory = imageDirectory(module, IMAGE_DIRECTORY_ENTRY_EXPORT);
   if (directory.Size == 0) return {};
   const auto* exports = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + directory.VirtualAddress);
   const auto* names = reinterpret_cast<const DWORD*>(base + exports->AddressOfNames);
   std::vector<std::string> result;
   for (DWORD i = 0; i < exports->NumberOfNames; ++i) result.emplace_back(reinterpret_cast<const char*>(base + names[i]));
   return result;
+}
+
+// The libraries in the program's import table, lower case.
+std::vector<std::string> importedLibraries(HMODULE module) {
+  const BYTE* base = imageBase(module);
+  const IMAGE_DATA_DIRECTORY& directory = imageDirectory(module, IMAGE_DIRECTORY_ENTRY_IMPORT);
+  std::vector<std::string> result;
+  if (directory.Size == 0) return result;
+  for (const auto* entry = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + directory.VirtualAddress);
+       entry->Name != 0; ++entry) {
+    std::string name(reinterpret_cast<const char*>(base + entry->Name));
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    result.push_back(name);
+  }
+  return result;
+}
+
+TEST_F(ProgramImageTest, BindsTheEngineAndTheNinePluginLibrariesThroughItsImportTable) {
+  const std::vector<std::string> imported = importedLibraries(module);
+  for (const char* library :
+       {"brumelo_engine.dll", "deep_link_plugin.dll", "connectivity_plugin.dll", "file_drop_plugin.dll",
+        "web_view_window_plugin.dll", "file_selector_plugin.dll", "share_plugin.dll", "sqlite_library_plugin.dll",
+        "url_launcher_plugin.dll", "window_to_front_plugin.dll"})
+    EXPECT_NE(std::find(imported.begin(), imported.end(), library), imported.end()) << library;
 }
 
 TEST_F(ProgramImageTest, ExportsTheLinkedInPluginsEntry) {
