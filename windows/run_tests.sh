@@ -16,7 +16,7 @@ stop_wine() { timeout 30 wineserver -k >/dev/null 2>&1 || true; }
 trap stop_wine EXIT
 
 if ! timeout 180 wineboot --init >/dev/null 2>&1; then
-  echo "windows tests: wine could not prepare its prefix $WINEPREFIX within 180 s" >&2
+  echo "windows tests: wineboot failed or took over 180 s preparing the prefix $WINEPREFIX" >&2
   exit 1
 fi
 
