@@ -1,7 +1,12 @@
 #pragma once
 // A ledger with the fixed-expense service on a fixed clock (10 March 2026, 15:00), and the ways a
 // test makes the store fail as a full disk or a broken file would.
+#include <QDir>
+#include <QTemporaryDir>
+
 #include "core/calendar.h"
+#include "core/preference_store.h"
+#include "core/providers/shared_preferences_provider.h"
 #include "features/expense/data/expense_repository_provider.h"
 #include "features/fixed_expense/data/fixed_expense_repository_provider.h"
 #include "features/fixed_expense/domain/fixed_expense_service.h"
@@ -11,11 +16,16 @@ namespace brumelo::test {
 
 class FixedExpenseLedgerTest : public LedgerTest {
  protected:
-  FixedExpenseLedgerTest() { resetLedger({fixedExpenseServiceProvider.overrideWith([this](Ref& ref) {
-    return std::make_shared<FixedExpenseService>(ref.watch(fixedExpenseRepositoryProvider),
-                                                 ref.watch(expenseRepositoryProvider),
-                                                 ref.watch(categoryServiceProvider), [this] { return now; });
-  })}); }
+  FixedExpenseLedgerTest() {
+    auto preferences = std::make_shared<PreferenceStore>(QDir(preferencesFolder_.path()).filePath("prefs.json"));
+    preferences->setString(QStringLiteral("selected_currency"), QStringLiteral("KRW"));
+    resetLedger({sharedPreferencesProvider.overrideWithValue(preferences),
+                 fixedExpenseServiceProvider.overrideWith([this](Ref& ref) {
+                   return std::make_shared<FixedExpenseService>(
+                       ref.watch(fixedExpenseRepositoryProvider), ref.watch(expenseRepositoryProvider),
+                       ref.watch(categoryServiceProvider), [this] { return now; });
+                 })});
+  }
 
   FixedExpenseService& service() { return *container().read(fixedExpenseServiceProvider); }
   FixedExpenseRepository& store() { return *container().read(fixedExpenseRepositoryProvider); }
@@ -40,6 +50,7 @@ class FixedExpenseLedgerTest : public LedgerTest {
   QDateTime now = calendar::localDateTime(2026, 3, 10, 15, 0);
 
  private:
+  QTemporaryDir preferencesFolder_;
   int created_ = 0;
 };
 

@@ -26,6 +26,8 @@ QColor dimmedWhen(QColor color, bool dimmed) {
   return color;
 }
 
+constexpr int kCategoryLabelWidth = 64;
+
 const Texts kDeleteText{QStringLiteral("삭제"), QStringLiteral("削除"), QStringLiteral("Delete")};
 
 }  // namespace
@@ -76,12 +78,15 @@ FixedExpenseListTile::FixedExpenseListTile(const FixedExpense& fixedExpense, con
   categoryLabel_ = new QLabel(this);
   categoryLabel_->setObjectName(QStringLiteral("tileCategory"));
   const QString categoryName = category ? category->name : tr3(this, "미분류", "未分類", "Uncategorized");
-  categoryLabel_->setFixedWidth(56);
+  categoryLabel_->setFixedWidth(kCategoryLabelWidth);
   categoryLabel_->setAlignment(Qt::AlignHCenter);
-  categoryLabel_->setText(categoryLabel_->fontMetrics().elidedText(categoryName, Qt::ElideRight, 56));
+  QFont small = categoryLabel_->font();
+  small.setPixelSize(10);
+  categoryLabel_->setFont(small);
+  categoryLabel_->setText(QFontMetrics(small).elidedText(categoryName, Qt::ElideRight, kCategoryLabelWidth));
   categoryLabel_->setToolTip(categoryName);
-  categoryLabel_->setStyleSheet(QStringLiteral("font-size: 10px; color: %1;")
-                                    .arg(cssColor(dimmedWhen(colors.textSecondary(), paused && !category))));
+  categoryLabel_->setStyleSheet(
+      QStringLiteral("color: %1;").arg(cssColor(dimmedWhen(colors.textSecondary(), paused && !category))));
   leading->addWidget(categoryLabel_, 0, Qt::AlignHCenter);
   layout->addLayout(leading);
 
