@@ -48,6 +48,7 @@ void DayPickerField::setSelectedDay(int day) {
   day_ = day;
   text_->setText(dayText(day));
   setAccessibleName(dayText(day));
+  setToolTip(dayText(day));
 }
 
 DayPickerSheet* DayPickerField::showDayPicker() {

@@ -334,8 +334,7 @@ std::vector<FixedExpenseListTile*> DesktopFixedExpenseSettingsScreen::tiles() co
 }
 
 void DesktopFixedExpenseSettingsScreen::placeAddButton() {
-  const QSize size = add_->sizeHint().isValid() ? add_->sizeHint() : QSize(56, 56);
-  add_->setGeometry(width() - size.width() - 24, height() - size.height() - 24, size.width(), size.height());
+  add_->move(width() - add_->width() - 24, height() - add_->height() - 24);
   add_->raise();
 }
 

@@ -95,12 +95,10 @@ FixedExpenseListTile::FixedExpenseListTile(const FixedExpense& fixedExpense, con
   nameLabel_ = new QLabel(fixedExpense.name, this);
   nameLabel_->setObjectName(QStringLiteral("tileName"));
   nameLabel_->setTextFormat(Qt::PlainText);
-  QFont nameFont = nameLabel_->font();
-  nameFont.setPixelSize(15);
-  nameFont.setWeight(QFont::Medium);
-  nameFont.setStrikeOut(paused);
-  nameLabel_->setFont(nameFont);
-  nameLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(dimmedWhen(theme.textColor(), paused))));
+  // The theme's sheet decides label fonts, so the strike goes through the sheet as well.
+  nameLabel_->setStyleSheet(QStringLiteral("color: %1; font-size: 15px; font-weight: 500; text-decoration: %2;")
+                                .arg(cssColor(dimmedWhen(theme.textColor(), paused)),
+                                     paused ? QStringLiteral("line-through") : QStringLiteral("none")));
   nameLabel_->setMinimumWidth(40);
   middle->addWidget(nameLabel_);
 
