@@ -98,8 +98,9 @@ TEST(MoreTabTest, EntriesAndLinksOpenTheirScreens) {
   for (int i = 0; i < screens.size(); ++i) {
     tab->entries()[i]->click();
     nextTurn();
-    ASSERT_NE(app.topPlaceholder(), nullptr);
-    EXPECT_EQ(app.topPlaceholder()->screenName(), screens[i]);
+    ASSERT_NE(app.router().currentPage(), nullptr);
+    const QString shown = app.topPlaceholder() ? app.topPlaceholder()->screenName() : app.router().currentPage()->objectName();
+    EXPECT_EQ(shown, screens[i]);
     app.router().pop();
     nextTurn();
   }

@@ -83,15 +83,12 @@ INSTANTIATE_TEST_SUITE_P(
         PushCase{"/expense/search?category=%EC%8B%9D%EB%B9%84&autoFocus=FALSE&year=abc&day=7", "ExpenseSearchScreen",
                  R, {{"category", "식비"}, {"autoFocus", "true"}, {"day", "7"}}},
         PushCase{"/expense/bulk", "DesktopBulkExpenseScreen", B, {}},
-        PushCase{"/fixed-expense/add", "DesktopFixedExpenseEntryScreen", B, {}},
-        PushCase{"/fixed-expense/edit/abc", "DesktopFixedExpenseEntryScreen", R, {{"fixedExpenseId", "abc"}}},
         PushCase{"/stats/category/food", "DesktopCategoryDetailScreen", R, {{"categoryId", "food"}}},
         PushCase{"/stats/weekly", "DesktopWeeklySummaryScreen", R, {}},
         PushCase{"/stats/category-analysis", "DesktopCategoryAnalysisScreen", R, {}},
         PushCase{"/batch/queue", "DesktopBatchQueueScreen", R, {}},
         PushCase{"/settings/budget", "DesktopBudgetSettingsScreen", R, {}},
         PushCase{"/budget/category", "DesktopCategoryBudgetSettingsScreen", R, {}},
-        PushCase{"/budget/fixed-expense", "DesktopFixedExpenseSettingsScreen", R, {}},
         PushCase{"/settings/category", "DesktopCategoryManagementScreen", R, {}},
         PushCase{"/settings/display", "DesktopDisplaySettingsScreen", R, {}},
         PushCase{"/settings/currency", "DesktopCurrencySettingsScreen", R, {}},
@@ -102,6 +99,29 @@ INSTANTIATE_TEST_SUITE_P(
         PushCase{"/app-info", "DesktopAppInfoScreen", R, {}},
         PushCase{"/help", "DesktopHelpScreen", R, {}},
         PushCase{"/settings/debug", "DesktopDebugMenuScreen", R, {}}));
+
+TEST(RouteTableTest, FixedExpenseRoutesOpenTheirScreensAndCloseBackHome) {
+  struct ScreenCase {
+    QString location;
+    QString screen;
+    PageTransition transition;
+    QString closeButton;
+  };
+  for (const ScreenCase& c : {ScreenCase{"/budget/fixed-expense", "DesktopFixedExpenseSettingsScreen", R, "backButton"},
+                              ScreenCase{"/fixed-expense/add", "DesktopFixedExpenseEntryScreen", B, "closeButton"},
+                              ScreenCase{"/fixed-expense/edit/abc", "DesktopFixedExpenseEntryScreen", R, "closeButton"}}) {
+    EXPECT_EQ(matchRoute(desktopRoutes(), c.location)->transition, c.transition);
+    ScaffoldHarness app;
+    app.router().push(c.location);
+    nextTurn();
+    QWidget* page = app.router().currentPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->objectName(), c.screen) << c.location.toStdString();
+    page->findChild<QPushButton*>(c.closeButton)->click();
+    nextTurn();
+    EXPECT_EQ(app.router().location(), QStringLiteral("/"));
+  }
+}
 
 TEST(RouteTableTest, ExpenseAddReadsOnlyItsThreeExtras) {
   EXPECT_EQ(ExpenseEntryArguments::fromExtras({}).describe(), ScreenArguments());

@@ -1,5 +1,7 @@
 #include "features/main/presentation/desktop_routes.h"
 
+#include "features/fixed_expense/presentation/desktop_fixed_expense_entry_screen.h"
+#include "features/fixed_expense/presentation/desktop_fixed_expense_settings_screen.h"
 #include "features/main/presentation/budget_scopes.h"
 #include "features/main/presentation/desktop_router.h"
 #include "features/main/presentation/desktop_scaffold.h"
@@ -66,14 +68,22 @@ QWidget* categoryDetail(const RouteState& state) {
 }
 
 QWidget* fixedExpenseSettings(const RouteState& state) {
-  return placeholder(state, "DesktopFixedExpenseSettingsScreen");
+  ProviderContainer* container = state.container;
+  return new DesktopFixedExpenseSettingsScreen(
+      *container, [container] { desktopRouter(*container).pop(); },
+      [container](QString location) { return desktopRouter(*container).push(location); });
 }
 
-QWidget* fixedExpenseAdd(const RouteState& state) { return placeholder(state, "DesktopFixedExpenseEntryScreen"); }
+QWidget* fixedExpenseEntry(const RouteState& state, std::optional<QString> fixedExpenseId) {
+  ProviderContainer* container = state.container;
+  return new DesktopFixedExpenseEntryScreen(*container, std::move(fixedExpenseId),
+                                            [container](bool result) { desktopRouter(*container).pop(result); });
+}
+
+QWidget* fixedExpenseAdd(const RouteState& state) { return fixedExpenseEntry(state, std::nullopt); }
 
 QWidget* fixedExpenseEdit(const RouteState& state) {
-  return placeholder(state, "DesktopFixedExpenseEntryScreen",
-                     {{QStringLiteral("fixedExpenseId"), state.pathParameter(QStringLiteral("id"))}});
+  return fixedExpenseEntry(state, state.pathParameter(QStringLiteral("id")));
 }
 
 QWidget* displaySettings(const RouteState& state) { return placeholder(state, "DesktopDisplaySettingsScreen"); }
