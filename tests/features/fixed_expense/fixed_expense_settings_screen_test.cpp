@@ -9,6 +9,7 @@
 
 #include "core/currency/currency_providers.h"
 #include "features/fixed_expense/presentation/fixed_expense_list_tile.h"
+#include "features/fixed_expense/presentation/fixed_expense_settings_view_model.h"
 #include "fixed_expense_screen_fixture.h"
 #include "support/event_loop.h"
 #include "widgets/message_bar.h"
