@@ -39,7 +39,10 @@ void DashboardCard::setContent(QWidget* content) {
     content_->deleteLater();
   }
   content_ = content;
-  if (content_) layout_->addWidget(content_);
+  if (content_) {
+    layout_->addWidget(content_);
+    content_->show();
+  }
 }
 
 void DashboardCard::paintHeader() {

@@ -32,6 +32,7 @@ void DashboardTopRow::arrange(bool sideBySide) {
   layout_->setStretch(0, sideBySide ? 1 : 0);
   layout_->setStretch(1, sideBySide ? 2 : 0);
   layout_->invalidate();
+  layout_->activate();
 }
 
 }  // namespace brumelo

@@ -84,6 +84,9 @@ void DashboardViewModel::runHousekeeping() {
 void DashboardViewModel::fetch() {
   // Whatever throws ends in the error view, so the tab never stays on its spinner.
   try {
+    if (!services_.dailyBudget || !services_.expenses) {
+      throw AppException(QStringLiteral("Dashboard services are not available"));
+    }
     const qint64 today = spentOrZero(services_.expenses->getTodayLivingExpenseSpent());
     const qint64 month = spentOrZero(services_.expenses->getCurrentMonthLivingExpenseSpent());
     const Result<DailyBudgetEntity> result = services_.dailyBudget->calculateTodayBudget(month, today);
