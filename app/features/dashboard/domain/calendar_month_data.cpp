@@ -45,7 +45,8 @@ CalendarMonthData calculateCalendarMonth(BudgetRepository& budgets, FixedExpense
   const int dayCount = first.daysInMonth();
 
   const QDate last = first.addDays(dayCount - 1);
-  const Result<std::vector<Expense>> rows = expenses.getByDateRange(calendar::startOfDay(first), calendar::startOfDay(last));
+  const Result<std::vector<ExpenseSpendingRow>> rows =
+      expenses.getSpendingByDateRange(calendar::startOfDay(first), calendar::startOfDay(last));
   if (rows.isFailure()) return {};
 
   struct DaySums {
@@ -54,12 +55,12 @@ CalendarMonthData calculateCalendarMonth(BudgetRepository& budgets, FixedExpense
   };
   std::vector<DaySums> sums(static_cast<std::size_t>(dayCount));
   const DayBounds bounds(first, dayCount);
-  for (const Expense& expense : rows.data()) {
-    const int index = bounds.indexOf(expense.date);
+  for (const ExpenseSpendingRow& row : rows.data()) {
+    const int index = bounds.indexOf(row.date);
     if (index < 0) continue;
     DaySums& day = sums[static_cast<std::size_t>(index)];
-    day.total = addRounded(day.total, expense.amount);
-    if (!expense.isFixedExpense && !expense.isExcludedFromBudget) day.living = addRounded(day.living, expense.amount);
+    day.total = addRounded(day.total, row.exactAmount);
+    if (!row.isFixedExpense && !row.isExcludedFromBudget) day.living = addRounded(day.living, row.exactAmount);
   }
 
   CalendarMonthData data;
