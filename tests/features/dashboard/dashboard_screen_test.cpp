@@ -12,6 +12,9 @@
 #include "features/dashboard/presentation/dashboard_top_row.h"
 #include "features/dashboard/presentation/desktop_dashboard_wrapper.h"
 #include "features/dashboard/presentation/today_spending_chips.h"
+#include "features/main/presentation/brumelo_desktop_app.h"
+#include "features/main/presentation/tab_refresh.h"
+#include "services/expense_data_version.h"
 #include "theme/app_theme.h"
 
 namespace brumelo {
@@ -114,6 +117,31 @@ TEST_F(DashboardScreenTest, ATabRebuiltWhileTheViewModelIsReplacedStillEndsLoade
   auto second = showDashboard();
   EXPECT_TRUE(runUntil([&] { return labelNamed(second.get(), "remainingAmount") != nullptr; }));
   EXPECT_FALSE(second->findChild<QWidget*>("panelSpinner") && second->findChild<QWidget*>("panelSpinner")->isVisible());
+}
+
+TEST_F(DashboardScreenTest, ADataChangeRefreshesTheShownFiguresAndASyncBuildsANewViewModel) {
+  setBudget(600000);
+  useContainer(nullptr);
+  auto tab = showDashboard();
+  ASSERT_TRUE(runUntil([&] { return labelNamed(tab.get(), "remainingAmount") != nullptr; }));
+  const QString before = labelNamed(tab.get(), "remainingAmount")->text();
+
+  // The providers' own clock is the real one: spend now.
+  Expense lunch;
+  lunch.store = "lunch";
+  lunch.amount = 7000;
+  lunch.categoryId = "other";
+  lunch.date = QDateTime::currentMSecsSinceEpoch();
+  ASSERT_TRUE(container().read(expenseRepositoryProvider)->save(lunch).isSuccess());
+  DashboardViewModel* first = &container().read(dashboardViewModelProvider.notifier);
+  notifyExpenseDataChanged(container());
+  ASSERT_TRUE(refreshTabIfNeeded(container(), kDashboardTab));
+  EXPECT_NE(labelNamed(tab.get(), "remainingAmount")->text(), before);  // fetched at once, no spinner between
+  EXPECT_TRUE(runUntil([&] { return labelNamed(tab.get(), "todayTotal") != nullptr; }));
+
+  for (const auto& action : container().read(syncRefreshActionsProvider)) action(container());
+  EXPECT_NE(&container().read(dashboardViewModelProvider.notifier), first);
+  EXPECT_TRUE(runUntil([&] { return labelNamed(tab.get(), "remainingAmount") != nullptr; }));
 }
 
 TEST(DashboardTopRowTest, StackedBelow800AndSideBySideOneToTwoFrom800) {
