@@ -133,14 +133,14 @@ TEST_F(DashboardScreenTest, ADataChangeRefreshesTheShownFiguresAndASyncBuildsANe
   lunch.categoryId = "other";
   lunch.date = QDateTime::currentMSecsSinceEpoch();
   ASSERT_TRUE(container().read(expenseRepositoryProvider)->save(lunch).isSuccess());
-  DashboardViewModel* first = &container().read(dashboardViewModelProvider.notifier);
+  const std::weak_ptr<bool> first = container().read(dashboardViewModelProvider.notifier).aliveWatch();
   notifyExpenseDataChanged(container());
   ASSERT_TRUE(refreshTabIfNeeded(container(), kDashboardTab));
   EXPECT_NE(labelNamed(tab.get(), "remainingAmount")->text(), before);  // fetched at once, no spinner between
   EXPECT_TRUE(runUntil([&] { return labelNamed(tab.get(), "todayTotal") != nullptr; }));
 
   for (const auto& action : container().read(syncRefreshActionsProvider)) action(container());
-  EXPECT_NE(&container().read(dashboardViewModelProvider.notifier), first);
+  EXPECT_TRUE(expired(first));  // replaced, not only refreshed
   EXPECT_TRUE(runUntil([&] { return labelNamed(tab.get(), "remainingAmount") != nullptr; }));
 }
 
