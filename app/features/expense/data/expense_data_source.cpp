@@ -114,7 +114,8 @@ std::vector<ExpenseSpendingRow> ExpenseDataSource::spendingRows(const QString& e
     return categoryIds.back().second;
   };
   db().forEachStatementRow(
-      QStringLiteral("SELECT id, date, CAST(amount AS INTEGER), categoryId, is_excluded_from_budget = 1 "
+      QStringLiteral("SELECT id, date, CAST(amount AS INTEGER), categoryId, is_excluded_from_budget = 1, amount, "
+                     "is_fixed_expense = 1 "
                      "FROM expenses WHERE date >= ? AND date < ? AND deleted_at IS NULL") +
           extraCondition + QStringLiteral(" ORDER BY ") + kNewestFirst,
       args, [&](const StatementRun& run) {
@@ -125,6 +126,8 @@ std::vector<ExpenseSpendingRow> ExpenseDataSource::spendingRows(const QString& e
         row.amount = sqlite3_column_int64(statement, 2);
         row.categoryId = categoryOf(statement);
         row.isExcludedFromBudget = sqlite3_column_int(statement, 4) == 1;
+        row.exactAmount = sqlite3_column_double(statement, 5);
+        row.isFixedExpense = sqlite3_column_int(statement, 6) == 1;
         rows.push_back(std::move(row));
       });
   return rows;

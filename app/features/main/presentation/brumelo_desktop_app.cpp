@@ -6,6 +6,7 @@
 #include "core/log_categories.h"
 #include "services/expense_data_version.h"
 #include "features/account/presentation/desktop_session_view_model.h"
+#include "features/dashboard/presentation/dashboard_view_model.h"
 #include "features/sync/presentation/sync_view_model.h"
 #include "l10n/app_locale_provider.h"
 #include "l10n/app_localizations.h"
@@ -21,8 +22,13 @@ bool wantsLoginGate(const DesktopSessionUiState& state, bool oauthInProgress) {
 
 }  // namespace
 
-const Provider<SyncRefreshActions> syncRefreshActionsProvider{"syncRefreshActionsProvider",
-                                                               [](Ref&) { return SyncRefreshActions{}; }};
+const Provider<SyncRefreshActions> syncRefreshActionsProvider{
+    "syncRefreshActionsProvider", [](Ref&) {
+      return SyncRefreshActions{
+          // A new dashboard view model loads in full: a pull may have brought a new month's data.
+          [](ProviderContainer& container) { container.invalidate(dashboardViewModelProvider); },
+      };
+    }};
 
 BrumeloDesktopApp::BrumeloDesktopApp(ProviderContainer& container, Screens screens, QWidget* parent)
     : QWidget(parent), container_(container), screens_(std::move(screens)) {

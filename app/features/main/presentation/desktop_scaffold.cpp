@@ -8,6 +8,7 @@
 #include "core/platform/platform_interfaces.h"
 #include "core/platform/platform_services.h"
 #include "features/account/presentation/session_timer_widget.h"
+#include "features/dashboard/presentation/desktop_dashboard_wrapper.h"
 #include "features/main/presentation/desktop_more_tab.h"
 #include "features/main/presentation/desktop_router.h"
 #include "services/expense_data_version.h"
@@ -33,7 +34,7 @@ QWidget* tabPlaceholder(int index) {
 
 // The screens of the five tabs, in rail order.
 const std::array<TabScreenBuilder, kDesktopTabCount> kTabScreens{
-    [](ProviderContainer&) { return tabPlaceholder(kDashboardTab); },  // DesktopDashboardWrapper
+    [](ProviderContainer& container) -> QWidget* { return new DesktopDashboardWrapper(container); },
     [](ProviderContainer&) { return tabPlaceholder(kCalendarTab); },   // DesktopCalendarScreen
     [](ProviderContainer&) { return tabPlaceholder(kExpenseTab); },    // DesktopExpenseWrapper
     [](ProviderContainer&) { return tabPlaceholder(kStatsTab); },      // DesktopStatsWrapper

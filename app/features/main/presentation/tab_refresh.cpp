@@ -1,5 +1,7 @@
 #include "features/main/presentation/tab_refresh.h"
 
+#include "features/dashboard/domain/dashboard_providers.h"
+#include "features/dashboard/presentation/dashboard_view_model.h"
 #include "features/statistics/domain/monthly_review_service.h"
 #include "services/expense_data_version.h"
 
@@ -19,6 +21,14 @@ const TabRefreshTable& tabRefreshActions() {
     const TabRefreshAction reloadMonthlyReview = [](ProviderContainer& container) {
       container.invalidate(monthlyReviewServiceFutureProvider);
     };
+    actions[kDashboardTab].push_back([](ProviderContainer& container) {
+      // A view model not built yet fetches fresh figures when it is.
+      if (container.exists(dashboardViewModelProvider)) {
+        container.read(dashboardViewModelProvider.notifier).onIntent(dashboard::RefreshDashboard{});
+      }
+      container.invalidate(categoriesWithBudgetProvider);
+      container.invalidate(todayCategorySpendingProvider);
+    });
     actions[kDashboardTab].push_back(reloadMonthlyReview);
     actions[kStatsTab].push_back(reloadMonthlyReview);
     return actions;
