@@ -282,7 +282,9 @@ int ExpenseDataSource::update(const Expense& expense) {
   if (row.value(QStringLiteral("created_at")).isNull()) row.remove(QStringLiteral("created_at"));
   Database& database = db();
   Transaction transaction(database);
-  const int changed = database.update(kTable, row, QStringLiteral("id = ?"), {*expense.id});
+  // A row deleted meanwhile (by a sync, for one) stays deleted and unchanged: the caller learns
+  // that nothing was updated instead of writing an edit nobody will see.
+  const int changed = database.update(kTable, row, QStringLiteral("id = ? AND deleted_at IS NULL"), {*expense.id});
   reportWritten(
       database.query(QStringLiteral("SELECT * FROM expenses WHERE id = ? AND deleted_at IS NULL"), {*expense.id}));
   transaction.commit();
@@ -407,12 +409,18 @@ int ExpenseDataSource::unmarkFixedExpenseUntilDate(const QString& fixedExpenseId
   return changed;
 }
 
-int ExpenseDataSource::updateInstallmentGroup(const QString& groupId, Row values) {
+int ExpenseDataSource::updateInstallmentGroup(const QString& groupId, Row values, std::optional<qint64> amount) {
   const QString where = QStringLiteral("installment_group_id = ? AND deleted_at IS NULL");
-  values.set(QStringLiteral("updated_at"), now());
+  const QString stamp = now();
+  values.set(QStringLiteral("updated_at"), stamp);
   Database& database = db();
   Transaction transaction(database);
   const int changed = database.update(kTable, values, where, {groupId});
+  // The row that absorbed an early payoff holds the rest of the purchase, not a monthly share.
+  if (amount) {
+    database.update(kTable, Row{{QStringLiteral("amount"), *amount}, {QStringLiteral("updated_at"), stamp}},
+                    where + QStringLiteral(" AND is_early_payoff IS NOT 1"), {groupId});
+  }
   if (changed > 0) pushRowsWhere(where, {groupId});
   transaction.commit();
   return changed;
