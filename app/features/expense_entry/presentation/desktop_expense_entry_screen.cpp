@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -27,7 +26,6 @@
 #include "core/error.h"
 #include "core/log.h"
 #include "core/log_categories.h"
-#include "data/data_providers.h"
 #include "features/expense/data/expense_data_source.h"
 #include "features/expense/data/expense_repository_provider.h"
 #include "features/expense_entry/presentation/entry_dialog.h"
@@ -136,13 +134,6 @@ DesktopExpenseEntryScreen::DesktopExpenseEntryScreen(ProviderContainer& containe
   pages_->addWidget(error);
   pages_->addWidget(buildFormPage());
   root->addWidget(pages_, 1);
-
-  auto* save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
-  save->setContext(Qt::WidgetWithChildrenShortcut);
-  connect(save, &QShortcut::activated, this, [this] { runGuarded(onSaveTapped()); });
-  auto* leave = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  leave->setContext(Qt::WidgetWithChildrenShortcut);
-  connect(leave, &QShortcut::activated, this, [this] { closeWith(false); });
 
   container_.listen(expenseEntryViewModelProvider, [this](const State* previous, const State& next) {
     onState(previous, next);
@@ -600,6 +591,21 @@ void DesktopExpenseEntryScreen::updateActions() {
 
 // ---- editing ----
 
+// Keys that no field took reach the screen: Ctrl+S saves, Esc leaves (an open dialog takes its own Esc).
+void DesktopExpenseEntryScreen::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Save)) {
+    event->accept();
+    runGuarded(onSaveTapped());
+    return;
+  }
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    event->accept();
+    closeWith(false);
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
 bool DesktopExpenseEntryScreen::eventFilter(QObject* watched, QEvent* event) {
   if (isReadOnly() && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress)) {
     const bool activate = event->type() == QEvent::MouseButtonPress ||
@@ -698,9 +704,8 @@ QCoro::Task<> DesktopExpenseEntryScreen::onSaveTapped() {
   }
   std::optional<DuplicateCheckResult> check;
   try {
-    // The reason text always names won, whatever the selected currency.
-    check = DuplicateDetectionService(container_.read(expenseDatabaseProvider), QStringLiteral("원"))
-                .checkDuplicate(form->date.toMSecsSinceEpoch(), form->store, static_cast<double>(form->amount));
+    check = container_.read(duplicateCheckProvider)(form->date.toMSecsSinceEpoch(), form->store,
+                                                    static_cast<double>(form->amount));
   } catch (...) {
     // A failed check must not cost the user the expense: log it and save.
     logLine(lcExpenseEntry(),
@@ -745,6 +750,12 @@ void DesktopExpenseEntryScreen::onState(const State* previous, const State& next
         this, [self] { if (self) self->send(ee::DismissUnlinkWarning{}); },
         [self] { if (self) self->send(ee::ConfirmUnlinkFixedExpense{}); });
   }
+  if (form->showInstallmentScopeDialog && !(before && before->showInstallmentScopeDialog)) {
+    QPointer<DesktopExpenseEntryScreen> self(this);
+    ExpenseEntryDialogs::showInstallmentScopeDialog(
+        this, [self] { if (self) self->viewModel().confirmInstallmentScopeAll(); },
+        [self] { if (self) self->viewModel().confirmInstallmentScopeCurrent(); });
+  }
   if (form->showBudgetExclusionDialog && !budgetExclusionDialog_) {
     QPointer<DesktopExpenseEntryScreen> self(this);
     const QString name = form->originalExpense ? form->originalExpense->store : QString();
@@ -757,6 +768,8 @@ void DesktopExpenseEntryScreen::onState(const State* previous, const State& next
 
 void DesktopExpenseEntryScreen::onSaved(const ExpenseEntryUiState::Saved& saved) {
   notifyExpenseDataChanged(container_);
+  // The expense is stored either way; what failed on the way is told in red, never as a success.
+  if (saved.failureMessage) showFailure(*saved.failureMessage);
   const auto& change = saved.fixedExpenseChange;
   if (change && change->as<FixedExpenseChangeInfo::FieldsChanged>()) {
     ExpenseEntryDialogs::showFixedExpenseChangeDialog(this, *change, formatter(), [self = QPointer(this)] {
@@ -764,9 +777,11 @@ void DesktopExpenseEntryScreen::onSaved(const ExpenseEntryUiState::Saved& saved)
     });
     return;
   }
-  showSuccess(change   ? tr3(this, "고정지출 등록 완료", "固定費の登録完了", "Fixed expense registered")
-              : isEditMode_ ? tr3(this, "지출이 수정되었습니다", "支出が修正されました", "Expense updated")
-                            : tr3(this, "지출이 저장되었습니다", "支出が保存されました", "Expense saved"));
+  if (!saved.failureMessage) {
+    showSuccess(change        ? tr3(this, "고정지출 등록 완료", "固定費の登録完了", "Fixed expense registered")
+                : isEditMode_ ? tr3(this, "지출이 수정되었습니다", "支出が修正されました", "Expense updated")
+                              : tr3(this, "지출이 저장되었습니다", "支出が保存されました", "Expense saved"));
+  }
   closeWith(true);
 }
 

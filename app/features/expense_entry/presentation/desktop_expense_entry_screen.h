@@ -108,6 +108,7 @@ class DesktopExpenseEntryScreen : public QWidget {
   void showSuccess(const QString& message);
 
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
   ProviderContainer& container_;
   ExpenseEntryScreenArguments arguments_;

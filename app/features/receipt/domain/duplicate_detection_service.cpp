@@ -6,6 +6,7 @@
 
 #include "core/log.h"
 #include "core/log_categories.h"
+#include "data/data_providers.h"
 #include "data/expense_database.h"
 #include "models/expense.h"
 
@@ -47,6 +48,14 @@ QString duplicateReason(const Expense& existing, double score, const QString& cu
 }
 
 }  // namespace
+
+const Provider<DuplicateCheck> duplicateCheckProvider{
+    "duplicateCheckProvider", [](Ref& ref) -> DuplicateCheck {
+      std::shared_ptr<ExpenseDatabase> database = ref.watch(expenseDatabaseProvider);
+      return [database](qint64 dateMillis, const QString& store, double amount) {
+        return DuplicateDetectionService(database, QStringLiteral("원")).checkDuplicate(dateMillis, store, amount);
+      };
+    }};
 
 DuplicateDetectionService::DuplicateDetectionService(std::shared_ptr<ExpenseDatabase> database, QString currencyUnit)
     : database_(std::move(database)), currencyUnit_(std::move(currencyUnit)) {}

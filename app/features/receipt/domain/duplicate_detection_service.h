@@ -3,8 +3,11 @@
 // exactly the same amount and a similar store name. Reads the ledger and writes nothing; a
 // database error reaches the caller.
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
+
+#include "core/providers/provider.h"
 
 namespace brumelo {
 
@@ -40,5 +43,10 @@ class DuplicateDetectionService {
   std::shared_ptr<ExpenseDatabase> database_;
   QString currencyUnit_;
 };
+
+// The check the entry screen runs before it saves a new expense: a new service over the ledger
+// with the word "원" for each check, whatever currency is selected.
+using DuplicateCheck = std::function<DuplicateCheckResult(qint64 dateMillis, const QString& store, double amount)>;
+extern const Provider<DuplicateCheck> duplicateCheckProvider;
 
 }  // namespace brumelo
