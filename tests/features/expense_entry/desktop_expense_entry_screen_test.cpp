@@ -258,6 +258,7 @@ TEST_F(EntryScreenSeriesTest, EarlyPayoffFoldsTheLaterRowsIntoThisOne) {
   EXPECT_EQ(result, QVariant(true));
 
   // The last installment offers no payoff; a middle one whose later rows are gone reports it.
+  db().execute("DELETE FROM expenses");
   const auto again = series();
   view(again[2]);
   EXPECT_FALSE(find<QPushButton>("payOffChip")->isVisible());

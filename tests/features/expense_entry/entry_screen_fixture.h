@@ -52,6 +52,7 @@ class EntryScreenTest : public LedgerTest {
         container(), std::move(arguments), [this](QVariant r) { result = std::move(r); }, [] { return kNow; },
         &window);
     screen->resize(window.size());
+    screen->show();
     window.show();
     EXPECT_TRUE(runUntil([this] {
       if (viewModel().state().as<ExpenseEntryUiState::Error>()) return true;

@@ -225,7 +225,8 @@ QWidget* DesktopExpenseEntryScreen::labelled(const QString& label, QWidget* fiel
   auto* column = new QVBoxLayout(box);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(6);
-  QLabel* title = fieldLabel(label);
+  // A buddy label reads "&" as a mnemonic marker: "Date & Time" must keep its ampersand.
+  QLabel* title = fieldLabel(QString(label).replace(QLatin1Char('&'), QStringLiteral("&&")));
   title->setBuddy(buddy);
   buddy->setAccessibleName(label);
   column->addWidget(title);

@@ -74,7 +74,7 @@ EntryDialog* EntryScreenDialogs::showInstallmentPicker(QWidget* context, const C
     chip->setChecked(c == initialChoice);
     setStyleRole(chip, StyleRole::chip);
     group->addButton(chip, c);
-    grid->addWidget(chip, index / 4, index % 4);
+    grid->addWidget(chip, index / 3, index % 3);
     ++index;
   }
   QObject::connect(group, &QButtonGroup::idClicked, dialog, [choice, preview](int id) {
