@@ -208,13 +208,7 @@ class EntryScreenSeriesTest : public EntryScreenTest {
  protected:
   // Three monthly rows of 33,333 / 33,333 / 33,334, the first dated kDay; their ids in order.
   std::vector<qint64> series() {
-    InstallmentService::SeriesArgs args;
-    args.categoryId = "food";
-    args.firstDate = kDay;
-    args.store = "TV";
-    args.totalAmount = 100000;
-    args.months = 3;
-    container().read(installmentServiceProvider)->createAndSaveInstallmentExpenses(args);
+    insertSeries();
     std::vector<Expense> all = rows();
     std::sort(all.begin(), all.end(), [](const Expense& a, const Expense& b) { return a.date < b.date; });
     std::vector<qint64> ids;

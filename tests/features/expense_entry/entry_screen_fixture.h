@@ -15,6 +15,7 @@
 #include "core/preference_store.h"
 #include "core/providers/shared_preferences_provider.h"
 #include "features/expense/data/expense_repository_provider.h"
+#include "features/expense/domain/installment_service.h"
 #include "features/expense_entry/presentation/desktop_expense_entry_screen.h"
 #include "features/expense_entry/presentation/entry_dialog.h"
 #include "features/expense_entry/presentation/expense_entry_view_model.h"
@@ -135,6 +136,16 @@ class EntryScreenTest : public LedgerTest {
     e.date = date.toMSecsSinceEpoch();
     e.createdAt = e.updatedAt = date;
     return repository()->save(e).data();
+  }
+  // Three monthly rows of 33,333 / 33,333 / 33,334 at "TV", the first dated kDay; the first's id.
+  qint64 insertSeries() {
+    InstallmentService::SeriesArgs args;
+    args.categoryId = QStringLiteral("food");
+    args.firstDate = kDay;
+    args.store = QStringLiteral("TV");
+    args.totalAmount = 100000;
+    args.months = 3;
+    return container().read(installmentServiceProvider)->createAndSaveInstallmentExpenses(args).data();
   }
   QString messageText() {
     MessageBar* bar = MessageBar::current(&window);

@@ -64,13 +64,7 @@ TEST_P(EntryScreenLookTest, ModesAndDialogsRenderWithTheirTexts) {
   look("duplicate_warning");
   closeDialogs();
 
-  InstallmentService::SeriesArgs args;
-  args.categoryId = "food";
-  args.firstDate = kDay;
-  args.store = "TV";
-  args.totalAmount = 100000;
-  args.months = 3;
-  const qint64 first = container().read(installmentServiceProvider)->createAndSaveInstallmentExpenses(args).data();
+  const qint64 first = insertSeries();
   view(first);
   look("view");
   edit(first);
