@@ -1,77 +1,72 @@
 #include "widgets/message_bar.h"
 
 #include <QEvent>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QTimer>
 
 #include "theme/app_theme.h"
 #include "theme/style_role.h"
 
 namespace brumelo {
-
 namespace {
 
-constexpr auto kMessageBarName = "messageBar";
-
-// Keeps the bar at the bottom centre of its window while the window is resized.
-class MessageBarFrame : public QFrame {
- public:
-  explicit MessageBarFrame(QWidget* window) : QFrame(window) { window->installEventFilter(this); }
-
-  void place() {
-    QWidget* window = parentWidget();
-    const int width = std::min(560, window->width() - 32);
-    const int height = heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height();
-    setGeometry((window->width() - width) / 2, window->height() - height - 24, width, height);
-    raise();
-  }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == parentWidget() && event->type() == QEvent::Resize) place();
-    return QFrame::eventFilter(watched, event);
-  }
-};
+const char* const kObjectName = "messageBar";
+constexpr int kMaxWidth = 560;
+constexpr int kBottomMargin = 24;
 
 }  // namespace
 
-QFrame* currentMessageBar(const QWidget* context) {
-  if (!context) return nullptr;
-  return context->window()->findChild<QFrame*>(QString::fromLatin1(kMessageBarName), Qt::FindDirectChildrenOnly);
+MessageBar::MessageBar(QWidget* window, const QString& text, Kind kind) : QFrame(window), kind_(kind) {
+  setObjectName(QString::fromLatin1(kObjectName));
+  setStyleRole(this, StyleRole::messageBar);
+  if (kind != Kind::plain) {
+    const QColor fill = kind == Kind::success ? QColor(0x4C, 0xAF, 0x50) : AppTheme::active().colorScheme().error;
+    setStyleSheet(QStringLiteral("QFrame#messageBar { background: %1; }").arg(cssColor(fill)));
+  }
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(16, 12, 16, 12);
+  label_ = new QLabel(text, this);
+  label_->setTextFormat(Qt::PlainText);
+  label_->setWordWrap(true);
+  layout->addWidget(label_);
+  setAccessibleName(text);
+  window->installEventFilter(this);
 }
 
-QFrame* showMessageBar(QWidget* context, const QString& text, MessageBarTone tone, int milliseconds) {
-  QWidget* window = context->window();
-  if (QFrame* shown = currentMessageBar(context)) {
-    shown->setObjectName(QString());
-    shown->hide();
-    shown->deleteLater();
+MessageBar* MessageBar::show(QWidget* anywhere, const QString& text, Kind kind, std::chrono::milliseconds duration) {
+  QWidget* window = anywhere->window();
+  if (MessageBar* old = current(window)) {
+    old->setObjectName(QString());
+    old->deleteLater();
   }
-  auto* bar = new MessageBarFrame(window);
-  bar->setObjectName(QString::fromLatin1(kMessageBarName));
-  setStyleRole(bar, StyleRole::messageBar);
-  if (tone == MessageBarTone::error) {
-    bar->setStyleSheet(QStringLiteral("QFrame { background: %1; }")
-                           .arg(cssColor(AppTheme::active().colorScheme().error)));
-  }
-  auto* layout = new QHBoxLayout(bar);
-  layout->setContentsMargins(16, 12, 16, 12);
-  auto* label = new QLabel(text, bar);
-  label->setObjectName(QStringLiteral("messageBarText"));
-  label->setTextFormat(Qt::PlainText);
-  label->setWordWrap(true);
-  label->setAccessibleName(text);
-  layout->addWidget(label);
+  auto* bar = new MessageBar(window, text, kind);
   bar->place();
-  bar->show();
-  QPointer<QFrame> guard(bar);
-  QTimer::singleShot(milliseconds, bar, [guard] {
-    if (guard) guard->deleteLater();
-  });
+  bar->QWidget::show();
+  bar->raise();
+  QTimer::singleShot(duration, bar, &QObject::deleteLater);
   return bar;
+}
+
+MessageBar* MessageBar::current(QWidget* anywhere) {
+  return anywhere->window()->findChild<MessageBar*>(QString::fromLatin1(kObjectName), Qt::FindDirectChildrenOnly);
+}
+
+QString MessageBar::text() const { return label_->text(); }
+
+void MessageBar::place() {
+  QWidget* window = parentWidget();
+  const int width = std::min(kMaxWidth, window->width() - 32);
+  setFixedWidth(std::max(width, 120));
+  adjustSize();
+  move((window->width() - this->width()) / 2, window->height() - height() - kBottomMargin);
+}
+
+bool MessageBar::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == parentWidget() && event->type() == QEvent::Resize) place();
+  // Pages and dialogs shown later must not cover the message.
+  if (watched == parentWidget() && event->type() == QEvent::ChildAdded) QTimer::singleShot(0, this, [this] { raise(); });
+  return QFrame::eventFilter(watched, event);
 }
 
 }  // namespace brumelo

@@ -1,24 +1,41 @@
 #pragma once
-// A short message at the bottom of a window, above every page, that goes away by itself:
+// A short message at the bottom of the window, over whatever page is shown. It hangs on the
+// window, not on the page that showed it, so a page may show it and close at once. A new message
+// replaces the one shown; each goes away by itself after its duration.
 //
-//   showMessageBar(this, tr3("저장되었습니다", "保存しました", "Saved"));
-//
-// One bar per window: a new message replaces the one shown, so a message that two screens give
-// for the same event appears once. It stays on the window when the page that asked for it closes.
-#include <QString>
+//   MessageBar::show(this, tr3("지출이 저장되었습니다", ...), MessageBar::Kind::success);
+#include <QFrame>
+#include <chrono>
 
-class QFrame;
-class QWidget;
+class QLabel;
 
 namespace brumelo {
 
-enum class MessageBarTone { normal, error };
+class MessageBar : public QFrame {
+  Q_OBJECT
 
-// Shows `text` on `context`'s window for `milliseconds` and answers the bar.
-QFrame* showMessageBar(QWidget* context, const QString& text, MessageBarTone tone = MessageBarTone::normal,
-                       int milliseconds = 4000);
+ public:
+  enum class Kind { plain, success, failure };
+  static constexpr std::chrono::milliseconds kDuration{4000};
 
-// The bar shown on `context`'s window, or null.
-QFrame* currentMessageBar(const QWidget* context);
+  // Shows `text` (plain text) on the window of `anywhere`.
+  static MessageBar* show(QWidget* anywhere, const QString& text, Kind kind = Kind::plain,
+                          std::chrono::milliseconds duration = kDuration);
+  // The message shown on the window of `anywhere`, or null.
+  static MessageBar* current(QWidget* anywhere);
+
+  QString text() const;
+  Kind kind() const { return kind_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  MessageBar(QWidget* window, const QString& text, Kind kind);
+  void place();
+
+  QLabel* label_ = nullptr;
+  Kind kind_;
+};
 
 }  // namespace brumelo

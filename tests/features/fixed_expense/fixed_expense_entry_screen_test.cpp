@@ -37,8 +37,8 @@ class FixedExpenseEntryScreenTest : public test::FixedExpenseScreenTest {
   }
   const fe::Ready& form() { return std::get<fe::Ready>(container().read(fixedExpenseEntryViewModelProvider.notifier).state()); }
   static QString messageBarText(QWidget* screen) {
-    QFrame* bar = currentMessageBar(screen);
-    return bar ? bar->findChild<QLabel*>("messageBarText")->text() : QString();
+    MessageBar* bar = MessageBar::current(screen);
+    return bar ? bar->text() : QString();
   }
   static void chooseCategory(DesktopFixedExpenseEntryScreen& screen, const QString& id) {
     QComboBox* box = screen.categoryBox();

@@ -43,8 +43,8 @@ class FixedExpenseSettingsScreenTest : public test::FixedExpenseScreenTest {
     return nullptr;
   }
   static QString messageBarText(QWidget* screen) {
-    QFrame* bar = currentMessageBar(screen);
-    return bar ? bar->findChild<QLabel*>("messageBarText")->text() : QString();
+    MessageBar* bar = MessageBar::current(screen);
+    return bar ? bar->text() : QString();
   }
   QString money(qint64 amount) { return container().read(currencyFormatterProvider).format(amount); }
 

@@ -1,10 +1,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include "core/router/not_found_page.h"
 #include "core/router/provider_scope_page.h"
+#include "features/expense_entry/presentation/desktop_expense_entry_screen.h"
 #include "features/main/presentation/route_arguments.h"
 #include "features/main/presentation/selected_tab_index.h"
 #include "scaffold_fixture.h"
@@ -54,6 +56,16 @@ TEST_P(RoutePushTest, OpensTheScreenWithItsArgumentsAndTransition) {
   ScaffoldHarness app;
   app.router().push(c.location);
   nextTurn();
+  if (auto* entry = qobject_cast<DesktopExpenseEntryScreen*>(app.router().currentPage())) {
+    ExpenseEntryArguments given;
+    given.viewExpenseId = entry->arguments().viewExpenseId;
+    given.editExpenseId = entry->arguments().editExpenseId;
+    EXPECT_EQ(given.describe(), c.arguments);
+    entry->findChild<QToolButton*>(QStringLiteral("closeButton"))->click();
+    nextTurn();
+    EXPECT_EQ(app.router().pageCount(), 1);
+    return;
+  }
   PlaceholderPage* page = app.topPlaceholder();
   ASSERT_NE(page, nullptr) << c.location.toStdString();
   EXPECT_EQ(page->screenName(), c.screen);
@@ -153,8 +165,9 @@ TEST(RouteTableTest, ExpenseAddHandsItsExtrasToTheEntryScreen) {
   ScaffoldHarness app;
   app.router().push("/expense/add", {{"imagePath", "/tmp/r.png"}});
   nextTurn();
-  ASSERT_NE(app.topPlaceholder(), nullptr);
-  EXPECT_EQ(app.topPlaceholder()->arguments(), ScreenArguments({{"imagePath", "/tmp/r.png"}}));
+  auto* entry = qobject_cast<DesktopExpenseEntryScreen*>(app.router().currentPage());
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->arguments().imagePath, QStringLiteral("/tmp/r.png"));
 }
 
 TEST(RouteTableTest, UnknownLocationShowsNotFoundInTheInterfaceLanguageAndLeadsHome) {

@@ -82,6 +82,12 @@ class ScaffoldHarness {
     return router().host()->findChild<DesktopScaffold*>(QString(), Qt::FindDirectChildrenOnly);
   }
   // The placeholder on top, when the top page is one.
+  // The class name of the top page's screen, placeholder or real.
+  QString topScreenName() {
+    if (PlaceholderPage* placeholder = topPlaceholder()) return placeholder->screenName();
+    QWidget* page = router().currentPage();
+    return page ? page->objectName() : QString();
+  }
   PlaceholderPage* topPlaceholder() {
     QWidget* page = router().currentPage();
     if (!page) return nullptr;

@@ -320,8 +320,10 @@ void DesktopFixedExpenseEntryScreen::onSaved() {
   closed_ = true;
   container_.invalidate(fixedExpenseSettingsViewModelProvider);
   refreshAfterFixedExpenseChange(container_);
-  showMessageBar(this, isEditMode() ? tr3(this, "고정지출이 수정되었습니다", "固定費が修正されました", "Fixed expense updated")
-                                    : tr3(this, "고정지출이 등록되었습니다", "固定費が登録されました", "Fixed expense registered"));
+  MessageBar::show(this,
+                   isEditMode() ? tr3(this, "고정지출이 수정되었습니다", "固定費が修正されました", "Fixed expense updated")
+                                : tr3(this, "고정지출이 등록되었습니다", "固定費が登録されました", "Fixed expense registered"),
+                   MessageBar::Kind::success);
   if (close_) close_(true);
 }
 
@@ -342,12 +344,13 @@ QCoro::Task<> DesktopFixedExpenseEntryScreen::deleteWithConfirmation() {
   // screen closes; the screen waits for the outcome and reports it.
   const Result<Unit> deleted = container_.read(fixedExpenseSettingsViewModelProvider.notifier).deleteFixedExpense(*fixedExpenseId_);
   if (deleted.isFailure()) {
-    showMessageBar(this, deleted.message(), MessageBarTone::error);
+    MessageBar::show(this, deleted.message(), MessageBar::Kind::failure);
     co_return;
   }
   closed_ = true;
   refreshAfterFixedExpenseChange(container_);
-  showMessageBar(this, tr3(this, "고정지출이 삭제되었습니다", "固定費が削除されました", "Fixed expense deleted"));
+  MessageBar::show(this, tr3(this, "고정지출이 삭제되었습니다", "固定費が削除されました", "Fixed expense deleted"),
+                   MessageBar::Kind::success);
   if (close_) close_(true);
 }
 

@@ -233,7 +233,7 @@ void DesktopFixedExpenseSettingsScreen::renderLoaded(const fs::Loaded& loaded) {
 }
 
 void DesktopFixedExpenseSettingsScreen::showSuccessMessage(const QString& message) {
-  showMessageBar(this, message);
+  MessageBar::show(this, message);
   send(fs::ClearInput{});
 }
 

@@ -1,5 +1,6 @@
 #include "features/main/presentation/desktop_routes.h"
 
+#include "features/expense_entry/presentation/desktop_expense_entry_screen.h"
 #include "features/fixed_expense/presentation/desktop_fixed_expense_entry_screen.h"
 #include "features/fixed_expense/presentation/desktop_fixed_expense_settings_screen.h"
 #include "features/main/presentation/budget_scopes.h"
@@ -34,8 +35,21 @@ QWidget* categoryBudgetSettings(const RouteState& state) {
 
 QWidget* categoryManagement(const RouteState& state) { return placeholder(state, "DesktopCategoryManagementScreen"); }
 
+// The entry screen answers its route with what it closes with.
+QWidget* expenseEntry(const RouteState& state, const ExpenseEntryArguments& arguments) {
+  ProviderContainer* container = state.container;
+  ExpenseEntryScreenArguments screen;
+  screen.editExpenseId = arguments.editExpenseId;
+  screen.viewExpenseId = arguments.viewExpenseId;
+  screen.parsedData = arguments.parsedData;
+  screen.imagePath = arguments.imagePath;
+  screen.date = arguments.date;
+  return new DesktopExpenseEntryScreen(*container, std::move(screen),
+                                       [container](QVariant result) { desktopRouter(*container).pop(std::move(result)); });
+}
+
 QWidget* expenseAdd(const RouteState& state) {
-  return placeholder(state, "DesktopExpenseEntryScreen", ExpenseEntryArguments::fromExtras(state.extras).describe());
+  return expenseEntry(state, ExpenseEntryArguments::fromExtras(state.extras));
 }
 
 QWidget* expenseSearch(const RouteState& state) {
@@ -47,13 +61,13 @@ QWidget* expenseBulk(const RouteState& state) { return placeholder(state, "Deskt
 QWidget* expenseDetail(const RouteState& state) {
   ExpenseEntryArguments arguments;
   arguments.viewExpenseId = state.intPathParameter(QStringLiteral("id"));
-  return placeholder(state, "DesktopExpenseEntryScreen", arguments.describe());
+  return expenseEntry(state, arguments);
 }
 
 QWidget* expenseEdit(const RouteState& state) {
   ExpenseEntryArguments arguments;
   arguments.editExpenseId = state.intPathParameter(QStringLiteral("id"));
-  return placeholder(state, "DesktopExpenseEntryScreen", arguments.describe());
+  return expenseEntry(state, arguments);
 }
 
 QWidget* batchQueue(const RouteState& state) { return placeholder(state, "DesktopBatchQueueScreen"); }
