@@ -15,7 +15,7 @@ namespace brumelo {
 namespace {
 
 namespace bs = budget_settings;
-using Loaded = BudgetSettingsUiState::Loaded;
+using BudgetLoaded = BudgetSettingsUiState::Loaded;
 
 CategoryBudgetEntity budgetEntry(const QString& id, qint64 budget) {
   return {id, id, "restaurant", budget, 0, 0, budget};
@@ -92,7 +92,7 @@ TEST_F(BudgetSettingsViewModelTest, SectionsFillTheirOwnPartInEveryOrderOfComple
   do {
     HeldSections held;
     auto vm = makeViewModel(held.sources());
-    const Loaded* first = vm->state().as<Loaded>();
+    const BudgetLoaded* first = vm->state().as<BudgetLoaded>();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->monthlyBudget, 1500000);
     EXPECT_DOUBLE_EQ(first->percentage, 0.5);
@@ -102,7 +102,7 @@ TEST_F(BudgetSettingsViewModelTest, SectionsFillTheirOwnPartInEveryOrderOfComple
     for (const int section : order) {
       (section == 0 ? held.categories : section == 1 ? held.fixed : held.installments).release();
       done[section] = true;
-      const Loaded* now = vm->state().as<Loaded>();
+      const BudgetLoaded* now = vm->state().as<BudgetLoaded>();
       ASSERT_NE(now, nullptr);
       const std::string at = "order " + std::to_string(order[0]) + std::to_string(order[1]) +
                              std::to_string(order[2]) + " after " + std::to_string(section);
@@ -127,7 +127,7 @@ TEST_F(BudgetSettingsViewModelTest, ASectionThatFailsShowsEmptyAndTheOthersStill
   auto vm = makeViewModel(std::move(sources));
   held.fixed.release();
   held.installments.release();
-  const Loaded* loaded = vm->state().as<Loaded>();
+  const BudgetLoaded* loaded = vm->state().as<BudgetLoaded>();
   ASSERT_NE(loaded, nullptr);
   EXPECT_TRUE(loaded->categoryBudgets.empty());
   EXPECT_FALSE(loaded->isCategoryBudgetsLoading);
@@ -138,7 +138,7 @@ TEST_F(BudgetSettingsViewModelTest, ASectionThatFailsShowsEmptyAndTheOthersStill
 
 TEST_F(BudgetSettingsViewModelTest, NoBudgetLoadsAsZeroThenSaveInsertsAndTheNextSaveUpdates) {
   auto vm = makeViewModel(ledgerSources());
-  const Loaded* loaded = vm->state().as<Loaded>();
+  const BudgetLoaded* loaded = vm->state().as<BudgetLoaded>();
   ASSERT_NE(loaded, nullptr);
   EXPECT_EQ(loaded->monthlyBudget, 0);
   EXPECT_EQ(loaded->income, 0);
