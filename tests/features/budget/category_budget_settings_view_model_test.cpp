@@ -142,7 +142,7 @@ TEST_F(CategoryBudgetSettingsViewModelTest, AnAmountTypedIntoATileIsGroupedAndSt
   EXPECT_EQ(storedBudget(food.categoryId), 120000);
 
   // Emptied, or 0: no budget.
-  for (const QString typed : {QString(), QStringLiteral("0")}) {
+  for (const QString& typed : {QString(), QStringLiteral("0")}) {
     categoryService().updateCategoryBudget(food.categoryId, 5000);
     field->selectAll();
     QTest::keyClick(field, Qt::Key_Backspace);

@@ -80,10 +80,15 @@ void BudgetAmountDialog::save() {
 
 QCoro::Task<std::optional<qint64>> BudgetAmountDialog::ask(QWidget* parent, qint64 currentBudget) {
   QPointer<BudgetAmountDialog> dialog = new BudgetAmountDialog(currentBudget, parent);
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  // Read as it closes: the dialog may be gone by the time this coroutine resumes.
+  auto amount = std::make_shared<std::optional<qint64>>();
+  connect(dialog.data(), &QDialog::finished, dialog.data(), [dialog = dialog.data(), amount] {
+    *amount = dialog->amount();
+    dialog->deleteLater();
+  });
   dialog->open();
   co_await qCoro(dialog.data(), &QDialog::finished);
-  co_return dialog ? dialog->amount() : std::nullopt;
+  co_return *amount;
 }
 
 }  // namespace brumelo
