@@ -58,6 +58,7 @@ CategoryBudgetCard::CategoryBudgetCard(const CategoryBudgetEntity& entry, const 
   QColor border = colors.border();
   border.setAlphaF(0.5);
   setBorder(border);
+  setFill(colors.cardBackground());
   setAccessibleName(entry.categoryName);
   setToolTip(entry.categoryName);
 

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QTimer>
 
@@ -24,9 +25,6 @@ CategoryBudgetTile::CategoryBudgetTile(const CategoryBudgetItem& item, const QSt
     : QFrame(parent), item_(item), onAmount_(std::move(onAmount)), onIcon_(std::move(onIcon)) {
   setObjectName(QStringLiteral("CategoryBudgetTile:") + item.categoryId);
   const AppColors& colors = AppColors::of(this);
-  const ColorScheme& scheme = AppTheme::active().colorScheme();
-  setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: none; border-bottom: 1px solid %3; }")
-                    .arg(objectName(), cssColor(scheme.surface), cssColor(colors.dividerLight())));
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(16, 12, 16, 12);
   layout->setSpacing(12);
@@ -58,6 +56,12 @@ CategoryBudgetTile::CategoryBudgetTile(const CategoryBudgetItem& item, const QSt
   suffix->setObjectName(QStringLiteral("currencySuffix"));
   layout->addWidget(suffix);
   setItem(item);
+}
+
+void CategoryBudgetTile::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), AppTheme::active().colorScheme().surface);
+  painter.fillRect(QRect(0, height() - 1, width(), 1), AppColors::of(this).dividerLight());
 }
 
 // The field loses its focus while it is deleted; by then nothing may be told of it.

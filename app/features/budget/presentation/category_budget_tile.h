@@ -35,6 +35,7 @@ class CategoryBudgetTile : public QFrame {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void saveAmount();

@@ -107,11 +107,10 @@ class SheetSurface : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    // Rounded at the top only: the lower corners fall below the widget.
     QPainterPath path;
-    const QRectF r = rect();
-    path.addRoundedRect(r, 20, 20);
-    path.addRect(r.adjusted(0, 20, 0, 0));
-    painter.fillPath(path.simplified(), AppTheme::active().colorScheme().surface);
+    path.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, 20), 20, 20);
+    painter.fillPath(path, AppTheme::active().colorScheme().surface);
     // The drag handle.
     QColor handle = AppColors::of(this).border();
     QPainterPath bar;
