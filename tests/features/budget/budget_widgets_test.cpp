@@ -201,6 +201,9 @@ TEST(CategoryIconPickerSheetTest, MarksTheCurrentIconAndAnswersTheClickedOneOrNo
     EXPECT_EQ(sheet.sheet()->geometry().bottom(), sheet.height() - 1);  // anchored at the bottom
     EXPECT_EQ(sheet.window()->focusWidget(), sheet.cellOf("home"));
     EXPECT_EQ(sheet.cellOf("home")->text(), "주거");
+    sheet.cellOf("more_horiz")->setFocus();
+    QTest::keyClick(sheet.cellOf("more_horiz"), Qt::Key_Tab);  // Tab stays inside the sheet
+    EXPECT_EQ(sheet.window()->focusWidget(), sheet.cellOf("restaurant"));
     sheet.cellOf("pets")->click();
   });
   EXPECT_EQ(picked.answer, "pets");

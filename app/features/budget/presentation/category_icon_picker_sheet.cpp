@@ -208,6 +208,20 @@ void CategoryIconPickerSheet::keyPressEvent(QKeyEvent* event) {
   QWidget::keyPressEvent(event);
 }
 
+bool CategoryIconPickerSheet::focusNextPrevChild(bool next) {
+  // Modal: Tab goes round the icons and never reaches the page underneath.
+  QList<QAbstractButton*> cells;
+  for (const QString& name : CategoryIcons::iconNames()) {
+    if (QAbstractButton* cell = cellOf(name)) cells << cell;
+  }
+  if (cells.isEmpty()) return false;
+  const qsizetype at = cells.indexOf(qobject_cast<QAbstractButton*>(QApplication::focusWidget()));
+  const qsizetype count = cells.size();
+  const qsizetype target = at < 0 ? 0 : (at + (next ? 1 : count - 1)) % count;
+  cells[target]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  return true;
+}
+
 void CategoryIconPickerSheet::choose(const QString& iconName) { finish(iconName); }
 void CategoryIconPickerSheet::dismiss() { finish(std::nullopt); }
 

@@ -28,6 +28,27 @@ qint64 installmentWholeAmount(double amount) {
   return static_cast<qint64>(whole);
 }
 
+// A one-line label that ends in an ellipsis when its text does not fit.
+class InstallmentStoreLabel : public QLabel {
+ public:
+  InstallmentStoreLabel(QString text, QWidget* parent) : QLabel(parent), full_(std::move(text)) {
+    setTextFormat(Qt::PlainText);
+    setToolTip(full_);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    setMinimumWidth(40);
+    QLabel::setText(full_);
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QLabel::resizeEvent(event);
+    QLabel::setText(fontMetrics().elidedText(full_, Qt::ElideRight, contentsRect().width()));
+  }
+
+ private:
+  QString full_;
+};
+
 }  // namespace
 
 QString installmentBadgeText(const Expense& installment) {
@@ -91,9 +112,10 @@ InstallmentSection::InstallmentSection(const std::vector<Expense>& installments,
     row->addWidget(new CategoryIcon(iconOf(installment.categoryId), 20, true, 40.0, 10.0, card));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
-    QLabel* store = makeBudgetLabel(installment.store, 14, QFont::Medium, scheme.onSurface, card);
-    store->setMinimumWidth(40);
-    store->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* store = new InstallmentStoreLabel(installment.store, card);
+    store->setObjectName(QStringLiteral("installmentStore"));
+    store->setFont(AppTheme::font(14, QFont::Medium));
+    setBudgetLabelColor(store, scheme.onSurface);
     texts->addWidget(store);
     QLabel* badge = makeBudgetLabel(installmentBadgeText(installment), 11, QFont::Medium, scheme.primary, card);
     badge->setObjectName(QStringLiteral("installmentBadge"));
