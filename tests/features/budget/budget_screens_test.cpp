@@ -84,7 +84,9 @@ TEST_F(BudgetScreensTest, TheAmountDialogSavesTheBudgetAndTheScreenShowsIt) {
 
   screen->findChild<QPushButton*>("setCategoryBudgetButton")->click();
   screen->findChild<QPushButton*>("backButton")->click();
-  EXPECT_EQ(moves, QStringList({"push /budget/category", "go /"}));
+  QApplication::setActiveWindow(&window);
+  QTest::keyClick(screen->findChild<QAbstractButton*>("monthlyBudgetCard"), Qt::Key_Escape);
+  EXPECT_EQ(moves, QStringList({"push /budget/category", "go /", "go /"}));
 }
 
 TEST_F(BudgetScreensTest, ClosingTheCategoryScreenStoresWhatWasTypedBeforeItAnswers) {

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "core/async.h"
@@ -112,6 +113,8 @@ DesktopBudgetSettingsScreen::DesktopBudgetSettingsScreen(ProviderContainer& scop
   layout->addWidget(makeBudgetAppBar(
       this, tr3(this, QStringLiteral("예산 설정"), QStringLiteral("予算設定"), QStringLiteral("Budget Setup")),
       [this] { navigation_.go(QStringLiteral("/")); }));
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, [this] { navigation_.go(QStringLiteral("/")); });
+  escape->setContext(Qt::WidgetWithChildrenShortcut);
   scroll_ = new QScrollArea(this);
   scroll_->setObjectName(QStringLiteral("budgetSettingsScroll"));
   scroll_->setWidgetResizable(true);
