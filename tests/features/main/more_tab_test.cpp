@@ -98,9 +98,7 @@ TEST(MoreTabTest, EntriesAndLinksOpenTheirScreens) {
   for (int i = 0; i < screens.size(); ++i) {
     tab->entries()[i]->click();
     nextTurn();
-    ASSERT_NE(app.router().currentPage(), nullptr);
-    const QString shown = app.topPlaceholder() ? app.topPlaceholder()->screenName() : app.router().currentPage()->objectName();
-    EXPECT_EQ(shown, screens[i]);
+    EXPECT_EQ(app.topScreenName(), screens[i]);
     app.router().pop();
     nextTurn();
   }

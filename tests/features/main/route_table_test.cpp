@@ -66,12 +66,12 @@ TEST_P(RoutePushTest, OpensTheScreenWithItsArgumentsAndTransition) {
     EXPECT_EQ(app.router().pageCount(), 1);
     return;
   }
-  PlaceholderPage* page = app.topPlaceholder();
-  ASSERT_NE(page, nullptr) << c.location.toStdString();
-  EXPECT_EQ(page->screenName(), c.screen);
-  EXPECT_EQ(page->arguments(), c.arguments);
+  EXPECT_EQ(app.topScreenName(), c.screen) << c.location.toStdString();
+  if (PlaceholderPage* placeholder = app.topPlaceholder()) EXPECT_EQ(placeholder->arguments(), c.arguments);
 
   // Every screen can be closed, back to the scaffold.
+  QWidget* page = app.router().currentPage();
+  ASSERT_NE(page, nullptr);
   auto* back = page->findChild<QPushButton*>(QStringLiteral("backButton"));
   ASSERT_NE(back, nullptr);
   back->click();

@@ -11,6 +11,7 @@
 
 #include "core/preference_store.h"
 #include "core/providers/shared_preferences_provider.h"
+#include "core/router/provider_scope_page.h"
 #include "core/router/router.h"
 #include "features/main/presentation/desktop_router.h"
 #include "features/main/presentation/desktop_routes.h"
@@ -82,17 +83,18 @@ class ScaffoldHarness {
     return router().host()->findChild<DesktopScaffold*>(QString(), Qt::FindDirectChildrenOnly);
   }
   // The placeholder on top, when the top page is one.
-  // The class name of the top page's screen, placeholder or real.
-  QString topScreenName() {
-    if (PlaceholderPage* placeholder = topPlaceholder()) return placeholder->screenName();
-    QWidget* page = router().currentPage();
-    return page ? page->objectName() : QString();
-  }
   PlaceholderPage* topPlaceholder() {
     QWidget* page = router().currentPage();
     if (!page) return nullptr;
     if (auto* placeholder = qobject_cast<PlaceholderPage*>(page)) return placeholder;
     return page->findChild<PlaceholderPage*>();
+  }
+  // The name of the screen on top: a placeholder's, or the real screen's object name.
+  QString topScreenName() {
+    if (PlaceholderPage* placeholder = topPlaceholder()) return placeholder->screenName();
+    QWidget* page = router().currentPage();
+    if (auto* scoped = qobject_cast<ProviderScopePage*>(page)) page = scoped->content();
+    return page ? page->objectName() : QString();
   }
   void resize(int width, int height = 800) {
     window->resize(width, height);
