@@ -86,9 +86,8 @@ class BudgetScreensLookTest : public test::LedgerTest, public ::testing::WithPar
   }
   void expectWhole(QWidget* root, const QString& what) {
     EXPECT_EQ(test::emptyOrCut(root).join(" | ").toStdString(), "") << what.toStdString();
-    const QImage image = root->grab().toImage();
-    EXPECT_FALSE(image.isNull());
-    test::saveScreenshot(image, shotName(what));
+    EXPECT_FALSE(root->grab().isNull());
+    test::saveScreenshot(root, shotName(what));
   }
 
   // Each language in its own currency.

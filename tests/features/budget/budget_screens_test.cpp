@@ -20,6 +20,7 @@
 #include "features/expense/domain/installment_service.h"
 #include "features/fixed_expense/domain/fixed_expense_service.h"
 #include "services/expense_data_version.h"
+#include "widgets/message_bar.h"
 #include "support/event_loop.h"
 #include "support/ledger_fixture.h"
 #include "support/manual_ticks.h"
@@ -78,9 +79,10 @@ TEST_F(BudgetScreensTest, TheAmountDialogSavesTheBudgetAndTheScreenShowsIt) {
   }));
   EXPECT_EQ(container().read(budgetRepositoryProvider)->getCurrent().data()->monthlyBudget, 800000);
   EXPECT_EQ(container().read(expenseDataVersionProvider), 1);
-  auto* message = window.findChild<QLabel*>("messageBarText");
+  MessageBar* message = MessageBar::current(&window);
   ASSERT_NE(message, nullptr);
   EXPECT_EQ(message->text(), "Budget saved");
+  EXPECT_EQ(message->kind(), MessageBar::Kind::success);
 
   screen->findChild<QPushButton*>("setCategoryBudgetButton")->click();
   screen->findChild<QPushButton*>("backButton")->click();
