@@ -18,7 +18,12 @@ struct CellStyle {
 
 // Bold white on blue, centred: the header row of every workbook this application writes.
 inline CellStyle headerCellStyle() {
-  return CellStyle{.bold = true, .fontColor = 0xFFFFFF, .fillColor = 0x4472C4, .centered = true};
+  CellStyle style;
+  style.bold = true;
+  style.fontColor = 0xFFFFFF;
+  style.fillColor = 0x4472C4;
+  style.centered = true;
+  return style;
 }
 
 }  // namespace brumelo::workbook
