@@ -1,5 +1,6 @@
 #include "features/main/presentation/desktop_routes.h"
 
+#include "features/data_transfer/presentation/desktop_data_management_screen.h"
 #include "features/main/presentation/budget_scopes.h"
 #include "features/main/presentation/desktop_router.h"
 #include "features/main/presentation/desktop_scaffold.h"
@@ -86,7 +87,7 @@ QWidget* notificationSettings(const RouteState& state) {
 
 QWidget* usage(const RouteState& state) { return placeholder(state, "DesktopUsageScreen"); }
 
-QWidget* dataManagement(const RouteState& state) { return placeholder(state, "DesktopDataManagementScreen"); }
+QWidget* dataManagement(const RouteState& state) { return new DesktopDataManagementScreen(*state.container); }
 
 QWidget* account(const RouteState& state) { return placeholder(state, "DesktopAccountScreen"); }
 

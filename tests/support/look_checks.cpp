@@ -1,0 +1,26 @@
+#include "support/look_checks.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+
+namespace brumelo::test {
+
+QStringList emptyOrCut(QWidget* root) {
+  QStringList problems;
+  for (QLabel* label : root->findChildren<QLabel*>()) {
+    if (!label->isVisible() || !label->pixmap().isNull()) continue;
+    if (label->text().isEmpty()) problems << "empty label " + label->objectName();
+    else if (!label->wordWrap() && label->fontMetrics().horizontalAdvance(label->text()) > label->contentsRect().width())
+      problems << "cut label " + label->text();
+  }
+  for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
+    if (!button->isVisible()) continue;
+    // A button that paints its own face still names itself in its tooltip.
+    if (button->text().isEmpty() && button->icon().isNull() && button->toolTip().isEmpty()) {
+      problems << "empty button " + button->objectName();
+    }
+  }
+  return problems;
+}
+
+}  // namespace brumelo::test
