@@ -1,7 +1,6 @@
 #include "features/data_transfer/presentation/desktop_data_management_screen.h"
 
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -80,6 +79,7 @@ QDialog* makeDialog(QWidget* parent, const QString& icon, const QColor& iconColo
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setWindowTitle(title);
   dialog->setObjectName(QStringLiteral("dataDialog"));
+  dialog->setMinimumWidth(360);
   auto* column = new QVBoxLayout(dialog);
   column->setContentsMargins(24, 20, 24, 16);
   column->setSpacing(12);
@@ -106,15 +106,23 @@ QLabel* dialogText(QDialog* dialog, const QString& text, bool bold = false, cons
   return label;
 }
 
-QPushButton* dialogButton(QDialog* dialog, QDialogButtonBox* box, const QString& text, QDialogButtonBox::ButtonRole role,
-                          const QColor& fill = {}) {
-  QPushButton* button = box->addButton(text, role);
+// The dialog's button row, buttons in the order added, right-aligned.
+QHBoxLayout* dialogButtonRow(QDialog* dialog) {
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  static_cast<QVBoxLayout*>(dialog->layout())->addLayout(row);
+  return row;
+}
+
+QPushButton* dialogButton(QDialog* dialog, QHBoxLayout* row, const QString& text, const QColor& fill = {}) {
+  auto* button = new QPushButton(text, dialog);
+  button->setAutoDefault(false);
+  row->addWidget(button);
   if (fill.isValid()) {
     button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; }").arg(fill.name()));
   } else {
     setStyleRole(button, StyleRole::textButton);
   }
-  Q_UNUSED(dialog);
   return button;
 }
 
@@ -355,10 +363,8 @@ void DesktopDataManagementScreen::showImportResult(const ImportResult& result) {
       dialogText(dialog, tr3(this, "... 외 " + n + "건", "... 他 " + n + "件", "... and " + n + " more"), false, {}, 12);
     }
   }
-  auto* box = new QDialogButtonBox(dialog);
-  QPushButton* confirm = dialogButton(dialog, box, tr3(this, "확인", "確認", "Confirm"), QDialogButtonBox::AcceptRole);
+  QPushButton* confirm = dialogButton(dialog, dialogButtonRow(dialog), tr3(this, "확인", "確認", "Confirm"));
   confirm->setDefault(true);
-  dialog->layout()->addWidget(box);
   const bool succeeded = result.success;
   QPointer<DesktopDataManagementScreen> self(this);
   connect(confirm, &QPushButton::clicked, dialog, [dialog, succeeded, self] {
@@ -404,12 +410,11 @@ void DesktopDataManagementScreen::confirmReset() {
   dialogText(dialog, QStringLiteral("• ") + tr3(this, "월별 히스토리", "月別履歴", "Monthly history"));
   dialogText(dialog, QStringLiteral("⚠️ ") + tr3(this, "이 작업은 되돌릴 수 없습니다!", "この操作は元に戻せません！", "This action cannot be undone!"),
              true, error);
-  auto* box = new QDialogButtonBox(dialog);
-  QPushButton* cancel = dialogButton(dialog, box, tr3(this, "취소", "キャンセル", "Cancel"), QDialogButtonBox::RejectRole);
-  QPushButton* next = dialogButton(dialog, box, tr3(this, "계속", "続ける", "Continue"), QDialogButtonBox::AcceptRole, error);
+  QHBoxLayout* buttons = dialogButtonRow(dialog);
+  QPushButton* cancel = dialogButton(dialog, buttons, tr3(this, "취소", "キャンセル", "Cancel"));
+  QPushButton* next = dialogButton(dialog, buttons, tr3(this, "계속", "続ける", "Continue"), error);
   next->setObjectName(QStringLiteral("resetContinue"));
   cancel->setDefault(true);
-  dialog->layout()->addWidget(box);
   connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
   connect(next, &QPushButton::clicked, this, [this, dialog] {
     dialog->accept();
@@ -424,12 +429,11 @@ void DesktopDataManagementScreen::confirmResetAgain() {
   dialog->setObjectName(QStringLiteral("resetSecondDialog"));
   dialogText(dialog, tr3(this, "마지막 확인입니다.\n삭제된 데이터는 복구할 수 없습니다.", "最終確認です。\n削除したデータは元に戻せません。",
                          "Final confirmation.\nDeleted data cannot be recovered."));
-  auto* box = new QDialogButtonBox(dialog);
-  QPushButton* cancel = dialogButton(dialog, box, tr3(this, "취소", "キャンセル", "Cancel"), QDialogButtonBox::RejectRole);
-  QPushButton* remove = dialogButton(dialog, box, tr3(this, "삭제", "削除", "Delete"), QDialogButtonBox::AcceptRole, error);
+  QHBoxLayout* buttons = dialogButtonRow(dialog);
+  QPushButton* cancel = dialogButton(dialog, buttons, tr3(this, "취소", "キャンセル", "Cancel"));
+  QPushButton* remove = dialogButton(dialog, buttons, tr3(this, "삭제", "削除", "Delete"), error);
   remove->setObjectName(QStringLiteral("resetDelete"));
   cancel->setDefault(true);
-  dialog->layout()->addWidget(box);
   connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
   connect(remove, &QPushButton::clicked, this, [this, dialog] {
     dialog->accept();
