@@ -54,10 +54,10 @@ TEST_P(RoutePushTest, OpensTheScreenWithItsArgumentsAndTransition) {
   ScaffoldHarness app;
   app.router().push(c.location);
   nextTurn();
-  PlaceholderPage* page = app.topPlaceholder();
-  ASSERT_NE(page, nullptr) << c.location.toStdString();
-  EXPECT_EQ(page->screenName(), c.screen);
-  EXPECT_EQ(page->arguments(), c.arguments);
+  EXPECT_EQ(app.topScreenName(), c.screen) << c.location.toStdString();
+  if (PlaceholderPage* placeholder = app.topPlaceholder()) EXPECT_EQ(placeholder->arguments(), c.arguments);
+  QWidget* page = app.router().currentPage();
+  ASSERT_NE(page, nullptr);
 
   // Every screen can be closed, back to the scaffold.
   auto* back = page->findChild<QPushButton*>(QStringLiteral("backButton"));

@@ -88,6 +88,12 @@ class ScaffoldHarness {
     if (auto* placeholder = qobject_cast<PlaceholderPage*>(page)) return placeholder;
     return page->findChild<PlaceholderPage*>();
   }
+  // The class name of the screen on top: a placeholder's, or a built screen's object name.
+  QString topScreenName() {
+    if (PlaceholderPage* placeholder = topPlaceholder()) return placeholder->screenName();
+    QWidget* page = router().currentPage();
+    return page ? page->objectName() : QString();
+  }
   void resize(int width, int height = 800) {
     window->resize(width, height);
     router().host()->setGeometry(window->rect());

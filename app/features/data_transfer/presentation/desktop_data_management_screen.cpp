@@ -128,7 +128,8 @@ QPushButton* dialogButton(QDialog* dialog, QHBoxLayout* row, const QString& text
 
 }  // namespace
 
-DesktopDataManagementScreen::DesktopDataManagementScreen(ProviderContainer& container, QWidget* parent)
+DesktopDataManagementScreen::DesktopDataManagementScreen(ProviderContainer& container, std::function<void()> onBack,
+                                                         QWidget* parent)
     : QWidget(parent), container_(container) {
   setObjectName(QStringLiteral("DesktopDataManagementScreen"));
   const AppColors& colors = AppColors::of(this);
@@ -141,7 +142,20 @@ DesktopDataManagementScreen::DesktopDataManagementScreen(ProviderContainer& cont
   auto* appBar = new QFrame(this);
   setStyleRole(appBar, StyleRole::appBar);
   auto* appBarRow = new QHBoxLayout(appBar);
-  appBarRow->setContentsMargins(24, 12, 24, 12);
+  appBarRow->setContentsMargins(onBack ? 8 : 24, 8, 24, 8);
+  if (onBack) {
+    auto* back = new QPushButton(appBar);
+    back->setObjectName(QStringLiteral("backButton"));
+    back->setIcon(MaterialIcons::instance().icon(QStringLiteral("arrow_back"), colors.textPrimary(), 24));
+    back->setIconSize(QSize(24, 24));
+    back->setFixedSize(40, 40);
+    back->setToolTip(tr3(this, "뒤로", "戻る", "Back"));
+    back->setAccessibleName(back->toolTip());
+    back->setShortcut(QKeySequence(Qt::Key_Escape));
+    setStyleRole(back, StyleRole::textButton);
+    connect(back, &QPushButton::clicked, this, [onBack = std::move(onBack)] { onBack(); });
+    appBarRow->addWidget(back);
+  }
   auto* title = new QLabel(tr3(this, "데이터 관리", "データ管理", "Data Management"), appBar);
   setStyleRole(title, StyleRole::appBarTitle);
   appBarRow->addWidget(title);

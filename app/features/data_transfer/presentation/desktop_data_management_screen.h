@@ -5,6 +5,7 @@
 #include <QCoroTask>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 #include "features/data_transfer/presentation/data_management_message_bar.h"
 
@@ -21,7 +22,9 @@ struct ImportResult;
 class DesktopDataManagementScreen : public QWidget {
   Q_OBJECT
  public:
-  explicit DesktopDataManagementScreen(ProviderContainer& container, QWidget* parent = nullptr);
+  // `onBack` closes the screen (the app bar's back button shows only with one).
+  explicit DesktopDataManagementScreen(ProviderContainer& container, std::function<void()> onBack = {},
+                                       QWidget* parent = nullptr);
 
   bool isBusy() const { return busy_; }
   QString statusMessage() const { return statusMessage_; }

@@ -87,7 +87,10 @@ QWidget* notificationSettings(const RouteState& state) {
 
 QWidget* usage(const RouteState& state) { return placeholder(state, "DesktopUsageScreen"); }
 
-QWidget* dataManagement(const RouteState& state) { return new DesktopDataManagementScreen(*state.container); }
+QWidget* dataManagement(const RouteState& state) {
+  ProviderContainer* container = state.container;
+  return new DesktopDataManagementScreen(*container, [container] { desktopRouter(*container).pop(); });
+}
 
 QWidget* account(const RouteState& state) { return placeholder(state, "DesktopAccountScreen"); }
 
