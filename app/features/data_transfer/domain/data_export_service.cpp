@@ -28,9 +28,19 @@ QByteArray DataExportService::exportToBytes(const ExportLocalizedStrings& texts)
   workbook::WorkbookWriter writer(texts.sheetName);
   writeExpenseSheetFrame(writer, 0, texts.headers);
   const QString dateFormat = QStringLiteral("yyyy-MM-dd");
+  // Sorted rows come day by day: the text of the last local day serves until a row leaves it.
+  qint64 dayStart = 0;
+  qint64 dayEnd = 0;
+  QString dayText;
   int row = 1;
   for (const Expense* e : sorted) {
-    writer.setText(0, row, 0, QDateTime::fromMSecsSinceEpoch(e->date, Qt::LocalTime).date().toString(dateFormat));
+    if (e->date < dayStart || e->date >= dayEnd || dayText.isEmpty()) {
+      const QDate day = QDateTime::fromMSecsSinceEpoch(e->date, Qt::LocalTime).date();
+      dayText = day.toString(dateFormat);
+      dayStart = day.startOfDay(Qt::LocalTime).toMSecsSinceEpoch();
+      dayEnd = day.addDays(1).startOfDay(Qt::LocalTime).toMSecsSinceEpoch();
+    }
+    writer.setText(0, row, 0, dayText);
     writer.setInteger(0, row, 1, e->amount);
     writer.setText(0, row, 2, names.value(e->categoryId, texts.unknownCategory));
     writer.setText(0, row, 3, e->store);
