@@ -24,6 +24,7 @@ using test::emptyOrCut;
 using test::nextTurn;
 using test::ScaffoldHarness;
 using test::ScaffoldOptions;
+using test::emptyOrCut;
 
 struct LookCase {
   QString language;

@@ -1,5 +1,6 @@
 #include "features/main/presentation/desktop_routes.h"
 
+#include "features/data_transfer/presentation/desktop_data_management_screen.h"
 #include "features/expense_entry/presentation/desktop_expense_entry_screen.h"
 #include "features/fixed_expense/presentation/desktop_fixed_expense_entry_screen.h"
 #include "features/fixed_expense/presentation/desktop_fixed_expense_settings_screen.h"
@@ -110,7 +111,10 @@ QWidget* notificationSettings(const RouteState& state) {
 
 QWidget* usage(const RouteState& state) { return placeholder(state, "DesktopUsageScreen"); }
 
-QWidget* dataManagement(const RouteState& state) { return placeholder(state, "DesktopDataManagementScreen"); }
+QWidget* dataManagement(const RouteState& state) {
+  ProviderContainer* container = state.container;
+  return new DesktopDataManagementScreen(*container, [container] { desktopRouter(*container).pop(); });
+}
 
 QWidget* account(const RouteState& state) { return placeholder(state, "DesktopAccountScreen"); }
 
