@@ -1,10 +1,12 @@
 #include "widgets/flow_layout.h"
 
 #include <QWidget>
+#include <algorithm>
 
 namespace brumelo {
 
-FlowLayout::FlowLayout(QWidget* parent, int spacing) : QLayout(parent), spacing_(spacing) {
+FlowLayout::FlowLayout(QWidget* parent, int horizontalSpacing, int verticalSpacing)
+    : QLayout(parent), horizontalSpacing_(horizontalSpacing), verticalSpacing_(verticalSpacing) {
   setContentsMargins(0, 0, 0, 0);
 }
 
@@ -15,7 +17,8 @@ FlowLayout::~FlowLayout() {
 void FlowLayout::addItem(QLayoutItem* item) { items_.append(item); }
 
 QLayoutItem* FlowLayout::takeAt(int index) {
-  return index >= 0 && index < items_.size() ? items_.takeAt(index) : nullptr;
+  if (index < 0 || index >= items_.size()) return nullptr;
+  return items_.takeAt(index);
 }
 
 QSize FlowLayout::minimumSize() const {
@@ -36,15 +39,15 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const {
   int y = area.y();
   int lineHeight = 0;
   for (QLayoutItem* item : items_) {
-    if (item->widget() && item->widget()->isHidden()) continue;
+    if (item->isEmpty()) continue;
     const QSize hint = item->sizeHint();
     if (x > area.x() && x + hint.width() > area.right() + 1) {
       x = area.x();
-      y += lineHeight + spacing_;
+      y += lineHeight + verticalSpacing_;
       lineHeight = 0;
     }
-    if (apply) item->setGeometry(QRect(QPoint(x, y), hint));
-    x += hint.width() + spacing_;
+    if (apply) item->setGeometry(QRect(QPoint(x, y), QSize(std::min(hint.width(), area.width()), hint.height())));
+    x += hint.width() + horizontalSpacing_;
     lineHeight = std::max(lineHeight, hint.height());
   }
   return y + lineHeight - rect.y() + contentsMargins().bottom();

@@ -1,5 +1,6 @@
 #pragma once
-// Lays its widgets out left to right, wrapping onto a new line when the width runs out (chips).
+// A layout that places its items left to right and wraps to a new line when the width runs out,
+// each line as high as its tallest item; items keep their size hints.
 #include <QLayout>
 #include <QList>
 
@@ -7,7 +8,7 @@ namespace brumelo {
 
 class FlowLayout : public QLayout {
  public:
-  explicit FlowLayout(QWidget* parent = nullptr, int spacing = 8);
+  explicit FlowLayout(QWidget* parent = nullptr, int horizontalSpacing = 8, int verticalSpacing = 8);
   ~FlowLayout() override;
 
   void addItem(QLayoutItem* item) override;
@@ -22,10 +23,12 @@ class FlowLayout : public QLayout {
   void setGeometry(const QRect& rect) override;
 
  private:
+  // Places the items in `rect` (only measures when `apply` is false) and returns the height used.
   int arrange(const QRect& rect, bool apply) const;
 
   QList<QLayoutItem*> items_;
-  int spacing_;
+  int horizontalSpacing_;
+  int verticalSpacing_;
 };
 
 }  // namespace brumelo

@@ -5,49 +5,67 @@
 #include <QLabel>
 #include <QTimer>
 
+#include "theme/app_theme.h"
 #include "theme/style_role.h"
 
 namespace brumelo {
+namespace {
 
-MessageBar::MessageBar(QWidget* host) : QFrame(host), label_(new QLabel(this)), timer_(new QTimer(this)) {
-  setObjectName(QStringLiteral("MessageBar"));
+const char* const kObjectName = "messageBar";
+constexpr int kMaxWidth = 560;
+constexpr int kBottomMargin = 24;
+
+}  // namespace
+
+MessageBar::MessageBar(QWidget* window, const QString& text, Kind kind) : QFrame(window), kind_(kind) {
+  setObjectName(QString::fromLatin1(kObjectName));
   setStyleRole(this, StyleRole::messageBar);
-  label_->setTextFormat(Qt::PlainText);
-  label_->setWordWrap(true);
+  if (kind != Kind::plain) {
+    const QColor fill = kind == Kind::success ? QColor(0x4C, 0xAF, 0x50) : AppTheme::active().colorScheme().error;
+    setStyleSheet(QStringLiteral("QFrame#messageBar { background: %1; }").arg(cssColor(fill)));
+  }
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(16, 12, 16, 12);
+  label_ = new QLabel(text, this);
+  label_->setTextFormat(Qt::PlainText);
+  label_->setWordWrap(true);
   layout->addWidget(label_);
-  timer_->setSingleShot(true);
-  timer_->setInterval(kShowDuration);
-  connect(timer_, &QTimer::timeout, this, &QWidget::hide);
-  host->installEventFilter(this);
+  setAccessibleName(text);
+  window->installEventFilter(this);
 }
 
-MessageBar* MessageBar::of(const QWidget* host) { return host->findChild<MessageBar*>(QString(), Qt::FindDirectChildrenOnly); }
-
-MessageBar* MessageBar::show(QWidget* host, const QString& text) {
-  MessageBar* bar = of(host);
-  if (!bar) bar = new MessageBar(host);
-  bar->label_->setText(text);
-  bar->setAccessibleName(text);
+MessageBar* MessageBar::show(QWidget* anywhere, const QString& text, Kind kind, std::chrono::milliseconds duration) {
+  QWidget* window = anywhere->window();
+  if (MessageBar* old = current(window)) {
+    old->setObjectName(QString());
+    old->deleteLater();
+  }
+  auto* bar = new MessageBar(window, text, kind);
   bar->place();
   bar->QWidget::show();
   bar->raise();
-  bar->timer_->start();
+  QTimer::singleShot(duration, bar, &QObject::deleteLater);
   return bar;
+}
+
+MessageBar* MessageBar::current(QWidget* anywhere) {
+  return anywhere->window()->findChild<MessageBar*>(QString::fromLatin1(kObjectName), Qt::FindDirectChildrenOnly);
 }
 
 QString MessageBar::text() const { return label_->text(); }
 
 void MessageBar::place() {
-  QWidget* host = parentWidget();
-  const int width = std::min(host->width() - 32, 560);
-  const int height = heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height();
-  setGeometry((host->width() - width) / 2, host->height() - height - 16, width, height);
+  QWidget* window = parentWidget();
+  const int width = std::min(kMaxWidth, window->width() - 32);
+  setFixedWidth(std::max(width, 120));
+  adjustSize();
+  move((window->width() - this->width()) / 2, window->height() - height() - kBottomMargin);
 }
 
 bool MessageBar::eventFilter(QObject* watched, QEvent* event) {
   if (watched == parentWidget() && event->type() == QEvent::Resize) place();
+  // Pages and dialogs shown later must not cover the message.
+  if (watched == parentWidget() && event->type() == QEvent::ChildAdded) QTimer::singleShot(0, this, [this] { raise(); });
   return QFrame::eventFilter(watched, event);
 }
 

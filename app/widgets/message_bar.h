@@ -1,13 +1,13 @@
 #pragma once
-// The message bar: a short outcome told at the bottom of a screen, over its content, for a few
-// seconds. A new message replaces the one shown.
+// A short message at the bottom of the window, over whatever page is shown. It hangs on the
+// window, not on the page that showed it, so a page may show it and close at once. A new message
+// replaces the one shown; each goes away by itself after its duration.
 //
-//   MessageBar::show(this, tr3("저장했습니다", "保存しました", "Saved"));
+//   MessageBar::show(this, tr3("지출이 저장되었습니다", ...), MessageBar::Kind::success);
 #include <QFrame>
 #include <chrono>
 
 class QLabel;
-class QTimer;
 
 namespace brumelo {
 
@@ -15,24 +15,27 @@ class MessageBar : public QFrame {
   Q_OBJECT
 
  public:
-  static constexpr std::chrono::milliseconds kShowDuration{4000};
+  enum class Kind { plain, success, failure };
+  static constexpr std::chrono::milliseconds kDuration{4000};
 
-  // Shows `text` over the bottom of `host` (the bar is a child of `host`).
-  static MessageBar* show(QWidget* host, const QString& text);
-  // The bar that `host` shows, if any.
-  static MessageBar* of(const QWidget* host);
+  // Shows `text` (plain text) on the window of `anywhere`.
+  static MessageBar* show(QWidget* anywhere, const QString& text, Kind kind = Kind::plain,
+                          std::chrono::milliseconds duration = kDuration);
+  // The message shown on the window of `anywhere`, or null.
+  static MessageBar* current(QWidget* anywhere);
 
   QString text() const;
+  Kind kind() const { return kind_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  explicit MessageBar(QWidget* host);
+  MessageBar(QWidget* window, const QString& text, Kind kind);
   void place();
 
-  QLabel* label_;
-  QTimer* timer_;
+  QLabel* label_ = nullptr;
+  Kind kind_;
 };
 
 }  // namespace brumelo

@@ -114,10 +114,13 @@ TEST(SingleInstanceTest, SecondProgramLeavesTheFirstRunningAndAKilledOneBlocksNo
   const QString folder = home.filePath("data/brumelo");
   Program first(home);
   ASSERT_TRUE(first.waitForLog("[Desktop] First launch currency detected")) << first.log().constData();
-  // The first launch's last write: the currency, right after that line.
+  // The first launch's last writes: the currency, right after that line, and the month the
+  // dashboard's first load checked.
   const auto currencyWritten = [&] {
     QFile prefs(folder + "/shared_preferences.json");
-    return prefs.open(QIODevice::ReadOnly) && prefs.readAll().contains("selected_currency");
+    if (!prefs.open(QIODevice::ReadOnly)) return false;
+    const QByteArray text = prefs.readAll();
+    return text.contains("selected_currency") && text.contains("last_checked_month");
   };
   const QDeadlineTimer deadline(30000);
   while (!currencyWritten()) {

@@ -4,7 +4,7 @@
 #include <QTest>
 
 #include "features/account/presentation/desktop_activation_overlay.h"
-#include "features/account/presentation/progress_spinner.h"
+#include "widgets/progress_spinner.h"
 #include "session_screen_fixture.h"
 #include "widgets/qr_code_widget.h"
 

@@ -3,7 +3,7 @@
 #include <QPushButton>
 
 #include "features/account/presentation/desktop_login_gate_screen.h"
-#include "features/account/presentation/progress_spinner.h"
+#include "widgets/progress_spinner.h"
 #include "session_screen_fixture.h"
 #include "widgets/qr_code_widget.h"
 

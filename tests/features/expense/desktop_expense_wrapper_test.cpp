@@ -139,8 +139,8 @@ TEST_F(DesktopExpenseWrapperTest, BulkDeleteCountsOnlyShownRowsAndReportsFailure
   ASSERT_EQ(confirmations.size(), 1u);
   EXPECT_EQ(confirmations[0].message, "선택한 3건의 지출을 삭제하시겠습니까?");
   EXPECT_EQ(confirmations[0].confirmText, "3건 삭제");
-  ASSERT_NE(MessageBar::of(screen.get()), nullptr);
-  EXPECT_EQ(MessageBar::of(screen.get())->text(), "2건 삭제, 1건 실패");
+  ASSERT_NE(MessageBar::current(screen.get()), nullptr);
+  EXPECT_EQ(MessageBar::current(screen.get())->text(), "2건 삭제, 1건 실패");
   EXPECT_FALSE(screen->viewModel().state().isSelectMode);
   EXPECT_TRUE(panel->exportButton()->isVisible());
   EXPECT_FALSE(repository()->getById(a).data().has_value());

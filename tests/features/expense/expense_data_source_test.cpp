@@ -247,15 +247,15 @@ TEST_F(ExpenseDataSourceTest, UpdateKeepsTheStoredCreationTimeWhenTheRecordHasNo
   EXPECT_EQ(source.update(expense("no id", 1, 1)), 0);
 }
 
-TEST_F(ExpenseDataSourceTest, UpdateOfADeletedRowOverwritesItAndItStaysDeleted) {
+TEST_F(ExpenseDataSourceTest, UpdateOfADeletedRowChangesNothing) {
   auto pushes = recordPushes();
   const qint64 id = add(expense("a", 1, at(2025, 3, 1)));
   source.remove(id);
-  Expense changed = Expense::fromMap(stored(id));
+  const Row deleted = stored(id);
+  Expense changed = Expense::fromMap(deleted);
   changed.store = "b";
-  EXPECT_EQ(source.update(changed), 1);
-  EXPECT_EQ(stored(id).value("store").text(), "b");
-  EXPECT_FALSE(stored(id).value("deleted_at").isNull());
+  EXPECT_EQ(source.update(changed), 0);
+  EXPECT_EQ(stored(id), deleted);
   EXPECT_EQ(pushes->upserts().size(), 1u);  // only the insert: a deleted row is not pushed
 }
 

@@ -36,7 +36,7 @@ TEST_F(ExpenseRepositoryTest, ChecksOnUpdateAndDelete) {
   EXPECT_EQ(repository.remove(id).message(), "Expense not found for deletion");
   Expense deleted = expense("b", 2);
   deleted.id = id;
-  EXPECT_TRUE(repository.update(deleted).isSuccess());  // overwritten, stays deleted
+  EXPECT_EQ(repository.update(deleted).message(), "Expense not found for update");
   EXPECT_EQ(repository.getById(id).data(), std::nullopt);
   EXPECT_EQ(repository.getExpenseDateRange().data(), std::nullopt);
 }
@@ -58,6 +58,15 @@ TEST_F(ExpenseRepositoryTest, UpdateInstallmentGroupKeepsMemosWhenNoneIsGiven) {
   EXPECT_EQ(rows[1].categoryId, "shopping");
   repository.updateInstallmentGroup("g", 3000, "shopping", "새 이름", QString("같은 메모"));
   EXPECT_EQ(repository.getByInstallmentGroupId("g").data()[0].memo, "같은 메모");
+
+  // Without an amount the amounts stay; the row of an early payoff never takes a monthly amount.
+  ASSERT_TRUE(repository.completeEarlyPayoff(1, "g").isSuccess());
+  EXPECT_EQ(repository.updateInstallmentGroup("g", std::nullopt, "food", "다른 이름", std::nullopt).data(), 1);
+  EXPECT_EQ(repository.getByInstallmentGroupId("g").data()[0].amount, 6000);
+  repository.updateInstallmentGroup("g", 100, "food", "다른 이름", std::nullopt);
+  const auto paidOff = repository.getByInstallmentGroupId("g").data();
+  EXPECT_EQ(paidOff[0].amount, 6000);
+  EXPECT_EQ(paidOff[0].store, "다른 이름");
 }
 
 TEST_F(ExpenseRepositoryTest, DatabaseErrorsBecomeTheirFixedMessages) {

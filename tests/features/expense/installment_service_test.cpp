@@ -96,6 +96,19 @@ TEST(InstallmentSeriesTest, RowsShareOneGroupAndCarryOnlyTheSeriesFields) {
     EXPECT_FALSE(e.id || e.items || e.inputSource || e.fixedExpenseId || e.createdAt);
     EXPECT_FALSE(e.isFixedExpense || e.isEarlyPayoff || e.isExcludedFromBudget);
   }
+  // What the entry said about the purchase as a whole reaches every month.
+  for (const Expense& e : service.createInstallmentSeries({.categoryId = "food",
+                                                           .firstDate = calendar::localDateTime(2026, 1, 5),
+                                                           .store = "가게",
+                                                           .totalAmount = 10,
+                                                           .months = 2,
+                                                           .isExcludedFromBudget = true,
+                                                           .inputSource = ExpenseInputSource::scan,
+                                                           .aiSuggestedCategoryId = "cafe"})) {
+    EXPECT_TRUE(e.isExcludedFromBudget);
+    EXPECT_EQ(e.inputSource, ExpenseInputSource::scan);
+    EXPECT_EQ(e.aiSuggestedCategoryId, "cafe");
+  }
   std::set<QString> ids;
   for (int i = 0; i < 20; ++i) ids.insert(service.generateInstallmentGroupId());
   EXPECT_GT(ids.size(), 1u);  // same millisecond, yet the random part tells them apart

@@ -124,6 +124,9 @@ TEST(ExpenseEntryUiStateTest, TextForms) {
   EXPECT_EQ(saved.toString(), "ExpenseEntryUiState.saved(savedExpenseId: 42, savedDate: " + record::text(date) +
                                   ", fixedExpenseChange: FixedExpenseChangeInfo.created(name: 넷플릭스, amount: "
                                   "17000, paymentDay: 15, startYearMonth: 202604))");
+  saved = ExpenseEntryUiState::Saved{42, date, std::nullopt, "Failed to update installment group"};
+  EXPECT_TRUE(saved.toString().endsWith(
+      "fixedExpenseChange: null, failureMessage: Failed to update installment group)"));
   const FixedExpenseChangeInfo changed = FixedExpenseChangeInfo::FieldsChanged{"월세", true, false, true, false};
   EXPECT_EQ(changed.toString(),
             "FixedExpenseChangeInfo.fieldsChanged(name: 월세, storeChanged: true, amountChanged: false, "

@@ -4,6 +4,7 @@
 
 #include "core/preference_store.h"
 #include "core/providers/shared_preferences_provider.h"
+#include "features/dashboard/domain/dashboard_providers.h"
 #include "features/expense/data/expense_repository_provider.h"
 #include "features/expense_list/presentation/expense_list_providers.h"
 #include "features/expense_list/presentation/expense_list_view_model.h"
@@ -45,7 +46,7 @@ class ExpenseListRefreshTest : public test::LedgerTest {
 TEST_F(ExpenseListRefreshTest, DashboardRefreshAndSyncReloadTheWeekAndTheExpenseTabTheMonth) {
   categoryService().ensureLoaded();
   EXPECT_EQ(weekExpenseCount(), 0);
-  const auto& month = monthlyExpensesProvider(container().read(selectedMonthProvider));
+  const auto& month = monthlyExpensesProvider(container().read(selectedMonthProvider).date());
   const auto keep = container().listen(month, [](const AsyncValue<std::vector<Expense>>*,
                                                  const AsyncValue<std::vector<Expense>>&) {});
   test::runUntil([&] { return container().read(month).hasValue(); });

@@ -98,8 +98,7 @@ TEST(MoreTabTest, EntriesAndLinksOpenTheirScreens) {
   for (int i = 0; i < screens.size(); ++i) {
     tab->entries()[i]->click();
     nextTurn();
-    ASSERT_NE(app.topPlaceholder(), nullptr);
-    EXPECT_EQ(app.topPlaceholder()->screenName(), screens[i]);
+    EXPECT_EQ(app.topScreenName(), screens[i]);
     app.router().pop();
     nextTurn();
   }

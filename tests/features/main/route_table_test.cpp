@@ -1,10 +1,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include "core/router/not_found_page.h"
 #include "core/router/provider_scope_page.h"
+#include "features/expense_entry/presentation/desktop_expense_entry_screen.h"
 #include "features/main/presentation/route_arguments.h"
 #include "features/main/presentation/selected_tab_index.h"
 #include "scaffold_fixture.h"
@@ -54,12 +56,22 @@ TEST_P(RoutePushTest, OpensTheScreenWithItsArgumentsAndTransition) {
   ScaffoldHarness app;
   app.router().push(c.location);
   nextTurn();
-  PlaceholderPage* page = app.topPlaceholder();
-  ASSERT_NE(page, nullptr) << c.location.toStdString();
-  EXPECT_EQ(page->screenName(), c.screen);
-  EXPECT_EQ(page->arguments(), c.arguments);
+  if (auto* entry = qobject_cast<DesktopExpenseEntryScreen*>(app.router().currentPage())) {
+    ExpenseEntryArguments given;
+    given.viewExpenseId = entry->arguments().viewExpenseId;
+    given.editExpenseId = entry->arguments().editExpenseId;
+    EXPECT_EQ(given.describe(), c.arguments);
+    entry->findChild<QToolButton*>(QStringLiteral("closeButton"))->click();
+    nextTurn();
+    EXPECT_EQ(app.router().pageCount(), 1);
+    return;
+  }
+  EXPECT_EQ(app.topScreenName(), c.screen) << c.location.toStdString();
+  if (PlaceholderPage* placeholder = app.topPlaceholder()) EXPECT_EQ(placeholder->arguments(), c.arguments);
 
   // Every screen can be closed, back to the scaffold.
+  QWidget* page = app.router().currentPage();
+  ASSERT_NE(page, nullptr);
   auto* back = page->findChild<QPushButton*>(QStringLiteral("backButton"));
   ASSERT_NE(back, nullptr);
   back->click();
@@ -83,15 +95,12 @@ INSTANTIATE_TEST_SUITE_P(
         PushCase{"/expense/search?category=%EC%8B%9D%EB%B9%84&autoFocus=FALSE&year=abc&day=7", "ExpenseSearchScreen",
                  R, {{"category", "식비"}, {"autoFocus", "true"}, {"day", "7"}}},
         PushCase{"/expense/bulk", "DesktopBulkExpenseScreen", B, {}},
-        PushCase{"/fixed-expense/add", "DesktopFixedExpenseEntryScreen", B, {}},
-        PushCase{"/fixed-expense/edit/abc", "DesktopFixedExpenseEntryScreen", R, {{"fixedExpenseId", "abc"}}},
         PushCase{"/stats/category/food", "DesktopCategoryDetailScreen", R, {{"categoryId", "food"}}},
         PushCase{"/stats/weekly", "DesktopWeeklySummaryScreen", R, {}},
         PushCase{"/stats/category-analysis", "DesktopCategoryAnalysisScreen", R, {}},
         PushCase{"/batch/queue", "DesktopBatchQueueScreen", R, {}},
         PushCase{"/settings/budget", "DesktopBudgetSettingsScreen", R, {}},
         PushCase{"/budget/category", "DesktopCategoryBudgetSettingsScreen", R, {}},
-        PushCase{"/budget/fixed-expense", "DesktopFixedExpenseSettingsScreen", R, {}},
         PushCase{"/settings/category", "DesktopCategoryManagementScreen", R, {}},
         PushCase{"/settings/display", "DesktopDisplaySettingsScreen", R, {}},
         PushCase{"/settings/currency", "DesktopCurrencySettingsScreen", R, {}},
@@ -102,6 +111,29 @@ INSTANTIATE_TEST_SUITE_P(
         PushCase{"/app-info", "DesktopAppInfoScreen", R, {}},
         PushCase{"/help", "DesktopHelpScreen", R, {}},
         PushCase{"/settings/debug", "DesktopDebugMenuScreen", R, {}}));
+
+TEST(RouteTableTest, FixedExpenseRoutesOpenTheirScreensAndCloseBackHome) {
+  struct ScreenCase {
+    QString location;
+    QString screen;
+    PageTransition transition;
+    QString closeButton;
+  };
+  for (const ScreenCase& c : {ScreenCase{"/budget/fixed-expense", "DesktopFixedExpenseSettingsScreen", R, "backButton"},
+                              ScreenCase{"/fixed-expense/add", "DesktopFixedExpenseEntryScreen", B, "closeButton"},
+                              ScreenCase{"/fixed-expense/edit/abc", "DesktopFixedExpenseEntryScreen", R, "closeButton"}}) {
+    EXPECT_EQ(matchRoute(desktopRoutes(), c.location)->transition, c.transition);
+    ScaffoldHarness app;
+    app.router().push(c.location);
+    nextTurn();
+    QWidget* page = app.router().currentPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->objectName(), c.screen) << c.location.toStdString();
+    page->findChild<QPushButton*>(c.closeButton)->click();
+    nextTurn();
+    EXPECT_EQ(app.router().location(), QStringLiteral("/"));
+  }
+}
 
 TEST(RouteTableTest, ExpenseAddReadsOnlyItsThreeExtras) {
   EXPECT_EQ(ExpenseEntryArguments::fromExtras({}).describe(), ScreenArguments());
@@ -133,8 +165,9 @@ TEST(RouteTableTest, ExpenseAddHandsItsExtrasToTheEntryScreen) {
   ScaffoldHarness app;
   app.router().push("/expense/add", {{"imagePath", "/tmp/r.png"}});
   nextTurn();
-  ASSERT_NE(app.topPlaceholder(), nullptr);
-  EXPECT_EQ(app.topPlaceholder()->arguments(), ScreenArguments({{"imagePath", "/tmp/r.png"}}));
+  auto* entry = qobject_cast<DesktopExpenseEntryScreen*>(app.router().currentPage());
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->arguments().imagePath, QStringLiteral("/tmp/r.png"));
 }
 
 TEST(RouteTableTest, UnknownLocationShowsNotFoundInTheInterfaceLanguageAndLeadsHome) {

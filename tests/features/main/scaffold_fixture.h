@@ -11,6 +11,7 @@
 
 #include "core/preference_store.h"
 #include "core/providers/shared_preferences_provider.h"
+#include "core/router/provider_scope_page.h"
 #include "core/router/router.h"
 #include "features/main/presentation/desktop_router.h"
 #include "features/main/presentation/desktop_routes.h"
@@ -87,6 +88,13 @@ class ScaffoldHarness {
     if (!page) return nullptr;
     if (auto* placeholder = qobject_cast<PlaceholderPage*>(page)) return placeholder;
     return page->findChild<PlaceholderPage*>();
+  }
+  // The name of the screen on top: a placeholder's, or the real screen's object name.
+  QString topScreenName() {
+    if (PlaceholderPage* placeholder = topPlaceholder()) return placeholder->screenName();
+    QWidget* page = router().currentPage();
+    if (auto* scoped = qobject_cast<ProviderScopePage*>(page)) page = scoped->content();
+    return page ? page->objectName() : QString();
   }
   void resize(int width, int height = 800) {
     window->resize(width, height);

@@ -15,13 +15,16 @@
 #include "features/main/presentation/receipt_drop.h"
 #include "features/main/presentation/selected_tab_index.h"
 #include "scaffold_fixture.h"
+#include "support/look_checks.h"
 
 namespace brumelo {
 namespace {
 
+using test::emptyOrCut;
 using test::nextTurn;
 using test::ScaffoldHarness;
 using test::ScaffoldOptions;
+using test::emptyOrCut;
 
 struct LookCase {
   QString language;
@@ -33,26 +36,6 @@ class ScaffoldLookTest : public ::testing::TestWithParam<LookCase> {
  protected:
   ~ScaffoldLookTest() override { AppTheme::apply(AppTheme::lightTheme()); }
 };
-
-// Visible labels and buttons without text (buttons: without text, icon or tooltip), and labels
-// whose text is wider than they are.
-QStringList emptyOrCut(QWidget* root) {
-  QStringList problems;
-  for (QLabel* label : root->findChildren<QLabel*>()) {
-    if (!label->isVisible() || !label->pixmap().isNull()) continue;
-    if (label->text().isEmpty()) problems << "empty label " + label->objectName();
-    else if (!label->wordWrap() && label->fontMetrics().horizontalAdvance(label->text()) > label->contentsRect().width())
-      problems << "cut label " + label->text();
-  }
-  for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
-    if (!button->isVisible()) continue;
-    // A button that paints its own face still names itself in its tooltip.
-    if (button->text().isEmpty() && button->icon().isNull() && button->toolTip().isEmpty()) {
-      problems << "empty button " + button->objectName();
-    }
-  }
-  return problems;
-}
 
 TEST_P(ScaffoldLookTest, EveryTabRendersWithItsTexts) {
   const LookCase& c = GetParam();

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "core/platform/platform_interfaces.h"
+#include "features/expense_entry/presentation/desktop_expense_entry_screen.h"
 #include "core/platform/platform_services.h"
 #include "core/providers/one_shot.h"
 #include "features/account/presentation/desktop_session_view_model.h"
@@ -190,8 +191,7 @@ TEST_F(ShortcutTest, KeyRepeatsDoNothing) {
 
 TEST_F(ShortcutTest, PushesTheEntrySearchAndSettingsPagesWhateverIsOnTop) {
   press(Qt::Key_N);
-  ASSERT_NE(app->topPlaceholder(), nullptr);
-  EXPECT_EQ(app->topPlaceholder()->screenName(), QStringLiteral("DesktopExpenseEntryScreen"));
+  EXPECT_EQ(app->topScreenName(), QStringLiteral("DesktopExpenseEntryScreen"));
   press(Qt::Key_N);  // a second entry screen over the first
   EXPECT_EQ(app->router().pageCount(), 3);
   press(Qt::Key_F);
@@ -259,8 +259,7 @@ TEST(AddExpenseMenuTest, EntriesOpenTheirScreens) {
   for (int i = 0; i < 3; ++i) {
     menu->actions()[i]->trigger();
     nextTurn();
-    ASSERT_NE(app.topPlaceholder(), nullptr);
-    EXPECT_EQ(app.topPlaceholder()->screenName(), screens[i]);
+    EXPECT_EQ(app.topScreenName(), screens[i]);
     app.router().pop();
     nextTurn();
   }
@@ -323,9 +322,9 @@ TEST_F(DropTest, AnImageNamedInCapitalsOpensTheEntryScreenWithItsPathUnchanged) 
 
   drop({"/scans/RECEIPT.PNG"});
   EXPECT_FALSE(app.scaffold()->isDragging());
-  ASSERT_NE(app.topPlaceholder(), nullptr);
-  EXPECT_EQ(app.topPlaceholder()->screenName(), QStringLiteral("DesktopExpenseEntryScreen"));
-  EXPECT_EQ(app.topPlaceholder()->arguments(), ScreenArguments({{"imagePath", "/scans/RECEIPT.PNG"}}));
+  auto* entry = qobject_cast<DesktopExpenseEntryScreen*>(app.router().currentPage());
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->arguments().imagePath, QStringLiteral("/scans/RECEIPT.PNG"));
 }
 
 TEST_F(DropTest, APdfOrAnEmptyDropDoesNothing) {
@@ -337,7 +336,9 @@ TEST_F(DropTest, APdfOrAnEmptyDropDoesNothing) {
 TEST_F(DropTest, TwoImagesUseTheFirstOnly) {
   drop({"/scans/a.jpeg", "/scans/b.webp"});
   EXPECT_EQ(app.router().pageCount(), 2);
-  EXPECT_EQ(app.topPlaceholder()->arguments(), ScreenArguments({{"imagePath", "/scans/a.jpeg"}}));
+  auto* entry = qobject_cast<DesktopExpenseEntryScreen*>(app.router().currentPage());
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->arguments().imagePath, QStringLiteral("/scans/a.jpeg"));
   drop({"/scans/notes.txt", "/scans/b.webp"});  // the first file decides
   EXPECT_EQ(app.router().pageCount(), 2);
 }

@@ -14,7 +14,7 @@
 #include "core/providers/provider_container.h"
 #include "features/account/presentation/desktop_session_view_model.h"
 #include "features/account/presentation/pairing_code_view.h"
-#include "features/account/presentation/progress_spinner.h"
+#include "widgets/progress_spinner.h"
 #include "features/account/presentation/session_screen_parts.h"
 #include "features/account/presentation/session_texts.h"
 #include "features/sync/presentation/sync_view_model.h"

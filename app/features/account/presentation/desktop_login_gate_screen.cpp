@@ -12,7 +12,7 @@
 #include "features/account/presentation/brand_marks.h"
 #include "features/account/presentation/desktop_session_view_model.h"
 #include "features/account/presentation/pairing_code_view.h"
-#include "features/account/presentation/progress_spinner.h"
+#include "widgets/progress_spinner.h"
 #include "features/account/presentation/session_screen_parts.h"
 #include "features/account/presentation/session_texts.h"
 #include "features/sync/presentation/sync_view_model.h"

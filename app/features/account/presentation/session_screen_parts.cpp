@@ -7,7 +7,7 @@
 
 #include "core/error.h"
 #include "core/providers/provider_container.h"
-#include "features/account/presentation/progress_spinner.h"
+#include "widgets/progress_spinner.h"
 #include "features/account/presentation/session_texts.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"

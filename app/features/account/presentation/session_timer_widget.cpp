@@ -12,7 +12,7 @@
 #include "core/async.h"
 #include "core/providers/provider_container.h"
 #include "features/account/presentation/desktop_session_view_model.h"
-#include "features/account/presentation/progress_spinner.h"
+#include "widgets/progress_spinner.h"
 #include "features/account/presentation/session_screen_parts.h"
 #include "features/account/presentation/session_texts.h"
 #include "theme/app_theme.h"

@@ -114,7 +114,8 @@ std::vector<ExpenseSpendingRow> ExpenseDataSource::spendingRows(const QString& e
     return categoryIds.back().second;
   };
   db().forEachStatementRow(
-      QStringLiteral("SELECT id, date, CAST(amount AS INTEGER), categoryId, is_excluded_from_budget = 1 "
+      QStringLiteral("SELECT id, date, CAST(amount AS INTEGER), categoryId, is_excluded_from_budget = 1, amount, "
+                     "is_fixed_expense = 1 "
                      "FROM expenses WHERE date >= ? AND date < ? AND deleted_at IS NULL") +
           extraCondition + QStringLiteral(" ORDER BY ") + kNewestFirst,
       args, [&](const StatementRun& run) {
@@ -125,6 +126,8 @@ std::vector<ExpenseSpendingRow> ExpenseDataSource::spendingRows(const QString& e
         row.amount = sqlite3_column_int64(statement, 2);
         row.categoryId = categoryOf(statement);
         row.isExcludedFromBudget = sqlite3_column_int(statement, 4) == 1;
+        row.exactAmount = sqlite3_column_double(statement, 5);
+        row.isFixedExpense = sqlite3_column_int(statement, 6) == 1;
         rows.push_back(std::move(row));
       });
   return rows;
@@ -282,7 +285,9 @@ int ExpenseDataSource::update(const Expense& expense) {
   if (row.value(QStringLiteral("created_at")).isNull()) row.remove(QStringLiteral("created_at"));
   Database& database = db();
   Transaction transaction(database);
-  const int changed = database.update(kTable, row, QStringLiteral("id = ?"), {*expense.id});
+  // A row deleted meanwhile (by a sync, for one) stays deleted and unchanged: the caller learns
+  // that nothing was updated instead of writing an edit nobody will see.
+  const int changed = database.update(kTable, row, QStringLiteral("id = ? AND deleted_at IS NULL"), {*expense.id});
   reportWritten(
       database.query(QStringLiteral("SELECT * FROM expenses WHERE id = ? AND deleted_at IS NULL"), {*expense.id}));
   transaction.commit();
@@ -407,12 +412,18 @@ int ExpenseDataSource::unmarkFixedExpenseUntilDate(const QString& fixedExpenseId
   return changed;
 }
 
-int ExpenseDataSource::updateInstallmentGroup(const QString& groupId, Row values) {
+int ExpenseDataSource::updateInstallmentGroup(const QString& groupId, Row values, std::optional<qint64> amount) {
   const QString where = QStringLiteral("installment_group_id = ? AND deleted_at IS NULL");
-  values.set(QStringLiteral("updated_at"), now());
+  const QString stamp = now();
+  values.set(QStringLiteral("updated_at"), stamp);
   Database& database = db();
   Transaction transaction(database);
   const int changed = database.update(kTable, values, where, {groupId});
+  // The row that absorbed an early payoff holds the rest of the purchase, not a monthly share.
+  if (amount) {
+    database.update(kTable, Row{{QStringLiteral("amount"), *amount}, {QStringLiteral("updated_at"), stamp}},
+                    where + QStringLiteral(" AND is_early_payoff IS NOT 1"), {groupId});
+  }
   if (changed > 0) pushRowsWhere(where, {groupId});
   transaction.commit();
   return changed;

@@ -62,7 +62,8 @@ class ExpenseDataSource {
   int deleteByFixedExpenseIdAfterDate(const QString& fixedExpenseId, qint64 dateMillis);
   int unmarkFixedExpenseUntilDate(const QString& fixedExpenseId, qint64 dateMillis);
   int deleteInstallmentGroup(const QString& groupId);
-  int updateInstallmentGroup(const QString& groupId, Row values);
+  // `values` for every live row of the group; `amount` for those that did not absorb an early payoff.
+  int updateInstallmentGroup(const QString& groupId, Row values, std::optional<qint64> amount = std::nullopt);
   EarlyPayoffResult completeEarlyPayoff(const QString& groupId, int currentInstallment);
   int updateCategoryToEtc(const QString& categoryId, const QString& targetCategoryId);
 

@@ -108,14 +108,13 @@ Result<int> ExpenseRepositoryImpl::deleteInstallmentGroup(const QString& groupId
   return guardedResult("Failed to delete installment group", [&] { return dataSource_->deleteInstallmentGroup(groupId); });
 }
 
-Result<int> ExpenseRepositoryImpl::updateInstallmentGroup(const QString& groupId, qint64 amount,
+Result<int> ExpenseRepositoryImpl::updateInstallmentGroup(const QString& groupId, std::optional<qint64> amount,
                                                           const QString& categoryId, const QString& store,
                                                           const std::optional<QString>& memo) {
   Row values{{QStringLiteral("categoryId"), categoryId}, {QStringLiteral("store"), store}};
   if (memo) values.set(QStringLiteral("memo"), *memo);
-  values.set(QStringLiteral("amount"), amount);
   return guardedResult("Failed to update installment group",
-                 [&] { return dataSource_->updateInstallmentGroup(groupId, values); });
+                 [&] { return dataSource_->updateInstallmentGroup(groupId, values, amount); });
 }
 
 Result<EarlyPayoffResult> ExpenseRepositoryImpl::completeEarlyPayoff(int currentInstallment, const QString& groupId) {

@@ -34,7 +34,7 @@ class ExpenseRepositoryImpl : public ExpenseRepository {
   Result<int> deleteByFixedExpenseIdAfterDate(const QString& fixedExpenseId, qint64 dateMillis) override;
   Result<int> unmarkFixedExpenseUntilDate(const QString& fixedExpenseId, qint64 dateMillis) override;
   Result<int> deleteInstallmentGroup(const QString& groupId) override;
-  Result<int> updateInstallmentGroup(const QString& groupId, qint64 amount, const QString& categoryId,
+  Result<int> updateInstallmentGroup(const QString& groupId, std::optional<qint64> amount, const QString& categoryId,
                                      const QString& store, const std::optional<QString>& memo) override;
   Result<EarlyPayoffResult> completeEarlyPayoff(int currentInstallment, const QString& groupId) override;
   Result<int> updateCategoryToEtc(const QString& categoryId, const QString& targetCategoryId) override;

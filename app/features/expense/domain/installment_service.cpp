@@ -54,6 +54,9 @@ std::vector<Expense> InstallmentService::createInstallmentSeries(const SeriesArg
     e.installmentMonths = args.months;
     e.installmentCurrent = static_cast<int>(i) + 1;
     e.installmentGroupId = groupId;
+    e.isExcludedFromBudget = args.isExcludedFromBudget;
+    e.inputSource = args.inputSource;
+    e.aiSuggestedCategoryId = args.aiSuggestedCategoryId;
     series.push_back(std::move(e));
   }
   return series;

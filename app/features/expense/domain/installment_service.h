@@ -26,6 +26,10 @@ class InstallmentService {
     QString store{};
     qint64 totalAmount = 0;
     int months = 0;
+    // Carried onto every row, so the whole purchase counts (or not) the same way each month.
+    bool isExcludedFromBudget = false;
+    std::optional<ExpenseInputSource> inputSource{};
+    std::optional<QString> aiSuggestedCategoryId{};
   };
 
   InstallmentService(std::shared_ptr<ExpenseRepository> expenses, Clock clock = systemClock());

@@ -102,7 +102,8 @@ QString ExpenseEntryUiState::toString() const {
           [](const Saved& s) {
             return QStringLiteral("ExpenseEntryUiState.saved(savedExpenseId: ") + text(s.savedExpenseId) +
                    QStringLiteral(", savedDate: ") + text(s.savedDate) + QStringLiteral(", fixedExpenseChange: ") +
-                   (s.fixedExpenseChange ? s.fixedExpenseChange->toString() : QStringLiteral("null")) + u')';
+                   (s.fixedExpenseChange ? s.fixedExpenseChange->toString() : QStringLiteral("null")) +
+                   (s.failureMessage ? QStringLiteral(", failureMessage: ") + *s.failureMessage : QString()) + u')';
           },
           [](const Error& e) { return QStringLiteral("ExpenseEntryUiState.error(message: ") + e.message + u')'; },
       },
@@ -139,6 +140,7 @@ size_t qHash(const ExpenseEntryUiState& state, size_t seed) {
           },
           [&](const ExpenseEntryUiState::Saved& s) {
             size_t h = qHashMulti(seed, s.savedExpenseId, s.savedDate);
+            h = optionalHash(s.failureMessage, h);
             h = combine(h, s.fixedExpenseChange.has_value());
             return s.fixedExpenseChange ? qHash(*s.fixedExpenseChange, h) : h;
           },

@@ -96,6 +96,10 @@ class ExpenseEntryUiState {
     qint64 savedExpenseId = 0;  // the first row of a new installment series
     QDateTime savedDate;        // the expense's date as entered
     std::optional<FixedExpenseChangeInfo> fixedExpenseChange;
+    // The expense is stored, but what should have come with it did not happen (the fixed expense
+    // could not be registered, or the other installments could not be changed): the failure's
+    // message, for the screen to show as one. Absent when everything went through.
+    std::optional<QString> failureMessage{};
     bool operator==(const Saved&) const = default;
   };
 

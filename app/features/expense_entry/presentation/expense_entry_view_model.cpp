@@ -9,6 +9,7 @@
 #include "features/expense/domain/installment_service.h"
 #include "features/fixed_expense/domain/fixed_expense_service.h"
 #include "models/purchase_item.h"
+#include "services/analytics_service.h"
 #include "services/category_service.h"
 
 namespace brumelo {
@@ -22,28 +23,38 @@ const StateHolderProvider<ExpenseEntryViewModel> expenseEntryViewModelProvider{
       // being edited.
       std::shared_ptr<CategoryService> categories = ref.read(categoryServiceProvider);
       auto loader = [categories]() -> QCoro::Task<std::vector<Category>> { co_return categories->getCategories(); };
-      return std::make_shared<ExpenseEntryViewModel>(ref.watch(expenseRepositoryProvider),
-                                                     ref.watch(fixedExpenseServiceProvider),
-                                                     ref.watch(installmentServiceProvider), std::move(loader));
+      return std::make_shared<ExpenseEntryViewModel>(
+          ref.watch(expenseRepositoryProvider), ref.watch(fixedExpenseServiceProvider),
+          ref.watch(installmentServiceProvider), std::move(loader), systemClock(), ref.read(analyticsServiceProvider));
     },
     Lifetime::autoDispose};
 
 ExpenseEntryViewModel::ExpenseEntryViewModel(std::shared_ptr<ExpenseRepository> repository,
                                              std::shared_ptr<FixedExpenseService> fixedExpenseService,
                                              std::shared_ptr<InstallmentService> installmentService,
-                                             CategoryLoader loadCategories, Clock clock)
+                                             CategoryLoader loadCategories, Clock clock,
+                                             std::shared_ptr<AnalyticsService> analytics)
     : StateHolder<ExpenseEntryUiState>(ExpenseEntryUiState::loading()),
       repository_(std::move(repository)),
       fixedExpenseService_(std::move(fixedExpenseService)),
       installmentService_(std::move(installmentService)),
       loadCategories_(std::move(loadCategories)),
-      clock_(std::move(clock)) {
+      clock_(std::move(clock)),
+      analytics_(std::move(analytics)) {
   runGuarded(this->loadCategories());
 }
 
 QCoro::Task<> ExpenseEntryViewModel::onIntent(ExpenseEntryIntent intent) {
   if (const auto* load = std::get_if<ee::LoadExpenseForEdit>(&intent)) {
     co_await loadExpenseForEdit(load->expenseId);
+    co_return;
+  }
+  if (std::holds_alternative<ee::SaveExpense>(intent)) {
+    saveExpense();
+    co_return;
+  }
+  if (std::holds_alternative<ee::UpdateExpense>(intent)) {
+    updateExpense();
     co_return;
   }
   applyEdit(intent);
@@ -106,8 +117,8 @@ void ExpenseEntryViewModel::applyEdit(const ExpenseEntryIntent& intent) {
                                     .aiSuggestedCategoryId = i.aiSuggestedCategoryId};
                    });
                  },
+                 // Handled by onIntent.
                  [&](const ee::LoadExpenseForEdit&) {},
-                 // Saving and updating come with the save work.
                  [&](const ee::SaveExpense&) {},
                  [&](const ee::UpdateExpense&) {},
              },

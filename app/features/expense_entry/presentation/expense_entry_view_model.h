@@ -1,6 +1,6 @@
 #pragma once
 // The expense entry form of one entry screen: loads the categories and, for an
-// edit, the stored expense, and applies the screen's edits to the form.
+// edit, the stored expense, applies the screen's edits to the form and stores it.
 #include <QCoroTask>
 #include <functional>
 #include <memory>
@@ -16,6 +16,7 @@
 
 namespace brumelo {
 
+class AnalyticsService;
 class ExpenseRepository;
 class FixedExpenseService;
 class InstallmentService;
@@ -31,10 +32,16 @@ class ExpenseEntryViewModel : public StateHolder<ExpenseEntryUiState> {
   ExpenseEntryViewModel(std::shared_ptr<ExpenseRepository> repository,
                         std::shared_ptr<FixedExpenseService> fixedExpenseService,
                         std::shared_ptr<InstallmentService> installmentService, CategoryLoader loadCategories,
-                        Clock clock = systemClock());
+                        Clock clock = systemClock(), std::shared_ptr<AnalyticsService> analytics = nullptr);
 
   // Completes when the intent's handler has completed; never throws.
   QCoro::Task<> onIntent(ExpenseEntryIntent intent);
+
+  // The answers to showInstallmentScopeDialog after an update of a series row, which is stored
+  // by then: keep the change to this row, or give every live row of the series its category and
+  // store, its amount when the user changed it, and its memo when there is one. Both end in saved.
+  void confirmInstallmentScopeCurrent();
+  void confirmInstallmentScopeAll();
 
   // The installment operations of a loaded series row; none of them changes the state.
   // The preview, or nothing when the series cannot be read or no later installment is left.
@@ -45,6 +52,7 @@ class ExpenseEntryViewModel : public StateHolder<ExpenseEntryUiState> {
  private:
   using Ready = ExpenseEntryUiState::Ready;
   using Changes = ExpenseEntryUiState::ReadyChanges;
+  using Saved = ExpenseEntryUiState::Saved;
 
   QCoro::Task<> loadCategories();
   QCoro::Task<> loadExpenseForEdit(qint64 expenseId);
@@ -56,11 +64,20 @@ class ExpenseEntryViewModel : public StateHolder<ExpenseEntryUiState> {
   void toggleExcludedFromBudget(bool value);
   Ready blankForm(std::vector<Category> categories) const;
 
+  void saveExpense();
+  void updateExpense();
+  // Registers the form as a new fixed expense: its id, or the failure's message.
+  Result<QString> registerFixedExpense(const Ready& form);
+  // Reads the new row back and stores `change` of it; the failure's message when that fails.
+  std::optional<QString> rewriteSavedRow(qint64 id, const std::function<Expense(const Expense&)>& change);
+  void logSaved(const Ready& form, bool isUpdate);
+
   std::shared_ptr<ExpenseRepository> repository_;
   std::shared_ptr<FixedExpenseService> fixedExpenseService_;
   std::shared_ptr<InstallmentService> installmentService_;
   CategoryLoader loadCategories_;
   Clock clock_;
+  std::shared_ptr<AnalyticsService> analytics_;
 };
 
 // One fresh view model for each opening of the entry screen.

@@ -14,9 +14,6 @@ QDateTime weekStartingSunday(const QDate& today) {
 const StateProvider<QDateTime> selectedWeekProvider{
     "selectedWeekProvider", [](Ref&) { return weekStartingSunday(QDate::currentDate()); }};
 
-const StateProvider<QDate> selectedMonthProvider{
-    "selectedMonthProvider", [](Ref&) { return calendar::monthStart(QDate::currentDate()); }};
-
 const ProviderFamily<FutureProvider<std::vector<Expense>>, QDate> monthlyExpensesProvider{
     "monthlyExpensesProvider", [](Ref& ref, QDate month) -> QCoro::Task<std::vector<Expense>> {
       const calendar::ClosedRange range = calendar::monthThrough(month.year(), month.month());

@@ -1,5 +1,5 @@
 #pragma once
-// The week and month that the expense views start from, and the expenses of one month.
+// The week that the week list starts from, and the expenses of one month.
 #include <QDate>
 #include <QDateTime>
 #include <vector>
@@ -14,9 +14,6 @@ namespace brumelo {
 // The Sunday of the current week at local midnight (a Sunday gives itself); it keeps its first
 // value for the whole run.
 extern const StateProvider<QDateTime> selectedWeekProvider;
-
-// The first day of the month that the calendar shows; it starts at the current month.
-extern const StateProvider<QDate> selectedMonthProvider;
 
 // The expenses of a month (year and month of the key count), newest first; empty when the read
 // fails.

@@ -25,6 +25,8 @@ Ready Ready::copyWith(const ReadyChanges& c) const {
   return copy;
 }
 
+bool Ready::canSave() const { return !name.trimmed().isEmpty() && amount > 0 && categoryId.has_value(); }
+
 }  // namespace fixed_expense_entry
 
 QString toString(const FixedExpenseEntryUiState& state) {

@@ -47,6 +47,8 @@ struct Ready {
   bool isExcludedFromBudget = false;
 
   Ready copyWith(const ReadyChanges& changes) const;
+  // A name that is not blank, an amount above 0 and a category: what the save button needs.
+  bool canSave() const;
   bool operator==(const Ready&) const = default;
 };
 

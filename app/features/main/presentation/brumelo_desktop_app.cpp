@@ -4,10 +4,11 @@
 
 #include "core/async.h"
 #include "core/log.h"
-#include "features/expense_list/presentation/expense_list_view_model.h"
 #include "core/log_categories.h"
 #include "services/expense_data_version.h"
 #include "features/account/presentation/desktop_session_view_model.h"
+#include "features/dashboard/presentation/dashboard_view_model.h"
+#include "features/expense_list/presentation/expense_list_view_model.h"
 #include "features/sync/presentation/sync_view_model.h"
 #include "l10n/app_locale_provider.h"
 #include "l10n/app_localizations.h"
@@ -25,9 +26,13 @@ bool wantsLoginGate(const DesktopSessionUiState& state, bool oauthInProgress) {
 
 const Provider<SyncRefreshActions> syncRefreshActionsProvider{
     "syncRefreshActionsProvider", [](Ref&) {
-      return SyncRefreshActions{[](ProviderContainer& container) {
-        runGuarded(container.read(expenseListViewModelProvider.notifier).onIntent(LoadExpenses{}));
-      }};
+      return SyncRefreshActions{
+          // A new dashboard view model loads in full: a pull may have brought a new month's data.
+          [](ProviderContainer& container) { container.invalidate(dashboardViewModelProvider); },
+          [](ProviderContainer& container) {
+            runGuarded(container.read(expenseListViewModelProvider.notifier).onIntent(LoadExpenses{}));
+          },
+      };
     }};
 
 BrumeloDesktopApp::BrumeloDesktopApp(ProviderContainer& container, Screens screens, QWidget* parent)

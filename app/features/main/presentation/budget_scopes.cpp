@@ -1,31 +1,76 @@
 #include "features/main/presentation/budget_scopes.h"
 
+#include "core/async.h"
+#include "core/clock.h"
 #include "core/router/provider_scope_page.h"
+#include "core/router/router.h"
+#include "data/data_providers.h"
+#include "features/budget/data/budget_repository_impl.h"
+#include "features/budget/domain/category_budget_service.h"
+#include "features/budget/presentation/budget_settings_view_model.h"
+#include "features/budget/presentation/category_budget_settings_view_model.h"
+#include "features/budget/presentation/desktop_budget_settings_screen.h"
+#include "features/budget/presentation/desktop_category_budget_settings_screen.h"
+#include "features/expense/data/expense_repository_provider.h"
+#include "features/expense/domain/installment_service.h"
+#include "features/fixed_expense/domain/fixed_expense_service.h"
 #include "features/main/presentation/desktop_router.h"
-#include "features/main/presentation/placeholder_page.h"
+#include "services/analytics_service.h"
+#include "services/category_service.h"
+#include "services/expense_data_version.h"
 
 namespace brumelo {
 namespace {
 
-// The overrides join these lists with the budget screens' view models.
-std::vector<Override> budgetSettingsOverrides() { return {}; }
-std::vector<Override> categoryBudgetSettingsOverrides() { return {}; }
+// The page's scope dies with the page, so data changes are announced to the container that
+// outlives it (writes still pending when the page closes are announced after the scope is gone).
+std::function<void()> announcerFor(ProviderContainer& parent) {
+  return [&parent] { notifyExpenseDataChanged(parent); };
+}
 
-QWidget* scopedPlaceholder(ProviderContainer& parent, std::vector<Override> overrides, const QString& screenName) {
-  return new ProviderScopePage(parent, std::move(overrides), [screenName](ProviderContainer& scope) -> QWidget* {
-    return new PlaceholderPage(screenName, {}, [&scope] { desktopRouter(scope).pop(); });
-  });
+BudgetNavigation budgetNavigationOf(ProviderContainer& parent) {
+  return {
+      .go = [&parent](const QString& location) { desktopRouter(parent).go(location); },
+      .push = [&parent](const QString& location) -> QCoro::Task<> {
+        co_await desktopRouter(parent).push(location);
+      },
+      .pop = [&parent] { desktopRouter(parent).pop(); },
+  };
+}
+
+std::vector<Override> budgetSettingsOverrides(ProviderContainer& parent) {
+  return {budgetSettingsViewModelProvider.overrideWith([&parent](Ref& ref) {
+    auto categoryBudgets = std::make_shared<CategoryBudgetService>(
+        ref.read(categoryServiceProvider), ref.read(databaseHelperProvider), systemClock());
+    // A service of the page's own over the ledger's expense repository.
+    auto installments = std::make_shared<InstallmentService>(ref.read(expenseRepositoryProvider), systemClock());
+    return std::make_shared<BudgetSettingsViewModel>(
+        ref.read(budgetRepositoryProvider),
+        BudgetSettingsSources::of(std::move(categoryBudgets), ref.read(fixedExpenseServiceProvider),
+                                  std::move(installments)),
+        ref.read(analyticsServiceProvider), announcerFor(parent));
+  })};
+}
+
+std::vector<Override> categoryBudgetSettingsOverrides(ProviderContainer& parent) {
+  return {categoryBudgetSettingsViewModelProvider.overrideWith([&parent](Ref& ref) {
+    return std::make_shared<CategoryBudgetSettingsViewModel>(ref.read(categoryServiceProvider), announcerFor(parent));
+  })};
 }
 
 }  // namespace
 
 QWidget* budgetSettingsProviderScope(ProviderContainer& parent) {
-  return scopedPlaceholder(parent, budgetSettingsOverrides(), QStringLiteral("DesktopBudgetSettingsScreen"));
+  return new ProviderScopePage(parent, budgetSettingsOverrides(parent), [&parent](ProviderContainer& scope) -> QWidget* {
+    return new DesktopBudgetSettingsScreen(scope, budgetNavigationOf(parent));
+  });
 }
 
 QWidget* categoryBudgetSettingsProviderScope(ProviderContainer& parent) {
-  return scopedPlaceholder(parent, categoryBudgetSettingsOverrides(),
-                           QStringLiteral("DesktopCategoryBudgetSettingsScreen"));
+  return new ProviderScopePage(parent, categoryBudgetSettingsOverrides(parent),
+                               [&parent](ProviderContainer& scope) -> QWidget* {
+                                 return new DesktopCategoryBudgetSettingsScreen(scope, budgetNavigationOf(parent));
+                               });
 }
 
 }  // namespace brumelo

@@ -1,5 +1,9 @@
 #include "features/main/presentation/desktop_routes.h"
 
+#include "features/data_transfer/presentation/desktop_data_management_screen.h"
+#include "features/expense_entry/presentation/desktop_expense_entry_screen.h"
+#include "features/fixed_expense/presentation/desktop_fixed_expense_entry_screen.h"
+#include "features/fixed_expense/presentation/desktop_fixed_expense_settings_screen.h"
 #include "features/main/presentation/budget_scopes.h"
 #include "features/main/presentation/desktop_router.h"
 #include "features/main/presentation/desktop_scaffold.h"
@@ -32,8 +36,21 @@ QWidget* categoryBudgetSettings(const RouteState& state) {
 
 QWidget* categoryManagement(const RouteState& state) { return placeholder(state, "DesktopCategoryManagementScreen"); }
 
+// The entry screen answers its route with what it closes with.
+QWidget* expenseEntry(const RouteState& state, const ExpenseEntryArguments& arguments) {
+  ProviderContainer* container = state.container;
+  ExpenseEntryScreenArguments screen;
+  screen.editExpenseId = arguments.editExpenseId;
+  screen.viewExpenseId = arguments.viewExpenseId;
+  screen.parsedData = arguments.parsedData;
+  screen.imagePath = arguments.imagePath;
+  screen.date = arguments.date;
+  return new DesktopExpenseEntryScreen(*container, std::move(screen),
+                                       [container](QVariant result) { desktopRouter(*container).pop(std::move(result)); });
+}
+
 QWidget* expenseAdd(const RouteState& state) {
-  return placeholder(state, "DesktopExpenseEntryScreen", ExpenseEntryArguments::fromExtras(state.extras).describe());
+  return expenseEntry(state, ExpenseEntryArguments::fromExtras(state.extras));
 }
 
 QWidget* expenseSearch(const RouteState& state) {
@@ -45,13 +62,13 @@ QWidget* expenseBulk(const RouteState& state) { return placeholder(state, "Deskt
 QWidget* expenseDetail(const RouteState& state) {
   ExpenseEntryArguments arguments;
   arguments.viewExpenseId = state.intPathParameter(QStringLiteral("id"));
-  return placeholder(state, "DesktopExpenseEntryScreen", arguments.describe());
+  return expenseEntry(state, arguments);
 }
 
 QWidget* expenseEdit(const RouteState& state) {
   ExpenseEntryArguments arguments;
   arguments.editExpenseId = state.intPathParameter(QStringLiteral("id"));
-  return placeholder(state, "DesktopExpenseEntryScreen", arguments.describe());
+  return expenseEntry(state, arguments);
 }
 
 QWidget* batchQueue(const RouteState& state) { return placeholder(state, "DesktopBatchQueueScreen"); }
@@ -66,14 +83,22 @@ QWidget* categoryDetail(const RouteState& state) {
 }
 
 QWidget* fixedExpenseSettings(const RouteState& state) {
-  return placeholder(state, "DesktopFixedExpenseSettingsScreen");
+  ProviderContainer* container = state.container;
+  return new DesktopFixedExpenseSettingsScreen(
+      *container, [container] { desktopRouter(*container).pop(); },
+      [container](QString location) { return desktopRouter(*container).push(location); });
 }
 
-QWidget* fixedExpenseAdd(const RouteState& state) { return placeholder(state, "DesktopFixedExpenseEntryScreen"); }
+QWidget* fixedExpenseEntry(const RouteState& state, std::optional<QString> fixedExpenseId) {
+  ProviderContainer* container = state.container;
+  return new DesktopFixedExpenseEntryScreen(*container, std::move(fixedExpenseId),
+                                            [container](bool result) { desktopRouter(*container).pop(result); });
+}
+
+QWidget* fixedExpenseAdd(const RouteState& state) { return fixedExpenseEntry(state, std::nullopt); }
 
 QWidget* fixedExpenseEdit(const RouteState& state) {
-  return placeholder(state, "DesktopFixedExpenseEntryScreen",
-                     {{QStringLiteral("fixedExpenseId"), state.pathParameter(QStringLiteral("id"))}});
+  return fixedExpenseEntry(state, state.pathParameter(QStringLiteral("id")));
 }
 
 QWidget* displaySettings(const RouteState& state) { return placeholder(state, "DesktopDisplaySettingsScreen"); }
@@ -86,7 +111,10 @@ QWidget* notificationSettings(const RouteState& state) {
 
 QWidget* usage(const RouteState& state) { return placeholder(state, "DesktopUsageScreen"); }
 
-QWidget* dataManagement(const RouteState& state) { return placeholder(state, "DesktopDataManagementScreen"); }
+QWidget* dataManagement(const RouteState& state) {
+  ProviderContainer* container = state.container;
+  return new DesktopDataManagementScreen(*container, [container] { desktopRouter(*container).pop(); });
+}
 
 QWidget* account(const RouteState& state) { return placeholder(state, "DesktopAccountScreen"); }
 

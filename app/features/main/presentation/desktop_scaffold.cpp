@@ -8,6 +8,7 @@
 #include "core/platform/platform_interfaces.h"
 #include "core/platform/platform_services.h"
 #include "features/account/presentation/session_timer_widget.h"
+#include "features/dashboard/presentation/desktop_dashboard_wrapper.h"
 #include "features/expense/presentation/desktop_expense_wrapper.h"
 #include "features/main/presentation/desktop_more_tab.h"
 #include "features/main/presentation/desktop_router.h"
@@ -34,7 +35,7 @@ QWidget* tabPlaceholder(int index) {
 
 // The screens of the five tabs, in rail order.
 const std::array<TabScreenBuilder, kDesktopTabCount> kTabScreens{
-    [](ProviderContainer&) { return tabPlaceholder(kDashboardTab); },  // DesktopDashboardWrapper
+    [](ProviderContainer& container) -> QWidget* { return new DesktopDashboardWrapper(container); },
     [](ProviderContainer&) { return tabPlaceholder(kCalendarTab); },   // DesktopCalendarScreen
     [](ProviderContainer& container) -> QWidget* {
       return new DesktopExpenseWrapper(container, [&container](QString location) {

@@ -8,7 +8,7 @@
 #include "l10n/texts.h"
 #include "theme/app_colors.h"
 #include "theme/style_role.h"
-#include "widgets/material_icons.h"
+#include "widgets/page_chrome.h"
 
 namespace brumelo {
 
@@ -20,26 +20,11 @@ PlaceholderPage::PlaceholderPage(QString screenName, ScreenArguments arguments, 
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
 
-  auto* bar = new QFrame(this);
-  setStyleRole(bar, StyleRole::appBar);
-  auto* barLayout = new QHBoxLayout(bar);
-  barLayout->setContentsMargins(8, 8, 16, 8);
-  if (onBack) {
-    auto* back = new QPushButton(bar);
-    back->setObjectName(QStringLiteral("backButton"));
-    back->setIcon(MaterialIcons::instance().icon(QStringLiteral("arrow_back"), AppColors::of(this).textPrimary(), 24));
-    back->setIconSize(QSize(24, 24));
-    back->setFixedSize(40, 40);
-    back->setToolTip(tr3(QStringLiteral("뒤로"), QStringLiteral("戻る"), QStringLiteral("Back")));
-    setStyleRole(back, StyleRole::textButton);
-    connect(back, &QPushButton::clicked, this, [onBack = std::move(onBack)] { onBack(); });
-    barLayout->addWidget(back);
-  }
-  auto* title = new QLabel(screenName_, bar);
-  title->setObjectName(QStringLiteral("placeholderTitle"));
-  setStyleRole(title, StyleRole::appBarTitle);
-  barLayout->addWidget(title, 1);
-  layout->addWidget(bar);
+  PageAppBar bar = makeAppBar(this, QStringLiteral("arrow_back"), QStringLiteral("backButton"),
+                              tr3(QStringLiteral("뒤로"), QStringLiteral("戻る"), QStringLiteral("Back")), screenName_,
+                              std::move(onBack));
+  bar.title->setObjectName(QStringLiteral("placeholderTitle"));
+  layout->addWidget(bar.bar);
 
   auto* body = new QVBoxLayout;
   body->setContentsMargins(24, 16, 24, 16);

@@ -1,6 +1,8 @@
 #include "features/main/presentation/tab_refresh.h"
 
 #include "core/async.h"
+#include "features/dashboard/domain/dashboard_providers.h"
+#include "features/dashboard/presentation/dashboard_view_model.h"
 #include "features/expense_list/presentation/expense_list_providers.h"
 #include "features/expense_list/presentation/expense_list_view_model.h"
 #include "features/statistics/domain/monthly_review_service.h"
@@ -22,12 +24,20 @@ const TabRefreshTable& tabRefreshActions() {
     const TabRefreshAction reloadMonthlyReview = [](ProviderContainer& container) {
       container.invalidate(monthlyReviewServiceFutureProvider);
     };
+    actions[kDashboardTab].push_back([](ProviderContainer& container) {
+      // A view model not built yet fetches fresh figures when it is.
+      if (container.exists(dashboardViewModelProvider)) {
+        container.read(dashboardViewModelProvider.notifier).onIntent(dashboard::RefreshDashboard{});
+      }
+      container.invalidate(categoriesWithBudgetProvider);
+      container.invalidate(todayCategorySpendingProvider);
+    });
     actions[kDashboardTab].push_back(reloadMonthlyReview);
     actions[kDashboardTab].push_back([](ProviderContainer& container) {
       runGuarded(container.read(expenseListViewModelProvider.notifier).onIntent(RefreshExpenses{}));
     });
     actions[kExpenseTab].push_back([](ProviderContainer& container) {
-      container.invalidate(monthlyExpensesProvider(container.read(selectedMonthProvider)));
+      container.invalidate(monthlyExpensesProvider(container.read(selectedMonthProvider).date()));
     });
     actions[kStatsTab].push_back(reloadMonthlyReview);
     return actions;

@@ -1,4 +1,4 @@
-#include "features/account/presentation/progress_spinner.h"
+#include "widgets/progress_spinner.h"
 
 #include <QPainter>
 

@@ -1,0 +1,22 @@
+#include "features/budget/presentation/budget_labels.h"
+
+#include <QLabel>
+
+#include "theme/app_theme.h"
+
+namespace brumelo {
+
+QLabel* makeBudgetLabel(const QString& text, int pixelSize, QFont::Weight weight, const QColor& color,
+                        QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setFont(AppTheme::font(pixelSize, weight));
+  setBudgetLabelColor(label, color);
+  return label;
+}
+
+void setBudgetLabelColor(QLabel* label, const QColor& color) {
+  label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(cssColor(color)));
+}
+
+}  // namespace brumelo

@@ -1,0 +1,85 @@
+#include "features/budget/presentation/budget_summary_card.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include "core/currency/currency_formatter.h"
+#include "features/budget/presentation/budget_colors.h"
+#include "features/budget/presentation/budget_labels.h"
+#include "l10n/texts.h"
+#include "theme/app_colors.h"
+#include "theme/app_theme.h"
+
+namespace brumelo {
+namespace {
+
+QLabel* addSummaryRow(QVBoxLayout* layout, const QString& symbol, const QString& title, const QString& value,
+                      QFont::Weight weight, const QColor& valueColor, QWidget* parent) {
+  const AppColors& colors = AppColors::of(parent);
+  auto* row = new QHBoxLayout;
+  row->setSpacing(8);
+  row->addWidget(makeBudgetLabel(symbol, 14, QFont::Normal, colors.textPrimary(), parent));
+  row->addWidget(makeBudgetLabel(title, 13, QFont::Normal, colors.textSecondary(), parent));
+  row->addStretch(1);
+  QLabel* valueLabel = makeBudgetLabel(value, 13, weight, valueColor, parent);
+  valueLabel->setAccessibleName(title);
+  row->addWidget(valueLabel);
+  layout->addLayout(row);
+  return valueLabel;
+}
+
+}  // namespace
+
+QString signedAmountText(qint64 amount, const CurrencyFormatter& formatter) {
+  return amount < 0 ? QStringLiteral("-") + formatter.format(amount) : formatter.format(amount);
+}
+
+BudgetSummaryCard::BudgetSummaryCard(qint64 monthlyBudget, qint64 totalFixedExpense,
+                                     const CurrencyFormatter& formatter, QWidget* parent)
+    : QFrame(parent) {
+  setObjectName(QStringLiteral("BudgetSummaryCard"));
+  const QColor onSurface = AppTheme::active().colorScheme().onSurface;
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(16, 12, 16, 12);
+  layout->setSpacing(0);
+  budgetValue_ = addSummaryRow(layout, QStringLiteral("💰"),
+                               tr3(this, QStringLiteral("월 예산"), QStringLiteral("月予算"), QStringLiteral("Monthly Budget")),
+                               formatter.format(monthlyBudget), QFont::Medium, onSurface, this);
+  layout->addSpacing(6);
+  fixedValue_ = addSummaryRow(layout, QStringLiteral("📌"),
+                              tr3(this, QStringLiteral("고정지출"), QStringLiteral("固定費"), QStringLiteral("Fixed Expense")),
+                              QStringLiteral("-") + formatter.format(totalFixedExpense), QFont::Medium,
+                              budgetColors::fixedExpense(), this);
+  layout->addSpacing(6);
+  auto* line = new QFrame(this);
+  line->setFixedHeight(1);
+  QColor lineColor = AppColors::of(this).border();
+  lineColor.setAlphaF(0.3);
+  line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(cssColor(lineColor)));
+  layout->addWidget(line);
+  layout->addSpacing(6);
+  // A budget below the fixed total leaves less than nothing: that shows as a negative amount in red.
+  qint64 available = 0;
+  if (qSubOverflow(monthlyBudget, totalFixedExpense, &available)) {
+    available = totalFixedExpense < 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+  }
+  availableValue_ = addSummaryRow(
+      layout, QStringLiteral("💵"),
+      tr3(this, QStringLiteral("가용예산"), QStringLiteral("使える予算"), QStringLiteral("Available Budget")),
+      signedAmountText(available, formatter), QFont::DemiBold, available < 0 ? budgetColors::over() : onSurface, this);
+}
+
+void BudgetSummaryCard::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QColor fill = AppTheme::active().colorScheme().surfaceContainerHighest;
+  fill.setAlphaF(0.3);
+  QPainterPath path;
+  path.addRoundedRect(QRectF(rect()), 12, 12);
+  painter.fillPath(path, fill);
+}
+
+}  // namespace brumelo

@@ -1,0 +1,268 @@
+#include "features/budget/presentation/desktop_budget_settings_screen.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+#include "core/async.h"
+#include "core/currency/currency_providers.h"
+#include "features/budget/presentation/budget_amount_dialog.h"
+#include "features/budget/presentation/budget_app_bar.h"
+#include "features/budget/presentation/budget_click_card.h"
+#include "features/budget/presentation/budget_colors.h"
+#include "features/budget/presentation/budget_labels.h"
+#include "features/budget/presentation/budget_settings_view_model.h"
+#include "features/budget/presentation/budget_summary_card.h"
+#include "features/budget/presentation/category_budget_section.h"
+#include "features/budget/presentation/installment_section.h"
+#include "l10n/texts.h"
+#include "services/category_service.h"
+#include "theme/app_colors.h"
+#include "theme/app_theme.h"
+#include "widgets/material_icons.h"
+#include "widgets/message_bar.h"
+
+namespace brumelo {
+
+namespace bs = budget_settings;
+
+namespace {
+
+constexpr int kSectionGap = 16;
+constexpr int kBodyMaxWidth = 700;
+
+const Texts kMonthlyBudget{"월 예산", "月予算", "Monthly Budget"};
+
+BudgetClickCard* makeMonthlyBudgetCard(qint64 monthlyBudget, const CurrencyFormatter& formatter, QWidget* parent) {
+  const AppColors& colors = AppColors::of(parent);
+  auto* card = new BudgetClickCard(parent);
+  card->setObjectName(QStringLiteral("monthlyBudgetCard"));
+  card->setFill(colors.cardBackground());
+  card->setBorder(colors.border());
+  card->setRadius(16);
+  const QString title = kMonthlyBudget(parent);
+  card->setAccessibleName(title);
+  card->setToolTip(title);
+  auto* layout = new QVBoxLayout(card);
+  layout->setContentsMargins(20, 16, 20, 16);
+  layout->setSpacing(8);
+  auto* head = new QHBoxLayout;
+  head->setSpacing(6);
+  head->addWidget(makeBudgetLabel(title, 14, QFont::Medium, colors.textSecondary(), card));
+  auto* edit = new QLabel(card);
+  edit->setPixmap(MaterialIcons::instance().pixmap(QStringLiteral("edit"), colors.textSecondary(), 16));
+  head->addWidget(edit);
+  head->addStretch(1);
+  layout->addLayout(head);
+  QColor amountColor = AppTheme::active().colorScheme().onSurface;
+  if (monthlyBudget == 0) amountColor = colors.textTertiary();
+  QLabel* amount = makeBudgetLabel(formatter.format(monthlyBudget), 28, QFont::Bold, amountColor, card);
+  amount->setObjectName(QStringLiteral("monthlyBudgetAmount"));
+  layout->addWidget(amount);
+  return card;
+}
+
+QWidget* makeFixedExpenseRow(const BudgetSettingsUiState::Loaded& loaded, const CurrencyFormatter& formatter,
+                             QWidget* parent) {
+  if (loaded.isFixedExpensesLoading) return makeBudgetBusyIndicator(parent);
+  const AppColors& colors = AppColors::of(parent);
+  auto* row = new BudgetClickCard(parent);
+  row->setObjectName(QStringLiteral("fixedExpenseRow"));
+  row->setFill(colors.cardBackground());
+  row->setBorder(colors.border());
+  const QString title = tr3(parent, QStringLiteral("고정지출"), QStringLiteral("固定費"), QStringLiteral("Fixed Expenses"));
+  row->setAccessibleName(title);
+  row->setToolTip(title);
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(16, 14, 12, 14);
+  layout->setSpacing(8);
+  layout->addWidget(makeBudgetLabel(title, 15, QFont::DemiBold, colors.textPrimary(), row));
+  layout->addStretch(1);
+  if (!loaded.fixedExpenses.empty()) {
+    const QString count = QString::number(loaded.fixedExpenses.size());
+    QLabel* countLabel = makeBudgetLabel(tr3(parent, count + QStringLiteral("개"), count + QStringLiteral("件"), count),
+                                         13, QFont::Normal, colors.textSecondary(), row);
+    countLabel->setObjectName(QStringLiteral("fixedExpenseCount"));
+    layout->addWidget(countLabel);
+  }
+  QLabel* total = makeBudgetLabel(formatter.format(loaded.totalFixedExpense), 15, QFont::DemiBold,
+                                  budgetColors::fixedExpense(), row);
+  total->setObjectName(QStringLiteral("fixedExpenseTotal"));
+  layout->addWidget(total);
+  auto* chevron = new QLabel(row);
+  chevron->setPixmap(MaterialIcons::instance().pixmap(QStringLiteral("chevron_right"), colors.textSecondary(), 20));
+  layout->addWidget(chevron);
+  return row;
+}
+
+}  // namespace
+
+DesktopBudgetSettingsScreen::DesktopBudgetSettingsScreen(ProviderContainer& scope, BudgetNavigation navigation,
+                                                         QWidget* parent)
+    : QWidget(parent), scope_(scope), navigation_(std::move(navigation)) {
+  setObjectName(QStringLiteral("DesktopBudgetSettingsScreen"));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(makeBudgetAppBar(
+      this, tr3(this, QStringLiteral("예산 설정"), QStringLiteral("予算設定"), QStringLiteral("Budget Setup")),
+      [this] { navigation_.go(QStringLiteral("/")); }));
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, [this] { navigation_.go(QStringLiteral("/")); });
+  escape->setContext(Qt::WidgetWithChildrenShortcut);
+  scroll_ = new QScrollArea(this);
+  scroll_->setObjectName(QStringLiteral("budgetSettingsScroll"));
+  scroll_->setWidgetResizable(true);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  layout->addWidget(scroll_, 1);
+
+  render(scope_.read(budgetSettingsViewModelProvider));
+  scope_
+      .listen(budgetSettingsViewModelProvider,
+              [this](const BudgetSettingsUiState*, const BudgetSettingsUiState& next) { stateChanged(next); })
+      .bindTo(this);
+}
+
+BudgetSettingsViewModel& DesktopBudgetSettingsScreen::viewModel() const {
+  return scope_.read(budgetSettingsViewModelProvider.notifier);
+}
+
+void DesktopBudgetSettingsScreen::stateChanged(const BudgetSettingsUiState& state) {
+  if (state.as<BudgetSettingsUiState::Saved>()) {
+    MessageBar::show(this, tr3(this, QStringLiteral("예산이 저장되었습니다"), QStringLiteral("予算が保存されました"),
+                               QStringLiteral("Budget saved")),
+                     MessageBar::Kind::success);
+    render(state);
+    runGuarded(viewModel().onIntent(bs::LoadBudget{}));
+    return;
+  }
+  if (const auto* error = state.as<BudgetSettingsUiState::Error>()) {
+    MessageBar::show(this, error->message, MessageBar::Kind::failure);
+  }
+  render(state);
+}
+
+void DesktopBudgetSettingsScreen::render(const BudgetSettingsUiState& state) {
+  QWidget* next = nullptr;
+  if (const auto* loaded = state.as<BudgetSettingsUiState::Loaded>()) {
+    next = buildLoaded(*loaded);
+  } else if (const auto* error = state.as<BudgetSettingsUiState::Error>()) {
+    next = buildError(error->message);
+  } else {
+    next = makeBudgetBusyIndicator(nullptr);
+  }
+  const bool hadFocus = body_ && body_->isAncestorOf(QApplication::focusWidget());
+  const int scrolled = scroll_->verticalScrollBar()->value();
+  if (body_) body_->deleteLater();
+  auto* page = new QWidget;
+  auto* centre = new QHBoxLayout(page);
+  centre->setContentsMargins(24, 16, 24, 24);
+  centre->addStretch(0);
+  next->setParent(page);
+  next->setMaximumWidth(kBodyMaxWidth);
+  centre->addWidget(next, 1, Qt::AlignTop);
+  centre->addStretch(0);
+  scroll_->setWidget(page);
+  body_ = page;
+  scroll_->verticalScrollBar()->setValue(scrolled);
+  if (hadFocus) next->setFocus();
+}
+
+QWidget* DesktopBudgetSettingsScreen::buildLoaded(const BudgetSettingsUiState::Loaded& loaded) {
+  const CurrencyFormatter formatter = scope_.read(currencyFormatterProvider);
+  auto* column = new QWidget;
+  column->setObjectName(QStringLiteral("budgetSettingsBody"));
+  auto* layout = new QVBoxLayout(column);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+
+  BudgetClickCard* budgetCard = makeMonthlyBudgetCard(loaded.monthlyBudget, formatter, column);
+  connect(budgetCard, &QAbstractButton::clicked, this, &DesktopBudgetSettingsScreen::editBudget);
+  layout->addWidget(budgetCard);
+  layout->addSpacing(kSectionGap);
+
+  layout->addWidget(new CategoryBudgetSection(loaded.categoryBudgets, loaded.isCategoryBudgetsLoading, formatter,
+                                              [this] { openCategoryBudgets(); }, column));
+  layout->addSpacing(kSectionGap);
+
+  QWidget* fixedRow = makeFixedExpenseRow(loaded, formatter, column);
+  if (auto* clickable = qobject_cast<QAbstractButton*>(fixedRow)) {
+    connect(clickable, &QAbstractButton::clicked, this, [this] { openFixedExpenses(); });
+  }
+  layout->addWidget(fixedRow);
+  layout->addSpacing(kSectionGap);
+
+  std::shared_ptr<CategoryService> categories = scope_.read(categoryServiceProvider);
+  auto* installments = new InstallmentSection(
+      loaded.installments, loaded.totalInstallment, loaded.isInstallmentsLoading, formatter,
+      [categories](const QString& id) { return categories->getEmojiSync(id); },
+      [this](const Expense& expense) {
+        if (expense.id) runGuarded(navigation_.push(QStringLiteral("/expense/") + QString::number(*expense.id)));
+      },
+      column);
+  layout->addWidget(installments);
+  if (!installments->isEmptySection()) layout->addSpacing(kSectionGap);
+
+  layout->addWidget(new BudgetSummaryCard(loaded.monthlyBudget, loaded.totalFixedExpense, formatter, column));
+  layout->addStretch(1);
+  return column;
+}
+
+QWidget* DesktopBudgetSettingsScreen::buildError(const QString& message) {
+  auto* box = new QWidget;
+  box->setObjectName(QStringLiteral("budgetSettingsError"));
+  auto* layout = new QVBoxLayout(box);
+  layout->setContentsMargins(24, 48, 24, 24);
+  layout->setSpacing(16);
+  QLabel* text = makeBudgetLabel(message, 14, QFont::Normal, AppTheme::active().colorScheme().error, box);
+  text->setObjectName(QStringLiteral("errorMessage"));
+  text->setWordWrap(true);
+  text->setAlignment(Qt::AlignCenter);
+  layout->addWidget(text);
+  auto* retry = new QPushButton(tr3(this, QStringLiteral("다시 시도"), QStringLiteral("再試行"), QStringLiteral("Retry")), box);
+  retry->setObjectName(QStringLiteral("retryButton"));
+  connect(retry, &QPushButton::clicked, this, [this] { runGuarded(viewModel().onIntent(bs::LoadBudget{})); });
+  layout->addWidget(retry, 0, Qt::AlignHCenter);
+  layout->addStretch(1);
+  return box;
+}
+
+void DesktopBudgetSettingsScreen::editBudget() {
+  const BudgetSettingsUiState& state = scope_.read(budgetSettingsViewModelProvider);
+  const auto* loaded = state.as<BudgetSettingsUiState::Loaded>();
+  if (!loaded) return;
+  runGuarded([](QPointer<DesktopBudgetSettingsScreen> self, qint64 current) -> QCoro::Task<> {
+    const std::optional<qint64> amount = co_await BudgetAmountDialog::ask(self, current);
+    if (!amount || !self) co_return;
+    BudgetSettingsViewModel& vm = self->viewModel();
+    co_await vm.onIntent(bs::UpdateBudget{*amount});
+    if (!self) co_return;
+    co_await self->viewModel().onIntent(bs::SaveBudget{});
+  }(this, loaded->monthlyBudget));
+}
+
+void DesktopBudgetSettingsScreen::openCategoryBudgets() {
+  runGuarded([](QPointer<DesktopBudgetSettingsScreen> self) -> QCoro::Task<> {
+    co_await self->navigation_.push(QStringLiteral("/budget/category"));
+    if (!self) co_return;
+    co_await self->viewModel().onIntent(bs::LoadCategoryBudgets{});
+  }(this));
+}
+
+void DesktopBudgetSettingsScreen::openFixedExpenses() {
+  runGuarded([](QPointer<DesktopBudgetSettingsScreen> self) -> QCoro::Task<> {
+    co_await self->navigation_.push(QStringLiteral("/budget/fixed-expense"));
+    if (!self) co_return;
+    co_await self->viewModel().onIntent(bs::LoadFixedExpenses{});
+    if (!self) co_return;
+    co_await self->viewModel().onIntent(bs::LoadCategoryBudgets{});
+  }(this));
+}
+
+}  // namespace brumelo

@@ -1,0 +1,134 @@
+#include "features/budget/presentation/installment_section.h"
+
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "core/currency/currency_formatter.h"
+#include "features/budget/presentation/budget_click_card.h"
+#include "features/budget/presentation/budget_labels.h"
+#include "features/budget/presentation/category_budget_section.h"
+#include "l10n/texts.h"
+#include "theme/app_colors.h"
+#include "theme/app_theme.h"
+#include "widgets/category_icon.h"
+
+namespace brumelo {
+namespace {
+
+// The whole part of an amount, the fraction dropped toward zero.
+qint64 installmentWholeAmount(double amount) {
+  const double whole = std::trunc(amount);
+  if (!(std::abs(whole) < 9.2e18)) return 0;
+  return static_cast<qint64>(whole);
+}
+
+// A one-line label that ends in an ellipsis when its text does not fit.
+class InstallmentStoreLabel : public QLabel {
+ public:
+  InstallmentStoreLabel(QString text, QWidget* parent) : QLabel(parent), full_(std::move(text)) {
+    setTextFormat(Qt::PlainText);
+    setToolTip(full_);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    setMinimumWidth(40);
+    QLabel::setText(full_);
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QLabel::resizeEvent(event);
+    QLabel::setText(fontMetrics().elidedText(full_, Qt::ElideRight, contentsRect().width()));
+  }
+
+ private:
+  QString full_;
+};
+
+}  // namespace
+
+QString installmentBadgeText(const Expense& installment) {
+  const QDate day = QDateTime::fromMSecsSinceEpoch(installment.date).date();
+  return QStringLiteral("%1/%2회차 · %3일")
+      .arg(installment.installmentCurrent.value_or(1))
+      .arg(installment.installmentMonths.value_or(1))
+      .arg(day.day());
+}
+
+InstallmentSection::InstallmentSection(const std::vector<Expense>& installments, qint64 totalAmount, bool loading,
+                                       const CurrencyFormatter& formatter,
+                                       std::function<QString(const QString&)> iconOf,
+                                       std::function<void(const Expense&)> onOpen, QWidget* parent)
+    : QWidget(parent) {
+  setObjectName(QStringLiteral("InstallmentSection"));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  if (loading) {
+    layout->addWidget(makeBudgetBusyIndicator(this));
+    return;
+  }
+  if (installments.empty()) {
+    empty_ = true;
+    hide();
+    return;
+  }
+  const AppColors& colors = AppColors::of(this);
+  const ColorScheme& scheme = AppTheme::active().colorScheme();
+  auto* header = new QHBoxLayout;
+  header->setContentsMargins(4, 0, 4, 0);
+  header->addWidget(makeBudgetLabel(QStringLiteral("💳 ") + tr3(this, QStringLiteral("이번 달 할부금"),
+                                                                QStringLiteral("今月の分割金"),
+                                                                QStringLiteral("This Month's Installments")),
+                                    16, QFont::DemiBold, colors.textPrimary(), this));
+  header->addStretch(1);
+  QLabel* total = makeBudgetLabel(formatter.format(totalAmount), 15, QFont::Bold, colors.textPrimary(), this);
+  total->setObjectName(QStringLiteral("installmentTotal"));
+  header->addWidget(total);
+  layout->addLayout(header);
+  layout->addSpacing(12);
+
+  auto* panel = new QFrame(this);
+  panel->setObjectName(QStringLiteral("installmentPanel"));
+  panel->setStyleSheet(QStringLiteral("QFrame#installmentPanel { background: %1; border: 1px solid %2; border-radius: 12px; }")
+                           .arg(cssColor(colors.cardBackground()), cssColor(colors.border())));
+  auto* rows = new QVBoxLayout(panel);
+  rows->setContentsMargins(8, 8, 8, 8);
+  rows->setSpacing(4);
+  std::vector<Expense> sorted = installments;
+  std::ranges::stable_sort(sorted, {}, &Expense::date);
+  for (const Expense& installment : sorted) {
+    auto* card = new BudgetClickCard(panel);
+    card->setObjectName(QStringLiteral("installmentCard"));
+    card->setAccessibleName(installment.store);
+    card->setToolTip(installment.store);
+    auto* row = new QHBoxLayout(card);
+    row->setContentsMargins(8, 8, 8, 8);
+    row->setSpacing(12);
+    row->addWidget(new CategoryIcon(iconOf(installment.categoryId), 20, true, 40.0, 10.0, card));
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    auto* store = new InstallmentStoreLabel(installment.store, card);
+    store->setObjectName(QStringLiteral("installmentStore"));
+    store->setFont(AppTheme::font(14, QFont::Medium));
+    setBudgetLabelColor(store, scheme.onSurface);
+    texts->addWidget(store);
+    QLabel* badge = makeBudgetLabel(installmentBadgeText(installment), 11, QFont::Medium, scheme.primary, card);
+    badge->setObjectName(QStringLiteral("installmentBadge"));
+    texts->addWidget(badge);
+    row->addLayout(texts, 1);
+    QLabel* amount = makeBudgetLabel(formatter.format(installmentWholeAmount(installment.amount)), 14, QFont::DemiBold,
+                                     scheme.onSurface, card);
+    amount->setObjectName(QStringLiteral("installmentAmount"));
+    row->addWidget(amount);
+    connect(card, &QAbstractButton::clicked, this, [onOpen, installment] { onOpen(installment); });
+    rows->addWidget(card);
+  }
+  layout->addWidget(panel);
+}
+
+}  // namespace brumelo

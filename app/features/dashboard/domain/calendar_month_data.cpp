@@ -1,0 +1,84 @@
+#include "features/dashboard/domain/calendar_month_data.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "core/calendar.h"
+#include "core/record_value.h"
+#include "features/budget/data/budget_repository.h"
+#include "features/expense/data/expense_repository.h"
+#include "features/fixed_expense/domain/fixed_expense_service.h"
+#include "features/statistics/domain/day_bounds.h"
+
+namespace brumelo {
+namespace {
+
+qint64 fixedTotalOrZero(FixedExpenseService* fixedExpenses) {
+  if (!fixedExpenses) return 0;
+  try {
+    const Result<qint64> total = fixedExpenses->getTotalActiveAmount();
+    return total.isSuccess() ? total.data() : 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
+// Each addition is rounded on its own, so two halves on one day make 1 and then 2.
+qint64 addRounded(qint64 sum, double amount) { return std::llround(static_cast<double>(sum) + amount); }
+
+}  // namespace
+
+QString CalendarDayData::toString() const {
+  return QStringLiteral("CalendarDayData(date: ") + record::text(date) + QStringLiteral(", livingSpent: ") +
+         record::text(livingSpent) + QStringLiteral(", totalSpent: ") + record::text(totalSpent) +
+         QStringLiteral(", dailyBudget: ") + record::text(dailyBudget) + QStringLiteral(", hasExpense: ") +
+         record::text(hasExpense) + QStringLiteral(")");
+}
+
+CalendarMonthData calculateCalendarMonth(BudgetRepository& budgets, FixedExpenseService* fixedExpenses,
+                                         ExpenseRepository& expenses, int year, int month, const QDate& today) {
+  const QDate first = calendar::normalizedDate(year, month, 1);
+  const Result<qint64> budget = budgets.getBudgetForMonth(first.year(), first.month());
+  if (budget.isFailure()) return {};
+  const qint64 available = std::max<qint64>(0, budget.data() - fixedTotalOrZero(fixedExpenses));
+  const int dayCount = first.daysInMonth();
+
+  const QDate last = first.addDays(dayCount - 1);
+  const Result<std::vector<ExpenseSpendingRow>> rows =
+      expenses.getSpendingByDateRange(calendar::startOfDay(first), calendar::startOfDay(last));
+  if (rows.isFailure()) return {};
+
+  struct DaySums {
+    qint64 living = 0;
+    qint64 total = 0;
+  };
+  std::vector<DaySums> sums(static_cast<std::size_t>(dayCount));
+  const DayBounds bounds(first, dayCount);
+  for (const ExpenseSpendingRow& row : rows.data()) {
+    const int index = bounds.indexOf(row.date);
+    if (index < 0) continue;
+    DaySums& day = sums[static_cast<std::size_t>(index)];
+    day.total = addRounded(day.total, row.exactAmount);
+    if (!row.isFixedExpense && !row.isExcludedFromBudget) day.living = addRounded(day.living, row.exactAmount);
+  }
+
+  CalendarMonthData data;
+  qint64 spentBefore = 0;
+  for (int i = 0; i < dayCount; ++i) {
+    const DaySums& day = sums[static_cast<std::size_t>(i)];
+    const QDate date = bounds.date(i);
+    const bool upToToday = date <= today;
+    if (!upToToday && day.total <= 0) continue;
+    CalendarDayData entry{bounds.start(i), day.living, day.total, 0, day.total > 0};
+    if (upToToday) {
+      const double share = static_cast<double>(available - spentBefore) / static_cast<double>(dayCount - i);
+      entry.dailyBudget = std::max<qint64>(0, std::llround(share));
+      spentBefore += day.living;
+    }
+    data.days.insert(entry.date, entry);
+  }
+  return data;
+}
+
+}  // namespace brumelo

@@ -1,0 +1,71 @@
+#include "features/dashboard/domain/dashboard_providers.h"
+
+#include "core/calendar.h"
+#include "core/clock.h"
+#include "core/error.h"
+#include "core/log.h"
+#include "core/log_categories.h"
+#include "features/budget/data/budget_repository_impl.h"
+#include "features/budget/domain/category_budget_service.h"
+#include "features/expense/data/expense_repository_provider.h"
+#include "features/fixed_expense/domain/fixed_expense_service.h"
+#include "services/category_service.h"
+
+namespace brumelo {
+
+const StateProvider<QDateTime> selectedMonthProvider{"selectedMonthProvider", [](Ref&) {
+                                                        return calendar::startOfDay(
+                                                            calendar::monthStart(systemClock()().date()));
+                                                      }};
+
+const FutureProvider<CalendarMonthData> calendarDataProvider{
+    "calendarDataProvider",
+    [](Ref& ref) -> QCoro::Task<CalendarMonthData> {
+      const QDate month = ref.watch(selectedMonthProvider).date();
+      const std::shared_ptr<ExpenseRepository> expenses = ref.watch(expenseRepositoryProvider);
+      const std::shared_ptr<BudgetRepository> budgets = ref.watch(budgetRepositoryProvider);
+      std::shared_ptr<FixedExpenseService> fixedExpenses;
+      try {
+        fixedExpenses = ref.read(fixedExpenseServiceProvider);
+      } catch (...) {
+        // No fixed total: the month's allowances count none.
+      }
+      co_return calculateCalendarMonth(*budgets, fixedExpenses.get(), *expenses, month.year(), month.month(),
+                                       systemClock()().date());
+    },
+    Lifetime::autoDispose};
+
+const FutureProvider<std::vector<CategorySpendingItem>> todayCategorySpendingProvider{
+    "todayCategorySpendingProvider",
+    [](Ref& ref) -> QCoro::Task<std::vector<CategorySpendingItem>> {
+      try {
+        const std::shared_ptr<ExpenseRepository> expenses = ref.watch(expenseRepositoryProvider);
+        const std::shared_ptr<CategoryService> categories = ref.read(categoryServiceProvider);
+        const QDateTime today = calendar::startOfDay(systemClock()().date());
+        const Result<std::vector<Expense>> rows = expenses->getByDateRange(today, today);
+        if (rows.isFailure()) co_return {};
+        co_return spendingByCategoryName(rows.data(), [&](const QString& id) { return categories->getNameSync(id); });
+      } catch (...) {
+        logLine(lcDashboard(),
+                QStringLiteral("[todayCategorySpendingProvider] Error: ") + errorText(std::current_exception()));
+        co_return {};
+      }
+    },
+    Lifetime::autoDispose};
+
+const FutureProvider<std::vector<CategoryBudgetEntity>> categoriesWithBudgetProvider{
+    "categoriesWithBudgetProvider",
+    [](Ref& ref) -> QCoro::Task<std::vector<CategoryBudgetEntity>> {
+      ref.watch(expenseRepositoryProvider);
+      try {
+        const std::shared_ptr<CategoryBudgetService> service = co_await watchFuture(ref, categoryBudgetServiceFutureProvider);
+        const QDate today = systemClock()().date();
+        const auto budgets = service->getCategoriesWithBudget(today.year(), today.month());
+        co_return budgets.isSuccess() ? budgets.data() : std::vector<CategoryBudgetEntity>{};
+      } catch (...) {
+        co_return {};
+      }
+    },
+    Lifetime::autoDispose};
+
+}  // namespace brumelo

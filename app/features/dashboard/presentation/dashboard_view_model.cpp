@@ -1,0 +1,166 @@
+#include "features/dashboard/presentation/dashboard_view_model.h"
+
+#include <QCoroTimer>
+#include <chrono>
+
+#include "core/async.h"
+#include "core/calendar.h"
+#include "core/error.h"
+#include "core/log.h"
+#include "core/log_categories.h"
+#include "core/overloaded.h"
+#include "core/providers/watch_or_empty.h"
+#include "features/budget/domain/daily_budget_service.h"
+#include "features/budget/domain/encouragement_messages.h"
+#include "features/budget/domain/month_transition_service.h"
+#include "features/budget/domain/smart_budget_recommendation_service.h"
+#include "features/challenge/domain/celebration_service.h"
+#include "features/challenge/domain/savings_calculator_service.h"
+#include "features/expense/data/expense_repository_provider.h"
+#include "features/fixed_expense/domain/fixed_expense_auto_registration_service.h"
+#include "services/crash_reporting_service.h"
+
+namespace brumelo {
+namespace {
+
+const QString kNoBudgetMessage = QStringLiteral("예산이 설정되지 않았습니다");
+
+QCoro::Task<> nextLoopTurn() { co_await QCoro::sleepFor(std::chrono::milliseconds(0)); }
+
+qint64 spentOrZero(const Result<qint64>& spent) { return spent.isSuccess() ? spent.data() : 0; }
+
+}  // namespace
+
+const StateHolderProvider<DashboardViewModel> dashboardViewModelProvider{
+    "dashboardViewModelProvider", [](Ref& ref) {
+      DashboardServices services;
+      services.monthTransition = watchOrEmpty(ref, monthTransitionServiceProvider);
+      services.celebration = watchOrEmpty(ref, celebrationServiceProvider);
+      services.savings = watchOrEmpty(ref, savingsCalculatorServiceProvider);
+      services.recommendation = watchOrEmpty(ref, smartBudgetRecommendationServiceProvider);
+      services.autoRegistration = watchOrEmpty(ref, fixedExpenseAutoRegistrationServiceProvider);
+      services.dailyBudget = ref.watch(dailyBudgetServiceProvider);
+      services.expenses = ref.watch(expenseRepositoryProvider);
+      services.crashReporting = watchOrEmpty(ref, crashReportingServiceProvider);
+      return std::make_shared<DashboardViewModel>(std::move(services));
+    }};
+
+DashboardViewModel::DashboardViewModel(DashboardServices services, Clock clock, StartGate gate)
+    : StateHolder<DashboardUiState>(DashboardUiState::loading()),
+      services_(std::move(services)),
+      clock_(std::move(clock)) {
+  runGuarded(load(gate ? std::move(gate) : StartGate(nextLoopTurn)));
+}
+
+QCoro::Task<> DashboardViewModel::load(StartGate gate) {
+  const auto alive = aliveWatch();
+  co_await gate();
+  // Replaced (the provider was invalidated) before it began: the new view model does the work.
+  if (expired(alive)) co_return;
+  runHousekeeping();
+  fetch();
+}
+
+void DashboardViewModel::runHousekeeping() {
+  if (services_.monthTransition) {
+    try {
+      (void)services_.monthTransition->checkAndHandleMonthTransition();
+    } catch (...) {
+      // The next load tries again; the figures of today do not depend on it.
+    }
+  }
+  if (services_.autoRegistration) {
+    QString failure;
+    try {
+      const Result<int> registered = services_.autoRegistration->registerMonthlyFixedExpenses();
+      if (registered.isFailure()) failure = registered.message();
+    } catch (...) {
+      failure = errorText(std::current_exception());
+    }
+    if (!failure.isNull()) logLine(lcDashboard(), QStringLiteral("고정지출 자동 등록 실패: ") + failure);
+  }
+}
+
+void DashboardViewModel::fetch() {
+  // Whatever throws ends in the error view, so the tab never stays on its spinner.
+  try {
+    if (!services_.dailyBudget || !services_.expenses) {
+      throw AppException(QStringLiteral("Dashboard services are not available"));
+    }
+    const qint64 today = spentOrZero(services_.expenses->getTodayLivingExpenseSpent());
+    const qint64 month = spentOrZero(services_.expenses->getCurrentMonthLivingExpenseSpent());
+    const Result<DailyBudgetEntity> result = services_.dailyBudget->calculateTodayBudget(month, today);
+    const bool monthlyExhausted = result.isSuccess() && result.data().remainingMonthlyBudget < 0;
+
+    std::optional<CelebrationEvent> celebration;
+    if (services_.celebration) {
+      const auto checked = services_.celebration->checkCelebration(monthlyExhausted);
+      if (checked.isSuccess()) celebration = checked.data();
+    }
+    std::optional<SavingsEntity> savings;
+    if (services_.savings) {
+      const auto computed = services_.savings->getCurrentMonthSavings();
+      if (computed.isSuccess()) savings = computed.data();
+    }
+    std::shared_ptr<const BudgetRecommendation> recommendation;
+    if (services_.recommendation) {
+      const auto suggested = services_.recommendation->getRecommendation();
+      if (suggested.isSuccess() && suggested.data()) {
+        recommendation = std::make_shared<const BudgetRecommendation>(*suggested.data());
+      }
+    }
+
+    DailyBudgetEntity entity;
+    if (result.isSuccess()) {
+      entity = result.data();
+    } else if (result.message() == kNoBudgetMessage) {
+      entity = noBudgetEntity(today, month);
+    } else {
+      if (services_.crashReporting) services_.crashReporting->recordFailure(result.message(), result.error());
+      setState(DashboardUiState::error(result.message()));
+      return;
+    }
+    setState(DashboardUiState::Loaded{
+        .dailyBudget = entity,
+        .encouragementMessage = EncouragementMessages::getMessage(entity),
+        .recoveryGuide = services_.dailyBudget->calculateRecoveryGuide(entity),
+        .selectedTabIndex = 0,
+        .celebrationEvent = celebration,
+        .savingsInfo = savings,
+        .budgetRecommendation = recommendation,
+    });
+  } catch (...) {
+    const std::exception_ptr error = std::current_exception();
+    if (services_.crashReporting) services_.crashReporting->recordFailure(errorText(error), error);
+    setState(DashboardUiState::error(errorText(error)));
+  }
+}
+
+DailyBudgetEntity DashboardViewModel::noBudgetEntity(qint64 todaySpent, qint64 monthSpent) const {
+  const QDateTime now = clock_();
+  const QDate date = now.date();
+  DailyBudgetEntity entity;
+  entity.date = now;
+  entity.spentToday = todaySpent;
+  entity.remainingBudget = -todaySpent;
+  entity.remainingMonthlyBudget = -monthSpent;
+  entity.remainingDays = date.daysInMonth() - date.day() + 1;
+  entity.monthlySpent = monthSpent;
+  return entity;
+}
+
+void DashboardViewModel::onIntent(const DashboardIntent& intent) {
+  std::visit(overloaded{
+                 [this](const dashboard::RefreshDashboard&) { fetch(); },
+                 [this](const dashboard::ChangeTab& change) {
+                   const auto* loaded = state().as<DashboardUiState::Loaded>();
+                   if (!loaded) return;
+                   DashboardUiState::Loaded next = *loaded;
+                   next.selectedTabIndex = change.index;
+                   setState(std::move(next));
+                 },
+             },
+             intent);
+}
+
+}  // namespace brumelo

@@ -1,0 +1,62 @@
+#include "features/dashboard/presentation/desktop_dashboard_wrapper.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "features/dashboard/presentation/budget_overview_panel.h"
+#include "features/dashboard/presentation/category_month_panel.h"
+#include "features/dashboard/presentation/dashboard_top_row.h"
+#include "features/dashboard/presentation/today_spending_chips.h"
+#include "theme/app_colors.h"
+
+namespace brumelo {
+
+DesktopDashboardWrapper::DesktopDashboardWrapper(ProviderContainer& container, Clock clock, QWidget* parent)
+    : QWidget(parent) {
+  setObjectName(QStringLiteral("DesktopDashboardWrapper"));
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* scroll = new QScrollArea(this);
+  scroll->setObjectName(QStringLiteral("dashboardScroll"));
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  outer->addWidget(scroll);
+
+  auto* page = new QWidget;
+  page->setObjectName(QStringLiteral("dashboardPage"));
+  auto* column = new QVBoxLayout(page);
+  column->setContentsMargins(24, 20, 24, 24);
+  column->setSpacing(16);
+
+  const QDate today = clock().date();
+  QLabel* dateLine = makeDashboardLabel(QStringLiteral("%1년 %2월 %3일").arg(today.year()).arg(today.month()).arg(today.day()),
+                                        13, QFont::Normal, AppColors::of(this).textSecondary(), page);
+  dateLine->setObjectName(QStringLiteral("dateLine"));
+  dateLine->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  column->addWidget(dateLine);
+
+  budgetPanel_ = new BudgetOverviewPanel(container, page);
+  categoryPanel_ = new CategoryMonthPanel(container, clock, page);
+  topRow_ = new DashboardTopRow(budgetPanel_, categoryPanel_, page);
+  column->addWidget(topRow_);
+
+  todayChips_ = new TodaySpendingChips(container, page);
+  column->addWidget(todayChips_);
+
+  // The yearly chart joins this panel later; until then it keeps its place and title.
+  auto* yearly = new DashboardCard(QString::number(today.year()) + QStringLiteral("년 월별 지출 추이"),
+                                   QStringLiteral("trending_up"), page);
+  yearly->setObjectName(QStringLiteral("yearlyTrendPanel"));
+  auto* chartPlace = new QWidget(yearly);
+  chartPlace->setObjectName(QStringLiteral("yearlyChartPlace"));
+  chartPlace->setMinimumHeight(240);
+  yearly->setContent(chartPlace);
+  column->addWidget(yearly);
+  column->addStretch(1);
+  scroll->setWidget(page);
+}
+
+}  // namespace brumelo

@@ -1,0 +1,34 @@
+#pragma once
+// The dashboard tab: a read-only overview on one scrolling page, in Korean whatever the interface
+// language. Top to bottom: today's date, the budget and category panels, today's spending per
+// category and the year's monthly trend.
+#include <QWidget>
+
+#include "core/clock.h"
+
+namespace brumelo {
+
+class BudgetOverviewPanel;
+class CategoryMonthPanel;
+class DashboardTopRow;
+class ProviderContainer;
+class TodaySpendingChips;
+
+class DesktopDashboardWrapper : public QWidget {
+  Q_OBJECT
+ public:
+  explicit DesktopDashboardWrapper(ProviderContainer& container, Clock clock = systemClock(), QWidget* parent = nullptr);
+
+  DashboardTopRow* topRow() const { return topRow_; }
+  BudgetOverviewPanel* budgetPanel() const { return budgetPanel_; }
+  CategoryMonthPanel* categoryPanel() const { return categoryPanel_; }
+  TodaySpendingChips* todayChips() const { return todayChips_; }
+
+ private:
+  DashboardTopRow* topRow_;
+  BudgetOverviewPanel* budgetPanel_;
+  CategoryMonthPanel* categoryPanel_;
+  TodaySpendingChips* todayChips_;
+};
+
+}  // namespace brumelo

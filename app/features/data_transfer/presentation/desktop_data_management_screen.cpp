@@ -1,0 +1,479 @@
+#include "features/data_transfer/presentation/desktop_data_management_screen.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "core/async.h"
+#include "core/platform/platform_interfaces.h"
+#include "core/platform/platform_services.h"
+#include "core/providers/provider_container.h"
+#include "data/data_providers.h"
+#include "data/database.h"
+#include "features/data_transfer/domain/data_export_service.h"
+#include "features/data_transfer/domain/universal_import_service.h"
+#include "features/data_transfer/presentation/data_tile.h"
+#include "features/expense/data/expense_repository_provider.h"
+#include "l10n/texts.h"
+#include "services/analytics_service.h"
+#include "services/category_service.h"
+#include "services/expense_data_version.h"
+#include "theme/app_colors.h"
+#include "theme/app_theme.h"
+#include "theme/style_role.h"
+#include "widgets/material_icons.h"
+
+namespace brumelo {
+
+namespace {
+
+using Kind = DataManagementMessageBar::Kind;
+
+constexpr int kMaxContentWidth = 700;
+const QString kXlsxFilter = QStringLiteral("Excel (*.xlsx)");
+
+QWidget* sectionHeader(const QString& icon, const QString& text, const QColor& color, QWidget* parent) {
+  auto* header = new QWidget(parent);
+  auto* row = new QHBoxLayout(header);
+  row->setContentsMargins(4, 16, 4, 4);
+  auto* iconLabel = new QLabel(header);
+  iconLabel->setPixmap(MaterialIcons::instance().pixmap(icon, color, 20));
+  auto* label = new QLabel(text, header);
+  label->setFont(AppTheme::font(14, QFont::DemiBold));
+  label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+  row->addWidget(iconLabel);
+  row->addWidget(label, 1);
+  return header;
+}
+
+QFrame* card(QWidget* parent, const QList<QWidget*>& tiles) {
+  auto* frame = new QFrame(parent);
+  setStyleRole(frame, StyleRole::card);
+  auto* column = new QVBoxLayout(frame);
+  column->setContentsMargins(0, 4, 0, 4);
+  column->setSpacing(0);
+  for (int i = 0; i < tiles.size(); ++i) {
+    if (i > 0) column->addWidget(makeDivider(frame));
+    column->addWidget(tiles[i]);
+  }
+  return frame;
+}
+
+void writeWorkbookFile(const QString& path, const QByteArray& bytes) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    throw AppException(QStringLiteral("FileSystemException: Cannot write file, path = '%1' (%2)").arg(path, file.errorString()));
+  }
+}
+
+bool koreanOrJapanese(const QWidget* context) { return AppLocalizations::of(context).language() != AppLanguage::en; }
+
+// A dialog over the screen with a title row (an optional icon), content and buttons.
+QDialog* makeDialog(QWidget* parent, const QString& icon, const QColor& iconColor, const QString& title) {
+  auto* dialog = new QDialog(parent);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setWindowTitle(title);
+  dialog->setObjectName(QStringLiteral("dataDialog"));
+  dialog->setMinimumWidth(360);
+  auto* column = new QVBoxLayout(dialog);
+  column->setContentsMargins(24, 20, 24, 16);
+  column->setSpacing(12);
+  auto* titleRow = new QHBoxLayout;
+  if (!icon.isEmpty()) {
+    auto* iconLabel = new QLabel(dialog);
+    iconLabel->setPixmap(MaterialIcons::instance().pixmap(icon, iconColor, 24));
+    titleRow->addWidget(iconLabel);
+  }
+  auto* titleLabel = new QLabel(title, dialog);
+  titleLabel->setObjectName(QStringLiteral("dataDialogTitle"));
+  titleLabel->setFont(AppTheme::font(17, QFont::DemiBold));
+  titleRow->addWidget(titleLabel, 1);
+  column->addLayout(titleRow);
+  return dialog;
+}
+
+QLabel* dialogText(QDialog* dialog, const QString& text, bool bold = false, const QColor& color = {}, int size = 14) {
+  auto* label = new QLabel(text, dialog);
+  label->setWordWrap(true);
+  label->setFont(AppTheme::font(size, bold ? QFont::DemiBold : QFont::Normal));
+  if (color.isValid()) label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+  static_cast<QVBoxLayout*>(dialog->layout())->addWidget(label);
+  return label;
+}
+
+// The dialog's button row, buttons in the order added, right-aligned.
+QHBoxLayout* dialogButtonRow(QDialog* dialog) {
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  static_cast<QVBoxLayout*>(dialog->layout())->addLayout(row);
+  return row;
+}
+
+QPushButton* dialogButton(QDialog* dialog, QHBoxLayout* row, const QString& text, const QColor& fill = {}) {
+  auto* button = new QPushButton(text, dialog);
+  button->setAutoDefault(false);
+  row->addWidget(button);
+  if (fill.isValid()) {
+    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; }").arg(fill.name()));
+  } else {
+    setStyleRole(button, StyleRole::textButton);
+  }
+  return button;
+}
+
+}  // namespace
+
+DesktopDataManagementScreen::DesktopDataManagementScreen(ProviderContainer& container, std::function<void()> onBack,
+                                                         QWidget* parent)
+    : QWidget(parent), container_(container) {
+  setObjectName(QStringLiteral("DesktopDataManagementScreen"));
+  const AppColors& colors = AppColors::of(this);
+  const QColor error = AppTheme::active().colorScheme().error;
+  const QColor primary = AppTheme::active().colorScheme().primary;
+
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(0);
+  auto* appBar = new QFrame(this);
+  setStyleRole(appBar, StyleRole::appBar);
+  auto* appBarRow = new QHBoxLayout(appBar);
+  appBarRow->setContentsMargins(onBack ? 8 : 24, 8, 24, 8);
+  if (onBack) {
+    auto* back = new QPushButton(appBar);
+    back->setObjectName(QStringLiteral("backButton"));
+    back->setIcon(MaterialIcons::instance().icon(QStringLiteral("arrow_back"), colors.textPrimary(), 24));
+    back->setIconSize(QSize(24, 24));
+    back->setFixedSize(40, 40);
+    back->setToolTip(tr3(this, "뒤로", "戻る", "Back"));
+    back->setAccessibleName(back->toolTip());
+    back->setShortcut(QKeySequence(Qt::Key_Escape));
+    setStyleRole(back, StyleRole::textButton);
+    connect(back, &QPushButton::clicked, this, [onBack = std::move(onBack)] { onBack(); });
+    appBarRow->addWidget(back);
+  }
+  auto* title = new QLabel(tr3(this, "데이터 관리", "データ管理", "Data Management"), appBar);
+  setStyleRole(title, StyleRole::appBarTitle);
+  appBarRow->addWidget(title);
+  outer->addWidget(appBar);
+
+  auto* scroll = new QScrollArea(this);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  auto* page = new QWidget(scroll);
+  auto* centring = new QHBoxLayout(page);
+  centring->setContentsMargins(24, 8, 24, 80);
+  auto* content = new QWidget(page);
+  content->setMaximumWidth(kMaxContentWidth);
+  centring->addStretch();
+  centring->addWidget(content, 100);
+  centring->addStretch();
+  auto* column = new QVBoxLayout(content);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(8);
+
+  statusBox_ = new QFrame(content);
+  statusBox_->setObjectName(QStringLiteral("dataStatusBox"));
+  statusBox_->setStyleSheet(QStringLiteral("QFrame#dataStatusBox { background: %1; border-radius: 12px; }")
+                                .arg(QColor(primary.red(), primary.green(), primary.blue(), 30).name(QColor::HexArgb)));
+  auto* statusRow = new QHBoxLayout(statusBox_);
+  statusRow->setContentsMargins(16, 12, 16, 12);
+  auto* spinner = new QProgressBar(statusBox_);
+  spinner->setRange(0, 0);
+  spinner->setTextVisible(false);
+  spinner->setFixedSize(48, 6);
+  spinner->setAccessibleName(tr3(this, "진행 중", "処理中", "In progress"));
+  statusLabel_ = new QLabel(statusBox_);
+  statusLabel_->setObjectName(QStringLiteral("dataStatusText"));
+  statusRow->addWidget(spinner);
+  statusRow->addWidget(statusLabel_, 1);
+  statusBox_->hide();
+  column->addWidget(statusBox_);
+
+  column->addWidget(sectionHeader(QStringLiteral("upload"), tr3(this, "데이터 가져오기", "データ取り込み", "Import Data"),
+                                  colors.textPrimary(), content));
+  templateTile_ = new DataTile(QStringLiteral("description"),
+                               tr3(this, "템플릿 다운로드", "テンプレートダウンロード", "Download Template"),
+                               tr3(this, "엑셀 양식 받아서 데이터 입력", "Excelテンプレートを取得してデータを入力",
+                                   "Get the Excel template to enter data"),
+                               QColor(), content);
+  importTile_ = new DataTile(QStringLiteral("file_upload"),
+                             tr3(this, "엑셀 파일 가져오기", "Excelファイル取り込み", "Import Excel File"),
+                             tr3(this, "작성한 템플릿 파일 가져오기", "作成したテンプレートファイルを取り込み",
+                                 "Import a completed template file"),
+                             QColor(), content);
+  column->addWidget(card(content, {templateTile_, importTile_}));
+
+  auto* tip = new QFrame(content);
+  tip->setObjectName(QStringLiteral("dataTipBox"));
+  const bool dark = colors.brightness() == Brightness::dark;
+  tip->setStyleSheet(QStringLiteral("QFrame#dataTipBox { background: %1; border: 1px solid %2; border-radius: 12px; }")
+                         .arg(dark ? QStringLiteral("#3D2E0A") : QStringLiteral("#FFF8E1"),
+                              dark ? QStringLiteral("#8A6A12") : QStringLiteral("#FFE082")));
+  const QColor amberText = dark ? QColor(0xFFD54F) : QColor(0x8D6E00);
+  auto* tipColumn = new QVBoxLayout(tip);
+  tipColumn->setContentsMargins(16, 12, 16, 12);
+  auto* tipHeading = new QHBoxLayout;
+  auto* bulb = new QLabel(tip);
+  bulb->setPixmap(MaterialIcons::instance().pixmap(QStringLiteral("lightbulb"), amberText, 20));
+  auto* tipTitle = new QLabel(tr3(this, "다른 가계부 앱에서 이전하기", "他の家計簿アプリから移行", "Migrate from another app"), tip);
+  tipTitle->setFont(AppTheme::font(14, QFont::DemiBold));
+  tipTitle->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(amberText.name()));
+  tipHeading->addWidget(bulb);
+  tipHeading->addWidget(tipTitle, 1);
+  tipColumn->addLayout(tipHeading);
+  auto* tipLines = new QLabel(
+      tr3(this, "1. 기존 앱에서 엑셀로 내보내기\n2. 템플릿 다운로드 후 데이터 복붙\n3. 엑셀 파일 가져오기",
+          "1. 既存のアプリからExcelで書き出す\n2. テンプレートをダウンロードしてデータを貼り付け\n3. Excelファイルをインポート",
+          "1. Export data from your old app as Excel\n2. Download the template and copy-paste data\n3. Import the Excel file"),
+      tip);
+  tipLines->setWordWrap(true);
+  tipLines->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(amberText.name()));
+  for (QLabel* l : {bulb, tipTitle}) l->setStyleSheet(l->styleSheet() + QStringLiteral("background: transparent; border: none;"));
+  tipColumn->addWidget(tipLines);
+  column->addWidget(tip);
+
+  column->addWidget(sectionHeader(QStringLiteral("download"), tr3(this, "데이터 내보내기", "データ書き出し", "Export Data"),
+                                  colors.textPrimary(), content));
+  exportTile_ = new DataTile(QStringLiteral("table_chart"),
+                             tr3(this, "엑셀 파일로 내보내기", "Excelファイルに書き出し", "Export to Excel"),
+                             tr3(this, "모든 지출 내역을 엑셀로 저장", "すべての支出履歴をExcelに保存",
+                                 "Save all expenses to an Excel file"),
+                             QColor(), content);
+  column->addWidget(card(content, {exportTile_}));
+
+  column->addWidget(sectionHeader(QStringLiteral("warning"), tr3(this, "위험 영역", "危険ゾーン", "Danger Zone"), error, content));
+  resetTile_ = new DataTile(QStringLiteral("delete_forever"),
+                            tr3(this, "지출 데이터 초기화", "支出データの初期化", "Reset Expense Data"),
+                            tr3(this, "모든 지출 내역을 삭제합니다", "すべての支出履歴を削除します", "Delete all expense records"),
+                            error, content);
+  QFrame* danger = card(content, {resetTile_});
+  danger->setObjectName(QStringLiteral("dataDangerCard"));
+  danger->setStyleSheet(QStringLiteral("QFrame#dataDangerCard { background: %1; border: 1px solid %2; }")
+                            .arg(QColor(error.red(), error.green(), error.blue(), 20).name(QColor::HexArgb),
+                                 QColor(error.red(), error.green(), error.blue(), 90).name(QColor::HexArgb)));
+  column->addWidget(danger);
+  column->addStretch();
+  scroll->setWidget(page);
+  outer->addWidget(scroll, 1);
+
+  messageBar_ = new DataManagementMessageBar(this);
+
+  connect(templateTile_, &QPushButton::clicked, this, [this] { runGuarded(downloadTemplate()); });
+  connect(importTile_, &QPushButton::clicked, this, [this] { runGuarded(importWorkbook()); });
+  connect(exportTile_, &QPushButton::clicked, this, [this] { runGuarded(exportWorkbook()); });
+  connect(resetTile_, &QPushButton::clicked, this, &DesktopDataManagementScreen::confirmReset);
+}
+
+void DesktopDataManagementScreen::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  placeMessageBar();
+}
+
+void DesktopDataManagementScreen::placeMessageBar() {
+  const int barWidth = std::min(width() - 48, 560);
+  messageBar_->setFixedWidth(barWidth);
+  messageBar_->adjustSize();
+  messageBar_->move((width() - barWidth) / 2, height() - messageBar_->height() - 16);
+}
+
+void DesktopDataManagementScreen::setStatus(const QString& text) {
+  busy_ = true;
+  statusMessage_ = text;
+  statusLabel_->setText(text);
+  statusBox_->show();
+  for (DataTile* tile : {templateTile_, importTile_, exportTile_, resetTile_}) tile->setEnabled(false);
+}
+
+void DesktopDataManagementScreen::clearStatus() {
+  busy_ = false;
+  statusMessage_.clear();
+  statusBox_->hide();
+  for (DataTile* tile : {templateTile_, importTile_, exportTile_, resetTile_}) tile->setEnabled(true);
+}
+
+void DesktopDataManagementScreen::showMessage(const QString& text, Kind kind) {
+  messageBar_->showMessage(text, kind);
+  placeMessageBar();
+}
+
+QStringList DesktopDataManagementScreen::categoryNames() {
+  QStringList names;
+  for (const Category& c : container_.read(categoryServiceProvider)->getCategories()) names << c.name;
+  return names;
+}
+
+void DesktopDataManagementScreen::refreshAllData() { notifyExpenseDataChanged(container_); }
+
+QCoro::Task<> DesktopDataManagementScreen::downloadTemplate() {
+  if (busy_) co_return;
+  QPointer<DesktopDataManagementScreen> self(this);
+  setStatus(tr3(this, "템플릿 생성 중...", "テンプレート作成中...", "Creating template..."));
+  const QString failure = tr3(this, "템플릿 생성 실패: ", "テンプレート作成失敗: ", "Template creation failed: ");
+  try {
+    const QStringList names = categoryNames();
+    UniversalImportService service(*container_.read(expenseRepositoryProvider), *container_.read(categoryServiceProvider),
+                                   container_.read(expenseDatabaseProvider)->database());
+    const QByteArray bytes =
+        service.generateTemplateBytes(ImportLocalizedStrings::of(AppLocalizations::of(this).language(), names));
+    auto dialogs = container_.read(platformServicesProvider)->get<FileDialogService>();
+    const QString title = koreanOrJapanese(this) ? QStringLiteral("템플릿 파일 저장") : QStringLiteral("Save template file");
+    const std::optional<QString> path = co_await dialogs->pickSavePath(title, QStringLiteral("brumelo_template.xlsx"), kXlsxFilter);
+    if (!self) co_return;
+    clearStatus();
+    if (!path) co_return;
+    writeWorkbookFile(*path, bytes);
+    showMessage(koreanOrJapanese(this) ? QStringLiteral("템플릿이 저장되었습니다") : QStringLiteral("Template saved"), Kind::info);
+  } catch (...) {
+    if (!self) co_return;
+    clearStatus();
+    showMessage(failure + errorText(std::current_exception()), Kind::error);
+  }
+}
+
+QCoro::Task<> DesktopDataManagementScreen::importWorkbook() {
+  if (busy_) co_return;
+  QPointer<DesktopDataManagementScreen> self(this);
+  const QString failure = tr3(this, "가져오기 오류: ", "取り込みエラー: ", "Import error: ");
+  try {
+    auto dialogs = container_.read(platformServicesProvider)->get<FileDialogService>();
+    const QStringList files = co_await dialogs->pickFiles(QString(), QStringLiteral("Excel (*.xls *.xlsx)"), false);
+    if (!self || files.isEmpty()) co_return;
+    setStatus(tr3(this, "데이터 가져오는 중...", "データ取り込み中...", "Importing data..."));
+    const QStringList names = categoryNames();
+    UniversalImportService service(*container_.read(expenseRepositoryProvider), *container_.read(categoryServiceProvider),
+                                   container_.read(expenseDatabaseProvider)->database());
+    const ImportResult result =
+        service.importFromXls(files.first(), ImportLocalizedStrings::of(AppLocalizations::of(this).language(), names));
+    container_.read(analyticsServiceProvider)->logImportData(static_cast<int>(result.rowErrors.size()), result.success);
+    clearStatus();
+    showImportResult(result);
+  } catch (...) {
+    if (!self) co_return;
+    clearStatus();
+    showMessage(failure + errorText(std::current_exception()), Kind::error);
+  }
+}
+
+void DesktopDataManagementScreen::showImportResult(const ImportResult& result) {
+  const QColor error = AppTheme::active().colorScheme().error;
+  QDialog* dialog = result.success
+                        ? makeDialog(this, QStringLiteral("check_circle"), QColor(0x22C55E),
+                                     tr3(this, "가져오기 완료", "取り込み完了", "Import complete"))
+                        : makeDialog(this, QStringLiteral("error"), error, tr3(this, "가져오기 실패", "取り込み失敗", "Import failed"));
+  dialog->setObjectName(QStringLiteral("importResultDialog"));
+  dialogText(dialog, result.summary());
+  if (!result.rowErrors.isEmpty()) {
+    dialogText(dialog, tr3(this, "오류:", "エラー:", "Error:"), true);
+    for (qsizetype i = 0; i < std::min<qsizetype>(5, result.rowErrors.size()); ++i) {
+      dialogText(dialog, QStringLiteral("• ") + result.rowErrors[i], false, {}, 12);
+    }
+    if (result.rowErrors.size() > 5) {
+      const QString n = QString::number(result.rowErrors.size() - 5);
+      dialogText(dialog, tr3(this, "... 외 " + n + "건", "... 他 " + n + "件", "... and " + n + " more"), false, {}, 12);
+    }
+  }
+  QPushButton* confirm = dialogButton(dialog, dialogButtonRow(dialog), tr3(this, "확인", "確認", "Confirm"));
+  confirm->setDefault(true);
+  const bool succeeded = result.success;
+  QPointer<DesktopDataManagementScreen> self(this);
+  connect(confirm, &QPushButton::clicked, dialog, [dialog, succeeded, self] {
+    dialog->accept();
+    if (succeeded && self) self->refreshAllData();
+  });
+  dialog->open();
+}
+
+QCoro::Task<> DesktopDataManagementScreen::exportWorkbook() {
+  if (busy_) co_return;
+  QPointer<DesktopDataManagementScreen> self(this);
+  setStatus(tr3(this, "데이터 내보내는 중...", "データ書き出し中...", "Exporting data..."));
+  const QString failure = tr3(this, "내보내기 실패: ", "書き出し失敗: ", "Export failed: ");
+  try {
+    DataExportService service(*container_.read(expenseRepositoryProvider), *container_.read(categoryServiceProvider));
+    const QByteArray bytes = service.exportToBytes(ExportLocalizedStrings::of(AppLocalizations::of(this).language()));
+    auto dialogs = container_.read(platformServicesProvider)->get<FileDialogService>();
+    const QString title = koreanOrJapanese(this) ? QStringLiteral("엑셀 파일 저장") : QStringLiteral("Save Excel file");
+    const std::optional<QString> path = co_await dialogs->pickSavePath(title, QStringLiteral("brumelo_export.xlsx"), kXlsxFilter);
+    if (!self) co_return;
+    clearStatus();
+    if (!path) co_return;
+    writeWorkbookFile(*path, bytes);
+    container_.read(analyticsServiceProvider)->logExportData();
+    showMessage(tr3(this, "내보내기 완료", "書き出し完了", "Export complete"), Kind::info);
+  } catch (...) {
+    if (!self) co_return;
+    clearStatus();
+    showMessage(failure + errorText(std::current_exception()), Kind::error);
+  }
+}
+
+void DesktopDataManagementScreen::confirmReset() {
+  if (busy_) return;
+  const QColor error = AppTheme::active().colorScheme().error;
+  QDialog* dialog = makeDialog(this, QStringLiteral("warning"), error,
+                               tr3(this, "지출 데이터 초기화", "支出データの初期化", "Reset Expense Data"));
+  dialog->setObjectName(QStringLiteral("resetFirstDialog"));
+  dialogText(dialog, tr3(this, "모든 지출 내역이 삭제됩니다.", "すべての支出履歴が削除されます。", "All expense records will be deleted."), true);
+  dialogText(dialog, QStringLiteral("• ") + tr3(this, "지출 기록", "支出記録", "Expense records"));
+  dialogText(dialog, QStringLiteral("• ") + tr3(this, "무지출 기록", "無支出記録", "No-spend records"));
+  dialogText(dialog, QStringLiteral("• ") + tr3(this, "월별 히스토리", "月別履歴", "Monthly history"));
+  dialogText(dialog, QStringLiteral("⚠️ ") + tr3(this, "이 작업은 되돌릴 수 없습니다!", "この操作は元に戻せません！", "This action cannot be undone!"),
+             true, error);
+  QHBoxLayout* buttons = dialogButtonRow(dialog);
+  QPushButton* cancel = dialogButton(dialog, buttons, tr3(this, "취소", "キャンセル", "Cancel"));
+  QPushButton* next = dialogButton(dialog, buttons, tr3(this, "계속", "続ける", "Continue"), error);
+  next->setObjectName(QStringLiteral("resetContinue"));
+  cancel->setDefault(true);
+  connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+  connect(next, &QPushButton::clicked, this, [this, dialog] {
+    dialog->accept();
+    confirmResetAgain();
+  });
+  dialog->open();
+}
+
+void DesktopDataManagementScreen::confirmResetAgain() {
+  const QColor error = AppTheme::active().colorScheme().error;
+  QDialog* dialog = makeDialog(this, QString(), QColor(), tr3(this, "정말 삭제하시겠습니까?", "本当に削除しますか？", "Are you sure?"));
+  dialog->setObjectName(QStringLiteral("resetSecondDialog"));
+  dialogText(dialog, tr3(this, "마지막 확인입니다.\n삭제된 데이터는 복구할 수 없습니다.", "最終確認です。\n削除したデータは元に戻せません。",
+                         "Final confirmation.\nDeleted data cannot be recovered."));
+  QHBoxLayout* buttons = dialogButtonRow(dialog);
+  QPushButton* cancel = dialogButton(dialog, buttons, tr3(this, "취소", "キャンセル", "Cancel"));
+  QPushButton* remove = dialogButton(dialog, buttons, tr3(this, "삭제", "削除", "Delete"), error);
+  remove->setObjectName(QStringLiteral("resetDelete"));
+  cancel->setDefault(true);
+  connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+  connect(remove, &QPushButton::clicked, this, [this, dialog] {
+    dialog->accept();
+    resetData();
+  });
+  dialog->open();
+}
+
+void DesktopDataManagementScreen::resetData() {
+  setStatus(tr3(this, "데이터 삭제 중...", "データ削除中...", "Deleting data..."));
+  try {
+    Database& db = container_.read(expenseDatabaseProvider)->database();
+    // All five or none: a failure part-way must not leave a half-reset ledger.
+    Transaction transaction(db);
+    for (const char* table : {"expenses", "no_spend_days", "monthly_budget_history", "streak_history", "user_stats"}) {
+      db.execute(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+    }
+    transaction.commit();
+    refreshAllData();
+    clearStatus();
+    showMessage(tr3(this, "지출 데이터가 초기화되었습니다", "支出データが初期化されました", "Expense data has been reset"),
+                Kind::success);
+  } catch (...) {
+    clearStatus();
+    showMessage(tr3(this, "초기화 실패: ", "初期化失敗: ", "Reset failed: ") + errorText(std::current_exception()), Kind::error);
+  }
+}
+
+}  // namespace brumelo

@@ -1,0 +1,155 @@
+#pragma once
+// The one screen through which a single expense is added (no id), looked at (a view id; the form
+// is read-only until a click on a field starts editing) or changed (an edit id). It draws the
+// entry view model's state, turns each input into an intent, runs the save with its duplicate
+// check, the deletes and the early payoff, and closes through `close` with true only when it
+// changed something (false when the user leaves, nothing from the error view).
+//
+// Keyboard: Tab follows the layout; Enter in the amount or store field and Ctrl+S save; Esc
+// closes an open dialog, else leaves the screen.
+#include <QCoroTask>
+#include <QDateTime>
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "core/clock.h"
+#include "core/providers/provider_container.h"
+#include "features/expense_entry/presentation/expense_entry_intent.h"
+#include "features/expense_entry/presentation/expense_entry_ui_state.h"
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+class QVBoxLayout;
+
+namespace brumelo {
+
+class CurrencyFormatter;
+class EntryDialog;
+class ExpenseEntryViewModel;
+
+struct ExpenseEntryScreenArguments {
+  std::optional<qint64> editExpenseId;  // edit mode
+  std::optional<qint64> viewExpenseId;  // view mode
+  std::optional<QVariant> parsedData;   // an expense read from a receipt (filled by the receipt flow)
+  std::optional<QString> imagePath;     // a receipt image shown beside the form
+  std::optional<QDateTime> date;        // the day a new expense starts on
+};
+
+class DesktopExpenseEntryScreen : public QWidget {
+  Q_OBJECT
+
+ public:
+  using CloseAction = std::function<void(QVariant result)>;
+
+  DesktopExpenseEntryScreen(ProviderContainer& container, ExpenseEntryScreenArguments arguments, CloseAction close,
+                            Clock clock = systemClock(), QWidget* parent = nullptr);
+
+  bool isReadOnly() const { return arguments_.viewExpenseId && !isEditing_; }
+  const ExpenseEntryScreenArguments& arguments() const { return arguments_; }
+
+  // The save button's action; Enter and Ctrl+S take the same way. A tap while a save (its
+  // duplicate check and warning included) is running is ignored.
+  QCoro::Task<> onSaveTapped();
+
+  // The date text of the field button: today, yesterday, else yyyy-MM-dd.
+  static QString formatDate(const QDateTime& date, const QDate& today, const QWidget* context);
+
+ private:
+  using State = ExpenseEntryUiState;
+  using Ready = ExpenseEntryUiState::Ready;
+
+  ExpenseEntryViewModel& viewModel() const;
+  const Ready* currentReady() const;
+  void send(ExpenseEntryIntent intent);
+  void closeWith(QVariant result);
+
+  void buildAppBar(QVBoxLayout* root);
+  QWidget* buildFormPage();
+  QWidget* buildFormCard();
+  QWidget* labelled(const QString& label, QWidget* field, QWidget* buddy);
+
+  void onState(const State* previous, const State& next);
+  void render(const State& state);
+  void renderReady(const Ready& form);
+  void renderInstallment(const Ready& form);
+  void renderItems(const Ready& form);
+  void updateActions();
+  bool saveEnabled(const Ready& form) const;
+  void onSaved(const ExpenseEntryUiState::Saved& saved);
+
+  void startEditing(QWidget* focus = nullptr);
+  void showDatePicker();
+  void onInstallmentChip();
+  void showInstallmentPicker();
+  void showEditBlocked();
+  void showDeleteFlow();
+  void deleteExpense();
+  void deleteInstallmentGroup(const QString& groupId);
+  void skipMonthAndDelete(const QString& fixedExpenseId);
+  void deleteExpenseAndFixedExpense(const QString& fixedExpenseId);
+  void handleEarlyPayoff();
+  void completeEarlyPayoff();
+  // Runs a delete or payoff with the delete and view-mode save buttons disabled; an error that
+  // escapes is shown in red.
+  void runProcessing(const std::function<void()>& work);
+  std::optional<qint64> shownExpenseId() const;
+  CurrencyFormatter formatter() const;
+  void showFailure(const QString& message);
+  void showSuccess(const QString& message);
+
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+  ProviderContainer& container_;
+  ExpenseEntryScreenArguments arguments_;
+  CloseAction close_;
+  Clock clock_;
+  bool isEditMode_ = false;
+  bool isViewMode_ = false;
+  bool isEditing_ = false;
+  bool isInitialized_ = false;
+  bool initialDateApplied_ = false;
+  bool isProcessing_ = false;
+  bool saveRunning_ = false;
+  bool closed_ = false;
+  QPointer<EntryDialog> budgetExclusionDialog_;
+
+  QLabel* title_ = nullptr;
+  QPushButton* deleteButton_ = nullptr;
+  QPushButton* saveButton_ = nullptr;
+  QStackedWidget* pages_ = nullptr;
+  QLabel* errorText_ = nullptr;
+  QPushButton* dateButton_ = nullptr;
+  QComboBox* category_ = nullptr;
+  QLineEdit* amount_ = nullptr;
+  QLabel* currencySuffix_ = nullptr;
+  QPushButton* installmentChip_ = nullptr;
+  QLabel* paidOffBadge_ = nullptr;
+  QWidget* installmentLine_ = nullptr;
+  QLabel* installmentSummary_ = nullptr;
+  QLabel* paidOffAt_ = nullptr;
+  QPushButton* payOffChip_ = nullptr;
+  QLineEdit* store_ = nullptr;
+  QPlainTextEdit* memo_ = nullptr;
+  QCheckBox* fixedExpense_ = nullptr;
+  QLabel* fixedExpenseSubtitle_ = nullptr;
+  QCheckBox* excluded_ = nullptr;
+  QLabel* excludedSubtitle_ = nullptr;
+  QFrame* itemsCard_ = nullptr;
+  QVBoxLayout* itemRows_ = nullptr;
+  QFrame* errorBox_ = nullptr;
+  QLabel* errorBoxText_ = nullptr;
+  QStringList categoryIds_;
+};
+
+}  // namespace brumelo

@@ -1,0 +1,86 @@
+#pragma once
+// The frame of the entry screen's dialogs: a modal card laid over the whole window on a dimmed
+// backdrop. It is a QDialog inside the window rather than a separate window, so a click beside the
+// card can close it, the screenshot of the window shows it, and it dies with the window.
+//
+//   auto* dialog = new EntryDialog(screen, EntryDialog::Outside::closes);
+//   dialog->setTitle(tr3(...));
+//   dialog->body()->addWidget(label);
+//   dialog->addButton(tr3("취소", ...), EntryDialog::Button::text);        // closes
+//   dialog->addButton(tr3("삭제", ...), EntryDialog::Button::danger, del);  // closes, then runs del
+//   dialog->open();
+//
+// A button always closes the dialog first and then runs its action, so an action may open the
+// next dialog. Esc and a click beside the card close it without an action unless told otherwise.
+// The dialog deletes itself once closed; `settled` follows the close and the action.
+#include <QColor>
+#include <QDialog>
+#include <QString>
+#include <functional>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+class QHBoxLayout;
+
+namespace brumelo {
+
+class EntryDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  enum class Outside { closes, ignored };
+  enum class Button { text, filled, danger, outlinedDanger, green, blue };
+
+  EntryDialog(QWidget* context, Outside outside);
+
+  // A large icon centred above the title.
+  void setHeaderIcon(const QString& iconName, const QColor& color);
+  // The title, after a small icon when one is named.
+  void setTitle(const QString& title, const QString& iconName = {}, const QColor& iconColor = {});
+  QVBoxLayout* body() const { return body_; }
+  // Buttons go in one row at the right, or one under another at full width when stacked.
+  void setButtonsStacked(bool stacked);
+  QPushButton* addButton(const QString& text, Button kind, std::function<void()> action = {},
+                         const QString& iconName = {});
+  // Adds a caption under the last button (stacked buttons only).
+  void addButtonCaption(const QString& text);
+  // What Esc does instead of closing without an action; an empty function makes Esc do nothing.
+  void setEscapeAction(std::function<void()> action);
+
+  QFrame* card() const { return card_; }
+  QString titleText() const;
+
+  // The label with user text shown as plain text, word-wrapped.
+  static QLabel* plainLabel(const QString& text, QWidget* parent = nullptr);
+
+ signals:
+  // After the dialog has closed and the chosen action, if any, has run.
+  void settled();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void fitToWindow();
+
+  Outside outside_;
+  QFrame* card_ = nullptr;
+  QVBoxLayout* column_ = nullptr;
+  QVBoxLayout* header_ = nullptr;
+  QVBoxLayout* body_ = nullptr;
+  QVBoxLayout* stackedButtons_ = nullptr;
+  QHBoxLayout* rowButtons_ = nullptr;
+  QLabel* title_ = nullptr;
+  bool stacked_ = false;
+  bool escapeOverridden_ = false;
+  std::function<void()> escapeAction_;
+};
+
+}  // namespace brumelo

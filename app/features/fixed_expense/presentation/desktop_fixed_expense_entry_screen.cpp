@@ -1,0 +1,365 @@
+#include "features/fixed_expense/presentation/desktop_fixed_expense_entry_screen.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "core/async.h"
+#include "core/overloaded.h"
+#include "features/fixed_expense/presentation/day_picker_field.h"
+#include "features/fixed_expense/presentation/fixed_expense_entry_view_model.h"
+#include "features/fixed_expense/presentation/fixed_expense_refresh.h"
+#include "features/fixed_expense/presentation/fixed_expense_settings_view_model.h"
+#include "l10n/texts.h"
+#include "theme/app_colors.h"
+#include "theme/app_theme.h"
+#include "theme/style_role.h"
+#include "widgets/category_icon.h"
+#include "widgets/material_icons.h"
+#include "widgets/message_bar.h"
+#include "widgets/page_chrome.h"
+
+namespace brumelo {
+
+namespace fe = fixed_expense_entry;
+
+namespace {
+
+constexpr int kFormMaxWidth = 700;
+enum EntryPage { kLoadingPage = 0, kErrorPage = 1, kFormPage = 2 };
+
+QLabel* entryFieldLabel(const QString& text, QWidget* buddy, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setBuddy(buddy);
+  label->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 600; color: %1;")
+                           .arg(cssColor(AppColors::of(parent).textTertiary())));
+  buddy->setAccessibleName(text);
+  return label;
+}
+
+}  // namespace
+
+DesktopFixedExpenseEntryScreen::DesktopFixedExpenseEntryScreen(ProviderContainer& container,
+                                                               std::optional<QString> fixedExpenseId, Close close,
+                                                               FixedExpenseDeleteConfirmation confirmDelete,
+                                                               QWidget* parent)
+    : QWidget(parent),
+      container_(container),
+      fixedExpenseId_(std::move(fixedExpenseId)),
+      close_(std::move(close)),
+      confirmDelete_(std::move(confirmDelete)) {
+  setObjectName(QStringLiteral("DesktopFixedExpenseEntryScreen"));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+
+  PageAppBar bar = makeAppBar(this, QStringLiteral("close"), QStringLiteral("closeButton"),
+                              tr3(this, "닫기", "閉じる", "Close"),
+                              isEditMode() ? tr3(this, "고정지출 수정", "固定費修正", "Edit Fixed Expense")
+                                           : tr3(this, "고정지출 등록", "固定費登録", "Add Fixed Expense"),
+                              [this] { closeScreen(); });
+  title_ = bar.title;
+  title_->setObjectName(QStringLiteral("entryTitle"));
+  if (isEditMode()) {
+    delete_ = makeIconButton(QStringLiteral("delete_outline"), AppTheme::active().colorScheme().error,
+                             tr3(this, "삭제", "削除", "Delete"), bar.bar);
+    delete_->setObjectName(QStringLiteral("deleteButton"));
+    connect(delete_, &QPushButton::clicked, this, [this] { runGuarded(deleteWithConfirmation()); });
+    bar.layout->addWidget(delete_);
+  }
+  layout->addWidget(bar.bar);
+
+  body_ = new QStackedWidget(this);
+  body_->addWidget(makeBusyView(body_));
+  body_->addWidget(buildErrorView());
+  body_->addWidget(buildForm());
+  layout->addWidget(body_, 1);
+
+  subscription_ = container_.listen(
+      fixedExpenseEntryViewModelProvider, [this](const FixedExpenseEntryUiState*, const FixedExpenseEntryUiState& next) {
+        render(next);
+      });
+  render(container_.read(fixedExpenseEntryViewModelProvider));
+  if (fixedExpenseId_) viewModel().onIntent(fe::LoadFixedExpenseForEdit{*fixedExpenseId_});
+}
+
+FixedExpenseEntryViewModel& DesktopFixedExpenseEntryScreen::viewModel() const {
+  return container_.read(fixedExpenseEntryViewModelProvider.notifier);
+}
+
+QWidget* DesktopFixedExpenseEntryScreen::buildErrorView() {
+  PageErrorView error = makeErrorView(body_);
+  errorMessage_ = error.message;
+  errorMessage_->setObjectName(QStringLiteral("entryErrorMessage"));
+  connect(error.retry, &QPushButton::clicked, this, &DesktopFixedExpenseEntryScreen::retry);
+  return error.view;
+}
+
+QWidget* DesktopFixedExpenseEntryScreen::buildForm() {
+  auto* scroll = new QScrollArea(body_);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  auto* page = new QWidget(scroll);
+  auto* pageLayout = new QHBoxLayout(page);
+  pageLayout->setContentsMargins(24, 16, 24, 24);
+  auto* column = new QWidget(page);
+  column->setMaximumWidth(kFormMaxWidth);
+  pageLayout->addWidget(column);
+  auto* layout = new QVBoxLayout(column);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(16);
+
+  auto* card = new QFrame(column);
+  setStyleRole(card, StyleRole::card);
+  auto* form = new QVBoxLayout(card);
+  form->setContentsMargins(20, 20, 20, 20);
+  form->setSpacing(8);
+  const auto addField = [&](const QString& label, QWidget* field) {
+    form->addWidget(entryFieldLabel(label, field, card));
+    form->addWidget(field);
+    form->addSpacing(8);
+  };
+
+  day_ = new DayPickerField(1, [this](int day) {
+    markChanged();
+    viewModel().onIntent(fe::SelectPaymentDay{day});
+  }, card);
+  addField(tr3(this, "결제일", "支払日", "Payment day"), day_);
+
+  category_ = new QComboBox(card);
+  category_->setObjectName(QStringLiteral("categoryBox"));
+  category_->setPlaceholderText(tr3(this, "선택 (필수)", "選択（必須）", "Select (required)"));
+  category_->setMinimumHeight(44);
+  category_->setIconSize(QSize(18, 18));
+  connect(category_, &QComboBox::activated, this, [this](int index) {
+    markChanged();
+    viewModel().onIntent(fe::SelectCategory{category_->itemData(index).toString()});
+  });
+  addField(tr3(this, "카테고리", "カテゴリー", "Category"), category_);
+
+  auto* amountBox = new QFrame(card);
+  amountBox->setObjectName(QStringLiteral("amountBox"));
+  auto* amountLayout = new QHBoxLayout(amountBox);
+  amountLayout->setContentsMargins(0, 0, 0, 0);
+  amountLayout->setSpacing(4);
+  // The prefix is the won sign whatever currency is selected.
+  auto* prefix = new QLabel(QStringLiteral("₩ "), amountBox);
+  prefix->setObjectName(QStringLiteral("amountPrefix"));
+  amount_ = new QLineEdit(amountBox);
+  amount_->setObjectName(QStringLiteral("amountEdit"));
+  amount_->setPlaceholderText(QStringLiteral("0"));
+  amount_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+  amount_->setMinimumHeight(44);
+  amountLayout->addWidget(prefix);
+  amountLayout->addWidget(amount_, 1);
+  connect(amount_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    markChanged();
+    viewModel().onIntent(fe::UpdateAmount{fixedExpenseAmountFromText(text)});
+  });
+  form->addWidget(entryFieldLabel(tr3(this, "금액", "金額", "Amount"), amount_, card));
+  form->addWidget(amountBox);
+  form->addSpacing(8);
+
+  name_ = new QLineEdit(card);
+  name_->setObjectName(QStringLiteral("nameEdit"));
+  name_->setPlaceholderText(tr3(this, "예: 넷플릭스, 월세", "例：Netflix、家賃", "e.g., Netflix, Rent"));
+  name_->setMinimumHeight(44);
+  connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    markChanged();
+    viewModel().onIntent(fe::UpdateName{text});
+  });
+  addField(tr3(this, "이름", "名前", "Name"), name_);
+
+  memo_ = new QLineEdit(card);
+  memo_->setObjectName(QStringLiteral("memoEdit"));
+  memo_->setPlaceholderText(tr3(this, "메모 (선택)", "メモ（任意）", "Memo (optional)"));
+  memo_->setMinimumHeight(44);
+  connect(memo_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    markChanged();
+    viewModel().onIntent(fe::UpdateMemo{text});
+  });
+  addField(tr3(this, "메모", "メモ", "Memo"), memo_);
+
+  excluded_ = new QCheckBox(tr3(this, "지출제외", "支出除外", "Exclude from total"), card);
+  excluded_->setObjectName(QStringLiteral("exclusionBox"));
+  connect(excluded_, &QCheckBox::clicked, this, [this](bool checked) {
+    markChanged();
+    viewModel().onIntent(fe::ToggleBudgetExclusion{checked});
+  });
+  form->addWidget(excluded_);
+  excludedNote_ = new QLabel(tr3(this, "지출 합계에서 제외됩니다", "支出合計から除外されます", "Excluded from spending total"), card);
+  excludedNote_->setObjectName(QStringLiteral("exclusionNote"));
+  excludedNote_->setStyleSheet(
+      QStringLiteral("font-size: 12px; color: %1;").arg(cssColor(AppColors::of(this).textSecondary())));
+  form->addWidget(excludedNote_);
+  layout->addWidget(card);
+
+  errorBox_ = new QFrame(column);
+  errorBox_->setObjectName(QStringLiteral("errorBox"));
+  const QColor error = AppTheme::active().colorScheme().error;
+  QColor errorFill = error;
+  errorFill.setAlphaF(0.1);
+  errorBox_->setStyleSheet(QStringLiteral("#errorBox { background: %1; border-radius: 8px; }").arg(cssColor(errorFill)));
+  auto* errorLayout = new QHBoxLayout(errorBox_);
+  errorLayout->setContentsMargins(12, 10, 12, 10);
+  auto* errorIcon = new QLabel(errorBox_);
+  errorIcon->setPixmap(MaterialIcons::instance().pixmap(QStringLiteral("error_outline"), error, 20, devicePixelRatioF()));
+  errorLayout->addWidget(errorIcon);
+  errorText_ = new QLabel(errorBox_);
+  errorText_->setObjectName(QStringLiteral("errorText"));
+  errorText_->setTextFormat(Qt::PlainText);
+  errorText_->setWordWrap(true);
+  errorText_->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(error)));
+  errorLayout->addWidget(errorText_, 1);
+  errorBox_->hide();
+  layout->addWidget(errorBox_);
+
+  save_ = new QPushButton(isEditMode() ? tr3(this, "수정하기", "修正する", "Edit") : tr3(this, "저장하기", "保存する", "Save"),
+                          column);
+  save_->setObjectName(QStringLiteral("saveButton"));
+  save_->setFixedHeight(52);
+  connect(save_, &QPushButton::clicked, this, &DesktopFixedExpenseEntryScreen::save);
+  layout->addWidget(save_);
+  layout->addStretch();
+
+  // Enter in a text field saves, as the button would.
+  for (QLineEdit* edit : {amount_, name_, memo_}) connect(edit, &QLineEdit::returnPressed, this, &DesktopFixedExpenseEntryScreen::save);
+  setTabOrder(day_, category_);
+  setTabOrder(category_, amount_);
+  setTabOrder(amount_, name_);
+  setTabOrder(name_, memo_);
+  setTabOrder(memo_, excluded_);
+  setTabOrder(excluded_, save_);
+
+  scroll->setWidget(page);
+  return scroll;
+}
+
+void DesktopFixedExpenseEntryScreen::render(const FixedExpenseEntryUiState& state) {
+  if (closed_) return;
+  std::visit(overloaded{
+                 [&](const fe::Loading&) { body_->setCurrentIndex(kLoadingPage); },
+                 [&](const fe::Saved&) {
+                   body_->setCurrentIndex(kLoadingPage);
+                   onSaved();
+                 },
+                 [&](const fe::Error& e) {
+                   errorMessage_->setText(e.message);
+                   body_->setCurrentIndex(kErrorPage);
+                 },
+                 [&](const fe::Ready& form) { renderReady(form); },
+             },
+             state);
+}
+
+void DesktopFixedExpenseEntryScreen::renderReady(const fe::Ready& form) {
+  // The text fields are filled once, from the blank form in add mode or from the loaded record in
+  // edit mode; after that they hold what the user types.
+  if (!filled_ && (!isEditMode() || form.editingFixedExpenseId)) {
+    fillFields(form);
+    filled_ = true;
+  }
+  fillCategories(form);
+  day_->setSelectedDay(form.paymentDay);
+  excluded_->setChecked(form.isExcludedFromBudget);
+  excludedNote_->setVisible(form.isExcludedFromBudget);
+  errorBox_->setVisible(form.errorMessage.has_value());
+  errorText_->setText(form.errorMessage.value_or(QString()));
+  save_->setEnabled(form.canSave() && !form.isSaving);
+  body_->setCurrentIndex(kFormPage);
+}
+
+void DesktopFixedExpenseEntryScreen::fillFields(const fe::Ready& form) {
+  name_->setText(form.name);
+  memo_->setText(form.memo.value_or(QString()));
+  amount_->setText(form.amount < 1 ? QString() : QString::number(form.amount));
+}
+
+void DesktopFixedExpenseEntryScreen::fillCategories(const fe::Ready& form) {
+  const QSignalBlocker blocker(category_);
+  if (category_->count() != static_cast<int>(form.categories.size())) {
+    category_->clear();
+    for (const Category& c : form.categories) category_->addItem(CategoryIcon::icon(c.emoji, 18), c.name, c.id);
+  } else {
+    for (int i = 0; i < category_->count(); ++i) {
+      const Category& c = form.categories[static_cast<size_t>(i)];
+      category_->setItemText(i, c.name);
+      category_->setItemData(i, c.id);
+      category_->setItemIcon(i, CategoryIcon::icon(c.emoji, 18));
+    }
+  }
+  category_->setCurrentIndex(form.categoryId ? category_->findData(*form.categoryId) : -1);
+}
+
+void DesktopFixedExpenseEntryScreen::save() {
+  const auto* form = std::get_if<fe::Ready>(&viewModel().state());
+  if (!form || !form->canSave() || form->isSaving) return;
+  if (isEditMode()) {
+    viewModel().onIntent(fe::UpdateFixedExpense{});
+  } else {
+    viewModel().onIntent(fe::SaveFixedExpense{});
+  }
+}
+
+void DesktopFixedExpenseEntryScreen::retry() {
+  if (fixedExpenseId_) {
+    viewModel().onIntent(fe::LoadFixedExpenseForEdit{*fixedExpenseId_});
+  } else {
+    viewModel().onIntent(fe::ReloadCategories{});
+  }
+}
+
+void DesktopFixedExpenseEntryScreen::onSaved() {
+  closed_ = true;
+  container_.invalidate(fixedExpenseSettingsViewModelProvider);
+  refreshAfterFixedExpenseChange(container_);
+  MessageBar::show(this,
+                   isEditMode() ? tr3(this, "고정지출이 수정되었습니다", "固定費が修正されました", "Fixed expense updated")
+                                : tr3(this, "고정지출이 등록되었습니다", "固定費が登録されました", "Fixed expense registered"),
+                   MessageBar::Kind::success);
+  if (close_) close_(true);
+}
+
+void DesktopFixedExpenseEntryScreen::closeScreen() {
+  if (closed_) return;
+  closed_ = true;
+  if (close_) close_(changed_);
+}
+
+QCoro::Task<> DesktopFixedExpenseEntryScreen::deleteWithConfirmation() {
+  if (!fixedExpenseId_ || closed_) co_return;
+  const auto* form = std::get_if<fe::Ready>(&viewModel().state());
+  const QString name = form ? form->name : tr3(this, "고정지출", "固定費", "Fixed Expense");
+  QPointer<DesktopFixedExpenseEntryScreen> self(this);
+  const std::optional<bool> confirmed = co_await confirmDelete_(this, name);
+  if (!self || confirmed != true || closed_) co_return;
+  // The settings list deletes, so that it shows the list without the fixed expense when this
+  // screen closes; the screen waits for the outcome and reports it.
+  const Result<Unit> deleted = container_.read(fixedExpenseSettingsViewModelProvider.notifier).deleteFixedExpense(*fixedExpenseId_);
+  if (deleted.isFailure()) {
+    MessageBar::show(this, deleted.message(), MessageBar::Kind::failure);
+    co_return;
+  }
+  closed_ = true;
+  refreshAfterFixedExpenseChange(container_);
+  MessageBar::show(this, tr3(this, "고정지출이 삭제되었습니다", "固定費が削除されました", "Fixed expense deleted"),
+                   MessageBar::Kind::success);
+  if (close_) close_(true);
+}
+
+void DesktopFixedExpenseEntryScreen::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    closeScreen();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+}  // namespace brumelo

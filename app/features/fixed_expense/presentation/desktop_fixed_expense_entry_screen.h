@@ -1,0 +1,98 @@
+#pragma once
+// The screen that adds a fixed expense or, given an id, edits or deletes one. It closes through
+// `close` with true after a save, an update or a deletion, and otherwise (the close button, Esc)
+// with whether any field was edited.
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "core/providers/provider_container.h"
+#include "features/fixed_expense/presentation/fixed_expense_delete_dialog.h"
+#include "features/fixed_expense/presentation/fixed_expense_entry_ui_state.h"
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+
+namespace brumelo {
+
+class DayPickerField;
+class FixedExpenseEntryViewModel;
+
+class DesktopFixedExpenseEntryScreen : public QWidget {
+  Q_OBJECT
+
+ public:
+  using Close = std::function<void(bool result)>;
+
+  DesktopFixedExpenseEntryScreen(ProviderContainer& container, std::optional<QString> fixedExpenseId, Close close,
+                                 FixedExpenseDeleteConfirmation confirmDelete = FixedExpenseDeleteDialog::show,
+                                 QWidget* parent = nullptr);
+
+  bool isEditMode() const { return fixedExpenseId_.has_value(); }
+  bool hasChanges() const { return changed_; }
+
+  // Closes with the changed flag, as the close button does.
+  void closeScreen();
+  // Asks, then deletes through the settings list; answers when done.
+  QCoro::Task<> deleteWithConfirmation();
+
+  QLabel* titleLabel() const { return title_; }
+  QPushButton* deleteButton() const { return delete_; }
+  QPushButton* saveButton() const { return save_; }
+  DayPickerField* dayField() const { return day_; }
+  QComboBox* categoryBox() const { return category_; }
+  QLineEdit* amountEdit() const { return amount_; }
+  QLineEdit* nameEdit() const { return name_; }
+  QLineEdit* memoEdit() const { return memo_; }
+  QCheckBox* exclusionBox() const { return excluded_; }
+  QLabel* errorLabel() const { return errorText_; }
+  QStackedWidget* body() const { return body_; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  QWidget* buildForm();
+  QWidget* buildErrorView();
+  void render(const FixedExpenseEntryUiState& state);
+  void renderReady(const fixed_expense_entry::Ready& form);
+  void fillFields(const fixed_expense_entry::Ready& form);
+  void fillCategories(const fixed_expense_entry::Ready& form);
+  void onSaved();
+  void save();
+  void retry();
+  void markChanged() { changed_ = true; }
+  FixedExpenseEntryViewModel& viewModel() const;
+
+  ProviderContainer& container_;
+  std::optional<QString> fixedExpenseId_;
+  Close close_;
+  FixedExpenseDeleteConfirmation confirmDelete_;
+  ProviderSubscription subscription_;
+  bool filled_ = false;
+  bool changed_ = false;
+  bool closed_ = false;
+
+  QLabel* title_;
+  QPushButton* delete_ = nullptr;
+  QStackedWidget* body_;
+  QLabel* errorMessage_ = nullptr;
+  DayPickerField* day_ = nullptr;
+  QComboBox* category_ = nullptr;
+  QLineEdit* amount_ = nullptr;
+  QLineEdit* name_ = nullptr;
+  QLineEdit* memo_ = nullptr;
+  QCheckBox* excluded_ = nullptr;
+  QLabel* excludedNote_ = nullptr;
+  QFrame* errorBox_ = nullptr;
+  QLabel* errorText_ = nullptr;
+  QPushButton* save_ = nullptr;
+};
+
+}  // namespace brumelo

@@ -1,0 +1,354 @@
+#include "features/fixed_expense/presentation/desktop_fixed_expense_settings_screen.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "core/async.h"
+#include "core/currency/currency_providers.h"
+#include "core/overloaded.h"
+#include "features/fixed_expense/presentation/fixed_expense_list_tile.h"
+#include "features/fixed_expense/presentation/fixed_expense_refresh.h"
+#include "features/fixed_expense/presentation/fixed_expense_settings_view_model.h"
+#include "l10n/texts.h"
+#include "theme/app_colors.h"
+#include "theme/app_theme.h"
+#include "theme/style_role.h"
+#include "widgets/material_icons.h"
+#include "widgets/message_bar.h"
+#include "widgets/page_chrome.h"
+#include "widgets/swipeable_delete_item.h"
+
+namespace brumelo {
+
+namespace fs = fixed_expense_settings;
+
+namespace {
+
+constexpr int kSettingsMaxWidth = 800;
+// Free space under the last row, so that the floating add button covers none of it.
+constexpr int kListBottomSpace = 80;
+enum SettingsPage { kSettingsLoading = 0, kSettingsError = 1, kSettingsLoaded = 2 };
+enum LoadedContent { kEmptyContent = 0, kListContent = 1 };
+
+QLabel* settingsCentredText(const QString& text, const QString& style, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(true);
+  label->setAlignment(Qt::AlignCenter);
+  label->setStyleSheet(style);
+  return label;
+}
+
+QLabel* settingsIcon(const QString& name, const QColor& color, int size, QWidget* parent) {
+  auto* icon = new QLabel(parent);
+  icon->setPixmap(MaterialIcons::instance().pixmap(name, color, size, parent->devicePixelRatioF()));
+  icon->setAlignment(Qt::AlignCenter);
+  return icon;
+}
+
+}  // namespace
+
+std::map<int, std::vector<FixedExpense>> groupFixedExpensesByPaymentDay(const std::vector<FixedExpense>& fixedExpenses) {
+  std::vector<FixedExpense> sorted = fixedExpenses;
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const FixedExpense& a, const FixedExpense& b) { return a.paymentDay < b.paymentDay; });
+  std::map<int, std::vector<FixedExpense>> groups;
+  for (FixedExpense& f : sorted) groups[f.paymentDay].push_back(std::move(f));
+  return groups;
+}
+
+DesktopFixedExpenseSettingsScreen::DesktopFixedExpenseSettingsScreen(ProviderContainer& container,
+                                                                     std::function<void()> close, Navigate navigate,
+                                                                     FixedExpenseDeleteConfirmation confirmDelete,
+                                                                     QWidget* parent)
+    : QWidget(parent),
+      container_(container),
+      close_(std::move(close)),
+      navigate_(std::move(navigate)),
+      confirmDelete_(std::move(confirmDelete)) {
+  setObjectName(QStringLiteral("DesktopFixedExpenseSettingsScreen"));
+  const AppTheme& theme = AppTheme::active();
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+
+  PageAppBar bar = makeAppBar(this, QStringLiteral("arrow_back"), QStringLiteral("backButton"),
+                              tr3(this, "뒤로", "戻る", "Back"),
+                              tr3(this, "고정지출 설정", "固定費設定", "Fixed Expense Settings"), [this] { refreshAndPop(); });
+  bar.title->setObjectName(QStringLiteral("settingsTitle"));
+  layout->addWidget(bar.bar);
+
+  body_ = new QStackedWidget(this);
+  body_->addWidget(makeBusyView(body_));
+  body_->addWidget(buildErrorState());
+
+  auto* loaded = new QWidget(body_);
+  auto* loadedLayout = new QHBoxLayout(loaded);
+  loadedLayout->setContentsMargins(0, 0, 0, 0);
+  auto* column = new QWidget(loaded);
+  column->setMaximumWidth(kSettingsMaxWidth);
+  loadedLayout->addWidget(column);
+  auto* columnLayout = new QVBoxLayout(column);
+  columnLayout->setContentsMargins(0, 0, 0, 0);
+  columnLayout->setSpacing(0);
+
+  auto* header = new QFrame(column);
+  header->setObjectName(QStringLiteral("totalHeader"));
+  QColor faint = theme.colorScheme().primary;
+  faint.setAlphaF(0.06);
+  header->setStyleSheet(QStringLiteral("#totalHeader { background: %1; border-bottom: 1px solid %2; }")
+                            .arg(cssColor(faint), cssColor(theme.dividerColor())));
+  auto* headerLayout = new QHBoxLayout(header);
+  headerLayout->setContentsMargins(20, 16, 20, 16);
+  auto* headerText = new QLabel(tr3(this, "매월 고정 지출", "毎月の固定費", "Monthly Fixed Expenses"), header);
+  headerText->setObjectName(QStringLiteral("totalHeaderText"));
+  headerText->setStyleSheet(QStringLiteral("font-size: 15px;"));
+  headerLayout->addWidget(headerText);
+  headerLayout->addStretch();
+  total_ = new QLabel(header);
+  total_->setObjectName(QStringLiteral("totalAmount"));
+  total_->setStyleSheet(
+      QStringLiteral("font-size: 22px; font-weight: 700; color: %1;").arg(cssColor(theme.colorScheme().primary)));
+  headerLayout->addWidget(total_);
+  columnLayout->addWidget(header);
+
+  content_ = new QStackedWidget(column);
+  content_->addWidget(buildEmptyState());
+  listArea_ = new QScrollArea(content_);
+  listArea_->setWidgetResizable(true);
+  listArea_->setFrameShape(QFrame::NoFrame);
+  content_->addWidget(listArea_);
+  columnLayout->addWidget(content_, 1);
+  body_->addWidget(loaded);
+  layout->addWidget(body_, 1);
+
+  add_ = new QPushButton(this);
+  add_->setObjectName(QStringLiteral("addButton"));
+  setStyleRole(add_, StyleRole::floatingActionButton);
+  add_->setIcon(MaterialIcons::instance().icon(QStringLiteral("add"), theme.colorScheme().onPrimary, 28));
+  add_->setIconSize(QSize(28, 28));
+  add_->setToolTip(tr3(this, "고정지출 등록", "固定費登録", "Add Fixed Expense"));
+  add_->setAccessibleName(add_->toolTip());
+  connect(add_, &QPushButton::clicked, this, [this] { runGuarded(navigateToAdd()); });
+  add_->hide();
+
+  subscription_ = container_.listen(
+      fixedExpenseSettingsViewModelProvider,
+      [this](const FixedExpenseSettingsUiState*, const FixedExpenseSettingsUiState& next) { render(next); });
+  render(container_.read(fixedExpenseSettingsViewModelProvider));
+}
+
+QWidget* DesktopFixedExpenseSettingsScreen::buildErrorState() {
+  PageErrorView error = makeErrorView(body_);
+  errorMessage_ = error.message;
+  errorMessage_->setObjectName(QStringLiteral("settingsErrorMessage"));
+  connect(error.retry, &QPushButton::clicked, this, [this] { send(fs::LoadFixedExpenses{}); });
+  return error.view;
+}
+
+QWidget* DesktopFixedExpenseSettingsScreen::buildEmptyState() {
+  const QColor secondary = AppColors::of(this).textSecondary();
+  auto* view = new QWidget(this);
+  view->setObjectName(QStringLiteral("emptyState"));
+  auto* layout = new QVBoxLayout(view);
+  layout->addStretch();
+  layout->addWidget(settingsIcon(QStringLiteral("receipt_long"), secondary, 64, view));
+  auto* text = settingsCentredText(
+      tr3(this, "등록된 고정 지출이 없습니다", "登録された固定費がありません", "No fixed expenses registered"),
+      QStringLiteral("font-size: 16px; color: %1;").arg(cssColor(secondary)), view);
+  text->setObjectName(QStringLiteral("emptyText"));
+  layout->addWidget(text);
+  // Korean in every language.
+  auto* hint = settingsCentredText(QStringLiteral("+ 버튼을 눌러 추가하세요"),
+                                   QStringLiteral("font-size: 13px; color: %1;").arg(cssColor(secondary)), view);
+  hint->setObjectName(QStringLiteral("emptyHint"));
+  layout->addWidget(hint);
+  layout->addStretch();
+  return view;
+}
+
+void DesktopFixedExpenseSettingsScreen::send(const FixedExpenseSettingsIntent& intent) {
+  container_.read(fixedExpenseSettingsViewModelProvider.notifier).onIntent(intent);
+}
+
+void DesktopFixedExpenseSettingsScreen::render(const FixedExpenseSettingsUiState& state) {
+  if (closed_) return;
+  std::visit(overloaded{
+                 [&](const fs::Loading&) {
+                   body_->setCurrentIndex(kSettingsLoading);
+                   add_->hide();
+                 },
+                 [&](const fs::Error& e) {
+                   errorMessage_->setText(e.message);
+                   body_->setCurrentIndex(kSettingsError);
+                   add_->hide();
+                 },
+                 [&](const fs::Loaded& loaded) { renderLoaded(loaded); },
+             },
+             state);
+}
+
+void DesktopFixedExpenseSettingsScreen::renderLoaded(const fs::Loaded& loaded) {
+  total_->setText(container_.read(currencyFormatterProvider).format(loaded.totalAmount));
+  if (loaded.fixedExpenses.empty()) {
+    content_->setCurrentIndex(kEmptyContent);
+  } else {
+    // The list is replaced while a row's own handler may still be running (its switch sent the
+    // change), so the old list goes on the next turn.
+    QString focusedId;
+    for (FixedExpenseListTile* tile : tiles()) {
+      if (tile->hasFocus()) focusedId = tile->fixedExpense().id;
+    }
+    if (QWidget* old = listArea_->takeWidget()) {
+      old->hide();
+      old->deleteLater();
+    }
+    listArea_->setWidget(buildList(loaded));
+    content_->setCurrentIndex(kListContent);
+    for (FixedExpenseListTile* tile : tiles()) {
+      if (!focusedId.isEmpty() && tile->fixedExpense().id == focusedId) tile->setFocus(Qt::OtherFocusReason);
+    }
+  }
+  body_->setCurrentIndex(kSettingsLoaded);
+  add_->show();
+  placeAddButton();
+  if (loaded.successMessage) {
+    markAsChanged();
+    const QString text = *loaded.successMessage == QLatin1String(FixedExpenseSettingsViewModel::kDeletedMessage)
+                             ? tr3(this, "고정지출이 삭제되었습니다", "固定費が削除されました", "Fixed expense deleted")
+                             : *loaded.successMessage;
+    QPointer<DesktopFixedExpenseSettingsScreen> self(this);
+    QTimer::singleShot(0, this, [self, text] {
+      if (self && !self->closed_) self->showSuccessMessage(text);
+    });
+  }
+}
+
+void DesktopFixedExpenseSettingsScreen::showSuccessMessage(const QString& message) {
+  MessageBar::show(this, message);
+  send(fs::ClearInput{});
+}
+
+QWidget* DesktopFixedExpenseSettingsScreen::buildList(const fs::Loaded& loaded) {
+  const AppColors& colors = AppColors::of(this);
+  const CurrencyFormatter formatter = container_.read(currencyFormatterProvider);
+  auto* list = new QWidget;
+  list->setObjectName(QStringLiteral("fixedExpenseList"));
+  auto* layout = new QVBoxLayout(list);
+  layout->setContentsMargins(0, 0, 0, kListBottomSpace);
+  layout->setSpacing(0);
+  std::map<QString, Category> categories;
+  for (const Category& c : loaded.categories) categories.emplace(c.id, c);
+  for (const auto& [day, fixedExpenses] : groupFixedExpensesByPaymentDay(loaded.fixedExpenses)) {
+    // Korean in every language.
+    auto* band = new QLabel(QStringLiteral("매월 %1일").arg(day), list);
+    band->setObjectName(QStringLiteral("dayBand"));
+    band->setStyleSheet(QStringLiteral("background: %1; color: %2; font-size: 13px; font-weight: 600; padding: 8px 16px;")
+                            .arg(cssColor(colors.panelBackground()), cssColor(colors.textSecondary())));
+    layout->addWidget(band);
+    for (const FixedExpense& f : fixedExpenses) {
+      std::optional<Category> category;
+      if (f.categoryId) {
+        if (auto found = categories.find(*f.categoryId); found != categories.end()) category = found->second;
+      }
+      const QString id = f.id;
+      const QString name = f.name;
+      FixedExpenseListTile::Actions actions;
+      actions.onTap = [this, id] { runGuarded(navigateToEdit(id)); };
+      // The view model flips the stored flag; the switch's position is not needed.
+      actions.onToggle = [this, id](bool) { send(fs::ToggleFixedExpenseActive{id}); };
+      actions.onDelete = [this, id, name] { runGuarded(askToDelete(id, name)); };
+      auto* tile = new FixedExpenseListTile(f, category, formatter, std::move(actions));
+      auto* item = new SwipeableDeleteItem(
+          tile, QStringLiteral("fixed_expense_") + id, [this, id] { send(fs::DeleteFixedExpense{id}); },
+          [this, name](QWidget* context) { return confirmDelete_(context, name); }, 0.22, list);
+      layout->addWidget(item);
+    }
+  }
+  layout->addStretch();
+  return list;
+}
+
+QCoro::Task<> DesktopFixedExpenseSettingsScreen::askToDelete(QString id, QString name) {
+  QPointer<DesktopFixedExpenseSettingsScreen> self(this);
+  const std::optional<bool> confirmed = co_await confirmDelete_(this, name);
+  if (!self || self->closed_ || confirmed != true) co_return;
+  send(fs::DeleteFixedExpense{id});
+}
+
+QCoro::Task<> DesktopFixedExpenseSettingsScreen::navigateToAdd() {
+  QPointer<DesktopFixedExpenseSettingsScreen> self(this);
+  const QVariant answer = co_await navigate_(QStringLiteral("/fixed-expense/add"));
+  if (!self || self->closed_ || !answer.toBool()) co_return;
+  markAsChanged();
+  send(fs::LoadFixedExpenses{});
+}
+
+QCoro::Task<> DesktopFixedExpenseSettingsScreen::navigateToEdit(QString id) {
+  QPointer<DesktopFixedExpenseSettingsScreen> self(this);
+  const QVariant answer = co_await navigate_(QStringLiteral("/fixed-expense/edit/") + id);
+  if (!self || self->closed_ || !answer.toBool()) co_return;
+  markAsChanged();
+  send(fs::LoadFixedExpenses{});
+}
+
+void DesktopFixedExpenseSettingsScreen::refreshAndPop() {
+  if (closed_) return;
+  closed_ = true;
+  if (changed_) refreshAfterFixedExpenseChange(container_);
+  if (close_) close_();
+}
+
+std::vector<QLabel*> DesktopFixedExpenseSettingsScreen::dayBands() const {
+  std::vector<QLabel*> out;
+  if (QWidget* list = listArea_->widget()) {
+    for (QLabel* band : list->findChildren<QLabel*>(QStringLiteral("dayBand"), Qt::FindDirectChildrenOnly)) {
+      out.push_back(band);
+    }
+  }
+  return out;
+}
+
+std::vector<SwipeableDeleteItem*> DesktopFixedExpenseSettingsScreen::swipeItems() const {
+  std::vector<SwipeableDeleteItem*> out;
+  if (QWidget* list = listArea_->widget()) {
+    for (auto* item : list->findChildren<SwipeableDeleteItem*>(QString(), Qt::FindDirectChildrenOnly)) {
+      out.push_back(item);
+    }
+  }
+  return out;
+}
+
+std::vector<FixedExpenseListTile*> DesktopFixedExpenseSettingsScreen::tiles() const {
+  std::vector<FixedExpenseListTile*> out;
+  for (SwipeableDeleteItem* item : swipeItems()) out.push_back(static_cast<FixedExpenseListTile*>(item->row()));
+  return out;
+}
+
+void DesktopFixedExpenseSettingsScreen::placeAddButton() {
+  add_->move(width() - add_->width() - 24, height() - add_->height() - 24);
+  add_->raise();
+}
+
+void DesktopFixedExpenseSettingsScreen::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  placeAddButton();
+}
+
+void DesktopFixedExpenseSettingsScreen::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    refreshAndPop();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+}  // namespace brumelo

@@ -1,0 +1,83 @@
+#include "features/fixed_expense/presentation/fixed_expense_delete_dialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QCoroSignal>
+
+#include "l10n/texts.h"
+#include "theme/app_theme.h"
+#include "theme/style_role.h"
+
+namespace brumelo {
+
+namespace {
+
+// The codes the two buttons close with; any other closing is a dismissal (QDialog::Rejected).
+constexpr int kCancelled = 2;
+constexpr int kConfirmed = 3;
+
+}  // namespace
+
+QString FixedExpenseDeleteDialog::message(const QWidget* context, const QString& name) {
+  return tr3(context, QStringLiteral("'") + name + QStringLiteral("'을(를) 삭제하시겠습니까?\n\n") +
+                          QStringLiteral("이미 등록된 지출은 일반 지출로 유지되고,\n") +
+                          QStringLiteral("아직 등록되지 않은 미래 지출은 삭제됩니다."),
+             QStringLiteral("「") + name + QStringLiteral("」を削除しますか？\n\n") +
+                 QStringLiteral("登録済みの支出は通常の支出として残ります。\n") +
+                 QStringLiteral("まだ登録されていない将来の支出は削除されます。"),
+             QStringLiteral("Delete '") + name + QStringLiteral("'?\n\n") +
+                 QStringLiteral("Existing expenses will be kept as regular expenses.\n") +
+                 QStringLiteral("Future scheduled expenses will be deleted."));
+}
+
+FixedExpenseDeleteDialog::FixedExpenseDeleteDialog(const QString& name, QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("FixedExpenseDeleteDialog"));
+  setWindowTitle(tr3(parent, "고정지출 삭제", "固定費の削除", "Delete Fixed Expense"));
+  setModal(true);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(24, 20, 24, 16);
+  layout->setSpacing(12);
+  auto* title = new QLabel(windowTitle(), this);
+  title->setObjectName(QStringLiteral("deleteDialogTitle"));
+  title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
+  layout->addWidget(title);
+  auto* text = new QLabel(message(parent, name), this);
+  text->setObjectName(QStringLiteral("deleteDialogMessage"));
+  text->setTextFormat(Qt::PlainText);
+  text->setWordWrap(true);
+  text->setMinimumWidth(320);
+  layout->addWidget(text);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  cancel_ = new QPushButton(tr3(parent, "취소", "キャンセル", "Cancel"), this);
+  cancel_->setObjectName(QStringLiteral("deleteDialogCancel"));
+  setStyleRole(cancel_, StyleRole::textButton);
+  delete_ = new QPushButton(tr3(parent, "삭제", "削除", "Delete"), this);
+  delete_->setObjectName(QStringLiteral("deleteDialogDelete"));
+  setStyleRole(delete_, StyleRole::textButton);
+  delete_->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(cssColor(AppTheme::active().colorScheme().error)));
+  buttons->addWidget(cancel_);
+  buttons->addWidget(delete_);
+  layout->addLayout(buttons);
+  // Enter must not delete by accident: Cancel is the default.
+  cancel_->setDefault(true);
+  cancel_->setFocus();
+  connect(cancel_, &QPushButton::clicked, this, [this] { done(kCancelled); });
+  connect(delete_, &QPushButton::clicked, this, [this] { done(kConfirmed); });
+}
+
+QCoro::Task<std::optional<bool>> FixedExpenseDeleteDialog::show(QWidget* context, QString name) {
+  QPointer<FixedExpenseDeleteDialog> dialog = new FixedExpenseDeleteDialog(name, context->window());
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->open();
+  const int result = co_await qCoro(dialog.data(), &QDialog::finished);
+  if (result == kConfirmed) co_return true;
+  if (result == kCancelled) co_return false;
+  co_return std::nullopt;
+}
+
+}  // namespace brumelo

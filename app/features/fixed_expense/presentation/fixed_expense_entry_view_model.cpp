@@ -1,0 +1,171 @@
+#include "features/fixed_expense/presentation/fixed_expense_entry_view_model.h"
+
+#include <algorithm>
+
+#include "core/log.h"
+#include "core/log_categories.h"
+#include "core/overloaded.h"
+#include "data/data_providers.h"
+#include "data/expense_database.h"
+#include "features/fixed_expense/domain/fixed_expense_service.h"
+
+namespace brumelo {
+
+namespace fe = fixed_expense_entry;
+
+namespace {
+
+void entryLog(const QString& line) { logLine(lcFixedExpenseEntryVM(), QStringLiteral("[FixedExpenseEntryVM] ") + line); }
+
+// A category id that names no listed category is shown as no choice, so the form cannot be
+// saved with a category that is gone.
+std::optional<QString> listedCategory(const std::optional<QString>& id, const std::vector<Category>& categories) {
+  if (!id) return std::nullopt;
+  const bool listed = std::any_of(categories.begin(), categories.end(), [&](const Category& c) { return c.id == *id; });
+  return listed ? id : std::nullopt;
+}
+
+}  // namespace
+
+const StateHolderProvider<FixedExpenseEntryViewModel> fixedExpenseEntryViewModelProvider{
+    "fixedExpenseEntryViewModelProvider",
+    [](Ref& ref) {
+      std::shared_ptr<ExpenseDatabase> database = ref.read(expenseDatabaseProvider);
+      return std::make_shared<FixedExpenseEntryViewModel>(ref.watch(fixedExpenseServiceProvider),
+                                                          [database] { return database->getAllCategories(); });
+    },
+    Lifetime::autoDispose};
+
+qint64 fixedExpenseAmountFromText(const QString& text) {
+  QString digits = text;
+  digits.remove(u',');
+  bool ok = false;
+  const qint64 value = digits.toLongLong(&ok);
+  return ok ? value : 0;
+}
+
+FixedExpenseEntryViewModel::FixedExpenseEntryViewModel(std::shared_ptr<FixedExpenseService> service,
+                                                       CategoryLoader loadCategories, Clock clock)
+    : StateHolder<FixedExpenseEntryUiState>(fe::Loading{}),
+      service_(std::move(service)),
+      loadCategories_(std::move(loadCategories)),
+      clock_(std::move(clock)) {
+  Ready blank;
+  blank.paymentDay = clock_().date().day();
+  blank.memo = QString();
+  blank.categories = loadCategories_();
+  blank.isExcludedFromBudget = true;
+  setState(std::move(blank));
+}
+
+void FixedExpenseEntryViewModel::onIntent(const FixedExpenseEntryIntent& intent) {
+  std::visit(overloaded{
+                 [&](const fe::UpdateName& i) { change({.name = i.name}); },
+                 [&](const fe::UpdateAmount& i) { change({.amount = i.amount}); },
+                 [&](const fe::SelectPaymentDay& i) { change({.paymentDay = std::clamp(i.day, 1, 31)}); },
+                 [&](const fe::SelectCategory& i) { change({.categoryId = std::optional<QString>(i.categoryId)}); },
+                 [&](const fe::UpdateMemo& i) { change({.memo = std::optional<QString>(i.memo)}); },
+                 [&](const fe::ToggleBudgetExclusion& i) { change({.isExcludedFromBudget = i.value}); },
+                 [&](const fe::LoadFixedExpenseForEdit& i) { loadForEdit(i.id); },
+                 [&](const fe::ReloadCategories&) {
+                   if (std::holds_alternative<Ready>(state())) change({.categories = loadCategories_()});
+                 },
+                 [&](const fe::SaveFixedExpense&) { save(); },
+                 [&](const fe::UpdateFixedExpense&) { update(); },
+             },
+             intent);
+}
+
+void FixedExpenseEntryViewModel::change(const Changes& changes) {
+  const Ready* form = std::get_if<Ready>(&state());
+  if (form) setState(form->copyWith(changes));
+}
+
+void FixedExpenseEntryViewModel::loadForEdit(const QString& id) {
+  setState(fe::Loading{});
+  std::vector<Category> categories = loadCategories_();
+  const Result<std::optional<FixedExpense>> loaded = service_->getFixedExpense(id);
+  if (loaded.isFailure()) {
+    setState(fe::Error{loaded.message()});
+    return;
+  }
+  if (!loaded.data()) {
+    setState(fe::Error{QStringLiteral("Fixed expense not found")});
+    return;
+  }
+  const FixedExpense& record = *loaded.data();
+  Ready form;
+  form.name = record.name;
+  form.amount = record.amount;
+  form.paymentDay = record.paymentDay;
+  form.categoryId = listedCategory(record.categoryId, categories);
+  form.memo = QString();
+  form.categories = std::move(categories);
+  form.editingFixedExpenseId = id;
+  form.originalFixedExpense = record;
+  form.isExcludedFromBudget = record.isExcludedFromBudget;
+  setState(std::move(form));
+}
+
+void FixedExpenseEntryViewModel::failSave(const Ready& form, const QString& message) {
+  setState(form.copyWith({.isSaving = false, .errorMessage = std::optional<QString>(message)}));
+}
+
+void FixedExpenseEntryViewModel::save() {
+  const Ready* current = std::get_if<Ready>(&state());
+  if (!current || !current->canSave()) return;
+  const Ready form = current->copyWith({.isSaving = true});
+  setState(form);
+  const Result<FixedExpense> added = service_->addFixedExpense({.name = form.name.trimmed(),
+                                                                .amount = form.amount,
+                                                                .paymentDay = form.paymentDay,
+                                                                .categoryId = form.categoryId,
+                                                                .isExcludedFromBudget = form.isExcludedFromBudget});
+  if (added.isFailure()) {
+    entryLog(QStringLiteral("저장 실패: ") + added.message());
+    failSave(form, added.message());
+    return;
+  }
+  entryLog(QStringLiteral("저장 성공: ") + added.data().id);
+  setState(fe::Saved{added.data().id});
+}
+
+void FixedExpenseEntryViewModel::update() {
+  const Ready* current = std::get_if<Ready>(&state());
+  if (!current || !current->canSave() || !current->editingFixedExpenseId) return;
+  const Ready form = current->copyWith({.isSaving = true});
+  setState(form);
+  if (!form.originalFixedExpense) {
+    failSave(form, QStringLiteral("Original data not found"));
+    return;
+  }
+  // The form's fields go onto the record as it is stored now: a month stamp, a skipped month or a
+  // pause written since the form was loaded stays.
+  const QString id = *form.editingFixedExpenseId;
+  const Result<std::optional<FixedExpense>> stored = service_->getFixedExpense(id);
+  if (stored.isFailure() || !stored.data()) {
+    const QString message = stored.isFailure() ? stored.message() : QStringLiteral("Fixed expense not found");
+    entryLog(QStringLiteral("수정 실패: ") + message);
+    failSave(form, message);
+    return;
+  }
+  const FixedExpense updated = stored.data()->copyWith({.name = form.name.trimmed(),
+                                                        .amount = form.amount,
+                                                        .paymentDay = form.paymentDay,
+                                                        .categoryId = form.categoryId,
+                                                        .isExcludedFromBudget = form.isExcludedFromBudget});
+  if (updated.isExcludedFromBudget != stored.data()->isExcludedFromBudget) {
+    // Also changes the expenses the fixed expense registered; the record itself is written next.
+    service_->updateBudgetExclusion(id, updated.isExcludedFromBudget);
+  }
+  const Result<FixedExpense> written = service_->updateFixedExpense(updated);
+  if (written.isFailure()) {
+    entryLog(QStringLiteral("수정 실패: ") + written.message());
+    failSave(form, written.message());
+    return;
+  }
+  entryLog(QStringLiteral("수정 성공: ") + id);
+  setState(fe::Saved{id});
+}
+
+}  // namespace brumelo

@@ -1,0 +1,108 @@
+#include "features/fixed_expense/presentation/fixed_expense_settings_view_model.h"
+
+#include "core/log.h"
+#include "core/log_categories.h"
+#include "core/overloaded.h"
+#include "features/fixed_expense/domain/fixed_expense_auto_registration_service.h"
+#include "features/fixed_expense/domain/fixed_expense_service.h"
+#include "services/category_service.h"
+
+namespace brumelo {
+
+namespace fs = fixed_expense_settings;
+
+namespace {
+
+QString settingsIntentName(const FixedExpenseSettingsIntent& intent) {
+  return std::visit(overloaded{
+                        [](const fs::LoadFixedExpenses&) { return QStringLiteral("LoadFixedExpenses"); },
+                        [](const fs::ToggleFixedExpenseActive&) { return QStringLiteral("ToggleFixedExpenseActive"); },
+                        [](const fs::DeleteFixedExpense&) { return QStringLiteral("DeleteFixedExpense"); },
+                        [](const fs::ClearInput&) { return QStringLiteral("ClearInput"); },
+                    },
+                    intent);
+}
+
+}  // namespace
+
+const StateHolderProvider<FixedExpenseSettingsViewModel> fixedExpenseSettingsViewModelProvider{
+    "fixedExpenseSettingsViewModelProvider",
+    [](Ref& ref) {
+      // Watched so that the list follows a rebuilt registration service, as the dashboard does.
+      ref.watch(fixedExpenseAutoRegistrationServiceProvider);
+      std::shared_ptr<CategoryService> categories = ref.read(categoryServiceProvider);
+      return std::make_shared<FixedExpenseSettingsViewModel>(ref.watch(fixedExpenseServiceProvider),
+                                                             [categories] { return categories->getCategories(); });
+    },
+    Lifetime::autoDispose};
+
+FixedExpenseSettingsViewModel::FixedExpenseSettingsViewModel(std::shared_ptr<FixedExpenseService> service,
+                                                             CategoryLoader loadCategories)
+    : StateHolder<FixedExpenseSettingsUiState>(fs::Loading{}),
+      service_(std::move(service)),
+      loadCategories_(std::move(loadCategories)) {
+  load();
+}
+
+void FixedExpenseSettingsViewModel::onIntent(const FixedExpenseSettingsIntent& intent) {
+  logLine(lcFixedExpenseVM(), QStringLiteral("[FixedExpenseVM] onIntent 호출: ") + settingsIntentName(intent));
+  std::visit(overloaded{
+                 [&](const fs::LoadFixedExpenses&) { load(); },
+                 [&](const fs::ToggleFixedExpenseActive& i) { toggleActive(i.id); },
+                 [&](const fs::DeleteFixedExpense& i) { deleteFixedExpense(i.id); },
+                 [&](const fs::ClearInput&) {
+                   if (const Loaded* loaded = std::get_if<Loaded>(&state())) {
+                     setState(loaded->copyWith({.successMessage = std::optional<QString>()}));
+                   }
+                 },
+             },
+             intent);
+}
+
+void FixedExpenseSettingsViewModel::load() {
+  setState(fs::Loading{});
+  const Result<std::vector<FixedExpense>> list = service_->getAllFixedExpenses();
+  const Result<qint64> total = service_->getTotalAllActiveAmount();
+  std::vector<Category> categories = loadCategories_();
+  if (list.isFailure()) {
+    setState(fs::Error{list.message()});
+    return;
+  }
+  Loaded loaded;
+  loaded.fixedExpenses = list.data();
+  loaded.totalAmount = total.isSuccess() ? total.data() : 0;
+  loaded.categories = std::move(categories);
+  setState(std::move(loaded));
+}
+
+void FixedExpenseSettingsViewModel::reloadWith(const Loaded& current, const QString& successMessage) {
+  const Result<std::vector<FixedExpense>> list = service_->getAllFixedExpenses();
+  if (list.isFailure()) return;
+  const Result<qint64> total = service_->getTotalAllActiveAmount();
+  setState(current.copyWith({.fixedExpenses = list.data(),
+                             .totalAmount = total.isSuccess() ? total.data() : 0,
+                             .successMessage = std::optional<QString>(successMessage)}));
+}
+
+void FixedExpenseSettingsViewModel::toggleActive(const QString& id) {
+  const Loaded* loaded = std::get_if<Loaded>(&state());
+  if (!loaded) return;
+  const Loaded current = *loaded;
+  const Result<FixedExpense> toggled = service_->toggleActive(id);
+  if (toggled.isFailure()) return;
+  // Korean in every language.
+  const QString message = toggled.data().name + (toggled.data().isActive ? QStringLiteral(" 다음 달부터 자동 등록됩니다")
+                                                                          : QStringLiteral(" 자동 등록이 해제되었습니다"));
+  reloadWith(current, message);
+}
+
+Result<Unit> FixedExpenseSettingsViewModel::deleteFixedExpense(const QString& id) {
+  const Loaded* loaded = std::get_if<Loaded>(&state());
+  if (!loaded) return Result<Unit>::failure(QStringLiteral("Fixed expense list is not loaded"));
+  const Loaded current = *loaded;
+  Result<Unit> deleted = service_->deleteFixedExpense(id);
+  if (deleted.isSuccess()) reloadWith(current, QString::fromLatin1(kDeletedMessage));
+  return deleted;
+}
+
+}  // namespace brumelo

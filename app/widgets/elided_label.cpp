@@ -1,0 +1,32 @@
+#include "widgets/elided_label.h"
+
+#include <QPainter>
+
+namespace brumelo {
+
+ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QWidget(parent), text_(text) {
+  setToolTip(text);
+  setAccessibleName(text);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+}
+
+void ElidedLabel::setColor(const QColor& color) {
+  color_ = color;
+  update();
+}
+
+QSize ElidedLabel::sizeHint() const {
+  return QSize(fontMetrics().horizontalAdvance(text_), fontMetrics().height());
+}
+
+QSize ElidedLabel::minimumSizeHint() const { return QSize(0, fontMetrics().height()); }
+
+void ElidedLabel::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setPen(color_.isValid() ? color_ : palette().color(QPalette::WindowText));
+  painter.setFont(font());
+  painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
+                   fontMetrics().elidedText(text_, Qt::ElideRight, width()));
+}
+
+}  // namespace brumelo

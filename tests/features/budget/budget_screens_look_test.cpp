@@ -1,0 +1,179 @@
+// Renders the budget settings screen, its amount dialog, the category budget screen and the icon
+// picker offscreen in each language and theme over a ledger with data, checks that nothing that
+// should carry text is empty or cut, and saves the renders when BRUMELO_SCREENSHOT_DIR is set.
+#include <QApplication>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+#include "core/async.h"
+#include "core/currency/currency_providers.h"
+#include "features/budget/data/budget_repository_impl.h"
+#include "features/budget/domain/category_budget_service.h"
+#include "features/budget/presentation/budget_amount_dialog.h"
+#include "features/budget/presentation/budget_settings_view_model.h"
+#include "features/budget/presentation/category_budget_settings_view_model.h"
+#include "features/budget/presentation/category_budget_tile.h"
+#include "features/budget/presentation/category_icon_picker_sheet.h"
+#include "features/budget/presentation/desktop_budget_settings_screen.h"
+#include "features/budget/presentation/desktop_category_budget_settings_screen.h"
+#include "features/budget/presentation/installment_section.h"
+#include "features/expense/data/expense_repository_provider.h"
+#include "features/expense/domain/installment_service.h"
+#include "features/fixed_expense/domain/fixed_expense_service.h"
+#include "l10n/app_localizations.h"
+#include "support/event_loop.h"
+#include "support/ledger_fixture.h"
+#include "support/look_checks.h"
+#include "support/scoped_app_language.h"
+#include "theme/app_theme.h"
+
+namespace brumelo {
+namespace {
+
+struct BudgetLookCase {
+  QString language;
+  bool dark;
+};
+
+class BudgetScreensLookTest : public test::LedgerTest, public ::testing::WithParamInterface<BudgetLookCase> {
+ protected:
+  BudgetScreensLookTest() {
+    AppLocalizations::setActive(QLocale(GetParam().language));
+    AppTheme::apply(GetParam().dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+    fillLedger();
+  }
+  ~BudgetScreensLookTest() override { AppTheme::apply(AppTheme::lightTheme()); }
+
+  // A budget below its fixed expenses (a negative available amount), category budgets at each
+  // usage colour, and an installment series.
+  void fillLedger() {
+    CategoryService& categories = categoryService();
+    categories.updateCategoryBudget("food", 300000);
+    categories.updateCategoryBudget("cafe", 50000);
+    categories.updateCategoryBudget("transport", 100000);
+    auto expenses = container().read(expenseRepositoryProvider);
+    const QDateTime now = QDateTime::currentDateTime();
+    const auto spend = [&](const QString& category, double amount) {
+      Expense e;
+      e.store = "store";
+      e.amount = amount;
+      e.categoryId = category;
+      e.date = now.toMSecsSinceEpoch();
+      ASSERT_TRUE(expenses->save(e).isSuccess());
+    };
+    spend("food", 120000);
+    spend("cafe", 42000);
+    spend("transport", 130000);
+    ASSERT_TRUE(container()
+                    .read(fixedExpenseServiceProvider)
+                    ->addFixedExpense({.name = "월세", .amount = 650000, .paymentDay = 25,
+                                       .categoryId = QStringLiteral("living"), .isExcludedFromBudget = false})
+                    .isSuccess());
+    InstallmentService installments(expenses);
+    ASSERT_TRUE(installments
+                    .createAndSaveInstallmentExpenses({.categoryId = "shopping",
+                                                       .firstDate = now,
+                                                       .store = "가전제품 매장 (냉장고 12개월 할부)",
+                                                       .totalAmount = 1200000,
+                                                       .months = 12})
+                    .isSuccess());
+    BudgetRepositoryImpl(container().read(databaseHelperProvider), systemClock())
+        .save({std::nullopt, 600000, 3000000, 0, std::nullopt, std::nullopt});
+  }
+
+  QString shotName(const QString& what) const {
+    return QStringLiteral("%1_%2_%3").arg(what, GetParam().language, GetParam().dark ? "dark" : "light");
+  }
+  void expectWhole(QWidget* root, const QString& what) {
+    EXPECT_EQ(test::emptyOrCut(root).join(" | ").toStdString(), "") << what.toStdString();
+    EXPECT_FALSE(root->grab().isNull());
+    test::saveScreenshot(root, shotName(what));
+  }
+
+  // Each language in its own currency.
+  Override currencyOfLanguage() const {
+    const QString& language = GetParam().language;
+    const CurrencyConfig config = language == "ja" ? CurrencyConfig(JpyConfig())
+                                  : language == "en" ? CurrencyConfig(UsdConfig())
+                                                     : CurrencyConfig(KrwConfig());
+    return currencyFormatterProvider.overrideWithValue(CurrencyFormatter(config));
+  }
+
+  BudgetNavigation noNavigation() {
+    return {.go = [](const QString&) {}, .push = [](const QString&) -> QCoro::Task<> { co_return; }, .pop = [] {}};
+  }
+
+  test::ScopedAppLanguage language_;
+};
+
+TEST_P(BudgetScreensLookTest, BudgetSettingsAndItsDialog) {
+  ProviderContainer scope({budgetSettingsViewModelProvider.overrideWith([this](Ref& ref) {
+                            auto categoryBudgets = std::make_shared<CategoryBudgetService>(
+                                ref.read(categoryServiceProvider), ref.read(databaseHelperProvider), systemClock());
+                            return std::make_shared<BudgetSettingsViewModel>(
+                                ref.read(budgetRepositoryProvider),
+                                BudgetSettingsSources::of(
+                                    categoryBudgets, ref.read(fixedExpenseServiceProvider),
+                                    std::make_shared<InstallmentService>(ref.read(expenseRepositoryProvider))),
+                                nullptr, [] {});
+                          }),
+                           currencyOfLanguage()},
+                          &container());
+  QWidget window;
+  window.resize(900, 1400);
+  auto* screen = new DesktopBudgetSettingsScreen(scope, noNavigation(), &window);
+  screen->setGeometry(window.rect());
+  window.show();
+  test::nextTurn();
+  ASSERT_NE(screen->findChild<QWidget*>("budgetSettingsBody"), nullptr);
+  EXPECT_EQ(screen->findChildren<QWidget*>("installmentCard").size(), 1);
+  expectWhole(&window, "budget_settings");
+
+  screen->editBudget();
+  BudgetAmountDialog* dialog = nullptr;
+  ASSERT_TRUE(test::runUntil([&] {
+    dialog = window.findChild<BudgetAmountDialog*>();
+    return dialog && dialog->field()->hasFocus();
+  }));
+  EXPECT_EQ(dialog->field()->text(), "600,000");
+  expectWhole(dialog, "budget_amount_dialog");
+  dialog->reject();
+  test::nextTurn();
+}
+
+TEST_P(BudgetScreensLookTest, CategoryBudgetsAndTheIconPicker) {
+  categoryService().addCategory("반려동물 용품과 병원비", "pets");
+  ProviderContainer scope({categoryBudgetSettingsViewModelProvider.overrideWith([](Ref& ref) {
+                            return std::make_shared<CategoryBudgetSettingsViewModel>(ref.read(categoryServiceProvider),
+                                                                                     [] {});
+                          }),
+                           currencyOfLanguage()},
+                          &container());
+  QWidget window;
+  window.resize(900, 900);
+  auto* screen = new DesktopCategoryBudgetSettingsScreen(scope, noNavigation(), &window);
+  screen->setGeometry(window.rect());
+  window.show();
+  test::nextTurn();
+  EXPECT_EQ(screen->tiles().size(), categoryService().getCategories().size());
+  expectWhole(&window, "category_budget");
+
+  CategoryIconPickerSheet sheet(&window, "pets");
+  sheet.open();
+  test::nextTurn();
+  EXPECT_EQ(sheet.sheet()->geometry().bottom(), window.height() - 1);
+  EXPECT_GE(sheet.sheet()->height(), sheet.sheet()->sizeHint().height());
+  expectWhole(&window, "icon_picker");
+  sheet.dismiss();
+}
+
+INSTANTIATE_TEST_SUITE_P(LanguagesAndThemes, BudgetScreensLookTest,
+                         ::testing::Values(BudgetLookCase{"ko", false}, BudgetLookCase{"ja", false},
+                                           BudgetLookCase{"en", false}, BudgetLookCase{"ko", true},
+                                           BudgetLookCase{"ja", true}, BudgetLookCase{"en", true}),
+                         [](const auto& info) {
+                           return (info.param.language + (info.param.dark ? "_dark" : "_light")).toStdString();
+                         });
+
+}  // namespace
+}  // namespace brumelo

@@ -1,0 +1,129 @@
+// The two budget screens wired to their view models over a ledger: what a click, a typed amount
+// and closing the page end up storing.
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "core/currency/currency_providers.h"
+#include "features/budget/data/budget_repository_impl.h"
+#include "features/budget/domain/category_budget_service.h"
+#include "features/budget/presentation/budget_amount_dialog.h"
+#include "features/budget/presentation/budget_settings_view_model.h"
+#include "features/budget/presentation/category_budget_settings_view_model.h"
+#include "features/budget/presentation/category_budget_tile.h"
+#include "features/budget/presentation/desktop_budget_settings_screen.h"
+#include "features/budget/presentation/desktop_category_budget_settings_screen.h"
+#include "features/expense/data/expense_repository_provider.h"
+#include "features/expense/domain/installment_service.h"
+#include "features/fixed_expense/domain/fixed_expense_service.h"
+#include "services/expense_data_version.h"
+#include "widgets/message_bar.h"
+#include "support/event_loop.h"
+#include "support/ledger_fixture.h"
+#include "support/manual_ticks.h"
+
+namespace brumelo {
+namespace {
+
+class BudgetScreensTest : public test::LedgerTest {
+ protected:
+  QStringList moves;
+  test::ManualTicks ticks;
+
+  BudgetNavigation recordingNavigation() {
+    return {.go = [this](const QString& location) { moves << "go " + location; },
+            .push = [this](const QString& location) -> QCoro::Task<> {
+              moves << "push " + location;
+              co_return;
+            },
+            .pop = [this] { moves << "pop"; }};
+  }
+  Override won() const { return currencyFormatterProvider.overrideWithValue(CurrencyFormatter(KrwConfig())); }
+};
+
+TEST_F(BudgetScreensTest, TheAmountDialogSavesTheBudgetAndTheScreenShowsIt) {
+  ProviderContainer scope({budgetSettingsViewModelProvider.overrideWith([this](Ref& ref) {
+                            return std::make_shared<BudgetSettingsViewModel>(
+                                ref.read(budgetRepositoryProvider),
+                                BudgetSettingsSources::of(
+                                    std::make_shared<CategoryBudgetService>(ref.read(categoryServiceProvider),
+                                                                            ref.read(databaseHelperProvider),
+                                                                            systemClock()),
+                                    ref.read(fixedExpenseServiceProvider),
+                                    std::make_shared<InstallmentService>(ref.read(expenseRepositoryProvider))),
+                                nullptr, [this] { notifyExpenseDataChanged(container()); });
+                          }),
+                           won()},
+                          &container());
+  QWidget window;
+  window.resize(900, 900);
+  auto* screen = new DesktopBudgetSettingsScreen(scope, recordingNavigation(), &window);
+  screen->setGeometry(window.rect());
+  window.show();
+  test::nextTurn();
+  auto* card = screen->findChild<QAbstractButton*>("monthlyBudgetCard");
+  ASSERT_NE(card, nullptr);
+  EXPECT_EQ(card->findChild<QLabel*>("monthlyBudgetAmount")->text(), "0원");
+
+  QTest::keyClick(card, Qt::Key_Return);  // the keyboard opens it as a click does
+  BudgetAmountDialog* dialog = nullptr;
+  ASSERT_TRUE(test::runUntil([&] { return (dialog = window.findChild<BudgetAmountDialog*>()) && dialog->field()->hasFocus(); }));
+  QTest::keyClicks(dialog->field(), "800000");
+  QTest::keyClick(dialog->field(), Qt::Key_Return);
+  ASSERT_TRUE(test::runUntil([&] {
+    auto* amount = screen->findChild<QLabel*>("monthlyBudgetAmount");
+    return amount && amount->text() == "800,000원";
+  }));
+  EXPECT_EQ(container().read(budgetRepositoryProvider)->getCurrent().data()->monthlyBudget, 800000);
+  EXPECT_EQ(container().read(expenseDataVersionProvider), 1);
+  MessageBar* message = MessageBar::current(&window);
+  ASSERT_NE(message, nullptr);
+  EXPECT_EQ(message->text(), "Budget saved");
+  EXPECT_EQ(message->kind(), MessageBar::Kind::success);
+
+  screen->findChild<QPushButton*>("setCategoryBudgetButton")->click();
+  screen->findChild<QPushButton*>("backButton")->click();
+  QApplication::setActiveWindow(&window);
+  QTest::keyClick(screen->findChild<QAbstractButton*>("monthlyBudgetCard"), Qt::Key_Escape);
+  EXPECT_EQ(moves, QStringList({"push /budget/category", "go /", "go /"}));
+}
+
+TEST_F(BudgetScreensTest, ClosingTheCategoryScreenStoresWhatWasTypedBeforeItAnswers) {
+  ProviderContainer scope({categoryBudgetSettingsViewModelProvider.overrideWith([this](Ref& ref) {
+                            return std::make_shared<CategoryBudgetSettingsViewModel>(
+                                ref.read(categoryServiceProvider), [this] { notifyExpenseDataChanged(container()); },
+                                std::chrono::hours(1), ticks.factory());
+                          }),
+                           won()},
+                          &container());
+  BudgetNavigation navigation = recordingNavigation();
+  std::optional<qint64> storedWhenClosed;
+  QString id;
+  navigation.pop = [&] { storedWhenClosed = categoryService().getCategoryById(id)->budgetAmount; };
+  QWidget window;
+  window.resize(900, 900);
+  auto* screen = new DesktopCategoryBudgetSettingsScreen(scope, navigation, &window);
+  screen->setGeometry(window.rect());
+  window.show();
+  QApplication::setActiveWindow(&window);
+  ASSERT_FALSE(screen->tiles().empty());
+  QLineEdit* field = screen->tiles().front()->amountField();
+  id = screen->tiles().front()->item().categoryId;
+  field->setFocus();
+  ASSERT_TRUE(field->hasFocus());
+  field->selectAll();
+  QTest::keyClicks(field, "120000");
+  EXPECT_EQ(field->text(), "120,000");
+
+  // The click on the back arrow takes the focus from the field (which passes its amount on), and
+  // the page writes it before it closes, long before the pause would have ended.
+  QTest::mouseClick(screen->findChild<QPushButton*>("backButton"), Qt::LeftButton);
+  EXPECT_EQ(storedWhenClosed, 120000);
+  EXPECT_EQ(container().read(expenseDataVersionProvider), 1);
+}
+
+}  // namespace
+}  // namespace brumelo

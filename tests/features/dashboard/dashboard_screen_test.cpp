@@ -1,0 +1,223 @@
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include "core/providers/shared_preferences_provider.h"
+#include "dashboard_ledger_test.h"
+#include "features/dashboard/domain/dashboard_providers.h"
+#include "features/dashboard/presentation/budget_overview_panel.h"
+#include "features/dashboard/presentation/category_month_panel.h"
+#include "features/dashboard/presentation/category_share_bar.h"
+#include "features/dashboard/presentation/dashboard_top_row.h"
+#include "features/dashboard/presentation/desktop_dashboard_wrapper.h"
+#include "features/dashboard/presentation/today_spending_chips.h"
+#include "features/main/presentation/brumelo_desktop_app.h"
+#include "features/main/presentation/tab_refresh.h"
+#include "services/expense_data_version.h"
+#include "theme/app_theme.h"
+
+namespace brumelo {
+namespace {
+
+using test::runUntil;
+
+QLabel* labelNamed(QWidget* root, const QString& name) {
+  for (QLabel* label : root->findChildren<QLabel*>(name)) {
+    if (label->isVisibleTo(root)) return label;
+  }
+  return nullptr;
+}
+
+class DashboardScreenTest : public test::DashboardLedgerTest {
+ protected:
+  // A ledger container whose dashboard view model is `model` (the real one when null).
+  void useContainer(std::shared_ptr<DashboardViewModel> model, std::vector<Override> extra = {}) {
+    preferences->setString("selected_currency", "KRW");
+    extra.push_back(sharedPreferencesProvider.overrideWithValue(preferences));
+    if (model) extra.push_back(dashboardViewModelProvider.overrideWithValue(std::move(model)));
+    resetLedger(std::move(extra));
+  }
+  std::unique_ptr<DesktopDashboardWrapper> showDashboard() {
+    auto tab = std::make_unique<DesktopDashboardWrapper>(container(), clock);
+    tab->resize(1000, 900);
+    tab->show();
+    return tab;
+  }
+  static DashboardUiState loadedWith(qint64 remaining) {
+    DailyBudgetEntity budget;
+    budget.remainingBudget = remaining;
+    budget.dailyLimit = 20000;
+    budget.spentToday = 20000 - remaining;
+    budget.monthlyBudget = 600000;
+    return DashboardUiState::Loaded{.dailyBudget = budget, .encouragementMessage = "잘하고 있어요!"};
+  }
+};
+
+TEST_F(DashboardScreenTest, RemainingAmountIsTealOrASignedRedAmountWithOverspent) {
+  auto model = std::make_shared<DashboardViewModel>(requiredServices(), clock);
+  useContainer(model);
+  auto tab = showDashboard();
+  const struct {
+    qint64 remaining;
+    const char* text;
+    QRgb color;
+    bool over;
+  } cases[] = {{0, "0원", kDashboardTeal, false}, {-5000, "-5,000원", kDashboardRed, true}, {12000, "12,000원", kDashboardTeal, false}};
+  for (const auto& c : cases) {
+    model->setState(loadedWith(c.remaining));
+    QLabel* amount = labelNamed(tab.get(), "remainingAmount");
+    ASSERT_TRUE(amount);
+    EXPECT_EQ(amount->text(), c.text);
+    EXPECT_TRUE(amount->styleSheet().contains(cssColor(QColor::fromRgba(c.color)))) << amount->styleSheet().toStdString();
+    EXPECT_EQ(labelNamed(tab.get(), "overLabel") != nullptr, c.over) << c.remaining;
+  }
+}
+
+TEST_F(DashboardScreenTest, AFailedFetchShowsTheErrorWithARetryThatLoads) {
+  setBudget(600000);
+  clockedBudgets->failCurrent = true;
+  auto model = std::make_shared<DashboardViewModel>(requiredServices(), clock);
+  useContainer(model);
+  auto tab = showDashboard();
+  ASSERT_TRUE(runUntil([&] { return labelNamed(tab.get(), "errorMessage") != nullptr; }));
+  EXPECT_EQ(labelNamed(tab.get(), "errorMessage")->text(), "Failed to fetch budget");
+
+  clockedBudgets->failCurrent = false;
+  auto* retry = tab->findChild<QPushButton*>("retryButton");
+  ASSERT_TRUE(retry);
+  retry->click();
+  EXPECT_TRUE(labelNamed(tab.get(), "remainingAmount"));
+}
+
+TEST_F(DashboardScreenTest, AViewModelThatCannotBeBuiltShowsTheErrorAndRetryBuildsItAgain) {
+  auto fail = std::make_shared<bool>(true);
+  useContainer(nullptr, {dailyBudgetServiceProvider.overrideWith([fail](Ref&) -> std::shared_ptr<DailyBudgetService> {
+    if (*fail) throw AppException("budgets table is locked");
+    return nullptr;
+  })});
+  auto tab = showDashboard();
+  ASSERT_TRUE(labelNamed(tab.get(), "errorMessage"));
+  EXPECT_EQ(labelNamed(tab.get(), "errorMessage")->text(), "budgets table is locked");
+  *fail = false;
+  // The allowance service is absent now: the fetch throws, which also ends in the error view.
+  tab->findChild<QPushButton*>("retryButton")->click();
+  ASSERT_TRUE(runUntil([&] { return container().read(dashboardViewModelProvider).as<DashboardUiState::Error>(); }));
+  EXPECT_EQ(labelNamed(tab.get(), "errorMessage")->text(), "Dashboard services are not available");
+}
+
+TEST_F(DashboardScreenTest, ATabRebuiltWhileTheViewModelIsReplacedStillEndsLoaded) {
+  setBudget(600000);
+  useContainer(nullptr);
+  auto first = showDashboard();
+  // As after a sync: the view model is replaced while its first load is pending, and the tab is
+  // made again.
+  container().invalidate(dashboardViewModelProvider);
+  first.reset();
+  auto second = showDashboard();
+  EXPECT_TRUE(runUntil([&] { return labelNamed(second.get(), "remainingAmount") != nullptr; }));
+  EXPECT_FALSE(second->findChild<QWidget*>("panelSpinner") && second->findChild<QWidget*>("panelSpinner")->isVisible());
+}
+
+TEST_F(DashboardScreenTest, ADataChangeRefreshesTheShownFiguresAndASyncBuildsANewViewModel) {
+  setBudget(600000);
+  useContainer(nullptr);
+  auto tab = showDashboard();
+  ASSERT_TRUE(runUntil([&] { return labelNamed(tab.get(), "remainingAmount") != nullptr; }));
+  const QString before = labelNamed(tab.get(), "remainingAmount")->text();
+
+  // The providers' own clock is the real one: spend now.
+  Expense lunch;
+  lunch.store = "lunch";
+  lunch.amount = 7000;
+  lunch.categoryId = "other";
+  lunch.date = QDateTime::currentMSecsSinceEpoch();
+  ASSERT_TRUE(container().read(expenseRepositoryProvider)->save(lunch).isSuccess());
+  const std::weak_ptr<bool> first = container().read(dashboardViewModelProvider.notifier).aliveWatch();
+  notifyExpenseDataChanged(container());
+  ASSERT_TRUE(refreshTabIfNeeded(container(), kDashboardTab));
+  EXPECT_NE(labelNamed(tab.get(), "remainingAmount")->text(), before);  // fetched at once, no spinner between
+  EXPECT_TRUE(runUntil([&] { return labelNamed(tab.get(), "todayTotal") != nullptr; }));
+
+  for (const auto& action : container().read(syncRefreshActionsProvider)) action(container());
+  EXPECT_TRUE(expired(first));  // replaced, not only refreshed
+  EXPECT_TRUE(runUntil([&] { return labelNamed(tab.get(), "remainingAmount") != nullptr; }));
+}
+
+TEST(DashboardTopRowTest, StackedBelow800AndSideBySideOneToTwoFrom800) {
+  // The row takes the two panels over.
+  auto* budget = new QWidget;
+  auto* category = new QWidget;
+  budget->setMinimumHeight(120);
+  category->setMinimumHeight(300);
+  DashboardTopRow row(budget, category);
+  row.show();
+  row.resize(799, 600);
+  EXPECT_FALSE(row.isSideBySide());
+  EXPECT_LT(budget->geometry().bottom(), category->geometry().top());
+  EXPECT_EQ(budget->width(), 799);
+
+  row.resize(800, 600);
+  EXPECT_TRUE(row.isSideBySide());
+  EXPECT_EQ(budget->y(), category->y());
+  EXPECT_LT(budget->geometry().right(), category->geometry().left());
+  EXPECT_NEAR(category->width(), 2 * budget->width(), 2);
+}
+
+class CategoryMonthPanelTest : public DashboardScreenTest {};
+
+TEST_F(CategoryMonthPanelTest, SixLargestCategoriesAreShownAndSmallSharesGetNoSegment) {
+  useContainer(nullptr);
+  categoryService().addCategory("Books", "book");
+  const std::vector<Category> categories = categoryService().getCategories();
+  ASSERT_GE(categories.size(), 8u);
+  const QDateTime realNow = QDateTime::currentDateTime();
+  const qint64 amounts[] = {400000, 300000, 150000, 100000, 30000, 10000, 5000, 5000};
+  for (std::size_t i = 0; i < 8; ++i) {
+    Expense e;
+    e.store = "store";
+    e.amount = static_cast<double>(amounts[i]);
+    e.categoryId = categories[i].id;
+    e.date = realNow.toMSecsSinceEpoch();
+    ASSERT_TRUE(container().read(expenseRepositoryProvider)->save(e).isSuccess());
+  }
+  CategoryMonthPanel panel(container());
+  panel.resize(600, 500);
+  panel.show();
+  ASSERT_TRUE(runUntil([&] { return labelNamed(&panel, "monthTotal") != nullptr; }));
+  EXPECT_EQ(labelNamed(&panel, "monthTotal")->text(), "총 1,000,000원");  // all eight count
+
+  auto* bar = panel.findChild<CategoryShareBar*>("categoryShareBar");
+  ASSERT_TRUE(bar);
+  std::vector<qint64> weights;
+  for (const CategoryBarSegment& s : bar->segments()) weights.push_back(s.weight);
+  EXPECT_EQ(weights, (std::vector<qint64>{400, 300, 150, 100, 30}));  // the sixth has 1 %: no segment
+  EXPECT_DOUBLE_EQ(bar->segmentSpans().back().second, bar->width());  // the bar is always full
+
+  QStringList percents;
+  for (QLabel* label : panel.findChildren<QLabel*>("legendPercent")) percents << label->text();
+  EXPECT_EQ(percents, (QStringList{"40.0%", "30.0%", "15.0%", "10.0%", "3.0%", "1.0%"}));
+}
+
+TEST_F(DashboardScreenTest, TodaysChipsShowEightAndCountTheRest) {
+  std::vector<CategorySpendingItem> nine;
+  for (int i = 0; i < 9; ++i) nine.push_back({QStringLiteral("c%1").arg(i), 1000 - i, QColor(Qt::gray)});
+  useContainer(nullptr, {todayCategorySpendingProvider.overrideWithValue(nine)});
+  TodaySpendingChips chips(container());
+  chips.resize(700, 200);
+  chips.show();
+  ASSERT_TRUE(runUntil([&] { return labelNamed(&chips, "todayTotal") != nullptr; }));
+  EXPECT_EQ(labelNamed(&chips, "todayTotal")->text(), "합계 8,964원");
+  EXPECT_EQ(chips.findChildren<QWidget*>("spendingChip").size(), 8);
+  EXPECT_EQ(labelNamed(&chips, "moreChips")->text(), "+1건");
+
+  resetLedger({sharedPreferencesProvider.overrideWithValue(preferences),
+               todayCategorySpendingProvider.overrideWithValue({})});
+  TodaySpendingChips none(container());
+  none.show();
+  ASSERT_TRUE(runUntil([&] { return labelNamed(&none, "noSpendingText") != nullptr; }));
+  EXPECT_EQ(labelNamed(&none, "noSpendingText")->text(), "오늘은 아직 지출이 없어요!");
+}
+
+}  // namespace
+}  // namespace brumelo

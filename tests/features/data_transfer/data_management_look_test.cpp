@@ -1,0 +1,101 @@
+// Renders the data management screen offscreen in each language and theme: idle, busy, an import
+// result with seven row errors, and both reset confirmations; checks that no text is empty or
+// cut. With BRUMELO_SCREENSHOT_DIR set, the renders are saved there as PNG files.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+
+#include "core/platform/platform_services.h"
+#include "features/data_transfer/presentation/data_tile.h"
+#include "features/data_transfer/presentation/desktop_data_management_screen.h"
+#include "features/expense/data/expense_repository_provider.h"
+#include "fake_file_dialogs.h"
+#include "support/event_loop.h"
+#include "support/look_checks.h"
+#include "support/scoped_app_language.h"
+#include "support/xlsx_package.h"
+#include "theme/app_theme.h"
+
+namespace brumelo {
+namespace {
+
+struct LookCase {
+  QString language;
+  bool dark;
+};
+
+class DataManagementLookTest : public test::LedgerTest, public ::testing::WithParamInterface<LookCase> {
+ protected:
+  ~DataManagementLookTest() override { AppTheme::apply(AppTheme::lightTheme()); }
+
+  void check(QWidget* widget, const QString& state) {
+    ASSERT_TRUE(widget);
+    test::nextTurn();
+    EXPECT_EQ(test::emptyOrCut(widget).join(" | ").toStdString(), "") << state.toStdString();
+    const QImage image = widget->grab().toImage();
+    EXPECT_FALSE(image.isNull());
+    const QString directory = qEnvironmentVariable("BRUMELO_SCREENSHOT_DIR");
+    if (directory.isEmpty()) return;
+    QDir().mkpath(directory);
+    image.save(QDir(directory).filePath(
+        QStringLiteral("data_%1_%2_%3.png").arg(GetParam().language, GetParam().dark ? "dark" : "light", state)));
+  }
+
+  test::ScopedAppLanguage language_;
+};
+
+TEST_P(DataManagementLookTest, EveryStateRendersWithItsTexts) {
+  AppTheme::apply(GetParam().dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+  AppLocalizations::setActive(QLocale(GetParam().language));
+  auto dialogs = std::make_shared<test::FakeFileDialogs>();
+  container().read(platformServicesProvider)->registerService<FileDialogService>(dialogs);
+  db().execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON expenses WHEN NEW.store = 'REFUSED' "
+                              "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+  // Two rows saved, seven refused by the ledger.
+  QString rows;
+  for (int i = 0; i < 9; ++i) {
+    rows += QStringLiteral("<row><c t=\"inlineStr\"><is><t>2025-01-15</t></is></c><c><v>100</v></c><c/>"
+                           "<c t=\"inlineStr\"><is><t>%1</t></is></c></row>")
+                .arg(i < 2 ? QStringLiteral("Lunch") : QStringLiteral("REFUSED"));
+  }
+  const QString path = support_.filePath(QStringLiteral("in.xlsx"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(test::xlsxPackage(test::XlsxParts{.sheets = {{QStringLiteral("S"), rows}}, .sharedStrings = {}, .styles = {}}));
+  file.close();
+
+  DesktopDataManagementScreen screen(container());
+  screen.resize(1000, 860);
+  screen.show();
+  check(&screen, QStringLiteral("idle"));
+
+  dialogs->pickedFiles = {path};
+  screen.importTile()->click();
+  check(screen.findChild<QDialog*>(QStringLiteral("importResultDialog")), QStringLiteral("import_result"));
+  screen.findChild<QDialog*>(QStringLiteral("importResultDialog"))->findChild<QAbstractButton*>()->click();
+  test::nextTurn();
+
+  dialogs->gate.close();
+  screen.exportTile()->click();
+  ASSERT_TRUE(screen.isBusy());
+  check(&screen, QStringLiteral("busy"));
+  dialogs->gate.release();  // cancelled: back to idle
+
+  screen.resetTile()->click();
+  QDialog* first = screen.findChild<QDialog*>(QStringLiteral("resetFirstDialog"));
+  check(first, QStringLiteral("reset_first"));
+  first->findChild<QAbstractButton*>(QStringLiteral("resetContinue"))->click();
+  check(screen.findChild<QDialog*>(QStringLiteral("resetSecondDialog")), QStringLiteral("reset_second"));
+  screen.findChild<QDialog*>(QStringLiteral("resetSecondDialog"))->findChild<QAbstractButton*>(QStringLiteral("resetDelete"))->click();
+  check(&screen, QStringLiteral("reset_done"));
+}
+
+INSTANTIATE_TEST_SUITE_P(LanguagesAndThemes, DataManagementLookTest,
+                         ::testing::Values(LookCase{"ko", false}, LookCase{"ja", false}, LookCase{"en", false},
+                                           LookCase{"ko", true}, LookCase{"ja", true}, LookCase{"en", true}));
+
+}  // namespace
+}  // namespace brumelo

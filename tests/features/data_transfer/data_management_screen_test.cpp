@@ -1,0 +1,201 @@
+#include "features/data_transfer/presentation/desktop_data_management_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+
+#include "core/platform/platform_interfaces.h"
+#include "core/platform/platform_services.h"
+#include "core/workbook/workbook_reader.h"
+#include "features/data_transfer/presentation/data_tile.h"
+#include "fake_file_dialogs.h"
+#include "features/expense/data/expense_repository_provider.h"
+#include "services/expense_data_version.h"
+#include "support/event_loop.h"
+#include "support/ledger_fixture.h"
+#include "support/scoped_app_language.h"
+#include "support/xlsx_package.h"
+
+namespace brumelo {
+namespace {
+
+class DataManagementScreenTest : public test::LedgerTest {
+ protected:
+  DataManagementScreenTest() {
+    container().read(platformServicesProvider)->registerService<FileDialogService>(dialogs);
+    AppLocalizations::setActive(QLocale(QStringLiteral("en")));
+    screen = std::make_unique<DesktopDataManagementScreen>(container());
+    screen->resize(900, 800);
+    screen->show();
+  }
+
+  void addExpense(const QString& store, double amount) {
+    Expense e;
+    e.store = store;
+    e.amount = amount;
+    e.categoryId = QStringLiteral("food");
+    e.date = QDateTime(QDate(2025, 1, 15), QTime(12, 0)).toMSecsSinceEpoch();
+    ASSERT_TRUE(container().read(expenseRepositoryProvider)->save(e).isSuccess());
+  }
+  int expenseCount() { return db().queryFirst(QStringLiteral("SELECT COUNT(*) AS n FROM expenses"))->value("n").integer().value_or(-1); }
+  QDialog* openDialog(const char* name) {
+    test::nextTurn();
+    return screen->findChild<QDialog*>(QLatin1String(name));
+  }
+  void click(QDialog* dialog, const char* buttonName) {
+    ASSERT_TRUE(dialog);
+    QAbstractButton* button = dialog->findChild<QAbstractButton*>(QLatin1String(buttonName));
+    ASSERT_TRUE(button) << buttonName;
+    button->click();
+  }
+  QStringList dialogTexts(QDialog* dialog) {
+    QStringList texts;
+    for (QLabel* label : dialog->findChildren<QLabel*>()) {
+      if (!label->text().isEmpty()) texts << label->text();
+    }
+    return texts;
+  }
+
+  test::ScopedAppLanguage language_;
+  std::shared_ptr<test::FakeFileDialogs> dialogs = std::make_shared<test::FakeFileDialogs>();
+  std::unique_ptr<DesktopDataManagementScreen> screen;
+};
+
+TEST_F(DataManagementScreenTest, ExportOfAnEmptyLedgerShowsTheErrorWithoutADialog) {
+  screen->exportTile()->click();
+  EXPECT_TRUE(dialogs->saveTitles.isEmpty());
+  EXPECT_EQ(screen->messageBar()->text(), QStringLiteral("Export failed: Exception: No expense data to export"));
+  EXPECT_EQ(screen->messageBar()->kind(), DataManagementMessageBar::Kind::error);
+  EXPECT_FALSE(screen->isBusy());
+}
+
+TEST_F(DataManagementScreenTest, ExportSavesWhereChosenAndACancelWritesNothing) {
+  addExpense(QStringLiteral("Lunch"), 9000);
+  const QString path = support_.filePath(QStringLiteral("out.xlsx"));
+
+  dialogs->savePath = std::nullopt;
+  screen->exportTile()->click();
+  EXPECT_EQ(dialogs->saveTitles, QStringList{QStringLiteral("Save Excel file")});
+  EXPECT_EQ(dialogs->suggestedNames, QStringList{QStringLiteral("brumelo_export.xlsx")});
+  EXPECT_FALSE(QFile::exists(path));
+  EXPECT_EQ(screen->messageBar()->text(), QString());
+  EXPECT_FALSE(screen->isBusy());
+
+  dialogs->savePath = path;
+  screen->exportTile()->click();
+  EXPECT_EQ(screen->messageBar()->text(), QStringLiteral("Export complete"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(workbook::readWorkbook(file.readAll()).sheets.at(0).row(1)->value(3)->text, QStringLiteral("Lunch"));
+}
+
+TEST_F(DataManagementScreenTest, TilesWaitWhileAnOperationRunsAndClosingMidwayStopsQuietly) {
+  addExpense(QStringLiteral("Lunch"), 9000);
+  const QString path = support_.filePath(QStringLiteral("late.xlsx"));
+  dialogs->savePath = path;
+  dialogs->gate.close();
+  screen->exportTile()->click();
+  EXPECT_TRUE(screen->isBusy());
+  EXPECT_EQ(screen->statusMessage(), QStringLiteral("Exporting data..."));
+  EXPECT_FALSE(screen->templateTile()->isEnabled());
+  screen->templateTile()->click();  // does nothing while busy
+  EXPECT_EQ(dialogs->saveTitles.size(), 1);
+
+  screen.reset();
+  dialogs->gate.release();
+  EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(DataManagementScreenTest, TemplateUsesItsOwnTitleAndName) {
+  dialogs->savePath = support_.filePath(QStringLiteral("template.xlsx"));
+  screen->templateTile()->click();
+  EXPECT_EQ(dialogs->saveTitles, QStringList{QStringLiteral("Save template file")});
+  EXPECT_EQ(dialogs->suggestedNames, QStringList{QStringLiteral("brumelo_template.xlsx")});
+  EXPECT_EQ(screen->messageBar()->text(), QStringLiteral("Template saved"));
+  EXPECT_TRUE(QFile::exists(support_.filePath(QStringLiteral("template.xlsx"))));
+}
+
+TEST_F(DataManagementScreenTest, ImportWithSevenRowErrorsListsFiveAndRefreshesOnConfirm) {
+  db().execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON expenses WHEN NEW.store = 'REFUSED' "
+                              "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+  QString rows = QStringLiteral("<row><c t=\"inlineStr\"><is><t>Date</t></is></c></row>");
+  for (int i = 0; i < 8; ++i) {
+    rows += QStringLiteral("<row><c t=\"inlineStr\"><is><t>2025-01-15</t></is></c><c><v>100</v></c>"
+                           "<c t=\"inlineStr\"><is><t>Food</t></is></c><c t=\"inlineStr\"><is><t>%1</t></is></c></row>")
+                .arg(i == 0 ? QStringLiteral("Good") : QStringLiteral("REFUSED"));
+  }
+  const QString path = support_.filePath(QStringLiteral("in.xlsx"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(test::xlsxPackage(test::XlsxParts{.sheets = {{QStringLiteral("Expenses"), rows}}, .sharedStrings = {}, .styles = {}}));
+  file.close();
+  dialogs->pickedFiles = {path};
+  const int version = container().read(expenseDataVersionProvider);
+
+  screen->importTile()->click();
+  EXPECT_EQ(dialogs->filters, QStringList{QStringLiteral("Excel (*.xls *.xlsx)")});
+  QDialog* result = openDialog("importResultDialog");
+  ASSERT_TRUE(result);
+  const QStringList texts = dialogTexts(result);
+  EXPECT_TRUE(texts.contains(QStringLiteral("Import complete")));
+  EXPECT_TRUE(texts.contains(QStringLiteral("Imported 1 of 1 records")));
+  EXPECT_TRUE(texts.contains(QStringLiteral("• Row 6: Save failed")));
+  EXPECT_TRUE(texts.contains(QStringLiteral("• Row 7: Save failed")));
+  EXPECT_FALSE(texts.contains(QStringLiteral("• Row 8: Save failed")));
+  EXPECT_TRUE(texts.contains(QStringLiteral("... and 2 more")));
+  EXPECT_EQ(container().read(expenseDataVersionProvider), version);
+  result->findChild<QAbstractButton*>()->click();
+  EXPECT_GT(container().read(expenseDataVersionProvider), version);
+}
+
+TEST_F(DataManagementScreenTest, AFailedImportShowsItsMessageAndDoesNotRefresh) {
+  dialogs->pickedFiles = {support_.filePath(QStringLiteral("gone.xlsx"))};
+  const int version = container().read(expenseDataVersionProvider);
+  screen->importTile()->click();
+  QDialog* result = openDialog("importResultDialog");
+  ASSERT_TRUE(result);
+  EXPECT_TRUE(dialogTexts(result).contains(QStringLiteral("Import failed")));
+  EXPECT_TRUE(dialogTexts(result).contains(QStringLiteral("File not found")));
+  result->findChild<QAbstractButton*>()->click();
+  EXPECT_EQ(container().read(expenseDataVersionProvider), version);
+
+  dialogs->pickedFiles.clear();  // no file chosen: nothing at all
+  screen->importTile()->click();
+  EXPECT_FALSE(screen->isBusy());
+  EXPECT_EQ(screen->messageBar()->text(), QString());
+}
+
+TEST_F(DataManagementScreenTest, ResetEmptiesTheFiveTablesOrNoneOfThem) {
+  addExpense(QStringLiteral("Lunch"), 9000);
+  db().execute(QStringLiteral("INSERT INTO no_spend_days (date, daily_budget_saved) VALUES (1, 0)"));
+  // A delete that fails after the first two tables were emptied.
+  db().execute(QStringLiteral("INSERT INTO streak_history (start_date, end_date, length) VALUES (1, 2, 1)"));
+  db().execute(QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON streak_history BEGIN SELECT RAISE(ABORT, 'locked'); END"));
+  const int version = container().read(expenseDataVersionProvider);
+
+  screen->resetTile()->click();
+  click(openDialog("resetFirstDialog"), "resetContinue");
+  click(openDialog("resetSecondDialog"), "resetDelete");
+  EXPECT_TRUE(screen->messageBar()->text().startsWith(QStringLiteral("Reset failed: "))) << screen->messageBar()->text().toStdString();
+  EXPECT_EQ(expenseCount(), 1);
+  EXPECT_EQ(db().queryFirst(QStringLiteral("SELECT COUNT(*) AS n FROM no_spend_days"))->value("n").integer().value_or(-1), 1);
+  EXPECT_EQ(container().read(expenseDataVersionProvider), version);
+
+  db().execute(QStringLiteral("DROP TRIGGER keep"));
+  const int categories = static_cast<int>(categoryService().getCategories().size());
+  screen->resetTile()->click();
+  click(openDialog("resetFirstDialog"), "resetContinue");
+  click(openDialog("resetSecondDialog"), "resetDelete");
+  EXPECT_EQ(screen->messageBar()->text(), QStringLiteral("Expense data has been reset"));
+  EXPECT_EQ(screen->messageBar()->kind(), DataManagementMessageBar::Kind::success);
+  EXPECT_EQ(expenseCount(), 0);
+  EXPECT_EQ(static_cast<int>(categoryService().getCategories().size()), categories);
+  EXPECT_GT(container().read(expenseDataVersionProvider), version);
+}
+
+}  // namespace
+}  // namespace brumelo

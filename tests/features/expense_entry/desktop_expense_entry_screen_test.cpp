@@ -1,0 +1,339 @@
+// The entry screen driven as a user drives it, with the ledger checked after each action.
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+
+#include "features/expense/domain/installment_service.h"
+#include "features/expense_entry/entry_screen_fixture.h"
+#include "features/fixed_expense/domain/fixed_expense_service.h"
+#include "features/receipt/domain/duplicate_detection_service.h"
+#include "support/log_capture.h"
+
+namespace brumelo {
+namespace {
+
+using test::EntryScreenTest;
+using test::nextTurn;
+
+TEST_F(EntryScreenTest, FillAndSaveStoresTheRowAnnouncesItAndClosesWithTrue) {
+  open();
+  auto* saveButton = find<QPushButton>("saveButton");
+  EXPECT_FALSE(saveButton->isEnabled());  // no amount, no category
+  fillForm(QStringLiteral("12,000원"));
+  EXPECT_TRUE(saveButton->isEnabled());
+  const int version = dataVersion();
+
+  save();
+  ASSERT_EQ(rows().size(), 1u);
+  EXPECT_EQ(rows()[0].amount, 12000);
+  EXPECT_EQ(rows()[0].store, "Cafe");
+  EXPECT_EQ(rows()[0].categoryId, "food");
+  EXPECT_EQ(rows()[0].date, kDay.toMSecsSinceEpoch());
+  EXPECT_EQ(result, QVariant(true));
+  EXPECT_EQ(dataVersion(), version + 1);
+  EXPECT_EQ(messageText(), "Expense saved");
+  EXPECT_EQ(messageKind(), MessageBar::Kind::success);
+}
+
+TEST_F(EntryScreenTest, PastedAmountsAreReadByTheDigitRule) {
+  open();
+  struct Case {
+    const char* typed;
+    qint64 amount;
+  };
+  for (const Case c : {Case{"12,000원", 12000}, Case{"$ 1 500", 1500}, Case{"12.50", 12}, Case{"abc", 0},
+                       Case{"99999999999999999999", 0}}) {
+    auto* amount = find<QLineEdit>("amountField");
+    amount->clear();
+    typeInto("amountField", QString::fromUtf8(c.typed));
+    EXPECT_EQ(ready()->amount, c.amount) << c.typed;
+  }
+  EXPECT_FALSE(find<QPushButton>("saveButton")->isEnabled());
+}
+
+TEST_F(EntryScreenTest, EnterInTheStoreFieldAndCtrlSSaveOnceEach) {
+  const QString longStore = QString(1000, QLatin1Char('x')) + QStringLiteral("😀");
+  open();
+  fillForm(QStringLiteral("5000"), longStore);
+  QTest::keyClick(find<QLineEdit>("storeField"), Qt::Key_Return);
+  nextTurn();
+  ASSERT_EQ(rows().size(), 1u);
+  EXPECT_EQ(rows()[0].store, longStore);  // stored as typed
+
+  open();
+  fillForm(QStringLiteral("7000"), QStringLiteral("Other shop"));
+  QTest::keyClick(find<QLineEdit>("amountField"), Qt::Key_S, Qt::ControlModifier);
+  nextTurn();
+  EXPECT_EQ(rows().size(), 2u);
+}
+
+TEST_F(EntryScreenTest, DuplicateWarningCancelDismissAndSaveAnyway) {
+  insert("Cafe", 12000);
+  open();
+  fillForm();
+
+  save();
+  EntryDialog* warning = dialog("duplicateWarningDialog");
+  ASSERT_NE(warning, nullptr);
+  EXPECT_TRUE(warning->findChild<QLabel*>() != nullptr);
+  // While the warning is open, further saves are ignored: one save at a time.
+  save();
+  QTest::keyClick(find<QLineEdit>("storeField"), Qt::Key_Return);
+  EXPECT_EQ(window.findChildren<EntryDialog*>("duplicateWarningDialog").size(), 1);
+  press(warning, "Cancel");
+  nextTurn();
+  EXPECT_EQ(rows().size(), 1u);
+  EXPECT_FALSE(result);
+
+  save();
+  escape(dialog("duplicateWarningDialog"));
+  nextTurn();
+  EXPECT_EQ(rows().size(), 1u);
+  EXPECT_FALSE(result);
+
+  save();
+  press(dialog("duplicateWarningDialog"), "Save anyway");
+  nextTurn();
+  EXPECT_EQ(rows().size(), 2u);
+  EXPECT_EQ(result, QVariant(true));
+}
+
+TEST_F(EntryScreenTest, ADuplicateCheckThatThrowsIsLoggedAndTheSaveGoesOn) {
+  restart({duplicateCheckProvider.overrideWithValue([](qint64, const QString&, double) -> DuplicateCheckResult {
+    throw AppException(QStringLiteral("disk gone"));
+  })});
+  test::LogCapture log;
+  open();
+  fillForm();
+  save();
+  EXPECT_TRUE(log.contains("disk gone"));
+  EXPECT_EQ(rows().size(), 1u);
+  EXPECT_EQ(result, QVariant(true));
+}
+
+TEST_F(EntryScreenTest, ViewAndEditModeNeverRunTheDuplicateCheck) {
+  int checks = 0;
+  restart({duplicateCheckProvider.overrideWithValue([&](qint64, const QString&, double) {
+    ++checks;
+    return DuplicateCheckResult::duplicate("x");
+  })});
+  const qint64 id = insert("Cafe", 12000);
+  edit(id);
+  find<QLineEdit>("amountField")->clear();
+  typeInto("amountField", "15000");
+  save();
+  EXPECT_EQ(checks, 0);
+  EXPECT_EQ(repository()->getById(id).data()->amount, 15000);
+  EXPECT_EQ(messageText(), "Expense updated");
+  EXPECT_EQ(result, QVariant(true));
+}
+
+TEST_F(EntryScreenTest, SaveWithInstallmentsStoresTheSeries) {
+  open();
+  fillForm(QStringLiteral("100000"));
+  find<QPushButton>("installmentChip")->click();
+  EntryDialog* picker = dialog("installmentPicker");
+  ASSERT_NE(picker, nullptr);
+  picker->findChild<QPushButton*>("monthChip3")->click();
+  press(picker, "OK");
+  EXPECT_EQ(find<QPushButton>("installmentChip")->text(), "3 months ▸");
+  save();
+  std::vector<Expense> series = rows();
+  ASSERT_EQ(series.size(), 3u);
+  std::sort(series.begin(), series.end(), [](const Expense& a, const Expense& b) { return a.date < b.date; });
+  EXPECT_EQ(series[0].amount, 33333);
+  EXPECT_EQ(series[2].amount, 33334);
+  EXPECT_EQ(result, QVariant(true));
+}
+
+TEST_F(EntryScreenTest, AFailureCarriedByTheSavedStateIsShownRed) {
+  open();
+  fillForm(QStringLiteral("9000"), QStringLiteral("Netflix"));
+  find<QCheckBox>("fixedExpenseCheckBox")->click();
+  db().execute("DROP TABLE fixed_expenses");  // the registration that comes with the save fails
+  save();
+  EXPECT_EQ(rows().size(), 1u);
+  EXPECT_EQ(messageKind(), MessageBar::Kind::failure);
+  EXPECT_NE(messageText(), "Fixed expense registered");
+  EXPECT_EQ(result, QVariant(true));
+}
+
+TEST_F(EntryScreenTest, ViewModeIsReadOnlyUntilAFieldIsClicked) {
+  const qint64 id = insert("Cafe", 0);
+  view(id);
+  EXPECT_TRUE(screen->isReadOnly());
+  EXPECT_EQ(find<QLineEdit>("amountField")->text(), "");  // an amount of 0 shows an empty field
+  EXPECT_TRUE(find<QLineEdit>("storeField")->isReadOnly());
+  QTest::mouseClick(find<QLineEdit>("storeField"), Qt::LeftButton);
+  nextTurn();
+  EXPECT_FALSE(screen->isReadOnly());
+  EXPECT_FALSE(find<QLineEdit>("storeField")->isReadOnly());
+  EXPECT_TRUE(find<QLineEdit>("storeField")->hasFocus());
+  // Leaving without a change answers false.
+  escape(find<QLineEdit>("storeField"));
+  EXPECT_EQ(result, QVariant(false));
+}
+
+TEST_F(EntryScreenTest, TheErrorViewClosesWithoutAnAnswer) {
+  open({.viewExpenseId = 404});
+  ASSERT_TRUE(test::runUntil([&] { return viewModel().state().as<ExpenseEntryUiState::Error>() != nullptr; }));
+  EXPECT_EQ(find<QLabel>("errorViewText")->text(), "Expense not found");
+  find<QPushButton>("errorCloseButton")->click();
+  ASSERT_TRUE(result);
+  EXPECT_FALSE(result->isValid());
+}
+
+TEST_F(EntryScreenTest, DeletePlainRowAfterConfirmation) {
+  const qint64 id = insert("Cafe", 3000);
+  view(id);
+  find<QPushButton>("deleteButton")->click();
+  press(dialog("deleteConfirmDialog"), "Delete");
+  EXPECT_TRUE(rows().empty());
+  EXPECT_EQ(messageText(), "Expense deleted");
+  EXPECT_EQ(result, QVariant(true));
+}
+
+TEST_F(EntryScreenTest, AFailedDeleteIsShownRedAndTheScreenStays) {
+  const qint64 id = insert("Cafe", 3000);
+  view(id);
+  db().execute("DROP TABLE expenses");
+  find<QPushButton>("deleteButton")->click();
+  press(dialog("deleteConfirmDialog"), "Delete");
+  EXPECT_EQ(messageKind(), MessageBar::Kind::failure);
+  EXPECT_FALSE(result);
+  EXPECT_TRUE(find<QPushButton>("deleteButton")->isEnabled());
+}
+
+class EntryScreenSeriesTest : public EntryScreenTest {
+ protected:
+  // Three monthly rows of 33,333 / 33,333 / 33,334, the first dated kDay; their ids in order.
+  std::vector<qint64> series() {
+    insertSeries();
+    std::vector<Expense> all = rows();
+    std::sort(all.begin(), all.end(), [](const Expense& a, const Expense& b) { return a.date < b.date; });
+    std::vector<qint64> ids;
+    for (const Expense& e : all) ids.push_back(*e.id);
+    return ids;
+  }
+};
+
+TEST_F(EntryScreenSeriesTest, DeletingARowOfASeriesDeletesTheWholeGroup) {
+  const auto ids = series();
+  view(ids[2]);
+  find<QPushButton>("deleteButton")->click();
+  EntryDialog* confirm = dialog("installmentDeleteDialog");
+  ASSERT_NE(confirm, nullptr);
+  press(confirm, "Delete all");
+  EXPECT_TRUE(rows().empty());
+  EXPECT_EQ(messageText(), "3 installment expenses deleted");
+  EXPECT_EQ(result, QVariant(true));
+}
+
+TEST_F(EntryScreenSeriesTest, TheMonthsOfAStoredSeriesCannotBeChangedOnlyDeleted) {
+  const auto ids = series();
+  edit(ids[0]);
+  find<QPushButton>("installmentChip")->click();
+  EntryDialog* blocked = dialog("installmentEditBlockedDialog");
+  ASSERT_NE(blocked, nullptr);
+  press(blocked, "Delete");
+  EXPECT_NE(dialog("installmentDeleteDialog"), nullptr);
+}
+
+TEST_F(EntryScreenSeriesTest, EarlyPayoffFoldsTheLaterRowsIntoThisOne) {
+  const auto ids = series();
+  view(ids[0]);
+  auto* payOff = find<QPushButton>("payOffChip");
+  ASSERT_TRUE(payOff->isVisible());
+  payOff->click();
+  press(dialog("earlyPayoffDialog"), "Complete payment");
+  ASSERT_EQ(rows().size(), 1u);
+  EXPECT_EQ(rows()[0].amount, 100000);
+  EXPECT_EQ(messageText(), "Payment completed (100,000원, 2 deleted)");
+  EXPECT_EQ(result, QVariant(true));
+
+  // The last installment offers no payoff; a middle one whose later rows are gone reports it.
+  db().execute("DELETE FROM expenses");
+  const auto again = series();
+  view(again[2]);
+  EXPECT_FALSE(find<QPushButton>("payOffChip")->isVisible());
+  db().execute("UPDATE expenses SET deleted_at = '2026-03-01T00:00:00.000' WHERE id = ?", {again[2]});
+  view(again[1]);
+  find<QPushButton>("payOffChip")->click();
+  EXPECT_EQ(messageText(), "Unable to retrieve payoff information");
+  EXPECT_FALSE(result);
+}
+
+class EntryScreenFixedTest : public EntryScreenTest {
+ protected:
+  std::shared_ptr<FixedExpenseService> fixedService() { return container().read(fixedExpenseServiceProvider); }
+  // A row dated kDay (March) linked to a new fixed expense; the fixed expense's id.
+  QString linkedRow(qint64& rowId) {
+    FixedExpenseService::AddArgs args;
+    args.name = "Rent";
+    args.amount = 500000;
+    args.paymentDay = 10;
+    const QString fixedId = fixedService()->addFixedExpense(args).data().id;
+    Expense e;
+    e.store = "Rent";
+    e.amount = 500000;
+    e.categoryId = "living";
+    e.date = kDay.toMSecsSinceEpoch();
+    e.isFixedExpense = true;
+    e.fixedExpenseId = fixedId;
+    rowId = repository()->save(e).data();
+    return fixedId;
+  }
+};
+
+TEST_F(EntryScreenFixedTest, CancelThisMonthOnlyDeletesTheRowThenSkipsItsMonth) {
+  qint64 row = 0;
+  const QString fixedId = linkedRow(row);
+  view(row);
+  find<QPushButton>("deleteButton")->click();
+  press(dialog("fixedExpenseDeleteDialog"), "Cancel this month only");
+  EXPECT_TRUE(rows().empty());
+  EXPECT_EQ(fixedService()->getFixedExpense(fixedId).data()->skippedMonths, QList<int>{202603});
+  EXPECT_EQ(messageText(), "This month's fixed expense canceled");
+  EXPECT_EQ(result, QVariant(true));
+}
+
+TEST_F(EntryScreenFixedTest, DeleteCompletelyTakesTheFixedExpenseAlong) {
+  qint64 row = 0;
+  const QString fixedId = linkedRow(row);
+  view(row);
+  find<QPushButton>("deleteButton")->click();
+  press(dialog("fixedExpenseDeleteDialog"), "Delete completely");
+  EXPECT_TRUE(rows().empty());
+  EXPECT_FALSE(fixedService()->getFixedExpense(fixedId).data());
+  EXPECT_EQ(messageText(), "Fixed expense permanently deleted");
+}
+
+TEST_F(EntryScreenFixedTest, AFlaggedRowWithoutALinkGetsThePlainConfirmation) {
+  Expense e;
+  e.store = "Gym";
+  e.amount = 50000;
+  e.categoryId = "living";
+  e.date = kDay.toMSecsSinceEpoch();
+  e.isFixedExpense = true;
+  view(repository()->save(e).data());
+  find<QPushButton>("deleteButton")->click();
+  EXPECT_EQ(dialog("fixedExpenseDeleteDialog"), nullptr);
+  EXPECT_NE(dialog("deleteConfirmDialog"), nullptr);
+}
+
+TEST_F(EntryScreenFixedTest, AnEditedLinkedRowShowsTheChangeNoticeAndClosesAfterIt) {
+  qint64 row = 0;
+  linkedRow(row);
+  edit(row);
+  find<QLineEdit>("amountField")->clear();
+  typeInto("amountField", "550000");
+  save();
+  EntryDialog* notice = dialog("fixedExpenseChangeDialog");
+  ASSERT_NE(notice, nullptr);
+  EXPECT_FALSE(result);
+  press(notice, "OK");
+  EXPECT_EQ(result, QVariant(true));
+}
+
+}  // namespace
+}  // namespace brumelo

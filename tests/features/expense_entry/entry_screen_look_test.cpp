@@ -1,0 +1,108 @@
+// Renders the entry screen and its dialogs offscreen in each language and theme and checks that
+// nothing that should carry text is empty or cut. With BRUMELO_SCREENSHOT_DIR set, the renders are
+// saved there as PNG files to look at.
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+
+#include "core/currency/currency_providers.h"
+#include "features/expense/domain/installment_service.h"
+#include "features/expense_entry/entry_screen_fixture.h"
+#include "features/expense_entry/presentation/entry_screen_dialogs.h"
+#include "features/expense_entry/presentation/expense_entry_dialogs.h"
+#include "support/look_checks.h"
+#include "theme/app_theme.h"
+
+namespace brumelo {
+namespace {
+
+struct LookCase {
+  const char* language;
+  bool dark;
+};
+
+class EntryScreenLookTest : public test::EntryScreenTest, public ::testing::WithParamInterface<LookCase> {
+ protected:
+  EntryScreenLookTest() {
+    AppLocalizations::setActive(QLocale(QString::fromLatin1(GetParam().language)));
+    AppTheme::apply(GetParam().dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+  }
+  ~EntryScreenLookTest() override { AppTheme::apply(AppTheme::lightTheme()); }
+
+  // Checks the window as it is shown and saves it under `name`.
+  void look(const QString& name) {
+    test::nextTurn();
+    EXPECT_EQ(test::emptyOrCut(&window).join(" | ").toStdString(), "") << name.toStdString();
+    const QImage image = window.grab().toImage();
+    EXPECT_FALSE(image.isNull());
+    const QString directory = qEnvironmentVariable("BRUMELO_SCREENSHOT_DIR");
+    if (directory.isEmpty()) return;
+    QDir().mkpath(directory);
+    image.save(QDir(directory).filePath(QStringLiteral("entry_%1_%2_%3.png")
+                                            .arg(QString::fromLatin1(GetParam().language),
+                                                 GetParam().dark ? "dark" : "light", name)));
+  }
+  void closeDialogs() {
+    for (EntryDialog* d : window.findChildren<EntryDialog*>()) d->done(QDialog::Rejected);
+    test::nextTurn();
+  }
+};
+
+TEST_P(EntryScreenLookTest, ModesAndDialogsRenderWithTheirTexts) {
+  const CurrencyFormatter fmt = container().read(currencyFormatterProvider);
+  open();
+  fillForm(QStringLiteral("100000"), QStringLiteral("스타벅스 <b>강남</b>"));
+  look("add");
+  find<QPushButton>("installmentChip")->click();
+  dialog("installmentPicker")->findChild<QPushButton*>("monthChip3")->click();
+  look("installment_picker");
+  closeDialogs();
+  EntryScreenDialogs::showDatePicker(screen, kDay.date(), QDate(2020, 1, 1), QDate(2026, 4, 30), [](QDate) {});
+  look("date_picker");
+  closeDialogs();
+  EntryScreenDialogs::showDuplicateWarningDialog(screen, QStringLiteral("행복카페 / 5,600원 / 3/7 (유사도: 100%)"), {}, {});
+  look("duplicate_warning");
+  closeDialogs();
+
+  const qint64 first = insertSeries();
+  view(first);
+  look("view");
+  edit(first);
+  look("edit");
+
+  ExpenseEntryDialogs::showEarlyPayoffDialog(screen, fmt, 1, {}, {33333, 66667, 2, 100000}, "TV", 3);
+  look("early_payoff");
+  closeDialogs();
+  ExpenseEntryDialogs::showInstallmentScopeDialog(screen, {}, {});
+  look("installment_scope");
+  closeDialogs();
+  ExpenseEntryDialogs::showInstallmentEditBlockedDialog(screen, {});
+  look("installment_edit_blocked");
+  closeDialogs();
+  ExpenseEntryDialogs::showFixedExpenseDeleteDialog(screen, {}, {});
+  look("fixed_expense_delete");
+  closeDialogs();
+  ExpenseEntryDialogs::showInstallmentDeleteDialog(screen, fmt, 33334, {}, "TV", 3);
+  look("installment_delete");
+  closeDialogs();
+  ExpenseEntryDialogs::showUnlinkFixedExpenseWarningDialog(screen, {}, {});
+  look("unlink_warning");
+  closeDialogs();
+  ExpenseEntryDialogs::showFixedExpenseChangeDialog(
+      screen, FixedExpenseChangeInfo::FieldsChanged{"넷플릭스", true, true, false, true}, fmt, {});
+  look("fixed_expense_change");
+  closeDialogs();
+  EntryScreenDialogs::showDeleteConfirmDialog(screen, {});
+  look("delete_confirm");
+  closeDialogs();
+  EntryScreenDialogs::showBudgetExclusionConfirmDialog(screen, "Rent", true, {}, {});
+  look("budget_exclusion");
+  closeDialogs();
+}
+
+INSTANTIATE_TEST_SUITE_P(LanguagesAndThemes, EntryScreenLookTest,
+                         ::testing::Values(LookCase{"ko", false}, LookCase{"ja", false}, LookCase{"en", false},
+                                           LookCase{"ko", true}, LookCase{"ja", true}, LookCase{"en", true}));
+
+}  // namespace
+}  // namespace brumelo

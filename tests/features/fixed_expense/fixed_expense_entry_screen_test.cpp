@@ -1,0 +1,215 @@
+#include "features/fixed_expense/presentation/desktop_fixed_expense_entry_screen.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "features/fixed_expense/presentation/day_picker_field.h"
+#include "features/fixed_expense/presentation/day_picker_sheet.h"
+#include "features/fixed_expense/presentation/fixed_expense_entry_view_model.h"
+#include "features/fixed_expense/presentation/fixed_expense_settings_view_model.h"
+#include "fixed_expense_screen_fixture.h"
+#include "support/event_loop.h"
+#include "widgets/message_bar.h"
+
+namespace brumelo {
+namespace {
+
+using test::nextTurn;
+namespace fe = fixed_expense_entry;
+
+class FixedExpenseEntryScreenTest : public test::FixedExpenseScreenTest {
+ protected:
+  std::unique_ptr<DesktopFixedExpenseEntryScreen> open(std::optional<QString> id = std::nullopt) {
+    auto screen = std::make_unique<DesktopFixedExpenseEntryScreen>(
+        container(), std::move(id), [this](bool result) { results.push_back(result); }, confirmation());
+    screen->resize(800, 900);
+    screen->show();
+    nextTurn();
+    return screen;
+  }
+  const fe::Ready& form() { return std::get<fe::Ready>(container().read(fixedExpenseEntryViewModelProvider.notifier).state()); }
+  static QString messageBarText(QWidget* screen) {
+    MessageBar* bar = MessageBar::current(screen);
+    return bar ? bar->text() : QString();
+  }
+  static void chooseCategory(DesktopFixedExpenseEntryScreen& screen, const QString& id) {
+    QComboBox* box = screen.categoryBox();
+    const int index = box->findData(id);
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+  }
+
+  // Types as the keyboard would, Korean included.
+  static void type(QWidget* field, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+    QApplication::sendEvent(field, &press);
+  }
+
+  std::vector<bool> results;
+};
+
+TEST_F(FixedExpenseEntryScreenTest, ClosingAnswersWhetherAnyFieldWasEdited) {
+  {
+    auto screen = open();
+    screen->findChild<QPushButton*>("closeButton")->click();
+  }
+  {
+    auto screen = open();
+    type(screen->nameEdit(), "x");
+    QTest::keyClick(screen->nameEdit(), Qt::Key_Backspace);  // undone by hand: still a change
+    QTest::keyClick(screen.get(), Qt::Key_Escape);
+  }
+  {
+    auto screen = open();
+    screen->exclusionBox()->click();
+    screen->closeScreen();
+    screen->closeScreen();  // a second close is not a second answer
+  }
+  EXPECT_EQ(results, (std::vector<bool>{false, true, true}));
+}
+
+TEST_F(FixedExpenseEntryScreenTest, BadInputKeepsSaveDisabledAndStoresNothing) {
+  auto screen = open();
+  EXPECT_EQ(screen->categoryBox()->currentIndex(), -1);
+  EXPECT_EQ(screen->categoryBox()->placeholderText(), "Select (required)");
+  EXPECT_EQ(screen->findChild<QLabel*>("amountPrefix")->text(), "₩ ");
+  chooseCategory(*screen, "living");
+  type(screen->nameEdit(), "월세");
+  struct Case {
+    QString amountText;
+    qint64 amount;
+    bool enabled;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"12a", 0, false}, {"abc", 0, false}, {"0", 0, false}, {"-5", -5, false}, {"1,500", 1500, true}}) {
+    screen->amountEdit()->clear();
+    QTest::keyClicks(screen->amountEdit(), c.amountText);
+    EXPECT_EQ(form().amount, c.amount) << c.amountText.toStdString();
+    EXPECT_EQ(screen->amountEdit()->text(), c.amountText);  // the text stays as typed
+    EXPECT_EQ(screen->saveButton()->isEnabled(), c.enabled) << c.amountText.toStdString();
+  }
+  screen->nameEdit()->clear();
+  type(screen->nameEdit(), "   ");
+  EXPECT_FALSE(screen->saveButton()->isEnabled());
+  QTest::keyClick(screen->nameEdit(), Qt::Key_Return);  // Enter does not get round the button
+  EXPECT_TRUE(store().getAll().data().empty());
+  EXPECT_TRUE(results.empty());
+}
+
+TEST_F(FixedExpenseEntryScreenTest, EnterSavesThenTheScreenRefreshesAndClosesWithTrue) {
+  auto screen = open();
+  EXPECT_EQ(screen->titleLabel()->text(), "Add Fixed Expense");
+  EXPECT_EQ(screen->deleteButton(), nullptr);
+  EXPECT_EQ(screen->saveButton()->text(), "Save");
+  chooseCategory(*screen, "living");
+  type(screen->amountEdit(), "500,000");
+  type(screen->nameEdit(), "월세");
+  type(screen->memoEdit(), "관리비 별도");
+  const int version = dataVersion();
+  QTest::keyClick(screen->memoEdit(), Qt::Key_Return);
+  EXPECT_EQ(results, std::vector<bool>{true});
+  EXPECT_EQ(dataVersion(), version + 1);
+  EXPECT_EQ(messageBarText(screen.get()), "Fixed expense registered");
+  ASSERT_EQ(store().getAll().data().size(), 1u);
+  EXPECT_EQ(store().getAll().data().front().amount, 500000);
+  EXPECT_TRUE(store().getAll().data().front().isExcludedFromBudget);
+}
+
+TEST_F(FixedExpenseEntryScreenTest, EditShowsTheStoredValuesAndAGoneCategoryAsNoChoice) {
+  const FixedExpense rent = stored("월세", 500000, 25, QStringLiteral("deleted-category"), true, false);
+  auto screen = open(rent.id);
+  EXPECT_EQ(screen->titleLabel()->text(), "Edit Fixed Expense");
+  EXPECT_EQ(screen->saveButton()->text(), "Edit");
+  EXPECT_EQ(screen->nameEdit()->text(), "월세");
+  EXPECT_EQ(screen->amountEdit()->text(), "500000");
+  EXPECT_EQ(screen->memoEdit()->text(), "");
+  EXPECT_EQ(screen->dayField()->accessibleName(), "매월 25일");
+  EXPECT_FALSE(screen->exclusionBox()->isChecked());
+  EXPECT_FALSE(screen->findChild<QLabel*>("exclusionNote")->isVisible());
+  EXPECT_EQ(screen->categoryBox()->currentIndex(), -1);
+  EXPECT_FALSE(screen->saveButton()->isEnabled());
+
+  auto missing = open(QStringLiteral("nobody"));
+  EXPECT_EQ(missing->findChild<QLabel*>("entryErrorMessage")->text(), "Fixed expense not found");
+}
+
+TEST_F(FixedExpenseEntryScreenTest, DeletingWaitsForTheOutcomeAndReportsAFailureInsteadOfClosing) {
+  const FixedExpense rent = stored("월세", 500000, 25);
+  const FixedExpense gym = stored("헬스장", 60000, 5);
+  // The settings list lies beneath, as when the entry screen is opened from it.
+  auto beneath = container().listen(fixedExpenseSettingsViewModelProvider, [](auto*, const auto&) {});
+
+  auto screen = open(rent.id);
+  answers = {false};
+  test::runUntilFinished([&]() -> QCoro::Task<> { co_await screen->deleteWithConfirmation(); });
+  EXPECT_EQ(askedAbout, QStringList({"월세"}));
+  EXPECT_TRUE(results.empty());
+  EXPECT_TRUE(store().getById(rent.id).data());
+
+  failWrites("UPDATE");
+  test::runUntilFinished([&]() -> QCoro::Task<> { co_await screen->deleteWithConfirmation(); });
+  EXPECT_TRUE(results.empty());
+  EXPECT_EQ(messageBarText(screen.get()), "Failed to delete fixed expense");
+  EXPECT_TRUE(store().getById(rent.id).data());
+
+  db().execute("DROP TRIGGER fail_UPDATE");
+  const int version = dataVersion();
+  test::runUntilFinished([&]() -> QCoro::Task<> { co_await screen->deleteWithConfirmation(); });
+  EXPECT_EQ(results, std::vector<bool>{true});
+  EXPECT_EQ(messageBarText(screen.get()), "Fixed expense deleted");
+  EXPECT_EQ(dataVersion(), version + 1);
+  EXPECT_FALSE(store().getById(rent.id).data());
+  const FixedExpenseSettingsUiState list = container().read(fixedExpenseSettingsViewModelProvider);
+  const auto& shown = std::get<fixed_expense_settings::Loaded>(list);
+  ASSERT_EQ(shown.fixedExpenses.size(), 1u);
+  EXPECT_EQ(shown.fixedExpenses.front().id, gym.id);
+}
+
+TEST_F(FixedExpenseEntryScreenTest, TheDayPickerSetsTheDayOnlyWhenOneIsChosen) {
+  auto screen = open();
+  DayPickerField* field = screen->dayField();
+  container().read(fixedExpenseEntryViewModelProvider.notifier).onIntent(fe::SelectPaymentDay{10});
+  EXPECT_EQ(field->accessibleName(), "매월 10일");
+
+  DayPickerSheet* sheet = field->showDayPicker();
+  EXPECT_EQ(sheet->panel()->height(), DayPickerSheet::kPanelHeight);
+  EXPECT_EQ(sheet->panel()->geometry().bottom(), screen->rect().bottom());
+  EXPECT_TRUE(sheet->dayButton(10)->isChecked());
+  EXPECT_FALSE(sheet->dayButton(11)->isChecked());
+  QTest::keyClick(sheet->dayButton(10), Qt::Key_Escape);
+  nextTurn();
+  EXPECT_EQ(screen->findChild<DayPickerSheet*>(), nullptr);
+  EXPECT_EQ(form().paymentDay, 10);
+
+  sheet = field->showDayPicker();
+  QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(5, 5));  // the backdrop
+  nextTurn();
+  EXPECT_EQ(screen->findChild<DayPickerSheet*>(), nullptr);
+  EXPECT_FALSE(screen->hasChanges());
+
+  field->showDayPicker()->dayButton(31)->click();
+  nextTurn();
+  EXPECT_EQ(screen->findChild<DayPickerSheet*>(), nullptr);
+  EXPECT_EQ(form().paymentDay, 31);
+  EXPECT_EQ(field->accessibleName(), "매월 31일");
+  EXPECT_TRUE(screen->hasChanges());
+
+  // The day already chosen still counts as a choice and closes the sheet.
+  sheet = field->showDayPicker();
+  EXPECT_TRUE(sheet->dayButton(31)->isChecked());
+  sheet->dayButton(31)->click();
+  nextTurn();
+  EXPECT_EQ(screen->findChild<DayPickerSheet*>(), nullptr);
+  EXPECT_EQ(form().paymentDay, 31);
+}
+
+}  // namespace
+}  // namespace brumelo

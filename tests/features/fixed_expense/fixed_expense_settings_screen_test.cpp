@@ -1,0 +1,187 @@
+#include "features/fixed_expense/presentation/desktop_fixed_expense_settings_screen.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "core/currency/currency_providers.h"
+#include "features/fixed_expense/presentation/fixed_expense_list_tile.h"
+#include "features/fixed_expense/presentation/fixed_expense_settings_view_model.h"
+#include "fixed_expense_screen_fixture.h"
+#include "support/event_loop.h"
+#include "widgets/message_bar.h"
+#include "widgets/swipeable_delete_item.h"
+#include "widgets/toggle_switch.h"
+
+namespace brumelo {
+namespace {
+
+using test::nextTurn;
+
+class FixedExpenseSettingsScreenTest : public test::FixedExpenseScreenTest {
+ protected:
+  std::unique_ptr<DesktopFixedExpenseSettingsScreen> open() {
+    auto screen = std::make_unique<DesktopFixedExpenseSettingsScreen>(
+        container(), [this] { ++closed; },
+        [this](QString location) -> QCoro::Task<QVariant> {
+          opened << location;
+          co_return entryAnswer;
+        },
+        confirmation());
+    screen->resize(900, 700);
+    screen->show();
+    nextTurn();
+    return screen;
+  }
+  static FixedExpenseListTile* tileNamed(DesktopFixedExpenseSettingsScreen& screen, const QString& name) {
+    for (FixedExpenseListTile* tile : screen.tiles()) {
+      if (tile->fixedExpense().name == name) return tile;
+    }
+    return nullptr;
+  }
+  static QString messageBarText(QWidget* screen) {
+    MessageBar* bar = MessageBar::current(screen);
+    return bar ? bar->text() : QString();
+  }
+  QString money(qint64 amount) { return container().read(currencyFormatterProvider).format(amount); }
+
+  int closed = 0;
+  QStringList opened;
+  QVariant entryAnswer;
+};
+
+TEST_F(FixedExpenseSettingsScreenTest, ListsByPaymentDayWithPausedExcludedAndUncategorisedRows) {
+  stored("월세", 500000, 15, QStringLiteral("living"));
+  stored("신문", 20000, 1, QStringLiteral("deleted-category"), false, true);
+  stored("보험", 80000, 15, std::nullopt);
+  auto screen = open();
+
+  QStringList bands;
+  for (QLabel* band : screen->dayBands()) bands << band->text();
+  EXPECT_EQ(bands, QStringList({"매월 1일", "매월 15일"}));
+  QStringList rows;
+  for (FixedExpenseListTile* tile : screen->tiles()) rows << tile->fixedExpense().name;
+  EXPECT_EQ(rows, QStringList({"신문", "보험", "월세"}));
+  EXPECT_EQ(screen->swipeItems().front()->key(), "fixed_expense_" + screen->tiles().front()->fixedExpense().id);
+  EXPECT_EQ(screen->totalLabel()->text(), money(580000));
+
+  FixedExpenseListTile* paused = tileNamed(*screen, "신문");
+  EXPECT_TRUE(paused->nameLabel()->font().strikeOut());
+  EXPECT_FALSE(paused->activeSwitch()->isChecked());
+  EXPECT_EQ(paused->categoryLabel()->toolTip(), "Uncategorized");  // the label elides what does not fit
+  ASSERT_NE(paused->badge(), nullptr);
+  EXPECT_EQ(paused->badge()->text(), "Exclude from total");
+  EXPECT_EQ(tileNamed(*screen, "보험")->categoryLabel()->toolTip(), "Uncategorized");
+  FixedExpenseListTile* rent = tileNamed(*screen, "월세");
+  EXPECT_FALSE(rent->nameLabel()->font().strikeOut());
+  EXPECT_TRUE(rent->activeSwitch()->isChecked());
+  EXPECT_EQ(rent->badge(), nullptr);
+  EXPECT_NE(rent->categoryLabel()->toolTip(), "Uncategorized");
+}
+
+TEST_F(FixedExpenseSettingsScreenTest, TheSwitchPausesWithAMessageOnceAndLowersTheTotal) {
+  stored("헬스장", 60000, 5);
+  stored("월세", 500000, 25);
+  auto screen = open();
+  tileNamed(*screen, "헬스장")->activeSwitch()->click();
+  nextTurn();
+  EXPECT_EQ(messageBarText(screen.get()), "헬스장 자동 등록이 해제되었습니다");
+  EXPECT_EQ(screen->totalLabel()->text(), money(500000));
+  EXPECT_TRUE(tileNamed(*screen, "헬스장")->nameLabel()->font().strikeOut());
+  EXPECT_TRUE(screen->hasChanges());
+  // Shown once: the message is cleared from the state after it was put up.
+  const auto& state = container().read(fixedExpenseSettingsViewModelProvider);
+  EXPECT_FALSE(std::get<fixed_expense_settings::Loaded>(state).successMessage);
+}
+
+TEST_F(FixedExpenseSettingsScreenTest, EveryWayOfDeletingAsksFirstAndACancelKeepsTheRow) {
+  stored("월세", 500000, 25);
+  stored("헬스장", 60000, 5);
+  auto screen = open();
+
+  answers = {false, std::nullopt};
+  FixedExpenseListTile* gym = tileNamed(*screen, "헬스장");
+  gym->setFocus();
+  QTest::keyClick(gym, Qt::Key_Delete);
+  nextTurn();
+  tileNamed(*screen, "헬스장")->deleteButton()->click();
+  nextTurn();
+  EXPECT_EQ(askedAbout, QStringList({"헬스장", "헬스장"}));
+  EXPECT_EQ(screen->tiles().size(), 2u);
+  EXPECT_FALSE(screen->hasChanges());
+
+  answers = {true};
+  tileNamed(*screen, "헬스장")->deleteButton()->click();
+  nextTurn();
+  EXPECT_EQ(screen->tiles().size(), 1u);
+  EXPECT_EQ(tileNamed(*screen, "헬스장"), nullptr);
+  EXPECT_EQ(messageBarText(screen.get()), "Fixed expense deleted");
+  EXPECT_TRUE(screen->hasChanges());
+}
+
+TEST_F(FixedExpenseSettingsScreenTest, LeavingRefreshesOnlyAfterAChange) {
+  struct Case {
+    const char* what;
+    std::function<void(DesktopFixedExpenseSettingsScreen&)> act;
+    int versionGrowth;
+  };
+  const std::vector<Case> cases{
+      {"only looked", [](auto&) {}, 0},
+      {"paused one", [](auto& s) { s.tiles().front()->activeSwitch()->click(); }, 1},
+      {"entry answered true",
+       [this](auto& s) {
+         entryAnswer = true;
+         QTest::keyClick(s.tiles().front(), Qt::Key_Return);
+       },
+       1},
+      {"entry answered false",
+       [this](auto& s) {
+         entryAnswer = false;
+         s.addButton()->click();
+       },
+       0},
+      {"entry dismissed",
+       [this](auto& s) {
+         entryAnswer = QVariant();
+         s.addButton()->click();
+       },
+       0},
+  };
+  const FixedExpense rent = stored("월세", 500000, 25);
+  for (const Case& c : cases) {
+    auto screen = open();
+    c.act(*screen);
+    nextTurn();
+    const int before = dataVersion();
+    QTest::keyClick(screen.get(), Qt::Key_Escape);
+    EXPECT_EQ(closed, 1) << c.what;
+    EXPECT_EQ(dataVersion() - before, c.versionGrowth) << c.what;
+    closed = 0;
+  }
+  EXPECT_EQ(opened, QStringList({"/fixed-expense/edit/" + rent.id, "/fixed-expense/add", "/fixed-expense/add"}));
+}
+
+TEST_F(FixedExpenseSettingsScreenTest, EmptyAndErrorStates) {
+  auto screen = open();
+  EXPECT_EQ(screen->totalLabel()->text(), money(0));
+  EXPECT_TRUE(screen->findChild<QWidget*>("emptyState")->isVisible());
+  EXPECT_EQ(screen->findChild<QLabel*>("emptyHint")->text(), "+ 버튼을 눌러 추가하세요");
+  EXPECT_TRUE(screen->addButton()->isVisible());
+
+  stored("월세", 500000, 25);
+  breakList();
+  container().read(fixedExpenseSettingsViewModelProvider.notifier).onIntent(fixed_expense_settings::LoadFixedExpenses{});
+  EXPECT_TRUE(screen->errorMessage()->isVisible());
+  EXPECT_EQ(screen->errorMessage()->text(), "Failed to fetch fixed expense list");
+  EXPECT_FALSE(screen->addButton()->isVisible());
+  db().execute("ALTER TABLE fixed_expenses_gone RENAME TO fixed_expenses");
+  screen->findChild<QPushButton*>("retryButton")->click();
+  EXPECT_EQ(screen->tiles().size(), 1u);
+  EXPECT_TRUE(screen->addButton()->isVisible());
+}
+
+}  // namespace
+}  // namespace brumelo

@@ -1,0 +1,27 @@
+#pragma once
+// Registration entries of the plugins that ship as libraries of their own beside the program.
+#include "brumelo_engine.h"
+
+#ifdef BRUMELO_PLUGIN_BUILDING
+#define BRUMELO_PLUGIN_EXPORT __declspec(dllexport)
+#else
+#define BRUMELO_PLUGIN_EXPORT __declspec(dllimport)
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+BRUMELO_PLUGIN_EXPORT void DeepLinkPluginRegisterWithRegistrar(BrumeloEnginePluginRegistrarRef registrar);
+BRUMELO_PLUGIN_EXPORT void ConnectivityPluginRegisterWithRegistrar(BrumeloEnginePluginRegistrarRef registrar);
+BRUMELO_PLUGIN_EXPORT void FileDropPluginRegisterWithRegistrar(BrumeloEnginePluginRegistrarRef registrar);
+BRUMELO_PLUGIN_EXPORT void WebViewWindowPluginRegisterWithRegistrar(BrumeloEnginePluginRegistrarRef registrar);
+BRUMELO_PLUGIN_EXPORT void FileSelectorPluginRegisterWithRegistrar(BrumeloEnginePluginRegistrarRef registrar);
+BRUMELO_PLUGIN_EXPORT void SharePluginRegisterWithRegistrar(BrumeloEnginePluginRegistrarRef registrar);
+BRUMELO_PLUGIN_EXPORT void SqliteLibraryPluginRegisterWithRegistrar(BrumeloEnginePluginRegistrarRef registrar);
+BRUMELO_PLUGIN_EXPORT void UrlLauncherPluginRegisterWithRegistrar(BrumeloEnginePluginRegistrarRef registrar);
+BRUMELO_PLUGIN_EXPORT void WindowToFrontPluginRegisterWithRegistrar(BrumeloEnginePluginRegistrarRef registrar);
+
+#ifdef __cplusplus
+}
+#endif
