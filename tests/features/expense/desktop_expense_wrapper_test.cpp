@@ -13,7 +13,12 @@
 #include "core/currency/currency_providers.h"
 #include "core/preference_store.h"
 #include "core/providers/shared_preferences_provider.h"
+#include "core/platform/platform_services.h"
+#include "core/workbook/workbook_reader.h"
+#include "core/workbook/zip_package.h"
+#include "features/data_transfer/fake_file_dialogs.h"
 #include "features/expense/data/expense_repository_provider.h"
+#include "features/expense/presentation/expense_export_sheet.h"
 #include "features/expense/presentation/expense_filter_panel.h"
 #include "features/expense/presentation/expense_result_panel.h"
 #include "features/expense/presentation/expense_table_model.h"
@@ -191,6 +196,94 @@ TEST_F(DesktopExpenseWrapperTest, CustomRangeFromThePickerOrNothingWhenCancelled
   screen->filterPanel()->chip(PeriodFilter::custom)->click();  // reopens on the chosen range
   test::runUntil([&] { return asked->initialStart == QDate(2025, 5, 2); });
   EXPECT_EQ(asked->initialEnd, QDate(2025, 6, 9));
+}
+
+TEST_F(DesktopExpenseWrapperTest, ExportWritesTheShownRowsReadBackPerLanguage) {
+  Expense lunch = thisMonth("식당", 12345.9, 2);
+  lunch.memo = "점심";
+  save(lunch);
+  save(thisMonth("orphan", 100, 1, "no-such-category"));
+  save(thisMonth("hidden", 5, 3, "cafe"));
+  auto dialogs = std::make_shared<test::FakeFileDialogs>();
+  container().read(platformServicesProvider)->registerService<FileDialogService>(dialogs);
+  const struct {
+    const char* language;
+    QString sheet;
+    QString dateHeader;
+    QString other;
+    QString saved;
+  } cases[] = {
+      {"ko", "지출내역", "날짜", "기타", "2건의 지출 내역이 저장되었습니다."},
+      {"ja", "支出一覧", "日付", "その他", "2件の支出履歴を保存しました。"},
+      {"en", "Expenses", "Date", "Other", "2 expense records saved."},
+  };
+  test::ScopedAppLanguage keepLanguage;
+  for (const auto& c : cases) {
+    AppLocalizations::setActive(QLocale(c.language));
+    auto screen = open();
+    // Shown: the two rows of the ticked categories, smallest amount first.
+    screen->viewModel().resetFilters();  // the container keeps the table's view model between screens
+    screen->viewModel().toggleCategory("food");
+    screen->viewModel().toggleCategory("no-such-category");
+    screen->viewModel().chooseSort(SortOption::amount);
+    screen->viewModel().chooseSort(SortOption::amount);
+    ASSERT_EQ(screen->resultPanel()->model()->rowCount(), 2);
+
+    const QString path = support_.filePath(QStringLiteral("export_%1.xlsx").arg(c.language));
+    dialogs->savePath = path;
+    test::runUntilFinished([&] { return screen->exportToExcel(); });
+    EXPECT_FALSE(screen->viewModel().state().isExporting);
+    ASSERT_NE(MessageBar::current(screen.get()), nullptr);
+    EXPECT_EQ(MessageBar::current(screen.get())->text(), c.saved);
+    EXPECT_EQ(dialogs->saveTitles.last(), QString(c.language) == "en" ? "Save Excel file" : "엑셀 파일 저장");
+    EXPECT_TRUE(dialogs->suggestedNames.last().startsWith("brumelo_export_"));
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const workbook::Workbook book = workbook::readWorkbook(bytes);
+    ASSERT_EQ(book.sheets.size(), 1u);
+    const workbook::Sheet& sheet = book.sheets[0];
+    EXPECT_EQ(sheet.name, c.sheet);
+    EXPECT_EQ(sheet.row(0)->value(0)->text, c.dateHeader);
+    ASSERT_EQ(sheet.rowCount(), 3);
+    EXPECT_EQ(sheet.row(1)->value(3)->text, "orphan");
+    EXPECT_EQ(sheet.row(1)->value(2)->text, c.other);
+    EXPECT_EQ(sheet.row(2)->value(1)->kind, workbook::CellValue::Kind::Number);
+    EXPECT_EQ(sheet.row(2)->value(1)->number, 12345);
+    EXPECT_EQ(sheet.row(2)->value(4)->text, "점심");
+    EXPECT_EQ(sheet.row(2)->value(0)->kind, workbook::CellValue::Kind::Text);
+
+    workbook::ZipPackage package(bytes, {});
+    const QString styles = QString::fromUtf8(package.read("xl/styles.xml"));
+    EXPECT_TRUE(styles.contains("4472C4")) << "header fill";
+    EXPECT_TRUE(styles.contains("<b/>")) << "bold header";
+    const QString sheetXml = QString::fromUtf8(package.read("xl/worksheets/sheet1.xml"));
+    for (const char* width : {"18", "12", "20", "25"}) {
+      EXPECT_TRUE(sheetXml.contains(QString("width=\"%1").arg(width))) << width;
+    }
+  }
+}
+
+TEST_F(DesktopExpenseWrapperTest, ExportCancelledWritesNothingAndAnEncoderFailureIsReported) {
+  test::ScopedAppLanguage keepLanguage;
+  AppLocalizations::setActive(QLocale("ko"));
+  save(thisMonth("식당", 1000, 1));
+  auto dialogs = std::make_shared<test::FakeFileDialogs>();
+  container().read(platformServicesProvider)->registerService<FileDialogService>(dialogs);
+  auto screen = open();
+  test::runUntilFinished([&] { return screen->exportToExcel(); });  // cancelled: no path
+  EXPECT_EQ(MessageBar::current(screen.get()), nullptr);
+  EXPECT_FALSE(screen->viewModel().state().isExporting);
+  EXPECT_TRUE(QDir(support_.filePath(".")).entryList({"*.xlsx"}).isEmpty());
+
+  screen->setEncode([](const ExpenseExportSheet&) { return std::optional<QByteArray>(); });
+  dialogs->savePath = support_.filePath("never.xlsx");
+  test::runUntilFinished([&] { return screen->exportToExcel(); });
+  ASSERT_NE(MessageBar::current(screen.get()), nullptr);
+  EXPECT_EQ(MessageBar::current(screen.get())->text(), "내보내기 실패: 파일 생성 실패");
+  EXPECT_FALSE(QFile::exists(support_.filePath("never.xlsx")));
+  EXPECT_TRUE(screen->resultPanel()->exportButton()->isEnabled());
 }
 
 TEST(DateRangePickerDialogTest, InitialRangeIsClampedIntoTheSelectableDays) {

@@ -2,10 +2,15 @@
 
 #include <QHBoxLayout>
 #include <QPointer>
+#include <QSaveFile>
 
 #include "core/async.h"
 #include "core/calendar.h"
 #include "core/currency/currency_providers.h"
+#include "core/error.h"
+#include "core/platform/platform_interfaces.h"
+#include "core/platform/platform_services.h"
+#include "features/expense/presentation/expense_export_sheet.h"
 #include "features/expense/presentation/expense_filter_panel.h"
 #include "features/expense/presentation/expense_result_panel.h"
 #include "features/expense/presentation/expense_table_style.h"
@@ -27,7 +32,8 @@ DesktopExpenseWrapper::DesktopExpenseWrapper(ProviderContainer& container, OpenL
       container_(container),
       openLocation_(std::move(openLocation)),
       pickRange_(&DateRangePickerDialog::pick),
-      confirm_(&ConfirmDialog::ask) {
+      confirm_(&ConfirmDialog::ask),
+      encode_(&encodeExpenseExport) {
   setObjectName(QStringLiteral("DesktopExpenseWrapper"));
   container_.listen(expenseTableViewModelProvider, [this](const ExpenseTableState*, const ExpenseTableState&) {
     showState();
@@ -48,7 +54,7 @@ DesktopExpenseWrapper::DesktopExpenseWrapper(ProviderContainer& container, OpenL
   std::shared_ptr<const CategoryService> categories = container_.read(categoryServiceProvider);
   results_ = new ExpenseResultPanel(categories, container_.read(currencyFormatterProvider),
                                     {
-                                        .exportToExcel = [] {},
+                                        .exportToExcel = [this] { runGuarded(exportToExcel()); },
                                         .openExpense = [this](qint64 id) { runGuarded(openExpense(id)); },
                                         .deleteExpense = [this](qint64 id) { runGuarded(confirmDeleteExpense(id)); },
                                         .toggleSelectMode = [vm] { vm->toggleSelectMode(); },
@@ -142,6 +148,46 @@ QCoro::Task<> DesktopExpenseWrapper::deleteSelectedExpenses() {
   const BulkDeleteOutcome outcome = co_await viewModel().deleteSelected();
   if (!self) co_return;
   if (outcome.failed > 0) MessageBar::show(this, bulkDeleteFailureText(outcome.deleted, outcome.failed));
+}
+
+QCoro::Task<> DesktopExpenseWrapper::exportToExcel() {
+  if (viewModel().state().searchResults.isEmpty() || viewModel().state().isExporting) co_return;
+  QPointer<DesktopExpenseWrapper> self(this);
+  const AppLocalizations& language = AppLocalizations::of(this);
+  viewModel().setExporting(true);
+  QString failure;
+  try {
+    const std::vector<Category> categories = container_.read(categoryServiceProvider)->getCategories();
+    const std::vector<Expense> rows = viewModel().state().searchResults.toList();
+    const std::optional<QByteArray> bytes = encode_(expenseExportSheet(rows, categories, language));
+    if (!bytes) throw AppException(QStringLiteral("파일 생성 실패"));
+    const QString title = expenseExportDialogTitle(language);
+    const QString fileName = expenseExportFileName(viewModel().now());
+    const QString filter = QStringLiteral("Excel (*.xlsx)");
+    std::shared_ptr<FileDialogService> dialogs = container_.read(platformServicesProvider)->get<FileDialogService>();
+    const std::optional<QString> path = co_await dialogs->pickSavePath(title, fileName, filter);
+    if (!self) co_return;
+    if (!path) {
+      viewModel().setExporting(false);
+      co_return;
+    }
+    // The bytes replace the file only once all of them are written.
+    QSaveFile file(*path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit()) {
+      throw AppException(file.errorString());
+    }
+    viewModel().setExporting(false);
+    MessageBar::show(this, expenseExportSavedText(viewModel().state().searchResults.size(), language),
+                     MessageBar::Kind::success);
+    co_return;
+  } catch (const AppException& error) {
+    failure = error.message();
+  } catch (const std::exception& error) {
+    failure = QString::fromUtf8(error.what());
+  }
+  if (!self) co_return;
+  viewModel().setExporting(false);
+  MessageBar::show(this, expenseExportFailedText(failure, language), MessageBar::Kind::failure);
 }
 
 }  // namespace brumelo

@@ -6,12 +6,14 @@
 #include <QVariant>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "widgets/confirm_dialog.h"
 #include "widgets/date_range_picker_dialog.h"
 
 namespace brumelo {
 
+struct ExpenseExportSheet;
 class ExpenseFilterPanel;
 class ExpenseResultPanel;
 class ExpenseTableViewModel;
@@ -25,6 +27,7 @@ class DesktopExpenseWrapper : public QWidget {
   using OpenLocation = std::function<QCoro::Task<QVariant>(QString location)>;
   using PickRange = std::function<QCoro::Task<DateRangeAnswer>(QWidget* parent, DateRangeRequest request)>;
   using Confirm = std::function<QCoro::Task<std::optional<bool>>(QWidget* parent, ConfirmRequest request)>;
+  using Encode = std::function<std::optional<QByteArray>(const ExpenseExportSheet& sheet)>;
 
   DesktopExpenseWrapper(ProviderContainer& container, OpenLocation openLocation, QWidget* parent = nullptr);
   ~DesktopExpenseWrapper() override;
@@ -32,6 +35,7 @@ class DesktopExpenseWrapper : public QWidget {
   // The dialogs; tests answer them directly.
   void setPickRange(PickRange pickRange) { pickRange_ = std::move(pickRange); }
   void setConfirm(Confirm confirm) { confirm_ = std::move(confirm); }
+  void setEncode(Encode encode) { encode_ = std::move(encode); }
 
   ExpenseTableViewModel& viewModel() const;
   ExpenseFilterPanel* filterPanel() const { return filters_; }
@@ -44,6 +48,8 @@ class DesktopExpenseWrapper : public QWidget {
   QCoro::Task<> confirmDeleteExpense(qint64 id);
   QCoro::Task<> deleteSelectedExpenses();
   QCoro::Task<> pickCustomRange();
+  // Writes the shown rows, in the shown order, to an xlsx file the user picks.
+  QCoro::Task<> exportToExcel();
 
  private:
   void showState();
@@ -52,6 +58,7 @@ class DesktopExpenseWrapper : public QWidget {
   OpenLocation openLocation_;
   PickRange pickRange_;
   Confirm confirm_;
+  Encode encode_;
   ExpenseFilterPanel* filters_ = nullptr;
   ExpenseResultPanel* results_ = nullptr;
 };

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <cmath>
 
+#include "core/workbook/workbook_writer.h"
 #include "l10n/app_localizations.h"
 #include "l10n/texts.h"
 
@@ -25,6 +26,26 @@ ExpenseExportSheet expenseExportSheet(const std::vector<Expense>& expenses, cons
                           expense.store, expense.memo.value_or(QString())});
   }
   return sheet;
+}
+
+std::optional<QByteArray> encodeExpenseExport(const ExpenseExportSheet& sheet) {
+  workbook::WorkbookWriter writer(sheet.name);
+  for (int column = 0; column < sheet.headers.size(); ++column) {
+    writer.setText(0, 0, column, sheet.headers[column], workbook::headerCellStyle());
+  }
+  int row = 1;
+  for (const ExpenseExportRow& expense : sheet.rows) {
+    writer.setText(0, row, 0, expense.date);
+    writer.setInteger(0, row, 1, static_cast<double>(expense.amount));
+    writer.setText(0, row, 2, expense.category);
+    writer.setText(0, row, 3, expense.store);
+    writer.setText(0, row, 4, expense.memo);
+    ++row;
+  }
+  for (int column = 0; column < static_cast<int>(ExpenseExportSheet::kColumnWidths.size()); ++column) {
+    writer.setColumnWidth(0, column, ExpenseExportSheet::kColumnWidths[static_cast<std::size_t>(column)]);
+  }
+  return writer.encode();
 }
 
 QString expenseExportFileName(const QDateTime& now) {

@@ -2,10 +2,12 @@
 // What the expense table's xlsx export writes: one sheet named by the language, a styled header
 // row and one row per shown expense (date as text, amount as a whole number, category name or the
 // "other" word, store, memo), fixed column widths; and the texts around the export.
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "models/category.h"
@@ -33,6 +35,10 @@ struct ExpenseExportSheet {
 
 ExpenseExportSheet expenseExportSheet(const std::vector<Expense>& expenses, const std::vector<Category>& categories,
                                       const AppLocalizations& localizations);
+
+// The sheet as the bytes of an xlsx file: headers in the header style, amounts as number cells;
+// nothing when the workbook writer fails.
+std::optional<QByteArray> encodeExpenseExport(const ExpenseExportSheet& sheet);
 
 // "brumelo_export_20260315_093000.xlsx".
 QString expenseExportFileName(const QDateTime& now);
