@@ -1,16 +1,24 @@
 // The expense table on the shared benchmark ledger, period `all`: a filter or sort change over
 // the rows already read (until the model holds the new order, no painting), beside one prepared
-// SQLite statement with the same filter and ORDER BY stepping out the ids; and the read of the
-// period into the table's rows, beside a bare read of the same columns by the C API.
+// SQLite statement with the same filter and ORDER BY stepping out the ids; the read of the period
+// into the table's rows, beside a bare read of the same columns by the C API (the rows' own share
+// of it measured apart); and one load of the week list model.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <QSet>
 
 #include "bench_ledger.h"
+#include "core/async.h"
+#include "features/budget/data/budget_repository_impl.h"
+#include "features/expense/data/expense_repository_impl.h"
 #include "features/expense/presentation/expense_table_model.h"
 #include "features/expense/presentation/expense_table_period.h"
 #include "features/expense/presentation/expense_table_rows.h"
+#include "features/expense_list/presentation/expense_list_providers.h"
+#include "features/expense_list/presentation/expense_list_view_model.h"
+#include "features/fixed_expense/data/fixed_expense_repository_impl.h"
+#include "features/fixed_expense/domain/fixed_expense_service.h"
 
 namespace brumelo {
 namespace {
@@ -97,6 +105,21 @@ void BM_TableRead_All(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(std::make_shared<const ExpenseTableRows>(readAll()));
 }
 
+// The table's own share of the read: keys and store ranks over rows already in memory.
+void BM_TableRead_RowsOnly(benchmark::State& state) {
+  const std::vector<Expense> expenses = readAll();
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<Expense> copy = expenses;
+    state.ResumeTiming();
+    auto rows = std::make_shared<const ExpenseTableRows>(std::move(copy));
+    benchmark::DoNotOptimize(rows);
+    state.PauseTiming();
+    rows.reset();
+    state.ResumeTiming();
+  }
+}
+
 void BM_TableRead_Bare(benchmark::State& state) {
   sqlite3_stmt* s = bench::cachedStatement(
       bench::BenchLedger::instance().handle(),
@@ -131,7 +154,30 @@ void BM_TableRead_Bare(benchmark::State& state) {
 BENCHMARK(BM_TableFilter_Model)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableFilter_Sql)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableRead_All)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableRead_RowsOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableRead_Bare)->Unit(benchmark::kMillisecond);
+
+// One load of the week list model (the week of the ledger's "now"): the months the week touches,
+// their budgets, the fixed total, the grouped week.
+
+void BM_WeekListLoad(benchmark::State& state) {
+  bench::BenchLedger& ledger = bench::BenchLedger::instance();
+  const Clock clock = [] { return bench::ledgerNow(); };
+  auto expenses = std::make_shared<ExpenseRepositoryImpl>(std::make_shared<ExpenseDataSource>(*ledger.helper(), clock));
+  auto budgets = std::make_shared<BudgetRepositoryImpl>(ledger.helper(), clock);
+  auto fixed = std::make_shared<FixedExpenseService>(std::make_shared<FixedExpenseRepositoryImpl>(ledger.fixedExpenses()),
+                                                     expenses, ledger.categories(), clock);
+  ExpenseListViewModel model(expenses, budgets, fixed, ledger.categories(),
+                             weekStartingSunday(bench::ledgerNow().date()), clock, false);
+  for (auto _ : state) {
+    // Every step of the load is synchronous: the task has finished when the call returns.
+    runGuarded(model.onIntent(LoadExpenses{}));
+    benchmark::DoNotOptimize(model.state());
+  }
+  if (!std::holds_alternative<expense_list_state::Loaded>(model.state())) state.SkipWithError("the week did not load");
+}
+
+BENCHMARK(BM_WeekListLoad)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace brumelo
