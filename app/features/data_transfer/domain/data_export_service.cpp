@@ -6,7 +6,7 @@
 
 #include "features/data_transfer/domain/service_exception.h"
 #include "core/workbook/workbook_writer.h"
-#include "features/data_transfer/domain/expense_sheet_layout.h"
+#include "shared/expense_sheet_layout.h"
 #include "features/expense/data/expense_repository.h"
 #include "services/category_service.h"
 

@@ -1,6 +1,6 @@
 #include "features/data_transfer/domain/export_localized_strings.h"
 
-#include "features/data_transfer/domain/expense_sheet_layout.h"
+#include "shared/expense_sheet_layout.h"
 
 namespace brumelo {
 

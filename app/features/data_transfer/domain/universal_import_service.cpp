@@ -10,7 +10,7 @@
 #include "core/workbook/workbook_reader.h"
 #include "core/workbook/workbook_writer.h"
 #include "data/database.h"
-#include "features/data_transfer/domain/expense_sheet_layout.h"
+#include "shared/expense_sheet_layout.h"
 #include "features/data_transfer/domain/import_cell_reading.h"
 #include "features/data_transfer/domain/service_exception.h"
 #include "features/expense/data/expense_repository.h"

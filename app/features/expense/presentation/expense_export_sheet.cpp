@@ -6,6 +6,7 @@
 #include "core/workbook/workbook_writer.h"
 #include "l10n/app_localizations.h"
 #include "l10n/texts.h"
+#include "shared/expense_sheet_layout.h"
 
 namespace brumelo {
 
@@ -13,12 +14,10 @@ ExpenseExportSheet expenseExportSheet(const std::vector<Expense>& expenses, cons
                                       const AppLocalizations& localizations) {
   QHash<QString, QString> names;
   for (const Category& category : categories) names.insert(category.id, category.name);
-  const QString other = Texts{"기타", "その他", "Other"}.in(localizations);
+  const QString other = otherCategoryName(localizations.language());
   ExpenseExportSheet sheet;
-  sheet.name = Texts{"지출내역", "支出一覧", "Expenses"}.in(localizations);
-  sheet.headers = {Texts{"날짜", "日付", "Date"}.in(localizations), Texts{"금액", "金額", "Amount"}.in(localizations),
-                   Texts{"카테고리", "カテゴリー", "Category"}.in(localizations),
-                   Texts{"사용처", "利用先", "Store"}.in(localizations), Texts{"메모", "メモ", "Memo"}.in(localizations)};
+  sheet.name = expenseSheetName(localizations.language());
+  sheet.headers = expenseSheetHeaders(localizations.language());
   sheet.rows.reserve(expenses.size());
   for (const Expense& expense : expenses) {
     sheet.rows.push_back({QDateTime::fromMSecsSinceEpoch(expense.date).toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")),
@@ -30,9 +29,7 @@ ExpenseExportSheet expenseExportSheet(const std::vector<Expense>& expenses, cons
 
 std::optional<QByteArray> encodeExpenseExport(const ExpenseExportSheet& sheet) {
   workbook::WorkbookWriter writer(sheet.name);
-  for (int column = 0; column < sheet.headers.size(); ++column) {
-    writer.setText(0, 0, column, sheet.headers[column], workbook::headerCellStyle());
-  }
+  writeExpenseSheetFrame(writer, 0, sheet.headers, ExpenseExportSheet::kColumnWidths);
   int row = 1;
   for (const ExpenseExportRow& expense : sheet.rows) {
     writer.setText(0, row, 0, expense.date);
@@ -41,9 +38,6 @@ std::optional<QByteArray> encodeExpenseExport(const ExpenseExportSheet& sheet) {
     writer.setText(0, row, 3, expense.store);
     writer.setText(0, row, 4, expense.memo);
     ++row;
-  }
-  for (int column = 0; column < static_cast<int>(ExpenseExportSheet::kColumnWidths.size()); ++column) {
-    writer.setColumnWidth(0, column, ExpenseExportSheet::kColumnWidths[static_cast<std::size_t>(column)]);
   }
   return writer.encode();
 }

@@ -1,4 +1,4 @@
-#include "features/data_transfer/domain/expense_sheet_layout.h"
+#include "shared/expense_sheet_layout.h"
 
 #include "core/workbook/workbook_writer.h"
 
@@ -38,11 +38,13 @@ QString fileCreationFailedText(AppLanguage language) {
   return pickText(language, "파일 생성 실패", "ファイル作成失敗", "File creation failed");
 }
 
-void writeExpenseSheetFrame(workbook::WorkbookWriter& writer, int sheet, const QStringList& headers) {
+void writeExpenseSheetFrame(workbook::WorkbookWriter& writer, int sheet, const QStringList& headers,
+                            const std::array<double, 5>& widths) {
   const workbook::CellStyle header = workbook::headerCellStyle();
   for (int column = 0; column < headers.size(); ++column) writer.setText(sheet, 0, column, headers[column], header);
-  const double widths[] = {15, 12, 12, 18, 20};
-  for (int column = 0; column < 5; ++column) writer.setColumnWidth(sheet, column, widths[column]);
+  for (int column = 0; column < static_cast<int>(widths.size()); ++column) {
+    writer.setColumnWidth(sheet, column, widths[static_cast<std::size_t>(column)]);
+  }
 }
 
 }  // namespace brumelo
