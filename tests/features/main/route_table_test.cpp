@@ -6,10 +6,12 @@
 
 #include "core/router/not_found_page.h"
 #include "core/router/provider_scope_page.h"
+#include "features/budget/presentation/category_budget_settings_view_model.h"
 #include "features/expense_entry/presentation/desktop_expense_entry_screen.h"
 #include "features/main/presentation/route_arguments.h"
 #include "features/main/presentation/selected_tab_index.h"
 #include "scaffold_fixture.h"
+#include "services/categories_notifier.h"
 #include "theme/app_theme.h"
 
 namespace brumelo {
@@ -233,6 +235,36 @@ TEST(RouteTableTest, BudgetPagesHaveAScopeOfTheirOwnThatEndsWithThePage) {
     nextTurn();
     EXPECT_TRUE(scope.isNull());
   }
+}
+
+TEST(RouteTableTest, TheCategoryPageKeepsTheSharedCategoryListCurrent) {
+  ScaffoldHarness app;
+  ASSERT_TRUE(app.container->read(categoriesProvider).hasValue());
+  app.router().push("/budget/category");
+  nextTurn();
+  auto* page = qobject_cast<ProviderScopePage*>(app.router().currentPage());
+  ASSERT_NE(page, nullptr);
+  auto& model = page->scope().read(categoryBudgetSettingsViewModelProvider.notifier);
+  const auto names = [&] {
+    QStringList shown;
+    for (const Category& category : app.container->read(categoriesProvider).value()) shown << category.name;
+    return shown;
+  };
+
+  model.onIntent(category_budget_settings::AddCategory{"Garden", "home"});
+  EXPECT_TRUE(names().contains("Garden"));
+  const auto* loaded = model.state().as<CategoryBudgetSettingsUiState::Loaded>();
+  ASSERT_NE(loaded, nullptr);
+  const auto garden = std::find_if(loaded->categories.begin(), loaded->categories.end(),
+                                   [](const CategoryBudgetItem& item) { return item.name == "Garden"; });
+  ASSERT_NE(garden, loaded->categories.end());
+  const QString id = garden->categoryId;
+  model.onIntent(category_budget_settings::UpdateCategoryEmoji{id, "pets"});
+  QString shownIcon;
+  for (const Category& category : app.container->read(categoriesProvider).value()) {
+    if (category.id == id) shownIcon = category.emoji;
+  }
+  EXPECT_EQ(shownIcon, "pets");
 }
 
 TEST(RouteTableTest, RouterIsBuiltOnceAndStartsAtTheScaffold) {
