@@ -55,7 +55,7 @@ class DashboardScreenTest : public test::DashboardLedgerTest {
   }
 };
 
-TEST_F(DashboardScreenTest, RemainingAmountIsTealOrASignedRedAmountWithOverspent) {
+TEST_F(DashboardScreenTest, RemainingAmountIsTealOrARedMagnitudeWithOverspent) {
   auto model = std::make_shared<DashboardViewModel>(requiredServices(), clock);
   useContainer(model);
   auto tab = showDashboard();
@@ -64,7 +64,7 @@ TEST_F(DashboardScreenTest, RemainingAmountIsTealOrASignedRedAmountWithOverspent
     const char* text;
     QRgb color;
     bool over;
-  } cases[] = {{0, "0원", kDashboardTeal, false}, {-5000, "-5,000원", kDashboardRed, true}, {12000, "12,000원", kDashboardTeal, false}};
+  } cases[] = {{0, "0원", kDashboardTeal, false}, {-5000, "5,000원", kDashboardRed, true}, {12000, "12,000원", kDashboardTeal, false}};
   for (const auto& c : cases) {
     model->setState(loadedWith(c.remaining));
     QLabel* amount = labelNamed(tab.get(), "remainingAmount");
