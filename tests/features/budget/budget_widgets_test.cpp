@@ -46,6 +46,8 @@ DialogRun runDialog(QWidget* parent, qint64 current, const std::function<void(Bu
   if (dialog) {
     test::runUntil([&] { return dialog->field()->hasFocus(); });
     act(*dialog);
+    // As the application's own loop does: deletions queued meanwhile are carried out first.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   test::runUntil([&] { return run->finished; });
   return *run;

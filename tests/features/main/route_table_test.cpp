@@ -1,4 +1,5 @@
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -6,11 +7,14 @@
 
 #include "core/router/not_found_page.h"
 #include "core/router/provider_scope_page.h"
+#include "features/budget/data/budget_repository_impl.h"
+#include "features/budget/presentation/budget_amount_dialog.h"
 #include "features/budget/presentation/category_budget_settings_view_model.h"
 #include "features/expense_entry/presentation/desktop_expense_entry_screen.h"
 #include "features/main/presentation/route_arguments.h"
 #include "features/main/presentation/selected_tab_index.h"
 #include "scaffold_fixture.h"
+#include "support/event_loop.h"
 #include "services/categories_notifier.h"
 #include "theme/app_theme.h"
 
@@ -265,6 +269,24 @@ TEST(RouteTableTest, TheCategoryPageKeepsTheSharedCategoryListCurrent) {
     if (category.id == id) shownIcon = category.emoji;
   }
   EXPECT_EQ(shownIcon, "pets");
+}
+
+TEST(RouteTableTest, TheBudgetPageSavesTheAmountTypedIntoItsDialog) {
+  ScaffoldHarness app;
+  app.router().push("/settings/budget");
+  nextTurn();
+  auto* card = app.window->findChild<QAbstractButton*>("monthlyBudgetCard");
+  ASSERT_NE(card, nullptr);
+  card->click();
+  BudgetAmountDialog* dialog = nullptr;
+  ASSERT_TRUE(test::runUntil([&] { return (dialog = app.window->findChild<BudgetAmountDialog*>()) != nullptr; }));
+  dialog->field()->setText("800000");
+  dialog->findChild<QPushButton*>("saveButton")->click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // first, as the application's loop does
+  EXPECT_TRUE(test::runUntil([&] {
+    const auto current = app.container->read(budgetRepositoryProvider)->getCurrent();
+    return current.isSuccess() && current.data() && current.data()->monthlyBudget == 800000;
+  }));
 }
 
 TEST(RouteTableTest, RouterIsBuiltOnceAndStartsAtTheScaffold) {
