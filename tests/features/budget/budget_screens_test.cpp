@@ -1,6 +1,7 @@
 // The two budget screens wired to their view models over a ledger: what a click, a typed amount
 // and closing the page end up storing.
 #include <QApplication>
+#include <functional>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -92,37 +93,48 @@ TEST_F(BudgetScreensTest, TheAmountDialogSavesTheBudgetAndTheScreenShowsIt) {
 }
 
 TEST_F(BudgetScreensTest, ClosingTheCategoryScreenStoresWhatWasTypedBeforeItAnswers) {
-  ProviderContainer scope({categoryBudgetSettingsViewModelProvider.overrideWith([this](Ref& ref) {
-                            return std::make_shared<CategoryBudgetSettingsViewModel>(
-                                ref.read(categoryServiceProvider), [this] { notifyExpenseDataChanged(container()); },
-                                std::chrono::hours(1), ticks.factory());
-                          }),
-                           won()},
-                          &container());
-  BudgetNavigation navigation = recordingNavigation();
-  std::optional<qint64> storedWhenClosed;
-  QString id;
-  navigation.pop = [&] { storedWhenClosed = categoryService().getCategoryById(id)->budgetAmount; };
-  QWidget window;
-  window.resize(900, 900);
-  auto* screen = new DesktopCategoryBudgetSettingsScreen(scope, navigation, &window);
-  screen->setGeometry(window.rect());
-  window.show();
-  QApplication::setActiveWindow(&window);
-  ASSERT_FALSE(screen->tiles().empty());
-  QLineEdit* field = screen->tiles().front()->amountField();
-  id = screen->tiles().front()->item().categoryId;
-  field->setFocus();
-  ASSERT_TRUE(field->hasFocus());
-  field->selectAll();
-  QTest::keyClicks(field, "120000");
-  EXPECT_EQ(field->text(), "120,000");
+  // By the back arrow, whose click takes the focus from the field, and by Esc, which leaves the
+  // focus in the field: either way the amount is written before the page answers.
+  const std::function<void(DesktopCategoryBudgetSettingsScreen*, QLineEdit*)> closers[] = {
+      [](DesktopCategoryBudgetSettingsScreen* screen, QLineEdit*) {
+        QTest::mouseClick(screen->findChild<QPushButton*>("backButton"), Qt::LeftButton);
+      },
+      [](DesktopCategoryBudgetSettingsScreen*, QLineEdit* field) { QTest::keyClick(field, Qt::Key_Escape); },
+  };
+  qint64 typed = 120000;
+  for (const auto& close : closers) {
+    ProviderContainer scope({categoryBudgetSettingsViewModelProvider.overrideWith([this](Ref& ref) {
+                              return std::make_shared<CategoryBudgetSettingsViewModel>(
+                                  ref.read(categoryServiceProvider), [this] { notifyExpenseDataChanged(container()); },
+                                  std::chrono::hours(1), ticks.factory());
+                            }),
+                             won()},
+                            &container());
+    BudgetNavigation navigation = recordingNavigation();
+    std::optional<qint64> storedWhenClosed;
+    QString id;
+    navigation.pop = [&] { storedWhenClosed = categoryService().getCategoryById(id)->budgetAmount; };
+    QWidget window;
+    window.resize(900, 900);
+    auto* screen = new DesktopCategoryBudgetSettingsScreen(scope, navigation, &window);
+    screen->setGeometry(window.rect());
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_FALSE(screen->tiles().empty());
+    QLineEdit* field = screen->tiles().front()->amountField();
+    id = screen->tiles().front()->item().categoryId;
+    field->setFocus();
+    ASSERT_TRUE(field->hasFocus());
+    field->selectAll();
+    QTest::keyClicks(field, QString::number(typed));
+    if (typed == 120000) EXPECT_EQ(field->text(), "120,000");
 
-  // The click on the back arrow takes the focus from the field (which passes its amount on), and
-  // the page writes it before it closes, long before the pause would have ended.
-  QTest::mouseClick(screen->findChild<QPushButton*>("backButton"), Qt::LeftButton);
-  EXPECT_EQ(storedWhenClosed, 120000);
-  EXPECT_EQ(container().read(expenseDataVersionProvider), 1);
+    // Long before the pause would have ended.
+    close(screen, field);
+    EXPECT_EQ(storedWhenClosed, typed);
+    typed += 1000;
+  }
+  EXPECT_EQ(container().read(expenseDataVersionProvider), 2);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "features/budget/presentation/new_category_input.h"
 #include "support/event_loop.h"
 #include "theme/app_theme.h"
+#include "widgets/progress_spinner.h"
 
 namespace brumelo {
 namespace {
@@ -45,6 +46,8 @@ DialogRun runDialog(QWidget* parent, qint64 current, const std::function<void(Bu
   if (dialog) {
     test::runUntil([&] { return dialog->field()->hasFocus(); });
     act(*dialog);
+    // As the application's own loop does: deletions queued meanwhile are carried out first.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   test::runUntil([&] { return run->finished; });
   return *run;
@@ -139,7 +142,7 @@ TEST(CategoryBudgetSectionTest, ShowsOnlyCategoriesWithABudgetAndTheButtonAlways
   EXPECT_NE(none.findChild<QWidget*>("emptyCategoryBudgets"), nullptr);
   CategoryBudgetSection loading(entries, true, kWon, [] {});
   EXPECT_TRUE(loading.findChildren<CategoryBudgetCard*>().isEmpty());
-  EXPECT_NE(loading.findChild<QWidget*>("busyIndicator"), nullptr);
+  EXPECT_NE(loading.findChild<ProgressSpinner*>(), nullptr);
   EXPECT_NE(loading.setButton(), nullptr);
 }
 
@@ -169,7 +172,7 @@ TEST(InstallmentSectionTest, ListsByDateWithKoreanBadgesAndWholeAmounts) {
   EXPECT_TRUE(empty.isEmptySection());
   InstallmentSection loading({row(1, 2, 1, 1, 1)}, 1, true, kWon, [](const QString&) { return QString(); },
                              [](const Expense&) {});
-  EXPECT_NE(loading.findChild<QWidget*>("busyIndicator"), nullptr);
+  EXPECT_NE(loading.findChild<ProgressSpinner*>(), nullptr);
   EXPECT_TRUE(loading.findChildren<QAbstractButton*>("installmentCard").isEmpty());
 }
 

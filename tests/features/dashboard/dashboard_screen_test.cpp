@@ -12,6 +12,7 @@
 #include "features/dashboard/presentation/dashboard_top_row.h"
 #include "features/dashboard/presentation/desktop_dashboard_wrapper.h"
 #include "features/dashboard/presentation/today_spending_chips.h"
+#include "features/fixed_expense/presentation/fixed_expense_refresh.h"
 #include "features/main/presentation/brumelo_desktop_app.h"
 #include "features/main/presentation/tab_refresh.h"
 #include "services/expense_data_version.h"
@@ -54,7 +55,7 @@ class DashboardScreenTest : public test::DashboardLedgerTest {
   }
 };
 
-TEST_F(DashboardScreenTest, RemainingAmountIsTealOrASignedRedAmountWithOverspent) {
+TEST_F(DashboardScreenTest, RemainingAmountIsTealOrARedMagnitudeWithOverspent) {
   auto model = std::make_shared<DashboardViewModel>(requiredServices(), clock);
   useContainer(model);
   auto tab = showDashboard();
@@ -63,7 +64,7 @@ TEST_F(DashboardScreenTest, RemainingAmountIsTealOrASignedRedAmountWithOverspent
     const char* text;
     QRgb color;
     bool over;
-  } cases[] = {{0, "0원", kDashboardTeal, false}, {-5000, "-5,000원", kDashboardRed, true}, {12000, "12,000원", kDashboardTeal, false}};
+  } cases[] = {{0, "0원", kDashboardTeal, false}, {-5000, "5,000원", kDashboardRed, true}, {12000, "12,000원", kDashboardTeal, false}};
   for (const auto& c : cases) {
     model->setState(loadedWith(c.remaining));
     QLabel* amount = labelNamed(tab.get(), "remainingAmount");
@@ -141,6 +142,20 @@ TEST_F(DashboardScreenTest, ADataChangeRefreshesTheShownFiguresAndASyncBuildsANe
 
   for (const auto& action : container().read(syncRefreshActionsProvider)) action(container());
   EXPECT_TRUE(expired(first));  // replaced, not only refreshed
+  EXPECT_TRUE(runUntil([&] { return labelNamed(tab.get(), "remainingAmount") != nullptr; }));
+}
+
+TEST_F(DashboardScreenTest, AFixedExpenseChangeBuildsANewViewModelThatLoadsAgain) {
+  setBudget(600000);
+  useContainer(nullptr);
+  auto tab = showDashboard();
+  ASSERT_TRUE(runUntil([&] { return labelNamed(tab.get(), "remainingAmount") != nullptr; }));
+  const std::weak_ptr<bool> first = container().read(dashboardViewModelProvider.notifier).aliveWatch();
+  const int version = container().read(expenseDataVersionProvider);
+
+  refreshAfterFixedExpenseChange(container());
+  EXPECT_TRUE(expired(first));
+  EXPECT_GT(container().read(expenseDataVersionProvider), version);
   EXPECT_TRUE(runUntil([&] { return labelNamed(tab.get(), "remainingAmount") != nullptr; }));
 }
 

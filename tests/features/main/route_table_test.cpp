@@ -1,4 +1,5 @@
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -6,10 +7,15 @@
 
 #include "core/router/not_found_page.h"
 #include "core/router/provider_scope_page.h"
+#include "features/budget/data/budget_repository_impl.h"
+#include "features/budget/presentation/budget_amount_dialog.h"
+#include "features/budget/presentation/category_budget_settings_view_model.h"
 #include "features/expense_entry/presentation/desktop_expense_entry_screen.h"
 #include "features/main/presentation/route_arguments.h"
 #include "features/main/presentation/selected_tab_index.h"
 #include "scaffold_fixture.h"
+#include "support/event_loop.h"
+#include "services/categories_notifier.h"
 #include "theme/app_theme.h"
 
 namespace brumelo {
@@ -233,6 +239,54 @@ TEST(RouteTableTest, BudgetPagesHaveAScopeOfTheirOwnThatEndsWithThePage) {
     nextTurn();
     EXPECT_TRUE(scope.isNull());
   }
+}
+
+TEST(RouteTableTest, TheCategoryPageKeepsTheSharedCategoryListCurrent) {
+  ScaffoldHarness app;
+  ASSERT_TRUE(app.container->read(categoriesProvider).hasValue());
+  app.router().push("/budget/category");
+  nextTurn();
+  auto* page = qobject_cast<ProviderScopePage*>(app.router().currentPage());
+  ASSERT_NE(page, nullptr);
+  auto& model = page->scope().read(categoryBudgetSettingsViewModelProvider.notifier);
+  const auto names = [&] {
+    QStringList shown;
+    for (const Category& category : app.container->read(categoriesProvider).value()) shown << category.name;
+    return shown;
+  };
+
+  model.onIntent(category_budget_settings::AddCategory{"Garden", "home"});
+  EXPECT_TRUE(names().contains("Garden"));
+  const auto* loaded = model.state().as<CategoryBudgetSettingsUiState::Loaded>();
+  ASSERT_NE(loaded, nullptr);
+  const auto garden = std::find_if(loaded->categories.begin(), loaded->categories.end(),
+                                   [](const CategoryBudgetItem& item) { return item.name == "Garden"; });
+  ASSERT_NE(garden, loaded->categories.end());
+  const QString id = garden->categoryId;
+  model.onIntent(category_budget_settings::UpdateCategoryEmoji{id, "pets"});
+  QString shownIcon;
+  for (const Category& category : app.container->read(categoriesProvider).value()) {
+    if (category.id == id) shownIcon = category.emoji;
+  }
+  EXPECT_EQ(shownIcon, "pets");
+}
+
+TEST(RouteTableTest, TheBudgetPageSavesTheAmountTypedIntoItsDialog) {
+  ScaffoldHarness app;
+  app.router().push("/settings/budget");
+  nextTurn();
+  auto* card = app.window->findChild<QAbstractButton*>("monthlyBudgetCard");
+  ASSERT_NE(card, nullptr);
+  card->click();
+  BudgetAmountDialog* dialog = nullptr;
+  ASSERT_TRUE(test::runUntil([&] { return (dialog = app.window->findChild<BudgetAmountDialog*>()) != nullptr; }));
+  dialog->field()->setText("800000");
+  dialog->findChild<QPushButton*>("saveButton")->click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // first, as the application's loop does
+  EXPECT_TRUE(test::runUntil([&] {
+    const auto current = app.container->read(budgetRepositoryProvider)->getCurrent();
+    return current.isSuccess() && current.data() && current.data()->monthlyBudget == 800000;
+  }));
 }
 
 TEST(RouteTableTest, RouterIsBuiltOnceAndStartsAtTheScaffold) {

@@ -80,14 +80,14 @@ void BudgetAmountDialog::save() {
 
 QCoro::Task<std::optional<qint64>> BudgetAmountDialog::ask(QWidget* parent, qint64 currentBudget) {
   QPointer<BudgetAmountDialog> dialog = new BudgetAmountDialog(currentBudget, parent);
-  // Read as it closes: the dialog may be gone by the time this coroutine resumes.
+  // Read as it closes: the dialog dies with its parent, which may be gone when this resumes.
   auto amount = std::make_shared<std::optional<qint64>>();
-  connect(dialog.data(), &QDialog::finished, dialog.data(), [dialog = dialog.data(), amount] {
-    *amount = dialog->amount();
-    dialog->deleteLater();
-  });
+  connect(dialog.data(), &QDialog::finished, dialog.data(), [dialog = dialog.data(), amount] { *amount = dialog->amount(); });
   dialog->open();
+  // The wait is resumed by a queued call that dies with the dialog, so the dialog is deleted only
+  // after the wait is over: a deletion queued as it closes would come first and the wait never end.
   co_await qCoro(dialog.data(), &QDialog::finished);
+  if (dialog) dialog->deleteLater();
   co_return *amount;
 }
 

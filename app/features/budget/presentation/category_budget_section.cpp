@@ -1,7 +1,6 @@
 #include "features/budget/presentation/category_budget_section.h"
 
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -12,6 +11,7 @@
 #include "theme/app_theme.h"
 #include "theme/style_role.h"
 #include "widgets/material_icons.h"
+#include "widgets/progress_spinner.h"
 
 namespace brumelo {
 
@@ -20,12 +20,9 @@ QWidget* makeBudgetBusyIndicator(QWidget* parent) {
   holder->setObjectName(QStringLiteral("busyIndicator"));
   auto* layout = new QVBoxLayout(holder);
   layout->setContentsMargins(24, 24, 24, 24);
-  auto* bar = new QProgressBar(holder);
-  bar->setRange(0, 0);
-  bar->setTextVisible(false);
-  bar->setFixedWidth(120);
-  bar->setAccessibleName(tr3(holder, QStringLiteral("불러오는 중"), QStringLiteral("読み込み中"), QStringLiteral("Loading")));
-  layout->addWidget(bar, 0, Qt::AlignCenter);
+  auto* spinner = new ProgressSpinner(36, 4, holder);
+  spinner->setAccessibleName(tr3(holder, QStringLiteral("불러오는 중"), QStringLiteral("読み込み中"), QStringLiteral("Loading")));
+  layout->addWidget(spinner, 0, Qt::AlignCenter);
   return holder;
 }
 

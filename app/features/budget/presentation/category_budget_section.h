@@ -25,7 +25,7 @@ class CategoryBudgetSection : public QWidget {
   QPushButton* button_;
 };
 
-// A busy bar for a part of a screen that is still loading.
+// A centred spinner for a part of a screen that is still loading.
 QWidget* makeBudgetBusyIndicator(QWidget* parent);
 
 }  // namespace brumelo

@@ -1,5 +1,7 @@
 #include "features/budget/presentation/desktop_category_budget_settings_screen.h"
 
+#include <QApplication>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -167,7 +169,9 @@ CategoryBudgetSettingsViewModel& DesktopCategoryBudgetSettingsScreen::viewModel(
 }
 
 void DesktopCategoryBudgetSettingsScreen::closeScreen() {
-  // The page that opened this one reads the budgets as soon as it is back.
+  // The page that opened this one reads the budgets as soon as it is back. A field closed from the
+  // keyboard still has the focus: taking it passes the typed amount on before the writes go out.
+  if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused)) focused->clearFocus();
   viewModel().flushPendingWrites();
   navigation_.pop();
 }

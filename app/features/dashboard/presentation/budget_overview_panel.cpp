@@ -96,8 +96,8 @@ QWidget* BudgetOverviewPanel::loadedView(const DashboardUiState::Loaded& loaded)
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(6);
   column->addWidget(makeDashboardLabel(QStringLiteral("오늘 남은 예산"), 13, QFont::Normal, colors.textSecondary(), view));
-  QLabel* remaining = makeDashboardLabel(signedAmountText(formatter.format(budget.remainingBudget), budget.remainingBudget),
-                                         28, QFont::Bold, amountColor, view);
+  // An overspent day reads as the magnitude in red followed by the word for "over", not as a minus.
+  QLabel* remaining = makeDashboardLabel(formatter.format(budget.remainingBudget), 28, QFont::Bold, amountColor, view);
   remaining->setObjectName(QStringLiteral("remainingAmount"));
   column->addWidget(remaining);
   if (over) {

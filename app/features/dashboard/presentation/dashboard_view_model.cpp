@@ -19,6 +19,7 @@
 #include "features/expense/data/expense_repository_provider.h"
 #include "features/fixed_expense/domain/fixed_expense_auto_registration_service.h"
 #include "services/crash_reporting_service.h"
+#include "services/dashboard_reload.h"
 
 namespace brumelo {
 namespace {
@@ -33,6 +34,7 @@ qint64 spentOrZero(const Result<qint64>& spent) { return spent.isSuccess() ? spe
 
 const StateHolderProvider<DashboardViewModel> dashboardViewModelProvider{
     "dashboardViewModelProvider", [](Ref& ref) {
+      ref.watch(dashboardReloadRequestProvider);
       DashboardServices services;
       services.monthTransition = watchOrEmpty(ref, monthTransitionServiceProvider);
       services.celebration = watchOrEmpty(ref, celebrationServiceProvider);

@@ -22,6 +22,7 @@
 #include "l10n/texts.h"
 #include "services/analytics_service.h"
 #include "services/category_service.h"
+#include "services/dashboard_reload.h"
 #include "services/expense_data_version.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
@@ -307,7 +308,10 @@ QStringList DesktopDataManagementScreen::categoryNames() {
   return names;
 }
 
-void DesktopDataManagementScreen::refreshAllData() { notifyExpenseDataChanged(container_); }
+void DesktopDataManagementScreen::refreshAllData() {
+  notifyExpenseDataChanged(container_);
+  requestDashboardReload(container_);
+}
 
 QCoro::Task<> DesktopDataManagementScreen::downloadTemplate() {
   if (busy_) co_return;

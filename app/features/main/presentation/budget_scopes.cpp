@@ -16,6 +16,7 @@
 #include "features/fixed_expense/domain/fixed_expense_service.h"
 #include "features/main/presentation/desktop_router.h"
 #include "services/analytics_service.h"
+#include "services/categories_notifier.h"
 #include "services/category_service.h"
 #include "services/expense_data_version.h"
 
@@ -26,6 +27,15 @@ namespace {
 // outlives it (writes still pending when the page closes are announced after the scope is gone).
 std::function<void()> announcerFor(ProviderContainer& parent) {
   return [&parent] { notifyExpenseDataChanged(parent); };
+}
+
+// The category page also changes the categories themselves (a new one, an icon, a budget): the
+// screens that list them follow categoriesProvider, which does not watch the data version.
+std::function<void()> categoryAnnouncerFor(ProviderContainer& parent) {
+  return [&parent] {
+    notifyExpenseDataChanged(parent);
+    if (parent.exists(categoriesProvider)) parent.read(categoriesProvider.notifier).refresh();
+  };
 }
 
 BudgetNavigation budgetNavigationOf(ProviderContainer& parent) {
@@ -54,7 +64,8 @@ std::vector<Override> budgetSettingsOverrides(ProviderContainer& parent) {
 
 std::vector<Override> categoryBudgetSettingsOverrides(ProviderContainer& parent) {
   return {categoryBudgetSettingsViewModelProvider.overrideWith([&parent](Ref& ref) {
-    return std::make_shared<CategoryBudgetSettingsViewModel>(ref.read(categoryServiceProvider), announcerFor(parent));
+    return std::make_shared<CategoryBudgetSettingsViewModel>(ref.read(categoryServiceProvider),
+                                                             categoryAnnouncerFor(parent));
   })};
 }
 
