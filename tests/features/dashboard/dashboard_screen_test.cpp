@@ -12,6 +12,7 @@
 #include "features/dashboard/presentation/dashboard_top_row.h"
 #include "features/dashboard/presentation/desktop_dashboard_wrapper.h"
 #include "features/dashboard/presentation/today_spending_chips.h"
+#include "features/expense_list/presentation/expense_list_view_model.h"
 #include "features/fixed_expense/presentation/fixed_expense_refresh.h"
 #include "features/main/presentation/brumelo_desktop_app.h"
 #include "features/main/presentation/tab_refresh.h"
@@ -151,10 +152,12 @@ TEST_F(DashboardScreenTest, AFixedExpenseChangeBuildsANewViewModelThatLoadsAgain
   auto tab = showDashboard();
   ASSERT_TRUE(runUntil([&] { return labelNamed(tab.get(), "remainingAmount") != nullptr; }));
   const std::weak_ptr<bool> first = container().read(dashboardViewModelProvider.notifier).aliveWatch();
+  const std::weak_ptr<bool> list = container().read(expenseListViewModelProvider.notifier).aliveWatch();
   const int version = container().read(expenseDataVersionProvider);
 
   refreshAfterFixedExpenseChange(container());
   EXPECT_TRUE(expired(first));
+  EXPECT_TRUE(expired(list));
   EXPECT_GT(container().read(expenseDataVersionProvider), version);
   EXPECT_TRUE(runUntil([&] { return labelNamed(tab.get(), "remainingAmount") != nullptr; }));
 }

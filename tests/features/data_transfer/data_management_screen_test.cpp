@@ -14,7 +14,7 @@
 #include "features/data_transfer/presentation/data_tile.h"
 #include "fake_file_dialogs.h"
 #include "features/expense/data/expense_repository_provider.h"
-#include "services/dashboard_reload.h"
+#include "services/ledger_views_reload.h"
 #include "services/expense_data_version.h"
 #include "support/event_loop.h"
 #include "support/ledger_fixture.h"
@@ -136,7 +136,7 @@ TEST_F(DataManagementScreenTest, ImportWithSevenRowErrorsListsFiveAndRefreshesOn
   file.close();
   dialogs->pickedFiles = {path};
   const int version = container().read(expenseDataVersionProvider);
-  const int dashboardReloads = container().read(dashboardReloadRequestProvider);
+  const int dashboardReloads = container().read(ledgerViewsReloadRequestProvider);
 
   screen->importTile()->click();
   EXPECT_EQ(dialogs->filters, QStringList{QStringLiteral("Excel (*.xls *.xlsx)")});
@@ -152,7 +152,7 @@ TEST_F(DataManagementScreenTest, ImportWithSevenRowErrorsListsFiveAndRefreshesOn
   EXPECT_EQ(container().read(expenseDataVersionProvider), version);
   result->findChild<QAbstractButton*>()->click();
   EXPECT_GT(container().read(expenseDataVersionProvider), version);
-  EXPECT_GT(container().read(dashboardReloadRequestProvider), dashboardReloads);
+  EXPECT_GT(container().read(ledgerViewsReloadRequestProvider), dashboardReloads);
 }
 
 TEST_F(DataManagementScreenTest, AFailedImportShowsItsMessageAndDoesNotRefresh) {
@@ -179,7 +179,7 @@ TEST_F(DataManagementScreenTest, ResetEmptiesTheFiveTablesOrNoneOfThem) {
   db().execute(QStringLiteral("INSERT INTO streak_history (start_date, end_date, length) VALUES (1, 2, 1)"));
   db().execute(QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON streak_history BEGIN SELECT RAISE(ABORT, 'locked'); END"));
   const int version = container().read(expenseDataVersionProvider);
-  const int dashboardReloads = container().read(dashboardReloadRequestProvider);
+  const int dashboardReloads = container().read(ledgerViewsReloadRequestProvider);
 
   screen->resetTile()->click();
   click(openDialog("resetFirstDialog"), "resetContinue");
@@ -199,7 +199,7 @@ TEST_F(DataManagementScreenTest, ResetEmptiesTheFiveTablesOrNoneOfThem) {
   EXPECT_EQ(expenseCount(), 0);
   EXPECT_EQ(static_cast<int>(categoryService().getCategories().size()), categories);
   EXPECT_GT(container().read(expenseDataVersionProvider), version);
-  EXPECT_GT(container().read(dashboardReloadRequestProvider), dashboardReloads);
+  EXPECT_GT(container().read(ledgerViewsReloadRequestProvider), dashboardReloads);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@
 #include "features/expense/data/expense_repository_provider.h"
 #include "features/fixed_expense/domain/fixed_expense_auto_registration_service.h"
 #include "services/crash_reporting_service.h"
-#include "services/dashboard_reload.h"
+#include "services/ledger_views_reload.h"
 
 namespace brumelo {
 namespace {
@@ -34,7 +34,7 @@ qint64 spentOrZero(const Result<qint64>& spent) { return spent.isSuccess() ? spe
 
 const StateHolderProvider<DashboardViewModel> dashboardViewModelProvider{
     "dashboardViewModelProvider", [](Ref& ref) {
-      ref.watch(dashboardReloadRequestProvider);
+      ref.watch(ledgerViewsReloadRequestProvider);
       DashboardServices services;
       services.monthTransition = watchOrEmpty(ref, monthTransitionServiceProvider);
       services.celebration = watchOrEmpty(ref, celebrationServiceProvider);

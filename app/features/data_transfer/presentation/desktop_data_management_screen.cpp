@@ -22,7 +22,7 @@
 #include "l10n/texts.h"
 #include "services/analytics_service.h"
 #include "services/category_service.h"
-#include "services/dashboard_reload.h"
+#include "services/ledger_views_reload.h"
 #include "services/expense_data_version.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
@@ -310,7 +310,7 @@ QStringList DesktopDataManagementScreen::categoryNames() {
 
 void DesktopDataManagementScreen::refreshAllData() {
   notifyExpenseDataChanged(container_);
-  requestDashboardReload(container_);
+  requestLedgerViewsReload(container_);
 }
 
 QCoro::Task<> DesktopDataManagementScreen::downloadTemplate() {

@@ -12,6 +12,7 @@
 #include "features/expense_list/presentation/expense_list_providers.h"
 #include "features/fixed_expense/domain/fixed_expense_service.h"
 #include "services/category_service.h"
+#include "services/ledger_views_reload.h"
 
 namespace brumelo {
 
@@ -21,6 +22,7 @@ const QString ExpenseListViewModel::kReadFailure = QStringLiteral("Failed to fet
 
 const StateHolderProvider<ExpenseListViewModel> expenseListViewModelProvider{
     "expenseListViewModelProvider", [](Ref& ref) {
+      ref.watch(ledgerViewsReloadRequestProvider);
       return std::make_shared<ExpenseListViewModel>(
           ref.watch(expenseRepositoryProvider), ref.watch(budgetRepositoryProvider),
           watchOrEmpty(ref, fixedExpenseServiceProvider), ref.read(categoryServiceProvider),

@@ -1,13 +1,13 @@
 #include "features/fixed_expense/presentation/fixed_expense_refresh.h"
 
-#include "services/dashboard_reload.h"
+#include "services/ledger_views_reload.h"
 #include "services/expense_data_version.h"
 
 namespace brumelo {
 
 void refreshAfterFixedExpenseChange(ProviderContainer& container) {
   notifyExpenseDataChanged(container);
-  requestDashboardReload(container);
+  requestLedgerViewsReload(container);
 }
 
 }  // namespace brumelo
