@@ -1,13 +1,13 @@
 #include "widgets/date_range_picker_dialog.h"
 
 #include <QCalendarWidget>
-#include <QCoroSignal>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/dialog_wait.h"
 #include "l10n/texts.h"
 #include "theme/style_role.h"
 
@@ -81,11 +81,8 @@ DateRangePickerDialog::DateRangePickerDialog(const DateRangeRequest& request, QW
 std::pair<QDate, QDate> DateRangePickerDialog::range() const { return {start_->selectedDate(), end_->selectedDate()}; }
 
 QCoro::Task<DateRangeAnswer> DateRangePickerDialog::pick(QWidget* parent, DateRangeRequest request) {
-  QPointer<DateRangePickerDialog> dialog = new DateRangePickerDialog(request, parent);
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->open();
-  const int result = co_await qCoro(dialog.data(), &QDialog::finished);
-  if (result != QDialog::Accepted || !dialog) co_return std::nullopt;
+  auto* dialog = new DateRangePickerDialog(request, parent);
+  if (co_await openAndWait(dialog) != QDialog::Accepted) co_return std::nullopt;
   co_return dialog->range();
 }
 

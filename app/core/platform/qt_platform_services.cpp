@@ -2,12 +2,12 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QCoroSignal>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QNetworkInformation>
 
+#include "core/dialog_wait.h"
 #include "core/platform/platform_interfaces.h"
 #include "core/platform/platform_services.h"
 
@@ -19,23 +19,17 @@ class QtFileDialogService : public FileDialogService {
   explicit QtFileDialogService(QWidget* parent) : parent_(parent) {}
 
   QCoro::Task<QStringList> pickFiles(QString title, QString filter, bool multiple) override {
-    QPointer<QFileDialog> dialog = new QFileDialog(parent_, title, QString(), filter);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto* dialog = new QFileDialog(parent_, title, QString(), filter);
     dialog->setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
-    dialog->open();
-    const auto result = co_await qCoro(dialog.data(), &QFileDialog::finished);
-    if (!dialog || result != QDialog::Accepted) co_return QStringList{};
+    if (co_await openAndWait(dialog) != QDialog::Accepted) co_return QStringList{};
     co_return dialog->selectedFiles();
   }
 
   QCoro::Task<std::optional<QString>> pickSavePath(QString title, QString suggestedName,
                                                    QString filter) override {
-    QPointer<QFileDialog> dialog = new QFileDialog(parent_, title, suggestedName, filter);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto* dialog = new QFileDialog(parent_, title, suggestedName, filter);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->open();
-    const auto result = co_await qCoro(dialog.data(), &QFileDialog::finished);
-    if (!dialog || result != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
+    if (co_await openAndWait(dialog) != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
       co_return std::nullopt;
     }
     co_return dialog->selectedFiles().first();

@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <qcorosignal.h>
 
 #include "core/currency/thousands_separator_input_formatter.h"
+#include "core/dialog_wait.h"
 #include "features/budget/presentation/budget_amount_text.h"
 #include "features/budget/presentation/budget_labels.h"
 #include "l10n/texts.h"
@@ -79,16 +79,9 @@ void BudgetAmountDialog::save() {
 }
 
 QCoro::Task<std::optional<qint64>> BudgetAmountDialog::ask(QWidget* parent, qint64 currentBudget) {
-  QPointer<BudgetAmountDialog> dialog = new BudgetAmountDialog(currentBudget, parent);
-  // Read as it closes: the dialog dies with its parent, which may be gone when this resumes.
-  auto amount = std::make_shared<std::optional<qint64>>();
-  connect(dialog.data(), &QDialog::finished, dialog.data(), [dialog = dialog.data(), amount] { *amount = dialog->amount(); });
-  dialog->open();
-  // The wait is resumed by a queued call that dies with the dialog, so the dialog is deleted only
-  // after the wait is over: a deletion queued as it closes would come first and the wait never end.
-  co_await qCoro(dialog.data(), &QDialog::finished);
-  if (dialog) dialog->deleteLater();
-  co_return *amount;
+  auto* dialog = new BudgetAmountDialog(currentBudget, parent);
+  if (!co_await openAndWait(dialog)) co_return std::nullopt;
+  co_return dialog->amount();
 }
 
 }  // namespace brumelo
