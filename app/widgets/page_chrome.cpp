@@ -3,7 +3,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -12,6 +11,7 @@
 #include "theme/app_theme.h"
 #include "theme/style_role.h"
 #include "widgets/material_icons.h"
+#include "widgets/progress_spinner.h"
 
 namespace brumelo {
 
@@ -48,11 +48,7 @@ PageAppBar makeAppBar(QWidget* page, const QString& leadingIcon, const QString& 
 QWidget* makeBusyView(QWidget* parent) {
   auto* view = new QWidget(parent);
   auto* layout = new QVBoxLayout(view);
-  auto* progress = new QProgressBar(view);
-  progress->setRange(0, 0);  // busy
-  progress->setTextVisible(false);
-  progress->setMaximumWidth(200);
-  layout->addWidget(progress, 0, Qt::AlignCenter);
+  layout->addWidget(new ProgressSpinner(36, 4, view), 0, Qt::AlignCenter);
   return view;
 }
 

@@ -97,6 +97,17 @@ TEST_F(FixedExpenseSettingsScreenTest, TheSwitchPausesWithAMessageOnceAndLowersT
   EXPECT_FALSE(std::get<fixed_expense_settings::Loaded>(state).successMessage);
 }
 
+TEST_F(FixedExpenseSettingsScreenTest, AFailedSwitchKeepsTheRowAsStoredWithoutAMessage) {
+  stored("헬스장", 60000, 5);
+  auto screen = open();
+  failWrites("UPDATE");
+  tileNamed(*screen, "헬스장")->activeSwitch()->click();
+  nextTurn();
+  EXPECT_TRUE(tileNamed(*screen, "헬스장")->activeSwitch()->isChecked());
+  EXPECT_EQ(messageBarText(screen.get()), "");
+  EXPECT_FALSE(screen->hasChanges());
+}
+
 TEST_F(FixedExpenseSettingsScreenTest, EveryWayOfDeletingAsksFirstAndACancelKeepsTheRow) {
   stored("월세", 500000, 25);
   stored("헬스장", 60000, 5);
