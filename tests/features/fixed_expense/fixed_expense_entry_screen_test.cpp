@@ -123,6 +123,27 @@ TEST_F(FixedExpenseEntryScreenTest, EnterSavesThenTheScreenRefreshesAndClosesWit
   EXPECT_TRUE(store().getAll().data().front().isExcludedFromBudget);
 }
 
+TEST_F(FixedExpenseEntryScreenTest, EnterSavesFromFieldsThatAreNotTextFieldsToo) {
+  for (QWidget* (*field)(DesktopFixedExpenseEntryScreen&) :
+       {+[](DesktopFixedExpenseEntryScreen& s) -> QWidget* { return s.categoryBox(); },
+        +[](DesktopFixedExpenseEntryScreen& s) -> QWidget* { return s.exclusionBox(); },
+        +[](DesktopFixedExpenseEntryScreen& s) -> QWidget* { return s.dayField(); }}) {
+    {
+      auto screen = open();
+      chooseCategory(*screen, "living");
+      type(screen->amountEdit(), "9900");
+      type(screen->nameEdit(), "구독");
+      QWidget* focused = field(*screen);
+      focused->setFocus();
+      QTest::keyClick(focused, Qt::Key_Return);
+      EXPECT_EQ(screen->findChild<DayPickerSheet*>(), nullptr) << focused->objectName().toStdString();
+    }
+    nextTurn();  // the next screen gets a fresh form
+  }
+  EXPECT_EQ(results, (std::vector<bool>{true, true, true}));
+  EXPECT_EQ(store().getAll().data().size(), 3u);
+}
+
 TEST_F(FixedExpenseEntryScreenTest, EditShowsTheStoredValuesAndAGoneCategoryAsNoChoice) {
   const FixedExpense rent = stored("월세", 500000, 25, QStringLiteral("deleted-category"), true, false);
   auto screen = open(rent.id);
@@ -184,10 +205,17 @@ TEST_F(FixedExpenseEntryScreenTest, TheDayPickerSetsTheDayOnlyWhenOneIsChosen) {
   EXPECT_EQ(sheet->panel()->geometry().bottom(), screen->rect().bottom());
   EXPECT_TRUE(sheet->dayButton(10)->isChecked());
   EXPECT_FALSE(sheet->dayButton(11)->isChecked());
-  QTest::keyClick(sheet->dayButton(10), Qt::Key_Escape);
+  EXPECT_EQ(sheet->dayButton(10)->width(), sheet->dayButton(10)->height());
+  // Tab goes round the days; Esc closes the sheet alone and gives the keyboard back to the field.
+  sheet->dayButton(31)->setFocus();
+  QTest::keyClick(sheet->dayButton(31), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), sheet->dayButton(1));
+  QTest::keyClick(sheet->dayButton(1), Qt::Key_Escape);
   nextTurn();
   EXPECT_EQ(screen->findChild<DayPickerSheet*>(), nullptr);
   EXPECT_EQ(form().paymentDay, 10);
+  EXPECT_TRUE(results.empty());
+  EXPECT_TRUE(field->hasFocus());
 
   sheet = field->showDayPicker();
   QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(5, 5));  // the backdrop

@@ -229,8 +229,6 @@ QWidget* DesktopFixedExpenseEntryScreen::buildForm() {
   layout->addWidget(save_);
   layout->addStretch();
 
-  // Enter in a text field saves, as the button would.
-  for (QLineEdit* edit : {amount_, name_, memo_}) connect(edit, &QLineEdit::returnPressed, this, &DesktopFixedExpenseEntryScreen::save);
   setTabOrder(day_, category_);
   setTabOrder(category_, amount_);
   setTabOrder(amount_, name_);
@@ -238,6 +236,11 @@ QWidget* DesktopFixedExpenseEntryScreen::buildForm() {
   setTabOrder(memo_, excluded_);
   setTabOrder(excluded_, save_);
 
+  // Enter anywhere in the form saves, as the button would: the fields pass the key on (a text
+  // field after telling of it, a closed drop-down and the checkbox without using it), and the
+  // form sees it here. Enter on the bar's buttons never gets here.
+  scroll->installEventFilter(this);
+  form_ = scroll;
   scroll->setWidget(page);
   return scroll;
 }
@@ -352,6 +355,17 @@ QCoro::Task<> DesktopFixedExpenseEntryScreen::deleteWithConfirmation() {
   MessageBar::show(this, tr3(this, "고정지출이 삭제되었습니다", "固定費が削除されました", "Fixed expense deleted"),
                    MessageBar::Kind::success);
   if (close_) close_(true);
+}
+
+bool DesktopFixedExpenseEntryScreen::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == form_ && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      save();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void DesktopFixedExpenseEntryScreen::keyPressEvent(QKeyEvent* event) {

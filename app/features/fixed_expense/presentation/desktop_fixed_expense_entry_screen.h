@@ -55,6 +55,7 @@ class DesktopFixedExpenseEntryScreen : public QWidget {
   QStackedWidget* body() const { return body_; }
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
@@ -82,6 +83,7 @@ class DesktopFixedExpenseEntryScreen : public QWidget {
   QLabel* title_;
   QPushButton* delete_ = nullptr;
   QStackedWidget* body_;
+  QWidget* form_ = nullptr;
   QLabel* errorMessage_ = nullptr;
   DayPickerField* day_ = nullptr;
   QComboBox* category_ = nullptr;
