@@ -12,6 +12,7 @@
 #include "features/fixed_expense/presentation/fixed_expense_settings_view_model.h"
 #include "fixed_expense_screen_fixture.h"
 #include "support/event_loop.h"
+#include "widgets/elided_label.h"
 #include "widgets/message_bar.h"
 #include "widgets/swipeable_delete_item.h"
 #include "widgets/toggle_switch.h"
@@ -79,6 +80,9 @@ TEST_F(FixedExpenseSettingsScreenTest, ListsByPaymentDayWithPausedExcludedAndUnc
   EXPECT_FALSE(rent->nameLabel()->font().strikeOut());
   EXPECT_TRUE(rent->activeSwitch()->isChecked());
   EXPECT_EQ(rent->badge(), nullptr);
+  // A row with room shows its whole amount.
+  auto* amount = rent->findChild<ElidedLabel*>("tileAmount");
+  EXPECT_EQ(amount->fontMetrics().elidedText(amount->text(), Qt::ElideRight, amount->width()), money(500000));
   EXPECT_NE(rent->categoryLabel()->toolTip(), "Uncategorized");
 }
 

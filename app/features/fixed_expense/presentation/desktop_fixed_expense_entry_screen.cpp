@@ -144,28 +144,27 @@ QWidget* DesktopFixedExpenseEntryScreen::buildForm() {
   });
   addField(tr3(this, "카테고리", "カテゴリー", "Category"), category_);
 
-  auto* amountBox = new QFrame(card);
-  amountBox->setObjectName(QStringLiteral("amountBox"));
-  auto* amountLayout = new QHBoxLayout(amountBox);
-  amountLayout->setContentsMargins(0, 0, 0, 0);
-  amountLayout->setSpacing(4);
-  // The prefix is the won sign whatever currency is selected.
-  auto* prefix = new QLabel(QStringLiteral("₩ "), amountBox);
-  prefix->setObjectName(QStringLiteral("amountPrefix"));
-  amount_ = new QLineEdit(amountBox);
+  amount_ = new QLineEdit(card);
   amount_->setObjectName(QStringLiteral("amountEdit"));
   amount_->setPlaceholderText(QStringLiteral("0"));
   amount_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
   amount_->setMinimumHeight(44);
-  amountLayout->addWidget(prefix);
-  amountLayout->addWidget(amount_, 1);
+  // The prefix stands inside the field, before what is typed, and is the won sign whatever
+  // currency is selected.
+  auto* prefix = new QLabel(QStringLiteral("₩ "), amount_);
+  prefix->setObjectName(QStringLiteral("amountPrefix"));
+  prefix->setAttribute(Qt::WA_TransparentForMouseEvents);
+  prefix->setStyleSheet(QStringLiteral("background: transparent;"));
+  auto* prefixLayout = new QHBoxLayout(amount_);
+  prefixLayout->setContentsMargins(12, 0, 0, 0);
+  prefixLayout->addWidget(prefix);
+  prefixLayout->addStretch();
+  amount_->setTextMargins(prefix->sizeHint().width(), 0, 0, 0);
   connect(amount_, &QLineEdit::textEdited, this, [this](const QString& text) {
     markChanged();
     viewModel().onIntent(fe::UpdateAmount{fixedExpenseAmountFromText(text)});
   });
-  form->addWidget(entryFieldLabel(tr3(this, "금액", "金額", "Amount"), amount_, card));
-  form->addWidget(amountBox);
-  form->addSpacing(8);
+  addField(tr3(this, "금액", "金額", "Amount"), amount_);
 
   name_ = new QLineEdit(card);
   name_->setObjectName(QStringLiteral("nameEdit"));
