@@ -237,6 +237,16 @@ TEST_F(FixedExpenseEntryScreenTest, TheDayPickerSetsTheDayOnlyWhenOneIsChosen) {
   nextTurn();
   EXPECT_EQ(screen->findChild<DayPickerSheet*>(), nullptr);
   EXPECT_EQ(form().paymentDay, 31);
+
+  // From the keyboard: down a week, right a day, Enter.
+  sheet = field->showDayPicker();
+  QTest::keyClick(sheet->dayButton(10), Qt::Key_Down);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+  EXPECT_EQ(QApplication::focusWidget(), sheet->dayButton(18));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  nextTurn();
+  EXPECT_EQ(screen->findChild<DayPickerSheet*>(), nullptr);
+  EXPECT_EQ(form().paymentDay, 18);
 }
 
 }  // namespace

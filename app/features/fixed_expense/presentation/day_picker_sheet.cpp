@@ -101,6 +101,7 @@ DayPickerSheet::DayPickerSheet(QWidget* window, int selectedDay, std::function<v
     cell->setFixedSize(kDayCell, kDayCell);
     cell->setCursor(Qt::PointingHandCursor);
     connect(cell, &QPushButton::clicked, this, [this, day] { choose(day); });
+    cell->installEventFilter(this);
     grid->addWidget(cell, (day - 1) / kDayColumns, (day - 1) % kDayColumns);
     days_.push_back(cell);
   }
@@ -130,6 +131,25 @@ void DayPickerSheet::choose(int day) {
 
 bool DayPickerSheet::eventFilter(QObject* watched, QEvent* event) {
   if (watched == parentWidget() && event->type() == QEvent::Resize) place();
+  const auto cell = std::find(days_.begin(), days_.end(), watched);
+  if (cell != days_.end() && event->type() == QEvent::KeyPress) {
+    // On the grid, Enter chooses the day with the focus and the arrows move by a day or a week.
+    const int day = static_cast<int>(cell - days_.begin()) + 1;
+    int target = 0;
+    switch (static_cast<QKeyEvent*>(event)->key()) {
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+        choose(day);
+        return true;
+      case Qt::Key_Left: target = day - 1; break;
+      case Qt::Key_Right: target = day + 1; break;
+      case Qt::Key_Up: target = day - kDayColumns; break;
+      case Qt::Key_Down: target = day + kDayColumns; break;
+      default: return QWidget::eventFilter(watched, event);
+    }
+    if (target >= 1 && target <= 31) dayButton(target)->setFocus(Qt::TabFocusReason);
+    return true;
+  }
   return QWidget::eventFilter(watched, event);
 }
 

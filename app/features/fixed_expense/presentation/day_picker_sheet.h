@@ -2,7 +2,8 @@
 // The payment-day chooser: a panel 350 high at the bottom of the window over a dimmed backdrop,
 // with a title, a hint and the days 1 to 31 in seven columns, the selected day highlighted. A
 // chosen day is handed to the callback and closes the sheet; Esc or a click on the backdrop
-// closes it without a choice. Tab goes round the days and never reaches the form underneath.
+// closes it without a choice. Tab goes round the days and never reaches the form underneath;
+// the arrows move by a day or a week and Enter chooses.
 #include <QWidget>
 #include <functional>
 
