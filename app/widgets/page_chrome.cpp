@@ -69,7 +69,16 @@ PageErrorView makeErrorView(QWidget* parent) {
   layout->addWidget(message);
   auto* retry = new QPushButton(tr3(parent, "다시 시도", "再試行", "Retry"), view);
   retry->setObjectName(QStringLiteral("retryButton"));
-  setStyleRole(retry, StyleRole::outlinedButton);
+  // A tonal button: the primary colour as a faint fill under primary text.
+  setStyleRole(retry, StyleRole::textButton);
+  const QColor primary = AppTheme::active().colorScheme().primary;
+  QColor tone = primary;
+  tone.setAlphaF(0.15);
+  QColor toneHover = primary;
+  toneHover.setAlphaF(0.25);
+  retry->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; padding: 8px 20px; }"
+                                      " QPushButton:hover, QPushButton:focus { background: %3; }")
+                           .arg(cssColor(tone), cssColor(primary), cssColor(toneHover)));
   layout->addWidget(retry, 0, Qt::AlignHCenter);
   layout->addStretch();
   return {view, message, retry};

@@ -144,6 +144,28 @@ TEST_F(FixedExpenseEntryScreenTest, EnterSavesFromFieldsThatAreNotTextFieldsToo)
   EXPECT_EQ(store().getAll().data().size(), 3u);
 }
 
+TEST_F(FixedExpenseEntryScreenTest, ASaveShowsItsProgressAndAFailureLeavesTheFormOpenWithTheMessage) {
+  failWrites("INSERT");
+  auto screen = open();
+  chooseCategory(*screen, "living");
+  type(screen->amountEdit(), "9900");
+  type(screen->nameEdit(), "구독");
+  QWidget* indicator = screen->findChild<QWidget*>("savingIndicator");
+  std::vector<std::pair<bool, QString>> whileSaving;  // indicator shown, button text
+  auto watch = container().listen(fixedExpenseEntryViewModelProvider, [&](auto*, const FixedExpenseEntryUiState& s) {
+    const auto* ready = std::get_if<fe::Ready>(&s);
+    if (ready && ready->isSaving) whileSaving.emplace_back(indicator->isVisible(), screen->saveButton()->text());
+  });
+  screen->saveButton()->click();
+  EXPECT_EQ(whileSaving, (std::vector<std::pair<bool, QString>>{{true, ""}}));
+  EXPECT_FALSE(indicator->isVisible());
+  EXPECT_EQ(screen->saveButton()->text(), "Save");
+  EXPECT_TRUE(screen->saveButton()->isEnabled());
+  EXPECT_TRUE(screen->findChild<QFrame*>("errorBox")->isVisible());
+  EXPECT_TRUE(screen->errorLabel()->text().startsWith("Failed to save fixed expense: "));
+  EXPECT_TRUE(results.empty());
+}
+
 TEST_F(FixedExpenseEntryScreenTest, EditShowsTheStoredValuesAndAGoneCategoryAsNoChoice) {
   const FixedExpense rent = stored("월세", 500000, 25, QStringLiteral("deleted-category"), true, false);
   auto screen = open(rent.id);
@@ -247,6 +269,16 @@ TEST_F(FixedExpenseEntryScreenTest, TheDayPickerSetsTheDayOnlyWhenOneIsChosen) {
   nextTurn();
   EXPECT_EQ(screen->findChild<DayPickerSheet*>(), nullptr);
   EXPECT_EQ(form().paymentDay, 18);
+}
+
+TEST(DayPickerTest, ADayOutsideTheMonthIsShownButHighlightsNoCell) {
+  QWidget window;
+  window.resize(600, 500);
+  auto* field = new DayPickerField(0, {}, &window);
+  window.show();
+  EXPECT_EQ(field->accessibleName(), "매월 0일");
+  DayPickerSheet* sheet = field->showDayPicker();
+  for (int day = 1; day <= 31; ++day) EXPECT_FALSE(sheet->dayButton(day)->isChecked()) << day;
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "widgets/material_icons.h"
 #include "widgets/message_bar.h"
 #include "widgets/page_chrome.h"
+#include "widgets/progress_spinner.h"
 
 namespace brumelo {
 
@@ -220,11 +221,18 @@ QWidget* DesktopFixedExpenseEntryScreen::buildForm() {
   errorBox_->hide();
   layout->addWidget(errorBox_);
 
-  save_ = new QPushButton(isEditMode() ? tr3(this, "수정하기", "修正する", "Edit") : tr3(this, "저장하기", "保存する", "Save"),
-                          column);
+  save_ = new QPushButton(saveText(), column);
+  save_->setAccessibleName(saveText());  // kept while the indicator stands in for the text
   save_->setObjectName(QStringLiteral("saveButton"));
   save_->setFixedHeight(52);
   connect(save_, &QPushButton::clicked, this, &DesktopFixedExpenseEntryScreen::save);
+  // Stands in for the button's text while a save runs.
+  auto* savingLayout = new QHBoxLayout(save_);
+  savingLayout->setContentsMargins(0, 0, 0, 0);
+  saving_ = new ProgressSpinner(22, 2.5, save_);
+  saving_->setObjectName(QStringLiteral("savingIndicator"));
+  savingLayout->addWidget(saving_, 0, Qt::AlignCenter);
+  saving_->hide();
   layout->addWidget(save_);
   layout->addStretch();
 
@@ -275,6 +283,8 @@ void DesktopFixedExpenseEntryScreen::renderReady(const fe::Ready& form) {
   errorBox_->setVisible(form.errorMessage.has_value());
   errorText_->setText(form.errorMessage.value_or(QString()));
   save_->setEnabled(form.canSave() && !form.isSaving);
+  save_->setText(form.isSaving ? QString() : saveText());
+  saving_->setVisible(form.isSaving);
   body_->setCurrentIndex(kFormPage);
 }
 
@@ -298,6 +308,10 @@ void DesktopFixedExpenseEntryScreen::fillCategories(const fe::Ready& form) {
     }
   }
   category_->setCurrentIndex(form.categoryId ? category_->findData(*form.categoryId) : -1);
+}
+
+QString DesktopFixedExpenseEntryScreen::saveText() const {
+  return isEditMode() ? tr3(this, "수정하기", "修正する", "Edit") : tr3(this, "저장하기", "保存する", "Save");
 }
 
 void DesktopFixedExpenseEntryScreen::save() {

@@ -67,6 +67,7 @@ class DesktopFixedExpenseEntryScreen : public QWidget {
   void fillCategories(const fixed_expense_entry::Ready& form);
   void onSaved();
   void save();
+  QString saveText() const;
   void retry();
   void markChanged() { changed_ = true; }
   FixedExpenseEntryViewModel& viewModel() const;
@@ -95,6 +96,7 @@ class DesktopFixedExpenseEntryScreen : public QWidget {
   QFrame* errorBox_ = nullptr;
   QLabel* errorText_ = nullptr;
   QPushButton* save_ = nullptr;
+  QWidget* saving_ = nullptr;
 };
 
 }  // namespace brumelo
