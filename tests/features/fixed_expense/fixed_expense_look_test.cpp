@@ -80,7 +80,8 @@ TEST_P(FixedExpenseLookTest, EntryInBothModesAndTheDayPicker) {
     DesktopFixedExpenseEntryScreen add(container(), std::nullopt, [](bool) {}, confirmation());
     look(&add, "entry_add");
   }
-  const FixedExpense rent = stored("월세", 500000, 25, QStringLiteral("living"), true, true);
+  // Not excluded, so the edit shot shows the box cleared (a new form starts with it checked).
+  const FixedExpense rent = stored("월세", 500000, 25, QStringLiteral("living"), true, false);
   DesktopFixedExpenseEntryScreen edit(container(), rent.id, [](bool) {}, confirmation());
   look(&edit, "entry_edit");
   edit.dayField()->showDayPicker();
