@@ -166,6 +166,23 @@ TEST_F(FixedExpenseEntryScreenTest, ASaveShowsItsProgressAndAFailureLeavesTheFor
   EXPECT_TRUE(results.empty());
 }
 
+TEST_F(FixedExpenseEntryScreenTest, TabFollowsTheFormFromTopToBottom) {
+  auto screen = open();
+  chooseCategory(*screen, "living");
+  type(screen->amountEdit(), "9900");
+  type(screen->nameEdit(), "구독");  // the save button takes the focus only when enabled
+  screen->activateWindow();
+  nextTurn();
+  screen->findChild<QWidget*>("closeButton")->setFocus(Qt::TabFocusReason);
+  QList<QWidget*> visited;
+  for (int i = 0; i < 7; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    visited << QApplication::focusWidget();
+  }
+  EXPECT_EQ(visited, (QList<QWidget*>{screen->dayField(), screen->categoryBox(), screen->amountEdit(), screen->nameEdit(),
+                                      screen->memoEdit(), screen->exclusionBox(), screen->saveButton()}));
+}
+
 TEST_F(FixedExpenseEntryScreenTest, EditShowsTheStoredValuesAndAGoneCategoryAsNoChoice) {
   const FixedExpense rent = stored("월세", 500000, 25, QStringLiteral("deleted-category"), true, false);
   auto screen = open(rent.id);

@@ -1,5 +1,6 @@
 #include "features/fixed_expense/presentation/desktop_fixed_expense_settings_screen.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -177,6 +178,24 @@ TEST_F(FixedExpenseSettingsScreenTest, LeavingRefreshesOnlyAfterAChange) {
     closed = 0;
   }
   EXPECT_EQ(opened, QStringList({"/fixed-expense/edit/" + rent.id, "/fixed-expense/add", "/fixed-expense/add"}));
+}
+
+TEST_F(FixedExpenseSettingsScreenTest, TabGoesDownTheRowsAndEndsOnTheAddButton) {
+  stored("월세", 500000, 25);
+  stored("헬스장", 60000, 5);
+  auto screen = open();
+  screen->activateWindow();
+  nextTurn();
+  QWidget* back = screen->findChild<QWidget*>("backButton");
+  back->setFocus(Qt::TabFocusReason);
+  QList<QWidget*> visited;
+  for (int i = 0; i < 5; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    visited << QApplication::focusWidget();
+  }
+  const std::vector<FixedExpenseListTile*> rows = screen->tiles();  // 헬스장 (day 5), then 월세
+  EXPECT_EQ(visited, (QList<QWidget*>{rows[0], rows[0]->activeSwitch(), rows[1], rows[1]->activeSwitch(),
+                                      screen->addButton()}));
 }
 
 TEST_F(FixedExpenseSettingsScreenTest, EmptyAndErrorStates) {

@@ -107,6 +107,7 @@ QWidget* DesktopFixedExpenseEntryScreen::buildForm() {
   auto* scroll = new QScrollArea(body_);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setFocusPolicy(Qt::NoFocus);  // a focused field scrolls itself into view
   auto* page = new QWidget(scroll);
   auto* pageLayout = new QHBoxLayout(page);
   pageLayout->setContentsMargins(24, 16, 24, 24);
