@@ -1,6 +1,8 @@
 #include "widgets/elided_label.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
+#include <QtMath>
 
 namespace brumelo {
 
@@ -16,7 +18,8 @@ void ElidedLabel::setColor(const QColor& color) {
 }
 
 QSize ElidedLabel::sizeHint() const {
-  return QSize(fontMetrics().horizontalAdvance(text_), fontMetrics().height());
+  // Rounded up: the whole-pixel advance can fall short of the drawn text, which then elides.
+  return QSize(qCeil(QFontMetricsF(font()).horizontalAdvance(text_)), fontMetrics().height());
 }
 
 QSize ElidedLabel::minimumSizeHint() const { return QSize(0, fontMetrics().height()); }

@@ -3,7 +3,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -12,6 +11,7 @@
 #include "theme/app_theme.h"
 #include "theme/style_role.h"
 #include "widgets/material_icons.h"
+#include "widgets/progress_spinner.h"
 
 namespace brumelo {
 
@@ -48,11 +48,7 @@ PageAppBar makeAppBar(QWidget* page, const QString& leadingIcon, const QString& 
 QWidget* makeBusyView(QWidget* parent) {
   auto* view = new QWidget(parent);
   auto* layout = new QVBoxLayout(view);
-  auto* progress = new QProgressBar(view);
-  progress->setRange(0, 0);  // busy
-  progress->setTextVisible(false);
-  progress->setMaximumWidth(200);
-  layout->addWidget(progress, 0, Qt::AlignCenter);
+  layout->addWidget(new ProgressSpinner(36, 4, view), 0, Qt::AlignCenter);
   return view;
 }
 
@@ -73,7 +69,16 @@ PageErrorView makeErrorView(QWidget* parent) {
   layout->addWidget(message);
   auto* retry = new QPushButton(tr3(parent, "다시 시도", "再試行", "Retry"), view);
   retry->setObjectName(QStringLiteral("retryButton"));
-  setStyleRole(retry, StyleRole::outlinedButton);
+  // A tonal button: the primary colour as a faint fill under primary text.
+  setStyleRole(retry, StyleRole::textButton);
+  const QColor primary = AppTheme::active().colorScheme().primary;
+  QColor tone = primary;
+  tone.setAlphaF(0.15);
+  QColor toneHover = primary;
+  toneHover.setAlphaF(0.25);
+  retry->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; padding: 8px 20px; }"
+                                      " QPushButton:hover, QPushButton:focus { background: %3; }")
+                           .arg(cssColor(tone), cssColor(primary), cssColor(toneHover)));
   layout->addWidget(retry, 0, Qt::AlignHCenter);
   layout->addStretch();
   return {view, message, retry};

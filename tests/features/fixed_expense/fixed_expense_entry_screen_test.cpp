@@ -123,6 +123,66 @@ TEST_F(FixedExpenseEntryScreenTest, EnterSavesThenTheScreenRefreshesAndClosesWit
   EXPECT_TRUE(store().getAll().data().front().isExcludedFromBudget);
 }
 
+TEST_F(FixedExpenseEntryScreenTest, EnterSavesFromFieldsThatAreNotTextFieldsToo) {
+  for (QWidget* (*field)(DesktopFixedExpenseEntryScreen&) :
+       {+[](DesktopFixedExpenseEntryScreen& s) -> QWidget* { return s.categoryBox(); },
+        +[](DesktopFixedExpenseEntryScreen& s) -> QWidget* { return s.exclusionBox(); },
+        +[](DesktopFixedExpenseEntryScreen& s) -> QWidget* { return s.dayField(); }}) {
+    {
+      auto screen = open();
+      chooseCategory(*screen, "living");
+      type(screen->amountEdit(), "9900");
+      type(screen->nameEdit(), "구독");
+      QWidget* focused = field(*screen);
+      focused->setFocus();
+      QTest::keyClick(focused, Qt::Key_Return);
+      EXPECT_EQ(screen->findChild<DayPickerSheet*>(), nullptr) << focused->objectName().toStdString();
+    }
+    nextTurn();  // the next screen gets a fresh form
+  }
+  EXPECT_EQ(results, (std::vector<bool>{true, true, true}));
+  EXPECT_EQ(store().getAll().data().size(), 3u);
+}
+
+TEST_F(FixedExpenseEntryScreenTest, ASaveShowsItsProgressAndAFailureLeavesTheFormOpenWithTheMessage) {
+  failWrites("INSERT");
+  auto screen = open();
+  chooseCategory(*screen, "living");
+  type(screen->amountEdit(), "9900");
+  type(screen->nameEdit(), "구독");
+  QWidget* indicator = screen->findChild<QWidget*>("savingIndicator");
+  std::vector<std::pair<bool, QString>> whileSaving;  // indicator shown, button text
+  auto watch = container().listen(fixedExpenseEntryViewModelProvider, [&](auto*, const FixedExpenseEntryUiState& s) {
+    const auto* ready = std::get_if<fe::Ready>(&s);
+    if (ready && ready->isSaving) whileSaving.emplace_back(indicator->isVisible(), screen->saveButton()->text());
+  });
+  screen->saveButton()->click();
+  EXPECT_EQ(whileSaving, (std::vector<std::pair<bool, QString>>{{true, ""}}));
+  EXPECT_FALSE(indicator->isVisible());
+  EXPECT_EQ(screen->saveButton()->text(), "Save");
+  EXPECT_TRUE(screen->saveButton()->isEnabled());
+  EXPECT_TRUE(screen->findChild<QFrame*>("errorBox")->isVisible());
+  EXPECT_TRUE(screen->errorLabel()->text().startsWith("Failed to save fixed expense: "));
+  EXPECT_TRUE(results.empty());
+}
+
+TEST_F(FixedExpenseEntryScreenTest, TabFollowsTheFormFromTopToBottom) {
+  auto screen = open();
+  chooseCategory(*screen, "living");
+  type(screen->amountEdit(), "9900");
+  type(screen->nameEdit(), "구독");  // the save button takes the focus only when enabled
+  screen->activateWindow();
+  nextTurn();
+  screen->findChild<QWidget*>("closeButton")->setFocus(Qt::TabFocusReason);
+  QList<QWidget*> visited;
+  for (int i = 0; i < 7; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    visited << QApplication::focusWidget();
+  }
+  EXPECT_EQ(visited, (QList<QWidget*>{screen->dayField(), screen->categoryBox(), screen->amountEdit(), screen->nameEdit(),
+                                      screen->memoEdit(), screen->exclusionBox(), screen->saveButton()}));
+}
+
 TEST_F(FixedExpenseEntryScreenTest, EditShowsTheStoredValuesAndAGoneCategoryAsNoChoice) {
   const FixedExpense rent = stored("월세", 500000, 25, QStringLiteral("deleted-category"), true, false);
   auto screen = open(rent.id);
@@ -184,10 +244,17 @@ TEST_F(FixedExpenseEntryScreenTest, TheDayPickerSetsTheDayOnlyWhenOneIsChosen) {
   EXPECT_EQ(sheet->panel()->geometry().bottom(), screen->rect().bottom());
   EXPECT_TRUE(sheet->dayButton(10)->isChecked());
   EXPECT_FALSE(sheet->dayButton(11)->isChecked());
-  QTest::keyClick(sheet->dayButton(10), Qt::Key_Escape);
+  EXPECT_EQ(sheet->dayButton(10)->width(), sheet->dayButton(10)->height());
+  // Tab goes round the days; Esc closes the sheet alone and gives the keyboard back to the field.
+  sheet->dayButton(31)->setFocus();
+  QTest::keyClick(sheet->dayButton(31), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), sheet->dayButton(1));
+  QTest::keyClick(sheet->dayButton(1), Qt::Key_Escape);
   nextTurn();
   EXPECT_EQ(screen->findChild<DayPickerSheet*>(), nullptr);
   EXPECT_EQ(form().paymentDay, 10);
+  EXPECT_TRUE(results.empty());
+  EXPECT_TRUE(field->hasFocus());
 
   sheet = field->showDayPicker();
   QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(5, 5));  // the backdrop
@@ -209,6 +276,26 @@ TEST_F(FixedExpenseEntryScreenTest, TheDayPickerSetsTheDayOnlyWhenOneIsChosen) {
   nextTurn();
   EXPECT_EQ(screen->findChild<DayPickerSheet*>(), nullptr);
   EXPECT_EQ(form().paymentDay, 31);
+
+  // From the keyboard: down a week, right a day, Enter.
+  sheet = field->showDayPicker();
+  QTest::keyClick(sheet->dayButton(10), Qt::Key_Down);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+  EXPECT_EQ(QApplication::focusWidget(), sheet->dayButton(18));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  nextTurn();
+  EXPECT_EQ(screen->findChild<DayPickerSheet*>(), nullptr);
+  EXPECT_EQ(form().paymentDay, 18);
+}
+
+TEST(DayPickerTest, ADayOutsideTheMonthIsShownButHighlightsNoCell) {
+  QWidget window;
+  window.resize(600, 500);
+  auto* field = new DayPickerField(0, {}, &window);
+  window.show();
+  EXPECT_EQ(field->accessibleName(), "매월 0일");
+  DayPickerSheet* sheet = field->showDayPicker();
+  for (int day = 1; day <= 31; ++day) EXPECT_FALSE(sheet->dayButton(day)->isChecked()) << day;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "features/fixed_expense/presentation/day_picker_field.h"
 #include "features/fixed_expense/presentation/desktop_fixed_expense_entry_screen.h"
 #include "features/fixed_expense/presentation/desktop_fixed_expense_settings_screen.h"
+#include "features/fixed_expense/presentation/fixed_expense_delete_dialog.h"
 #include "features/fixed_expense/presentation/fixed_expense_list_tile.h"
 #include "fixed_expense_screen_fixture.h"
 #include "support/event_loop.h"
@@ -80,9 +81,17 @@ TEST_P(FixedExpenseLookTest, EntryInBothModesAndTheDayPicker) {
     DesktopFixedExpenseEntryScreen add(container(), std::nullopt, [](bool) {}, confirmation());
     look(&add, "entry_add");
   }
-  const FixedExpense rent = stored("월세", 500000, 25, QStringLiteral("living"), true, true);
+  // Not excluded, so the edit shot shows the box cleared (a new form starts with it checked).
+  const FixedExpense rent = stored("월세", 500000, 25, QStringLiteral("living"), true, false);
   DesktopFixedExpenseEntryScreen edit(container(), rent.id, [](bool) {}, confirmation());
   look(&edit, "entry_edit");
+  {
+    FixedExpenseDeleteDialog dialog(QStringLiteral("넷플릭스 프리미엄 가족 요금제"), &edit);
+    dialog.QDialog::show();
+    nextTurn();
+    EXPECT_EQ(emptyOrCut(&dialog).join(" | ").toStdString(), "");
+    saveScreenshot(&dialog, shotName("delete_dialog"));
+  }
   edit.dayField()->showDayPicker();
   nextTurn();
   EXPECT_EQ(emptyOrCut(&edit).join(" | ").toStdString(), "");

@@ -1,5 +1,6 @@
 #include "features/fixed_expense/presentation/desktop_fixed_expense_settings_screen.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 #include "features/fixed_expense/presentation/fixed_expense_settings_view_model.h"
 #include "fixed_expense_screen_fixture.h"
 #include "support/event_loop.h"
+#include "widgets/elided_label.h"
 #include "widgets/message_bar.h"
 #include "widgets/swipeable_delete_item.h"
 #include "widgets/toggle_switch.h"
@@ -79,6 +81,9 @@ TEST_F(FixedExpenseSettingsScreenTest, ListsByPaymentDayWithPausedExcludedAndUnc
   EXPECT_FALSE(rent->nameLabel()->font().strikeOut());
   EXPECT_TRUE(rent->activeSwitch()->isChecked());
   EXPECT_EQ(rent->badge(), nullptr);
+  // A row with room shows its whole amount.
+  auto* amount = rent->findChild<ElidedLabel*>("tileAmount");
+  EXPECT_EQ(amount->fontMetrics().elidedText(amount->text(), Qt::ElideRight, amount->width()), money(500000));
   EXPECT_NE(rent->categoryLabel()->toolTip(), "Uncategorized");
 }
 
@@ -95,6 +100,17 @@ TEST_F(FixedExpenseSettingsScreenTest, TheSwitchPausesWithAMessageOnceAndLowersT
   // Shown once: the message is cleared from the state after it was put up.
   const auto& state = container().read(fixedExpenseSettingsViewModelProvider);
   EXPECT_FALSE(std::get<fixed_expense_settings::Loaded>(state).successMessage);
+}
+
+TEST_F(FixedExpenseSettingsScreenTest, AFailedSwitchKeepsTheRowAsStoredWithoutAMessage) {
+  stored("헬스장", 60000, 5);
+  auto screen = open();
+  failWrites("UPDATE");
+  tileNamed(*screen, "헬스장")->activeSwitch()->click();
+  nextTurn();
+  EXPECT_TRUE(tileNamed(*screen, "헬스장")->activeSwitch()->isChecked());
+  EXPECT_EQ(messageBarText(screen.get()), "");
+  EXPECT_FALSE(screen->hasChanges());
 }
 
 TEST_F(FixedExpenseSettingsScreenTest, EveryWayOfDeletingAsksFirstAndACancelKeepsTheRow) {
@@ -162,6 +178,24 @@ TEST_F(FixedExpenseSettingsScreenTest, LeavingRefreshesOnlyAfterAChange) {
     closed = 0;
   }
   EXPECT_EQ(opened, QStringList({"/fixed-expense/edit/" + rent.id, "/fixed-expense/add", "/fixed-expense/add"}));
+}
+
+TEST_F(FixedExpenseSettingsScreenTest, TabGoesDownTheRowsAndEndsOnTheAddButton) {
+  stored("월세", 500000, 25);
+  stored("헬스장", 60000, 5);
+  auto screen = open();
+  screen->activateWindow();
+  nextTurn();
+  QWidget* back = screen->findChild<QWidget*>("backButton");
+  back->setFocus(Qt::TabFocusReason);
+  QList<QWidget*> visited;
+  for (int i = 0; i < 5; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    visited << QApplication::focusWidget();
+  }
+  const std::vector<FixedExpenseListTile*> rows = screen->tiles();  // 헬스장 (day 5), then 월세
+  EXPECT_EQ(visited, (QList<QWidget*>{rows[0], rows[0]->activeSwitch(), rows[1], rows[1]->activeSwitch(),
+                                      screen->addButton()}));
 }
 
 TEST_F(FixedExpenseSettingsScreenTest, EmptyAndErrorStates) {

@@ -54,11 +54,12 @@ void DayPickerField::setSelectedDay(int day) {
 DayPickerSheet* DayPickerField::showDayPicker() {
   if (QWidget* focused = window()->focusWidget()) focused->clearFocus();
   QPointer<DayPickerField> self(this);
-  return new DayPickerSheet(window(), day_, [self](int day) {
-    if (!self) return;
-    if (self->onSelected_) self->onSelected_(day);
-    self->setFocus(Qt::OtherFocusReason);
+  auto* sheet = new DayPickerSheet(window(), day_, [self](int day) {
+    if (self && self->onSelected_) self->onSelected_(day);
   });
+  // However the sheet closes, the keyboard goes back to the field.
+  connect(sheet, &QObject::destroyed, this, [this] { setFocus(Qt::OtherFocusReason); });
+  return sheet;
 }
 
 }  // namespace brumelo

@@ -1,13 +1,16 @@
 #include "features/fixed_expense/presentation/day_picker_sheet.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "l10n/texts.h"
 #include "theme/app_colors.h"
@@ -19,16 +22,20 @@ namespace {
 
 constexpr int kPanelMaxWidth = 560;
 constexpr int kDayColumns = 7;
+// Square cells; five rows of them fit under the title and the hint without scrolling.
+constexpr int kDayCell = 42;
+constexpr int kDaySpacing = 6;
 
 QString dayCellStyle(bool selected) {
   const AppTheme& theme = AppTheme::active();
   const QColor background = selected ? theme.colorScheme().primary : AppColors::of().panelBackground();
   const QColor text = selected ? theme.colorScheme().onPrimary : theme.textColor();
   return QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 8px; font-size: 15px;"
-                        " font-weight: %3; min-width: 0; padding: 0; }"
+                        " font-weight: %3; padding: 0; min-width: %5px; max-width: %5px; min-height: %5px; max-height: %5px; }"
                         " QPushButton:focus { border: 2px solid %4; }")
       .arg(cssColor(background), cssColor(text), selected ? QStringLiteral("700") : QStringLiteral("400"),
-           cssColor(theme.colorScheme().primary.darker(130)));
+           cssColor(theme.colorScheme().primary.darker(130)))
+      .arg(kDayCell);
 }
 
 }  // namespace
@@ -75,9 +82,15 @@ DayPickerSheet::DayPickerSheet(QWidget* window, int selectedDay, std::function<v
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
   auto* gridHost = new QWidget(scroll);
-  auto* grid = new QGridLayout(gridHost);
+  auto* hostLayout = new QHBoxLayout(gridHost);
+  hostLayout->setContentsMargins(0, 0, 0, 0);
+  auto* grid = new QGridLayout;
   grid->setContentsMargins(0, 0, 0, 0);
-  grid->setSpacing(6);
+  grid->setSpacing(kDaySpacing);
+  grid->setAlignment(Qt::AlignTop);
+  hostLayout->addStretch();
+  hostLayout->addLayout(grid);
+  hostLayout->addStretch();
   for (int day = 1; day <= 31; ++day) {
     auto* cell = new QPushButton(QString::number(day), gridHost);
     cell->setObjectName(QStringLiteral("day_%1").arg(day));
@@ -85,10 +98,10 @@ DayPickerSheet::DayPickerSheet(QWidget* window, int selectedDay, std::function<v
     cell->setCheckable(true);
     cell->setChecked(day == selectedDay);
     cell->setStyleSheet(dayCellStyle(day == selectedDay));
-    cell->setFixedHeight(36);
-    cell->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    cell->setFixedSize(kDayCell, kDayCell);
     cell->setCursor(Qt::PointingHandCursor);
     connect(cell, &QPushButton::clicked, this, [this, day] { choose(day); });
+    cell->installEventFilter(this);
     grid->addWidget(cell, (day - 1) / kDayColumns, (day - 1) % kDayColumns);
     days_.push_back(cell);
   }
@@ -118,7 +131,34 @@ void DayPickerSheet::choose(int day) {
 
 bool DayPickerSheet::eventFilter(QObject* watched, QEvent* event) {
   if (watched == parentWidget() && event->type() == QEvent::Resize) place();
+  const auto cell = std::find(days_.begin(), days_.end(), watched);
+  if (cell != days_.end() && event->type() == QEvent::KeyPress) {
+    // On the grid, Enter chooses the day with the focus and the arrows move by a day or a week.
+    const int day = static_cast<int>(cell - days_.begin()) + 1;
+    int target = 0;
+    switch (static_cast<QKeyEvent*>(event)->key()) {
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+        choose(day);
+        return true;
+      case Qt::Key_Left: target = day - 1; break;
+      case Qt::Key_Right: target = day + 1; break;
+      case Qt::Key_Up: target = day - kDayColumns; break;
+      case Qt::Key_Down: target = day + kDayColumns; break;
+      default: return QWidget::eventFilter(watched, event);
+    }
+    if (target >= 1 && target <= 31) dayButton(target)->setFocus(Qt::TabFocusReason);
+    return true;
+  }
   return QWidget::eventFilter(watched, event);
+}
+
+bool DayPickerSheet::focusNextPrevChild(bool next) {
+  const auto at = std::find(days_.begin(), days_.end(), QApplication::focusWidget());
+  const int count = static_cast<int>(days_.size());
+  const int target = at == days_.end() ? 0 : (static_cast<int>(at - days_.begin()) + (next ? 1 : count - 1)) % count;
+  days_[static_cast<size_t>(target)]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  return true;
 }
 
 void DayPickerSheet::keyPressEvent(QKeyEvent* event) {

@@ -2,7 +2,8 @@
 // The payment-day chooser: a panel 350 high at the bottom of the window over a dimmed backdrop,
 // with a title, a hint and the days 1 to 31 in seven columns, the selected day highlighted. A
 // chosen day is handed to the callback and closes the sheet; Esc or a click on the backdrop
-// closes it without a choice.
+// closes it without a choice. Tab goes round the days and never reaches the form underneath;
+// the arrows move by a day or a week and Enter chooses.
 #include <QWidget>
 #include <functional>
 
@@ -25,6 +26,7 @@ class DayPickerSheet : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;

@@ -25,6 +25,7 @@
 #include "widgets/material_icons.h"
 #include "widgets/message_bar.h"
 #include "widgets/page_chrome.h"
+#include "widgets/progress_spinner.h"
 
 namespace brumelo {
 
@@ -106,6 +107,7 @@ QWidget* DesktopFixedExpenseEntryScreen::buildForm() {
   auto* scroll = new QScrollArea(body_);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setFocusPolicy(Qt::NoFocus);  // a focused field scrolls itself into view
   auto* page = new QWidget(scroll);
   auto* pageLayout = new QHBoxLayout(page);
   pageLayout->setContentsMargins(24, 16, 24, 24);
@@ -144,28 +146,27 @@ QWidget* DesktopFixedExpenseEntryScreen::buildForm() {
   });
   addField(tr3(this, "카테고리", "カテゴリー", "Category"), category_);
 
-  auto* amountBox = new QFrame(card);
-  amountBox->setObjectName(QStringLiteral("amountBox"));
-  auto* amountLayout = new QHBoxLayout(amountBox);
-  amountLayout->setContentsMargins(0, 0, 0, 0);
-  amountLayout->setSpacing(4);
-  // The prefix is the won sign whatever currency is selected.
-  auto* prefix = new QLabel(QStringLiteral("₩ "), amountBox);
-  prefix->setObjectName(QStringLiteral("amountPrefix"));
-  amount_ = new QLineEdit(amountBox);
+  amount_ = new QLineEdit(card);
   amount_->setObjectName(QStringLiteral("amountEdit"));
   amount_->setPlaceholderText(QStringLiteral("0"));
   amount_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
   amount_->setMinimumHeight(44);
-  amountLayout->addWidget(prefix);
-  amountLayout->addWidget(amount_, 1);
+  // The prefix stands inside the field, before what is typed, and is the won sign whatever
+  // currency is selected.
+  auto* prefix = new QLabel(QStringLiteral("₩ "), amount_);
+  prefix->setObjectName(QStringLiteral("amountPrefix"));
+  prefix->setAttribute(Qt::WA_TransparentForMouseEvents);
+  prefix->setStyleSheet(QStringLiteral("background: transparent;"));
+  auto* prefixLayout = new QHBoxLayout(amount_);
+  prefixLayout->setContentsMargins(12, 0, 0, 0);
+  prefixLayout->addWidget(prefix);
+  prefixLayout->addStretch();
+  amount_->setTextMargins(prefix->sizeHint().width(), 0, 0, 0);
   connect(amount_, &QLineEdit::textEdited, this, [this](const QString& text) {
     markChanged();
     viewModel().onIntent(fe::UpdateAmount{fixedExpenseAmountFromText(text)});
   });
-  form->addWidget(entryFieldLabel(tr3(this, "금액", "金額", "Amount"), amount_, card));
-  form->addWidget(amountBox);
-  form->addSpacing(8);
+  addField(tr3(this, "금액", "金額", "Amount"), amount_);
 
   name_ = new QLineEdit(card);
   name_->setObjectName(QStringLiteral("nameEdit"));
@@ -189,6 +190,11 @@ QWidget* DesktopFixedExpenseEntryScreen::buildForm() {
 
   excluded_ = new QCheckBox(tr3(this, "지출제외", "支出除外", "Exclude from total"), card);
   excluded_->setObjectName(QStringLiteral("exclusionBox"));
+  // The style outlines the box in a darker shade of the window colour, which vanishes on a dark
+  // page; a grey window colour keeps the outline visible in both themes.
+  QPalette boxPalette = excluded_->palette();
+  boxPalette.setColor(QPalette::Window, AppColors::of(this).textSecondary());
+  excluded_->setPalette(boxPalette);
   connect(excluded_, &QCheckBox::clicked, this, [this](bool checked) {
     markChanged();
     viewModel().onIntent(fe::ToggleBudgetExclusion{checked});
@@ -221,16 +227,21 @@ QWidget* DesktopFixedExpenseEntryScreen::buildForm() {
   errorBox_->hide();
   layout->addWidget(errorBox_);
 
-  save_ = new QPushButton(isEditMode() ? tr3(this, "수정하기", "修正する", "Edit") : tr3(this, "저장하기", "保存する", "Save"),
-                          column);
+  save_ = new QPushButton(saveText(), column);
+  save_->setAccessibleName(saveText());  // kept while the indicator stands in for the text
   save_->setObjectName(QStringLiteral("saveButton"));
   save_->setFixedHeight(52);
   connect(save_, &QPushButton::clicked, this, &DesktopFixedExpenseEntryScreen::save);
+  // Stands in for the button's text while a save runs.
+  auto* savingLayout = new QHBoxLayout(save_);
+  savingLayout->setContentsMargins(0, 0, 0, 0);
+  saving_ = new ProgressSpinner(22, 2.5, save_);
+  saving_->setObjectName(QStringLiteral("savingIndicator"));
+  savingLayout->addWidget(saving_, 0, Qt::AlignCenter);
+  saving_->hide();
   layout->addWidget(save_);
   layout->addStretch();
 
-  // Enter in a text field saves, as the button would.
-  for (QLineEdit* edit : {amount_, name_, memo_}) connect(edit, &QLineEdit::returnPressed, this, &DesktopFixedExpenseEntryScreen::save);
   setTabOrder(day_, category_);
   setTabOrder(category_, amount_);
   setTabOrder(amount_, name_);
@@ -238,6 +249,11 @@ QWidget* DesktopFixedExpenseEntryScreen::buildForm() {
   setTabOrder(memo_, excluded_);
   setTabOrder(excluded_, save_);
 
+  // Enter anywhere in the form saves, as the button would: the fields pass the key on (a text
+  // field after telling of it, a closed drop-down and the checkbox without using it), and the
+  // form sees it here. Enter on the bar's buttons never gets here.
+  scroll->installEventFilter(this);
+  form_ = scroll;
   scroll->setWidget(page);
   return scroll;
 }
@@ -273,6 +289,8 @@ void DesktopFixedExpenseEntryScreen::renderReady(const fe::Ready& form) {
   errorBox_->setVisible(form.errorMessage.has_value());
   errorText_->setText(form.errorMessage.value_or(QString()));
   save_->setEnabled(form.canSave() && !form.isSaving);
+  save_->setText(form.isSaving ? QString() : saveText());
+  saving_->setVisible(form.isSaving);
   body_->setCurrentIndex(kFormPage);
 }
 
@@ -296,6 +314,10 @@ void DesktopFixedExpenseEntryScreen::fillCategories(const fe::Ready& form) {
     }
   }
   category_->setCurrentIndex(form.categoryId ? category_->findData(*form.categoryId) : -1);
+}
+
+QString DesktopFixedExpenseEntryScreen::saveText() const {
+  return isEditMode() ? tr3(this, "수정하기", "修正する", "Edit") : tr3(this, "저장하기", "保存する", "Save");
 }
 
 void DesktopFixedExpenseEntryScreen::save() {
@@ -352,6 +374,17 @@ QCoro::Task<> DesktopFixedExpenseEntryScreen::deleteWithConfirmation() {
   MessageBar::show(this, tr3(this, "고정지출이 삭제되었습니다", "固定費が削除されました", "Fixed expense deleted"),
                    MessageBar::Kind::success);
   if (close_) close_(true);
+}
+
+bool DesktopFixedExpenseEntryScreen::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == form_ && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      save();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void DesktopFixedExpenseEntryScreen::keyPressEvent(QKeyEvent* event) {

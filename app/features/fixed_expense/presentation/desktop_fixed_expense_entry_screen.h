@@ -55,6 +55,7 @@ class DesktopFixedExpenseEntryScreen : public QWidget {
   QStackedWidget* body() const { return body_; }
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
@@ -66,6 +67,7 @@ class DesktopFixedExpenseEntryScreen : public QWidget {
   void fillCategories(const fixed_expense_entry::Ready& form);
   void onSaved();
   void save();
+  QString saveText() const;
   void retry();
   void markChanged() { changed_ = true; }
   FixedExpenseEntryViewModel& viewModel() const;
@@ -82,6 +84,7 @@ class DesktopFixedExpenseEntryScreen : public QWidget {
   QLabel* title_;
   QPushButton* delete_ = nullptr;
   QStackedWidget* body_;
+  QWidget* form_ = nullptr;
   QLabel* errorMessage_ = nullptr;
   DayPickerField* day_ = nullptr;
   QComboBox* category_ = nullptr;
@@ -93,6 +96,7 @@ class DesktopFixedExpenseEntryScreen : public QWidget {
   QFrame* errorBox_ = nullptr;
   QLabel* errorText_ = nullptr;
   QPushButton* save_ = nullptr;
+  QWidget* saving_ = nullptr;
 };
 
 }  // namespace brumelo

@@ -25,6 +25,7 @@
 #include "widgets/message_bar.h"
 #include "widgets/page_chrome.h"
 #include "widgets/swipeable_delete_item.h"
+#include "widgets/toggle_switch.h"
 
 namespace brumelo {
 
@@ -125,6 +126,7 @@ DesktopFixedExpenseSettingsScreen::DesktopFixedExpenseSettingsScreen(ProviderCon
   listArea_ = new QScrollArea(content_);
   listArea_->setWidgetResizable(true);
   listArea_->setFrameShape(QFrame::NoFrame);
+  listArea_->setFocusPolicy(Qt::NoFocus);  // a focused row scrolls itself into view
   content_->addWidget(listArea_);
   columnLayout->addWidget(content_, 1);
   body_->addWidget(loaded);
@@ -213,6 +215,11 @@ void DesktopFixedExpenseSettingsScreen::renderLoaded(const fs::Loaded& loaded) {
     }
     listArea_->setWidget(buildList(loaded));
     content_->setCurrentIndex(kListContent);
+    // The rows are made after the add button; Tab reaches the button, which floats at the
+    // bottom, after the last row.
+    if (const std::vector<FixedExpenseListTile*> rows = tiles(); !rows.empty()) {
+      setTabOrder(rows.back()->activeSwitch(), add_);
+    }
     for (FixedExpenseListTile* tile : tiles()) {
       if (!focusedId.isEmpty() && tile->fixedExpense().id == focusedId) tile->setFocus(Qt::OtherFocusReason);
     }

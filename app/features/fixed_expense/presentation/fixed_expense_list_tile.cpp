@@ -14,6 +14,7 @@
 #include "theme/app_theme.h"
 #include "theme/style_role.h"
 #include "widgets/category_icon.h"
+#include "widgets/elided_label.h"
 #include "widgets/material_icons.h"
 #include "widgets/toggle_switch.h"
 
@@ -86,7 +87,7 @@ FixedExpenseListTile::FixedExpenseListTile(const FixedExpense& fixedExpense, con
   categoryLabel_->setText(QFontMetrics(small).elidedText(categoryName, Qt::ElideRight, kCategoryLabelWidth));
   categoryLabel_->setToolTip(categoryName);
   categoryLabel_->setStyleSheet(
-      QStringLiteral("color: %1;").arg(cssColor(dimmedWhen(colors.textSecondary(), paused && !category))));
+      QStringLiteral("color: %1;").arg(cssColor(dimmedWhen(colors.textSecondary(), paused))));
   leading->addWidget(categoryLabel_, 0, Qt::AlignHCenter);
   layout->addLayout(leading);
 
@@ -104,10 +105,14 @@ FixedExpenseListTile::FixedExpenseListTile(const FixedExpense& fixedExpense, con
 
   auto* subtitle = new QHBoxLayout;
   subtitle->setSpacing(8);
-  auto* amount = new QLabel(fixedExpense.formattedAmountWith(formatter), this);
+  auto* amount = new ElidedLabel(fixedExpense.formattedAmountWith(formatter), this);
   amount->setObjectName(QStringLiteral("tileAmount"));
-  amount->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 600; color: %1;")
-                            .arg(cssColor(dimmedWhen(theme.colorScheme().primary, paused))));
+  amount->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  QFont amountFont = amount->font();
+  amountFont.setPixelSize(13);
+  amountFont.setWeight(QFont::DemiBold);
+  amount->setFont(amountFont);
+  amount->setColor(dimmedWhen(theme.colorScheme().primary, paused));
   subtitle->addWidget(amount);
   if (fixedExpense.isExcludedFromBudget) {
     badge_ = new QLabel(tr3(this, "지출제외", "支出除外", "Exclude from total"), this);
@@ -145,6 +150,9 @@ FixedExpenseListTile::FixedExpenseListTile(const FixedExpense& fixedExpense, con
   switch_->setAccessibleName(fixedExpense.name);
   switch_->setToolTip(fixedExpense.name);
   connect(switch_, &ToggleSwitch::clicked, this, [this](bool on) {
+    // The switch shows the stored flag: a successful change rebuilds the list with the new one,
+    // and a failed change must not leave the switch moved.
+    switch_->setChecked(fixedExpense_.isActive);
     if (actions_.onToggle) actions_.onToggle(on);
   });
   layout->addWidget(switch_);
