@@ -1,12 +1,12 @@
 #include "widgets/confirm_dialog.h"
 
-#include <QCoroSignal>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/dialog_wait.h"
 #include "theme/app_theme.h"
 #include "theme/style_role.h"
 
@@ -48,13 +48,9 @@ ConfirmDialog::ConfirmDialog(const ConfirmRequest& request, QWidget* parent) : Q
 }
 
 QCoro::Task<std::optional<bool>> ConfirmDialog::ask(QWidget* parent, ConfirmRequest request) {
-  QPointer<ConfirmDialog> dialog = new ConfirmDialog(request, parent);
-  dialog->open();
-  co_await qCoro(dialog.data(), &QDialog::finished);
-  if (!dialog) co_return std::nullopt;
-  const std::optional<bool> answer = dialog->answer_;
-  dialog->deleteLater();
-  co_return answer;
+  auto* dialog = new ConfirmDialog(request, parent);
+  if (!co_await openAndWait(dialog)) co_return std::nullopt;
+  co_return dialog->answer_;
 }
 
 }  // namespace brumelo

@@ -37,7 +37,6 @@ QLabel* EntryDialog::plainLabel(const QString& text, QWidget* parent) {
 
 EntryDialog::EntryDialog(QWidget* context, Outside outside) : QDialog(context->window()), outside_(outside) {
   setWindowFlags(Qt::Widget);  // a layer inside the window, not a window of its own
-  setAttribute(Qt::WA_DeleteOnClose);
   setModal(true);
   // The dialog hangs on the window; it keeps the language scope of the screen that opened it.
   setLocale(QLocale(AppLocalizations::of(context).languageCode()));
@@ -68,6 +67,13 @@ EntryDialog::EntryDialog(QWidget* context, Outside outside) : QDialog(context->w
   window()->installEventFilter(this);
   connect(this, &QDialog::finished, this, [this] { close(); });
   fitToWindow();
+}
+
+void EntryDialog::settle() {
+  emit settled();
+  // Deleted only now, not as it closes: a coroutine waiting for `settled` is resumed by a queued
+  // call that dies with the dialog, and a deletion queued at the close would run before it.
+  if (!isVisible()) deleteLater();
 }
 
 void EntryDialog::setHeaderIcon(const QString& iconName, const QColor& color) {
@@ -138,7 +144,7 @@ QPushButton* EntryDialog::addButton(const QString& text, Button kind, std::funct
   connect(button, &QPushButton::clicked, this, [this, action = std::move(action)] {
     done(QDialog::Accepted);
     if (action) action();
-    emit settled();
+    settle();
   });
   if (stacked_) {
     button->setMinimumHeight(44);
@@ -199,7 +205,7 @@ void EntryDialog::paintEvent(QPaintEvent*) {
 void EntryDialog::mousePressEvent(QMouseEvent* event) {
   if (!card_->geometry().contains(event->position().toPoint()) && outside_ == Outside::closes) {
     done(QDialog::Rejected);
-    emit settled();
+    settle();
   }
   event->accept();
 }
@@ -209,10 +215,10 @@ void EntryDialog::keyPressEvent(QKeyEvent* event) {
     event->accept();
     if (!escapeOverridden_) {
       done(QDialog::Rejected);
-      emit settled();
+      settle();
     } else if (escapeAction_) {
       escapeAction_();
-      emit settled();
+      settle();
     }
     return;
   }

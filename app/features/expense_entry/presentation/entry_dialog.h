@@ -12,7 +12,7 @@
 //
 // A button always closes the dialog first and then runs its action, so an action may open the
 // next dialog. Esc and a click beside the card close it without an action unless told otherwise.
-// The dialog deletes itself once closed; `settled` follows the close and the action.
+// The dialog deletes itself once closed and settled; `settled` follows the close and the action.
 #include <QColor>
 #include <QDialog>
 #include <QString>
@@ -68,6 +68,8 @@ class EntryDialog : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
+  // Announces `settled`, then lets a closed dialog go.
+  void settle();
   void fitToWindow();
 
   Outside outside_;

@@ -5,8 +5,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QCoroSignal>
 
+#include "core/dialog_wait.h"
 #include "l10n/texts.h"
 #include "theme/app_theme.h"
 #include "theme/style_role.h"
@@ -71,10 +71,7 @@ FixedExpenseDeleteDialog::FixedExpenseDeleteDialog(const QString& name, QWidget*
 }
 
 QCoro::Task<std::optional<bool>> FixedExpenseDeleteDialog::show(QWidget* context, QString name) {
-  QPointer<FixedExpenseDeleteDialog> dialog = new FixedExpenseDeleteDialog(name, context->window());
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->open();
-  const int result = co_await qCoro(dialog.data(), &QDialog::finished);
+  const std::optional<int> result = co_await openAndWait(new FixedExpenseDeleteDialog(name, context->window()));
   if (result == kConfirmed) co_return true;
   if (result == kCancelled) co_return false;
   co_return std::nullopt;
