@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 
+#include "features/dashboard/presentation/dashboard_view_model.h"
 #include "features/expense/domain/installment_service.h"
 #include "features/expense_entry/entry_screen_fixture.h"
 #include "features/fixed_expense/domain/fixed_expense_service.h"
@@ -22,6 +23,11 @@ TEST_F(EntryScreenTest, FillAndSaveStoresTheRowAnnouncesItAndClosesWithTrue) {
   fillForm(QStringLiteral("12,000원"));
   EXPECT_TRUE(saveButton->isEnabled());
   const int version = dataVersion();
+  // The dashboard was left on its second inner tab.
+  auto& dashboard = container().read(dashboardViewModelProvider.notifier);
+  ASSERT_TRUE(test::runUntil([&] { return dashboard.state().as<DashboardUiState::Loaded>() != nullptr; }));
+  dashboard.onIntent(dashboard::ChangeTab{1});
+  ASSERT_EQ(dashboard.state().as<DashboardUiState::Loaded>()->selectedTabIndex, 1);
 
   save();
   ASSERT_EQ(rows().size(), 1u);
@@ -31,6 +37,7 @@ TEST_F(EntryScreenTest, FillAndSaveStoresTheRowAnnouncesItAndClosesWithTrue) {
   EXPECT_EQ(rows()[0].date, kDay.toMSecsSinceEpoch());
   EXPECT_EQ(result, QVariant(true));
   EXPECT_EQ(dataVersion(), version + 1);
+  EXPECT_EQ(dashboard.state().as<DashboardUiState::Loaded>()->selectedTabIndex, 0);
   EXPECT_EQ(messageText(), "Expense saved");
   EXPECT_EQ(messageKind(), MessageBar::Kind::success);
 }
@@ -172,6 +179,20 @@ TEST_F(EntryScreenTest, ViewModeIsReadOnlyUntilAFieldIsClicked) {
   // Leaving without a change answers false.
   escape(find<QLineEdit>("storeField"));
   EXPECT_EQ(result, QVariant(false));
+}
+
+TEST_F(EntryScreenTest, TypingIntoAReadOnlyFieldStartsEditingWithThatKey) {
+  view(insert("Cafe", 5000));
+  auto* store = find<QLineEdit>("storeField");
+  store->setFocus();
+  store->end(false);
+  QTest::keyClick(store, Qt::Key_Tab);  // moving through the form changes nothing
+  EXPECT_TRUE(screen->isReadOnly());
+  store->setFocus();
+  QTest::keyClicks(store, "s");
+  EXPECT_FALSE(screen->isReadOnly());
+  EXPECT_EQ(store->text(), "Cafes");
+  EXPECT_EQ(ready()->store, "Cafes");
 }
 
 TEST_F(EntryScreenTest, TheErrorViewClosesWithoutAnAnswer) {

@@ -26,6 +26,7 @@
 #include "core/error.h"
 #include "core/log.h"
 #include "core/log_categories.h"
+#include "features/dashboard/presentation/dashboard_view_model.h"
 #include "features/expense/data/expense_data_source.h"
 #include "features/expense/data/expense_repository_provider.h"
 #include "features/expense_entry/presentation/entry_dialog.h"
@@ -616,7 +617,15 @@ bool DesktopExpenseEntryScreen::eventFilter(QObject* watched, QEvent* event) {
       if (activate) startEditing();
       return true;
     }
-    if (event->type() == QEvent::MouseButtonPress) {
+    // Typing into a read-only field starts editing as a click does, and the key then edits it.
+    bool startsEditing = event->type() == QEvent::MouseButtonPress;
+    if (event->type() == QEvent::KeyPress) {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      const QString text = key->text();
+      startsEditing = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete ||
+                      (!text.isEmpty() && text.at(0).isPrint() && !(key->modifiers() & Qt::ControlModifier));
+    }
+    if (startsEditing) {
       if (watched == amount_) startEditing(amount_);
       if (watched == store_) startEditing(store_);
       if (watched == memo_ || watched == memo_->viewport()) startEditing(memo_);
@@ -769,6 +778,10 @@ void DesktopExpenseEntryScreen::onState(const State* previous, const State& next
 
 void DesktopExpenseEntryScreen::onSaved(const ExpenseEntryUiState::Saved& saved) {
   notifyExpenseDataChanged(container_);
+  // Back on the dashboard the user lands on its first inner tab. A dashboard not built yet starts there.
+  if (container_.exists(dashboardViewModelProvider)) {
+    container_.read(dashboardViewModelProvider.notifier).onIntent(dashboard::ChangeTab{0});
+  }
   // The expense is stored either way; what failed on the way is told in red, never as a success.
   if (saved.failureMessage) showFailure(*saved.failureMessage);
   const auto& change = saved.fixedExpenseChange;
