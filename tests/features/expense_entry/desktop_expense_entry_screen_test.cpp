@@ -195,6 +195,35 @@ TEST_F(EntryScreenTest, TypingIntoAReadOnlyFieldStartsEditingWithThatKey) {
   EXPECT_EQ(ready()->store, "Cafes");
 }
 
+// Focus starts where the user types, comes back from a dialog to what opened it, and so the
+// screen's keys keep working without a click.
+TEST_F(EntryScreenTest, TheKeyboardAloneAddsAnExpenseAcrossADialogAndLeavesAShownOne) {
+  open();
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(find<QLineEdit>("amountField")->hasFocus());
+  QTest::keyClicks(QApplication::focusWidget(), "300000");
+  QTest::keyClick(find<QComboBox>("categoryDropdown"), Qt::Key_Down);
+  ASSERT_FALSE(ready()->categoryId.isEmpty());
+  auto* chip = find<QPushButton>("installmentChip");
+  chip->setFocus();
+  QTest::keyClick(chip, Qt::Key_Space);
+  EntryDialog* picker = dialog("installmentPicker");
+  ASSERT_NE(picker, nullptr);
+  picker->findChild<QPushButton*>("monthChip3")->click();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_EQ(ready()->installmentMonths, 3);
+  EXPECT_TRUE(chip->hasFocus());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+  nextTurn();
+  EXPECT_EQ(rows().size(), 3u);
+  EXPECT_EQ(result, QVariant(true));
+
+  view(rows()[0].id.value());
+  EXPECT_TRUE(screen->hasFocus());  // read-only: no field takes the first keys
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  EXPECT_EQ(result, QVariant(false));
+}
+
 TEST_F(EntryScreenTest, TheErrorViewClosesWithoutAnAnswer) {
   open({.viewExpenseId = 404});
   ASSERT_TRUE(test::runUntil([&] { return viewModel().state().as<ExpenseEntryUiState::Error>() != nullptr; }));

@@ -98,6 +98,7 @@ DesktopExpenseEntryScreen::DesktopExpenseEntryScreen(ProviderContainer& containe
       isViewMode_(arguments_.viewExpenseId.has_value() && !arguments_.editExpenseId) {
   setObjectName(QStringLiteral("DesktopExpenseEntryScreen"));
   setAttribute(Qt::WA_StyledBackground);
+  setFocusPolicy(Qt::ClickFocus);
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(0, 0, 0, 0);
   root->setSpacing(0);
@@ -458,6 +459,22 @@ void DesktopExpenseEntryScreen::render(const State& state) {
       },
       state.value());
   updateActions();
+  placeInitialFocus();
+}
+
+void DesktopExpenseEntryScreen::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  placeInitialFocus();
+}
+
+void DesktopExpenseEntryScreen::placeInitialFocus() {
+  if (focusPlaced_ || !isVisible() || pages_->currentIndex() == 0) return;
+  focusPlaced_ = true;
+  if (pages_->currentIndex() == 2 && !isReadOnly()) {
+    amount_->setFocus(Qt::OtherFocusReason);
+  } else {
+    setFocus(Qt::OtherFocusReason);
+  }
 }
 
 QString DesktopExpenseEntryScreen::formatDate(const QDateTime& date, const QDate& today, const QWidget* context) {

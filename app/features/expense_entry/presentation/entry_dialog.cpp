@@ -39,6 +39,8 @@ EntryDialog::EntryDialog(QWidget* context, Outside outside) : QDialog(context->w
   setWindowFlags(Qt::Widget);  // a layer inside the window, not a window of its own
   setAttribute(Qt::WA_DeleteOnClose);
   setModal(true);
+  // A layer inside the window has no window of its own to hand the focus back to when it goes.
+  returnFocus_ = QApplication::focusWidget();
   // The dialog hangs on the window; it keeps the language scope of the screen that opened it.
   setLocale(QLocale(AppLocalizations::of(context).languageCode()));
 
@@ -184,6 +186,13 @@ void EntryDialog::showEvent(QShowEvent* event) {
     if (b->isDefault()) first = b;
   }
   if (first) first->setFocus(Qt::OtherFocusReason);
+}
+
+void EntryDialog::done(int result) {
+  QDialog::done(result);
+  if (returnFocus_ && returnFocus_->isVisible() && returnFocus_->isEnabled()) {
+    returnFocus_->setFocus(Qt::OtherFocusReason);
+  }
 }
 
 bool EntryDialog::eventFilter(QObject* watched, QEvent* event) {

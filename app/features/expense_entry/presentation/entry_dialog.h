@@ -15,6 +15,7 @@
 // The dialog deletes itself once closed; `settled` follows the close and the action.
 #include <QColor>
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <functional>
 
@@ -55,6 +56,9 @@ class EntryDialog : public QDialog {
   // The label with user text shown as plain text, word-wrapped.
   static QLabel* plainLabel(const QString& text, QWidget* parent = nullptr);
 
+  // Closes and gives the keyboard focus back to where it was when the dialog opened.
+  void done(int result) override;
+
  signals:
   // After the dialog has closed and the chosen action, if any, has run.
   void settled();
@@ -81,6 +85,7 @@ class EntryDialog : public QDialog {
   bool stacked_ = false;
   bool escapeOverridden_ = false;
   std::function<void()> escapeAction_;
+  QPointer<QWidget> returnFocus_;
 };
 
 }  // namespace brumelo
