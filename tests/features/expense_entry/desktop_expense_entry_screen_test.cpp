@@ -224,6 +224,19 @@ TEST_F(EntryScreenTest, TheKeyboardAloneAddsAnExpenseAcrossADialogAndLeavesAShow
   EXPECT_EQ(result, QVariant(false));
 }
 
+TEST_F(EntryScreenTest, EnterPressesTheFocusedButtonOnTheScreenAndInItsDialog) {
+  view(insert("Cafe", 5000));
+  QApplication::setActiveWindow(&window);
+  find<QPushButton>("deleteButton")->setFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  ASSERT_NE(dialog("deleteConfirmDialog"), nullptr);
+  EXPECT_EQ(qobject_cast<QPushButton*>(QApplication::focusWidget())->text(), "Cancel");  // the safe answer first
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_TRUE(rows().empty());
+  EXPECT_EQ(result, QVariant(true));
+}
+
 TEST_F(EntryScreenTest, TheErrorViewClosesWithoutAnAnswer) {
   open({.viewExpenseId = 404});
   ASSERT_TRUE(test::runUntil([&] { return viewModel().state().as<ExpenseEntryUiState::Error>() != nullptr; }));

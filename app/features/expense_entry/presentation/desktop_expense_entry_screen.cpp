@@ -75,11 +75,22 @@ QLabel* smallLabel(const QString& objectName) {
   return label;
 }
 
+// The style draws a box's outline a shade darker than the window colour, which vanishes on a dark
+// card; the box gets a window colour whose darker shade stands out in both themes.
+QCheckBox* formCheckBox(const QString& text, const QString& objectName) {
+  auto* box = new QCheckBox(text);
+  box->setObjectName(objectName);
+  QPalette palette = box->palette();
+  palette.setColor(QPalette::Window, AppColors::of().textSecondary());
+  box->setPalette(palette);
+  return box;
+}
+
 QPushButton* greenChip(const QString& objectName) {
   auto* chip = new QPushButton;
   chip->setObjectName(objectName);
   chip->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 8px; padding: 4px 10px; "
-                                     "font-weight: 600; }")
+                                     "font-weight: 600; border: 1px solid transparent; } QPushButton:focus { border-color: %2; }")
                           .arg(cssColor(QColor(kGreen.red(), kGreen.green(), kGreen.blue(), 38)), cssColor(kGreen)));
   return chip;
 }
@@ -136,6 +147,8 @@ DesktopExpenseEntryScreen::DesktopExpenseEntryScreen(ProviderContainer& containe
   pages_->addWidget(error);
   pages_->addWidget(buildFormPage());
   root->addWidget(pages_, 1);
+  // Enter presses a focused button here as it does in a dialog.
+  for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(true);
 
   container_.listen(expenseEntryViewModelProvider, [this](const State* previous, const State& next) {
     onState(previous, next);
@@ -208,6 +221,7 @@ void DesktopExpenseEntryScreen::buildAppBar(QVBoxLayout* root) {
     setStyleRole(deleteButton_, StyleRole::textButton);
     deleteButton_->setIcon(MaterialIcons::instance().icon(QStringLiteral("delete_outline"),
                                                           AppTheme::active().colorScheme().error, 22));
+    deleteButton_->setIconSize(QSize(22, 22));
     connect(deleteButton_, &QPushButton::clicked, this, [this] { showDeleteFlow(); });
     row->addWidget(deleteButton_);
   }
@@ -324,9 +338,11 @@ QWidget* DesktopExpenseEntryScreen::buildFormCard() {
   dateButton_ = new QPushButton;
   dateButton_->setObjectName(QStringLiteral("dateButton"));
   setStyleRole(dateButton_, StyleRole::outlinedButton);
-  dateButton_->setStyleSheet(QStringLiteral("QPushButton { text-align: left; color: %1; border-color: %2; }")
+  dateButton_->setStyleSheet(QStringLiteral("QPushButton { text-align: left; color: %1; border-color: %2; } "
+                                            "QPushButton:focus { border: 2px solid %3; }")
                                  .arg(cssColor(AppColors::of(this).textPrimary()),
-                                      cssColor(AppTheme::active().inputBorderColor())));
+                                      cssColor(AppTheme::active().inputBorderColor()),
+                                      cssColor(AppTheme::active().colorScheme().primary)));
   dateButton_->setIcon(MaterialIcons::instance().icon(QStringLiteral("calendar_today"),
                                                       AppColors::of(this).textSecondary(), 18));
   connect(dateButton_, &QPushButton::clicked, this, [this] {
@@ -412,8 +428,7 @@ QWidget* DesktopExpenseEntryScreen::buildFormCard() {
   });
   form->addWidget(labelled(tr3(this, "메모", "メモ", "Memo"), memo_, memo_));
 
-  fixedExpense_ = new QCheckBox(tr3(this, "고정지출", "固定支出", "Fixed expense"));
-  fixedExpense_->setObjectName(QStringLiteral("fixedExpenseCheckBox"));
+  fixedExpense_ = formCheckBox(tr3(this, "고정지출", "固定支出", "Fixed expense"), QStringLiteral("fixedExpenseCheckBox"));
   connect(fixedExpense_, &QCheckBox::clicked, this,
           [this](bool checked) { send(ee::ToggleRegisterAsFixedExpense{checked}); });
   fixedExpenseSubtitle_ = smallLabel(QStringLiteral("fixedExpenseSubtitle"));
@@ -427,8 +442,7 @@ QWidget* DesktopExpenseEntryScreen::buildFormCard() {
   // A new expense that comes from a receipt is never registered as a fixed expense from here.
   if (!isViewMode_ && !isEditMode_ && (arguments_.parsedData || arguments_.imagePath)) fixedBox->hide();
 
-  excluded_ = new QCheckBox(tr3(this, "지출제외", "支出除外", "Exclude from total"));
-  excluded_->setObjectName(QStringLiteral("excludedCheckBox"));
+  excluded_ = formCheckBox(tr3(this, "지출제외", "支出除外", "Exclude from total"), QStringLiteral("excludedCheckBox"));
   connect(excluded_, &QCheckBox::clicked, this, [this](bool checked) {
     send(ee::ToggleExcludedFromBudget{checked});
     // The box shows the state's value, which waits for a confirmation on a linked row.

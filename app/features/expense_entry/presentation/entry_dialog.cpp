@@ -109,7 +109,8 @@ QPushButton* EntryDialog::addButton(const QString& text, Button kind, std::funct
                                     const QString& iconName) {
   auto* button = new QPushButton(text, card_);
   button->setAccessibleName(text);
-  button->setAutoDefault(false);
+  // Enter presses the button that has the focus; the filled one has it when the dialog opens.
+  button->setAutoDefault(true);
   QColor glyph = Qt::white;
   switch (kind) {
     case Button::text:
