@@ -364,7 +364,10 @@ TEST_F(EntryScreenFixedTest, DeleteCompletelyTakesTheFixedExpenseAlong) {
   qint64 row = 0;
   const QString fixedId = linkedRow(row);
   view(row);
+  QApplication::setActiveWindow(&window);
   find<QPushButton>("deleteButton")->click();
+  // Both answers delete: Enter on the opened dialog takes neither.
+  EXPECT_EQ(qobject_cast<QPushButton*>(QApplication::focusWidget())->text(), "Cancel");
   press(dialog("fixedExpenseDeleteDialog"), "Delete completely");
   EXPECT_TRUE(rows().empty());
   EXPECT_FALSE(fixedService()->getFixedExpense(fixedId).data());

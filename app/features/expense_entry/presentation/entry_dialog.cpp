@@ -20,6 +20,8 @@ namespace brumelo {
 namespace {
 
 constexpr int kCardWidth = 420;
+// Marks the plain text buttons (Cancel, Close) among a dialog's answers.
+constexpr char kQuietButton[] = "entryDialogQuietButton";
 
 QString buttonSheet(const QColor& fill) {
   return QStringLiteral("QPushButton { background: %1; color: white; } QPushButton:hover { background: %2; }")
@@ -114,6 +116,7 @@ QPushButton* EntryDialog::addButton(const QString& text, Button kind, std::funct
   QColor glyph = Qt::white;
   switch (kind) {
     case Button::text:
+      button->setProperty(kQuietButton, true);
       setStyleRole(button, StyleRole::textButton);
       glyph = AppTheme::active().colorScheme().primary;
       break;
@@ -180,13 +183,17 @@ void EntryDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   fitToWindow();
   raise();
-  // Focus starts on the filled button when there is one, else on the first button.
+  // Focus starts on the filled button when there is one; else on the first plain one (Cancel,
+  // Close), so that Enter on a dialog of only grave answers takes none of them.
   QPushButton* first = nullptr;
+  QPushButton* quiet = nullptr;
+  QPushButton* filled = nullptr;
   for (QPushButton* b : card_->findChildren<QPushButton*>()) {
     if (!first) first = b;
-    if (b->isDefault()) first = b;
+    if (!quiet && b->property(kQuietButton).toBool()) quiet = b;
+    if (b->isDefault()) filled = b;
   }
-  if (first) first->setFocus(Qt::OtherFocusReason);
+  if (QPushButton* start = filled ? filled : quiet ? quiet : first) start->setFocus(Qt::OtherFocusReason);
 }
 
 void EntryDialog::done(int result) {
