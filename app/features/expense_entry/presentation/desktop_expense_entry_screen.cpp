@@ -561,6 +561,9 @@ void DesktopExpenseEntryScreen::renderInstallment(const Ready& form) {
                               QStringLiteral(" ▸"));
   }
 
+  // The label names the control; the description tells what it holds now.
+  installmentChip_->setAccessibleDescription(installmentChip_->text());
+
   const bool line = !form.registerAsFixedExpense && loaded && months >= 2;
   installmentLine_->setVisible(line);
   if (!line) return;
