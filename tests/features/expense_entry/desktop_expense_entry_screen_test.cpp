@@ -387,6 +387,37 @@ TEST_F(EntryScreenFixedTest, AFlaggedRowWithoutALinkGetsThePlainConfirmation) {
   EXPECT_NE(dialog("deleteConfirmDialog"), nullptr);
 }
 
+// The listener opens the unlink warning once per rise of its request, and the exclusion
+// confirmation on every state that still asks; a dismissed confirmation asks again.
+TEST_F(EntryScreenFixedTest, LinkedRowDialogsFollowTheViewModelsRequests) {
+  qint64 row = 0;
+  linkedRow(row);
+  edit(row);
+  auto* fixedBox = find<QCheckBox>("fixedExpenseCheckBox");
+  fixedBox->click();
+  ASSERT_NE(dialog("unlinkFixedExpenseWarningDialog"), nullptr);
+  typeInto("storeField", "!");  // a further state with the request still up opens no second one
+  EXPECT_EQ(window.findChildren<EntryDialog*>("unlinkFixedExpenseWarningDialog").size(), 1);
+  press(dialog("unlinkFixedExpenseWarningDialog"), "Cancel");
+  EXPECT_FALSE(ready()->showUnlinkFixedExpenseWarning);
+  EXPECT_TRUE(ready()->registerAsFixedExpense);
+  fixedBox->click();
+  press(dialog("unlinkFixedExpenseWarningDialog"), "OK");
+  EXPECT_FALSE(ready()->registerAsFixedExpense);
+
+  find<QCheckBox>("excludedCheckBox")->click();
+  EntryDialog* confirm = dialog("budgetExclusionConfirmDialog");
+  ASSERT_NE(confirm, nullptr);
+  escape(confirm);
+  nextTurn();
+  EXPECT_TRUE(ready()->showBudgetExclusionDialog);  // nothing was sent
+  EXPECT_FALSE(find<QCheckBox>("excludedCheckBox")->isChecked());
+  typeInto("storeField", "?");
+  press(dialog("budgetExclusionConfirmDialog"), "OK");
+  EXPECT_TRUE(ready()->isExcludedFromBudget);
+  EXPECT_TRUE(find<QCheckBox>("excludedCheckBox")->isChecked());
+}
+
 TEST_F(EntryScreenFixedTest, AnEditedLinkedRowShowsTheChangeNoticeAndClosesAfterIt) {
   qint64 row = 0;
   linkedRow(row);
