@@ -27,7 +27,7 @@ EntryDialog* ExpenseEntryDialogs::showEarlyPayoffDialog(QWidget* context, const 
   const QString n = QString::number(months);
   QWidget* box = summaryBox(context);
   auto* rows = static_cast<QVBoxLayout*>(box->layout());
-  rows->addWidget(buildInfoRow(tr3(context, "사용처", "利用先", "Store"), store));
+  rows->addWidget(buildInfoRow(tr3(context, "사용처", "利用先", "Store"), EntryDialog::fitted(store)));
   rows->addWidget(buildInfoRow(tr3(context, "현재 회차", "現在の回", "Current payment"),
                                tr3(context, p + "/" + n + "회차", p + "/" + n + "回目", "Payment " + p + "/" + n)));
   const QString remaining = QString::number(info.remainingCount);

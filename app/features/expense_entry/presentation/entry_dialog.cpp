@@ -37,6 +37,15 @@ QLabel* EntryDialog::plainLabel(const QString& text, QWidget* parent) {
   return label;
 }
 
+QString EntryDialog::fitted(const QString& text, double lines) {
+  QFont font;
+  font.setPixelSize(13);
+  const int width = static_cast<int>((kCardWidth - 48) * lines);
+  QString oneLine = text;
+  oneLine.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  return QFontMetrics(font).elidedText(oneLine, Qt::ElideMiddle, width);
+}
+
 EntryDialog::EntryDialog(QWidget* context, Outside outside) : QDialog(context->window()), outside_(outside) {
   setWindowFlags(Qt::Widget);  // a layer inside the window, not a window of its own
   setAttribute(Qt::WA_DeleteOnClose);

@@ -55,6 +55,9 @@ class EntryDialog : public QDialog {
 
   // The label with user text shown as plain text, word-wrapped.
   static QLabel* plainLabel(const QString& text, QWidget* parent = nullptr);
+  // A user's text (a store may be pasted at any length, with line breaks) on one line of at most
+  // `lines` widths of the card's content, its middle left out when longer.
+  static QString fitted(const QString& text, double lines = 0.6);
 
   // Closes and gives the keyboard focus back to where it was when the dialog opened.
   void done(int result) override;
