@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 
+#include "features/dashboard/presentation/dashboard_view_model.h"
 #include "features/expense/domain/installment_service.h"
 #include "features/expense_entry/entry_screen_fixture.h"
 #include "features/fixed_expense/domain/fixed_expense_service.h"
@@ -22,6 +23,11 @@ TEST_F(EntryScreenTest, FillAndSaveStoresTheRowAnnouncesItAndClosesWithTrue) {
   fillForm(QStringLiteral("12,000원"));
   EXPECT_TRUE(saveButton->isEnabled());
   const int version = dataVersion();
+  // The dashboard was left on its second inner tab.
+  auto& dashboard = container().read(dashboardViewModelProvider.notifier);
+  ASSERT_TRUE(test::runUntil([&] { return dashboard.state().as<DashboardUiState::Loaded>() != nullptr; }));
+  dashboard.onIntent(dashboard::ChangeTab{1});
+  ASSERT_EQ(dashboard.state().as<DashboardUiState::Loaded>()->selectedTabIndex, 1);
 
   save();
   ASSERT_EQ(rows().size(), 1u);
@@ -31,6 +37,7 @@ TEST_F(EntryScreenTest, FillAndSaveStoresTheRowAnnouncesItAndClosesWithTrue) {
   EXPECT_EQ(rows()[0].date, kDay.toMSecsSinceEpoch());
   EXPECT_EQ(result, QVariant(true));
   EXPECT_EQ(dataVersion(), version + 1);
+  EXPECT_EQ(dashboard.state().as<DashboardUiState::Loaded>()->selectedTabIndex, 0);
   EXPECT_EQ(messageText(), "Expense saved");
   EXPECT_EQ(messageKind(), MessageBar::Kind::success);
 }
@@ -174,6 +181,62 @@ TEST_F(EntryScreenTest, ViewModeIsReadOnlyUntilAFieldIsClicked) {
   EXPECT_EQ(result, QVariant(false));
 }
 
+TEST_F(EntryScreenTest, TypingIntoAReadOnlyFieldStartsEditingWithThatKey) {
+  view(insert("Cafe", 5000));
+  auto* store = find<QLineEdit>("storeField");
+  store->setFocus();
+  store->end(false);
+  QTest::keyClick(store, Qt::Key_Tab);  // moving through the form changes nothing
+  EXPECT_TRUE(screen->isReadOnly());
+  store->setFocus();
+  QTest::keyClicks(store, "s");
+  EXPECT_FALSE(screen->isReadOnly());
+  EXPECT_EQ(store->text(), "Cafes");
+  EXPECT_EQ(ready()->store, "Cafes");
+}
+
+// Focus starts where the user types, comes back from a dialog to what opened it, and so the
+// screen's keys keep working without a click.
+TEST_F(EntryScreenTest, TheKeyboardAloneAddsAnExpenseAcrossADialogAndLeavesAShownOne) {
+  open();
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(find<QLineEdit>("amountField")->hasFocus());
+  QTest::keyClicks(QApplication::focusWidget(), "300000");
+  QTest::keyClick(find<QComboBox>("categoryDropdown"), Qt::Key_Down);
+  ASSERT_FALSE(ready()->categoryId.isEmpty());
+  auto* chip = find<QPushButton>("installmentChip");
+  chip->setFocus();
+  QTest::keyClick(chip, Qt::Key_Space);
+  EntryDialog* picker = dialog("installmentPicker");
+  ASSERT_NE(picker, nullptr);
+  picker->findChild<QPushButton*>("monthChip3")->click();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_EQ(ready()->installmentMonths, 3);
+  EXPECT_TRUE(chip->hasFocus());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+  nextTurn();
+  EXPECT_EQ(rows().size(), 3u);
+  EXPECT_EQ(result, QVariant(true));
+
+  view(rows()[0].id.value());
+  EXPECT_TRUE(screen->hasFocus());  // read-only: no field takes the first keys
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  EXPECT_EQ(result, QVariant(false));
+}
+
+TEST_F(EntryScreenTest, EnterPressesTheFocusedButtonOnTheScreenAndInItsDialog) {
+  view(insert("Cafe", 5000));
+  QApplication::setActiveWindow(&window);
+  find<QPushButton>("deleteButton")->setFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  ASSERT_NE(dialog("deleteConfirmDialog"), nullptr);
+  EXPECT_EQ(qobject_cast<QPushButton*>(QApplication::focusWidget())->text(), "Cancel");  // the safe answer first
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_TRUE(rows().empty());
+  EXPECT_EQ(result, QVariant(true));
+}
+
 TEST_F(EntryScreenTest, TheErrorViewClosesWithoutAnAnswer) {
   open({.viewExpenseId = 404});
   ASSERT_TRUE(test::runUntil([&] { return viewModel().state().as<ExpenseEntryUiState::Error>() != nullptr; }));
@@ -301,7 +364,10 @@ TEST_F(EntryScreenFixedTest, DeleteCompletelyTakesTheFixedExpenseAlong) {
   qint64 row = 0;
   const QString fixedId = linkedRow(row);
   view(row);
+  QApplication::setActiveWindow(&window);
   find<QPushButton>("deleteButton")->click();
+  // Both answers delete: Enter on the opened dialog takes neither.
+  EXPECT_EQ(qobject_cast<QPushButton*>(QApplication::focusWidget())->text(), "Cancel");
   press(dialog("fixedExpenseDeleteDialog"), "Delete completely");
   EXPECT_TRUE(rows().empty());
   EXPECT_FALSE(fixedService()->getFixedExpense(fixedId).data());
@@ -319,6 +385,37 @@ TEST_F(EntryScreenFixedTest, AFlaggedRowWithoutALinkGetsThePlainConfirmation) {
   find<QPushButton>("deleteButton")->click();
   EXPECT_EQ(dialog("fixedExpenseDeleteDialog"), nullptr);
   EXPECT_NE(dialog("deleteConfirmDialog"), nullptr);
+}
+
+// The listener opens the unlink warning once per rise of its request, and the exclusion
+// confirmation on every state that still asks; a dismissed confirmation asks again.
+TEST_F(EntryScreenFixedTest, LinkedRowDialogsFollowTheViewModelsRequests) {
+  qint64 row = 0;
+  linkedRow(row);
+  edit(row);
+  auto* fixedBox = find<QCheckBox>("fixedExpenseCheckBox");
+  fixedBox->click();
+  ASSERT_NE(dialog("unlinkFixedExpenseWarningDialog"), nullptr);
+  typeInto("storeField", "!");  // a further state with the request still up opens no second one
+  EXPECT_EQ(window.findChildren<EntryDialog*>("unlinkFixedExpenseWarningDialog").size(), 1);
+  press(dialog("unlinkFixedExpenseWarningDialog"), "Cancel");
+  EXPECT_FALSE(ready()->showUnlinkFixedExpenseWarning);
+  EXPECT_TRUE(ready()->registerAsFixedExpense);
+  fixedBox->click();
+  press(dialog("unlinkFixedExpenseWarningDialog"), "OK");
+  EXPECT_FALSE(ready()->registerAsFixedExpense);
+
+  find<QCheckBox>("excludedCheckBox")->click();
+  EntryDialog* confirm = dialog("budgetExclusionConfirmDialog");
+  ASSERT_NE(confirm, nullptr);
+  escape(confirm);
+  nextTurn();
+  EXPECT_TRUE(ready()->showBudgetExclusionDialog);  // nothing was sent
+  EXPECT_FALSE(find<QCheckBox>("excludedCheckBox")->isChecked());
+  typeInto("storeField", "?");
+  press(dialog("budgetExclusionConfirmDialog"), "OK");
+  EXPECT_TRUE(ready()->isExcludedFromBudget);
+  EXPECT_TRUE(find<QCheckBox>("excludedCheckBox")->isChecked());
 }
 
 TEST_F(EntryScreenFixedTest, AnEditedLinkedRowShowsTheChangeNoticeAndClosesAfterIt) {

@@ -85,6 +85,15 @@ TEST_P(EntryScreenLookTest, ModesAndDialogsRenderWithTheirTexts) {
   ExpenseEntryDialogs::showInstallmentDeleteDialog(screen, fmt, 33334, {}, "TV", 3);
   look("installment_delete");
   closeDialogs();
+  // A pasted store of any length or shape stays inside the card.
+  const QString longStore = QString(1000, QChar(u'가')) + QStringLiteral("\n😀");
+  ExpenseEntryDialogs::showInstallmentDeleteDialog(screen, fmt, 33334, {}, longStore, 3);
+  look("installment_delete_long_store");
+  closeDialogs();
+  EntryScreenDialogs::showDuplicateWarningDialog(screen, longStore + QStringLiteral(" / 5,600원 / 3/7 (유사도: 100%)"), {},
+                                                 {});
+  look("duplicate_warning_long_store");
+  closeDialogs();
   ExpenseEntryDialogs::showUnlinkFixedExpenseWarningDialog(screen, {}, {});
   look("unlink_warning");
   closeDialogs();

@@ -1,6 +1,8 @@
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -174,6 +176,29 @@ TEST(RouteTableTest, ExpenseAddHandsItsExtrasToTheEntryScreen) {
   auto* entry = qobject_cast<DesktopExpenseEntryScreen*>(app.router().currentPage());
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->arguments().imagePath, QStringLiteral("/tmp/r.png"));
+}
+
+TEST(RouteTableTest, TheEntryRouteAnswersTrueOnlyAfterASave) {
+  ScaffoldHarness app;
+  std::optional<QVariant> answer;
+  const auto open = [&]() -> QCoro::Task<> { answer = co_await app.router().push("/expense/add"); };
+
+  QCoro::Task<> left = open();
+  ASSERT_TRUE(test::runUntil([&] { return app.router().currentPage()->findChild<QLineEdit*>("amountField"); }));
+  QTest::keyClick(app.router().currentPage()->findChild<QLineEdit*>("amountField"), Qt::Key_Escape);
+  ASSERT_TRUE(test::runUntil([&] { return answer.has_value(); }));
+  EXPECT_EQ(*answer, QVariant(false));
+
+  answer.reset();
+  QCoro::Task<> saved = open();
+  ASSERT_TRUE(test::runUntil([&] { return app.router().currentPage()->findChild<QLineEdit*>("amountField"); }));
+  QWidget* page = app.router().currentPage();
+  QTest::keyClicks(page->findChild<QLineEdit*>("amountField"), "4500");
+  QTest::keyClick(page->findChild<QComboBox*>("categoryDropdown"), Qt::Key_Down);
+  QTest::keyClick(page->findChild<QLineEdit*>("amountField"), Qt::Key_Return);
+  ASSERT_TRUE(test::runUntil([&] { return answer.has_value(); }));
+  EXPECT_EQ(*answer, QVariant(true));
+  EXPECT_EQ(app.router().location(), QStringLiteral("/"));
 }
 
 TEST(RouteTableTest, UnknownLocationShowsNotFoundInTheInterfaceLanguageAndLeadsHome) {

@@ -11,7 +11,8 @@ EntryDialog* EntryScreenDialogs::showBudgetExclusionConfirmDialog(QWidget* conte
                                                                   bool exclude, Action onCancel, Action onConfirm) {
   auto* dialog = new EntryDialog(context, EntryDialog::Outside::closes);
   dialog->setObjectName(QStringLiteral("budgetExclusionConfirmDialog"));
-  const QString name = storeName.isEmpty() ? tr3(context, "고정지출", "固定支出", "Fixed expense") : storeName;
+  const QString name =
+      storeName.isEmpty() ? tr3(context, "고정지출", "固定支出", "Fixed expense") : EntryDialog::fitted(storeName);
   const QString word = exclude ? tr3(context, "제외", "除外", "excluded") : tr3(context, "포함", "含む", "included");
   dialog->setTitle(tr3(context, "고정지출 예산 설정 변경", "固定支出の予算設定変更", "Fixed expense budget setting change"));
   dialog->body()->addWidget(EntryDialog::plainLabel(

@@ -26,6 +26,7 @@
 #include "core/error.h"
 #include "core/log.h"
 #include "core/log_categories.h"
+#include "features/dashboard/presentation/dashboard_view_model.h"
 #include "features/expense/data/expense_data_source.h"
 #include "features/expense/data/expense_repository_provider.h"
 #include "features/expense_entry/presentation/entry_dialog.h"
@@ -74,11 +75,22 @@ QLabel* smallLabel(const QString& objectName) {
   return label;
 }
 
+// The style draws a box's outline a shade darker than the window colour, which vanishes on a dark
+// card; the box gets a window colour whose darker shade stands out in both themes.
+QCheckBox* formCheckBox(const QString& text, const QString& objectName) {
+  auto* box = new QCheckBox(text);
+  box->setObjectName(objectName);
+  QPalette palette = box->palette();
+  palette.setColor(QPalette::Window, AppColors::of().textSecondary());
+  box->setPalette(palette);
+  return box;
+}
+
 QPushButton* greenChip(const QString& objectName) {
   auto* chip = new QPushButton;
   chip->setObjectName(objectName);
   chip->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 8px; padding: 4px 10px; "
-                                     "font-weight: 600; }")
+                                     "font-weight: 600; border: 1px solid transparent; } QPushButton:focus { border-color: %2; }")
                           .arg(cssColor(QColor(kGreen.red(), kGreen.green(), kGreen.blue(), 38)), cssColor(kGreen)));
   return chip;
 }
@@ -97,6 +109,7 @@ DesktopExpenseEntryScreen::DesktopExpenseEntryScreen(ProviderContainer& containe
       isViewMode_(arguments_.viewExpenseId.has_value() && !arguments_.editExpenseId) {
   setObjectName(QStringLiteral("DesktopExpenseEntryScreen"));
   setAttribute(Qt::WA_StyledBackground);
+  setFocusPolicy(Qt::ClickFocus);
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(0, 0, 0, 0);
   root->setSpacing(0);
@@ -134,6 +147,8 @@ DesktopExpenseEntryScreen::DesktopExpenseEntryScreen(ProviderContainer& containe
   pages_->addWidget(error);
   pages_->addWidget(buildFormPage());
   root->addWidget(pages_, 1);
+  // Enter presses a focused button here as it does in a dialog.
+  for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(true);
 
   container_.listen(expenseEntryViewModelProvider, [this](const State* previous, const State& next) {
     onState(previous, next);
@@ -206,6 +221,7 @@ void DesktopExpenseEntryScreen::buildAppBar(QVBoxLayout* root) {
     setStyleRole(deleteButton_, StyleRole::textButton);
     deleteButton_->setIcon(MaterialIcons::instance().icon(QStringLiteral("delete_outline"),
                                                           AppTheme::active().colorScheme().error, 22));
+    deleteButton_->setIconSize(QSize(22, 22));
     connect(deleteButton_, &QPushButton::clicked, this, [this] { showDeleteFlow(); });
     row->addWidget(deleteButton_);
   }
@@ -322,9 +338,11 @@ QWidget* DesktopExpenseEntryScreen::buildFormCard() {
   dateButton_ = new QPushButton;
   dateButton_->setObjectName(QStringLiteral("dateButton"));
   setStyleRole(dateButton_, StyleRole::outlinedButton);
-  dateButton_->setStyleSheet(QStringLiteral("QPushButton { text-align: left; color: %1; border-color: %2; }")
+  dateButton_->setStyleSheet(QStringLiteral("QPushButton { text-align: left; color: %1; border-color: %2; } "
+                                            "QPushButton:focus { border: 2px solid %3; }")
                                  .arg(cssColor(AppColors::of(this).textPrimary()),
-                                      cssColor(AppTheme::active().inputBorderColor())));
+                                      cssColor(AppTheme::active().inputBorderColor()),
+                                      cssColor(AppTheme::active().colorScheme().primary)));
   dateButton_->setIcon(MaterialIcons::instance().icon(QStringLiteral("calendar_today"),
                                                       AppColors::of(this).textSecondary(), 18));
   connect(dateButton_, &QPushButton::clicked, this, [this] {
@@ -410,8 +428,7 @@ QWidget* DesktopExpenseEntryScreen::buildFormCard() {
   });
   form->addWidget(labelled(tr3(this, "메모", "メモ", "Memo"), memo_, memo_));
 
-  fixedExpense_ = new QCheckBox(tr3(this, "고정지출", "固定支出", "Fixed expense"));
-  fixedExpense_->setObjectName(QStringLiteral("fixedExpenseCheckBox"));
+  fixedExpense_ = formCheckBox(tr3(this, "고정지출", "固定支出", "Fixed expense"), QStringLiteral("fixedExpenseCheckBox"));
   connect(fixedExpense_, &QCheckBox::clicked, this,
           [this](bool checked) { send(ee::ToggleRegisterAsFixedExpense{checked}); });
   fixedExpenseSubtitle_ = smallLabel(QStringLiteral("fixedExpenseSubtitle"));
@@ -425,8 +442,7 @@ QWidget* DesktopExpenseEntryScreen::buildFormCard() {
   // A new expense that comes from a receipt is never registered as a fixed expense from here.
   if (!isViewMode_ && !isEditMode_ && (arguments_.parsedData || arguments_.imagePath)) fixedBox->hide();
 
-  excluded_ = new QCheckBox(tr3(this, "지출제외", "支出除外", "Exclude from total"));
-  excluded_->setObjectName(QStringLiteral("excludedCheckBox"));
+  excluded_ = formCheckBox(tr3(this, "지출제외", "支出除外", "Exclude from total"), QStringLiteral("excludedCheckBox"));
   connect(excluded_, &QCheckBox::clicked, this, [this](bool checked) {
     send(ee::ToggleExcludedFromBudget{checked});
     // The box shows the state's value, which waits for a confirmation on a linked row.
@@ -457,6 +473,22 @@ void DesktopExpenseEntryScreen::render(const State& state) {
       },
       state.value());
   updateActions();
+  placeInitialFocus();
+}
+
+void DesktopExpenseEntryScreen::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  placeInitialFocus();
+}
+
+void DesktopExpenseEntryScreen::placeInitialFocus() {
+  if (focusPlaced_ || !isVisible() || pages_->currentIndex() == 0) return;
+  focusPlaced_ = true;
+  if (pages_->currentIndex() == 2 && !isReadOnly()) {
+    amount_->setFocus(Qt::OtherFocusReason);
+  } else {
+    setFocus(Qt::OtherFocusReason);
+  }
 }
 
 QString DesktopExpenseEntryScreen::formatDate(const QDateTime& date, const QDate& today, const QWidget* context) {
@@ -528,6 +560,9 @@ void DesktopExpenseEntryScreen::renderInstallment(const Ready& form) {
                                           : tr3(this, "일시불", "一括払い", "Lump sum")) +
                               QStringLiteral(" ▸"));
   }
+
+  // The label names the control; the description tells what it holds now.
+  installmentChip_->setAccessibleDescription(installmentChip_->text());
 
   const bool line = !form.registerAsFixedExpense && loaded && months >= 2;
   installmentLine_->setVisible(line);
@@ -616,7 +651,15 @@ bool DesktopExpenseEntryScreen::eventFilter(QObject* watched, QEvent* event) {
       if (activate) startEditing();
       return true;
     }
-    if (event->type() == QEvent::MouseButtonPress) {
+    // Typing into a read-only field starts editing as a click does, and the key then edits it.
+    bool startsEditing = event->type() == QEvent::MouseButtonPress;
+    if (event->type() == QEvent::KeyPress) {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      const QString text = key->text();
+      startsEditing = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete ||
+                      (!text.isEmpty() && text.at(0).isPrint() && !(key->modifiers() & Qt::ControlModifier));
+    }
+    if (startsEditing) {
       if (watched == amount_) startEditing(amount_);
       if (watched == store_) startEditing(store_);
       if (watched == memo_ || watched == memo_->viewport()) startEditing(memo_);
@@ -769,6 +812,10 @@ void DesktopExpenseEntryScreen::onState(const State* previous, const State& next
 
 void DesktopExpenseEntryScreen::onSaved(const ExpenseEntryUiState::Saved& saved) {
   notifyExpenseDataChanged(container_);
+  // Back on the dashboard the user lands on its first inner tab. A dashboard not built yet starts there.
+  if (container_.exists(dashboardViewModelProvider)) {
+    container_.read(dashboardViewModelProvider.notifier).onIntent(dashboard::ChangeTab{0});
+  }
   // The expense is stored either way; what failed on the way is told in red, never as a success.
   if (saved.failureMessage) showFailure(*saved.failureMessage);
   const auto& change = saved.fixedExpenseChange;

@@ -107,6 +107,10 @@ class DesktopExpenseEntryScreen : public QWidget {
   void showFailure(const QString& message);
   void showSuccess(const QString& message);
 
+  // Once the screen is shown: the amount field when the form can be typed into, else the screen
+  // itself, so that the keys of the screen work before the first click.
+  void placeInitialFocus();
+  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
@@ -122,6 +126,7 @@ class DesktopExpenseEntryScreen : public QWidget {
   bool isProcessing_ = false;
   bool saveRunning_ = false;
   bool closed_ = false;
+  bool focusPlaced_ = false;
   QPointer<EntryDialog> budgetExclusionDialog_;
 
   QLabel* title_ = nullptr;

@@ -14,7 +14,9 @@ EntryDialog* EntryScreenDialogs::showDuplicateWarningDialog(QWidget* context, co
   dialog->setTitle(tr3(context, "중복 지출 의심", "重複支出の疑い", "Possible duplicate expense"),
                    QStringLiteral("warning"), QColor(0xFF, 0x98, 0x00));
   dialog->body()->addWidget(EntryDialog::plainLabel(
-      reason.value_or(tr3(context, "기존 지출과 유사함", "既存の支出と類似", "Similar to existing expense"))));
+      // The reason starts with the existing store; its end (amount, day, similarity) must stay readable.
+      reason ? EntryDialog::fitted(*reason, 1.8)
+             : tr3(context, "기존 지출과 유사함", "既存の支出と類似", "Similar to existing expense")));
   dialog->addButton(tr3(context, "취소", "キャンセル", "Cancel"), EntryDialog::Button::text, std::move(onCancel));
   dialog->addButton(tr3(context, "그래도 저장", "それでも保存", "Save anyway"), EntryDialog::Button::filled,
                     std::move(onSaveAnyway));

@@ -27,13 +27,13 @@ EntryDialog* ExpenseEntryDialogs::showEarlyPayoffDialog(QWidget* context, const 
   const QString n = QString::number(months);
   QWidget* box = summaryBox(context);
   auto* rows = static_cast<QVBoxLayout*>(box->layout());
-  rows->addWidget(buildInfoRow(tr3(context, "사용처", "利用先", "Store"), store));
+  rows->addWidget(buildInfoRow(tr3(context, "사용처", "利用先", "Store"), EntryDialog::fitted(store)));
   rows->addWidget(buildInfoRow(tr3(context, "현재 회차", "現在の回", "Current payment"),
                                tr3(context, p + "/" + n + "회차", p + "/" + n + "回目", "Payment " + p + "/" + n)));
-  rows->addWidget(makeDivider(box));
   const QString remaining = QString::number(info.remainingCount);
   rows->addWidget(buildInfoRow(tr3(context, "남은 회차", "残りの回数", "Remaining payments"),
                                tr3(context, remaining + "회", remaining + "回", remaining + " payments")));
+  rows->addWidget(makeDivider(box));
   rows->addWidget(buildInfoRow(tr3(context, "현재 금액", "現在の金額", "Current amount"),
                                formatter.format(info.currentAmount)));
   rows->addWidget(buildInfoRow(tr3(context, "+ 남은 금액", "+ 残り金額", "+ Remaining"),

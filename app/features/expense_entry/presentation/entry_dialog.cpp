@@ -20,6 +20,8 @@ namespace brumelo {
 namespace {
 
 constexpr int kCardWidth = 420;
+// Marks the plain text buttons (Cancel, Close) among a dialog's answers.
+constexpr char kQuietButton[] = "entryDialogQuietButton";
 
 QString buttonSheet(const QColor& fill) {
   return QStringLiteral("QPushButton { background: %1; color: white; } QPushButton:hover { background: %2; }")
@@ -35,9 +37,20 @@ QLabel* EntryDialog::plainLabel(const QString& text, QWidget* parent) {
   return label;
 }
 
+QString EntryDialog::fitted(const QString& text, double lines) {
+  QFont font;
+  font.setPixelSize(13);
+  const int width = static_cast<int>((kCardWidth - 48) * lines);
+  QString oneLine = text;
+  oneLine.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  return QFontMetrics(font).elidedText(oneLine, Qt::ElideMiddle, width);
+}
+
 EntryDialog::EntryDialog(QWidget* context, Outside outside) : QDialog(context->window()), outside_(outside) {
   setWindowFlags(Qt::Widget);  // a layer inside the window, not a window of its own
   setModal(true);
+  // A layer inside the window has no window of its own to hand the focus back to when it goes.
+  returnFocus_ = QApplication::focusWidget();
   // The dialog hangs on the window; it keeps the language scope of the screen that opened it.
   setLocale(QLocale(AppLocalizations::of(context).languageCode()));
 
@@ -113,10 +126,12 @@ QPushButton* EntryDialog::addButton(const QString& text, Button kind, std::funct
                                     const QString& iconName) {
   auto* button = new QPushButton(text, card_);
   button->setAccessibleName(text);
-  button->setAutoDefault(false);
+  // Enter presses the button that has the focus; the filled one has it when the dialog opens.
+  button->setAutoDefault(true);
   QColor glyph = Qt::white;
   switch (kind) {
     case Button::text:
+      button->setProperty(kQuietButton, true);
       setStyleRole(button, StyleRole::textButton);
       glyph = AppTheme::active().colorScheme().primary;
       break;
@@ -183,13 +198,24 @@ void EntryDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   fitToWindow();
   raise();
-  // Focus starts on the filled button when there is one, else on the first button.
+  // Focus starts on the filled button when there is one; else on the first plain one (Cancel,
+  // Close), so that Enter on a dialog of only grave answers takes none of them.
   QPushButton* first = nullptr;
+  QPushButton* quiet = nullptr;
+  QPushButton* filled = nullptr;
   for (QPushButton* b : card_->findChildren<QPushButton*>()) {
     if (!first) first = b;
-    if (b->isDefault()) first = b;
+    if (!quiet && b->property(kQuietButton).toBool()) quiet = b;
+    if (b->isDefault()) filled = b;
   }
-  if (first) first->setFocus(Qt::OtherFocusReason);
+  if (QPushButton* start = filled ? filled : quiet ? quiet : first) start->setFocus(Qt::OtherFocusReason);
+}
+
+void EntryDialog::done(int result) {
+  QDialog::done(result);
+  if (returnFocus_ && returnFocus_->isVisible() && returnFocus_->isEnabled()) {
+    returnFocus_->setFocus(Qt::OtherFocusReason);
+  }
 }
 
 bool EntryDialog::eventFilter(QObject* watched, QEvent* event) {

@@ -15,6 +15,7 @@
 // The dialog deletes itself once closed and settled; `settled` follows the close and the action.
 #include <QColor>
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <functional>
 
@@ -54,6 +55,12 @@ class EntryDialog : public QDialog {
 
   // The label with user text shown as plain text, word-wrapped.
   static QLabel* plainLabel(const QString& text, QWidget* parent = nullptr);
+  // A user's text (a store may be pasted at any length, with line breaks) on one line of at most
+  // `lines` widths of the card's content, its middle left out when longer.
+  static QString fitted(const QString& text, double lines = 0.6);
+
+  // Closes and gives the keyboard focus back to where it was when the dialog opened.
+  void done(int result) override;
 
  signals:
   // After the dialog has closed and the chosen action, if any, has run.
@@ -83,6 +90,7 @@ class EntryDialog : public QDialog {
   bool stacked_ = false;
   bool escapeOverridden_ = false;
   std::function<void()> escapeAction_;
+  QPointer<QWidget> returnFocus_;
 };
 
 }  // namespace brumelo

@@ -32,7 +32,7 @@ EntryDialog* ExpenseEntryDialogs::showFixedExpenseChangeDialog(QWidget* context,
   });
   dialog->setTitle(tr3(context, "지출 수정 완료", "支出の修正完了", "Expense updated"), QStringLiteral("edit"),
                    AppTheme::active().colorScheme().primary);
-  const QString x = change->name;
+  const QString x = EntryDialog::fitted(change->name);
   const QString f = changedFieldList(*change, context);
   dialog->body()->addWidget(EntryDialog::plainLabel(tr3(context, "'" + x + "'의 " + f + "이(가) 수정되었습니다.",
                                                         "「" + x + "」の" + f + "が修正されました。",

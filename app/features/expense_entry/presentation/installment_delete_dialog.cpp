@@ -24,7 +24,7 @@ EntryDialog* ExpenseEntryDialogs::showInstallmentDeleteDialog(QWidget* context, 
   dialog->body()->addWidget(intro);
   QWidget* box = summaryBox(context);
   auto* rows = static_cast<QVBoxLayout*>(box->layout());
-  rows->addWidget(buildInfoRow(tr3(context, "사용처", "利用先", "Store"), store));
+  rows->addWidget(buildInfoRow(tr3(context, "사용처", "利用先", "Store"), EntryDialog::fitted(store)));
   rows->addWidget(buildInfoRow(tr3(context, "월 할부금", "月々の分割金", "Monthly payment"), formatter.format(monthlyAmount)));
   // The shown row times the months, not the sum of the stored rows (the last one carries the remainder).
   rows->addWidget(
