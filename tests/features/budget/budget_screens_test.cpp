@@ -42,23 +42,22 @@ class BudgetScreensTest : public test::LedgerTest {
             },
             .pop = [this] { moves << "pop"; }};
   }
+  Override budgetSettings() {
+    return budgetSettingsViewModelProvider.overrideWith([this](Ref& ref) {
+      return std::make_shared<BudgetSettingsViewModel>(
+          ref.read(budgetRepositoryProvider),
+          BudgetSettingsSources::of(std::make_shared<CategoryBudgetService>(ref.read(categoryServiceProvider),
+                                                                            ref.read(databaseHelperProvider), systemClock()),
+                                    ref.read(fixedExpenseServiceProvider),
+                                    std::make_shared<InstallmentService>(ref.read(expenseRepositoryProvider))),
+          nullptr, [this] { notifyExpenseDataChanged(container()); });
+    });
+  }
   Override won() const { return currencyFormatterProvider.overrideWithValue(CurrencyFormatter(KrwConfig())); }
 };
 
 TEST_F(BudgetScreensTest, TheAmountDialogSavesTheBudgetAndTheScreenShowsIt) {
-  ProviderContainer scope({budgetSettingsViewModelProvider.overrideWith([this](Ref& ref) {
-                            return std::make_shared<BudgetSettingsViewModel>(
-                                ref.read(budgetRepositoryProvider),
-                                BudgetSettingsSources::of(
-                                    std::make_shared<CategoryBudgetService>(ref.read(categoryServiceProvider),
-                                                                            ref.read(databaseHelperProvider),
-                                                                            systemClock()),
-                                    ref.read(fixedExpenseServiceProvider),
-                                    std::make_shared<InstallmentService>(ref.read(expenseRepositoryProvider))),
-                                nullptr, [this] { notifyExpenseDataChanged(container()); });
-                          }),
-                           won()},
-                          &container());
+  ProviderContainer scope({budgetSettings(), won()}, &container());
   QWidget window;
   window.resize(900, 900);
   auto* screen = new DesktopBudgetSettingsScreen(scope, recordingNavigation(), &window);
@@ -135,6 +134,37 @@ TEST_F(BudgetScreensTest, ClosingTheCategoryScreenStoresWhatWasTypedBeforeItAnsw
     typed += 1000;
   }
   EXPECT_EQ(container().read(expenseDataVersionProvider), 2);
+}
+
+// What was done to an installment on its own page shows when that page closes.
+TEST_F(BudgetScreensTest, TheInstallmentsAreReadAgainWhenTheOpenedExpenseCloses) {
+  InstallmentService installments(container().read(expenseRepositoryProvider));
+  const Result<qint64> first = installments.createAndSaveInstallmentExpenses(
+      {.categoryId = categoryService().getCategories().front().id,
+       .firstDate = QDateTime::currentDateTime(),
+       .store = QStringLiteral("냉장고"),
+       .totalAmount = 300000,
+       .months = 3});
+  ASSERT_TRUE(first.isSuccess());
+  const QString groupId = *container().read(expenseRepositoryProvider)->getById(first.data()).data()->installmentGroupId;
+
+  ProviderContainer scope({budgetSettings(), won()}, &container());
+  BudgetNavigation navigation = recordingNavigation();
+  navigation.push = [&](const QString& location) -> QCoro::Task<> {
+    moves << "push " + location;
+    container().read(expenseRepositoryProvider)->deleteInstallmentGroup(groupId);  // deleted on that page
+    co_return;
+  };
+  QWidget window;
+  window.resize(900, 900);
+  auto* screen = new DesktopBudgetSettingsScreen(scope, navigation, &window);
+  screen->setGeometry(window.rect());
+  window.show();
+  QAbstractButton* card = nullptr;
+  ASSERT_TRUE(test::runUntil([&] { return (card = screen->findChild<QAbstractButton*>("installmentCard")) != nullptr; }));
+  card->click();
+  EXPECT_EQ(moves, QStringList({"push /expense/" + QString::number(first.data())}));
+  EXPECT_TRUE(test::runUntil([&] { return screen->findChild<QAbstractButton*>("installmentCard") == nullptr; }));
 }
 
 }  // namespace

@@ -203,7 +203,7 @@ QWidget* DesktopBudgetSettingsScreen::buildLoaded(const BudgetSettingsUiState::L
       loaded.installments, loaded.totalInstallment, loaded.isInstallmentsLoading, formatter,
       [categories](const QString& id) { return categories->getEmojiSync(id); },
       [this](const Expense& expense) {
-        if (expense.id) runGuarded(navigation_.push(QStringLiteral("/expense/") + QString::number(*expense.id)));
+        if (expense.id) openExpense(*expense.id);
       },
       column);
   layout->addWidget(installments);
@@ -253,6 +253,16 @@ void DesktopBudgetSettingsScreen::openCategoryBudgets() {
     if (!self) co_return;
     co_await self->viewModel().onIntent(bs::LoadCategoryBudgets{});
   }(this));
+}
+
+void DesktopBudgetSettingsScreen::openExpense(qint64 expenseId) {
+  runGuarded([](QPointer<DesktopBudgetSettingsScreen> self, qint64 id) -> QCoro::Task<> {
+    co_await self->navigation_.push(QStringLiteral("/expense/") + QString::number(id));
+    if (!self) co_return;
+    // The expense may have been edited, paid off or deleted there: its series, its category's
+    // spending and the month's installments are read again.
+    co_await self->viewModel().onIntent(bs::LoadBudget{});
+  }(this, expenseId));
 }
 
 void DesktopBudgetSettingsScreen::openFixedExpenses() {

@@ -30,6 +30,7 @@ class DesktopBudgetSettingsScreen : public QWidget {
   QWidget* buildLoaded(const BudgetSettingsUiState::Loaded& loaded);
   QWidget* buildError(const QString& message);
   void openCategoryBudgets();
+  void openExpense(qint64 expenseId);
   void openFixedExpenses();
   BudgetSettingsViewModel& viewModel() const;
 
