@@ -20,28 +20,34 @@ class QtFileDialogService : public FileDialogService {
 
   QCoro::Task<QStringList> pickFiles(QString title, QString filter, bool multiple) override {
     QPointer<QFileDialog> dialog = new QFileDialog(parent_, title, QString(), filter);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
-    dialog->open();
-    const auto result = co_await qCoro(dialog.data(), &QFileDialog::finished);
-    if (!dialog || result != QDialog::Accepted) co_return QStringList{};
-    co_return dialog->selectedFiles();
+    const std::optional<QStringList> files = co_await selectedFiles(dialog);
+    co_return files.value_or(QStringList{});
   }
 
   QCoro::Task<std::optional<QString>> pickSavePath(QString title, QString suggestedName,
                                                    QString filter) override {
     QPointer<QFileDialog> dialog = new QFileDialog(parent_, title, suggestedName, filter);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->open();
-    const auto result = co_await qCoro(dialog.data(), &QFileDialog::finished);
-    if (!dialog || result != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
-      co_return std::nullopt;
-    }
-    co_return dialog->selectedFiles().first();
+    const std::optional<QStringList> files = co_await selectedFiles(dialog);
+    if (!files || files->isEmpty()) co_return std::nullopt;
+    co_return files->first();
   }
 
  private:
+  // Shows the dialog and waits for it to finish: the chosen files, or nothing when it was
+  // cancelled. The dialog is deleted only after the wait ends: one deleted on close goes before
+  // the queued resumption of the wait, which then never comes.
+  static QCoro::Task<std::optional<QStringList>> selectedFiles(QPointer<QFileDialog> dialog) {
+    dialog->open();
+    const int result = co_await qCoro(dialog.data(), &QFileDialog::finished);
+    if (!dialog) co_return std::nullopt;
+    const QStringList files = dialog->selectedFiles();
+    dialog->deleteLater();
+    if (result != QDialog::Accepted) co_return std::nullopt;
+    co_return files;
+  }
+
   QPointer<QWidget> parent_;
 };
 
