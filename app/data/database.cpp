@@ -238,12 +238,24 @@ QString insertSql(const QString& table, const QStringList& columns) {
 }  // namespace
 
 qint64 Database::insert(const QString& table, const Row& row) {
-  checkColumns(table, row);
+  const QString sql = insertText(table, row);
   SqlArgs args;
   args.reserve(row.entries().size());
   for (const auto& entry : row.entries()) args.push_back(entry.second);
-  execute(insertSql(table, row.columns()), args);
+  execute(sql, args);
   return sqlite3_last_insert_rowid(db_);
+}
+
+QString Database::insertText(const QString& table, const Row& row) {
+  const QStringList columns = row.columns();
+  for (const InsertText& known : insertTexts_) {
+    if (known.table == table && known.columns == columns) return known.sql;
+  }
+  checkColumns(table, row);
+  constexpr size_t kKeptInsertTexts = 16;
+  if (insertTexts_.size() >= kKeptInsertTexts) insertTexts_.erase(insertTexts_.begin());
+  insertTexts_.push_back({table, columns, insertSql(table, columns)});
+  return insertTexts_.back().sql;
 }
 
 PreparedInsert::PreparedInsert(Database& db, const QString& table, const QStringList& columns)

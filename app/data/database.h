@@ -80,7 +80,12 @@ class Database {
   void bindValue(sqlite3_stmt* statement, int index, const SqlValue& value);
   [[noreturn]] void fail(const QString& what, int code);
   void checkColumns(const QString& table, const Row& row);
-  void forgetSchema() { columnCache_.clear(); }
+  // The INSERT text for the columns, checked against the table the first time.
+  QString insertText(const QString& table, const Row& row);
+  void forgetSchema() {
+    columnCache_.clear();
+    insertTexts_.clear();
+  }
 
   friend class StatementRun;
   friend class PreparedInsert;
@@ -90,6 +95,15 @@ class Database {
   sqlite3* db_ = nullptr;
   QHash<QString, sqlite3_stmt*> statements_;
   QHash<QString, QStringList> columnCache_;
+  // The INSERT text of each table and column list seen lately, its columns checked: a batch of
+  // single inserts (an import saves row by row) would otherwise check the columns and build the
+  // same long text for every row. A schema change forgets them.
+  struct InsertText {
+    QString table;
+    QStringList columns;
+    QString sql;
+  };
+  std::vector<InsertText> insertTexts_;
   // One entry a Transaction open on this connection, outermost first: the reports waiting for
   // that level's commit.
   std::vector<std::vector<std::function<void()>>> pendingReports_;

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "support/fuzz_seeds.h"
+
 namespace brumelo::test {
 
 QByteArray zipArchive(const ZipEntries& entries, bool stored) {
@@ -24,7 +26,9 @@ QByteArray zipArchive(const ZipEntries& entries, bool stored) {
   zipClose(zip, nullptr);
   QFile file(QFile::decodeName(path));
   file.open(QIODevice::ReadOnly);
-  return file.readAll();
+  QByteArray bytes = file.readAll();
+  keepAsFuzzSeed(bytes);
+  return bytes;
 }
 
 namespace {

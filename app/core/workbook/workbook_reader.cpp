@@ -47,23 +47,26 @@ class PartReader {
     return false;
   }
   bool isStart() const { return xml_.isStartElement(); }
+  // The attributes of the current element. Held const: a loop over the reader's own non-const copy
+  // would detach and copy the list for every lookup.
+  const QXmlStreamAttributes attributes() const { return xml_.attributes(); }
   bool isEnd() const { return xml_.isEndElement(); }
   bool is(QLatin1String localName) const { return xml_.name() == localName; }
   QString attribute(QLatin1String localName) const {
-    for (const QXmlStreamAttribute& a : xml_.attributes()) {
+    for (const QXmlStreamAttribute& a : attributes()) {
       if (a.name() == localName) return a.value().toString();
     }
     return {};
   }
   bool hasAttribute(QLatin1String localName) const {
-    for (const QXmlStreamAttribute& a : xml_.attributes()) {
+    for (const QXmlStreamAttribute& a : attributes()) {
       if (a.name() == localName) return true;
     }
     return false;
   }
   // The id attribute in a relationships namespace (r:id), whatever its prefix.
   QString relationshipId() const {
-    for (const QXmlStreamAttribute& a : xml_.attributes()) {
+    for (const QXmlStreamAttribute& a : attributes()) {
       if (a.name() == QLatin1String("id") && a.namespaceUri().contains(QLatin1String("relationships"))) {
         return a.value().toString();
       }

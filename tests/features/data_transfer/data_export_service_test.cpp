@@ -8,6 +8,7 @@
 #include "core/workbook/workbook_reader.h"
 #include "core/workbook/zip_package.h"
 #include "features/expense/data/expense_repository_provider.h"
+#include "support/fuzz_seeds.h"
 #include "support/ledger_fixture.h"
 
 namespace brumelo {
@@ -112,6 +113,26 @@ TEST_F(DataExportServiceTest, AnEmptyLedgerFailsWithTheNoDataMessage) {
   }
 }
 
+TEST_F(DataExportServiceTest, ARowOfTheWrongTypeFailsWithTheFetchMessage) {
+  // The export reads its columns off the statement, with the checks that reading the record makes.
+  const struct {
+    const char* column;
+    const char* value;
+  } cases[] = {{"amount", "'much'"}, {"date", "'today'"}, {"memo", "x'00'"}, {"categoryId", "x'01'"}};
+  const ExportLocalizedStrings texts = ExportLocalizedStrings::of(AppLanguage::en);
+  for (const auto& c : cases) {
+    db().execute(QStringLiteral("DELETE FROM expenses"));
+    add(QStringLiteral("Shop"), 100, QStringLiteral("food"), QDateTime(QDate(2025, 1, 1), QTime(9, 0)));
+    db().execute(QStringLiteral("UPDATE expenses SET %1 = %2").arg(QLatin1String(c.column), QLatin1String(c.value)));
+    try {
+      service().exportToBytes(texts);
+      ADD_FAILURE() << c.column << " no error";
+    } catch (const AppException& e) {
+      EXPECT_EQ(e.message(), QStringLiteral("Exception: ") + texts.fetchFailed) << c.column;
+    }
+  }
+}
+
 TEST_F(DataExportServiceTest, WritesEveryExpenseNewestFirstInTheLanguageOfTheTexts) {
   const auto at = [](int y, int m, int d, int h, int min) {
     return QDateTime(QDate(y, m, d), QTime(h, min), Qt::LocalTime);
@@ -121,6 +142,7 @@ TEST_F(DataExportServiceTest, WritesEveryExpenseNewestFirstInTheLanguageOfTheTex
   add(QStringLiteral("Oldest"), -0.5, QStringLiteral("food"), at(2024, 12, 31, 0, 0));
 
   const QByteArray bytes = service().exportToBytes(ExportLocalizedStrings::of(AppLanguage::ko));
+  test::keepAsFuzzSeed(bytes);
   const workbook::Workbook book = workbook::readWorkbook(bytes);
   ASSERT_EQ(book.sheets.size(), 1U);
   const Sheet& s = book.sheets[0];

@@ -9,7 +9,10 @@
 #include "core/workbook/workbook_reader.h"
 #include "features/data_transfer/domain/data_export_service.h"
 #include "features/data_transfer/domain/import_cell_reading.h"
+#include "features/expense/data/expense_data_source.h"
+#include "features/expense/data/expense_repository_impl.h"
 #include "features/expense/data/expense_repository_provider.h"
+#include "support/fuzz_seeds.h"
 #include "support/ledger_fixture.h"
 #include "support/xlsx_package.h"
 
@@ -94,6 +97,7 @@ QString inlineCell(const char* ref, const QString& text) {
 TEST_F(UniversalImportServiceTest, TheTemplateAsDownloadedImportsItsThreeSamples) {
   for (const AppLanguage language : {AppLanguage::ko, AppLanguage::ja, AppLanguage::en}) {
     const QByteArray bytes = service().generateTemplateBytes(texts(language));
+    test::keepAsFuzzSeed(bytes);
     const workbook::Workbook book = workbook::readWorkbook(bytes);
     ASSERT_EQ(book.sheets.size(), 2U);
     EXPECT_EQ(book.sheets[0].name, texts(language).sheetName);
@@ -129,6 +133,7 @@ TEST_F(UniversalImportServiceTest, AnExportImportsBack) {
   e.memo = QStringLiteral("croissant");
   ASSERT_TRUE(repository().save(e).isSuccess());
   const QByteArray bytes = DataExportService(repository(), categoryService()).exportToBytes(ExportLocalizedStrings::of(AppLanguage::en));
+  test::keepAsFuzzSeed(bytes);
   db().execute(QStringLiteral("DELETE FROM expenses"));
   const ImportResult result = service().importFromXls(write(bytes), texts());
   ASSERT_TRUE(result.success);
@@ -174,6 +179,42 @@ TEST_F(UniversalImportServiceTest, RowNumbersCountMissingRowsAndOnlyFailedRowsGe
   EXPECT_EQ(bare.store, QStringLiteral("Other"));
   EXPECT_EQ(pushes->upserts().size(), 2U);
   EXPECT_FALSE(pushedInsideTheTransaction);
+}
+
+// A fault that no Result reports, thrown after the row is already in the ledger.
+class SaveThrowingRepository : public ExpenseRepositoryImpl {
+ public:
+  using ExpenseRepositoryImpl::ExpenseRepositoryImpl;
+  Result<qint64> save(const Expense& expense) override {
+    Result<qint64> saved = ExpenseRepositoryImpl::save(expense);
+    if (expense.store == QLatin1String("THROWS")) throw AppException(QStringLiteral("disk I/O error"));
+    return saved;
+  }
+};
+
+TEST_F(UniversalImportServiceTest, ARowThatThrowsIsAParseErrorAndRollsBackAlone) {
+  SaveThrowingRepository throwing(std::make_shared<ExpenseDataSource>(helper()));
+  const auto row = [](int n, const char* store) {
+    const QByteArray r = QByteArray::number(n);
+    return QStringLiteral("<row r=\"%1\">%2%3%4</row>")
+        .arg(QString::number(n), inlineCell(("A" + r).constData(), QStringLiteral("2025-01-15")),
+             inlineCell(("B" + r).constData(), QStringLiteral("100")),
+             inlineCell(("D" + r).constData(), QString::fromLatin1(store)));
+  };
+  const QString rows = QStringLiteral("<row r=\"1\">%1</row>").arg(inlineCell("A1", "Date")) + row(2, "first") +
+                       row(3, "THROWS") + row(4, "last");
+  const auto pushes = recordPushes();
+  const ImportResult result = UniversalImportService(throwing, categoryService(), db())
+                                  .importFromXls(writeSheets({{QStringLiteral("Data"), rows}}), texts());
+  ASSERT_TRUE(result.success);
+  EXPECT_EQ(result.rowErrors, QStringList{QStringLiteral("Row 3: Parse error")});
+  EXPECT_EQ(result.importedCount, 2);
+  EXPECT_EQ(result.totalCount, 3);  // the row that threw counts as skipped
+  QStringList stores;
+  for (const Expense& e : saved()) stores << e.store;
+  stores.sort();
+  EXPECT_EQ(stores, (QStringList{QStringLiteral("first"), QStringLiteral("last")}));
+  EXPECT_EQ(pushes->upserts().size(), 2U);
 }
 
 TEST_F(UniversalImportServiceTest, SheetChoice) {

@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QHash>
-#include <algorithm>
 
 #include "features/data_transfer/domain/service_exception.h"
 #include "core/workbook/workbook_writer.h"
@@ -13,39 +12,34 @@
 namespace brumelo {
 
 QByteArray DataExportService::exportToBytes(const ExportLocalizedStrings& texts) {
-  const Result<std::vector<Expense>> all = expenses_.getAll();
+  const Result<std::vector<ExpenseExportRow>> all = expenses_.getExportRows();
   if (all.isFailure()) throwServiceException(texts.fetchFailed);
   if (all.data().empty()) throwServiceException(texts.noData);
 
   QHash<QString, QString> names;
   for (const Category& c : categories_.getCategories()) names.insert(c.id, c.name);
 
-  std::vector<const Expense*> sorted;
-  sorted.reserve(all.data().size());
-  for (const Expense& e : all.data()) sorted.push_back(&e);
-  std::stable_sort(sorted.begin(), sorted.end(), [](const Expense* a, const Expense* b) { return a->date > b->date; });
-
   workbook::WorkbookWriter writer(texts.sheetName);
   writeExpenseSheetFrame(writer, 0, texts.headers);
   const QString dateFormat = QStringLiteral("yyyy-MM-dd");
-  // Sorted rows come day by day: the text of the last local day serves until a row leaves it.
+  // Rows come newest first, day by day: the text of the last local day serves until a row leaves it.
   qint64 dayStart = 0;
   qint64 dayEnd = 0;
   QString dayText;
-  int row = 1;
-  for (const Expense* e : sorted) {
-    if (e->date < dayStart || e->date >= dayEnd || dayText.isEmpty()) {
-      const QDate day = QDateTime::fromMSecsSinceEpoch(e->date, Qt::LocalTime).date();
+  int sheetRow = 1;
+  for (const ExpenseExportRow& e : all.data()) {
+    if (e.date < dayStart || e.date >= dayEnd || dayText.isEmpty()) {
+      const QDate day = QDateTime::fromMSecsSinceEpoch(e.date, Qt::LocalTime).date();
       dayText = day.toString(dateFormat);
       dayStart = day.startOfDay(Qt::LocalTime).toMSecsSinceEpoch();
       dayEnd = day.addDays(1).startOfDay(Qt::LocalTime).toMSecsSinceEpoch();
     }
-    writer.setText(0, row, 0, dayText);
-    writer.setInteger(0, row, 1, e->amount);
-    writer.setText(0, row, 2, names.value(e->categoryId, texts.unknownCategory));
-    writer.setText(0, row, 3, e->store);
-    writer.setText(0, row, 4, e->memo.value_or(QString()));
-    ++row;
+    writer.setText(0, sheetRow, 0, dayText);
+    writer.setInteger(0, sheetRow, 1, e.amount);
+    writer.setText(0, sheetRow, 2, names.value(e.categoryId, texts.unknownCategory));
+    writer.setText(0, sheetRow, 3, e.store);
+    writer.setText(0, sheetRow, 4, e.memo.value_or(QString()));
+    ++sheetRow;
   }
   std::optional<QByteArray> bytes = writer.encode();
   if (!bytes) throwServiceException(texts.fileCreationFailed);

@@ -111,6 +111,8 @@ ImportResult UniversalImportService::importFromXls(const QString& path, const Im
     int imported = 0;
     int skipped = 0;
     QStringList rowErrors;
+    // Rows share their days: each day's local midnight is worked out once.
+    QHash<QDate, qint64> dayStarts;
     Transaction all(database_);
     for (const auto& [index, row] : sheet->rows) {
       if (index == 0 || row.cells.empty()) continue;
@@ -129,7 +131,11 @@ ImportResult UniversalImportService::importFromXls(const QString& path, const Im
                                                       : displayName(categoryId);
         expense.amount = parsed->amount;
         expense.categoryId = categoryId;
-        expense.date = calendar::startOfDay(parsed->date).toMSecsSinceEpoch();
+        auto dayStart = dayStarts.constFind(parsed->date);
+        if (dayStart == dayStarts.constEnd()) {
+          dayStart = dayStarts.insert(parsed->date, calendar::startOfDay(parsed->date).toMSecsSinceEpoch());
+        }
+        expense.date = *dayStart;
         if (!parsed->memo.isEmpty()) expense.memo = parsed->memo;
         Transaction one(database_);
         if (expenses_.save(expense).isSuccess()) {

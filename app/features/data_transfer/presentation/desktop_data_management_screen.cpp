@@ -3,7 +3,6 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScrollArea>
@@ -28,6 +27,7 @@
 #include "theme/app_theme.h"
 #include "theme/style_role.h"
 #include "widgets/material_icons.h"
+#include "widgets/progress_spinner.h"
 
 namespace brumelo {
 
@@ -183,10 +183,8 @@ DesktopDataManagementScreen::DesktopDataManagementScreen(ProviderContainer& cont
                                 .arg(QColor(primary.red(), primary.green(), primary.blue(), 30).name(QColor::HexArgb)));
   auto* statusRow = new QHBoxLayout(statusBox_);
   statusRow->setContentsMargins(16, 12, 16, 12);
-  auto* spinner = new QProgressBar(statusBox_);
-  spinner->setRange(0, 0);
-  spinner->setTextVisible(false);
-  spinner->setFixedSize(48, 6);
+  auto* spinner = new ProgressSpinner(20, 2.5, statusBox_);
+  spinner->setFixedSize(spinner->sizeHint());
   spinner->setAccessibleName(tr3(this, "진행 중", "処理中", "In progress"));
   statusLabel_ = new QLabel(statusBox_);
   statusLabel_->setObjectName(QStringLiteral("dataStatusText"));

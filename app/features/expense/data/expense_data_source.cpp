@@ -30,6 +30,35 @@ QDate localDate(const QDateTime& time) { return time.toLocalTime().date(); }
 
 Row insertRow(const Expense& expense, const QString& stamp);
 
+// The text of a column that holds few distinct values (category ids), decoded once per value: a
+// read of tens of thousands of rows then shares a handful of QStrings.
+class SharedColumnTexts {
+ public:
+  // The column's text; an empty text for NULL.
+  QString at(sqlite3_stmt* statement, int column) {
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    if (!bytes) return {};
+    const QByteArrayView raw(bytes, sqlite3_column_bytes(statement, column));
+    for (const auto& [key, text] : texts_) {
+      if (key == raw) return text;
+    }
+    texts_.emplace_back(raw.toByteArray(), QString::fromUtf8(raw));
+    return texts_.back().second;
+  }
+
+ private:
+  std::vector<std::pair<QByteArray, QString>> texts_;
+};
+
+QString expenseColumnText(sqlite3_stmt* statement, int column) {
+  const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+  return QString::fromUtf8(bytes, sqlite3_column_bytes(statement, column));
+}
+
+[[noreturn]] void badExportColumn(const char* column, const char* expected) {
+  throw AppException(QStringLiteral("Column %1 is not %2").arg(QLatin1String(column), QLatin1String(expected)));
+}
+
 }  // namespace
 
 QString newCloudId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
@@ -57,6 +86,39 @@ std::vector<Expense> ExpenseDataSource::select(const QString& where, const SqlAr
 
 std::vector<Expense> ExpenseDataSource::getAll() {
   return select(QStringLiteral("deleted_at IS NULL"), {}, kNewestFirst);
+}
+
+std::vector<ExpenseExportRow> ExpenseDataSource::getExportRows() {
+  // An export reads every row: straight off the statement, with the type checks that reading the
+  // record would make of these columns.
+  std::vector<ExpenseExportRow> rows;
+  SharedColumnTexts categoryIds;
+  db().forEachStatementRow(
+      QStringLiteral("SELECT date, amount, categoryId, store, memo FROM expenses WHERE deleted_at IS NULL ORDER BY ") +
+          kNewestFirst,
+      {}, [&](const StatementRun& run) {
+        sqlite3_stmt* statement = run.statement();
+        ExpenseExportRow row;
+        if (sqlite3_column_type(statement, 0) != SQLITE_INTEGER) badExportColumn("date", "an integer");
+        row.date = sqlite3_column_int64(statement, 0);
+        const int amountType = sqlite3_column_type(statement, 1);
+        if (amountType != SQLITE_INTEGER && amountType != SQLITE_FLOAT) badExportColumn("amount", "a number");
+        row.amount = sqlite3_column_double(statement, 1);
+        switch (sqlite3_column_type(statement, 2)) {
+          case SQLITE_NULL: row.categoryId = QStringLiteral("other"); break;
+          case SQLITE_TEXT: row.categoryId = categoryIds.at(statement, 2); break;
+          default: badExportColumn("categoryId", "text or null");
+        }
+        if (sqlite3_column_type(statement, 3) != SQLITE_TEXT) badExportColumn("store", "text");
+        row.store = expenseColumnText(statement, 3);
+        switch (sqlite3_column_type(statement, 4)) {
+          case SQLITE_NULL: break;
+          case SQLITE_TEXT: row.memo = expenseColumnText(statement, 4); break;
+          default: badExportColumn("memo", "text or null");
+        }
+        rows.push_back(std::move(row));
+      });
+  return rows;
 }
 
 std::optional<Expense> ExpenseDataSource::getById(qint64 id) {
@@ -102,17 +164,7 @@ std::vector<ExpenseSpendingRow> ExpenseDataSource::spendingRows(const QString& e
   // A year holds tens of thousands of rows: read the columns straight off the statement, and share
   // one QString per category id instead of decoding the same few ids again for every row.
   std::vector<ExpenseSpendingRow> rows;
-  std::vector<std::pair<QByteArray, QString>> categoryIds;
-  const auto categoryOf = [&](sqlite3_stmt* statement) -> QString {
-    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement, 3));
-    if (!bytes) return {};
-    const QByteArrayView raw(bytes, sqlite3_column_bytes(statement, 3));
-    for (const auto& [key, id] : categoryIds) {
-      if (key == raw) return id;
-    }
-    categoryIds.emplace_back(raw.toByteArray(), QString::fromUtf8(raw));
-    return categoryIds.back().second;
-  };
+  SharedColumnTexts categoryIds;
   db().forEachStatementRow(
       QStringLiteral("SELECT id, date, CAST(amount AS INTEGER), categoryId, is_excluded_from_budget = 1, amount, "
                      "is_fixed_expense = 1 "
@@ -124,7 +176,7 @@ std::vector<ExpenseSpendingRow> ExpenseDataSource::spendingRows(const QString& e
         row.id = sqlite3_column_int64(statement, 0);
         row.date = sqlite3_column_int64(statement, 1);
         row.amount = sqlite3_column_int64(statement, 2);
-        row.categoryId = categoryOf(statement);
+        row.categoryId = categoryIds.at(statement, 3);
         row.isExcludedFromBudget = sqlite3_column_int(statement, 4) == 1;
         row.exactAmount = sqlite3_column_double(statement, 5);
         row.isFixedExpense = sqlite3_column_int(statement, 6) == 1;

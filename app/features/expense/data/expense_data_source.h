@@ -11,6 +11,7 @@
 
 #include "core/clock.h"
 #include "core/row.h"
+#include "features/expense/data/expense_export_row.h"
 #include "features/expense/data/expense_spending_row.h"
 #include "models/expense.h"
 
@@ -36,6 +37,7 @@ class ExpenseDataSource {
   explicit ExpenseDataSource(DatabaseHelper& helper, Clock clock = systemClock());
 
   std::vector<Expense> getAll();
+  std::vector<ExpenseExportRow> getExportRows();
   std::optional<Expense> getById(qint64 id);
   std::vector<Expense> getByDate(const QDateTime& date);
   std::vector<Expense> getByDateRange(const QDateTime& start, const QDateTime& end);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "features/expense/data/expense_export_row.h"
 #include "features/expense/data/expense_spending_row.h"
 #include "core/result.h"
 #include "features/expense/data/expense_data_source.h"
@@ -22,6 +23,8 @@ class ExpenseRepository {
   virtual Result<Unit> update(const Expense& expense) = 0;
   virtual Result<Unit> remove(qint64 id) = 0;  // `delete`
   virtual Result<std::vector<Expense>> getAll() = 0;
+  // The rows of getAll, in its order, with only what an export writes.
+  virtual Result<std::vector<ExpenseExportRow>> getExportRows() = 0;
   virtual Result<std::optional<Expense>> getById(qint64 id) = 0;
   virtual Result<std::vector<Expense>> getByDate(const QDateTime& date) = 0;
   virtual Result<std::vector<Expense>> getByDateRange(const QDateTime& start, const QDateTime& end) = 0;

@@ -34,6 +34,10 @@ Result<std::vector<Expense>> ExpenseRepositoryImpl::getAll() {
   return guardedResult("Failed to fetch expense list", [&] { return dataSource_->getAll(); });
 }
 
+Result<std::vector<ExpenseExportRow>> ExpenseRepositoryImpl::getExportRows() {
+  return guardedResult("Failed to fetch expense list", [&] { return dataSource_->getExportRows(); });
+}
+
 Result<std::optional<Expense>> ExpenseRepositoryImpl::getById(qint64 id) {
   return guardedResult("Failed to fetch expense", [&] { return dataSource_->getById(id); });
 }

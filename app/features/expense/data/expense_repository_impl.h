@@ -15,6 +15,7 @@ class ExpenseRepositoryImpl : public ExpenseRepository {
   Result<Unit> update(const Expense& expense) override;
   Result<Unit> remove(qint64 id) override;
   Result<std::vector<Expense>> getAll() override;
+  Result<std::vector<ExpenseExportRow>> getExportRows() override;
   Result<std::optional<Expense>> getById(qint64 id) override;
   Result<std::vector<Expense>> getByDate(const QDateTime& date) override;
   Result<std::vector<Expense>> getByDateRange(const QDateTime& start, const QDateTime& end) override;
