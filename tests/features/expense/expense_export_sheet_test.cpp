@@ -35,8 +35,8 @@ TEST(ExpenseExportSheetTest, RowsFollowTheShownOrderWithWholeAmountsAndTheOtherW
     EXPECT_EQ(sheet.name, c.sheet);
     EXPECT_EQ(sheet.headers, c.headers);
     ASSERT_EQ(sheet.rows.size(), 2u);
-    EXPECT_EQ(sheet.rows[0], (ExpenseExportRow{"2026-03-05 12:07", 12345, "식비", "식당", "점심"}));
-    EXPECT_EQ(sheet.rows[1], (ExpenseExportRow{"2026-03-05 12:07", 0, c.other, "식당", ""}));
+    EXPECT_EQ(sheet.rows[0], (ExpenseSheetRow{"2026-03-05 12:07", 12345, "식비", "식당", "점심"}));
+    EXPECT_EQ(sheet.rows[1], (ExpenseSheetRow{"2026-03-05 12:07", 0, c.other, "식당", ""}));
   }
 }
 

@@ -31,7 +31,7 @@ std::optional<QByteArray> encodeExpenseExport(const ExpenseExportSheet& sheet) {
   workbook::WorkbookWriter writer(sheet.name);
   writeExpenseSheetFrame(writer, 0, sheet.headers, ExpenseExportSheet::kColumnWidths);
   int row = 1;
-  for (const ExpenseExportRow& expense : sheet.rows) {
+  for (const ExpenseSheetRow& expense : sheet.rows) {
     writer.setText(0, row, 0, expense.date);
     writer.setInteger(0, row, 1, static_cast<double>(expense.amount));
     writer.setText(0, row, 2, expense.category);

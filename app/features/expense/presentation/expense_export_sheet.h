@@ -17,19 +17,19 @@ namespace brumelo {
 
 class AppLocalizations;
 
-struct ExpenseExportRow {
+struct ExpenseSheetRow {
   QString date;  // "yyyy-MM-dd HH:mm", local time
   qint64 amount = 0;  // cut toward zero
   QString category;
   QString store;
   QString memo;  // empty without one
-  bool operator==(const ExpenseExportRow&) const = default;
+  bool operator==(const ExpenseSheetRow&) const = default;
 };
 
 struct ExpenseExportSheet {
   QString name;
   QStringList headers;
-  std::vector<ExpenseExportRow> rows;
+  std::vector<ExpenseSheetRow> rows;
   static constexpr std::array<double, 5> kColumnWidths{18, 12, 12, 20, 25};
 };
 
