@@ -72,6 +72,11 @@ void AppTheme::apply(const AppTheme& theme) {
   }
   QApplication::setFont(font());
   QApplication::setPalette(theme.palette());
+  // The style outlines a check box in a darker shade of the window colour, which vanishes on a
+  // dark page; check boxes get a grey window colour whose darker shade shows in both themes.
+  QPalette checkBoxes = theme.palette();
+  checkBoxes.setColor(QPalette::Window, theme.secondaryTextColor());
+  QApplication::setPalette(checkBoxes, "QCheckBox");
   qApp->setStyleSheet(theme.styleSheet());
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QStyleOptionButton>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -99,6 +101,36 @@ TEST_F(ThemeTest, TextFieldBorderIsHalfStrengthUnfocusedAndPrimaryTwoPointsWhenF
   EXPECT_EQ(focused.pixelColor(0, y), QColor(0x00, 0xB4, 0xB4));
   EXPECT_EQ(focused.pixelColor(1, y), QColor(0x00, 0xB4, 0xB4));
   EXPECT_NE(focused.pixelColor(2, y), QColor(0x00, 0xB4, 0xB4));
+}
+
+// An unchecked box on a card must show its outline in both themes.
+TEST_F(ThemeTest, UncheckedBoxesShowTheirOutlineOnCardsInBothThemes) {
+  for (const AppTheme* theme : {&AppTheme::lightTheme(), &AppTheme::darkTheme()}) {
+    AppTheme::apply(*theme);
+    QWidget card;
+    card.setAutoFillBackground(true);
+    QPalette surface = card.palette();
+    surface.setColor(QPalette::Window, theme->colorScheme().surface);
+    card.setPalette(surface);
+    auto* box = new QCheckBox(QStringLiteral("지출제외"), &card);
+    card.resize(200, 40);
+    box->move(8, 8);
+    box->adjustSize();
+    card.show();
+    const QImage image = card.grab().toImage();
+    QStyleOptionButton option;
+    option.initFrom(box);
+    const QRect indicator =
+        box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).translated(box->pos());
+    const QColor background = theme->colorScheme().surface;
+    int strongest = 0;
+    for (int y = indicator.top(); y <= indicator.bottom(); ++y) {
+      for (int x = indicator.left(); x <= indicator.right(); ++x) {
+        strongest = std::max(strongest, std::abs(qGray(image.pixel(x, y)) - qGray(background.rgb())));
+      }
+    }
+    EXPECT_GT(strongest, 60) << (theme->isDark() ? "dark" : "light");
+  }
 }
 
 TEST_F(ThemeTest, FontFallsBackToNotoSansCjk) {

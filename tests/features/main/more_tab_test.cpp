@@ -1,6 +1,7 @@
 #include <QGridLayout>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "features/main/presentation/desktop_more_tab.h"
@@ -96,7 +97,9 @@ TEST(MoreTabTest, EntriesAndLinksOpenTheirScreens) {
                             "DesktopCurrencySettingsScreen"};
   ASSERT_EQ(tab->entries().size(), screens.size());
   for (int i = 0; i < screens.size(); ++i) {
-    tab->entries()[i]->click();
+    // Entries open by mouse and by Enter alike.
+    if (i % 2 == 0) tab->entries()[i]->click();
+    else QTest::keyClick(tab->entries()[i], Qt::Key_Return);
     nextTurn();
     EXPECT_EQ(app.topScreenName(), screens[i]);
     app.router().pop();

@@ -75,14 +75,9 @@ QLabel* smallLabel(const QString& objectName) {
   return label;
 }
 
-// The style draws a box's outline a shade darker than the window colour, which vanishes on a dark
-// card; the box gets a window colour whose darker shade stands out in both themes.
 QCheckBox* formCheckBox(const QString& text, const QString& objectName) {
   auto* box = new QCheckBox(text);
   box->setObjectName(objectName);
-  QPalette palette = box->palette();
-  palette.setColor(QPalette::Window, AppColors::of().textSecondary());
-  box->setPalette(palette);
   return box;
 }
 

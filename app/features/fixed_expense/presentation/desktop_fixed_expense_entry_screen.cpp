@@ -190,11 +190,6 @@ QWidget* DesktopFixedExpenseEntryScreen::buildForm() {
 
   excluded_ = new QCheckBox(tr3(this, "지출제외", "支出除外", "Exclude from total"), card);
   excluded_->setObjectName(QStringLiteral("exclusionBox"));
-  // The style outlines the box in a darker shade of the window colour, which vanishes on a dark
-  // page; a grey window colour keeps the outline visible in both themes.
-  QPalette boxPalette = excluded_->palette();
-  boxPalette.setColor(QPalette::Window, AppColors::of(this).textSecondary());
-  excluded_->setPalette(boxPalette);
   connect(excluded_, &QCheckBox::clicked, this, [this](bool checked) {
     markChanged();
     viewModel().onIntent(fe::ToggleBudgetExclusion{checked});

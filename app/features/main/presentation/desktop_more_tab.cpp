@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -67,6 +68,15 @@ GridMenuItem::GridMenuItem(const QString& label, const QString& icon, const QCol
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
+void GridMenuItem::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    event->accept();
+    click();
+    return;
+  }
+  QAbstractButton::keyPressEvent(event);
+}
+
 QSize GridMenuItem::sizeHint() const { return QSize(kEntryMinWidth + 24, kEntryHeight); }
 QSize GridMenuItem::minimumSizeHint() const { return QSize(kEntryMinWidth, kEntryHeight); }
 
@@ -74,10 +84,15 @@ void GridMenuItem::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const AppColors& colors = AppColors::of(this);
-  if (underMouse()) {
+  if (underMouse() || hasFocus()) {
     QPainterPath hover;
     hover.addRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 12, 12);
     painter.fillPath(hover, colors.panelBackground());
+    if (hasFocus()) {
+      // Where the keyboard is: the entry that Enter or Space opens.
+      painter.setPen(QPen(AppTheme::active().colorScheme().primary, 2));
+      painter.drawPath(hover);
+    }
   }
   const QRectF tile((width() - kTileSize) / 2.0, 12, kTileSize, kTileSize);
   QPainterPath path;
