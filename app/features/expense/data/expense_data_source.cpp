@@ -12,18 +12,13 @@
 #include "data/database.h"
 #include "data/database_helper.h"
 #include "data/data_write_observer.h"
+#include "features/expense/data/expense_statement_reader.h"
 
 namespace brumelo {
 namespace {
 
 const QString kTable = QStringLiteral("expenses");
 const QString kNewestFirst = QStringLiteral("date DESC, id DESC");
-// The columns of the row form: reads leave out the sync bookkeeping they never use.
-const QString kRowColumns = QStringLiteral(
-    "id, store, amount, categoryId, date, originalText, imagePath, items, memo, is_fixed_expense, "
-    "fixed_expense_id, is_installment, installment_months, installment_current, installment_group_id, "
-    "is_early_payoff, is_excluded_from_budget, created_at, updated_at, input_source, ai_suggested_category_id");
-
 qint64 dayStartMillis(const QDate& date) { return startOfLocalDay(date).toMSecsSinceEpoch(); }
 
 QDate localDate(const QDateTime& time) { return time.toLocalTime().date(); }
@@ -48,10 +43,11 @@ Database& ExpenseDataSource::db() { return helper_.database(); }
 QString ExpenseDataSource::now() const { return formatTimeText(clock_()); }
 
 std::vector<Expense> ExpenseDataSource::select(const QString& where, const SqlArgs& args, const QString& orderBy) {
-  QString sql = QStringLiteral("SELECT ") + kRowColumns + QStringLiteral(" FROM expenses WHERE ") + where;
+  QString sql = QStringLiteral("SELECT ") + expenseColumns() + QStringLiteral(" FROM expenses WHERE ") + where;
   if (!orderBy.isEmpty()) sql += QStringLiteral(" ORDER BY ") + orderBy;
   std::vector<Expense> expenses;
-  db().queryEach(sql, args, [&](const Row& row) { expenses.push_back(Expense::fromMap(row)); });
+  ExpenseStatementReader reader;
+  db().forEachStatementRow(sql, args, [&](const StatementRun& run) { expenses.push_back(reader.read(run)); });
   return expenses;
 }
 
@@ -102,17 +98,7 @@ std::vector<ExpenseSpendingRow> ExpenseDataSource::spendingRows(const QString& e
   // A year holds tens of thousands of rows: read the columns straight off the statement, and share
   // one QString per category id instead of decoding the same few ids again for every row.
   std::vector<ExpenseSpendingRow> rows;
-  std::vector<std::pair<QByteArray, QString>> categoryIds;
-  const auto categoryOf = [&](sqlite3_stmt* statement) -> QString {
-    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement, 3));
-    if (!bytes) return {};
-    const QByteArrayView raw(bytes, sqlite3_column_bytes(statement, 3));
-    for (const auto& [key, id] : categoryIds) {
-      if (key == raw) return id;
-    }
-    categoryIds.emplace_back(raw.toByteArray(), QString::fromUtf8(raw));
-    return categoryIds.back().second;
-  };
+  TextIntern categoryIds;
   db().forEachStatementRow(
       QStringLiteral("SELECT id, date, CAST(amount AS INTEGER), categoryId, is_excluded_from_budget = 1, amount, "
                      "is_fixed_expense = 1 "
@@ -124,7 +110,9 @@ std::vector<ExpenseSpendingRow> ExpenseDataSource::spendingRows(const QString& e
         row.id = sqlite3_column_int64(statement, 0);
         row.date = sqlite3_column_int64(statement, 1);
         row.amount = sqlite3_column_int64(statement, 2);
-        row.categoryId = categoryOf(statement);
+        if (const auto* id = reinterpret_cast<const char*>(sqlite3_column_text(statement, 3))) {
+          row.categoryId = categoryIds.text(QByteArrayView(id, sqlite3_column_bytes(statement, 3)));
+        }
         row.isExcludedFromBudget = sqlite3_column_int(statement, 4) == 1;
         row.exactAmount = sqlite3_column_double(statement, 5);
         row.isFixedExpense = sqlite3_column_int(statement, 6) == 1;
