@@ -35,31 +35,33 @@ QByteArrayView utf8Column(sqlite3_stmt* statement, int column) {
   return QByteArrayView(text, sqlite3_column_bytes(statement, column));
 }
 
-std::optional<QString> optionalTextColumn(sqlite3_stmt* statement, int column) {
-  if (sqlite3_column_type(statement, column) == SQLITE_NULL) return std::nullopt;
+using ColumnTypes = std::array<int, kColumnCount>;
+
+std::optional<QString> optionalTextColumn(sqlite3_stmt* statement, const ColumnTypes& types, int column) {
+  if (types[column] == SQLITE_NULL) return std::nullopt;
   const QByteArrayView text = utf8Column(statement, column);
   return QString::fromUtf8(text.data(), text.size());
 }
 
-std::optional<int> optionalIntColumn(sqlite3_stmt* statement, int column) {
-  if (sqlite3_column_type(statement, column) == SQLITE_NULL) return std::nullopt;
+std::optional<int> optionalIntColumn(sqlite3_stmt* statement, const ColumnTypes& types, int column) {
+  if (types[column] == SQLITE_NULL) return std::nullopt;
   return static_cast<int>(sqlite3_column_int64(statement, column));
 }
 
-bool flagColumn(sqlite3_stmt* statement, int column) {
-  return sqlite3_column_type(statement, column) != SQLITE_NULL && sqlite3_column_int64(statement, column) == 1;
+bool flagColumn(sqlite3_stmt* statement, const ColumnTypes& types, int column) {
+  return types[column] != SQLITE_NULL && sqlite3_column_int64(statement, column) == 1;
 }
 
 // Most expenses have no purchase items: their column holds "[]" (or nothing), read without a parse.
-std::vector<PurchaseItem> itemsColumn(sqlite3_stmt* statement) {
-  if (sqlite3_column_type(statement, kItems) != SQLITE_TEXT) return {};
+std::vector<PurchaseItem> itemsColumn(sqlite3_stmt* statement, const ColumnTypes& types) {
+  if (types[kItems] != SQLITE_TEXT) return {};
   const QByteArrayView text = utf8Column(statement, kItems);
   if (text.isEmpty() || text == QByteArrayView("[]")) return {};
   return PurchaseItemList::fromJson(QString::fromUtf8(text.data(), text.size()));
 }
 
-std::optional<ExpenseInputSource> inputSourceColumn(sqlite3_stmt* statement) {
-  if (sqlite3_column_type(statement, kInputSource) != SQLITE_TEXT) return std::nullopt;
+std::optional<ExpenseInputSource> inputSourceColumn(sqlite3_stmt* statement, const ColumnTypes& types) {
+  if (types[kInputSource] != SQLITE_TEXT) return std::nullopt;
   return inputSourceFromUtf8Name(utf8Column(statement, kInputSource));
 }
 
@@ -80,9 +82,8 @@ const QString& expenseColumns() {
   return columns;
 }
 
-std::optional<QDateTime> ExpenseStatementReader::time(const StatementRun& run, int column, LastTime& last) {
-  sqlite3_stmt* statement = run.statement();
-  if (sqlite3_column_type(statement, column) != SQLITE_TEXT) return std::nullopt;
+std::optional<QDateTime> ExpenseStatementReader::time(sqlite3_stmt* statement, int type, int column, LastTime& last) {
+  if (type != SQLITE_TEXT) return std::nullopt;
   const QByteArrayView text = utf8Column(statement, column);
   const std::string_view key(text.data(), static_cast<std::size_t>(text.size()));
   if (!last.set || last.text != key) {
@@ -96,36 +97,36 @@ std::optional<QDateTime> ExpenseStatementReader::time(const StatementRun& run, i
 Expense ExpenseStatementReader::read(const StatementRun& run) {
   sqlite3_stmt* statement = run.statement();
   Q_ASSERT(run.columnCount() == kColumnCount);
+  ColumnTypes types;
   for (int column = 0; column < kColumnCount; ++column) {
-    if (!(kDirectTypes[static_cast<std::size_t>(column)] & typeBit(sqlite3_column_type(statement, column)))) {
-      return Expense::fromMap(rowForm(run));
-    }
+    types[column] = sqlite3_column_type(statement, column);
+    if (!(kDirectTypes[static_cast<std::size_t>(column)] & typeBit(types[column]))) return Expense::fromMap(rowForm(run));
   }
   Expense e;
-  if (sqlite3_column_type(statement, kId) != SQLITE_NULL) e.id = sqlite3_column_int64(statement, kId);
+  if (types[kId] != SQLITE_NULL) e.id = sqlite3_column_int64(statement, kId);
   e.store = stores_.text(utf8Column(statement, kStore));
   e.amount = sqlite3_column_double(statement, kAmount);
   // The select has no older "category" column to fall back on.
-  e.categoryId = sqlite3_column_type(statement, kCategoryId) == SQLITE_NULL
+  e.categoryId = types[kCategoryId] == SQLITE_NULL
                      ? QStringLiteral("other")
                      : categories_.text(utf8Column(statement, kCategoryId));
   e.date = sqlite3_column_int64(statement, kDate);
-  e.originalText = optionalTextColumn(statement, kOriginalText);
-  e.imagePath = optionalTextColumn(statement, kImagePath);
-  e.items = itemsColumn(statement);
-  e.memo = optionalTextColumn(statement, kMemo);
-  e.isFixedExpense = flagColumn(statement, kIsFixedExpense);
-  e.fixedExpenseId = optionalTextColumn(statement, kFixedExpenseId);
-  e.isInstallment = flagColumn(statement, kIsInstallment);
-  e.installmentMonths = optionalIntColumn(statement, kInstallmentMonths);
-  e.installmentCurrent = optionalIntColumn(statement, kInstallmentCurrent);
-  e.installmentGroupId = optionalTextColumn(statement, kInstallmentGroupId);
-  e.isEarlyPayoff = flagColumn(statement, kIsEarlyPayoff);
-  e.isExcludedFromBudget = flagColumn(statement, kIsExcludedFromBudget);
-  e.createdAt = time(run, kCreatedAt, created_);
-  e.updatedAt = time(run, kUpdatedAt, updated_);
-  e.inputSource = inputSourceColumn(statement);
-  e.aiSuggestedCategoryId = optionalTextColumn(statement, kAiSuggestedCategoryId);
+  e.originalText = optionalTextColumn(statement, types, kOriginalText);
+  e.imagePath = optionalTextColumn(statement, types, kImagePath);
+  e.items = itemsColumn(statement, types);
+  e.memo = optionalTextColumn(statement, types, kMemo);
+  e.isFixedExpense = flagColumn(statement, types, kIsFixedExpense);
+  e.fixedExpenseId = optionalTextColumn(statement, types, kFixedExpenseId);
+  e.isInstallment = flagColumn(statement, types, kIsInstallment);
+  e.installmentMonths = optionalIntColumn(statement, types, kInstallmentMonths);
+  e.installmentCurrent = optionalIntColumn(statement, types, kInstallmentCurrent);
+  e.installmentGroupId = optionalTextColumn(statement, types, kInstallmentGroupId);
+  e.isEarlyPayoff = flagColumn(statement, types, kIsEarlyPayoff);
+  e.isExcludedFromBudget = flagColumn(statement, types, kIsExcludedFromBudget);
+  e.createdAt = time(statement, types[kCreatedAt], kCreatedAt, created_);
+  e.updatedAt = time(statement, types[kUpdatedAt], kUpdatedAt, updated_);
+  e.inputSource = inputSourceColumn(statement, types);
+  e.aiSuggestedCategoryId = optionalTextColumn(statement, types, kAiSuggestedCategoryId);
   return e;
 }
 

@@ -12,6 +12,8 @@
 #include "core/text_intern.h"
 #include "models/expense.h"
 
+struct sqlite3_stmt;
+
 namespace brumelo {
 
 class StatementRun;
@@ -32,7 +34,7 @@ class ExpenseStatementReader {
     std::optional<QDateTime> time;
     bool set = false;
   };
-  std::optional<QDateTime> time(const StatementRun& run, int column, LastTime& last);
+  std::optional<QDateTime> time(sqlite3_stmt* statement, int type, int column, LastTime& last);
 
   TextIntern stores_;
   TextIntern categories_;
