@@ -13,12 +13,14 @@ void putDigits(QChar*& out, int value, int width) {
   out += width;
 }
 
+// Reads UTF-16 text or ASCII bytes alike.
+template <class Text>
 class Reader {
  public:
-  explicit Reader(QStringView text) : text_(text) {}
+  explicit Reader(Text text) : text_(text) {}
   bool atEnd() const { return pos_ >= text_.size(); }
-  QChar peek() const { return atEnd() ? QChar() : text_[pos_]; }
-  bool take(QChar c) {
+  char16_t peek() const { return atEnd() ? u'\0' : code(pos_); }
+  bool take(char16_t c) {
     if (peek() != c) return false;
     ++pos_;
     return true;
@@ -28,9 +30,9 @@ class Reader {
     if (pos_ + width > text_.size()) return std::nullopt;
     int value = 0;
     for (int i = 0; i < width; ++i) {
-      const QChar c = text_[pos_ + i];
+      const char16_t c = code(pos_ + i);
       if (c < u'0' || c > u'9') return std::nullopt;
-      value = value * 10 + (c.unicode() - u'0');
+      value = value * 10 + (c - u'0');
     }
     pos_ += width;
     return value;
@@ -38,46 +40,15 @@ class Reader {
   bool isDigit() const { return !atEnd() && peek() >= u'0' && peek() <= u'9'; }
 
  private:
-  QStringView text_;
+  char16_t code(qsizetype i) const { return static_cast<char16_t>(QChar(text_[i]).unicode()); }
+
+  Text text_;
   qsizetype pos_ = 0;
 };
 
-}  // namespace
-
-QString formatTimeText(const QDateTime& time) {
-  const QDateTime local = time.timeSpec() == Qt::LocalTime ? time : time.toLocalTime();
-  const QDate d = local.date();
-  const QTime t = local.time();
-  QString text(23, Qt::Uninitialized);
-  QChar* out = text.data();
-  putDigits(out, d.year(), 4);
-  *out++ = u'-';
-  putDigits(out, d.month(), 2);
-  *out++ = u'-';
-  putDigits(out, d.day(), 2);
-  *out++ = u'T';
-  putDigits(out, t.hour(), 2);
-  *out++ = u':';
-  putDigits(out, t.minute(), 2);
-  *out++ = u':';
-  putDigits(out, t.second(), 2);
-  *out++ = u'.';
-  putDigits(out, t.msec(), 3);
-  return text;
-}
-
-QDateTime parseStoredTime(const SqlValue& value) {
-  const auto parsed = value.isText() ? parseTimeText(*value.text()) : std::nullopt;
-  if (!parsed) throw AppException(QStringLiteral("Invalid date format: ") + value.toDisplayText());
-  return *parsed;
-}
-
-QString formatDisplayTime(const QDateTime& time) {
-  return time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-}
-
-std::optional<QDateTime> parseTimeText(QStringView text) {
-  Reader r(text.trimmed());
+template <class Text>
+std::optional<QDateTime> parseTrimmedTimeText(Text text) {
+  Reader<Text> r(text);
   const auto year = r.digits(4);
   if (!year || !r.take(u'-')) return std::nullopt;
   const auto month = r.digits(2);
@@ -138,6 +109,51 @@ std::optional<QDateTime> parseTimeText(QStringView text) {
   }
   if (!r.atEnd()) return std::nullopt;
   return QDateTime(date, time, Qt::OffsetFromUTC, offsetSeconds).toLocalTime();
+}
+
+}  // namespace
+
+QString formatTimeText(const QDateTime& time) {
+  const QDateTime local = time.timeSpec() == Qt::LocalTime ? time : time.toLocalTime();
+  const QDate d = local.date();
+  const QTime t = local.time();
+  QString text(23, Qt::Uninitialized);
+  QChar* out = text.data();
+  putDigits(out, d.year(), 4);
+  *out++ = u'-';
+  putDigits(out, d.month(), 2);
+  *out++ = u'-';
+  putDigits(out, d.day(), 2);
+  *out++ = u'T';
+  putDigits(out, t.hour(), 2);
+  *out++ = u':';
+  putDigits(out, t.minute(), 2);
+  *out++ = u':';
+  putDigits(out, t.second(), 2);
+  *out++ = u'.';
+  putDigits(out, t.msec(), 3);
+  return text;
+}
+
+QDateTime parseStoredTime(const SqlValue& value) {
+  const auto parsed = value.isText() ? parseTimeText(*value.text()) : std::nullopt;
+  if (!parsed) throw AppException(QStringLiteral("Invalid date format: ") + value.toDisplayText());
+  return *parsed;
+}
+
+QString formatDisplayTime(const QDateTime& time) {
+  return time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+}
+
+std::optional<QDateTime> parseTimeText(QStringView text) { return parseTrimmedTimeText(text.trimmed()); }
+
+std::optional<QDateTime> parseUtf8TimeText(QByteArrayView text) {
+  // Bytes beyond ASCII go the UTF-16 way, whose trimming knows every Unicode space; ASCII text is
+  // read where it lies, trimmed of the same ASCII spaces.
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return parseTimeText(QString::fromUtf8(text));
+  }
+  return parseTrimmedTimeText(QLatin1StringView(text.data(), text.size()).trimmed());
 }
 
 QDateTime startOfLocalDay(const QDate& date) { return date.startOfDay(Qt::LocalTime); }

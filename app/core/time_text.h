@@ -2,6 +2,7 @@
 // Time as text: local ISO-8601 without a zone, with fractional seconds
 // ("2025-03-04T09:15:02.123", microseconds appended only when not zero), and a parser that also
 // accepts a space separator, longer fractions, a date alone, "Z" and offsets.
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
 #include <QStringView>
@@ -23,6 +24,8 @@ QString formatDisplayTime(const QDateTime& time);
 // ("+HH", "+HHMM", "+HH:MM"). Without a zone the text is local time; with one the result is that
 // instant in local time. Anything else, or a date or time out of range, gives nothing.
 std::optional<QDateTime> parseTimeText(QStringView text);
+// The same for UTF-8 text (a column as SQLite hands it out), without decoding ASCII first.
+std::optional<QDateTime> parseUtf8TimeText(QByteArrayView text);
 
 // A stored time column read as above; throws AppException("Invalid date format: …") when it is
 // not text or does not parse.

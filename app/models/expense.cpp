@@ -58,6 +58,12 @@ std::optional<ExpenseInputSource> inputSourceFromName(const QString& name) {
   return std::nullopt;
 }
 
+std::optional<ExpenseInputSource> inputSourceFromUtf8Name(QByteArrayView name) {
+  if (name == QByteArrayView("manual")) return ExpenseInputSource::manual;
+  if (name == QByteArrayView("scan")) return ExpenseInputSource::scan;
+  return std::nullopt;
+}
+
 QString inputSourceText(ExpenseInputSource source) {
   return QStringLiteral("ExpenseInputSource.") + inputSourceName(source);
 }

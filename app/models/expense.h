@@ -1,5 +1,6 @@
 #pragma once
 // One expense: one row of the table `expenses`.
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
 #include <cstddef>
@@ -15,6 +16,7 @@ enum class ExpenseInputSource { manual, scan };
 
 QString inputSourceName(ExpenseInputSource source);  // "manual", "scan"
 std::optional<ExpenseInputSource> inputSourceFromName(const QString& name);  // exact, case-sensitive
+std::optional<ExpenseInputSource> inputSourceFromUtf8Name(QByteArrayView name);  // the same on UTF-8 text
 QString inputSourceText(ExpenseInputSource source);  // "ExpenseInputSource.manual"
 
 // The arguments of Expense::copyWith: a given field replaces, an absent one keeps.

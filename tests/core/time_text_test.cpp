@@ -37,6 +37,7 @@ TEST(TimeTextTest, ParsesEveryAcceptedForm) {
     ASSERT_TRUE(parsed.has_value()) << c.text;
     EXPECT_EQ(parsed->toMSecsSinceEpoch(), c.expected.toMSecsSinceEpoch()) << c.text;
     EXPECT_EQ(parsed->timeSpec(), Qt::LocalTime) << c.text;
+    EXPECT_EQ(parseUtf8TimeText(c.text), parsed) << c.text;
   }
 }
 
@@ -44,6 +45,7 @@ TEST(TimeTextTest, RejectsMalformedText) {
   for (const char* text : {"", "abc", "2025-3-4", "2025-13-01", "2025-02-30", "2025-03-04T25:00", "2025-03-04T09:15:02.",
                            "2025-03-04T09:15:02junk", "2025-03-04X09:15", "12345"}) {
     EXPECT_FALSE(parseTimeText(QString::fromLatin1(text)).has_value()) << text;
+    EXPECT_FALSE(parseUtf8TimeText(text).has_value()) << text;
   }
 }
 

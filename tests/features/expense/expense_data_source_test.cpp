@@ -6,6 +6,8 @@
 
 #include <limits>
 
+#include "core/error.h"
+#include "features/expense/data/expense_statement_reader.h"
 #include "support/ledger_fixture.h"
 #include "support/log_capture.h"
 
@@ -120,6 +122,65 @@ TEST_F(ExpenseDataSourceTest, SpendingRowsAreTheRangesLiveRowsNewestFirstWithWho
   EXPECT_TRUE(source.getSpendingRowsByDateRange(local(2025, 3, 11), local(2025, 3, 9)).empty());
   EXPECT_EQ(source.getCategorySpendingRowsByDateRange("cafe", local(2025, 3, 9), local(2025, 3, 10, 12)),
             std::vector{rows[1]});
+}
+
+// Reads map the columns straight off the statement, skip the parse of empty item lists and reuse
+// the last time read for a repeated stamp: each row must still read exactly as its row form does.
+TEST_F(ExpenseDataSourceTest, ReadsAgreeWithTheRowFormOfTheSameColumns) {
+  const char* items = R"([{"name":"우유","quantity":2,"unitPrice":2500.0,"totalPrice":5000.0}])";
+  const struct {
+    SqlValue amount, items, memo, createdAt, updatedAt, inputSource, months;
+  } cases[] = {
+      {1500.5, nullptr, nullptr, "2025-03-04T09:15:02.123", "2025-03-04T09:15:02.123", "manual", nullptr},
+      {1500, "", "메모", "2025-03-04T09:15:02.123", "2025-03-05 10:00:00", "scan", 3},
+      {2.25, "[]", "", "2025-03-04T09:15:02.123", "2025-03-05 10:00:00", "Scan", nullptr},
+      {3.0, items, nullptr, " 2025-03-04T00:15:02Z ", "2025-03-04T09:15:02+09:00", "", nullptr},
+      {4.0, items, nullptr, "\u00a02025-03-04T09:15", "2025-03-04T09:15:02.5", nullptr, nullptr},
+      {5.0, "not json", nullptr, "2025-02-30T00:00:00", "2025-03-04T09:15:02.123456", "manual", nullptr},
+      {6.0, " []", nullptr, "2025-03-04T09:15:02,1", "2025-03-04T09:15:02.123", "manual", nullptr},
+  };
+  qint64 date = at(2025, 3, 1);
+  for (const auto& c : cases) {
+    db().execute("INSERT INTO expenses (store, amount, categoryId, date, items, memo, created_at, updated_at, "
+                 "input_source, installment_months) VALUES ('가게', ?, 'food', ?, ?, ?, ?, ?, ?, ?)",
+                 {c.amount, date++, c.items, c.memo, c.createdAt, c.updatedAt, c.inputSource, c.months});
+  }
+  const std::vector<Expense> read = source.getAll();
+  const std::vector<Row> rows =
+      db().query("SELECT " + expenseColumns() + " FROM expenses WHERE deleted_at IS NULL ORDER BY date DESC, id DESC");
+  ASSERT_EQ(read.size(), rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(read[i], Expense::fromMap(rows[i])) << rows[i].toDisplayText().toStdString();
+  }
+  // The fast paths did meet what they stand in for.
+  EXPECT_EQ(read.back().createdAt, local(2025, 3, 4, 9, 15, 2, 123));
+  EXPECT_EQ(read[3].items->size(), 1u);
+  EXPECT_EQ(read[0].items->size(), 0u);
+}
+
+TEST_F(ExpenseDataSourceTest, ARowOfWrongTypesFailsTheReadAsItsRowFormDoes) {
+  const qint64 id = add(expense("가게", 1000, at(2025, 3, 1)));
+  for (const char* change : {"store = X'01'", "amount = 'abc'", "date = 1.5", "memo = X'01'",
+                             "is_fixed_expense = 'yes'", "installment_current = 2.5", "id = id"}) {
+    db().execute(QStringLiteral("UPDATE expenses SET ") + change + " WHERE id = ?", {id});
+    const Row row = *db().queryFirst("SELECT " + expenseColumns() + " FROM expenses WHERE id = ?", {id});
+    QString expected;
+    try {
+      Expense::fromMap(row);
+    } catch (const AppException& e) {
+      expected = e.message();
+    }
+    QString actual;
+    try {
+      source.getAll();
+    } catch (const AppException& e) {
+      actual = e.message();
+    }
+    EXPECT_EQ(actual, expected) << change;
+    db().execute("DELETE FROM expenses WHERE id = ?", {id});
+    db().execute("INSERT INTO expenses (id, store, amount, categoryId, date) VALUES (?, '가게', 1000, 'food', ?)",
+                 {id, at(2025, 3, 1)});
+  }
 }
 
 TEST_F(ExpenseDataSourceTest, NoReadReturnsASoftDeletedExpense) {

@@ -8,22 +8,18 @@
 #include "core/error.h"
 #include "core/log.h"
 #include "core/log_categories.h"
+#include "core/text_intern.h"
 #include "core/time_text.h"
 #include "data/database.h"
 #include "data/database_helper.h"
 #include "data/data_write_observer.h"
+#include "features/expense/data/expense_statement_reader.h"
 
 namespace brumelo {
 namespace {
 
 const QString kTable = QStringLiteral("expenses");
 const QString kNewestFirst = QStringLiteral("date DESC, id DESC");
-// The columns of the row form: reads leave out the sync bookkeeping they never use.
-const QString kRowColumns = QStringLiteral(
-    "id, store, amount, categoryId, date, originalText, imagePath, items, memo, is_fixed_expense, "
-    "fixed_expense_id, is_installment, installment_months, installment_current, installment_group_id, "
-    "is_early_payoff, is_excluded_from_budget, created_at, updated_at, input_source, ai_suggested_category_id");
-
 qint64 dayStartMillis(const QDate& date) { return startOfLocalDay(date).toMSecsSinceEpoch(); }
 
 QDate localDate(const QDateTime& time) { return time.toLocalTime().date(); }
@@ -32,23 +28,12 @@ Row insertRow(const Expense& expense, const QString& stamp);
 
 // The text of a column that holds few distinct values (category ids), decoded once per value: a
 // read of tens of thousands of rows then shares a handful of QStrings.
-class SharedColumnTexts {
- public:
-  // The column's text; an empty text for NULL.
-  QString at(sqlite3_stmt* statement, int column) {
-    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    if (!bytes) return {};
-    const QByteArrayView raw(bytes, sqlite3_column_bytes(statement, column));
-    for (const auto& [key, text] : texts_) {
-      if (key == raw) return text;
-    }
-    texts_.emplace_back(raw.toByteArray(), QString::fromUtf8(raw));
-    return texts_.back().second;
-  }
-
- private:
-  std::vector<std::pair<QByteArray, QString>> texts_;
-};
+// The column's text, decoded once per distinct value; an empty text for NULL.
+QString internedColumnText(TextIntern& texts, sqlite3_stmt* statement, int column) {
+  const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+  if (!bytes) return {};
+  return texts.text(QByteArrayView(bytes, sqlite3_column_bytes(statement, column)));
+}
 
 QString expenseColumnText(sqlite3_stmt* statement, int column) {
   const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
@@ -77,10 +62,11 @@ Database& ExpenseDataSource::db() { return helper_.database(); }
 QString ExpenseDataSource::now() const { return formatTimeText(clock_()); }
 
 std::vector<Expense> ExpenseDataSource::select(const QString& where, const SqlArgs& args, const QString& orderBy) {
-  QString sql = QStringLiteral("SELECT ") + kRowColumns + QStringLiteral(" FROM expenses WHERE ") + where;
+  QString sql = QStringLiteral("SELECT ") + expenseColumns() + QStringLiteral(" FROM expenses WHERE ") + where;
   if (!orderBy.isEmpty()) sql += QStringLiteral(" ORDER BY ") + orderBy;
   std::vector<Expense> expenses;
-  db().queryEach(sql, args, [&](const Row& row) { expenses.push_back(Expense::fromMap(row)); });
+  ExpenseStatementReader reader;
+  db().forEachStatementRow(sql, args, [&](const StatementRun& run) { expenses.push_back(reader.read(run)); });
   return expenses;
 }
 
@@ -92,7 +78,7 @@ std::vector<ExpenseExportRow> ExpenseDataSource::getExportRows() {
   // An export reads every row: straight off the statement, with the type checks that reading the
   // record would make of these columns.
   std::vector<ExpenseExportRow> rows;
-  SharedColumnTexts categoryIds;
+  TextIntern categoryIds;
   db().forEachStatementRow(
       QStringLiteral("SELECT date, amount, categoryId, store, memo FROM expenses WHERE deleted_at IS NULL ORDER BY ") +
           kNewestFirst,
@@ -106,7 +92,7 @@ std::vector<ExpenseExportRow> ExpenseDataSource::getExportRows() {
         row.amount = sqlite3_column_double(statement, 1);
         switch (sqlite3_column_type(statement, 2)) {
           case SQLITE_NULL: row.categoryId = QStringLiteral("other"); break;
-          case SQLITE_TEXT: row.categoryId = categoryIds.at(statement, 2); break;
+          case SQLITE_TEXT: row.categoryId = internedColumnText(categoryIds, statement, 2); break;
           default: badExportColumn("categoryId", "text or null");
         }
         if (sqlite3_column_type(statement, 3) != SQLITE_TEXT) badExportColumn("store", "text");
@@ -164,7 +150,7 @@ std::vector<ExpenseSpendingRow> ExpenseDataSource::spendingRows(const QString& e
   // A year holds tens of thousands of rows: read the columns straight off the statement, and share
   // one QString per category id instead of decoding the same few ids again for every row.
   std::vector<ExpenseSpendingRow> rows;
-  SharedColumnTexts categoryIds;
+  TextIntern categoryIds;
   db().forEachStatementRow(
       QStringLiteral("SELECT id, date, CAST(amount AS INTEGER), categoryId, is_excluded_from_budget = 1, amount, "
                      "is_fixed_expense = 1 "
@@ -176,7 +162,7 @@ std::vector<ExpenseSpendingRow> ExpenseDataSource::spendingRows(const QString& e
         row.id = sqlite3_column_int64(statement, 0);
         row.date = sqlite3_column_int64(statement, 1);
         row.amount = sqlite3_column_int64(statement, 2);
-        row.categoryId = categoryIds.at(statement, 3);
+        row.categoryId = internedColumnText(categoryIds, statement, 3);
         row.isExcludedFromBudget = sqlite3_column_int(statement, 4) == 1;
         row.exactAmount = sqlite3_column_double(statement, 5);
         row.isFixedExpense = sqlite3_column_int(statement, 6) == 1;
