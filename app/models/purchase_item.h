@@ -1,6 +1,7 @@
 #pragma once
 // One line of a receipt, kept inside its expense as a JSON array in the column `items`.
 #include <QJsonObject>
+#include <QByteArrayView>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -31,6 +32,8 @@ namespace PurchaseItemList {
 QString toJson(const std::optional<std::vector<PurchaseItem>>& items);
 // An empty list for no text, "", "[]", text that is not a JSON array of readable items.
 std::vector<PurchaseItem> fromJson(const std::optional<QString>& text);
+// The same from the UTF-8 bytes of the text (bytes that are not UTF-8 read as they decode).
+std::vector<PurchaseItem> fromJsonUtf8(QByteArrayView text);
 }  // namespace PurchaseItemList
 
 // A real number as JSON text that keeps ".0" on whole values (1500 → "1500.0").

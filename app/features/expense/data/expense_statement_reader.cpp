@@ -52,12 +52,9 @@ bool flagColumn(sqlite3_stmt* statement, const ColumnTypes& types, int column) {
   return types[column] != SQLITE_NULL && sqlite3_column_int64(statement, column) == 1;
 }
 
-// Most expenses have no purchase items: their column holds "[]" (or nothing), read without a parse.
 std::vector<PurchaseItem> itemsColumn(sqlite3_stmt* statement, const ColumnTypes& types) {
   if (types[kItems] != SQLITE_TEXT) return {};
-  const QByteArrayView text = utf8Column(statement, kItems);
-  if (text.isEmpty() || text == QByteArrayView("[]")) return {};
-  return PurchaseItemList::fromJson(QString::fromUtf8(text.data(), text.size()));
+  return PurchaseItemList::fromJsonUtf8(utf8Column(statement, kItems));
 }
 
 std::optional<ExpenseInputSource> inputSourceColumn(sqlite3_stmt* statement, const ColumnTypes& types) {
