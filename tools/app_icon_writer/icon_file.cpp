@@ -25,8 +25,9 @@ QByteArray pngBytes(const QImage& image) {
   return bytes;
 }
 
-// Sixteen steps between the darkest and the lightest opaque colour: enough for a two-colour mark
-// with smoothed edges.
+// Black for the pixels the mask leaves transparent (Windows draws a palette image by XOR over the
+// screen there, so only black leaves it untouched), then fifteen steps between the darkest and the
+// lightest opaque colour: enough for a two-colour mark with smoothed edges.
 QList<QRgb> blendPalette(const QImage& image) {
   QRgb darkest = qRgb(0, 0, 0);
   QRgb lightest = qRgb(255, 255, 255);
@@ -41,13 +42,42 @@ QList<QRgb> blendPalette(const QImage& image) {
       if (gray > lightestGray) lightestGray = gray, lightest = pixel;
     }
   }
-  QList<QRgb> palette;
-  for (int i = 0; i < 16; ++i) {
-    const auto mix = [i](int from, int to) { return from + (to - from) * i / 15; };
+  QList<QRgb> palette{qRgb(0, 0, 0)};
+  for (int i = 0; i < 15; ++i) {
+    const auto mix = [i](int from, int to) { return from + (to - from) * i / 14; };
     palette.append(qRgb(mix(qRed(darkest), qRed(lightest)), mix(qGreen(darkest), qGreen(lightest)),
                         mix(qBlue(darkest), qBlue(lightest))));
   }
   return palette;
+}
+
+bool maskedOut(QRgb pixel) { return qAlpha(pixel) < 128; }
+
+// The colours a palette image is reduced from: opaque, and black where the mask hides the pixel.
+QImage flattenedOntoBlack(const QImage& argb) {
+  QImage flat = argb;
+  for (int y = 0; y < flat.height(); ++y)
+    for (int x = 0; x < flat.width(); ++x) {
+      const QRgb pixel = flat.pixel(x, y);
+      flat.setPixel(x, y, maskedOut(pixel) ? qRgb(0, 0, 0) : qRgb(qRed(pixel), qGreen(pixel), qBlue(pixel)));
+    }
+  return flat;
+}
+
+// The palette entry the masked pixels take: pure black, made so in place of the darkest entry
+// when the reduction left none.
+int blackEntry(QList<QRgb>& palette) {
+  int darkest = 0;
+  for (int i = 0; i < palette.size(); ++i) {
+    if ((palette[i] & 0xffffff) == 0) return i;
+    if (qGray(palette[i]) < qGray(palette[darkest])) darkest = i;
+  }
+  if (palette.size() < 256) {
+    palette.append(qRgb(0, 0, 0));
+    return int(palette.size()) - 1;
+  }
+  palette[darkest] = qRgb(0, 0, 0);
+  return darkest;
 }
 
 QByteArray dibBytes(const QImage& source, int bitsPerPixel) {
@@ -55,12 +85,16 @@ QByteArray dibBytes(const QImage& source, int bitsPerPixel) {
   const int side = argb.width();
   QImage indexed;
   QList<QRgb> palette;
+  int black = 0;
   if (bitsPerPixel == 4) {
-    indexed = argb.convertToFormat(QImage::Format_Indexed8, blendPalette(argb), Qt::ThresholdDither);
-    palette = indexed.colorTable();
+    indexed = flattenedOntoBlack(argb).convertToFormat(QImage::Format_Indexed8, blendPalette(argb),
+                                                       Qt::ThresholdDither);
   } else if (bitsPerPixel == 8) {
-    indexed = argb.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
+    indexed = flattenedOntoBlack(argb).convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
+  }
+  if (bitsPerPixel < 32) {
     palette = indexed.colorTable();
+    black = blackEntry(palette);
   }
   const int paletteSize = bitsPerPixel < 32 ? 1 << bitsPerPixel : 0;
   const int colourStride = ((side * bitsPerPixel + 31) / 32) * 4;
@@ -91,10 +125,10 @@ QByteArray dibBytes(const QImage& source, int bitsPerPixel) {
         row[x * 4 + 1] = char(qGreen(pixel));
         row[x * 4 + 2] = char(qRed(pixel));
         row[x * 4 + 3] = char(qAlpha(pixel));
-      } else if (bitsPerPixel == 8) {
-        row[x] = char(indexed.pixelIndex(x, y));
       } else {
-        row[x / 2] = char(row[x / 2] | (indexed.pixelIndex(x, y) << (x % 2 == 0 ? 4 : 0)));
+        const int index = maskedOut(argb.pixel(x, y)) ? black : indexed.pixelIndex(x, y);
+        if (bitsPerPixel == 8) row[x] = char(index);
+        else row[x / 2] = char(row[x / 2] | (index << (x % 2 == 0 ? 4 : 0)));
       }
     }
     bytes.append(row);
@@ -102,7 +136,7 @@ QByteArray dibBytes(const QImage& source, int bitsPerPixel) {
   for (int y = side - 1; y >= 0; --y) {
     QByteArray row(maskStride, '\0');
     for (int x = 0; x < side; ++x)
-      if (qAlpha(argb.pixel(x, y)) < 128) row[x / 8] = char(row[x / 8] | (0x80 >> (x % 8)));
+      if (maskedOut(argb.pixel(x, y))) row[x / 8] = char(row[x / 8] | (0x80 >> (x % 8)));
     bytes.append(row);
   }
   return bytes;

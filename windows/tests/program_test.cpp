@@ -183,6 +183,45 @@ TEST_F(ProgramImageTest, IconGroupOfTenImages) {
   EXPECT_EQ(large.substr(0, 8), "\x89PNG\r\n\x1a\n");
 }
 
+// Where the AND mask leaves the screen showing, a palette image's colour must be black: Windows
+// draws it by XOR onto the screen, so any other colour shows as a smudge around the mark.
+int colouredTransparentPixels(const std::string& dib) {
+  const auto* header = reinterpret_cast<const BITMAPINFOHEADER*>(dib.data());
+  const int side = header->biWidth;
+  const int bits = header->biBitCount;
+  const auto* palette = reinterpret_cast<const RGBQUAD*>(dib.data() + header->biSize);
+  const char* colours = reinterpret_cast<const char*>(palette + (1 << bits));
+  const int colourStride = ((side * bits + 31) / 32) * 4;
+  const auto* mask = reinterpret_cast<const BYTE*>(colours + colourStride * side);
+  const int maskStride = ((side + 31) / 32) * 4;
+  int coloured = 0;
+  for (int y = 0; y < side; ++y) {
+    for (int x = 0; x < side; ++x) {
+      if ((mask[y * maskStride + x / 8] & (0x80 >> (x % 8))) == 0) continue;
+      const auto packed = static_cast<BYTE>(colours[y * colourStride + x * bits / 8]);
+      const int index = bits == 8 ? packed : (x % 2 == 0 ? packed >> 4 : packed & 0xf);
+      const RGBQUAD colour = palette[index];
+      if (colour.rgbRed != 0 || colour.rgbGreen != 0 || colour.rgbBlue != 0) ++coloured;
+    }
+  }
+  return coloured;
+}
+
+TEST_F(ProgramImageTest, PaletteIconsLeaveTheirTransparentCornersBlack) {
+  const std::string group = resource(RT_GROUP_ICON, MAKEINTRESOURCEW(101));
+  ASSERT_GE(group.size(), 6u);
+  const auto count = *reinterpret_cast<const WORD*>(group.data() + 4);
+  const auto* entries = reinterpret_cast<const GroupIconEntry*>(group.data() + 6);
+  int paletteImages = 0;
+  for (int i = 0; i < count; ++i) {
+    if (entries[i].bitCount > 8) continue;
+    ++paletteImages;
+    EXPECT_EQ(colouredTransparentPixels(resource(RT_ICON, MAKEINTRESOURCEW(entries[i].id))), 0)
+        << int{entries[i].width} << " px at " << entries[i].bitCount << " bits";
+  }
+  EXPECT_EQ(paletteImages, 6);
+}
+
 // A module loaded as an image resource is mapped like an image; its handle carries flag bits.
 const BYTE* imageBase(HMODULE module) {
   return reinterpret_cast<const BYTE*>(reinterpret_cast<ULONG_PTR>(module) & ~ULONG_PTR{3});
