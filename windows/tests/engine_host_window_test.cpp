@@ -116,6 +116,14 @@ TEST_F(EngineHostWindowTest, ViewFillsTheClientAreaAndFollowsSizeChanges) {
   EXPECT_TRUE(sameRect(clientRectOf(view()), clientRectOf(native)));
 }
 
+TEST_F(EngineHostWindowTest, ViewHasTheKeyboardFocusWhenAttachedAndOnEachActivation) {
+  ASSERT_TRUE(open());
+  EXPECT_EQ(GetFocus(), view());
+  SetFocus(nullptr);
+  SendMessageW(window->nativeWindow(), WM_ACTIVATE, WA_ACTIVE, 0);
+  EXPECT_EQ(GetFocus(), view());
+}
+
 TEST_F(EngineHostWindowTest, MessageTheEngineAnswersNeverReachesTheWindow) {
   ASSERT_TRUE(open());
   const HWND native = window->nativeWindow();
