@@ -202,6 +202,13 @@ void ExpenseFilterPanel::rebuildCategories(const std::vector<Category>& categori
     categoryList_->addWidget(box);
     categoryBoxes_.append(box);
   }
+  // The categories arrive after the whole screen is built, so their boxes would join the end of
+  // the window's Tab chain, behind the result table.
+  QWidget* previous = clearCategories_;
+  for (QCheckBox* box : categoryBoxes_) {
+    setTabOrder(previous, box);
+    previous = box;
+  }
 }
 
 void ExpenseFilterPanel::setState(const ExpenseTableState& state) {
@@ -219,6 +226,10 @@ void ExpenseFilterPanel::setState(const ExpenseTableState& state) {
     auto* row = static_cast<SortRowButton*>(sortRows_.value(option));
     row->setChecked(option == state.sortOption);
     row->setDirection(state.isAscending);
+    // The arrow is the only sign of the direction; a screen reader hears it here.
+    row->setAccessibleDescription(option != state.sortOption ? QString()
+                                  : state.isAscending    ? tr3(this, "오름차순", "昇順", "Ascending")
+                                                         : tr3(this, "내림차순", "降順", "Descending"));
   }
   if (state.categories.size() != shownCategories_.size() ||
       !std::equal(state.categories.begin(), state.categories.end(), shownCategories_.begin(),
