@@ -126,6 +126,11 @@ TEST_F(DesktopExpenseWrapperTest, TypingFiltersTheRowsAndTheClearButtonEmptiesTh
   EXPECT_EQ(field->text(), "");
   EXPECT_EQ(screen->resultPanel()->model()->rowCount(), 2);
   EXPECT_FALSE(screen->filterPanel()->clearSearchAction()->isVisible());
+
+  QTest::keyClicks(field, "caf");
+  QTest::keyClick(field, Qt::Key_Escape);  // the keyboard's clear button
+  EXPECT_EQ(field->text(), "");
+  EXPECT_EQ(screen->resultPanel()->model()->rowCount(), 2);
 }
 
 TEST_F(DesktopExpenseWrapperTest, BulkDeleteCountsOnlyShownRowsAndReportsFailures) {

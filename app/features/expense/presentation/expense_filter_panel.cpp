@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -129,6 +130,8 @@ ExpenseFilterPanel::ExpenseFilterPanel(ExpenseFilterActions actions, QWidget* pa
     clearSearch_->setVisible(false);
     actions_.searchTextChanged(QString());
   });
+  // Esc empties the field, the keyboard's form of the clear button.
+  search_->installEventFilter(this);
   column->addWidget(search_);
 
   column->addSpacing(8);
@@ -272,6 +275,15 @@ void ExpenseFilterPanel::restyle() {
   const QString boxStyle = QStringLiteral("QCheckBox { color: %1; } QCheckBox:checked { color: %2; }")
                                .arg(colors.textSecondary().name(), colors.textPrimary().name());
   for (QCheckBox* box : categoryBoxes_) box->setStyleSheet(boxStyle);
+}
+
+bool ExpenseFilterPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == search_ && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && !search_->text().isEmpty()) {
+    clearSearch_->trigger();
+    return true;
+  }
+  return QFrame::eventFilter(watched, event);
 }
 
 void ExpenseFilterPanel::changeEvent(QEvent* event) {
