@@ -62,6 +62,10 @@ DateRangePickerDialog::DateRangePickerDialog(const DateRangeRequest& request, QW
     if (end_->selectedDate() < start_->selectedDate()) start_->setSelectedDate(end_->selectedDate());
   });
 
+  // The calendars keep Enter to themselves: it takes the start on to the end, and the end confirms.
+  connect(start_, &QCalendarWidget::activated, this, [this] { end_->setFocus(Qt::TabFocusReason); });
+  connect(end_, &QCalendarWidget::activated, this, &QDialog::accept);
+
   auto* cancel = new QPushButton(tr3(this, "취소", "キャンセル", "Cancel"), this);
   setStyleRole(cancel, StyleRole::textButton);
   confirm_ = new QPushButton(tr3(this, "확인", "確認", "OK"), this);

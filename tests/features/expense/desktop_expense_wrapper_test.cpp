@@ -1,6 +1,8 @@
 #include "features/expense/presentation/desktop_expense_wrapper.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
@@ -28,6 +30,7 @@
 #include "support/event_loop.h"
 #include "support/ledger_fixture.h"
 #include "support/scoped_app_language.h"
+#include "theme/app_colors.h"
 #include "theme/app_theme.h"
 #include "widgets/message_bar.h"
 
@@ -103,6 +106,11 @@ TEST_F(DesktopExpenseWrapperTest, WithoutResultsTheButtonsAreOffAndTheEmptyState
   EXPECT_FALSE(panel->exportButton()->isEnabled());
   EXPECT_TRUE(panel->emptyState()->isVisible());
   EXPECT_FALSE(panel->tableView()->isVisible());
+
+  AppTheme::apply(AppTheme::darkTheme());  // switched while the table lives
+  const QString textStyle = panel->emptyState()->findChildren<QLabel*>().last()->styleSheet();
+  AppTheme::apply(AppTheme::lightTheme());
+  EXPECT_TRUE(textStyle.contains(AppColors::dark().textSecondary().name())) << textStyle.toStdString();
 }
 
 TEST_F(DesktopExpenseWrapperTest, TypingFiltersTheRowsAndTheClearButtonEmptiesTheField) {
@@ -118,6 +126,11 @@ TEST_F(DesktopExpenseWrapperTest, TypingFiltersTheRowsAndTheClearButtonEmptiesTh
   EXPECT_EQ(field->text(), "");
   EXPECT_EQ(screen->resultPanel()->model()->rowCount(), 2);
   EXPECT_FALSE(screen->filterPanel()->clearSearchAction()->isVisible());
+
+  QTest::keyClicks(field, "caf");
+  QTest::keyClick(field, Qt::Key_Escape);  // the keyboard's clear button
+  EXPECT_EQ(field->text(), "");
+  EXPECT_EQ(screen->resultPanel()->model()->rowCount(), 2);
 }
 
 TEST_F(DesktopExpenseWrapperTest, BulkDeleteCountsOnlyShownRowsAndReportsFailures) {
@@ -167,6 +180,46 @@ TEST_F(DesktopExpenseWrapperTest, RowActionsOpenOrDeleteAfterConfirmation) {
   test::runUntilFinished([&] { return screen->confirmDeleteExpense(id); });
   EXPECT_FALSE(repository()->getById(id).data().has_value());
   EXPECT_EQ(screen->resultPanel()->model()->rowCount(), 0);
+}
+
+TEST_F(DesktopExpenseWrapperTest, TabFollowsTheLayoutAndSelectModeWorksFromTheKeyboard) {
+  save(thisMonth("apple", 1000, 1));
+  save(thisMonth("banana", 1000, 2));
+  auto screen = open();
+  ExpenseFilterPanel* filters = screen->filterPanel();
+  ExpenseResultPanel* panel = screen->resultPanel();
+  ASSERT_FALSE(filters->categoryBoxes().isEmpty());  // loaded after the panels were built
+  QList<QWidget*> chain;
+  for (QWidget* w = filters->searchField(); chain.size() < 200; w = w->nextInFocusChain()) {
+    if (chain.contains(w)) break;
+    chain << w;
+  }
+  const auto at = [&](QWidget* w) { return chain.indexOf(w); };
+  EXPECT_LT(at(filters->sortRow(SortOption::store)), at(filters->clearCategoriesButton()));
+  EXPECT_LT(at(filters->clearCategoriesButton()), at(filters->categoryBoxes().first()));
+  EXPECT_LT(at(filters->categoryBoxes().first()), at(filters->categoryBoxes().last()));
+  EXPECT_LT(at(filters->categoryBoxes().last()), at(panel->selectButton()));
+  EXPECT_LT(at(panel->selectButton()), at(panel->tableView()));
+
+  filters->sortRow(SortOption::amount)->click();
+  filters->sortRow(SortOption::amount)->click();
+  EXPECT_EQ(filters->sortRow(SortOption::amount)->accessibleDescription(), "Ascending");
+  EXPECT_EQ(filters->sortRow(SortOption::date)->accessibleDescription(), "");
+
+  ExpenseTableView* view = panel->tableView();
+  QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);  // outside select mode: the view's own
+  EXPECT_TRUE(screen->viewModel().state().selectedIds.isEmpty());
+  panel->selectButton()->click();
+  QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(screen->viewModel().state().selectedIds.size(), 2);
+  QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_TRUE(screen->viewModel().state().selectedIds.isEmpty());
+  QTest::keyClick(view, Qt::Key_Down);
+  QTest::keyClick(view, Qt::Key_Space);
+  EXPECT_EQ(screen->viewModel().state().selectedIds.size(), 1);
+  QTest::keyClick(view, Qt::Key_Escape);
+  EXPECT_FALSE(screen->viewModel().state().isSelectMode);
+  EXPECT_TRUE(screen->viewModel().state().selectedIds.isEmpty());
 }
 
 TEST_F(DesktopExpenseWrapperTest, CustomRangeFromThePickerOrNothingWhenCancelled) {
@@ -299,6 +352,19 @@ TEST(DateRangePickerDialogTest, InitialRangeIsClampedIntoTheSelectableDays) {
     EXPECT_EQ(range.first, c.expectedStart);
     EXPECT_EQ(range.second, c.expectedEnd);
   }
+}
+
+TEST(DateRangePickerDialogTest, EnterInTheCalendarsMovesOnThenConfirms) {
+  DateRangePickerDialog dialog({{2020, 1, 1}, {2026, 3, 31}, {2026, 3, 2}, {2026, 3, 9}, QLocale(QStringLiteral("en"))});
+  dialog.show();
+  const auto grid = [](QCalendarWidget* calendar) { return calendar->findChild<QAbstractItemView*>(); };
+  ASSERT_NE(grid(dialog.startCalendar()), nullptr);
+  QTest::keyClick(grid(dialog.startCalendar()), Qt::Key_Return);
+  EXPECT_EQ(dialog.result(), QDialog::Rejected);
+  EXPECT_TRUE(dialog.endCalendar()->isAncestorOf(dialog.focusWidget()));
+  QTest::keyClick(grid(dialog.endCalendar()), Qt::Key_Return);
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(dialog.range(), std::make_pair(QDate(2026, 3, 2), QDate(2026, 3, 9)));
 }
 
 }  // namespace

@@ -112,6 +112,13 @@ TEST_P(ExpenseTableLookTest, BadgesSelectModeEmptyStateAndPicker) {
   EXPECT_EQ(emptyOrCutTexts(screen.get()).join(" | ").toStdString(), "");
   saveShot(screen.get(), "results");
 
+  screen->viewModel().setExporting(true);
+  test::nextTurn();
+  EXPECT_TRUE(screen->resultPanel()->exportSpinner()->isVisible());
+  EXPECT_FALSE(screen->resultPanel()->exportButton()->isEnabled());
+  saveShot(screen->resultPanel(), "exporting");
+  screen->viewModel().setExporting(false);
+
   ExpenseTableViewModel& vm = screen->viewModel();
   vm.toggleSelectMode();
   vm.toggleSelection(*vm.state().searchResults.at(1).id);

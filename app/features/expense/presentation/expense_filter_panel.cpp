@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -129,6 +130,8 @@ ExpenseFilterPanel::ExpenseFilterPanel(ExpenseFilterActions actions, QWidget* pa
     clearSearch_->setVisible(false);
     actions_.searchTextChanged(QString());
   });
+  // Esc empties the field, the keyboard's form of the clear button.
+  search_->installEventFilter(this);
   column->addWidget(search_);
 
   column->addSpacing(8);
@@ -202,6 +205,13 @@ void ExpenseFilterPanel::rebuildCategories(const std::vector<Category>& categori
     categoryList_->addWidget(box);
     categoryBoxes_.append(box);
   }
+  // The categories arrive after the whole screen is built, so their boxes would join the end of
+  // the window's Tab chain, behind the result table.
+  QWidget* previous = clearCategories_;
+  for (QCheckBox* box : categoryBoxes_) {
+    setTabOrder(previous, box);
+    previous = box;
+  }
 }
 
 void ExpenseFilterPanel::setState(const ExpenseTableState& state) {
@@ -219,6 +229,10 @@ void ExpenseFilterPanel::setState(const ExpenseTableState& state) {
     auto* row = static_cast<SortRowButton*>(sortRows_.value(option));
     row->setChecked(option == state.sortOption);
     row->setDirection(state.isAscending);
+    // The arrow is the only sign of the direction; a screen reader hears it here.
+    row->setAccessibleDescription(option != state.sortOption ? QString()
+                                  : state.isAscending    ? tr3(this, "오름차순", "昇順", "Ascending")
+                                                         : tr3(this, "내림차순", "降順", "Descending"));
   }
   if (state.categories.size() != shownCategories_.size() ||
       !std::equal(state.categories.begin(), state.categories.end(), shownCategories_.begin(),
@@ -261,6 +275,15 @@ void ExpenseFilterPanel::restyle() {
   const QString boxStyle = QStringLiteral("QCheckBox { color: %1; } QCheckBox:checked { color: %2; }")
                                .arg(colors.textSecondary().name(), colors.textPrimary().name());
   for (QCheckBox* box : categoryBoxes_) box->setStyleSheet(boxStyle);
+}
+
+bool ExpenseFilterPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == search_ && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && !search_->text().isEmpty()) {
+    clearSearch_->trigger();
+    return true;
+  }
+  return QFrame::eventFilter(watched, event);
 }
 
 void ExpenseFilterPanel::changeEvent(QEvent* event) {

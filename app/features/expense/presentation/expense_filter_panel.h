@@ -46,6 +46,7 @@ class ExpenseFilterPanel : public QFrame {
 
  protected:
   void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void restyle();

@@ -58,7 +58,11 @@ void ExpenseListItem::paint(QPainter& painter, const QRect& rect, const Expense&
 
   const QFont amountFont = AppTheme::font(15, QFont::DemiBold);
   const QString amount = formatAmount(expense.amount, currencySuffix);
-  const std::vector<ExpenseBadge> badges = expenseBadges(expense, localizations, faded(text, 0.4), QString());
+  std::vector<ExpenseBadge> badges = expenseBadges(expense, localizations, faded(text, 0.4), QString());
+  // The list row lays its badges on lighter fills than the table's.
+  std::size_t badge = 0;
+  if (expense.isInstallment) badges[badge++].background = faded(QColor(0x3B, 0x82, 0xF6), 0.15);
+  if (expense.isFixedExpense) badges[badge++].background = faded(QColor(0xF5, 0x9E, 0x0B), 0.15);
   const int amountWidth = QFontMetrics(amountFont).horizontalAdvance(amount);
   const int right = rect.right() - kListPadding;
   const int textLeft = static_cast<int>(tile.right()) + 12;

@@ -1,5 +1,6 @@
 #include "features/expense/presentation/expense_result_panel.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -17,6 +18,7 @@
 #include "theme/app_theme.h"
 #include "theme/style_role.h"
 #include "widgets/material_icons.h"
+#include "widgets/progress_spinner.h"
 
 namespace brumelo {
 namespace {
@@ -42,7 +44,6 @@ ExpenseResultPanel::ExpenseResultPanel(std::shared_ptr<const CategoryService> ca
     : QFrame(parent), actions_(std::move(actions)) {
   setObjectName(QStringLiteral("ExpenseResultPanel"));
   setStyleRole(this, StyleRole::card);
-  const AppColors& colors = AppColors::of(this);
   const QColor accent = expenseTableAccent();
 
   auto* icon = new QLabel(this);
@@ -68,6 +69,13 @@ ExpenseResultPanel::ExpenseResultPanel(std::shared_ptr<const CategoryService> ca
                                         "padding: 6px 14px; } QPushButton:disabled { background: %2; }")
                              .arg(accent.name(), cssColor(QColor(0x00, 0xB4, 0xB4, 0x66))));
   connect(export_, &QPushButton::clicked, this, [this] { actions_.exportToExcel(); });
+  // While exporting, a turning circle takes the download icon's place inside the button.
+  auto* spinner = new ProgressSpinner(16, 2, export_);
+  spinner->setColor(Qt::white);
+  spinner->setFixedSize(spinner->sizeHint());
+  spinner->setAttribute(Qt::WA_TransparentForMouseEvents);
+  spinner->hide();
+  exportSpinner_ = spinner;
   cancel_ = iconButton(QStringLiteral("close"), QStringLiteral("취소"), accent, this);
   setStyleRole(cancel_, StyleRole::outlinedButton);
   connect(cancel_, &QPushButton::clicked, this, [this] { actions_.toggleSelectMode(); });
@@ -92,6 +100,8 @@ ExpenseResultPanel::ExpenseResultPanel(std::shared_ptr<const CategoryService> ca
       [categories](const QString& id) { return categories->getNameSync(id); }, std::move(formatter), this);
   view_ = new ExpenseTableView(model_, categories, this);
   connect(view_->header(), &ExpenseTableHeader::selectAllClicked, this, [this] { actions_.selectAll(); });
+  connect(view_, &ExpenseTableView::selectAllRequested, this, [this] { actions_.selectAll(); });
+  connect(view_, &ExpenseTableView::leaveSelectModeRequested, this, [this] { actions_.toggleSelectMode(); });
   const auto idOf = [this](int row) { return model_->expenseAt(row).id; };
   connect(view_, &ExpenseTableView::rowClicked, this, [this, idOf](int row) {
     const auto id = idOf(row);
@@ -121,14 +131,13 @@ ExpenseResultPanel::ExpenseResultPanel(std::shared_ptr<const CategoryService> ca
   empty_ = new QWidget(this);
   auto* emptyLayout = new QVBoxLayout(empty_);
   emptyLayout->addStretch();
-  auto* emptyIcon = new QLabel(empty_);
-  emptyIcon->setPixmap(MaterialIcons::instance().pixmap(QStringLiteral("search_off"), colors.textSecondary(), 48));
-  emptyIcon->setAlignment(Qt::AlignCenter);
-  auto* emptyText = new QLabel(QStringLiteral("검색 결과가 없습니다"), empty_);
-  emptyText->setAlignment(Qt::AlignCenter);
-  emptyText->setStyleSheet(QStringLiteral("color: %1;").arg(colors.textSecondary().name()));
-  emptyLayout->addWidget(emptyIcon);
-  emptyLayout->addWidget(emptyText);
+  emptyIcon_ = new QLabel(empty_);
+  emptyIcon_->setAlignment(Qt::AlignCenter);
+  emptyText_ = new QLabel(QStringLiteral("검색 결과가 없습니다"), empty_);
+  emptyText_->setAlignment(Qt::AlignCenter);
+  restyleEmptyState();
+  emptyLayout->addWidget(emptyIcon_);
+  emptyLayout->addWidget(emptyText_);
   emptyLayout->addStretch();
 
   body_ = new QStackedWidget(this);
@@ -143,6 +152,18 @@ ExpenseResultPanel::ExpenseResultPanel(std::shared_ptr<const CategoryService> ca
   layout->addWidget(makeDivider(this));
   layout->addWidget(body_, 1);
   setState(shown_);
+}
+
+void ExpenseResultPanel::restyleEmptyState() {
+  const QColor secondary = AppColors::of(this).textSecondary();
+  emptyIcon_->setPixmap(MaterialIcons::instance().pixmap(QStringLiteral("search_off"), secondary, 48));
+  emptyText_->setStyleSheet(QStringLiteral("color: %1;").arg(secondary.name()));
+}
+
+void ExpenseResultPanel::changeEvent(QEvent* event) {
+  QFrame::changeEvent(event);
+  // A theme switched while the table lives arrives as a new palette.
+  if (event->type() == QEvent::PaletteChange && emptyText_) restyleEmptyState();
 }
 
 void ExpenseResultPanel::setFormatter(const CurrencyFormatter& formatter) {
@@ -171,6 +192,13 @@ void ExpenseResultPanel::setState(const ExpenseTableState& state) {
   export_->setVisible(!state.isSelectMode);
   export_->setEnabled(hasResults && !state.isExporting);
   export_->setText(state.isExporting ? QStringLiteral("내보내는 중...") : QStringLiteral("Excel 저장"));
+  if (state.isExporting) {
+    export_->setIcon(MaterialIcons::instance().icon(QStringLiteral("download"), Qt::transparent, 18));
+    exportSpinner_->move(15, (export_->height() - exportSpinner_->height()) / 2);
+  } else {
+    export_->setIcon(MaterialIcons::instance().icon(QStringLiteral("download"), Qt::white, 18));
+  }
+  exportSpinner_->setVisible(state.isExporting);
   cancel_->setVisible(state.isSelectMode);
   deleteSelected_->setVisible(state.isSelectMode && !state.selectedIds.isEmpty());
   deleteSelected_->setText(QString::number(state.selectedIds.size()) + QStringLiteral("건 삭제"));

@@ -44,6 +44,7 @@ class ExpenseResultPanel : public QFrame {
   QLabel* totalLabel() const { return total_; }
   QPushButton* selectButton() const { return select_; }
   QPushButton* exportButton() const { return export_; }
+  QWidget* exportSpinner() const { return exportSpinner_; }
   QPushButton* cancelButton() const { return cancel_; }
   QPushButton* deleteSelectedButton() const { return deleteSelected_; }
   ExpenseTableView* tableView() const { return view_; }
@@ -55,7 +56,11 @@ class ExpenseResultPanel : public QFrame {
   // numbers and cut toward zero.
   static qint64 countedTotal(const ExpenseTableResults& results);
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
+  void restyleEmptyState();
   void updateTotals();
 
   ExpenseResultActions actions_;
@@ -66,10 +71,13 @@ class ExpenseResultPanel : public QFrame {
   QLabel* total_;
   QPushButton* select_;
   QPushButton* export_;
+  QWidget* exportSpinner_;
   QPushButton* cancel_;
   QPushButton* deleteSelected_;
   QStackedWidget* body_;
   QWidget* empty_;
+  QLabel* emptyIcon_ = nullptr;
+  QLabel* emptyText_ = nullptr;
   QProgressBar* loading_;
 };
 

@@ -1,5 +1,6 @@
 #include "features/expense/presentation/expense_table_delegate.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDateTime>
 #include <QFontMetrics>
@@ -49,13 +50,21 @@ void ExpenseTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
   painter->setRenderHint(QPainter::Antialiasing);
 
   const bool selected = model_->isSelected(row);
-  if (selected || row == hoveredRow_()) {
+  const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+  // The view's own selection is off, so the keyboard's current row needs a mark of its own.
+  const bool keyboardRow = view && view->hasFocus() && view->currentIndex().row() == row;
+  if (selected || keyboardRow || row == hoveredRow_()) {
     QColor tint = accent;
     tint.setAlphaF(selected ? 0.08 : 0.04);
     painter->fillRect(cell, tint);
   }
   painter->setPen(colors.dividerLight());
   painter->drawLine(cell.bottomLeft(), cell.bottomRight());
+  if (keyboardRow) {
+    painter->setPen(QPen(accent, 2));
+    painter->drawLine(QPointF(cell.left(), cell.top() + 1), QPointF(cell.right() + 1, cell.top() + 1));
+    painter->drawLine(QPointF(cell.left(), cell.bottom()), QPointF(cell.right() + 1, cell.bottom()));
+  }
 
   const QRect inner = cell.adjusted(kCellPadding, 0, -kCellPadding, 0);
   const QFont small = AppTheme::font(12);

@@ -143,6 +143,16 @@ void ExpenseTableView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void ExpenseTableView::keyPressEvent(QKeyEvent* event) {
+  if (!isColumnHidden(ExpenseTableModel::kSelect)) {
+    if (event->matches(QKeySequence::SelectAll)) {
+      emit selectAllRequested();
+      return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+      emit leaveSelectModeRequested();
+      return;
+    }
+  }
   const int row = currentIndex().isValid() ? currentIndex().row() : -1;
   if (row >= 0) {
     switch (event->key()) {
@@ -159,6 +169,22 @@ void ExpenseTableView::keyPressEvent(QKeyEvent* event) {
     }
   }
   QTableView::keyPressEvent(event);
+}
+
+// The current row is marked across all of its cells, not only the current one.
+void ExpenseTableView::focusInEvent(QFocusEvent* event) {
+  QTableView::focusInEvent(event);
+  viewport()->update();
+}
+
+void ExpenseTableView::focusOutEvent(QFocusEvent* event) {
+  QTableView::focusOutEvent(event);
+  viewport()->update();
+}
+
+void ExpenseTableView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  QTableView::currentChanged(current, previous);
+  viewport()->update();
 }
 
 void ExpenseTableView::contextMenuEvent(QContextMenuEvent* event) {

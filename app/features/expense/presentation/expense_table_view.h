@@ -46,6 +46,9 @@ class ExpenseTableView : public QTableView {
   void rowClicked(int row);
   void editRequested(int row);
   void deleteRequested(int row);
+  // Keyboard forms of the header checkbox and of the cancel button, offered in select mode only.
+  void selectAllRequested();
+  void leaveSelectModeRequested();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -53,6 +56,9 @@ class ExpenseTableView : public QTableView {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
