@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 
 #include "core/platform/platform_interfaces.h"
@@ -158,6 +159,52 @@ TEST_F(DataManagementScreenTest, ImportWithSevenRowErrorsListsFiveAndRefreshesOn
   confirm->click();
   EXPECT_GT(container().read(expenseDataVersionProvider), version);
   EXPECT_GT(container().read(ledgerViewsReloadRequestProvider), dashboardReloads);
+}
+
+TEST_F(DataManagementScreenTest, InJapaneseTheSaveTitlesAndTemplateMessageStayKorean) {
+  AppLocalizations::setActive(QLocale(QStringLiteral("ja")));
+  screen = std::make_unique<DesktopDataManagementScreen>(container());
+  screen->show();
+  addExpense(QStringLiteral("Lunch"), 9000);
+  dialogs->savePath = support_.filePath(QStringLiteral("ja.xlsx"));
+  screen->templateTile()->click();
+  EXPECT_EQ(screen->messageBar()->text(), QStringLiteral("템플릿이 저장되었습니다"));
+  screen->exportTile()->click();
+  EXPECT_EQ(screen->messageBar()->text(), QStringLiteral("書き出し完了"));
+  EXPECT_EQ(dialogs->saveTitles, (QStringList{QStringLiteral("템플릿 파일 저장"), QStringLiteral("엑셀 파일 저장")}));
+}
+
+TEST_F(DataManagementScreenTest, OnlyConfirmRefreshesAfterAnImportAndEnterPressesIt) {
+  const QString path = support_.filePath(QStringLiteral("one.xlsx"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(test::xlsxPackage(test::XlsxParts{
+      .sheets = {{QStringLiteral("Expenses"),
+                  QStringLiteral("<row><c t=\"inlineStr\"><is><t>Date</t></is></c></row>"
+                                 "<row><c t=\"inlineStr\"><is><t>2025-01-15</t></is></c><c><v>100</v></c></row>")}},
+      .sharedStrings = {},
+      .styles = {}}));
+  file.close();
+  dialogs->pickedFiles = {path};
+  const int version = container().read(expenseDataVersionProvider);
+  const auto press = [](QWidget* target, Qt::Key key) {
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &down);
+  };
+
+  screen->importTile()->click();
+  QDialog* dismissed = openDialog("importResultDialog");
+  ASSERT_TRUE(dismissed);
+  press(dismissed, Qt::Key_Escape);
+  EXPECT_FALSE(dismissed->isVisible());
+  EXPECT_EQ(container().read(expenseDataVersionProvider), version);
+  test::nextTurn();
+
+  screen->importTile()->click();
+  QDialog* confirmed = openDialog("importResultDialog");
+  ASSERT_TRUE(confirmed);
+  press(confirmed, Qt::Key_Return);
+  EXPECT_GT(container().read(expenseDataVersionProvider), version);
 }
 
 TEST_F(DataManagementScreenTest, AFailedImportShowsItsMessageAndDoesNotRefresh) {
