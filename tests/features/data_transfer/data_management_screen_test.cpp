@@ -207,6 +207,30 @@ TEST_F(DataManagementScreenTest, OnlyConfirmRefreshesAfterAnImportAndEnterPresse
   EXPECT_GT(container().read(expenseDataVersionProvider), version);
 }
 
+TEST_F(DataManagementScreenTest, ResetDialogsAnswerEnterWithTheFocusedButton) {
+  addExpense(QStringLiteral("Lunch"), 9000);
+  const auto enterOn = [](QDialog* dialog, const char* buttonName) {
+    ASSERT_TRUE(dialog);
+    QAbstractButton* button = buttonName ? dialog->findChild<QAbstractButton*>(QLatin1String(buttonName)) : nullptr;
+    QWidget* target = button ? static_cast<QWidget*>(button) : dialog;
+    if (button) button->setFocus();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+  };
+  // Enter with nothing chosen cancels: the safe answer is the default.
+  screen->resetTile()->click();
+  QDialog* first = openDialog("resetFirstDialog");
+  enterOn(first, nullptr);
+  EXPECT_FALSE(first->isVisible());
+  test::nextTurn();
+  EXPECT_FALSE(screen->findChild<QDialog*>(QStringLiteral("resetSecondDialog")));
+
+  screen->resetTile()->click();
+  enterOn(openDialog("resetFirstDialog"), "resetContinue");
+  enterOn(openDialog("resetSecondDialog"), "resetDelete");
+  EXPECT_EQ(expenseCount(), 0);
+}
+
 TEST_F(DataManagementScreenTest, AFailedImportShowsItsMessageAndDoesNotRefresh) {
   dialogs->pickedFiles = {support_.filePath(QStringLiteral("gone.xlsx"))};
   const int version = container().read(expenseDataVersionProvider);

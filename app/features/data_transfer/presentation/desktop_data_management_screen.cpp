@@ -123,7 +123,6 @@ QHBoxLayout* dialogButtonRow(QDialog* dialog) {
 
 QPushButton* dialogButton(QDialog* dialog, QHBoxLayout* row, const QString& text, const QColor& fill = {}) {
   auto* button = new QPushButton(text, dialog);
-  button->setAutoDefault(false);
   row->addWidget(button);
   if (fill.isValid()) {
     button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; }").arg(fill.name()));
