@@ -151,8 +151,7 @@ TEST_F(DataManagementScreenTest, ImportWithSevenRowErrorsListsFiveAndRefreshesOn
   EXPECT_FALSE(texts.contains(QStringLiteral("• Row 8: Save failed")));
   EXPECT_TRUE(texts.contains(QStringLiteral("... and 2 more")));
   EXPECT_EQ(container().read(expenseDataVersionProvider), version);
-  // The window is sized to hold every line before it is shown: a window manager-less X server
-  // does not repaint a dialog that grows after it is mapped.
+  // The window holds every line and its button at the size it is shown with.
   QAbstractButton* confirm = result->findChild<QAbstractButton*>();
   EXPECT_TRUE(result->rect().contains(confirm->geometry())) << confirm->geometry().bottom() << " " << result->height();
   EXPECT_EQ(result->minimumSize(), result->maximumSize());

@@ -132,9 +132,8 @@ QPushButton* dialogButton(QDialog* dialog, QHBoxLayout* row, const QString& text
   return button;
 }
 
-// Opens the dialog at the size its wrapped lines need and keeps it there. Left to size itself, it
-// is mapped first and grows afterwards, and an X server without a window manager leaves the grown
-// part unpainted: the buttons showed below the dialog's panel.
+// Opens the dialog at the size its wrapped lines need at the width it will have, and keeps it
+// there: the window is mapped once at its final size instead of being grown after it shows.
 void openSizedDialog(QDialog* dialog) {
   dialog->ensurePolished();
   dialog->layout()->activate();
