@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 
 #include "core/platform/platform_interfaces.h"
@@ -150,9 +151,83 @@ TEST_F(DataManagementScreenTest, ImportWithSevenRowErrorsListsFiveAndRefreshesOn
   EXPECT_FALSE(texts.contains(QStringLiteral("• Row 8: Save failed")));
   EXPECT_TRUE(texts.contains(QStringLiteral("... and 2 more")));
   EXPECT_EQ(container().read(expenseDataVersionProvider), version);
-  result->findChild<QAbstractButton*>()->click();
+  // The window holds every line and its button at the size it is shown with.
+  QAbstractButton* confirm = result->findChild<QAbstractButton*>();
+  EXPECT_TRUE(result->rect().contains(confirm->geometry())) << confirm->geometry().bottom() << " " << result->height();
+  EXPECT_EQ(result->minimumSize(), result->maximumSize());
+  confirm->click();
   EXPECT_GT(container().read(expenseDataVersionProvider), version);
   EXPECT_GT(container().read(ledgerViewsReloadRequestProvider), dashboardReloads);
+}
+
+TEST_F(DataManagementScreenTest, InJapaneseTheSaveTitlesAndTemplateMessageStayKorean) {
+  AppLocalizations::setActive(QLocale(QStringLiteral("ja")));
+  screen = std::make_unique<DesktopDataManagementScreen>(container());
+  screen->show();
+  addExpense(QStringLiteral("Lunch"), 9000);
+  dialogs->savePath = support_.filePath(QStringLiteral("ja.xlsx"));
+  screen->templateTile()->click();
+  EXPECT_EQ(screen->messageBar()->text(), QStringLiteral("템플릿이 저장되었습니다"));
+  screen->exportTile()->click();
+  EXPECT_EQ(screen->messageBar()->text(), QStringLiteral("書き出し完了"));
+  EXPECT_EQ(dialogs->saveTitles, (QStringList{QStringLiteral("템플릿 파일 저장"), QStringLiteral("엑셀 파일 저장")}));
+}
+
+TEST_F(DataManagementScreenTest, OnlyConfirmRefreshesAfterAnImportAndEnterPressesIt) {
+  const QString path = support_.filePath(QStringLiteral("one.xlsx"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(test::xlsxPackage(test::XlsxParts{
+      .sheets = {{QStringLiteral("Expenses"),
+                  QStringLiteral("<row><c t=\"inlineStr\"><is><t>Date</t></is></c></row>"
+                                 "<row><c t=\"inlineStr\"><is><t>2025-01-15</t></is></c><c><v>100</v></c></row>")}},
+      .sharedStrings = {},
+      .styles = {}}));
+  file.close();
+  dialogs->pickedFiles = {path};
+  const int version = container().read(expenseDataVersionProvider);
+  const auto press = [](QWidget* target, Qt::Key key) {
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &down);
+  };
+
+  screen->importTile()->click();
+  QDialog* dismissed = openDialog("importResultDialog");
+  ASSERT_TRUE(dismissed);
+  press(dismissed, Qt::Key_Escape);
+  EXPECT_FALSE(dismissed->isVisible());
+  EXPECT_EQ(container().read(expenseDataVersionProvider), version);
+  test::nextTurn();
+
+  screen->importTile()->click();
+  QDialog* confirmed = openDialog("importResultDialog");
+  ASSERT_TRUE(confirmed);
+  press(confirmed, Qt::Key_Return);
+  EXPECT_GT(container().read(expenseDataVersionProvider), version);
+}
+
+TEST_F(DataManagementScreenTest, ResetDialogsAnswerEnterWithTheFocusedButton) {
+  addExpense(QStringLiteral("Lunch"), 9000);
+  const auto enterOn = [](QDialog* dialog, const char* buttonName) {
+    ASSERT_TRUE(dialog);
+    QAbstractButton* button = buttonName ? dialog->findChild<QAbstractButton*>(QLatin1String(buttonName)) : nullptr;
+    QWidget* target = button ? static_cast<QWidget*>(button) : dialog;
+    if (button) button->setFocus();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+  };
+  // Enter with nothing chosen cancels: the safe answer is the default.
+  screen->resetTile()->click();
+  QDialog* first = openDialog("resetFirstDialog");
+  enterOn(first, nullptr);
+  EXPECT_FALSE(first->isVisible());
+  test::nextTurn();
+  EXPECT_FALSE(screen->findChild<QDialog*>(QStringLiteral("resetSecondDialog")));
+
+  screen->resetTile()->click();
+  enterOn(openDialog("resetFirstDialog"), "resetContinue");
+  enterOn(openDialog("resetSecondDialog"), "resetDelete");
+  EXPECT_EQ(expenseCount(), 0);
 }
 
 TEST_F(DataManagementScreenTest, AFailedImportShowsItsMessageAndDoesNotRefresh) {

@@ -34,8 +34,15 @@ DataTile::DataTile(const QString& icon, const QString& title, const QString& sub
   subtitle_->setFont(AppTheme::font(12));
   const QColor titleColor = accent.isValid() ? accent : colors.textPrimary();
   const QColor subtitleColor = accent.isValid() ? accent : colors.textSecondary();
-  title_->setStyleSheet(QStringLiteral("color: %1;").arg(titleColor.name()));
-  subtitle_->setStyleSheet(QStringLiteral("color: %1;").arg(subtitleColor.name()));
+  // A tile waiting for a running operation reads as unavailable, not only as unresponsive.
+  const auto tileTextStyle = [](const QColor& color) {
+    QColor faded = color;
+    faded.setAlphaF(0.45);
+    return QStringLiteral("QLabel { color: %1; } QLabel:disabled { color: %2; }")
+        .arg(color.name(), faded.name(QColor::HexArgb));
+  };
+  title_->setStyleSheet(tileTextStyle(titleColor));
+  subtitle_->setStyleSheet(tileTextStyle(subtitleColor));
   texts->addWidget(title_);
   texts->addWidget(subtitle_);
   row->addLayout(texts, 1);

@@ -1,6 +1,7 @@
 #include "features/data_transfer/presentation/desktop_data_management_screen.h"
 
 #include <QDialog>
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -81,6 +82,11 @@ QDialog* makeDialog(QWidget* parent, const QString& icon, const QColor& iconColo
   dialog->setWindowTitle(title);
   dialog->setObjectName(QStringLiteral("dataDialog"));
   dialog->setMinimumWidth(360);
+  // A card with its own edge: without window decorations the dialog would blend into the page
+  // below it, which has nearly the same colour.
+  const AppColors& colors = AppColors::of(parent);
+  dialog->setStyleSheet(QStringLiteral("QDialog { background: %1; border: 1px solid %2; }")
+                            .arg(colors.cardBackground().name(), colors.border().name()));
   auto* column = new QVBoxLayout(dialog);
   column->setContentsMargins(24, 20, 24, 16);
   column->setSpacing(12);
@@ -117,7 +123,6 @@ QHBoxLayout* dialogButtonRow(QDialog* dialog) {
 
 QPushButton* dialogButton(QDialog* dialog, QHBoxLayout* row, const QString& text, const QColor& fill = {}) {
   auto* button = new QPushButton(text, dialog);
-  button->setAutoDefault(false);
   row->addWidget(button);
   if (fill.isValid()) {
     button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; }").arg(fill.name()));
@@ -125,6 +130,17 @@ QPushButton* dialogButton(QDialog* dialog, QHBoxLayout* row, const QString& text
     setStyleRole(button, StyleRole::textButton);
   }
   return button;
+}
+
+// Opens the dialog at the size its wrapped lines need at the width it will have, and keeps it
+// there: the window is mapped once at its final size instead of being grown after it shows.
+void openSizedDialog(QDialog* dialog) {
+  dialog->ensurePolished();
+  dialog->layout()->activate();
+  const int width = std::clamp(dialog->sizeHint().width(), dialog->minimumWidth(), 520);
+  const int height = dialog->hasHeightForWidth() ? dialog->heightForWidth(width) : dialog->sizeHint().height();
+  dialog->setFixedSize(width, std::max(height, dialog->minimumSizeHint().height()));
+  dialog->open();
 }
 
 }  // namespace
@@ -387,7 +403,7 @@ void DesktopDataManagementScreen::showImportResult(const ImportResult& result) {
     dialog->accept();
     if (succeeded && self) self->refreshAllData();
   });
-  dialog->open();
+  openSizedDialog(dialog);
 }
 
 QCoro::Task<> DesktopDataManagementScreen::exportWorkbook() {
@@ -436,7 +452,7 @@ void DesktopDataManagementScreen::confirmReset() {
     dialog->accept();
     confirmResetAgain();
   });
-  dialog->open();
+  openSizedDialog(dialog);
 }
 
 void DesktopDataManagementScreen::confirmResetAgain() {
@@ -455,7 +471,7 @@ void DesktopDataManagementScreen::confirmResetAgain() {
     dialog->accept();
     resetData();
   });
-  dialog->open();
+  openSizedDialog(dialog);
 }
 
 void DesktopDataManagementScreen::resetData() {
