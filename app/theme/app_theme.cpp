@@ -174,6 +174,11 @@ QPushButton[styleRole="chip"] { background: %field%; color: %text%; border-radiu
   font-weight: 500; }
 QPushButton[styleRole="chip"]:hover { background: %primary8%; }
 QPushButton[styleRole="chip"]:checked { background: %chipSelected%; }
+QPushButton:focus { border: 2px solid %text%; padding: 6px 18px; }
+QPushButton[styleRole="outlined"]:focus { border: 2px solid %primary%; padding: 6px 18px; }
+QPushButton[styleRole="text"]:focus { border: 2px solid %primary%; padding: 6px 10px; }
+QPushButton[styleRole="chip"]:focus { border: 2px solid %primary%; padding: 4px 10px; }
+QPushButton[styleRole="fab"]:focus { border: 2px solid %text%; padding: 0; }
 
 QFrame[styleRole="card"] { background: %surface%; border: none; border-radius: 16px; }
 QFrame[styleRole="divider"] { background: %divider%; border: none; min-height: 1px; max-height: 1px; }

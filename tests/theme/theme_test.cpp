@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QStyleOptionButton>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -13,6 +14,7 @@
 #include "support/scoped_app_language.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
+#include "theme/style_role.h"
 #include "theme/theme_controller.h"
 
 namespace brumelo {
@@ -130,6 +132,33 @@ TEST_F(ThemeTest, UncheckedBoxesShowTheirOutlineOnCardsInBothThemes) {
       }
     }
     EXPECT_GT(strongest, 60) << (theme->isDark() ? "dark" : "light");
+  }
+}
+
+// The keyboard's place shows on every kind of button, without moving its text.
+TEST_F(ThemeTest, FocusedButtonsShowARingOfTheSameSize) {
+  for (const AppTheme* theme : {&AppTheme::lightTheme(), &AppTheme::darkTheme()}) {
+    AppTheme::apply(*theme);
+    for (const StyleRole role : {StyleRole::filledButton, StyleRole::outlinedButton, StyleRole::textButton, StyleRole::chip}) {
+      QWidget window;
+      auto* layout = new QVBoxLayout(&window);
+      auto* first = new QPushButton(QStringLiteral("확인"));
+      auto* second = new QPushButton(QStringLiteral("확인"));
+      for (QPushButton* button : {first, second}) {
+        setStyleRole(button, role);
+        layout->addWidget(button);
+      }
+      window.show();
+      QApplication::setActiveWindow(&window);
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+      second->setFocus();
+      ASSERT_TRUE(second->hasFocus());
+      EXPECT_EQ(first->sizeHint(), second->sizeHint());
+      const QImage plain = first->grab().toImage();
+      const QImage focused = second->grab().toImage();
+      const int y = plain.height() / 2;
+      EXPECT_NE(plain.pixelColor(1, y), focused.pixelColor(1, y)) << int(role) << theme->isDark();
+    }
   }
 }
 
