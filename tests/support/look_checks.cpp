@@ -20,6 +20,8 @@ QStringList emptyOrCut(QWidget* root) {
     // A button that paints its own face still names itself in its tooltip.
     if (button->text().isEmpty() && button->icon().isNull() && button->toolTip().isEmpty()) {
       problems << "empty button " + button->objectName();
+    } else if (!button->text().isEmpty() && button->sizeHint().width() > button->width() + 1) {
+      problems << "cut button " + button->text();
     }
   }
   return problems;

@@ -7,7 +7,7 @@ class QWidget;
 namespace brumelo::test {
 
 // Visible labels and buttons without text (buttons: without text, icon or tooltip), and labels
-// whose text is wider than they are.
+// and buttons whose text is wider than they are.
 QStringList emptyOrCut(QWidget* root);
 
 // Saves `root`'s rendering as `name`.png in BRUMELO_SCREENSHOT_DIR when that is set.

@@ -19,6 +19,7 @@
 #include "features/expense/presentation/expense_table_view_model.h"
 #include "l10n/app_localizations.h"
 #include "support/event_loop.h"
+#include "support/look_checks.h"
 #include "support/ledger_fixture.h"
 #include "support/scoped_app_language.h"
 #include "theme/app_theme.h"
@@ -31,24 +32,6 @@ struct LookCase {
   QString language;
   bool dark;
 };
-
-QStringList emptyOrCutTexts(QWidget* root) {
-  QStringList problems;
-  for (QLabel* label : root->findChildren<QLabel*>()) {
-    if (!label->isVisible() || !label->pixmap().isNull()) continue;
-    if (label->text().isEmpty()) problems << "empty label " + label->objectName();
-    else if (!label->wordWrap() && label->fontMetrics().horizontalAdvance(label->text()) > label->contentsRect().width())
-      problems << "cut label " + label->text();
-  }
-  for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
-    if (!button->isVisible()) continue;
-    if (button->text().isEmpty() && button->icon().isNull() && button->toolTip().isEmpty())
-      problems << "empty button " + button->objectName();
-    else if (!button->text().isEmpty() && button->sizeHint().width() > button->width() + 1)
-      problems << "cut button " + button->text();
-  }
-  return problems;
-}
 
 class ExpenseTableLookTest : public test::LedgerTest, public ::testing::WithParamInterface<LookCase> {
  protected:
@@ -109,7 +92,7 @@ TEST_P(ExpenseTableLookTest, BadgesSelectModeEmptyStateAndPicker) {
   screen->show();
   ASSERT_TRUE(test::runUntil([&] { return screen->resultPanel()->model()->rowCount() == 5; }));
   test::nextTurn();
-  EXPECT_EQ(emptyOrCutTexts(screen.get()).join(" | ").toStdString(), "");
+  EXPECT_EQ(test::emptyOrCut(screen.get()).join(" | ").toStdString(), "");
   saveShot(screen.get(), "results");
 
   screen->viewModel().setExporting(true);
@@ -126,7 +109,7 @@ TEST_P(ExpenseTableLookTest, BadgesSelectModeEmptyStateAndPicker) {
   vm.toggleCategory("cafe");
   vm.chooseSort(SortOption::amount);
   test::nextTurn();
-  EXPECT_EQ(emptyOrCutTexts(screen.get()).join(" | ").toStdString(), "");
+  EXPECT_EQ(test::emptyOrCut(screen.get()).join(" | ").toStdString(), "");
   saveShot(screen.get(), "select");
   ExpenseTableView* view = screen->resultPanel()->tableView();
   int columnsWidth = 0;
@@ -139,13 +122,13 @@ TEST_P(ExpenseTableLookTest, BadgesSelectModeEmptyStateAndPicker) {
   vm.setSearchText("nothing at all");
   test::nextTurn();
   EXPECT_TRUE(screen->resultPanel()->emptyState()->isVisible());
-  EXPECT_EQ(emptyOrCutTexts(screen.get()).join(" | ").toStdString(), "");
+  EXPECT_EQ(test::emptyOrCut(screen.get()).join(" | ").toStdString(), "");
   saveShot(screen.get(), "empty");
 
   DateRangePickerDialog picker(screen->customRangeRequest(), screen.get());
   picker.show();
   test::nextTurn();
-  EXPECT_EQ(emptyOrCutTexts(&picker).join(" | ").toStdString(), "");
+  EXPECT_EQ(test::emptyOrCut(&picker).join(" | ").toStdString(), "");
   saveShot(&picker, "picker");
 }
 
