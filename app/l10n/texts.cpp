@@ -2,8 +2,10 @@
 
 namespace brumelo {
 
-QString Texts::in(const AppLocalizations& localizations) const {
-  switch (localizations.language()) {
+QString Texts::in(const AppLocalizations& localizations) const { return in(localizations.language()); }
+
+QString Texts::in(AppLanguage language) const {
+  switch (language) {
     case AppLanguage::ko:
       return ko;
     case AppLanguage::ja:

@@ -20,6 +20,7 @@ struct Texts {
   QString en;
 
   QString in(const AppLocalizations& localizations) const;
+  QString in(AppLanguage language) const;
   // The text of the language of `context`'s scope (the active language without one).
   QString operator()(const QWidget* context = nullptr) const;
 

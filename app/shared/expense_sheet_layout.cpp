@@ -1,41 +1,22 @@
 #include "shared/expense_sheet_layout.h"
 
 #include "core/workbook/workbook_writer.h"
+#include "l10n/texts.h"
 
 namespace brumelo {
 
-namespace {
-QString pickText(AppLanguage language, const char* ko, const char* ja, const char* en) {
-  switch (language) {
-    case AppLanguage::ko: return QString::fromUtf8(ko);
-    case AppLanguage::ja: return QString::fromUtf8(ja);
-    case AppLanguage::en: break;
-  }
-  return QString::fromUtf8(en);
-}
-}  // namespace
-
-QString expenseSheetName(AppLanguage language) { return pickText(language, "지출내역", "支出一覧", "Expenses"); }
+QString expenseSheetName(AppLanguage language) { return Texts{"지출내역", "支出一覧", "Expenses"}.in(language); }
 
 QStringList expenseSheetHeaders(AppLanguage language) {
-  switch (language) {
-    case AppLanguage::ko:
-      return {QStringLiteral("날짜"), QStringLiteral("금액"), QStringLiteral("카테고리"), QStringLiteral("사용처"),
-              QStringLiteral("메모")};
-    case AppLanguage::ja:
-      return {QStringLiteral("日付"), QStringLiteral("金額"), QStringLiteral("カテゴリー"), QStringLiteral("利用先"),
-              QStringLiteral("メモ")};
-    case AppLanguage::en:
-      break;
-  }
-  return {QStringLiteral("Date"), QStringLiteral("Amount"), QStringLiteral("Category"), QStringLiteral("Store"),
-          QStringLiteral("Memo")};
+  return {Texts{"날짜", "日付", "Date"}.in(language), Texts{"금액", "金額", "Amount"}.in(language),
+          Texts{"카테고리", "カテゴリー", "Category"}.in(language), Texts{"사용처", "利用先", "Store"}.in(language),
+          Texts{"메모", "メモ", "Memo"}.in(language)};
 }
 
-QString otherCategoryName(AppLanguage language) { return pickText(language, "기타", "その他", "Other"); }
+QString otherCategoryName(AppLanguage language) { return Texts{"기타", "その他", "Other"}.in(language); }
 
 QString fileCreationFailedText(AppLanguage language) {
-  return pickText(language, "파일 생성 실패", "ファイル作成失敗", "File creation failed");
+  return Texts{"파일 생성 실패", "ファイル作成失敗", "File creation failed"}.in(language);
 }
 
 void writeExpenseSheetFrame(workbook::WorkbookWriter& writer, int sheet, const QStringList& headers,

@@ -26,6 +26,7 @@ QColor AppColors::textPrimary() const { return pick(0xFF111817, 0xFFFFFFFF); }
 QColor AppColors::textSecondary() const { return pick(0xFF5A7C79, 0xFFA0A0A0); }
 QColor AppColors::textTertiary() const { return pick(0xFF64748B, 0xFF9CA3AF); }
 QColor AppColors::cardBackground() const { return pick(0xFFFFFFFF, 0xFF1E1E1E); }
+QColor AppColors::success() const { return QColor::fromRgba(0xFF4CAF50); }
 QColor AppColors::border() const { return pick(0xFFF1F5F9, 0xFF334155); }
 QColor AppColors::panelBorder() const { return pick(0xFFE2E8F0, 0xFF374151); }
 QColor AppColors::panelBackground() const { return pick(0xFFF8FAFC, 0xFF2A2A2A); }

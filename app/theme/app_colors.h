@@ -31,6 +31,7 @@ class AppColors {
   QColor textSecondary() const;      // secondary texts and icons, captions
   QColor textTertiary() const;       // field labels of forms
   QColor cardBackground() const;     // cards and panels on the page background
+  QColor success() const;            // confirmations: saved, paid off
   QColor border() const;             // card borders and separators
   QColor panelBorder() const;        // borders of inner boxes and input-like areas
   QColor panelBackground() const;    // fill of inner boxes and input-like areas

@@ -23,8 +23,9 @@ ConfirmDialog::ConfirmDialog(const ConfirmRequest& request, QWidget* parent) : Q
   auto* cancel = new QPushButton(request.cancelText, this);
   setStyleRole(cancel, StyleRole::textButton);
   auto* confirm = new QPushButton(request.confirmText, this);
-  confirm->setStyleSheet(QStringLiteral("QPushButton { background: #EF4444; color: white; border: none; "
-                                        "border-radius: 8px; padding: 8px 16px; }"));
+  confirm->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; "
+                                        "border-radius: 8px; padding: 8px 16px; }")
+                             .arg(AppTheme::active().colorScheme().error.name()));
   connect(cancel, &QPushButton::clicked, this, [this] {
     answer_ = false;
     accept();

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QTimer>
 
+#include "theme/app_colors.h"
 #include "theme/app_theme.h"
 #include "theme/style_role.h"
 
@@ -21,7 +22,7 @@ MessageBar::MessageBar(QWidget* window, const QString& text, Kind kind) : QFrame
   setObjectName(QString::fromLatin1(kObjectName));
   setStyleRole(this, StyleRole::messageBar);
   if (kind != Kind::plain) {
-    const QColor fill = kind == Kind::success ? QColor(0x4C, 0xAF, 0x50) : AppTheme::active().colorScheme().error;
+    const QColor fill = kind == Kind::success ? AppColors::of().success() : AppTheme::active().colorScheme().error;
     setStyleSheet(QStringLiteral("QFrame#messageBar { background: %1; }").arg(cssColor(fill)));
   }
   auto* layout = new QHBoxLayout(this);

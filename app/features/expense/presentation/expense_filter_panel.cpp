@@ -253,8 +253,8 @@ void ExpenseFilterPanel::restyle() {
   accentFill.setAlphaF(0.12);
   QColor accentBorder = accent;
   accentBorder.setAlphaF(0.40);
-  const QString plain = colors.isDark() ? QStringLiteral("#1E1E1E") : QStringLiteral("#FFFFFF");
-  const QString grey = colors.isDark() ? QStringLiteral("#334155") : QStringLiteral("#F1F5F9");
+  const QString plain = colors.cardBackground().name();
+  const QString grey = colors.border().name();
   for (auto it = chips_.cbegin(); it != chips_.cend(); ++it) {
     const bool selected = it.key() == shown_.periodFilter;
     it.value()->setFont(AppTheme::font(13, selected ? QFont::DemiBold : QFont::Normal));

@@ -4,6 +4,8 @@
 #include <QLocale>
 #include <cmath>
 
+#include "l10n/texts.h"
+
 namespace brumelo {
 
 QString expenseTableDateText(qint64 millis) {
@@ -72,7 +74,12 @@ QVariant ExpenseTableModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant ExpenseTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+  if (orientation != Qt::Horizontal) return {};
+  // The header's check box is painted, not a widget: it names itself to assistive technology here.
+  if (section == kSelect && (role == Qt::AccessibleTextRole || role == Qt::ToolTipRole)) {
+    return tr3("전체 선택", "すべて選択", "Select all");
+  }
+  if (role != Qt::DisplayRole) return {};
   switch (section) {
     case kDate:
       return QStringLiteral("날짜");

@@ -51,7 +51,13 @@ namespace {
 namespace ee = expense_entry;
 
 constexpr int kFormMaxWidth = 600;
-const QColor kGreen(0x4C, 0xAF, 0x50);
+
+// The pay-off chip's fill: the success colour at 15 %.
+QColor paidOffFill() {
+  QColor fill = AppColors::of().success();
+  fill.setAlpha(38);
+  return fill;
+}
 
 QLabel* fieldLabel(const QString& text) {
   auto* label = new QLabel(text);
@@ -86,7 +92,7 @@ QPushButton* greenChip(const QString& objectName) {
   chip->setObjectName(objectName);
   chip->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 8px; padding: 4px 10px; "
                                      "font-weight: 600; border: 1px solid transparent; } QPushButton:focus { border-color: %2; }")
-                          .arg(cssColor(QColor(kGreen.red(), kGreen.green(), kGreen.blue(), 38)), cssColor(kGreen)));
+                          .arg(cssColor(paidOffFill()), cssColor(AppColors::of().success())));
   return chip;
 }
 
@@ -379,7 +385,7 @@ QWidget* DesktopExpenseEntryScreen::buildFormCard() {
   amountLayout->addWidget(installmentChip_);
   paidOffBadge_ = new QLabel(tr3(this, "완납", "完済", "Paid off"));
   paidOffBadge_->setObjectName(QStringLiteral("paidOffBadge"));
-  paidOffBadge_->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(cssColor(kGreen)));
+  paidOffBadge_->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(cssColor(AppColors::of().success())));
   amountLayout->addWidget(paidOffBadge_);
   form->addWidget(labelled(tr3(this, "금액", "金額", "Amount"), amountRow, amount_));
   installmentChip_->setAccessibleName(tr3(this, "할부", "分割払い", "Installments"));
@@ -390,7 +396,7 @@ QWidget* DesktopExpenseEntryScreen::buildFormCard() {
   line->setContentsMargins(0, 0, 0, 0);
   paidOffAt_ = new QLabel;
   paidOffAt_->setObjectName(QStringLiteral("paidOffAt"));
-  paidOffAt_->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(cssColor(kGreen)));
+  paidOffAt_->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(cssColor(AppColors::of().success())));
   line->addWidget(paidOffAt_);
   auto* summaryRow = new QHBoxLayout;
   installmentSummary_ = smallLabel(QStringLiteral("installmentSummary"));

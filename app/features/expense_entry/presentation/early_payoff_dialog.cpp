@@ -5,6 +5,7 @@
 #include "features/expense_entry/presentation/entry_dialog.h"
 #include "features/expense_entry/presentation/expense_entry_dialogs.h"
 #include "l10n/texts.h"
+#include "theme/app_colors.h"
 #include "theme/style_role.h"
 
 namespace brumelo {
@@ -12,7 +13,7 @@ namespace brumelo {
 EntryDialog* ExpenseEntryDialogs::showEarlyPayoffDialog(QWidget* context, const CurrencyFormatter& formatter,
                                                         int current, Action onConfirm, const EarlyPayoffInfo& info,
                                                         const QString& store, int months) {
-  const QColor green(0x4C, 0xAF, 0x50);
+  const QColor green = AppColors::of().success();
   auto* dialog = new EntryDialog(context, EntryDialog::Outside::closes);
   dialog->setObjectName(QStringLiteral("earlyPayoffDialog"));
   dialog->setHeaderIcon(QStringLiteral("payments"), green);
@@ -47,7 +48,7 @@ EntryDialog* ExpenseEntryDialogs::showEarlyPayoffDialog(QWidget* context, const 
     font.setWeight(QFont::Bold);
     if (label->objectName() == QLatin1String("infoValue")) font.setPixelSize(16);
     label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: #4CAF50;"));
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(green.name()));
   }
   rows->addWidget(total);
   dialog->body()->addWidget(box);

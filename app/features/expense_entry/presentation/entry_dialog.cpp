@@ -142,7 +142,7 @@ QPushButton* EntryDialog::addButton(const QString& text, Button kind, std::funct
       button->setStyleSheet(buttonSheet(AppTheme::active().colorScheme().error));
       break;
     case Button::green:
-      button->setStyleSheet(buttonSheet(QColor(0x4C, 0xAF, 0x50)));
+      button->setStyleSheet(buttonSheet(AppColors::of().success()));
       break;
     case Button::blue:
       button->setStyleSheet(buttonSheet(QColor(0x21, 0x96, 0xF3)));

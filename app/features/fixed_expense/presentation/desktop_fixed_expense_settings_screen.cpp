@@ -14,6 +14,7 @@
 #include "core/async.h"
 #include "core/currency/currency_providers.h"
 #include "core/overloaded.h"
+#include "features/fixed_expense/presentation/day_picker_field.h"
 #include "features/fixed_expense/presentation/fixed_expense_list_tile.h"
 #include "features/fixed_expense/presentation/fixed_expense_refresh.h"
 #include "features/fixed_expense/presentation/fixed_expense_settings_view_model.h"
@@ -256,7 +257,7 @@ QWidget* DesktopFixedExpenseSettingsScreen::buildList(const fs::Loaded& loaded) 
   for (const Category& c : loaded.categories) categories.emplace(c.id, c);
   for (const auto& [day, fixedExpenses] : groupFixedExpensesByPaymentDay(loaded.fixedExpenses)) {
     // Korean in every language.
-    auto* band = new QLabel(QStringLiteral("매월 %1일").arg(day), list);
+    auto* band = new QLabel(DayPickerField::dayText(day), list);
     band->setObjectName(QStringLiteral("dayBand"));
     band->setStyleSheet(QStringLiteral("background: %1; color: %2; font-size: 13px; font-weight: 600; padding: 8px 16px;")
                             .arg(cssColor(colors.panelBackground()), cssColor(colors.textSecondary())));

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/currency/currency_formatter.h"
 #include "core/log.h"
 #include "core/log_categories.h"
 #include "data/data_providers.h"
@@ -31,13 +32,10 @@ int levenshteinDistance(const QString& a, const QString& b) {
 
 // A comma before every group of three digits from the right, whatever the locale.
 QString commaGrouped(qint64 value) {
-  const QString digits = QString::number(value < 0 ? -value : value);
-  QString out;
-  for (qsizetype i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += QLatin1Char(',');
-    out += digits[i];
-  }
-  return value < 0 ? QLatin1Char('-') + out : out;
+  // The magnitude through unsigned arithmetic, so that the most negative amount has one too.
+  const quint64 magnitude = value < 0 ? 0 - static_cast<quint64>(value) : static_cast<quint64>(value);
+  const QString digits = formatGroupedDigits(magnitude, QLocale(QLocale::English));
+  return value < 0 ? QLatin1Char('-') + digits : digits;
 }
 
 QString duplicateReason(const Expense& existing, double score, const QString& currencyUnit) {
