@@ -19,4 +19,8 @@ QString CurrencyFormatter::format(qint64 amount) const {
   return digits + config_.symbol();
 }
 
+QString CurrencyFormatter::formatSigned(qint64 amount) const {
+  return amount < 0 ? QStringLiteral("-") + format(amount) : format(amount);
+}
+
 }  // namespace brumelo

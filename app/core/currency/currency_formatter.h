@@ -18,6 +18,8 @@ class CurrencyFormatter {
 
   // 1500 gives $1,500, 1,500円 or 1,500원; -5000 in won gives 5,000원.
   QString format(qint64 amount) const;
+  // The same with "-" before it when the amount is below 0.
+  QString formatSigned(qint64 amount) const;
   const QString& symbol() const { return config_.symbol(); }
   const CurrencyConfig& config() const { return config_; }
 

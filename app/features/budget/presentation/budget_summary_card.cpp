@@ -33,10 +33,6 @@ QLabel* addSummaryRow(QVBoxLayout* layout, const QString& symbol, const QString&
 
 }  // namespace
 
-QString signedAmountText(qint64 amount, const CurrencyFormatter& formatter) {
-  return amount < 0 ? QStringLiteral("-") + formatter.format(amount) : formatter.format(amount);
-}
-
 BudgetSummaryCard::BudgetSummaryCard(qint64 monthlyBudget, qint64 totalFixedExpense,
                                      const CurrencyFormatter& formatter, QWidget* parent)
     : QFrame(parent) {
@@ -69,7 +65,7 @@ BudgetSummaryCard::BudgetSummaryCard(qint64 monthlyBudget, qint64 totalFixedExpe
   availableValue_ = addSummaryRow(
       layout, QStringLiteral("💵"),
       tr3(this, QStringLiteral("가용예산"), QStringLiteral("使える予算"), QStringLiteral("Available Budget")),
-      signedAmountText(available, formatter), QFont::DemiBold, available < 0 ? budgetColors::over() : onSurface, this);
+      formatter.formatSigned(available), QFont::DemiBold, available < 0 ? budgetColors::over() : onSurface, this);
 }
 
 void BudgetSummaryCard::paintEvent(QPaintEvent*) {

@@ -28,7 +28,4 @@ class BudgetSummaryCard : public QFrame {
   QLabel* availableValue_;
 };
 
-// "-" and the magnitude for a negative amount, the plain formatted amount otherwise.
-QString signedAmountText(qint64 amount, const CurrencyFormatter& formatter);
-
 }  // namespace brumelo

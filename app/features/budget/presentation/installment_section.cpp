@@ -17,6 +17,7 @@
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
 #include "widgets/category_icon.h"
+#include "widgets/elided_label.h"
 
 namespace brumelo {
 namespace {
@@ -27,27 +28,6 @@ qint64 installmentWholeAmount(double amount) {
   if (!(std::abs(whole) < 9.2e18)) return 0;
   return static_cast<qint64>(whole);
 }
-
-// A one-line label that ends in an ellipsis when its text does not fit.
-class InstallmentStoreLabel : public QLabel {
- public:
-  InstallmentStoreLabel(QString text, QWidget* parent) : QLabel(parent), full_(std::move(text)) {
-    setTextFormat(Qt::PlainText);
-    setToolTip(full_);
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    setMinimumWidth(40);
-    QLabel::setText(full_);
-  }
-
- protected:
-  void resizeEvent(QResizeEvent* event) override {
-    QLabel::resizeEvent(event);
-    QLabel::setText(fontMetrics().elidedText(full_, Qt::ElideRight, contentsRect().width()));
-  }
-
- private:
-  QString full_;
-};
 
 }  // namespace
 
@@ -112,10 +92,11 @@ InstallmentSection::InstallmentSection(const std::vector<Expense>& installments,
     row->addWidget(new CategoryIcon(iconOf(installment.categoryId), 20, true, 40.0, 10.0, card));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
-    auto* store = new InstallmentStoreLabel(installment.store, card);
+    auto* store = new ElidedLabel(installment.store, card);
     store->setObjectName(QStringLiteral("installmentStore"));
     store->setFont(AppTheme::font(14, QFont::Medium));
-    setBudgetLabelColor(store, scheme.onSurface);
+    store->setColor(scheme.onSurface);
+    store->setMinimumWidth(40);
     texts->addWidget(store);
     QLabel* badge = makeBudgetLabel(installmentBadgeText(installment), 11, QFont::Medium, scheme.primary, card);
     badge->setObjectName(QStringLiteral("installmentBadge"));

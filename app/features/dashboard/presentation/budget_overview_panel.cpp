@@ -29,10 +29,6 @@ QWidget* infoRow(const QString& label, const QString& value, QWidget* parent) {
 
 }  // namespace
 
-QString signedAmountText(const QString& formattedMagnitude, qint64 amount) {
-  return amount < 0 ? QStringLiteral("-") + formattedMagnitude : formattedMagnitude;
-}
-
 BudgetOverviewPanel::BudgetOverviewPanel(ProviderContainer& container, QWidget* parent)
     : DashboardCard(QStringLiteral("예산 현황"), QStringLiteral("account_balance_wallet"), parent),
       container_(container) {
@@ -106,9 +102,9 @@ QWidget* BudgetOverviewPanel::loadedView(const DashboardUiState::Loaded& loaded)
     column->addWidget(overLabel);
   }
   column->addSpacing(10);
-  column->addWidget(infoRow(QStringLiteral("일일 한도"), signedAmountText(formatter.format(budget.dailyLimit), budget.dailyLimit), view));
-  column->addWidget(infoRow(QStringLiteral("오늘 지출"), signedAmountText(formatter.format(budget.spentToday), budget.spentToday), view));
-  column->addWidget(infoRow(QStringLiteral("월 예산"), signedAmountText(formatter.format(budget.monthlyBudget), budget.monthlyBudget), view));
+  column->addWidget(infoRow(QStringLiteral("일일 한도"), formatter.formatSigned(budget.dailyLimit), view));
+  column->addWidget(infoRow(QStringLiteral("오늘 지출"), formatter.formatSigned(budget.spentToday), view));
+  column->addWidget(infoRow(QStringLiteral("월 예산"), formatter.formatSigned(budget.monthlyBudget), view));
   column->addSpacing(10);
 
   auto* box = new QFrame(view);

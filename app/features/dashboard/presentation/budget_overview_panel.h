@@ -34,7 +34,4 @@ class BudgetOverviewPanel : public DashboardCard {
   ProviderSubscription subscription_;
 };
 
-// "-" before the magnitude when the amount is below 0: the formatter itself never writes a sign.
-QString signedAmountText(const QString& formattedMagnitude, qint64 amount);
-
 }  // namespace brumelo
