@@ -5,11 +5,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "core/async.h"
+#include "core/file_replace.h"
 #include "core/platform/platform_interfaces.h"
 #include "core/platform/platform_services.h"
 #include "core/providers/provider_container.h"
@@ -67,9 +67,8 @@ QFrame* card(QWidget* parent, const QList<QWidget*>& tiles) {
 }
 
 void writeWorkbookFile(const QString& path, const QByteArray& bytes) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    throw AppException(QStringLiteral("FileSystemException: Cannot write file, path = '%1' (%2)").arg(path, file.errorString()));
+  if (const std::optional<QString> failure = replaceFile(path, bytes)) {
+    throw AppException(QStringLiteral("FileSystemException: Cannot write file, path = '%1' (%2)").arg(path, *failure));
   }
 }
 

@@ -2,12 +2,12 @@
 
 #include <QHBoxLayout>
 #include <QPointer>
-#include <QSaveFile>
 
 #include "core/async.h"
 #include "core/calendar.h"
 #include "core/currency/currency_providers.h"
 #include "core/error.h"
+#include "core/file_replace.h"
 #include "core/platform/platform_interfaces.h"
 #include "core/platform/platform_services.h"
 #include "features/expense/presentation/expense_export_sheet.h"
@@ -171,11 +171,7 @@ QCoro::Task<> DesktopExpenseWrapper::exportToExcel() {
       viewModel().setExporting(false);
       co_return;
     }
-    // The bytes replace the file only once all of them are written.
-    QSaveFile file(*path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit()) {
-      throw AppException(file.errorString());
-    }
+    if (const std::optional<QString> failure = replaceFile(*path, *bytes)) throw AppException(*failure);
     viewModel().setExporting(false);
     MessageBar::show(this, expenseExportSavedText(viewModel().state().searchResults.size(), language),
                      MessageBar::Kind::success);
