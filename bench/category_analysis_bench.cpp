@@ -32,9 +32,9 @@ class AnalysisLedger {
   sqlite3* handle() { return bench::BenchLedger::instance().handle(); }
 
  private:
-  std::shared_ptr<CategoryBudgetService> budgets_ = std::make_shared<CategoryBudgetService>(
-      bench::BenchLedger::instance().categories(), bench::BenchLedger::instance().helper(),
-      [] { return kAnalysisNow; });
+  std::shared_ptr<CategoryBudgetService> budgets_ =
+      std::make_shared<CategoryBudgetService>(bench::BenchLedger::instance().categories(),
+                                              bench::BenchLedger::instance().helper(), [] { return kAnalysisNow; });
   CategoryAnalysisService service_{std::make_shared<ExpenseRepositoryImpl>(bench::BenchLedger::instance().expenses()),
                                    budgets_, bench::BenchLedger::instance().categories(),
                                    DateRangeHelper([] { return kAnalysisNow; })};
@@ -42,11 +42,10 @@ class AnalysisLedger {
 
 // The month's sums per category, every row counted, in the order of each category's newest row.
 std::vector<std::pair<QString, qint64>> directCategorySums(const calendar::Span& span) {
-  sqlite3_stmt* s = bench::cachedStatement(
-      AnalysisLedger::instance().handle(),
-      "SELECT categoryId, SUM(CAST(amount AS INTEGER)) AS total FROM expenses "
-      "WHERE date >= ? AND date < ? AND deleted_at IS NULL GROUP BY categoryId "
-      "ORDER BY total DESC, MAX(date) DESC");
+  sqlite3_stmt* s = bench::cachedStatement(AnalysisLedger::instance().handle(),
+                                           "SELECT categoryId, SUM(CAST(amount AS INTEGER)) AS total FROM expenses "
+                                           "WHERE date >= ? AND date < ? AND deleted_at IS NULL GROUP BY categoryId "
+                                           "ORDER BY total DESC, MAX(date) DESC");
   sqlite3_bind_int64(s, 1, span.start.toMSecsSinceEpoch());
   sqlite3_bind_int64(s, 2, span.end.toMSecsSinceEpoch());
   std::vector<std::pair<QString, qint64>> sums;
@@ -78,15 +77,18 @@ std::vector<qint64> directDailyTrend(const DateRange& range, const QString& cate
       bounds.push_back(calendar::startOfDay(day).toMSecsSinceEpoch());
       bounds.push_back(calendar::startOfDay(day.addDays(1)).toMSecsSinceEpoch());
     }
-    sql += ") SELECT b.i, SUM(CAST(e.amount AS INTEGER)) FROM bounds b JOIN expenses e "
-           "ON e.date >= b.lo AND e.date < b.hi WHERE e.categoryId = ? AND e.deleted_at IS NULL GROUP BY b.i";
+    sql +=
+        ") SELECT b.i, SUM(CAST(e.amount AS INTEGER)) FROM bounds b JOIN expenses e "
+        "ON e.date >= b.lo AND e.date < b.hi WHERE e.categoryId = ? AND e.deleted_at IS NULL GROUP BY b.i";
   }
   sqlite3_stmt* s = bench::cachedStatement(AnalysisLedger::instance().handle(), sql.constData());
   for (size_t i = 0; i < bounds.size(); ++i) sqlite3_bind_int64(s, static_cast<int>(i + 1), bounds[i]);
   const QByteArray id = categoryId.toUtf8();
-  sqlite3_bind_text(s, static_cast<int>(bounds.size() + 1), id.constData(), static_cast<int>(id.size()), SQLITE_TRANSIENT);
+  sqlite3_bind_text(s, static_cast<int>(bounds.size() + 1), id.constData(), static_cast<int>(id.size()),
+                    SQLITE_TRANSIENT);
   std::vector<qint64> amounts(static_cast<size_t>(days), 0);
-  while (sqlite3_step(s) == SQLITE_ROW) amounts[static_cast<size_t>(sqlite3_column_int64(s, 0))] = sqlite3_column_int64(s, 1);
+  while (sqlite3_step(s) == SQLITE_ROW)
+    amounts[static_cast<size_t>(sqlite3_column_int64(s, 0))] = sqlite3_column_int64(s, 1);
   sqlite3_reset(s);
   return amounts;
 }

@@ -49,16 +49,18 @@ std::vector<DirectEntry> directCategoryBudgets(int year, int month, bool current
   sqlite3* db = BudgetLedger::instance().handle();
   std::vector<DirectEntry> entries;
   sqlite3_stmt* s = bench::cachedStatement(db,
-                             "SELECT id, name, emoji, budget_amount FROM categories "
-                             "ORDER BY CASE WHEN id = 'other' THEN 1 ELSE 0 END, sortOrder ASC");
-  while (sqlite3_step(s) == SQLITE_ROW) entries.push_back({bench::utf8Column(s, 0), bench::utf8Column(s, 1), bench::utf8Column(s, 2), integerAt(s, 3)});
+                                           "SELECT id, name, emoji, budget_amount FROM categories "
+                                           "ORDER BY CASE WHEN id = 'other' THEN 1 ELSE 0 END, sortOrder ASC");
+  while (sqlite3_step(s) == SQLITE_ROW)
+    entries.push_back({bench::utf8Column(s, 0), bench::utf8Column(s, 1), bench::utf8Column(s, 2), integerAt(s, 3)});
   sqlite3_reset(s);
 
   const calendar::Span span = calendar::monthSpan(year, month);
   QHash<QString, qint64> spent;
-  s = bench::cachedStatement(db,
-               "SELECT categoryId, SUM(CAST(amount AS INTEGER)) FROM expenses WHERE date >= ? AND date < ? "
-               "AND deleted_at IS NULL AND is_excluded_from_budget IS NOT 1 GROUP BY categoryId");
+  s = bench::cachedStatement(
+      db,
+      "SELECT categoryId, SUM(CAST(amount AS INTEGER)) FROM expenses WHERE date >= ? AND date < ? "
+      "AND deleted_at IS NULL AND is_excluded_from_budget IS NOT 1 GROUP BY categoryId");
   sqlite3_bind_int64(s, 1, span.start.toMSecsSinceEpoch());
   sqlite3_bind_int64(s, 2, span.end.toMSecsSinceEpoch());
   while (sqlite3_step(s) == SQLITE_ROW) spent.insert(bench::utf8Column(s, 0), sqlite3_column_int64(s, 1));
@@ -66,12 +68,13 @@ std::vector<DirectEntry> directCategoryBudgets(int year, int month, bool current
 
   QHash<QString, std::optional<qint64>> past;
   if (!current) {
-    s = bench::cachedStatement(db,
-                 "SELECT h.category_id, h.budget_amount FROM category_budget_history h "
-                 "INNER JOIN (SELECT category_id, MAX(created_at) as max_created FROM category_budget_history "
-                 "WHERE deleted_at IS NULL AND created_at <= ? GROUP BY category_id) latest "
-                 "ON h.category_id = latest.category_id AND h.created_at = latest.max_created "
-                 "WHERE h.deleted_at IS NULL ORDER BY h.id ASC");
+    s = bench::cachedStatement(
+        db,
+        "SELECT h.category_id, h.budget_amount FROM category_budget_history h "
+        "INNER JOIN (SELECT category_id, MAX(created_at) as max_created FROM category_budget_history "
+        "WHERE deleted_at IS NULL AND created_at <= ? GROUP BY category_id) latest "
+        "ON h.category_id = latest.category_id AND h.created_at = latest.max_created "
+        "WHERE h.deleted_at IS NULL ORDER BY h.id ASC");
     const QByteArray bound = formatTimeText(calendar::localDateTime(year, month + 1, 0, 23, 59, 59)).toUtf8();
     sqlite3_bind_text(s, 1, bound.constData(), static_cast<int>(bound.size()), SQLITE_TRANSIENT);
     while (sqlite3_step(s) == SQLITE_ROW) past.insert(bench::utf8Column(s, 0), integerAt(s, 1));

@@ -39,7 +39,8 @@ class AllowanceLedger {
 
  private:
   AllowanceLedger() {
-    if (!budgets_->getCurrent().data()) budgets_->save({std::nullopt, kMonthlyBudget, 0, 0, std::nullopt, std::nullopt});
+    if (!budgets_->getCurrent().data())
+      budgets_->save({std::nullopt, kMonthlyBudget, 0, 0, std::nullopt, std::nullopt});
   }
 
   bench::BenchLedger& ledger_ = bench::BenchLedger::instance();
@@ -63,8 +64,9 @@ void BM_TodayBudget_Service(benchmark::State& state) {
     if (budget.isFailure()) state.SkipWithError("no allowance");
     benchmark::DoNotOptimize(budget);
   }
-  const auto budget = ledger.service().calculateTodayBudget(ledger.expenses().getCurrentMonthLivingExpenseSpent().data(),
-                                                            ledger.expenses().getTodayLivingExpenseSpent().data());
+  const auto budget =
+      ledger.service().calculateTodayBudget(ledger.expenses().getCurrentMonthLivingExpenseSpent().data(),
+                                            ledger.expenses().getTodayLivingExpenseSpent().data());
   state.counters["dailyLimit"] = static_cast<double>(budget.data().dailyLimit);
   state.counters["monthlySpent"] = static_cast<double>(budget.data().monthlySpent);
 }

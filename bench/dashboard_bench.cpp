@@ -35,8 +35,8 @@ class DashboardLedger {
     services.expenses = expenses_;
     services.monthTransition =
         std::make_shared<MonthTransitionService>(budgets_, expenses_, ledger_.helper(), preferences_, clock_);
-    services.autoRegistration =
-        std::make_shared<FixedExpenseAutoRegistrationService>(fixedRepository_, expenses_, ledger_.categories(), clock_);
+    services.autoRegistration = std::make_shared<FixedExpenseAutoRegistrationService>(fixedRepository_, expenses_,
+                                                                                      ledger_.categories(), clock_);
     return services;
   }
   BudgetRepository& budgets() { return *budgets_; }

@@ -80,7 +80,8 @@ std::vector<qint64> sqlIds(const FilterCase& c) {
 void BM_TableFilter_Model(benchmark::State& state) {
   const FilterCase c = filterCase(static_cast<int>(state.range(0)));
   const auto rows = tableRows();
-  ExpenseTableModel model([](const QString& id) { return id; }, CurrencyFormatter(CurrencyConfig::fromCode(QStringLiteral("KRW"))));
+  ExpenseTableModel model([](const QString& id) { return id; },
+                          CurrencyFormatter(CurrencyConfig::fromCode(QStringLiteral("KRW"))));
   std::vector<int> order;
   for (auto _ : state) {
     order = rows->select(c.query);
@@ -165,8 +166,8 @@ void BM_WeekListLoad(benchmark::State& state) {
   const Clock clock = [] { return bench::ledgerNow(); };
   auto expenses = std::make_shared<ExpenseRepositoryImpl>(std::make_shared<ExpenseDataSource>(*ledger.helper(), clock));
   auto budgets = std::make_shared<BudgetRepositoryImpl>(ledger.helper(), clock);
-  auto fixed = std::make_shared<FixedExpenseService>(std::make_shared<FixedExpenseRepositoryImpl>(ledger.fixedExpenses()),
-                                                     expenses, ledger.categories(), clock);
+  auto fixed = std::make_shared<FixedExpenseService>(
+      std::make_shared<FixedExpenseRepositoryImpl>(ledger.fixedExpenses()), expenses, ledger.categories(), clock);
   ExpenseListViewModel model(expenses, budgets, fixed, ledger.categories(),
                              weekStartingSunday(bench::ledgerNow().date()), clock, false);
   for (auto _ : state) {

@@ -66,7 +66,8 @@ const char* const kSelect =
     "is_early_payoff, is_excluded_from_budget, created_at, updated_at, input_source, ai_suggested_category_id "
     "FROM expenses WHERE ";
 
-std::vector<Expense> directSelect(sqlite3* db, const QByteArray& where, const std::function<void(sqlite3_stmt*)>& bind) {
+std::vector<Expense> directSelect(sqlite3* db, const QByteArray& where,
+                                  const std::function<void(sqlite3_stmt*)>& bind) {
   static std::map<QByteArray, sqlite3_stmt*> prepared;
   sqlite3_stmt*& s = prepared[where];
   if (!s) sqlite3_prepare_v2(db, (QByteArray(kSelect) + where).constData(), -1, &s, nullptr);
@@ -121,8 +122,10 @@ void bindText(sqlite3_stmt* s, int i, const std::optional<QString>& text) {
   sqlite3_bind_text(s, i, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
 }
 void bindInt(sqlite3_stmt* s, int i, const std::optional<qint64>& v) {
-  if (v) sqlite3_bind_int64(s, i, *v);
-  else sqlite3_bind_null(s, i);
+  if (v)
+    sqlite3_bind_int64(s, i, *v);
+  else
+    sqlite3_bind_null(s, i);
 }
 
 std::vector<qint64> directInsertAll(const std::vector<Expense>& expenses) {
@@ -227,10 +230,8 @@ void BM_InsertAll10k_Direct(benchmark::State& state) { insertBatch(state, direct
 
 BENCHMARK_CAPTURE(BM_DateRange_Ledger, Month, local(2025, 6, 1), local(2025, 6, 30))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DateRange_Direct, Month, local(2025, 6, 1), local(2025, 6, 30))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_DateRange_Ledger, SixMonths, local(2024, 1, 1), local(2024, 6, 30))
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_DateRange_Direct, SixMonths, local(2024, 1, 1), local(2024, 6, 30))
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DateRange_Ledger, SixMonths, local(2024, 1, 1), local(2024, 6, 30))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DateRange_Direct, SixMonths, local(2024, 1, 1), local(2024, 6, 30))->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CategoryQuery_Ledger)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CategoryQuery_Direct)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InsertAll10k_Ledger)->Unit(benchmark::kMillisecond);

@@ -118,8 +118,8 @@ void BM_MonthlyReview_Service(benchmark::State& state) {
 // With the same two budget reads the review makes, as the hand-written side would need them too.
 void BM_MonthlyReview_Direct(benchmark::State& state) {
   StatisticsLedger& ledger = StatisticsLedger::instance();
-  state.counters["total"] = static_cast<double>(
-      directSums(state, dayBuckets(kMonth, kMonth.daysInMonth()), SIZE_MAX, [&ledger] {
+  state.counters["total"] =
+      static_cast<double>(directSums(state, dayBuckets(kMonth, kMonth.daysInMonth()), SIZE_MAX, [&ledger] {
         benchmark::DoNotOptimize(ledger.budgets_->getBudgetForMonth(kMonth.year(), kMonth.month()));
         benchmark::DoNotOptimize(ledger.categoryBudgets_->getAllCategoryBudgets(kMonth.year(), kMonth.month()));
       }));

@@ -101,9 +101,9 @@ struct ImportBatch {
   ImportBatch() {
     bench::BenchLedger& ledger = bench::BenchLedger::instance();
     QRandomGenerator random(7);
-    const std::vector<Expense> drawn = ledger.randomExpenses(
-        random, kImportRows, QDateTime(QDate(2024, 1, 1), QTime(0, 0)).toMSecsSinceEpoch(),
-        QDateTime(QDate(2025, 1, 1), QTime(0, 0)).toMSecsSinceEpoch());
+    const std::vector<Expense> drawn =
+        ledger.randomExpenses(random, kImportRows, QDateTime(QDate(2024, 1, 1), QTime(0, 0)).toMSecsSinceEpoch(),
+                              QDateTime(QDate(2025, 1, 1), QTime(0, 0)).toMSecsSinceEpoch());
     QHash<QString, QString> names;
     for (const Category& c : ledger.categories()->getCategories()) names.insert(c.id, c.name);
     workbook::WorkbookWriter writer(QStringLiteral("Expenses"));
@@ -128,7 +128,12 @@ struct ImportBatch {
 };
 
 qint64 lastExpenseId() {
-  return bench::BenchLedger::instance().db().queryFirst(QStringLiteral("SELECT MAX(id) AS m FROM expenses"))->value(QStringLiteral("m")).integer().value_or(0);
+  return bench::BenchLedger::instance()
+      .db()
+      .queryFirst(QStringLiteral("SELECT MAX(id) AS m FROM expenses"))
+      ->value(QStringLiteral("m"))
+      .integer()
+      .value_or(0);
 }
 
 void removeAfter(qint64 id) {

@@ -21,10 +21,10 @@ void putLe32(QByteArray& out, quint32 value) {
 // The fields that a local header and a central directory record share, from "version needed"
 // through the name length; the extra-field length follows.
 void putCommonFields(QByteArray& out, quint32 crc, quint32 size, quint16 nameLength) {
-  putLe16(out, 20);  // version needed
-  putLe16(out, 0);   // flags
-  putLe16(out, 0);   // method: stored
-  putLe16(out, 0);   // time
+  putLe16(out, 20);    // version needed
+  putLe16(out, 0);     // flags
+  putLe16(out, 0);     // method: stored
+  putLe16(out, 0);     // time
   putLe16(out, 0x21);  // date: 1980-01-01
   putLe32(out, crc);
   putLe32(out, size);

@@ -11,11 +11,13 @@ namespace {
 
 const brumelo::test::ZipEntries& basePackage() {
   static const brumelo::test::ZipEntries entries = brumelo::test::xlsxEntries(brumelo::test::XlsxParts{
-      .sheets = {{QStringLiteral("Sheet"),
-                  QStringLiteral("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"inlineStr\"><is><t>x</t></is></c></row>"
-                                 "<row r=\"3\"><c r=\"A3\" s=\"1\"><v>45672.5</v></c><c t=\"b\"><v>1</v></c>"
-                                 "<c r=\"D3\" t=\"d\"><v>2025-01-15T09:30:00Z</v></c><c r=\"E3\" t=\"e\"><v>#N/A</v></c></row>")},
-                 {QStringLiteral("Guide"), QStringLiteral("<row><c t=\"str\"><v>a_x000D_b</v></c></row>")}},
+      .sheets =
+          {{QStringLiteral("Sheet"),
+            QStringLiteral(
+                "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"inlineStr\"><is><t>x</t></is></c></row>"
+                "<row r=\"3\"><c r=\"A3\" s=\"1\"><v>45672.5</v></c><c t=\"b\"><v>1</v></c>"
+                "<c r=\"D3\" t=\"d\"><v>2025-01-15T09:30:00Z</v></c><c r=\"E3\" t=\"e\"><v>#N/A</v></c></row>")},
+           {QStringLiteral("Guide"), QStringLiteral("<row><c t=\"str\"><v>a_x000D_b</v></c></row>")}},
       .sharedStrings = QStringLiteral("<si><r><t>rich</t></r><rPh sb=\"0\" eb=\"1\"><t>ph</t></rPh></si>"),
       .styles = QStringLiteral("<numFmts><numFmt numFmtId=\"164\" formatCode=\"yyyy-mm-dd\"/></numFmts>"
                                "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/><xf numFmtId=\"14\"/></cellXfs>"),
@@ -25,7 +27,7 @@ const brumelo::test::ZipEntries& basePackage() {
 
 // What the first byte picks, in the order scripts/fuzz numbers the parts it takes from the seeds.
 const char* const kPartNames[] = {
-    "[Content_Types].xml", "_rels/.rels",           "xl/workbook.xml",     "xl/_rels/workbook.xml.rels",
+    "[Content_Types].xml",      "_rels/.rels",          "xl/workbook.xml", "xl/_rels/workbook.xml.rels",
     "xl/worksheets/sheet1.xml", "xl/sharedStrings.xml", "xl/styles.xml",
 };
 

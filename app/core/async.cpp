@@ -19,7 +19,7 @@ QCoro::Task<> guarded(QCoro::Task<> task) {
 
 void reportUnhandledError(const std::exception_ptr& error) {
   logLine(lcDesktop(), QStringLiteral("[Desktop] Unhandled async error: ") + errorText(error) + QStringLiteral("\n") +
-          errorTrace(error));
+                           errorTrace(error));
 }
 
 void runGuarded(QCoro::Task<> task) {

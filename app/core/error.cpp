@@ -30,8 +30,8 @@ QString errorTrace(const std::exception_ptr& error) {
     if (!type) return QStringLiteral("<no trace>");
     int status = 0;
     char* name = abi::__cxa_demangle(type->name(), nullptr, nullptr, &status);
-    const QString text = QStringLiteral("thrown type: ") +
-                         QString::fromLatin1(status == 0 && name ? name : type->name());
+    const QString text =
+        QStringLiteral("thrown type: ") + QString::fromLatin1(status == 0 && name ? name : type->name());
     std::free(name);
     return text;
   }

@@ -10,8 +10,7 @@ namespace brumelo {
 // An exception whose message is a QString (UTF-8 in what()).
 class AppException : public std::runtime_error {
  public:
-  explicit AppException(const QString& message)
-      : std::runtime_error(message.toStdString()), message_(message) {}
+  explicit AppException(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
   const QString& message() const { return message_; }
 
  private:

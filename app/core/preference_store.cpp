@@ -96,8 +96,8 @@ QString compactJson(const QJsonValue& value) {
 
 // A free name beside `path` for the damaged file, dated to the second.
 QString damagedCopyName(const QString& path) {
-  const QString base = path + QStringLiteral(".damaged-") +
-                       QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+  const QString base =
+      path + QStringLiteral(".damaged-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
   QString candidate = base;
   for (int n = 2; QFileInfo::exists(candidate); ++n) candidate = base + QLatin1Char('-') + QString::number(n);
   return candidate;
@@ -132,7 +132,9 @@ void PreferenceStore::load() {
     if (auto value = decode(it.value())) {
       values_.insert(it.key(), *value);
     } else {
-      logLine(lcPrefs(), QStringLiteral("[Prefs] Unreadable value of %1 treated as unset: %2").arg(it.key(), compactJson(it.value())));
+      logLine(
+          lcPrefs(),
+          QStringLiteral("[Prefs] Unreadable value of %1 treated as unset: %2").arg(it.key(), compactJson(it.value())));
     }
   }
 }
@@ -141,11 +143,13 @@ void PreferenceStore::keepDamagedFile() {
   // Moved aside rather than overwritten by the next save: the old bytes may still be recovered.
   const QString kept = damagedCopyName(filePath_);
   if (QFile::rename(filePath_, kept)) {
-    logLine(lcPrefs(), QStringLiteral("[Prefs] Corrupt preference file %1 kept as %2, starting empty").arg(filePath_, kept));
+    logLine(lcPrefs(),
+            QStringLiteral("[Prefs] Corrupt preference file %1 kept as %2, starting empty").arg(filePath_, kept));
     return;
   }
   blockedByDamagedFile_ = true;
-  logLine(lcPrefs(), QStringLiteral("[Prefs] Corrupt preference file %1 cannot be kept aside, starting empty and read-only")
+  logLine(lcPrefs(),
+          QStringLiteral("[Prefs] Corrupt preference file %1 cannot be kept aside, starting empty and read-only")
               .arg(filePath_));
 }
 
@@ -175,8 +179,8 @@ const QVariant* PreferenceStore::find(const QString& key, QMetaType::Type type) 
   if (!reportedMismatches_.contains(key)) {
     reportedMismatches_.insert(key);
     logLine(lcPrefs(), QStringLiteral("[Prefs] %1 holds a %2 where a %3 belongs, treated as unset: %4")
-                .arg(key, QLatin1String(typeName(it->typeId())), QLatin1String(typeName(type)),
-                     compactJson(encode(*it).value(QLatin1String(kValue)))));
+                           .arg(key, QLatin1String(typeName(it->typeId())), QLatin1String(typeName(type)),
+                                compactJson(encode(*it).value(QLatin1String(kValue)))));
   }
   return nullptr;
 }
@@ -226,9 +230,7 @@ void PreferenceStore::setBool(const QString& key, bool value) { set(key, QVarian
 void PreferenceStore::setInt(const QString& key, qint64 value) { set(key, QVariant(value)); }
 void PreferenceStore::setDouble(const QString& key, double value) { set(key, QVariant(value)); }
 void PreferenceStore::setString(const QString& key, const QString& value) { set(key, QVariant(value)); }
-void PreferenceStore::setStringList(const QString& key, const QStringList& value) {
-  set(key, QVariant(value));
-}
+void PreferenceStore::setStringList(const QString& key, const QStringList& value) { set(key, QVariant(value)); }
 
 void PreferenceStore::remove(const QString& key) {
   if (!values_.contains(key)) return;

@@ -28,9 +28,7 @@ struct Failure {
   QString message;
   std::exception_ptr error;  // empty when the failure was decided by a check
 
-  bool operator==(const Failure& other) const {
-    return message == other.message && error == other.error;
-  }
+  bool operator==(const Failure& other) const { return message == other.message && error == other.error; }
 };
 
 namespace detail {
@@ -61,7 +59,7 @@ class Result {
   using DataType = T;
 
   Result(Success<T> success) : value_(std::move(success)) {}  // NOLINT: implicit by design
-  Result(Failure failure) : value_(std::move(failure)) {}      // NOLINT: implicit by design
+  Result(Failure failure) : value_(std::move(failure)) {}     // NOLINT: implicit by design
 
   static Result success(T data) { return Result(Success<T>{std::move(data)}); }
   static Result failure(QString message, std::exception_ptr error = {}) {
@@ -96,8 +94,7 @@ class Result {
 
   QString toString() const {
     if (isSuccess()) return QStringLiteral("Success(") + detail::dataText(data()) + QStringLiteral(")");
-    return QStringLiteral("Failure(") + message() + QStringLiteral(", ") + errorText(error()) +
-           QStringLiteral(")");
+    return QStringLiteral("Failure(") + message() + QStringLiteral(", ") + errorText(error()) + QStringLiteral(")");
   }
 
   bool operator==(const Result& other) const { return value_ == other.value_; }

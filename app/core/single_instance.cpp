@@ -43,7 +43,8 @@ SingleInstance::Claim SingleInstance::claim() {
   try {
     if (folder.isEmpty()) folder = applicationSupportDirectory();
   } catch (...) {
-    logLine(lcInstance(), QStringLiteral("[Instance] Cannot guard the data folder: ") + errorText(std::current_exception()));
+    logLine(lcInstance(),
+            QStringLiteral("[Instance] Cannot guard the data folder: ") + errorText(std::current_exception()));
     return Claim::unguarded;
   }
   if (!ensurePrivateFolder(folder) && !QFileInfo(folder).isDir()) {
@@ -71,11 +72,14 @@ SingleInstance::Claim SingleInstance::claim() {
   QString application;
   lock->getLockInfo(&pid, &host, &application);
   if (knock()) {
-    logLine(lcInstance(), QStringLiteral("[Instance] Already running for %1 (process %2); its window was asked to come to the front")
+    logLine(lcInstance(),
+            QStringLiteral("[Instance] Already running for %1 (process %2); its window was asked to come to the front")
                 .arg(folder)
                 .arg(pid));
   } else {
-    logLine(lcInstance(), QStringLiteral("[Instance] Already running for %1 (process %2), which did not answer").arg(folder).arg(pid));
+    logLine(
+        lcInstance(),
+        QStringLiteral("[Instance] Already running for %1 (process %2), which did not answer").arg(folder).arg(pid));
   }
   return Claim::heldElsewhere;
 }

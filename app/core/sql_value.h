@@ -14,17 +14,17 @@ class SqlValue {
   using Storage = std::variant<std::nullptr_t, qint64, double, QString, QByteArray>;
 
   SqlValue() : value_(nullptr) {}
-  SqlValue(std::nullptr_t) : value_(nullptr) {}                // NOLINT: implicit by design
-  SqlValue(int v) : value_(static_cast<qint64>(v)) {}          // NOLINT
-  SqlValue(long v) : value_(static_cast<qint64>(v)) {}         // NOLINT
-  SqlValue(long long v) : value_(static_cast<qint64>(v)) {}    // NOLINT
-  SqlValue(bool v) : value_(static_cast<qint64>(v ? 1 : 0)) {} // NOLINT: flags are 1 or 0
-  SqlValue(double v) : value_(v) {}                            // NOLINT
-  SqlValue(QString v) : value_(std::move(v)) {}                // NOLINT
-  SqlValue(const char* v) : value_(QString::fromUtf8(v)) {}    // NOLINT
-  SqlValue(QByteArray v) : value_(std::move(v)) {}             // NOLINT
+  SqlValue(std::nullptr_t) : value_(nullptr) {}                 // NOLINT: implicit by design
+  SqlValue(int v) : value_(static_cast<qint64>(v)) {}           // NOLINT
+  SqlValue(long v) : value_(static_cast<qint64>(v)) {}          // NOLINT
+  SqlValue(long long v) : value_(static_cast<qint64>(v)) {}     // NOLINT
+  SqlValue(bool v) : value_(static_cast<qint64>(v ? 1 : 0)) {}  // NOLINT: flags are 1 or 0
+  SqlValue(double v) : value_(v) {}                             // NOLINT
+  SqlValue(QString v) : value_(std::move(v)) {}                 // NOLINT
+  SqlValue(const char* v) : value_(QString::fromUtf8(v)) {}     // NOLINT
+  SqlValue(QByteArray v) : value_(std::move(v)) {}              // NOLINT
   template <class T>
-  SqlValue(const std::optional<T>& v) : SqlValue() {           // NOLINT: absent is NULL
+  SqlValue(const std::optional<T>& v) : SqlValue() {  // NOLINT: absent is NULL
     if (v) *this = SqlValue(*v);
   }
 

@@ -93,9 +93,12 @@ std::optional<QDateTime> parseTrimmedTimeText(Text text) {
     offsetSeconds = 0;
   } else {
     int sign = 0;
-    if (r.take(u'+')) sign = 1;
-    else if (r.take(u'-')) sign = -1;
-    else return std::nullopt;
+    if (r.take(u'+'))
+      sign = 1;
+    else if (r.take(u'-'))
+      sign = -1;
+    else
+      return std::nullopt;
     const auto oh = r.digits(2);
     if (!oh || *oh > 23) return std::nullopt;
     int om = 0;

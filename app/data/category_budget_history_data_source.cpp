@@ -16,13 +16,15 @@ Database& CategoryBudgetHistoryDataSource::ensureTable() {
   Database& db = helper_.database();
   if (!db.tableExists(kTable)) {
     Transaction transaction(db);
-    db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS category_budget_history ("
-                              "id INTEGER PRIMARY KEY AUTOINCREMENT, "
-                              "category_id TEXT NOT NULL, "
-                              "budget_amount INTEGER, "
-                              "created_at TEXT NOT NULL)"));
-    db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_category_budget_history_category_date "
-                              "ON category_budget_history(category_id, created_at DESC)"));
+    db.execute(
+        QStringLiteral("CREATE TABLE IF NOT EXISTS category_budget_history ("
+                       "id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                       "category_id TEXT NOT NULL, "
+                       "budget_amount INTEGER, "
+                       "created_at TEXT NOT NULL)"));
+    db.execute(
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_category_budget_history_category_date "
+                       "ON category_budget_history(category_id, created_at DESC)"));
     transaction.commit();
   }
   return db;
@@ -55,12 +57,13 @@ bool CategoryBudgetHistoryDataSource::hasAnyHistory() {
 QHash<QString, std::optional<qint64>> CategoryBudgetHistoryDataSource::getBudgetsForMonth(int year, int month) {
   Database& db = ensureTable();
   const QString bound = formatTimeText(calendar::localDateTime(year, month + 1, 0, 23, 59, 59));
-  const auto rows = db.query(QStringLiteral(
-      "SELECT h.category_id, h.budget_amount FROM category_budget_history h "
-      "INNER JOIN (SELECT category_id, MAX(created_at) as max_created FROM category_budget_history "
-      "WHERE deleted_at IS NULL AND created_at <= ? GROUP BY category_id) latest "
-      "ON h.category_id = latest.category_id AND h.created_at = latest.max_created "
-      "WHERE h.deleted_at IS NULL ORDER BY h.id ASC"), {bound});
+  const auto rows = db.query(
+      QStringLiteral("SELECT h.category_id, h.budget_amount FROM category_budget_history h "
+                     "INNER JOIN (SELECT category_id, MAX(created_at) as max_created FROM category_budget_history "
+                     "WHERE deleted_at IS NULL AND created_at <= ? GROUP BY category_id) latest "
+                     "ON h.category_id = latest.category_id AND h.created_at = latest.max_created "
+                     "WHERE h.deleted_at IS NULL ORDER BY h.id ASC"),
+      {bound});
   // Rows of one category with the same newest time (the start-up repair moves every row to one
   // date) are read in id order, so the greatest id wins.
   QHash<QString, std::optional<qint64>> budgets;

@@ -9,7 +9,7 @@
 namespace brumelo {
 
 struct CategoryBudgetHistoryEntity {
-  std::optional<qint64> id;            // absent until stored
+  std::optional<qint64> id;  // absent until stored
   QString categoryId;
   std::optional<qint64> budgetAmount;  // absent: the budget was cleared
   QDateTime createdAt;

@@ -20,8 +20,8 @@ QString quoted(const QString& identifier) { return QLatin1Char('"') + identifier
 std::shared_ptr<Database> Database::open(const QString& path) {
   sqlite3* db = nullptr;
   const QByteArray file = path.toUtf8();
-  const int rc = sqlite3_open_v2(file.constData(), &db,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  const int rc =
+      sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
     sqlite3_close_v2(db);
@@ -102,8 +102,8 @@ void Database::bindValue(sqlite3_stmt* statement, int index, const SqlValue& val
     rc = sqlite3_bind_text64(statement, index, utf8.constData(), static_cast<sqlite3_uint64>(utf8.size()),
                              SQLITE_TRANSIENT, SQLITE_UTF8);
   } else if (const auto* b = std::get_if<QByteArray>(&v)) {
-    rc = sqlite3_bind_blob64(statement, index, b->constData(), static_cast<sqlite3_uint64>(b->size()),
-                             SQLITE_TRANSIENT);
+    rc =
+        sqlite3_bind_blob64(statement, index, b->constData(), static_cast<sqlite3_uint64>(b->size()), SQLITE_TRANSIENT);
   }
   if (rc != SQLITE_OK) fail(QStringLiteral("Cannot bind value ") + QString::number(index), rc);
 }
@@ -137,9 +137,7 @@ bool StatementRun::next() {
 
 int StatementRun::columnCount() const { return sqlite3_column_count(statement_); }
 
-QString StatementRun::columnName(int index) const {
-  return QString::fromUtf8(sqlite3_column_name(statement_, index));
-}
+QString StatementRun::columnName(int index) const { return QString::fromUtf8(sqlite3_column_name(statement_, index)); }
 
 SqlValue StatementRun::value(int index) const {
   switch (sqlite3_column_type(statement_, index)) {

@@ -66,8 +66,8 @@ std::shared_ptr<Database> openSharedDatabase(const QString& path, int version, c
 
 void initDatabaseFactory() {
   { auto probe = Database::open(QStringLiteral(":memory:")); }
-  logLine(lcDb(), QStringLiteral("[DB] Desktop database factory initialized (SQLite ") + QString::fromLatin1(sqlite3_libversion()) +
-          QStringLiteral(", synchronous)"));
+  logLine(lcDb(), QStringLiteral("[DB] Desktop database factory initialized (SQLite ") +
+                      QString::fromLatin1(sqlite3_libversion()) + QStringLiteral(", synchronous)"));
 }
 
 void closeSharedDatabases() { openConnections().clear(); }

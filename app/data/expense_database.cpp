@@ -25,7 +25,8 @@ Database& ExpenseDatabase::database() {
     db_ = std::move(db);
   } catch (...) {
     closeSharedDatabases();
-    logLine(lcExpenseDatabase(), QStringLiteral("[ExpenseDatabase] Init failed: ") + errorText(std::current_exception()));
+    logLine(lcExpenseDatabase(),
+            QStringLiteral("[ExpenseDatabase] Init failed: ") + errorText(std::current_exception()));
     throw;
   }
   return *db_;

@@ -206,8 +206,7 @@ QString createIfMissing(const QString& body) { return QStringLiteral("CREATE TAB
 
 const QString kInstallmentIndex =
     QStringLiteral("CREATE INDEX idx_installment_group ON expenses(installment_group_id)");
-const QString kReceiptImagesIndex =
-    QStringLiteral("CREATE INDEX idx_receipt_images_status ON receipt_images(status)");
+const QString kReceiptImagesIndex = QStringLiteral("CREATE INDEX idx_receipt_images_status ON receipt_images(status)");
 const QString kBatchQueueIndex =
     QStringLiteral("CREATE INDEX IF NOT EXISTS idx_batch_receipt_queue_status ON batch_receipt_queue(status)");
 const QString kAnalyzedImagesIndex =
@@ -255,24 +254,25 @@ constexpr ColumnMigration kColumnMigrations[] = {
 };
 
 constexpr ColumnMigration kSyncColumns[] = {
-    {"", "cloud_id", "TEXT"},
-    {"", "is_dirty", "INTEGER NOT NULL DEFAULT 0"},
-    {"", "deleted_at", "TEXT"},
-    {"", "source_device", "TEXT DEFAULT 'mobile'"},
-    {"", "updated_at", "TEXT"},
-    {"", "created_at", "TEXT"},
+    {"", "cloud_id", "TEXT"},   {"", "is_dirty", "INTEGER NOT NULL DEFAULT 0"},
+    {"", "deleted_at", "TEXT"}, {"", "source_device", "TEXT DEFAULT 'mobile'"},
+    {"", "updated_at", "TEXT"}, {"", "created_at", "TEXT"},
 };
 
 }  // namespace
 
 const QStringList& syncedTables() {
-  static const QStringList tables = {
-      QStringLiteral("expenses"),         QStringLiteral("categories"),
-      QStringLiteral("budgets"),          QStringLiteral("fixed_expenses"),
-      QStringLiteral("budget_history"),   QStringLiteral("monthly_budget_history"),
-      QStringLiteral("category_budget_history"), QStringLiteral("no_spend_days"),
-      QStringLiteral("user_stats"),       QStringLiteral("streak_history"),
-      QStringLiteral("gifticons")};
+  static const QStringList tables = {QStringLiteral("expenses"),
+                                     QStringLiteral("categories"),
+                                     QStringLiteral("budgets"),
+                                     QStringLiteral("fixed_expenses"),
+                                     QStringLiteral("budget_history"),
+                                     QStringLiteral("monthly_budget_history"),
+                                     QStringLiteral("category_budget_history"),
+                                     QStringLiteral("no_spend_days"),
+                                     QStringLiteral("user_stats"),
+                                     QStringLiteral("streak_history"),
+                                     QStringLiteral("gifticons")};
   return tables;
 }
 
@@ -321,8 +321,7 @@ void addColumn(Database& db, const QString& table, const QString& column, const 
   }
 }
 
-void addColumnWhereTableExists(Database& db, const QString& table, const QString& column,
-                               const QString& declaration) {
+void addColumnWhereTableExists(Database& db, const QString& table, const QString& column, const QString& declaration) {
   // A file from an older version may lack a table that only the create step makes; a view of that
   // name is not "missing": altering it fails and the failure is reported.
   const bool exists = db.queryFirst(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = ? AND type IN "
@@ -342,7 +341,7 @@ void runEveryOpenSteps(Database& db) {
 
   for (const auto& m : kColumnMigrations) {
     addColumnWhereTableExists(db, QString::fromLatin1(m.table), QString::fromLatin1(m.column),
-                       QString::fromLatin1(m.declaration));
+                              QString::fromLatin1(m.declaration));
   }
   db.execute(kInputSourceIndex);
 

@@ -30,8 +30,7 @@ void runEveryOpenSteps(Database& db);
 void addColumn(Database& db, const QString& table, const QString& column, const QString& declaration);
 
 // The same, skipped when the file has no table or view of that name.
-void addColumnWhereTableExists(Database& db, const QString& table, const QString& column,
-                               const QString& declaration);
+void addColumnWhereTableExists(Database& db, const QString& table, const QString& column, const QString& declaration);
 
 }  // namespace schema
 }  // namespace brumelo

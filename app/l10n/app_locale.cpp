@@ -24,8 +24,7 @@ QLocale appLocaleFor(const std::optional<QString>& storedLanguage, const QString
 }
 
 QLocale appLocale(const PreferenceStore& store) {
-  return appLocaleFor(store.getString(QString::fromLatin1(kSelectedLanguageKey)),
-                      deviceLocale().languageCode());
+  return appLocaleFor(store.getString(QString::fromLatin1(kSelectedLanguageKey)), deviceLocale().languageCode());
 }
 
 }  // namespace brumelo

@@ -58,8 +58,7 @@ QList<QLocale> AppLocalizations::supportedLocales() {
 
 bool AppLocalizations::isSupported(const QLocale& locale) {
   const QLocale::Language language = locale.language();
-  return language == QLocale::English || language == QLocale::Japanese ||
-         language == QLocale::Korean;
+  return language == QLocale::English || language == QLocale::Japanese || language == QLocale::Korean;
 }
 
 const AppLocalizations& lookupAppLocalizations(const QLocale& locale) {
@@ -73,9 +72,8 @@ const AppLocalizations& lookupAppLocalizations(const QLocale& locale) {
     default:
       break;
   }
-  throw AppException(QStringLiteral(
-                         "AppLocalizations.delegate failed to load unsupported locale \"%1\". "
-                         "The application supports only en, ja and ko.")
+  throw AppException(QStringLiteral("AppLocalizations.delegate failed to load unsupported locale \"%1\". "
+                                    "The application supports only en, ja and ko.")
                          .arg(locale.name()));
 }
 

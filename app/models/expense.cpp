@@ -90,8 +90,7 @@ Row Expense::toMap() const {
   row.append(QStringLiteral("is_excluded_from_budget"), isExcludedFromBudget);
   row.append(QStringLiteral("created_at"), timeValue(createdAt));
   row.append(QStringLiteral("updated_at"), timeValue(updatedAt));
-  row.append(QStringLiteral("input_source"),
-             inputSource ? SqlValue(inputSourceName(*inputSource)) : SqlValue());
+  row.append(QStringLiteral("input_source"), inputSource ? SqlValue(inputSourceName(*inputSource)) : SqlValue());
   row.append(QStringLiteral("ai_suggested_category_id"), aiSuggestedCategoryId);
   return row;
 }

@@ -14,10 +14,10 @@ namespace brumelo {
 
 enum class ExpenseInputSource { manual, scan };
 
-QString inputSourceName(ExpenseInputSource source);  // "manual", "scan"
-std::optional<ExpenseInputSource> inputSourceFromName(const QString& name);  // exact, case-sensitive
+QString inputSourceName(ExpenseInputSource source);                              // "manual", "scan"
+std::optional<ExpenseInputSource> inputSourceFromName(const QString& name);      // exact, case-sensitive
 std::optional<ExpenseInputSource> inputSourceFromUtf8Name(QByteArrayView name);  // the same on UTF-8 text
-QString inputSourceText(ExpenseInputSource source);  // "ExpenseInputSource.manual"
+QString inputSourceText(ExpenseInputSource source);                              // "ExpenseInputSource.manual"
 
 // The arguments of Expense::copyWith: a given field replaces, an absent one keeps.
 struct ExpenseChanges {

@@ -124,8 +124,10 @@ QString FixedExpense::toString() const {
   for (int m : skippedMonths) months << QString::number(m);
   auto opt = [](const auto& v) -> QString {
     if (!v) return QStringLiteral("null");
-    if constexpr (std::is_same_v<std::decay_t<decltype(*v)>, QString>) return *v;
-    else return QString::number(*v);
+    if constexpr (std::is_same_v<std::decay_t<decltype(*v)>, QString>)
+      return *v;
+    else
+      return QString::number(*v);
   };
   auto boolText = [](bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); };
   return QStringLiteral("FixedExpense(id: ") + id + QStringLiteral(", name: ") + name + QStringLiteral(", amount: ") +

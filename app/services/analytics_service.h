@@ -14,7 +14,6 @@ class AnalyticsService {
  public:
   using Reporter = std::function<void(const QString& event, const QVariantMap& parameters)>;
 
-
   // The reporting backend; none by default.
   void setReporter(Reporter reporter) { reporter_ = std::move(reporter); }
 

@@ -5,7 +5,8 @@
 namespace brumelo {
 
 const StateHolderProvider<CategoriesNotifier> categoriesProvider{
-    "categoriesProvider", [](Ref& ref) { return std::make_shared<CategoriesNotifier>(ref.watch(categoryServiceProvider)); }};
+    "categoriesProvider",
+    [](Ref& ref) { return std::make_shared<CategoriesNotifier>(ref.watch(categoryServiceProvider)); }};
 
 CategoriesNotifier::CategoriesNotifier(std::shared_ptr<CategoryService> service)
     : StateHolder(AsyncValue<std::vector<Category>>::loading()), service_(std::move(service)) {

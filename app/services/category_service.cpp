@@ -50,9 +50,7 @@ std::vector<Category> CategoryService::getCategories() {
   return categories;
 }
 
-std::optional<Category> CategoryService::getCategoryById(const QString& id) {
-  return database_->getCategoryById(id);
-}
+std::optional<Category> CategoryService::getCategoryById(const QString& id) { return database_->getCategoryById(id); }
 
 std::vector<Category> CategoryService::addCategory(const QString& name, const QString& emoji) {
   const std::vector<Category> current = getCategories();
@@ -82,8 +80,8 @@ std::vector<Category> CategoryService::updateCategoryBudget(const QString& id, s
       CategoryBudgetHistoryDataSource history(*helper_);
       history.save(CategoryBudgetHistoryEntity{std::nullopt, id, amount, clock_()});
     }
-    const Category updated = amount ? existing->copyWith({.budgetAmount = amount})
-                                    : existing->copyWith({.clearBudgetAmount = true});
+    const Category updated =
+        amount ? existing->copyWith({.budgetAmount = amount}) : existing->copyWith({.clearBudgetAmount = true});
     database_->updateCategory(updated);
   }
   return getCategories();

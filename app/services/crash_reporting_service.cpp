@@ -23,7 +23,8 @@ void CrashReportingService::recordFailure(const QString& message, const std::exc
   try {
     crashReporter();
   } catch (...) {
-    logLine(lcCrashReporting(), QStringLiteral("[CrashReporting] Failed to record failure: ") + errorText(std::current_exception()));
+    logLine(lcCrashReporting(),
+            QStringLiteral("[CrashReporting] Failed to record failure: ") + errorText(std::current_exception()));
   }
 }
 

@@ -11,9 +11,7 @@ namespace brumelo {
 
 class CrashReportingService {
  public:
-
   void recordFailure(const QString& message, const std::exception_ptr& error);
-
 };
 
 extern const Provider<std::shared_ptr<CrashReportingService>> crashReportingServiceProvider;

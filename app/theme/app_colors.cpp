@@ -18,9 +18,7 @@ const AppColors& AppColors::forBrightness(Brightness brightness) {
   return brightness == Brightness::dark ? dark() : light();
 }
 
-const AppColors& AppColors::of(const QWidget* /*context*/) {
-  return forBrightness(AppTheme::active().brightness());
-}
+const AppColors& AppColors::of(const QWidget* /*context*/) { return forBrightness(AppTheme::active().brightness()); }
 
 QColor AppColors::textPrimary() const { return pick(0xFF111817, 0xFFFFFFFF); }
 QColor AppColors::textSecondary() const { return pick(0xFF5A7C79, 0xFFA0A0A0); }

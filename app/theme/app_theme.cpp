@@ -25,13 +25,13 @@ QColor withAlpha(QColor color, double opacity) {
 ColorScheme schemeFor(Brightness brightness) {
   const auto c = [](QRgb rgba) { return QColor::fromRgba(rgba); };
   if (brightness == Brightness::light) {
-    return ColorScheme{c(kPrimary),   c(kWhite),      c(0xFFF59E0B), c(kWhite),      c(0xFFEF4444), c(kWhite),
-                       c(kWhite),     c(0xFF111817),  c(0xFF5EEAD4), c(0xFF008B8B),  c(0xFFFCD34D), c(0xFFD97706),
-                       c(kWhite),     c(kWhite),      c(0xFF000000), c(0xFFF8FAF9)};
+    return ColorScheme{c(kPrimary), c(kWhite),     c(0xFFF59E0B), c(kWhite),     c(0xFFEF4444), c(kWhite),
+                       c(kWhite),   c(0xFF111817), c(0xFF5EEAD4), c(0xFF008B8B), c(0xFFFCD34D), c(0xFFD97706),
+                       c(kWhite),   c(kWhite),     c(0xFF000000), c(0xFFF8FAF9)};
   }
-  return ColorScheme{c(kPrimary),   c(kWhite),      c(0xFFF59E0B), c(kWhite),      c(0xFFEF4444), c(kWhite),
-                     c(0xFF1E1E1E), c(kWhite),      c(0xFF008B8B), c(0xFF5EEAD4),  c(0xFFD97706), c(0xFFFCD34D),
-                     c(0xFF1E1E1E), c(0xFF121212),  c(kWhite),     c(0xFF121212)};
+  return ColorScheme{c(kPrimary),   c(kWhite),     c(0xFFF59E0B), c(kWhite),     c(0xFFEF4444), c(kWhite),
+                     c(0xFF1E1E1E), c(kWhite),     c(0xFF008B8B), c(0xFF5EEAD4), c(0xFFD97706), c(0xFFFCD34D),
+                     c(0xFF1E1E1E), c(0xFF121212), c(kWhite),     c(0xFF121212)};
 }
 
 }  // namespace
@@ -81,9 +81,7 @@ void AppTheme::apply(const AppTheme& theme) {
 }
 
 QColor AppTheme::textColor() const { return isDark() ? QColor(Qt::white) : QColor::fromRgba(0xFF111817); }
-QColor AppTheme::secondaryTextColor() const {
-  return QColor::fromRgba(isDark() ? 0xFFA0A0A0 : 0xFF5A7C79);
-}
+QColor AppTheme::secondaryTextColor() const { return QColor::fromRgba(isDark() ? 0xFFA0A0A0 : 0xFF5A7C79); }
 QColor AppTheme::fieldColor() const { return QColor::fromRgba(isDark() ? 0xFF2A2A2A : 0xFFF8FAFC); }
 QColor AppTheme::inputBorderColor() const { return QColor::fromRgba(isDark() ? 0xFF374151 : 0xFFE2E8F0); }
 QColor AppTheme::dividerColor() const { return QColor::fromRgba(isDark() ? 0xFF334155 : 0xFFF1F5F9); }

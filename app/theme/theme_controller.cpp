@@ -14,8 +14,7 @@ Brightness systemBrightness() {
   const QSettings personalize(
       QStringLiteral("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize"),
       QSettings::NativeFormat);
-  return personalize.value(QStringLiteral("AppsUseLightTheme"), 1).toInt() == 0 ? Brightness::dark
-                                                                              : Brightness::light;
+  return personalize.value(QStringLiteral("AppsUseLightTheme"), 1).toInt() == 0 ? Brightness::dark : Brightness::light;
 #else
   // The platform's palette, taken before the application's theme is applied for the first time.
   static const QPalette platformPalette = QGuiApplication::palette();

@@ -43,9 +43,8 @@ class CategoryIcon : public QWidget {
   QSize minimumSizeHint() const override { return sizeHint(); }
 
   // Draws an icon centred in `area` as the widget does, for the given brightness.
-  static void paint(QPainter& painter, const QRectF& area, const QString& iconName, qreal size,
-                    bool showBackground, std::optional<qreal> backgroundSize, std::optional<qreal> borderRadius,
-                    Brightness brightness);
+  static void paint(QPainter& painter, const QRectF& area, const QString& iconName, qreal size, bool showBackground,
+                    std::optional<qreal> backgroundSize, std::optional<qreal> borderRadius, Brightness brightness);
   // The glyph alone (or on its background) as an icon for item views, in the theme in force.
   static QIcon icon(const QString& iconName, int size, bool showBackground = false);
 

@@ -51,7 +51,8 @@ MaterialIcons::MaterialIcons(const QString& fontPath, const QString& codepointsP
   const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
   if (!families.isEmpty()) family_ = families.first();
   codepoints_ = readCodepoints(codepointsPath);
-  if (!isAvailable()) logLine(lcIcons(), QStringLiteral("[Icons] Material icon font not found; icons drawn as letters"));
+  if (!isAvailable())
+    logLine(lcIcons(), QStringLiteral("[Icons] Material icon font not found; icons drawn as letters"));
 }
 
 std::optional<char32_t> MaterialIcons::codepoint(const QString& name) const {

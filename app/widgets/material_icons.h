@@ -34,8 +34,7 @@ class MaterialIcons {
   QFont font(qreal pixelSize) const;
 
   // Draws the glyph of `name`, `pixelSize` high, centred in `rect`.
-  void paint(QPainter& painter, const QRectF& rect, const QString& name, const QColor& color,
-             qreal pixelSize) const;
+  void paint(QPainter& painter, const QRectF& rect, const QString& name, const QColor& color, qreal pixelSize) const;
   QPixmap pixmap(const QString& name, const QColor& color, int size, qreal devicePixelRatio = 1.0) const;
   QIcon icon(const QString& name, const QColor& color, int size = 24) const;
 

@@ -66,7 +66,8 @@ void MessageBar::place() {
 bool MessageBar::eventFilter(QObject* watched, QEvent* event) {
   if (watched == parentWidget() && event->type() == QEvent::Resize) place();
   // Pages and dialogs shown later must not cover the message.
-  if (watched == parentWidget() && event->type() == QEvent::ChildAdded) QTimer::singleShot(0, this, [this] { raise(); });
+  if (watched == parentWidget() && event->type() == QEvent::ChildAdded)
+    QTimer::singleShot(0, this, [this] { raise(); });
   return QFrame::eventFilter(watched, event);
 }
 

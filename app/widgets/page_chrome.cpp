@@ -58,7 +58,8 @@ PageErrorView makeErrorView(QWidget* parent) {
   auto* layout = new QVBoxLayout(view);
   layout->addStretch();
   auto* icon = new QLabel(view);
-  icon->setPixmap(MaterialIcons::instance().pixmap(QStringLiteral("error_outline"), error, 64, view->devicePixelRatioF()));
+  icon->setPixmap(
+      MaterialIcons::instance().pixmap(QStringLiteral("error_outline"), error, 64, view->devicePixelRatioF()));
   icon->setAlignment(Qt::AlignCenter);
   layout->addWidget(icon);
   auto* message = new QLabel(view);

@@ -50,13 +50,9 @@ QRect SwipeableDeleteItem::actionRect() const {
 
 void SwipeableDeleteItem::setSettleDuration(int milliseconds) { animation_->setDuration(milliseconds); }
 
-void SwipeableDeleteItem::slideOpen() {
-  animateTo(-actionWidth());
-}
+void SwipeableDeleteItem::slideOpen() { animateTo(-actionWidth()); }
 
-void SwipeableDeleteItem::slideClosed() {
-  animateTo(0);
-}
+void SwipeableDeleteItem::slideClosed() { animateTo(0); }
 
 QSize SwipeableDeleteItem::sizeHint() const { return row_->sizeHint(); }
 QSize SwipeableDeleteItem::minimumSizeHint() const { return row_->minimumSizeHint(); }

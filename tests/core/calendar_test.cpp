@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include "support/zone_scope.h"
 
 namespace brumelo {
@@ -15,9 +14,9 @@ TEST(CalendarTest, YearMonthAndDayNormalise) {
     int year, month, day;
     QDate expected;
   } cases[] = {
-      {2026, 13, 1, QDate(2027, 1, 1)},    {2026, 0, 1, QDate(2025, 12, 1)},   {2026, -1, 15, QDate(2025, 11, 15)},
-      {2026, 3, 0, QDate(2026, 2, 28)},    {2024, 3, 0, QDate(2024, 2, 29)},   {2026, 1, 0, QDate(2025, 12, 31)},
-      {2026, 12, 32, QDate(2027, 1, 1)},   {2026, 25, 1, QDate(2028, 1, 1)},   {2026, 2, 31, QDate(2026, 3, 3)},
+      {2026, 13, 1, QDate(2027, 1, 1)},  {2026, 0, 1, QDate(2025, 12, 1)}, {2026, -1, 15, QDate(2025, 11, 15)},
+      {2026, 3, 0, QDate(2026, 2, 28)},  {2024, 3, 0, QDate(2024, 2, 29)}, {2026, 1, 0, QDate(2025, 12, 31)},
+      {2026, 12, 32, QDate(2027, 1, 1)}, {2026, 25, 1, QDate(2028, 1, 1)}, {2026, 2, 31, QDate(2026, 3, 3)},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(normalizedDate(c.year, c.month, c.day), c.expected) << c.year << "-" << c.month << "-" << c.day;

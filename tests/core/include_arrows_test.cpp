@@ -67,11 +67,13 @@ QString arrowFault(const QString& from, const QString& target) {
     return source + QStringLiteral(" may not include ") + dest;
   }
   const QStringList s = source.split(QLatin1Char('/'));
-  if (s.size() < 3 || partRank(s[2]) < 0) return QStringLiteral("feature files live in data/, domain/ or presentation/");
+  if (s.size() < 3 || partRank(s[2]) < 0)
+    return QStringLiteral("feature files live in data/, domain/ or presentation/");
   // Every shared layer is below the features.
   if (sharedArrows().count(dest)) return {};
   const QStringList d = dest.split(QLatin1Char('/'));
-  if (d.size() < 3 || partRank(d[2]) < 0) return QStringLiteral("feature files live in data/, domain/ or presentation/");
+  if (d.size() < 3 || partRank(d[2]) < 0)
+    return QStringLiteral("feature files live in data/, domain/ or presentation/");
   const bool sameFeature = s[1] == d[1];
   if (partRank(d[2]) > partRank(s[2])) return s[2] + QStringLiteral(" may not include ") + d[2];
   if (sameFeature || d[2] != QLatin1String("presentation")) return {};
@@ -89,8 +91,7 @@ struct Include {
 std::vector<Include> libraryIncludes(const QString& appDir) {
   static const QRegularExpression directive(QStringLiteral("^\\s*#\\s*include\\s+\"([^\"]+)\""));
   std::vector<Include> includes;
-  QDirIterator it(appDir, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
-                  QDirIterator::Subdirectories);
+  QDirIterator it(appDir, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
   while (it.hasNext()) {
     const QString path = it.next();
     QFile file(path);

@@ -22,8 +22,8 @@ TEST_F(LogTest, LinesReachStandardErrorAndTheSinkExactlyAsWritten) {
   qCInfo(lcAuth).noquote() << "[Auth] straight through Qt";
   const std::string err = ::testing::internal::GetCapturedStderr();
 
-  const QStringList expected{QStringLiteral("[DataSync] 지출 데이터 변경 알림 (v1)"), QStringLiteral("[DB] 100% %s ready "),
-                             QStringLiteral("[Auth] straight through Qt")};
+  const QStringList expected{QStringLiteral("[DataSync] 지출 데이터 변경 알림 (v1)"),
+                             QStringLiteral("[DB] 100% %s ready "), QStringLiteral("[Auth] straight through Qt")};
   EXPECT_EQ(capture.lines(), expected);
   EXPECT_EQ(QString::fromStdString(err), expected.join(QLatin1Char('\n')) + QLatin1Char('\n'));
 }

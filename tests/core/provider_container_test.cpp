@@ -34,12 +34,13 @@ inline const StateProvider<int> counterProvider{"counterProvider", [](Ref&) {
                                                   ++counts.counter;
                                                   return 0;
                                                 }};
-inline const Provider<int> doubledProvider{"doubledProvider", [](Ref& ref) {
-                                             ++counts.doubled;
-                                             const int value = ref.watch(counterProvider) * 2;
-                                             ref.onDispose([value] { counts.log.push_back(QString("doubled %1 disposed").arg(value)); });
-                                             return value;
-                                           }};
+inline const Provider<int> doubledProvider{
+    "doubledProvider", [](Ref& ref) {
+      ++counts.doubled;
+      const int value = ref.watch(counterProvider) * 2;
+      ref.onDispose([value] { counts.log.push_back(QString("doubled %1 disposed").arg(value)); });
+      return value;
+    }};
 inline const Provider<int> readsCounterProvider{"readsCounterProvider",
                                                 [](Ref& ref) { return ref.read(counterProvider) + 100; }};
 
@@ -56,19 +57,19 @@ inline const StateHolderProvider<MessageViewModel> messageViewModelProvider{
     "messageViewModelProvider", [](Ref&) { return std::make_shared<MessageViewModel>(); }, Lifetime::autoDispose};
 inline const Provider<QString> messageTextProvider{
     "messageTextProvider", [](Ref& ref) { return ref.watch(messageViewModelProvider).text; }, Lifetime::autoDispose};
-inline const Provider<MessageViewModel*> messageHolderProvider{
-    "messageHolderProvider", [](Ref& ref) {
-      ++counts.member;
-      return &ref.watch(messageViewModelProvider.notifier);
-    },
-    Lifetime::autoDispose};
+inline const Provider<MessageViewModel*> messageHolderProvider{"messageHolderProvider",
+                                                               [](Ref& ref) {
+                                                                 ++counts.member;
+                                                                 return &ref.watch(messageViewModelProvider.notifier);
+                                                               },
+                                                               Lifetime::autoDispose};
 
-inline const ProviderFamily<Provider<QString>, QDate> monthLabelProvider{
-    "monthLabelProvider", [](Ref& ref, QDate month) {
-      ++counts.member;
-      ref.onDispose([] { ++counts.disposed; });
-      return month.toString("yyyy-MM");
-    }};
+inline const ProviderFamily<Provider<QString>, QDate> monthLabelProvider{"monthLabelProvider",
+                                                                         [](Ref& ref, QDate month) {
+                                                                           ++counts.member;
+                                                                           ref.onDispose([] { ++counts.disposed; });
+                                                                           return month.toString("yyyy-MM");
+                                                                         }};
 
 // The gates that hold slow loads back until the test lets them finish, by the value they load.
 std::map<int, std::shared_ptr<OneShot<bool>>> loadGates;
@@ -108,9 +109,12 @@ TEST_F(ProviderContainerTest, ValuesAreBuiltOnceAndWatchersRebuildWhenTheirSourc
 TEST_F(ProviderContainerTest, ListenersHearPreviousAndNextAndListenedDependantsRebuildAtOnce) {
   ProviderContainer container;
   std::vector<std::pair<std::optional<int>, int>> heard;
-  auto subscription = container.listen(doubledProvider, [&](const int* previous, const int& next) {
-    heard.emplace_back(previous ? std::optional<int>(*previous) : std::nullopt, next);
-  }, /*fireImmediately=*/true);
+  auto subscription = container.listen(
+      doubledProvider,
+      [&](const int* previous, const int& next) {
+        heard.emplace_back(previous ? std::optional<int>(*previous) : std::nullopt, next);
+      },
+      /*fireImmediately=*/true);
 
   container.read(counterProvider.notifier).setState(1);
   container.read(counterProvider.notifier).setState(1);  // equal value: a state provider stays quiet
@@ -149,8 +153,7 @@ TEST_F(ProviderContainerTest, InvalidateDisposesAtOnceRebuildsAtNextReadAndTells
 TEST_F(ProviderContainerTest, StateHolderNotifiesEveryStateEvenAnEqualOne) {
   ProviderContainer container;
   int heard = 0;
-  auto subscription =
-      container.listen(messageViewModelProvider, [&](const Message*, const Message&) { ++heard; });
+  auto subscription = container.listen(messageViewModelProvider, [&](const Message*, const Message&) { ++heard; });
   EXPECT_EQ(container.read(messageTextProvider), "");
 
   auto& viewModel = container.read(messageViewModelProvider.notifier);
@@ -227,14 +230,13 @@ TEST_F(ProviderContainerTest, NestedScopesOverrideTheirOwnAndFallBackForTheRest)
   EXPECT_EQ(root.read(doubledProvider), 14);
 
   auto child = std::make_unique<ProviderContainer>(
-      std::vector<Override>{
-          messageViewModelProvider.overrideWith([](Ref& ref) {
-            auto viewModel = std::make_shared<MessageViewModel>();
-            viewModel->show(QString::number(ref.watch(doubledProvider)));
-            ref.onDispose([] { counts.log.push_back("scoped view model disposed"); });
-            return viewModel;
-          }),
-          monthLabelProvider.overrideWith([](Ref&, QDate month) { return month.toString("MMM"); })},
+      std::vector<Override>{messageViewModelProvider.overrideWith([](Ref& ref) {
+                              auto viewModel = std::make_shared<MessageViewModel>();
+                              viewModel->show(QString::number(ref.watch(doubledProvider)));
+                              ref.onDispose([] { counts.log.push_back("scoped view model disposed"); });
+                              return viewModel;
+                            }),
+                            monthLabelProvider.overrideWith([](Ref&, QDate month) { return month.toString("MMM"); })},
       &root);
   EXPECT_EQ(child->read(messageViewModelProvider).text, "14");  // built here over the parent's value
   EXPECT_FALSE(root.exists(messageViewModelProvider));
@@ -243,8 +245,8 @@ TEST_F(ProviderContainerTest, NestedScopesOverrideTheirOwnAndFallBackForTheRest)
 
   // A change in the parent reaches the scoped value.
   std::vector<QString> heard;
-  auto subscription = child->listen(messageViewModelProvider,
-                                    [&](const Message*, const Message& next) { heard.push_back(next.text); });
+  auto subscription =
+      child->listen(messageViewModelProvider, [&](const Message*, const Message& next) { heard.push_back(next.text); });
   root.read(counterProvider.notifier).setState(1);
   EXPECT_EQ(heard, std::vector<QString>{"2"});
 
@@ -295,14 +297,13 @@ QCoro::Task<QString> failureOf(ProviderContainer& container, const FutureProvide
 
 // The value the slow load answers, which also names the gate it waits at.
 inline const StateProvider<int> loadKeyProvider{"loadKeyProvider", [](Ref&) { return 30; }};
-inline const FutureProvider<int> slowProvider{
-    "slowProvider",
-    [](Ref& ref) -> QCoro::Task<int> {
-      const int key = ref.watch(loadKeyProvider);
-      if (key < 0) throw AppException("negative key");
-      co_return co_await slowValue(key);
-    },
-    Lifetime::autoDispose};
+inline const FutureProvider<int> slowProvider{"slowProvider",
+                                              [](Ref& ref) -> QCoro::Task<int> {
+                                                const int key = ref.watch(loadKeyProvider);
+                                                if (key < 0) throw AppException("negative key");
+                                                co_return co_await slowValue(key);
+                                              },
+                                              Lifetime::autoDispose};
 
 TEST_F(ProviderContainerTest, FutureProviderGoesFromLoadingToDataOrErrorAndARebuildSupersedes) {
   ProviderContainer container;
@@ -336,17 +337,18 @@ int monthLoads = 0;
 inline const ProviderFamily<FutureProvider<QString>, QDate> monthlyTotalProvider{
     "monthlyTotalProvider", [](Ref&, QDate month) -> QCoro::Task<QString> {
       ++monthLoads;
-      co_await QCoro::sleepFor(0ms);  // answers on a later turn, as a real load does
+      co_await QCoro::sleepFor(0ms);        // answers on a later turn, as a real load does
       co_return month.toString("yyyy-MM");  // the key is the coroutine's own copy
     }};
 inline const ProviderFamily<StateProvider<int>, int> pageCounterProvider{"pageCounterProvider",
-                                                                        [](Ref&, int page) { return page * 10; }};
+                                                                         [](Ref&, int page) { return page * 10; }};
 
 TEST_F(ProviderContainerTest, FamilyMembersOfEveryKindAreKeyedAndInvalidatedOneByOne) {
   ProviderContainer container;
   monthLoads = 0;
   const QDate march(2026, 3, 1);
-  auto keep = container.listen(monthlyTotalProvider(march), [](const AsyncValue<QString>*, const AsyncValue<QString>&) {});
+  auto keep =
+      container.listen(monthlyTotalProvider(march), [](const AsyncValue<QString>*, const AsyncValue<QString>&) {});
   EXPECT_EQ(QCoro::waitFor(awaitFuture(container, monthlyTotalProvider(march))), "2026-03");
   EXPECT_EQ(QCoro::waitFor(awaitFuture(container, monthlyTotalProvider(march))), "2026-03");
   EXPECT_EQ(monthLoads, 1);
@@ -386,7 +388,8 @@ TEST_F(ProviderContainerTest, AFailingRebuildOrListenerIsLoggedAndTheChangeStill
   EXPECT_EQ(container.read(fragileProvider), 14);
 
   int heard = 0;
-  auto throwing = container.listen(counterProvider, [](const int*, const int&) { throw AppException("listener broke"); });
+  auto throwing =
+      container.listen(counterProvider, [](const int*, const int&) { throw AppException("listener broke"); });
   auto counting = container.listen(counterProvider, [&](const int*, const int&) { ++heard; });
   container.read(counterProvider.notifier).setState(15);
   EXPECT_EQ(heard, 1);

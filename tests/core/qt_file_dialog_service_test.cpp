@@ -15,7 +15,8 @@ namespace {
 using Picked = std::optional<std::optional<QString>>;
 
 QCoro::Task<> pickSaveInto(FileDialogService* dialogs, Picked* picked) {
-  *picked = co_await dialogs->pickSavePath(QStringLiteral("Save"), QStringLiteral("a.xlsx"), QStringLiteral("Excel (*.xlsx)"));
+  *picked = co_await dialogs->pickSavePath(QStringLiteral("Save"), QStringLiteral("a.xlsx"),
+                                           QStringLiteral("Excel (*.xlsx)"));
 }
 
 TEST(QtFileDialogServiceTest, ThePickEndsWhenTheDialogIsCancelledOrAccepted) {

@@ -110,7 +110,8 @@ TEST(RouteMatchingTest, PatternsTakeOneSegmentPerParameter) {
       {"/expense/edit/:id", "/expense/edit/12", QHash<QString, QString>{{"id", "12"}}},
       {"/settings", "/Settings", std::nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(matchPath(c.pattern, c.path), c.expected) << c.pattern.toStdString() << " " << c.path.toStdString();
+  for (const Case& c : cases)
+    EXPECT_EQ(matchPath(c.pattern, c.path), c.expected) << c.pattern.toStdString() << " " << c.path.toStdString();
 }
 
 TEST_F(RouterTest, PathParametersAreMatchedInTableOrderAndReadAsTextOrInteger) {

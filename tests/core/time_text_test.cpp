@@ -42,8 +42,8 @@ TEST(TimeTextTest, ParsesEveryAcceptedForm) {
 }
 
 TEST(TimeTextTest, RejectsMalformedText) {
-  for (const char* text : {"", "abc", "2025-3-4", "2025-13-01", "2025-02-30", "2025-03-04T25:00", "2025-03-04T09:15:02.",
-                           "2025-03-04T09:15:02junk", "2025-03-04X09:15", "12345"}) {
+  for (const char* text : {"", "abc", "2025-3-4", "2025-13-01", "2025-02-30", "2025-03-04T25:00",
+                           "2025-03-04T09:15:02.", "2025-03-04T09:15:02junk", "2025-03-04X09:15", "12345"}) {
     EXPECT_FALSE(parseTimeText(QString::fromLatin1(text)).has_value()) << text;
     EXPECT_FALSE(parseUtf8TimeText(text).has_value()) << text;
   }

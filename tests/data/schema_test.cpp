@@ -40,20 +40,35 @@ const std::map<QString, QStringList>& expectedSchema() {
       {"categories", plus({"id TEXT PK", "name TEXT NOT NULL", "emoji TEXT NOT NULL", "sortOrder INTEGER NOT NULL",
                            "isDefault INTEGER NOT NULL DEFAULT 0", "budget_amount INTEGER"},
                           plus(kSyncColumns, {"updated_at TEXT", "created_at TEXT"}))},
-      {"expenses",
-       plus({"id INTEGER PK", "store TEXT NOT NULL", "amount REAL NOT NULL", "categoryId TEXT NOT NULL",
-             "date INTEGER NOT NULL", "originalText TEXT", "imagePath TEXT", "items TEXT", "memo TEXT",
-             "is_refunded INTEGER NOT NULL DEFAULT 0", "is_fixed_expense INTEGER NOT NULL DEFAULT 0",
-             "fixed_expense_id TEXT", "is_installment INTEGER NOT NULL DEFAULT 0", "installment_months INTEGER",
-             "installment_current INTEGER", "installment_group_id TEXT", "is_early_payoff INTEGER NOT NULL DEFAULT 0",
-             "is_excluded_from_budget INTEGER NOT NULL DEFAULT 0", "created_at TEXT NOT NULL " + kNow,
-             "updated_at TEXT NOT NULL " + kNow, "input_source TEXT", "ai_suggested_category_id TEXT"},
-            kSyncColumns)},
+      {"expenses", plus({"id INTEGER PK",
+                         "store TEXT NOT NULL",
+                         "amount REAL NOT NULL",
+                         "categoryId TEXT NOT NULL",
+                         "date INTEGER NOT NULL",
+                         "originalText TEXT",
+                         "imagePath TEXT",
+                         "items TEXT",
+                         "memo TEXT",
+                         "is_refunded INTEGER NOT NULL DEFAULT 0",
+                         "is_fixed_expense INTEGER NOT NULL DEFAULT 0",
+                         "fixed_expense_id TEXT",
+                         "is_installment INTEGER NOT NULL DEFAULT 0",
+                         "installment_months INTEGER",
+                         "installment_current INTEGER",
+                         "installment_group_id TEXT",
+                         "is_early_payoff INTEGER NOT NULL DEFAULT 0",
+                         "is_excluded_from_budget INTEGER NOT NULL DEFAULT 0",
+                         "created_at TEXT NOT NULL " + kNow,
+                         "updated_at TEXT NOT NULL " + kNow,
+                         "input_source TEXT",
+                         "ai_suggested_category_id TEXT"},
+                        kSyncColumns)},
       {"receipt_images",
        {"id INTEGER PK", "file_path TEXT NOT NULL", "ocr_text TEXT", "status TEXT NOT NULL DEFAULT 'pending'",
         "expense_id INTEGER", "created_at INTEGER NOT NULL", "updated_at INTEGER NOT NULL"}},
       {"notification_settings",
-       {"id INTEGER PK", "master_enabled INTEGER NOT NULL DEFAULT 1", "budget_warning_enabled INTEGER NOT NULL DEFAULT 1",
+       {"id INTEGER PK", "master_enabled INTEGER NOT NULL DEFAULT 1",
+        "budget_warning_enabled INTEGER NOT NULL DEFAULT 1",
         "challenge_encouragement_enabled INTEGER NOT NULL DEFAULT 1",
         "weekly_reminder_enabled INTEGER NOT NULL DEFAULT 1", "monthly_reminder_enabled INTEGER NOT NULL DEFAULT 1",
         "challenge_reminder_hour INTEGER NOT NULL DEFAULT 18", "challenge_reminder_minute INTEGER NOT NULL DEFAULT 0",
@@ -77,10 +92,11 @@ const std::map<QString, QStringList>& expectedSchema() {
                                "length INTEGER NOT NULL", "created_at TEXT NOT NULL " + kNow},
                               plus(kSyncColumns, {"updated_at TEXT"}))},
       {"fixed_expenses",
-       plus({"id TEXT PK", "name TEXT NOT NULL", "amount INTEGER NOT NULL", "payment_day INTEGER NOT NULL",
-             "category_id TEXT", "is_active INTEGER NOT NULL DEFAULT 1", "last_registered_month INTEGER",
-             "skipped_months TEXT", "is_excluded_from_budget INTEGER NOT NULL DEFAULT 0", "created_at INTEGER NOT NULL"},
-            plus(kSyncColumns, {"updated_at TEXT"}))},
+       plus(
+           {"id TEXT PK", "name TEXT NOT NULL", "amount INTEGER NOT NULL", "payment_day INTEGER NOT NULL",
+            "category_id TEXT", "is_active INTEGER NOT NULL DEFAULT 1", "last_registered_month INTEGER",
+            "skipped_months TEXT", "is_excluded_from_budget INTEGER NOT NULL DEFAULT 0", "created_at INTEGER NOT NULL"},
+           plus(kSyncColumns, {"updated_at TEXT"}))},
       {"batch_receipt_queue",
        {"id TEXT PK", "image_path TEXT", "captured_at INTEGER NOT NULL", "status TEXT NOT NULL DEFAULT 'pending'",
         "parsed_store TEXT", "parsed_amount REAL", "parsed_date TEXT", "parsed_time TEXT", "parsed_category_id TEXT",
@@ -97,15 +113,14 @@ const std::map<QString, QStringList>& expectedSchema() {
              "spent INTEGER NOT NULL DEFAULT 0", "saved INTEGER NOT NULL DEFAULT 0",
              "status TEXT NOT NULL DEFAULT 'unknown'", "created_at TEXT NOT NULL " + kNow},
             plus(kSyncColumns, {"updated_at TEXT"}))},
-      {"gifticons",
-       plus({"id TEXT PK", "image_path TEXT NOT NULL", "barcode_crop_path TEXT", "product_crop_path TEXT",
-             "barcode_value TEXT", "barcode_format TEXT", "brand TEXT", "product_name TEXT", "expiry_date TEXT NOT NULL",
-             "memo TEXT", "status TEXT NOT NULL DEFAULT 'active'", "used_at TEXT",
-             "ai_recognized INTEGER NOT NULL DEFAULT 0", "created_at TEXT NOT NULL " + kNow,
-             "updated_at TEXT NOT NULL " + kNow},
-            kSyncColumns)},
-      {"sync_meta", {"id INTEGER DEFAULT 1 PK", "last_sync_at TEXT", "last_sync_version BIGINT DEFAULT 0",
-                     "sync_user_id TEXT"}},
+      {"gifticons", plus({"id TEXT PK", "image_path TEXT NOT NULL", "barcode_crop_path TEXT", "product_crop_path TEXT",
+                          "barcode_value TEXT", "barcode_format TEXT", "brand TEXT", "product_name TEXT",
+                          "expiry_date TEXT NOT NULL", "memo TEXT", "status TEXT NOT NULL DEFAULT 'active'",
+                          "used_at TEXT", "ai_recognized INTEGER NOT NULL DEFAULT 0",
+                          "created_at TEXT NOT NULL " + kNow, "updated_at TEXT NOT NULL " + kNow},
+                         kSyncColumns)},
+      {"sync_meta",
+       {"id INTEGER DEFAULT 1 PK", "last_sync_at TEXT", "last_sync_version BIGINT DEFAULT 0", "sync_user_id TEXT"}},
       {"budget_history", plus({"id INTEGER PK", "budget INTEGER NOT NULL", "created_at TEXT NOT NULL " + kNow},
                               plus(kSyncColumns, {"updated_at TEXT"}))},
       {"category_budget_history",
@@ -139,7 +154,8 @@ class SchemaTest : public test::LedgerTest {};
 TEST_F(SchemaTest, NewFileHasEveryTableAndColumnAsDeclared) {
   Database& database = db();
   QStringList tables;
-  for (const Row& r : database.query("SELECT name FROM sqlite_master WHERE type = 'table' AND name != 'sqlite_sequence'")) {
+  for (const Row& r :
+       database.query("SELECT name FROM sqlite_master WHERE type = 'table' AND name != 'sqlite_sequence'")) {
     tables << *r.value("name").text();
   }
   QStringList expectedTables;
@@ -202,30 +218,38 @@ TEST_F(SchemaTest, BothAccessClassesShareOneConnection) {
 // A file written by an older version: fewer tables and columns, rows in them, user version 5.
 void writeOldFile(const QString& path) {
   auto db = Database::open(path);
-  db->execute("CREATE TABLE categories (id TEXT PRIMARY KEY, name TEXT NOT NULL, emoji TEXT NOT NULL, "
-              "sortOrder INTEGER NOT NULL, isDefault INTEGER NOT NULL DEFAULT 0, budget_amount INTEGER)");
-  db->execute("CREATE TABLE expenses (id INTEGER PRIMARY KEY AUTOINCREMENT, store TEXT NOT NULL, amount REAL NOT NULL, "
-              "categoryId TEXT NOT NULL, date INTEGER NOT NULL, originalText TEXT, imagePath TEXT, items TEXT, "
-              "memo TEXT, is_refunded INTEGER NOT NULL DEFAULT 0, is_fixed_expense INTEGER NOT NULL DEFAULT 0, "
-              "fixed_expense_id TEXT, is_installment INTEGER NOT NULL DEFAULT 0, installment_months INTEGER, "
-              "installment_current INTEGER, installment_group_id TEXT, "
-              "created_at TEXT NOT NULL DEFAULT (datetime('now')), updated_at TEXT NOT NULL DEFAULT (datetime('now')))");
+  db->execute(
+      "CREATE TABLE categories (id TEXT PRIMARY KEY, name TEXT NOT NULL, emoji TEXT NOT NULL, "
+      "sortOrder INTEGER NOT NULL, isDefault INTEGER NOT NULL DEFAULT 0, budget_amount INTEGER)");
+  db->execute(
+      "CREATE TABLE expenses (id INTEGER PRIMARY KEY AUTOINCREMENT, store TEXT NOT NULL, amount REAL NOT NULL, "
+      "categoryId TEXT NOT NULL, date INTEGER NOT NULL, originalText TEXT, imagePath TEXT, items TEXT, "
+      "memo TEXT, is_refunded INTEGER NOT NULL DEFAULT 0, is_fixed_expense INTEGER NOT NULL DEFAULT 0, "
+      "fixed_expense_id TEXT, is_installment INTEGER NOT NULL DEFAULT 0, installment_months INTEGER, "
+      "installment_current INTEGER, installment_group_id TEXT, "
+      "created_at TEXT NOT NULL DEFAULT (datetime('now')), updated_at TEXT NOT NULL DEFAULT (datetime('now')))");
   db->execute("CREATE TABLE notification_settings (id INTEGER PRIMARY KEY, master_enabled INTEGER NOT NULL DEFAULT 1)");
-  db->execute("CREATE TABLE fixed_expenses (id TEXT PRIMARY KEY, name TEXT NOT NULL, amount INTEGER NOT NULL, "
-              "payment_day INTEGER NOT NULL, category_id TEXT, is_active INTEGER NOT NULL DEFAULT 1, "
-              "last_registered_month INTEGER, skipped_months TEXT, created_at INTEGER NOT NULL)");
-  db->execute("CREATE TABLE gifticons (id TEXT PRIMARY KEY, image_path TEXT NOT NULL, brand TEXT, product_name TEXT, "
-              "expiry_date TEXT NOT NULL, memo TEXT, status TEXT NOT NULL DEFAULT 'active', used_at TEXT, "
-              "ai_recognized INTEGER NOT NULL DEFAULT 0, created_at TEXT NOT NULL DEFAULT (datetime('now')), "
-              "updated_at TEXT NOT NULL DEFAULT (datetime('now')))");
-  db->execute("CREATE TABLE no_spend_days (id INTEGER PRIMARY KEY AUTOINCREMENT, date INTEGER NOT NULL UNIQUE, "
-              "daily_budget_saved INTEGER NOT NULL, created_at TEXT NOT NULL DEFAULT (datetime('now')))");
-  db->execute("CREATE TABLE user_stats (id INTEGER PRIMARY KEY AUTOINCREMENT, current_streak INTEGER NOT NULL DEFAULT 0)");
-  db->execute("CREATE TABLE streak_history (id INTEGER PRIMARY KEY AUTOINCREMENT, start_date INTEGER NOT NULL, "
-              "end_date INTEGER NOT NULL, length INTEGER NOT NULL)");
+  db->execute(
+      "CREATE TABLE fixed_expenses (id TEXT PRIMARY KEY, name TEXT NOT NULL, amount INTEGER NOT NULL, "
+      "payment_day INTEGER NOT NULL, category_id TEXT, is_active INTEGER NOT NULL DEFAULT 1, "
+      "last_registered_month INTEGER, skipped_months TEXT, created_at INTEGER NOT NULL)");
+  db->execute(
+      "CREATE TABLE gifticons (id TEXT PRIMARY KEY, image_path TEXT NOT NULL, brand TEXT, product_name TEXT, "
+      "expiry_date TEXT NOT NULL, memo TEXT, status TEXT NOT NULL DEFAULT 'active', used_at TEXT, "
+      "ai_recognized INTEGER NOT NULL DEFAULT 0, created_at TEXT NOT NULL DEFAULT (datetime('now')), "
+      "updated_at TEXT NOT NULL DEFAULT (datetime('now')))");
+  db->execute(
+      "CREATE TABLE no_spend_days (id INTEGER PRIMARY KEY AUTOINCREMENT, date INTEGER NOT NULL UNIQUE, "
+      "daily_budget_saved INTEGER NOT NULL, created_at TEXT NOT NULL DEFAULT (datetime('now')))");
+  db->execute(
+      "CREATE TABLE user_stats (id INTEGER PRIMARY KEY AUTOINCREMENT, current_streak INTEGER NOT NULL DEFAULT 0)");
+  db->execute(
+      "CREATE TABLE streak_history (id INTEGER PRIMARY KEY AUTOINCREMENT, start_date INTEGER NOT NULL, "
+      "end_date INTEGER NOT NULL, length INTEGER NOT NULL)");
   db->execute("CREATE TABLE budgets (id INTEGER PRIMARY KEY AUTOINCREMENT, monthly_budget INTEGER)");
-  db->execute("CREATE TABLE monthly_budget_history (id INTEGER PRIMARY KEY AUTOINCREMENT, year INTEGER NOT NULL, "
-              "month INTEGER NOT NULL, UNIQUE(year, month))");
+  db->execute(
+      "CREATE TABLE monthly_budget_history (id INTEGER PRIMARY KEY AUTOINCREMENT, year INTEGER NOT NULL, "
+      "month INTEGER NOT NULL, UNIQUE(year, month))");
   db->execute("INSERT INTO categories VALUES ('food', '밥', 'restaurant', 0, 0, NULL)");
   db->execute("INSERT INTO expenses (store, amount, categoryId, date) VALUES ('편의점', 3500, 'food', 1700000000000)");
   db->execute("INSERT INTO gifticons (id, image_path, expiry_date) VALUES ('g1', '/a.png', '2026-01-01')");
@@ -236,8 +260,9 @@ TEST_F(SchemaTest, OldFileIsBroughtUpToDateWithoutLosingRows) {
   writeOldFile(applicationSupportPath(ExpenseDatabase::kFileName));
   Database& database = db();
   EXPECT_EQ(database.userVersion(), 1);
-  EXPECT_EQ(describeColumns(database, "gifticons").mid(11, 4),
-            (QStringList{"barcode_crop_path TEXT", "product_crop_path TEXT", "barcode_value TEXT", "barcode_format TEXT"}));
+  EXPECT_EQ(
+      describeColumns(database, "gifticons").mid(11, 4),
+      (QStringList{"barcode_crop_path TEXT", "product_crop_path TEXT", "barcode_value TEXT", "barcode_format TEXT"}));
   EXPECT_EQ(describeColumns(database, "expenses").mid(18),
             plus({"input_source TEXT", "ai_suggested_category_id TEXT", "is_early_payoff INTEGER NOT NULL DEFAULT 0",
                   "is_excluded_from_budget INTEGER NOT NULL DEFAULT 0"},
@@ -343,7 +368,8 @@ TEST_F(SchemaTest, ActiveExpensesSkipSoftDeletedRowsNewestFirst) {
   EXPECT_TRUE(expenseDatabase().getActiveExpenses().empty());
   db().execute("INSERT INTO expenses (store, amount, categoryId, date) VALUES ('old', 1, 'food', 100)");
   db().execute("INSERT INTO expenses (store, amount, categoryId, date) VALUES ('new', 1, 'food', 200)");
-  db().execute("INSERT INTO expenses (store, amount, categoryId, date, deleted_at) VALUES ('gone', 1, 'food', 300, 'x')");
+  db().execute(
+      "INSERT INTO expenses (store, amount, categoryId, date, deleted_at) VALUES ('gone', 1, 'food', 300, 'x')");
   const auto active = expenseDatabase().getActiveExpenses();
   ASSERT_EQ(active.size(), 2u);
   EXPECT_EQ(active[0].store, "new");

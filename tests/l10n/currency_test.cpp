@@ -45,8 +45,8 @@ TEST(CurrencyFormatterTest, FormatsMagnitudeGroupedWithSymbolInEachCurrency) {
       {UsdConfig(), kMin, "$9,223,372,036,854,775,808"},
   };
   for (const FormatCase& c : cases) {
-    EXPECT_EQ(CurrencyFormatter(c.config).format(c.amount), c.expected) << c.config.code().toStdString() << " "
-                                                                         << c.amount;
+    EXPECT_EQ(CurrencyFormatter(c.config).format(c.amount), c.expected)
+        << c.config.code().toStdString() << " " << c.amount;
   }
 }
 

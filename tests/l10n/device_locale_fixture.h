@@ -6,8 +6,7 @@ namespace brumelo::test {
 
 class ScopedDeviceLocale {
  public:
-  explicit ScopedDeviceLocale(DeviceLocale locale)
-      : previous_(setDeviceLocaleSource([locale] { return locale; })) {}
+  explicit ScopedDeviceLocale(DeviceLocale locale) : previous_(setDeviceLocaleSource([locale] { return locale; })) {}
   ~ScopedDeviceLocale() { setDeviceLocaleSource(std::move(previous_)); }
   ScopedDeviceLocale(const ScopedDeviceLocale&) = delete;
   ScopedDeviceLocale& operator=(const ScopedDeviceLocale&) = delete;

@@ -20,9 +20,8 @@ TEST_F(CurrencyProvidersTest, FormatterFollowsTheSavedCurrencyAfterInvalidation)
   test::ScopedDeviceLocale device({"ja_JP.UTF-8", {"ja-JP"}});
   std::vector<QString> shown;
   auto subscription = container_.listen(
-      currencyFormatterProvider, [&](const CurrencyFormatter*, const CurrencyFormatter& next) {
-        shown.push_back(next.format(1500));
-      }, true);
+      currencyFormatterProvider,
+      [&](const CurrencyFormatter*, const CurrencyFormatter& next) { shown.push_back(next.format(1500)); }, true);
   EXPECT_EQ(container_.read(currencyConfigProvider), JpyConfig());  // detected, not stored
   EXPECT_FALSE(store_->containsKey(kSelectedCurrencyKey));
 

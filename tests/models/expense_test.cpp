@@ -19,11 +19,27 @@ TEST(ExpenseTest, RowFormHasTheTwentyOneColumnsInOrder) {
   e.inputSource = ExpenseInputSource::scan;
   e.isFixedExpense = true;
   const Row row = e.toMap();
-  EXPECT_EQ(row.columns(),
-            (QStringList{"id", "store", "amount", "categoryId", "date", "originalText", "imagePath", "items", "memo",
-                         "is_fixed_expense", "fixed_expense_id", "is_installment", "installment_months",
-                         "installment_current", "installment_group_id", "is_early_payoff", "is_excluded_from_budget",
-                         "created_at", "updated_at", "input_source", "ai_suggested_category_id"}));
+  EXPECT_EQ(row.columns(), (QStringList{"id",
+                                        "store",
+                                        "amount",
+                                        "categoryId",
+                                        "date",
+                                        "originalText",
+                                        "imagePath",
+                                        "items",
+                                        "memo",
+                                        "is_fixed_expense",
+                                        "fixed_expense_id",
+                                        "is_installment",
+                                        "installment_months",
+                                        "installment_current",
+                                        "installment_group_id",
+                                        "is_early_payoff",
+                                        "is_excluded_from_budget",
+                                        "created_at",
+                                        "updated_at",
+                                        "input_source",
+                                        "ai_suggested_category_id"}));
   EXPECT_TRUE(row.value("id").isNull());
   EXPECT_TRUE(row.value("amount").isReal());
   EXPECT_EQ(row.value("items").text(), "[]");

@@ -9,9 +9,15 @@ namespace brumelo {
 namespace {
 
 FixedExpense sample() {
-  return FixedExpense::fromMap(Row{{"id", "f1"}, {"name", "월세"}, {"amount", 500000}, {"payment_day", 25},
-                                   {"category_id", "living"}, {"is_active", 1}, {"last_registered_month", 202502},
-                                   {"skipped_months", "[202503,202501]"}, {"is_excluded_from_budget", 0},
+  return FixedExpense::fromMap(Row{{"id", "f1"},
+                                   {"name", "월세"},
+                                   {"amount", 500000},
+                                   {"payment_day", 25},
+                                   {"category_id", "living"},
+                                   {"is_active", 1},
+                                   {"last_registered_month", 202502},
+                                   {"skipped_months", "[202503,202501]"},
+                                   {"is_excluded_from_budget", 0},
                                    {"created_at", 1700000000000LL}});
 }
 
@@ -19,9 +25,9 @@ TEST(FixedExpenseTest, RowFormRoundTrips) {
   const FixedExpense f = sample();
   EXPECT_EQ(f.skippedMonths, (QList<int>{202503, 202501}));
   const Row row = f.toMap();
-  EXPECT_EQ(row.columns(), (QStringList{"id", "name", "amount", "payment_day", "category_id", "is_active",
-                                        "last_registered_month", "skipped_months", "is_excluded_from_budget",
-                                        "created_at"}));
+  EXPECT_EQ(row.columns(),
+            (QStringList{"id", "name", "amount", "payment_day", "category_id", "is_active", "last_registered_month",
+                         "skipped_months", "is_excluded_from_budget", "created_at"}));
   EXPECT_EQ(row.value("skipped_months").text(), "[202503,202501]");
   EXPECT_EQ(FixedExpense::fromMap(row), f);
   EXPECT_TRUE(f.copyWith({.skippedMonths = QList<int>{}}).toMap().value("skipped_months").isNull());
@@ -75,8 +81,12 @@ TEST(FixedExpenseTest, AmountIsShownInTheGivenCurrency) {
 }
 
 TEST(CategoryTest, RowFormEqualityAndCopy) {
-  const Category c = Category::fromMap(Row{{"id", "food"}, {"name", "식비"}, {"emoji", "restaurant"},
-                                           {"sortOrder", nullptr}, {"isDefault", 2}, {"budget_amount", 50000}});
+  const Category c = Category::fromMap(Row{{"id", "food"},
+                                           {"name", "식비"},
+                                           {"emoji", "restaurant"},
+                                           {"sortOrder", nullptr},
+                                           {"isDefault", 2},
+                                           {"budget_amount", 50000}});
   EXPECT_EQ(c.sortOrder, 0);
   EXPECT_FALSE(c.isDefault);
   EXPECT_EQ(c.budgetAmount, 50000);

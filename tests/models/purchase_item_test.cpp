@@ -51,7 +51,8 @@ TEST(PurchaseItemListTest, OtherShapesReadAsJson) {
     EXPECT_EQ(PurchaseItemList::fromJsonUtf8(c.text), c.expected) << c.text.toStdString();
   }
   // Bytes that are not UTF-8 read as the text they decode to.
-  const QByteArray broken = QByteArray(R"([{"name":"a)") + '\xff' + R"(","quantity":1,"unitPrice":1.0,"totalPrice":1.0}])";
+  const QByteArray broken =
+      QByteArray(R"([{"name":"a)") + '\xff' + R"(","quantity":1,"unitPrice":1.0,"totalPrice":1.0}])";
   const Items read = PurchaseItemList::fromJsonUtf8(broken);
   ASSERT_EQ(read.size(), 1u);
   EXPECT_EQ(read[0].name, QString::fromUtf8("a\xff", 2));

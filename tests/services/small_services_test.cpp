@@ -62,9 +62,19 @@ TEST(AppConfigServiceTest, RateLimitFlagComesFromTheCache) {
 
 TEST(AnalyticsServiceTest, AmountBucketsHaveInclusiveUpperBounds) {
   const std::pair<qint64, const char*> cases[] = {
-      {-5, "0"},           {0, "0"},           {1, "0-1k"},          {1000, "0-1k"},          {1001, "1k-5k"},
-      {5000, "1k-5k"},     {10000, "5k-10k"},  {30000, "10k-30k"},   {50000, "30k-50k"},      {100000, "50k-100k"},
-      {300000, "100k-300k"}, {500000, "300k-500k"}, {500001, "500k+"},
+      {-5, "0"},
+      {0, "0"},
+      {1, "0-1k"},
+      {1000, "0-1k"},
+      {1001, "1k-5k"},
+      {5000, "1k-5k"},
+      {10000, "5k-10k"},
+      {30000, "10k-30k"},
+      {50000, "30k-50k"},
+      {100000, "50k-100k"},
+      {300000, "100k-300k"},
+      {500000, "300k-500k"},
+      {500001, "500k+"},
   };
   for (const auto& [amount, bucket] : cases) EXPECT_EQ(AnalyticsService::amountBucket(amount), bucket) << amount;
 }

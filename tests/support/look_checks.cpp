@@ -11,8 +11,10 @@ QStringList emptyOrCut(QWidget* root) {
   QStringList problems;
   for (QLabel* label : root->findChildren<QLabel*>()) {
     if (!label->isVisible() || !label->pixmap().isNull()) continue;
-    if (label->text().isEmpty()) problems << "empty label " + label->objectName();
-    else if (!label->wordWrap() && label->fontMetrics().horizontalAdvance(label->text()) > label->contentsRect().width())
+    if (label->text().isEmpty())
+      problems << "empty label " + label->objectName();
+    else if (!label->wordWrap() &&
+             label->fontMetrics().horizontalAdvance(label->text()) > label->contentsRect().width())
       problems << "cut label " + label->text();
   }
   for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) {

@@ -18,8 +18,8 @@ QByteArray zipArchive(const ZipEntries& entries, bool stored) {
   for (const auto& [name, bytes] : entries) {
     const QByteArray entryName = name.toUtf8();
     zip_fileinfo info{};
-    zipOpenNewFileInZip64(zip, entryName.constData(), &info, nullptr, 0, nullptr, 0, nullptr,
-                          stored ? 0 : Z_DEFLATED, stored ? 0 : Z_DEFAULT_COMPRESSION, 1);
+    zipOpenNewFileInZip64(zip, entryName.constData(), &info, nullptr, 0, nullptr, 0, nullptr, stored ? 0 : Z_DEFLATED,
+                          stored ? 0 : Z_DEFAULT_COMPRESSION, 1);
     zipWriteInFileInZip(zip, bytes.constData(), static_cast<unsigned>(bytes.size()));
     zipCloseFileInZip(zip);
   }
@@ -72,20 +72,20 @@ ZipEntries xlsxEntries(const XlsxParts& parts) {
                              .toUtf8());
   }
   if (!parts.styles.isEmpty()) {
-    links += QStringLiteral("<Relationship Id=\"rIdY\" Type=\"%1/styles\" Target=\"styles.xml\"/>")
-                 .arg(QLatin1String(kRel));
-    entries.emplace_back(QStringLiteral("xl/styles.xml"),
-                         QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><styleSheet xmlns=\"%1\">%2</styleSheet>")
-                             .arg(QLatin1String(kMain), parts.styles)
-                             .toUtf8());
+    links +=
+        QStringLiteral("<Relationship Id=\"rIdY\" Type=\"%1/styles\" Target=\"styles.xml\"/>").arg(QLatin1String(kRel));
+    entries.emplace_back(
+        QStringLiteral("xl/styles.xml"),
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><styleSheet xmlns=\"%1\">%2</styleSheet>")
+            .arg(QLatin1String(kMain), parts.styles)
+            .toUtf8());
   }
-  entries.emplace_back(
-      QStringLiteral("xl/workbook.xml"),
-      QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook xmlns=\"%1\" xmlns:r=\"%2\">"
-                     "<workbookPr%3/><sheets>%4</sheets></workbook>")
-          .arg(QLatin1String(kMain), QLatin1String(kRel),
-               parts.date1904 ? QStringLiteral(" date1904=\"1\"") : QString(), sheets)
-          .toUtf8());
+  entries.emplace_back(QStringLiteral("xl/workbook.xml"),
+                       QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook xmlns=\"%1\" xmlns:r=\"%2\">"
+                                      "<workbookPr%3/><sheets>%4</sheets></workbook>")
+                           .arg(QLatin1String(kMain), QLatin1String(kRel),
+                                parts.date1904 ? QStringLiteral(" date1904=\"1\"") : QString(), sheets)
+                           .toUtf8());
   entries.emplace_back(QStringLiteral("xl/_rels/workbook.xml.rels"),
                        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
                                       "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">%1"

@@ -139,7 +139,8 @@ TEST_F(ThemeTest, UncheckedBoxesShowTheirOutlineOnCardsInBothThemes) {
 TEST_F(ThemeTest, FocusedButtonsShowARingOfTheSameSize) {
   for (const AppTheme* theme : {&AppTheme::lightTheme(), &AppTheme::darkTheme()}) {
     AppTheme::apply(*theme);
-    for (const StyleRole role : {StyleRole::filledButton, StyleRole::outlinedButton, StyleRole::textButton, StyleRole::chip}) {
+    for (const StyleRole role :
+         {StyleRole::filledButton, StyleRole::outlinedButton, StyleRole::textButton, StyleRole::chip}) {
       QWidget window;
       auto* layout = new QVBoxLayout(&window);
       auto* first = new QPushButton(QStringLiteral("확인"));

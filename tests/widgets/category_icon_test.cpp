@@ -49,8 +49,8 @@ TEST(CategoryIconsTest, TableOrderLabelsAndLookup) {
   EXPECT_EQ(home->background(Brightness::dark), QColor(0x7C, 0x2D, 0x12, 0x33));
   EXPECT_EQ(CategoryIcons::getByIconName("Home"), nullptr);
   // The default categories' icons are all in the table.
-  for (const char* name : {"restaurant", "local_cafe", "directions_car", "shopping_bag", "home",
-                           "medical_services", "more_horiz"}) {
+  for (const char* name :
+       {"restaurant", "local_cafe", "directions_car", "shopping_bag", "home", "medical_services", "more_horiz"}) {
     EXPECT_NE(CategoryIcons::getByIconName(name), nullptr) << name;
   }
 }
@@ -66,11 +66,13 @@ TEST(CategoryIconsTest, UnknownNamesResolveToThreeDots) {
 TEST(MaterialIconsTest, EveryCategoryIconHasAGlyphInTheSystemFont) {
   const MaterialIcons& icons = MaterialIcons::instance();
   ASSERT_TRUE(icons.isAvailable()) << "fonts-material-design-icons-iconfont is not installed";
-  for (const QString& name : CategoryIcons::iconNames()) EXPECT_TRUE(icons.codepoint(name).has_value()) << name.toStdString();
+  for (const QString& name : CategoryIcons::iconNames())
+    EXPECT_TRUE(icons.codepoint(name).has_value()) << name.toStdString();
   EXPECT_EQ(icons.codepoint("restaurant"), std::optional<char32_t>(0xE56C));
   EXPECT_TRUE(icons.codepoint("delete_outline").has_value());
   const QFontMetrics metrics(icons.font(24));
-  for (const QString& name : CategoryIcons::iconNames()) EXPECT_TRUE(metrics.inFontUcs4(*icons.codepoint(name))) << name.toStdString();
+  for (const QString& name : CategoryIcons::iconNames())
+    EXPECT_TRUE(metrics.inFontUcs4(*icons.codepoint(name))) << name.toStdString();
 }
 
 TEST(MaterialIconsTest, WithoutTheFontAnIconIsDrawnAsALetter) {
@@ -114,9 +116,9 @@ TEST(CategoryIconWidgetTest, DrawsGlyphColourAndThemeBackground) {
   CategoryIcon restaurant("restaurant", 20, true);
   QImage light = render(restaurant);
   EXPECT_EQ(light.size(), QSize(50, 50));
-  EXPECT_EQ(light.pixelColor(25, 3), QColor(0xFE, 0xF2, 0xF2));       // top edge of the square
-  EXPECT_EQ(light.pixelColor(0, 0).alpha(), 0);                      // rounded corner left open
-  EXPECT_TRUE(containsColor(light, QColor(0xEF, 0x44, 0x44)));       // the glyph
+  EXPECT_EQ(light.pixelColor(25, 3), QColor(0xFE, 0xF2, 0xF2));  // top edge of the square
+  EXPECT_EQ(light.pixelColor(0, 0).alpha(), 0);                  // rounded corner left open
+  EXPECT_TRUE(containsColor(light, QColor(0xEF, 0x44, 0x44)));   // the glyph
 
   AppTheme::apply(AppTheme::darkTheme());
   CategoryIcon security("security", 20, true);

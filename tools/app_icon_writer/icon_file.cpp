@@ -87,8 +87,8 @@ QByteArray dibBytes(const QImage& source, int bitsPerPixel) {
   QList<QRgb> palette;
   int black = 0;
   if (bitsPerPixel == 4) {
-    indexed = flattenedOntoBlack(argb).convertToFormat(QImage::Format_Indexed8, blendPalette(argb),
-                                                       Qt::ThresholdDither);
+    indexed =
+        flattenedOntoBlack(argb).convertToFormat(QImage::Format_Indexed8, blendPalette(argb), Qt::ThresholdDither);
   } else if (bitsPerPixel == 8) {
     indexed = flattenedOntoBlack(argb).convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
   }
@@ -127,8 +127,10 @@ QByteArray dibBytes(const QImage& source, int bitsPerPixel) {
         row[x * 4 + 3] = char(qAlpha(pixel));
       } else {
         const int index = maskedOut(argb.pixel(x, y)) ? black : indexed.pixelIndex(x, y);
-        if (bitsPerPixel == 8) row[x] = char(index);
-        else row[x / 2] = char(row[x / 2] | (index << (x % 2 == 0 ? 4 : 0)));
+        if (bitsPerPixel == 8)
+          row[x] = char(index);
+        else
+          row[x / 2] = char(row[x / 2] | (index << (x % 2 == 0 ? 4 : 0)));
       }
     }
     bytes.append(row);

@@ -7,8 +7,8 @@
 namespace brumelo {
 
 struct IconFileImage {
-  QImage image;       // square, at most 256 pixels a side
-  int bitsPerPixel;   // 4, 8 or 32; ignored when asPng
+  QImage image;      // square, at most 256 pixels a side
+  int bitsPerPixel;  // 4, 8 or 32; ignored when asPng
   bool asPng = false;
 };
 

@@ -21,31 +21,51 @@ QString randomToken(const char* prefix) {
 
 QString methodName(QHttpServerRequest::Method method) {
   switch (method) {
-    case QHttpServerRequest::Method::Get: return QStringLiteral("GET");
-    case QHttpServerRequest::Method::Post: return QStringLiteral("POST");
-    case QHttpServerRequest::Method::Put: return QStringLiteral("PUT");
-    case QHttpServerRequest::Method::Patch: return QStringLiteral("PATCH");
-    case QHttpServerRequest::Method::Delete: return QStringLiteral("DELETE");
-    case QHttpServerRequest::Method::Head: return QStringLiteral("HEAD");
-    case QHttpServerRequest::Method::Options: return QStringLiteral("OPTIONS");
-    default: return QStringLiteral("OTHER");
+    case QHttpServerRequest::Method::Get:
+      return QStringLiteral("GET");
+    case QHttpServerRequest::Method::Post:
+      return QStringLiteral("POST");
+    case QHttpServerRequest::Method::Put:
+      return QStringLiteral("PUT");
+    case QHttpServerRequest::Method::Patch:
+      return QStringLiteral("PATCH");
+    case QHttpServerRequest::Method::Delete:
+      return QStringLiteral("DELETE");
+    case QHttpServerRequest::Method::Head:
+      return QStringLiteral("HEAD");
+    case QHttpServerRequest::Method::Options:
+      return QStringLiteral("OPTIONS");
+    default:
+      return QStringLiteral("OTHER");
   }
 }
 
 QByteArray reasonPhrase(int status) {
   switch (status) {
-    case 200: return "OK";
-    case 201: return "Created";
-    case 204: return "No Content";
-    case 302: return "Found";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 404: return "Not Found";
-    case 406: return "Not Acceptable";
-    case 409: return "Conflict";
-    case 500: return "Internal Server Error";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+    case 200:
+      return "OK";
+    case 201:
+      return "Created";
+    case 204:
+      return "No Content";
+    case 302:
+      return "Found";
+    case 400:
+      return "Bad Request";
+    case 401:
+      return "Unauthorized";
+    case 404:
+      return "Not Found";
+    case 406:
+      return "Not Acceptable";
+    case 409:
+      return "Conflict";
+    case 500:
+      return "Internal Server Error";
+    case 503:
+      return "Service Unavailable";
+    default:
+      return "Status";
   }
 }
 
@@ -73,9 +93,7 @@ quint16 BackendDouble::start(quint16 port) {
   return port_;
 }
 
-QUrl BackendDouble::url() const {
-  return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port_));
-}
+QUrl BackendDouble::url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port_)); }
 
 QDateTime BackendDouble::now() const { return clock_ ? clock_() : QDateTime::currentDateTimeUtc(); }
 
@@ -129,12 +147,10 @@ QJsonObject BackendDouble::sessionJson(const Tokens& tokens, const QString& user
   for (const User& u : users_) {
     if (u.id == userId) user = userJson(u);
   }
-  return QJsonObject{{"access_token", tokens.accessToken},
-                     {"token_type", "bearer"},
-                     {"expires_in", tokenLifetimeSeconds_},
-                     {"expires_at", double(tokens.expiresAt.toSecsSinceEpoch())},
-                     {"refresh_token", tokens.refreshToken},
-                     {"user", user}};
+  return QJsonObject{
+      {"access_token", tokens.accessToken},   {"token_type", "bearer"},
+      {"expires_in", tokenLifetimeSeconds_},  {"expires_at", double(tokens.expiresAt.toSecsSinceEpoch())},
+      {"refresh_token", tokens.refreshToken}, {"user", user}};
 }
 
 // --- Tables, handlers, faults ---
@@ -209,7 +225,8 @@ bool BackendDouble::handleRequest(const QHttpServerRequest& request, QTcpSocket*
   if (!call.body.isEmpty()) {
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(call.body, &error);
-    if (error.error == QJsonParseError::NoError) call.json = doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
+    if (error.error == QJsonParseError::NoError)
+      call.json = doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
   }
   requests_ << call;
 
@@ -391,7 +408,8 @@ DoubleReply BackendDouble::table(const DoubleCall& call, const QString& name) {
     outcome = table.select(query);
   } else if (call.method == "POST") {
     QList<QJsonObject> rows;
-    if (call.json.isObject()) rows << call.json.toObject();
+    if (call.json.isObject())
+      rows << call.json.toObject();
     else if (call.json.isArray()) {
       for (const QJsonValue& row : call.json.toArray()) {
         if (!row.isObject()) return restError({400, "PGRST102", "All object keys must match", {}});
@@ -432,15 +450,14 @@ DoubleReply BackendDouble::table(const DoubleCall& call, const QString& name) {
   return DoubleReply::json(rows, successStatus);
 }
 
-DoubleReply BackendDouble::handler(const QHash<QString, Handler>& handlers, const DoubleCall& call,
-                                   const QString& name, bool rpc) {
+DoubleReply BackendDouble::handler(const QHash<QString, Handler>& handlers, const DoubleCall& call, const QString& name,
+                                   bool rpc) {
   const auto it = handlers.find(name);
   if (it == handlers.end()) {
     if (rpc) {
       return restError({404, "PGRST202", "Could not find the function public." + name + " in the schema cache", {}});
     }
-    return DoubleReply::json(QJsonObject{{"code", "NOT_FOUND"}, {"message", "Requested function was not found"}},
-                             404);
+    return DoubleReply::json(QJsonObject{{"code", "NOT_FOUND"}, {"message", "Requested function was not found"}}, 404);
   }
   DoubleReply reply = (*it)(call);
   if (rpc && reply.status / 100 == 2 && call.header("accept").contains("application/vnd.pgrst.object+json")) {

@@ -138,8 +138,7 @@ class BackendDouble : public QAbstractHttpServer {
   DoubleReply user(const DoubleCall& call) const;
   DoubleReply logout(const DoubleCall& call);
   DoubleReply table(const DoubleCall& call, const QString& name);
-  DoubleReply handler(const QHash<QString, Handler>& handlers, const DoubleCall& call, const QString& name,
-                      bool rpc);
+  DoubleReply handler(const QHash<QString, Handler>& handlers, const DoubleCall& call, const QString& name, bool rpc);
   QJsonObject userJson(const User& user) const;
   QJsonObject sessionJson(const Tokens& tokens, const QString& userId) const;
   QDateTime now() const;

@@ -14,9 +14,9 @@
 namespace brumelo {
 
 struct DoubleCall {
-  QString method;  // "GET", "POST", ...
-  QString path;    // decoded path, such as "/rest/v1/items"
-  QList<QPair<QString, QString>> query;  // decoded query items in order
+  QString method;                         // "GET", "POST", ...
+  QString path;                           // decoded path, such as "/rest/v1/items"
+  QList<QPair<QString, QString>> query;   // decoded query items in order
   QHash<QByteArray, QByteArray> headers;  // names in lower case
   QByteArray body;
   QJsonValue json;  // the body read as JSON; undefined when it is empty or not JSON
@@ -40,8 +40,10 @@ struct DoubleReply {
   static DoubleReply json(const QJsonValue& value, int status = 200) {
     DoubleReply reply;
     reply.status = status;
-    if (value.isObject()) reply.body = QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
-    else if (value.isArray()) reply.body = QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
+    if (value.isObject())
+      reply.body = QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+    else if (value.isArray())
+      reply.body = QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
     else if (!value.isUndefined()) {
       // A scalar: wrap it in an array and cut the brackets off.
       const QByteArray text = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);

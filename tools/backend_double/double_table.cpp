@@ -138,11 +138,16 @@ std::optional<DoubleError> DoubleQuery::parse(const QList<QPair<QString, QString
         const QStringList bits = part.trimmed().split('.');
         Order order{bits.value(0), false, std::nullopt};
         for (int i = 1; i < bits.size(); ++i) {
-          if (bits[i] == "desc") order.descending = true;
-          else if (bits[i] == "asc") order.descending = false;
-          else if (bits[i] == "nullsfirst") order.nullsFirst = true;
-          else if (bits[i] == "nullslast") order.nullsFirst = false;
-          else return DoubleError{400, "PGRST100", "failed to parse order (" + part + ")", {}};
+          if (bits[i] == "desc")
+            order.descending = true;
+          else if (bits[i] == "asc")
+            order.descending = false;
+          else if (bits[i] == "nullsfirst")
+            order.nullsFirst = true;
+          else if (bits[i] == "nullslast")
+            order.nullsFirst = false;
+          else
+            return DoubleError{400, "PGRST100", "failed to parse order (" + part + ")", {}};
         }
         out.orders << order;
       }
@@ -222,8 +227,8 @@ DoubleOutcome DoubleTable::select(const DoubleQuery& query) const {
     });
   }
   DoubleOutcome out;
-  const int end = query.limit ? std::min<qsizetype>(found.size(), qsizetype(query.offset) + *query.limit)
-                              : found.size();
+  const int end =
+      query.limit ? std::min<qsizetype>(found.size(), qsizetype(query.offset) + *query.limit) : found.size();
   for (int i = query.offset; i < end; ++i) out.rows << project(found[i], query.columns);
   return out;
 }
@@ -244,15 +249,15 @@ int DoubleTable::findConflict(const QJsonObject& row, const QStringList& target)
   return -1;
 }
 
-DoubleOutcome DoubleTable::insert(const QList<QJsonObject>& rows, Conflict conflict,
-                                  const QStringList& onConflict) {
+DoubleOutcome DoubleTable::insert(const QList<QJsonObject>& rows, Conflict conflict, const QStringList& onConflict) {
   const QStringList target = onConflict.isEmpty() ? shape_.primaryKey : onConflict;
   // Validate first, so that a failing batch writes nothing.
   if (conflict == Conflict::Fail) {
     for (const QJsonObject& row : rows) {
       if (findConflict(row, target) >= 0) {
-        return {{}, DoubleError{409, "23505", "duplicate key value violates unique constraint",
-                                "Key (" + target.join(", ") + ") already exists."}};
+        return {{},
+                DoubleError{409, "23505", "duplicate key value violates unique constraint",
+                            "Key (" + target.join(", ") + ") already exists."}};
       }
     }
   }

@@ -52,8 +52,8 @@ struct DoubleQuery {
 
   // Parses the decoded query items (select, order, limit, offset, on_conflict, column filters) and
   // an optional Range header ("0-999"). Answers an error for an unknown operator.
-  static std::optional<DoubleError> parse(const QList<QPair<QString, QString>>& items,
-                                          const QByteArray& rangeHeader, DoubleQuery& out);
+  static std::optional<DoubleError> parse(const QList<QPair<QString, QString>>& items, const QByteArray& rangeHeader,
+                                          DoubleQuery& out);
 };
 
 struct DoubleOutcome {

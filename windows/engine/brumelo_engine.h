@@ -36,19 +36,20 @@ typedef void (*BrumeloEngineFrameCallback)(void* userData);
 
 // Starts an engine on the project (its entry point receives the project's arguments) and makes
 // a view of width × height physical pixels. Null when the engine cannot start.
-BRUMELO_ENGINE_EXPORT BrumeloEngineViewControllerRef BrumeloEngineViewControllerCreate(
-    int width, int height, const BrumeloEngineProject* project);
+BRUMELO_ENGINE_EXPORT BrumeloEngineViewControllerRef
+BrumeloEngineViewControllerCreate(int width, int height, const BrumeloEngineProject* project);
 // Shuts the engine down and destroys its view.
 BRUMELO_ENGINE_EXPORT void BrumeloEngineViewControllerDestroy(BrumeloEngineViewControllerRef controller);
 // Null when the controller has none (the engine then reports why on stderr).
 BRUMELO_ENGINE_EXPORT BrumeloEngineRef BrumeloEngineViewControllerGetEngine(BrumeloEngineViewControllerRef controller);
-BRUMELO_ENGINE_EXPORT BrumeloEngineViewRef BrumeloEngineViewControllerGetView(BrumeloEngineViewControllerRef controller);
+BRUMELO_ENGINE_EXPORT BrumeloEngineViewRef
+BrumeloEngineViewControllerGetView(BrumeloEngineViewControllerRef controller);
 BRUMELO_ENGINE_EXPORT void BrumeloEngineViewControllerForceRedraw(BrumeloEngineViewControllerRef controller);
 // Offers a message of the top-level window to the engine. Returns nonzero and sets *result when
 // the engine handled it; the window must then do nothing more with it.
-BRUMELO_ENGINE_EXPORT int BrumeloEngineViewControllerHandleTopLevelWindowProc(
-    BrumeloEngineViewControllerRef controller, HWND window, UINT message, WPARAM wparam, LPARAM lparam,
-    LRESULT* result);
+BRUMELO_ENGINE_EXPORT int BrumeloEngineViewControllerHandleTopLevelWindowProc(BrumeloEngineViewControllerRef controller,
+                                                                              HWND window, UINT message, WPARAM wparam,
+                                                                              LPARAM lparam, LRESULT* result);
 
 BRUMELO_ENGINE_EXPORT HWND BrumeloEngineViewGetHwnd(BrumeloEngineViewRef view);
 
@@ -58,7 +59,7 @@ BRUMELO_ENGINE_EXPORT void BrumeloEngineSetNextFrameCallback(BrumeloEngineRef en
                                                              BrumeloEngineFrameCallback callback, void* userData);
 // The registrar through which the plugin called `pluginName` registers its channels.
 BRUMELO_ENGINE_EXPORT BrumeloEnginePluginRegistrarRef BrumeloEngineGetPluginRegistrar(BrumeloEngineRef engine,
-                                                                                    const char* pluginName);
+                                                                                      const char* pluginName);
 
 // A plugin's message channel, by name; the application library talks to the plugin over it.
 BRUMELO_ENGINE_EXPORT void BrumeloEnginePluginRegistrarAddChannel(BrumeloEnginePluginRegistrarRef registrar,

@@ -109,7 +109,7 @@ struct EnvironmentReader {
 extern "C" {
 
 BrumeloEngineViewControllerRef BrumeloEngineViewControllerCreate(int width, int height,
-                                                                  const BrumeloEngineProject* project) {
+                                                                 const BrumeloEngineProject* project) {
   if (project == nullptr) return nullptr;
   record("size " + std::to_string(width) + " " + std::to_string(height));
   record("assets " + utf8Of(project->assetsPath));
@@ -123,8 +123,8 @@ BrumeloEngineViewControllerRef BrumeloEngineViewControllerCreate(int width, int 
   brumelo::engine_support::registerViewClass(kViewClass, viewProcedure);
   // The view is a child from the start; until the host adopts it, it lives in a hidden window
   // of its own.
-  controller->parking = CreateWindowExW(0, kViewClass, L"", WS_OVERLAPPED, 0, 0, width, height, nullptr,
-                                        nullptr, ownModule(), nullptr);
+  controller->parking =
+      CreateWindowExW(0, kViewClass, L"", WS_OVERLAPPED, 0, 0, width, height, nullptr, nullptr, ownModule(), nullptr);
   controller->view.hwnd = CreateWindowExW(0, kViewClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, width, height,
                                           controller->parking, nullptr, ownModule(), nullptr);
   SetWindowLongPtrW(controller->view.hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&controller->engine));
@@ -167,8 +167,7 @@ void BrumeloEngineReloadSystemFonts(BrumeloEngineRef engine) {
   if (engine != nullptr) record("fonts");
 }
 
-void BrumeloEngineSetNextFrameCallback(BrumeloEngineRef engine, BrumeloEngineFrameCallback callback,
-                                       void* userData) {
+void BrumeloEngineSetNextFrameCallback(BrumeloEngineRef engine, BrumeloEngineFrameCallback callback, void* userData) {
   if (engine != nullptr) engine->nextFrame.set(callback, userData);
 }
 

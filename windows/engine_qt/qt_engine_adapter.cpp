@@ -64,8 +64,7 @@ void ensureApplication(const BrumeloEngineProject& project) {
   arguments.argv.push_back(nullptr);
   arguments.argc = static_cast<int>(arguments.storage.size());
   // Qt's platform and image plugins ship in the data folder beside the application library.
-  const QString libraryFolder =
-      QFileInfo(QString::fromWCharArray(project.applicationLibraryPath)).absolutePath();
+  const QString libraryFolder = QFileInfo(QString::fromWCharArray(project.applicationLibraryPath)).absolutePath();
   QCoreApplication::addLibraryPath(libraryFolder);
   new QApplication(arguments.argc, arguments.argv.data());
   QApplication::setApplicationName(QStringLiteral("brumelo"));
@@ -114,7 +113,7 @@ class FirstFrameWatcher : public QObject {
 extern "C" {
 
 BrumeloEngineViewControllerRef BrumeloEngineViewControllerCreate(int width, int height,
-                                                                  const BrumeloEngineProject* project) {
+                                                                 const BrumeloEngineProject* project) {
   if (project == nullptr) return nullptr;
   ensureApplication(*project);
   auto controller = std::make_unique<BrumeloEngineViewController>();
@@ -176,8 +175,7 @@ void BrumeloEngineReloadSystemFonts(BrumeloEngineRef engine) {
   QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::ApplicationFontChange));
 }
 
-void BrumeloEngineSetNextFrameCallback(BrumeloEngineRef engine, BrumeloEngineFrameCallback callback,
-                                       void* userData) {
+void BrumeloEngineSetNextFrameCallback(BrumeloEngineRef engine, BrumeloEngineFrameCallback callback, void* userData) {
   if (engine != nullptr) engine->nextFrame.set(callback, userData);
 }
 

@@ -57,8 +57,7 @@ void EngineHostWindow::onWindowDestroyed() {
 LRESULT EngineHostWindow::handleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (viewController_ != nullptr) {
     LRESULT result = 0;
-    if (BrumeloEngineViewControllerHandleTopLevelWindowProc(viewController_, window, message, wparam, lparam,
-                                                            &result))
+    if (BrumeloEngineViewControllerHandleTopLevelWindowProc(viewController_, window, message, wparam, lparam, &result))
       return result;
   }
   if (message == WM_FONTCHANGE && viewController_ != nullptr)

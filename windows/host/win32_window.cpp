@@ -70,9 +70,7 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wparam, LPARA
   return DefWindowProcW(window, message, wparam, lparam);
 }
 
-Win32Window::Win32Window(TitleBarTheme titleBarTheme) : titleBarTheme_(std::move(titleBarTheme)) {
-  ++liveWindowCount;
-}
+Win32Window::Win32Window(TitleBarTheme titleBarTheme) : titleBarTheme_(std::move(titleBarTheme)) { ++liveWindowCount; }
 
 Win32Window::~Win32Window() {
   --liveWindowCount;
@@ -89,8 +87,8 @@ bool Win32Window::openWindow(const std::wstring& title, const Point& origin, con
   const double scale = scaleFactorForDpi(BrumeloEngineGetDpiForMonitor(monitor));
   const WindowGeometry frame = scaleWindowGeometry({origin.x, origin.y, size.width, size.height}, scale);
 
-  HWND window = CreateWindowExW(0, kWindowClassName, title.c_str(), WS_OVERLAPPEDWINDOW, frame.x, frame.y,
-                                frame.width, frame.height, nullptr, nullptr, GetModuleHandleW(nullptr), this);
+  HWND window = CreateWindowExW(0, kWindowClassName, title.c_str(), WS_OVERLAPPEDWINDOW, frame.x, frame.y, frame.width,
+                                frame.height, nullptr, nullptr, GetModuleHandleW(nullptr), this);
   if (window == nullptr) return false;
   titleBarTheme_.apply(window);
   return onWindowCreated();

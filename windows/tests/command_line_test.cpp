@@ -18,7 +18,8 @@ TEST(CommandLineTest, ArgumentsWithoutTheProgramName) {
       {L"brumelo.exe --one \"two words\"", {"--one", "two words"}},
       {L"brumelo.exe \"\"", {""}},
       // A Korean path arrives as its UTF-8 bytes.
-      {L"brumelo.exe C:\\가계부\\영수증.xlsx", {"C:\\\xea\xb0\x80\xea\xb3\x84\xeb\xb6\x80\\\xec\x98\x81\xec\x88\x98\xec\xa6\x9d.xlsx"}},
+      {L"brumelo.exe C:\\가계부\\영수증.xlsx",
+       {"C:\\\xea\xb0\x80\xea\xb3\x84\xeb\xb6\x80\\\xec\x98\x81\xec\x88\x98\xec\xa6\x9d.xlsx"}},
       // An unpaired surrogate empties its own argument only.
       {L"brumelo.exe a \xD800x b", {"a", "", "b"}},
       {L"brumelo.exe \xDC00", {""}},

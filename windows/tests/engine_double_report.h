@@ -21,8 +21,10 @@ inline std::vector<std::string> engineDoubleReport() { return reportLinesOf(Brum
 inline std::vector<std::string> recordsOf(const std::vector<std::string>& lines, const std::string& kind) {
   std::vector<std::string> records;
   for (const std::string& line : lines) {
-    if (line == kind) records.push_back("");
-    else if (line.rfind(kind + " ", 0) == 0) records.push_back(line.substr(kind.size() + 1));
+    if (line == kind)
+      records.push_back("");
+    else if (line.rfind(kind + " ", 0) == 0)
+      records.push_back(line.substr(kind.size() + 1));
   }
   return records;
 }

@@ -100,8 +100,7 @@ TEST_F(EngineHostWindowTest, EngineGetsTheProjectAndTheClientSizeAndThePluginsIn
   EXPECT_EQ(recordsOf(report, "icu"), std::vector<std::string>{"data\\icudtl.dat"});
   EXPECT_EQ(recordsOf(report, "library"), std::vector<std::string>{"data\\app.so"});
   EXPECT_EQ(recordsOf(report, "entrypoint"), std::vector<std::string>{""});
-  EXPECT_EQ(recordsOf(report, "arg"),
-            (std::vector<std::string>{hexOfBytes("--first"), hexOfBytes("two words"), ""}));
+  EXPECT_EQ(recordsOf(report, "arg"), (std::vector<std::string>{hexOfBytes("--first"), hexOfBytes("two words"), ""}));
   EXPECT_EQ(recordsOf(report, "plugin"), expectedPluginRegistrations());
 }
 

@@ -30,7 +30,8 @@ struct ProgramRun {
 
 // Runs the program with `arguments` after its quoted path; the engine double's switches come
 // through the environment it inherits.
-ProgramRun runProgram(const std::wstring& arguments, const std::vector<std::pair<const wchar_t*, const wchar_t*>>& switches) {
+ProgramRun runProgram(const std::wstring& arguments,
+                      const std::vector<std::pair<const wchar_t*, const wchar_t*>>& switches) {
   wchar_t temp[MAX_PATH]{};
   GetTempPathW(MAX_PATH, temp);
   const std::wstring reportPath = std::wstring(temp) + L"brumelo_engine_report.txt";
@@ -120,8 +121,8 @@ TEST(ProgramResourcesTest, VersionBlock) {
   EXPECT_EQ(fixed->dwProductVersionLS, MAKELONG(98, 5));
 
   const std::pair<const wchar_t*, const wchar_t*> strings[] = {
-      {L"FileVersion", L"1.2.5+98"},  {L"ProductVersion", L"1.2.5+98"}, {L"FileDescription", L"brumelo"},
-      {L"InternalName", L"brumelo"},  {L"ProductName", L"brumelo"},     {L"OriginalFilename", L"brumelo.exe"},
+      {L"FileVersion", L"1.2.5+98"}, {L"ProductVersion", L"1.2.5+98"}, {L"FileDescription", L"brumelo"},
+      {L"InternalName", L"brumelo"}, {L"ProductName", L"brumelo"},     {L"OriginalFilename", L"brumelo.exe"},
   };
   for (const auto& [name, expected] : strings) EXPECT_EQ(versionString(block, name), expected) << name;
 }
@@ -148,8 +149,8 @@ class ProgramImageTest : public ::testing::Test {
 
 TEST_F(ProgramImageTest, Manifest) {
   const std::string manifest = resource(RT_MANIFEST, MAKEINTRESOURCEW(1));
-  for (const char* expected : {"level=\"asInvoker\"", "uiAccess=\"false\"", ">PerMonitorV2<",
-                               "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"})
+  for (const char* expected :
+       {"level=\"asInvoker\"", "uiAccess=\"false\"", ">PerMonitorV2<", "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"})
     EXPECT_NE(manifest.find(expected), std::string::npos) << expected;
 }
 
@@ -177,8 +178,9 @@ TEST_F(ProgramImageTest, IconGroupOfTenImages) {
   std::vector<std::pair<int, int>> sidesAndBits;
   for (int i = 0; i < count; ++i)
     sidesAndBits.emplace_back(entries[i].width == 0 ? 256 : entries[i].width, entries[i].bitCount);
-  EXPECT_EQ(sidesAndBits, (std::vector<std::pair<int, int>>{
-                              {256, 32}, {48, 4}, {48, 8}, {48, 32}, {32, 4}, {32, 8}, {32, 32}, {16, 4}, {16, 8}, {16, 32}}));
+  EXPECT_EQ(sidesAndBits,
+            (std::vector<std::pair<int, int>>{
+                {256, 32}, {48, 4}, {48, 8}, {48, 32}, {32, 4}, {32, 8}, {32, 32}, {16, 4}, {16, 8}, {16, 32}}));
   const std::string large = resource(RT_ICON, MAKEINTRESOURCEW(entries[0].id));
   EXPECT_EQ(large.substr(0, 8), "\x89PNG\r\n\x1a\n");
 }
@@ -242,7 +244,8 @@ std::vector<std::string> exportedNames(HMODULE module) {
   const auto* exports = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + directory.VirtualAddress);
   const auto* names = reinterpret_cast<const DWORD*>(base + exports->AddressOfNames);
   std::vector<std::string> result;
-  for (DWORD i = 0; i < exports->NumberOfNames; ++i) result.emplace_back(reinterpret_cast<const char*>(base + names[i]));
+  for (DWORD i = 0; i < exports->NumberOfNames; ++i)
+    result.emplace_back(reinterpret_cast<const char*>(base + names[i]));
   return result;
 }
 

@@ -22,8 +22,8 @@ std::optional<AuthSession> AuthSession::fromJson(const QJsonObject& json, const 
   const QJsonValue expiresAt = json.value(QLatin1String("expires_at"));
   const QJsonValue expiresIn = json.value(QLatin1String("expires_in"));
   const QJsonValue user = json.value(QLatin1String("user"));
-  if (!access.isString() || access.toString().isEmpty() || !refresh.isString() ||
-      refresh.toString().isEmpty() || !user.isObject()) {
+  if (!access.isString() || access.toString().isEmpty() || !refresh.isString() || refresh.toString().isEmpty() ||
+      !user.isObject()) {
     return std::nullopt;
   }
   AuthSession session;

@@ -85,9 +85,9 @@ QCoro::Task<QJsonValue> BackendAuth::authRequest(QByteArray method, QString path
 }
 
 QCoro::Task<AuthSession> BackendAuth::requestSession(QString grantType, QJsonObject body) {
-  const QJsonValue reply = co_await authRequest("POST", QStringLiteral("/token"), QStringLiteral("grant_type=") + grantType,
-                                                QJsonDocument(body).toJson(QJsonDocument::Compact),
-                                                config_.publishableKey);
+  const QJsonValue reply =
+      co_await authRequest("POST", QStringLiteral("/token"), QStringLiteral("grant_type=") + grantType,
+                           QJsonDocument(body).toJson(QJsonDocument::Compact), config_.publishableKey);
   auto session = AuthSession::fromJson(reply.toObject(), options_.clock());
   if (!session) {
     throw BackendError(BackendError::Kind::BadReply, 200,
@@ -134,7 +134,8 @@ QCoro::Task<> BackendAuth::restoreSession() {
     try {
       co_await options_.credentials->remove(storageKey());
     } catch (...) {
-      logLine(lcAuth(), QStringLiteral("[Auth] Cannot remove the kept session: ") + errorText(std::current_exception()));
+      logLine(lcAuth(),
+              QStringLiteral("[Auth] Cannot remove the kept session: ") + errorText(std::current_exception()));
     }
   }
   announce(AuthChangeEvent::InitialSession);
@@ -165,8 +166,8 @@ QCoro::Task<AuthSession> BackendAuth::refreshSession() {
   if (expired(watch)) throw notSignedIn();
   if (generation != generation_) {
     // Signed out or in again meanwhile: this answer belongs to the old session.
-    refreshError_ = std::make_exception_ptr(BackendError(BackendError::Kind::Auth, 0,
-                                                         QStringLiteral("The session changed during its refresh")));
+    refreshError_ = std::make_exception_ptr(
+        BackendError(BackendError::Kind::Auth, 0, QStringLiteral("The session changed during its refresh")));
   } else if (fresh) {
     co_await adopt(*fresh, AuthChangeEvent::TokenRefreshed);
     if (expired(watch)) throw notSignedIn();
@@ -178,7 +179,8 @@ QCoro::Task<AuthSession> BackendAuth::refreshSession() {
     try {
       co_await options_.credentials->remove(storageKey());
     } catch (...) {
-      logLine(lcAuth(), QStringLiteral("[Auth] Cannot remove the kept session: ") + errorText(std::current_exception()));
+      logLine(lcAuth(),
+              QStringLiteral("[Auth] Cannot remove the kept session: ") + errorText(std::current_exception()));
     }
     if (expired(watch)) throw notSignedIn();
     announce(AuthChangeEvent::SignedOut);
@@ -192,8 +194,7 @@ QCoro::Task<AuthSession> BackendAuth::refreshSession() {
 }
 
 QCoro::Task<> BackendAuth::refreshIfExpiringSoon() {
-  if (!session_ || refreshing_ ||
-      !session_->expiresWithin(options_.clock(), options_.refreshMargin.count())) {
+  if (!session_ || refreshing_ || !session_->expiresWithin(options_.clock(), options_.refreshMargin.count())) {
     co_return;
   }
   try {
@@ -282,7 +283,7 @@ QCoro::Task<> BackendAuth::signOut() {
       co_await authRequest("POST", QStringLiteral("/logout"), QStringLiteral("scope=local"), {}, token);
     } catch (...) {
       logLine(lcAuth(), QStringLiteral("[Auth] Sign-out request failed; signed out here only: ") +
-              errorText(std::current_exception()));
+                            errorText(std::current_exception()));
     }
     if (expired(watch)) co_return;
   }
@@ -307,7 +308,8 @@ QCoro::Task<AuthUser> BackendAuth::fetchUser() {
   const QJsonValue reply = co_await authRequest("GET", QStringLiteral("/user"), {}, {}, *token);
   auto user = AuthUser::fromJson(reply.toObject());
   if (!user) {
-    throw BackendError(BackendError::Kind::BadReply, 200, QStringLiteral("The backend's user reply has the wrong shape"));
+    throw BackendError(BackendError::Kind::BadReply, 200,
+                       QStringLiteral("The backend's user reply has the wrong shape"));
   }
   co_return *user;
 }

@@ -84,8 +84,7 @@ class BackendAuth : public QObject {
 
  private:
   QCoro::Task<AuthSession> requestSession(QString grantType, QJsonObject body);
-  QCoro::Task<QJsonValue> authRequest(QByteArray method, QString path, QString query, QByteArray body,
-                                      QString bearer);
+  QCoro::Task<QJsonValue> authRequest(QByteArray method, QString path, QString query, QByteArray body, QString bearer);
   QCoro::Task<> adopt(AuthSession session, AuthChangeEvent event);
   QCoro::Task<> forgetSession();
   void announce(AuthChangeEvent event);

@@ -42,7 +42,6 @@ BackendClient::BackendClient(BackendConfig config, Options options, QObject* par
 
 BackendClient::~BackendClient() = default;
 
-
 QCoro::Task<> BackendClient::start() { co_await auth_->restoreSession(); }
 
 void BackendClient::checkName(const QString& kind, const QString& name) {
@@ -101,8 +100,8 @@ QCoro::Task<FunctionResponse> BackendClient::invokeFunction(QString name, Functi
   QJsonValue data = json ? *json : QJsonValue(QString::fromUtf8(response.body));
   if (isJson && !json) {
     throw BackendError(BackendError::Kind::BadReply, response.status,
-                       QStringLiteral("The reply of function %1 is not the JSON it claims to be").arg(name),
-                       {}, QString::fromUtf8(response.body));
+                       QStringLiteral("The reply of function %1 is not the JSON it claims to be").arg(name), {},
+                       QString::fromUtf8(response.body));
   }
   if (!response.isSuccess()) {
     BackendError error = BackendError::fromReply(response.status, response.body);

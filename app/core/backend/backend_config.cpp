@@ -8,8 +8,7 @@
 namespace brumelo {
 
 BackendConfig BackendConfig::fromBuildAndEnvironment() {
-  BackendConfig config{QUrl(QStringLiteral(BRUMELO_BUILD_BACKEND_URL)),
-                       QStringLiteral(BRUMELO_BUILD_BACKEND_KEY)};
+  BackendConfig config{QUrl(QStringLiteral(BRUMELO_BUILD_BACKEND_URL)), QStringLiteral(BRUMELO_BUILD_BACKEND_KEY)};
   const QString url = qEnvironmentVariable("BRUMELO_BACKEND_URL");
   const QString key = qEnvironmentVariable("BRUMELO_BACKEND_KEY");
   if (!url.isEmpty()) config.projectUrl = QUrl(url);
@@ -29,8 +28,7 @@ void BackendConfig::validate() const {
 }
 
 QString BackendConfig::storageKey() const {
-  return QStringLiteral("sb-") + projectUrl.host().section(QLatin1Char('.'), 0, 0) +
-         QStringLiteral("-auth-token");
+  return QStringLiteral("sb-") + projectUrl.host().section(QLatin1Char('.'), 0, 0) + QStringLiteral("-auth-token");
 }
 
 QUrl BackendConfig::endpoint(const QString& path) const {
@@ -44,8 +42,7 @@ QUrl BackendConfig::endpoint(const QString& path) const {
 }
 
 bool BackendConfig::isSameOrigin(const QUrl& url) const {
-  return url.scheme() == projectUrl.scheme() && url.host() == projectUrl.host() &&
-         url.port(-1) == projectUrl.port(-1);
+  return url.scheme() == projectUrl.scheme() && url.host() == projectUrl.host() && url.port(-1) == projectUrl.port(-1);
 }
 
 }  // namespace brumelo

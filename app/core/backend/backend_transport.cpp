@@ -31,10 +31,9 @@ QCoro::Task<HttpResponse> BackendTransport::send(HttpRequest request) {
 
   const QString where = QString::fromUtf8(request.method) + QLatin1Char(' ') + request.url.path();
   if (timedOut) {
-    throw BackendError(BackendError::Kind::Timeout, 0,
-                       QStringLiteral("The backend did not answer within %1 ms (%2)")
-                           .arg(request.timeout.count())
-                           .arg(where));
+    throw BackendError(
+        BackendError::Kind::Timeout, 0,
+        QStringLiteral("The backend did not answer within %1 ms (%2)").arg(request.timeout.count()).arg(where));
   }
   const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
   // Connection and proxy failures, also one that cut a reply short after its status line; HTTP

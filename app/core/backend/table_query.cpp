@@ -44,9 +44,9 @@ BackendError wrongShape(const QString& table) {
 }
 
 BackendError notOneRow(qsizetype count) {
-  return BackendError(BackendError::Kind::Http, 406, QStringLiteral("JSON object requested, multiple (or no) rows returned"),
-                      QStringLiteral("PGRST116"),
-                      QJsonObject{{"details", QStringLiteral("The result contains %1 rows").arg(count)}});
+  return BackendError(
+      BackendError::Kind::Http, 406, QStringLiteral("JSON object requested, multiple (or no) rows returned"),
+      QStringLiteral("PGRST116"), QJsonObject{{"details", QStringLiteral("The result contains %1 rows").arg(count)}});
 }
 
 }  // namespace
@@ -168,8 +168,8 @@ QCoro::Task<std::optional<QJsonObject>> TableQuery::oneRow(TableQuery query, boo
 
 QCoro::Task<QJsonArray> TableQuery::insert(QJsonValue rows, Returning returning) const {
   const bool answer = returning == Returning::Representation;
-  return run(*this, "POST", std::move(rows), {answer ? QStringLiteral("return=representation") : QStringLiteral("return=minimal")},
-             answer);
+  return run(*this, "POST", std::move(rows),
+             {answer ? QStringLiteral("return=representation") : QStringLiteral("return=minimal")}, answer);
 }
 
 QCoro::Task<QJsonArray> TableQuery::upsert(QJsonValue rows, QStringList onConflict, Returning returning,
@@ -178,7 +178,8 @@ QCoro::Task<QJsonArray> TableQuery::upsert(QJsonValue rows, QStringList onConfli
   q.onConflict_ = std::move(onConflict);
   const bool answer = returning == Returning::Representation;
   return run(std::move(q), "POST", std::move(rows),
-             {ignoreDuplicates ? QStringLiteral("resolution=ignore-duplicates") : QStringLiteral("resolution=merge-duplicates"),
+             {ignoreDuplicates ? QStringLiteral("resolution=ignore-duplicates")
+                               : QStringLiteral("resolution=merge-duplicates"),
               answer ? QStringLiteral("return=representation") : QStringLiteral("return=minimal")},
              answer);
 }

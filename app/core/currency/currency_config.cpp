@@ -4,8 +4,8 @@
 
 namespace brumelo {
 
-CurrencyConfig::CurrencyConfig(CurrencyKind kind, QString code, QString symbol, QString locale,
-                               QString dateLocale, QString dateWithDayPattern, QString monthYearPattern)
+CurrencyConfig::CurrencyConfig(CurrencyKind kind, QString code, QString symbol, QString locale, QString dateLocale,
+                               QString dateWithDayPattern, QString monthYearPattern)
     : kind_(kind),
       code_(std::move(code)),
       symbol_(std::move(symbol)),

@@ -16,9 +16,9 @@ enum class CurrencyKind { krw, jpy, usd };
 class CurrencyConfig {
  public:
   CurrencyKind kind() const { return kind_; }
-  const QString& code() const { return code_; }        // "KRW", "JPY", "USD"
-  const QString& symbol() const { return symbol_; }    // "원", "円", "$"
-  const QString& locale() const { return locale_; }    // number formatting: "ko_KR", "ja_JP", "en_US"
+  const QString& code() const { return code_; }              // "KRW", "JPY", "USD"
+  const QString& symbol() const { return symbol_; }          // "원", "円", "$"
+  const QString& locale() const { return locale_; }          // number formatting: "ko_KR", "ja_JP", "en_US"
   const QString& dateLocale() const { return dateLocale_; }  // date formatting: "ko", "ja", "en"
   // A date with its weekday, in QLocale's pattern letters: "M월 d일 (ddd)", "M月d日(ddd)",
   // "MMM d (ddd)" (the weekday abbreviated).

@@ -25,12 +25,13 @@ TextEditingValue ThousandsSeparatorInputFormatter::formatEditUpdate(const TextEd
 }
 
 void ThousandsSeparatorInputFormatter::installOn(QLineEdit* field) {
-  QObject::connect(field, &QLineEdit::textEdited, field, [field, formatter = ThousandsSeparatorInputFormatter()](
-                                                             const QString& text) {
-    const TextEditingValue next = formatter.formatEditUpdate({}, TextEditingValue{text, field->cursorPosition()});
-    if (next.text != text) field->setText(next.text);
-    field->setCursorPosition(static_cast<int>(next.cursor));
-  });
+  QObject::connect(
+      field, &QLineEdit::textEdited, field,
+      [field, formatter = ThousandsSeparatorInputFormatter()](const QString& text) {
+        const TextEditingValue next = formatter.formatEditUpdate({}, TextEditingValue{text, field->cursorPosition()});
+        if (next.text != text) field->setText(next.text);
+        field->setCursorPosition(static_cast<int>(next.cursor));
+      });
 }
 
 }  // namespace brumelo

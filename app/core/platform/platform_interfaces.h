@@ -17,8 +17,7 @@ class FileDialogService {
   // The chosen files (empty when cancelled). `filter` as in QFileDialog ("Images (*.png *.jpg)").
   virtual QCoro::Task<QStringList> pickFiles(QString title, QString filter, bool multiple) = 0;
   // The chosen path to save to, or nothing when cancelled.
-  virtual QCoro::Task<std::optional<QString>> pickSavePath(QString title, QString suggestedName,
-                                                           QString filter) = 0;
+  virtual QCoro::Task<std::optional<QString>> pickSavePath(QString title, QString suggestedName, QString filter) = 0;
 };
 
 // Opens a URL in the user's browser (or the handler of its scheme).

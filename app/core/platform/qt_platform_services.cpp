@@ -25,8 +25,7 @@ class QtFileDialogService : public FileDialogService {
     co_return dialog->selectedFiles();
   }
 
-  QCoro::Task<std::optional<QString>> pickSavePath(QString title, QString suggestedName,
-                                                   QString filter) override {
+  QCoro::Task<std::optional<QString>> pickSavePath(QString title, QString suggestedName, QString filter) override {
     auto* dialog = new QFileDialog(parent_, title, suggestedName, filter);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     if (co_await openAndWait(dialog) != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {

@@ -47,11 +47,7 @@ class AsyncValue {
     return std::forward<OnLoading>(onLoading)();
   }
 
-  bool operator==(const AsyncValue& other) const
-    requires std::equality_comparable<T>
-  {
-    return value_ == other.value_;
-  }
+  bool operator==(const AsyncValue& other) const requires std::equality_comparable<T> { return value_ == other.value_; }
 
  private:
   struct Loading {

@@ -36,8 +36,8 @@ class FutureElement : public ElementBase {
       : ElementBase(container, provider), builder_(std::move(builder)) {}
   ~FutureElement() override {
     for (const auto& waiter : std::exchange(waiters_, {})) {
-      waiter->resolve(AsyncValue<T>::error(
-          std::make_exception_ptr(AppException(name() + QStringLiteral(" was disposed")))));
+      waiter->resolve(
+          AsyncValue<T>::error(std::make_exception_ptr(AppException(name() + QStringLiteral(" was disposed")))));
     }
   }
 

@@ -60,9 +60,7 @@ bool ProviderSubscription::isActive() const {
   return record && record->element;
 }
 
-void ProviderSubscription::bindTo(QObject* owner) && {
-  new SubscriptionKeeper(owner, std::move(*this));
-}
+void ProviderSubscription::bindTo(QObject* owner) && { new SubscriptionKeeper(owner, std::move(*this)); }
 
 // --- ChangeBatch ---
 
@@ -77,8 +75,8 @@ ChangeBatch::~ChangeBatch() {
       try {
         element->ensureBuilt();
       } catch (...) {
-        logLine(lcProvider(), QStringLiteral("[Provider] ") + element->name() + QStringLiteral(" could not be rebuilt: ") +
-                errorText(std::current_exception()));
+        logLine(lcProvider(), QStringLiteral("[Provider] ") + element->name() +
+                                  QStringLiteral(" could not be rebuilt: ") + errorText(std::current_exception()));
       }
     }
   }
@@ -97,7 +95,7 @@ ElementBase::~ElementBase() {
 
 void ElementBase::reportListenerError(const std::exception_ptr& error) const {
   logLine(lcProvider(), QStringLiteral("[Provider] A listener of ") + provider_.name() + QStringLiteral(" failed: ") +
-          errorText(error));
+                            errorText(error));
 }
 
 void ElementBase::ensureBuilt() {
@@ -137,7 +135,7 @@ void ElementBase::teardown() {
       hook();
     } catch (...) {
       logLine(lcProvider(), QStringLiteral("[Provider] on-dispose hook of ") + provider_.name() +
-              QStringLiteral(" failed: ") + errorText(std::current_exception()));
+                                QStringLiteral(" failed: ") + errorText(std::current_exception()));
     }
   }
   auto subscriptions = std::move(refSubscriptions_);
@@ -180,8 +178,8 @@ void ElementBase::removeDependent(ElementBase* dependent) {
 }
 
 void ElementBase::removeListener(detail::ListenerRecordBase* record) {
-  const auto it = std::find_if(listeners_.begin(), listeners_.end(),
-                               [record](const auto& entry) { return entry.get() == record; });
+  const auto it =
+      std::find_if(listeners_.begin(), listeners_.end(), [record](const auto& entry) { return entry.get() == record; });
   if (it == listeners_.end()) return;
   (*it)->element = nullptr;
   listeners_.erase(it);
@@ -255,8 +253,8 @@ ProviderContainer* ProviderContainer::ownerOf(const ProviderBase& provider) {
 }
 
 const ProviderContainer* ProviderContainer::ownerOf(const ProviderBase& provider) const {
-  if (detached_) throw AppException(QStringLiteral("The provider scope of ") + provider.name() +
-                                    QStringLiteral(" was disposed"));
+  if (detached_)
+    throw AppException(QStringLiteral("The provider scope of ") + provider.name() + QStringLiteral(" was disposed"));
   const ProviderContainer* container = this;
   while (container->parent_ && !container->elements_.contains(&provider) && !container->overrideFor(provider)) {
     container = container->parent_;
@@ -267,8 +265,9 @@ const ProviderContainer* ProviderContainer::ownerOf(const ProviderBase& provider
 ElementBase& ProviderContainer::element(const ProviderBase& provider) {
   ProviderContainer* owner = ownerOf(provider);
   if (const auto it = owner->elements_.find(&provider); it != owner->elements_.end()) return *it->second;
-  if (owner->disposing_) throw AppException(QStringLiteral("The provider container of ") + provider.name() +
-                                            QStringLiteral(" is being disposed"));
+  if (owner->disposing_)
+    throw AppException(QStringLiteral("The provider container of ") + provider.name() +
+                       QStringLiteral(" is being disposed"));
   const Override* override = owner->overrideFor(provider);
   auto created = override ? override->createElement(*owner, provider) : provider.createElement(*owner);
   ElementBase& element = *created;
@@ -294,7 +293,8 @@ void ProviderContainer::scheduleDisposeCheck(const ProviderBase& provider) {
   pendingDisposeChecks_.insert(&provider);
   if (disposeCheckPosted_) return;
   disposeCheckPosted_ = true;
-  QMetaObject::invokeMethod(this, [this] { runDisposeChecks(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { runDisposeChecks(); }, Qt::QueuedConnection);
 }
 
 void ProviderContainer::runDisposeChecks() {
@@ -314,7 +314,8 @@ ProviderContainer* ProviderContainer::of(const QObject* object) {
   for (const QObject* current = object; current; current = current->parent()) {
     for (QObject* child : current->children()) {
       if (auto* link = qobject_cast<ScopeLink*>(child); link && link->container) return link->container;
-      if (auto* container = qobject_cast<ProviderContainer*>(child); container && !container->detached_) return container;
+      if (auto* container = qobject_cast<ProviderContainer*>(child); container && !container->detached_)
+        return container;
     }
   }
   return nullptr;

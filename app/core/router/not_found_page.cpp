@@ -14,7 +14,8 @@ QIcon homeIcon(const QColor& color) {
   const QByteArray svg = QByteArrayLiteral(
                              "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 24 24'>"
                              "<path fill='") +
-                         color.name().toLatin1() + QByteArrayLiteral("' d='M10 20v-6h4v6h5v-8h3L12 3 2 12h3v8z'/></svg>");
+                         color.name().toLatin1() +
+                         QByteArrayLiteral("' d='M10 20v-6h4v6h5v-8h3L12 3 2 12h3v8z'/></svg>");
   QSvgRenderer renderer(svg);
   QPixmap pixmap(48, 48);
   pixmap.fill(Qt::transparent);

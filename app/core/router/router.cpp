@@ -46,8 +46,7 @@ QEasingCurve curveOf(PageTransition transition) {
 
 }  // namespace
 
-Router::Router(std::vector<Route> routes, ProviderContainer& container, const QString& initialLocation,
-               QObject* parent)
+Router::Router(std::vector<Route> routes, ProviderContainer& container, const QString& initialLocation, QObject* parent)
     : QObject(parent), routes_(std::move(routes)), container_(container), host_(new RouterHost(*this)) {
   notFoundBuilder_ = [this](const RouteState& state) -> QWidget* {
     return new NotFoundPage(state.location, QStringLiteral("en"), [this] { go(QStringLiteral("/")); });

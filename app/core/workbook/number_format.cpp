@@ -21,15 +21,22 @@ bool isDateFormatCode(const QString& code) {
     }
     if (bracket) {
       // [h], [mm], [ss]: elapsed time; other brackets are colours, conditions and locales.
-      if (c == QLatin1Char(']')) bracket = false;
-      else if (QStringLiteral("hHmMsS").contains(c) && code.at(i - 1) == QLatin1Char('[')) return true;
+      if (c == QLatin1Char(']'))
+        bracket = false;
+      else if (QStringLiteral("hHmMsS").contains(c) && code.at(i - 1) == QLatin1Char('['))
+        return true;
       continue;
     }
-    if (c == QLatin1Char('"')) quoted = true;
-    else if (c == QLatin1Char('[')) bracket = true;
-    else if (c == QLatin1Char('\\') || c == QLatin1Char('_') || c == QLatin1Char('*')) ++i;  // next char is literal
-    else if (c == QLatin1Char(';')) return false;
-    else if (code.mid(i, 7).compare(QLatin1String("General"), Qt::CaseInsensitive) == 0) i += 6;
+    if (c == QLatin1Char('"'))
+      quoted = true;
+    else if (c == QLatin1Char('['))
+      bracket = true;
+    else if (c == QLatin1Char('\\') || c == QLatin1Char('_') || c == QLatin1Char('*'))
+      ++i;  // next char is literal
+    else if (c == QLatin1Char(';'))
+      return false;
+    else if (code.mid(i, 7).compare(QLatin1String("General"), Qt::CaseInsensitive) == 0)
+      i += 6;
     else if (QStringLiteral("yYmMdDhHsSgGeE").contains(c)) {
       // E followed by + or - is a scientific exponent.
       if ((c == QLatin1Char('E') || c == QLatin1Char('e')) && i + 1 < code.size() &&

@@ -12,8 +12,8 @@ const CellValue* SheetRow::value(int column) const {
 }
 
 const SheetRow* Sheet::row(int index) const {
-  const auto it = std::lower_bound(rows.begin(), rows.end(), index,
-                                   [](const auto& row, int wanted) { return row.first < wanted; });
+  const auto it =
+      std::lower_bound(rows.begin(), rows.end(), index, [](const auto& row, int wanted) { return row.first < wanted; });
   if (it == rows.end() || it->first != index) return nullptr;
   return &it->second;
 }

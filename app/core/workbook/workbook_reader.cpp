@@ -247,7 +247,8 @@ std::optional<CellValue> cellValue(const QString& type, const QString& raw, bool
   }
   if (!type.isEmpty() && type != QLatin1String("n")) failFormat(QStringLiteral("cell type %1").arg(type.left(20)));
   const double number = parseNumber(raw);
-  if (style >= 0 && style < static_cast<int>(context.dateStyles->size()) && (*context.dateStyles)[static_cast<size_t>(style)]) {
+  if (style >= 0 && style < static_cast<int>(context.dateStyles->size()) &&
+      (*context.dateStyles)[static_cast<size_t>(style)]) {
     if (auto date = dateFromSerial(number, context.date1904)) return date;
   }
   return CellValue::ofNumber(number);
@@ -298,8 +299,10 @@ Sheet readSheet(ZipPackage& package, const QString& part, const QString& name, c
     SheetRow row;
     int lastColumn = -1;
     while (xml.next() && !xml.isEnd()) {
-      if (xml.is(QLatin1String("c"))) readCell(xml, rowIndex, lastColumn, row, context);
-      else xml.skip();
+      if (xml.is(QLatin1String("c")))
+        readCell(xml, rowIndex, lastColumn, row, context);
+      else
+        xml.skip();
     }
     sheet.rows.emplace_back(rowIndex, std::move(row));
   }
@@ -340,13 +343,15 @@ Workbook readWorkbook(const QByteArray& bytes, const ReadLimits& limits) {
   if (const Relationship* r = firstOfType(links, QLatin1String("/sharedStrings"))) {
     sharedStrings = readSharedStrings(package, r->target);
   }
-  if (const Relationship* r = firstOfType(links, QLatin1String("/styles"))) dateStyles = readDateStyles(package, r->target);
+  if (const Relationship* r = firstOfType(links, QLatin1String("/styles")))
+    dateStyles = readDateStyles(package, r->target);
   const SheetContext context{&sharedStrings, &dateStyles, date1904};
 
   Workbook book;
   for (const SheetEntry& entry : entries) {
     const auto link = links.constFind(entry.relationshipId);
-    if (link == links.constEnd() || link->target.isEmpty()) failFormat(QStringLiteral("sheet %1 has no part").arg(entry.name));
+    if (link == links.constEnd() || link->target.isEmpty())
+      failFormat(QStringLiteral("sheet %1 has no part").arg(entry.name));
     if (link->type.endsWith(QLatin1String("/worksheet"))) {
       book.sheets.push_back(readSheet(package, link->target, entry.name, context));
     } else {

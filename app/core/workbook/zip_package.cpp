@@ -44,10 +44,17 @@ long ZCALLBACK zipSourceSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
   const auto length = static_cast<quint64>(source->bytes->size());
   quint64 base = 0;
   switch (origin) {
-    case ZLIB_FILEFUNC_SEEK_SET: base = 0; break;
-    case ZLIB_FILEFUNC_SEEK_CUR: base = source->position; break;
-    case ZLIB_FILEFUNC_SEEK_END: base = length; break;
-    default: return -1;
+    case ZLIB_FILEFUNC_SEEK_SET:
+      base = 0;
+      break;
+    case ZLIB_FILEFUNC_SEEK_CUR:
+      base = source->position;
+      break;
+    case ZLIB_FILEFUNC_SEEK_END:
+      base = length;
+      break;
+    default:
+      return -1;
   }
   if (offset > length || base + offset > length) return -1;
   source->position = base + offset;
@@ -79,7 +86,8 @@ ZipPackage::ZipPackage(QByteArray bytes, const ReadLimits& limits) : bytes_(std:
   if (!archive) failPackage(QStringLiteral("The file is not an xlsx workbook"));
   archive_.reset(archive);
   unz_global_info64 global{};
-  if (unzGetGlobalInfo64(archive, &global) != UNZ_OK || global.number_entry > static_cast<quint64>(limits_.maxEntries)) {
+  if (unzGetGlobalInfo64(archive, &global) != UNZ_OK ||
+      global.number_entry > static_cast<quint64>(limits_.maxEntries)) {
     failPackage(QStringLiteral("The workbook has too many parts"));
   }
   int entries = 0;

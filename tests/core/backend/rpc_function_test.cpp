@@ -9,8 +9,8 @@ class RpcFunctionTest : public BackendFixture {};
 
 TEST_F(RpcFunctionTest, RpcSendsItsParametersAndAnswersTheResult) {
   double_.registerRpc("get_current_usage", [](const DoubleCall& call) {
-    return DoubleReply::json(QJsonArray{QJsonObject{{"device", call.json.toObject().value("p_device_id")},
-                                                    {"signed_in", !call.userId.isEmpty()}}});
+    return DoubleReply::json(QJsonArray{
+        QJsonObject{{"device", call.json.toObject().value("p_device_id")}, {"signed_in", !call.userId.isEmpty()}}});
   });
   const QJsonValue rows = await(client_->rpc("get_current_usage", QJsonObject{{"p_device_id", "dev-1"}}));
   ASSERT_TRUE(rows.isArray());

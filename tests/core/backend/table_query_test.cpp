@@ -10,12 +10,23 @@ class TableQueryTest : public BackendFixture {
   void SetUp() override {
     BackendFixture::SetUp();
     double_.defineTable("items", DoubleTableShape{{"id"}, "id"});
-    double_.seedTable("items", QJsonArray{
-        QJsonObject{{"name", "apple"}, {"price", 300}, {"paid", true}, {"memo", QJsonValue()}, {"at", "2025-03-01T10:00:00.000Z"}},
-        QJsonObject{{"name", "bread, large"}, {"price", 1200}, {"paid", false}, {"memo", "m"}, {"at", "2025-03-02T10:00:00.000Z"}},
-        QJsonObject{{"name", "coffee"}, {"price", 4500}, {"paid", true}, {"memo", "n"}, {"at", "2025-03-03T10:00:00.000Z"}},
-        QJsonObject{{"name", "a&id=eq.2"}, {"price", 10}, {"paid", false}, {"at", "2025-03-04T10:00:00.000Z"}},
-    });
+    double_.seedTable(
+        "items",
+        QJsonArray{
+            QJsonObject{{"name", "apple"},
+                        {"price", 300},
+                        {"paid", true},
+                        {"memo", QJsonValue()},
+                        {"at", "2025-03-01T10:00:00.000Z"}},
+            QJsonObject{{"name", "bread, large"},
+                        {"price", 1200},
+                        {"paid", false},
+                        {"memo", "m"},
+                        {"at", "2025-03-02T10:00:00.000Z"}},
+            QJsonObject{
+                {"name", "coffee"}, {"price", 4500}, {"paid", true}, {"memo", "n"}, {"at", "2025-03-03T10:00:00.000Z"}},
+            QJsonObject{{"name", "a&id=eq.2"}, {"price", 10}, {"paid", false}, {"at", "2025-03-04T10:00:00.000Z"}},
+        });
   }
 
   static QList<int> ids(const QJsonArray& rows) {
@@ -78,8 +89,8 @@ TEST_F(TableQueryTest, MaybeSingleAndSingle) {
 TEST_F(TableQueryTest, InsertUpsertUpdateDelete) {
   double_.defineTable("logins", DoubleTableShape{{"id"}, "id"});
   auto logins = client_->from("logins");
-  const QJsonArray inserted =
-      await(logins.insert(QJsonObject{{"user_id", "u1"}, {"device_id", "d1"}, {"method", "oauth"}}, Returning::Representation));
+  const QJsonArray inserted = await(logins.insert(
+      QJsonObject{{"user_id", "u1"}, {"device_id", "d1"}, {"method", "oauth"}}, Returning::Representation));
   ASSERT_EQ(inserted.size(), 1);
   EXPECT_EQ(inserted[0].toObject().value("id").toInt(), 1);
 
@@ -104,8 +115,9 @@ TEST_F(TableQueryTest, InsertUpsertUpdateDelete) {
   EXPECT_EQ(duplicate.code(), "23505");
   EXPECT_TRUE(duplicate.backendMessage().contains("duplicate key"));
 
-  const QJsonArray updated = await(logins.eq("device_id", "d1").neq("user_id", "u1").update(
-      QJsonObject{{"method", "revoked"}}, Returning::Representation));
+  const QJsonArray updated = await(logins.eq("device_id", "d1")
+                                       .neq("user_id", "u1")
+                                       .update(QJsonObject{{"method", "revoked"}}, Returning::Representation));
   EXPECT_EQ(ids(updated), QList<int>{2});
   EXPECT_EQ(double_.tableRows("logins")[1].toObject().value("method").toString(), "revoked");
 
@@ -118,8 +130,8 @@ TEST_F(TableQueryTest, InsertUpsertUpdateDelete) {
 TEST_F(TableQueryTest, UpsertWithoutAConflictTargetMergesOnThePrimaryKey) {
   int version = 0;
   double_.defineTable("sync_rows", DoubleTableShape{{"user_id", "cloud_id"}, "id", [&version](QJsonObject& row) {
-                        row.insert("sync_version", ++version);
-                      }});
+                                                      row.insert("sync_version", ++version);
+                                                    }});
   auto table = client_->from("sync_rows");
   await(table.upsert(QJsonObject{{"user_id", "u"}, {"cloud_id", "c1"}, {"v", 1}}));
   await(table.upsert(QJsonObject{{"user_id", "u"}, {"cloud_id", "c1"}, {"v", 2}}));

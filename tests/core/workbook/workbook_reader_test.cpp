@@ -57,14 +57,15 @@ TEST(WorkbookReaderTest, ReadsBackWhatTheWriterWrote) {
 TEST(WorkbookReaderTest, SharedStringsJoinRunsAndLeaveOutPhonetics) {
   const Workbook book = readParts(XlsxParts{
       .sheets = {{QStringLiteral("S"),
-                  QStringLiteral("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
-                                 "<c r=\"C1\" t=\"inlineStr\"><is><r><t>in</t></r><r><rPr><b/></rPr><t>line</t></r></is></c>"
-                                 "<c r=\"D1\" t=\"s\"><v>2</v></c></row>")}},
-      .sharedStrings = QStringLiteral(
-          "<si><t>plain</t></si>"
-          "<si><r><t xml:space=\"preserve\">東京 </t></r><r><rPr><b/></rPr><t>タワー</t></r>"
-          "<rPh sb=\"0\" eb=\"2\"><t>トウキョウ</t></rPh><phoneticPr fontId=\"1\"/></si>"
-          "<si><t>a_x000D_b_x005F_x</t></si>"),
+                  QStringLiteral(
+                      "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
+                      "<c r=\"C1\" t=\"inlineStr\"><is><r><t>in</t></r><r><rPr><b/></rPr><t>line</t></r></is></c>"
+                      "<c r=\"D1\" t=\"s\"><v>2</v></c></row>")}},
+      .sharedStrings =
+          QStringLiteral("<si><t>plain</t></si>"
+                         "<si><r><t xml:space=\"preserve\">東京 </t></r><r><rPr><b/></rPr><t>タワー</t></r>"
+                         "<rPh sb=\"0\" eb=\"2\"><t>トウキョウ</t></rPh><phoneticPr fontId=\"1\"/></si>"
+                         "<si><t>a_x000D_b_x005F_x</t></si>"),
       .styles = {}});
   const Sheet& s = book.sheets[0];
   EXPECT_EQ(textAt(s, 0, 0), QStringLiteral("plain"));
@@ -87,27 +88,41 @@ TEST(WorkbookReaderTest, CellKindsAndTheirTextForms) {
       "<c s=\"3\"><v>45672</v></c><c s=\"4\"><v>45672</v></c><c s=\"5\"><v>45672.5</v></c>"
       "<c t=\"b\"><v>1</v></c><c t=\"e\"><v>#DIV/0!</v></c><c t=\"str\"><f>A1&amp;\"x\"</f><v>15000x</v></c>"
       "<c t=\"d\"><v>2026-04-12T00:00:00</v></c><c t=\"d\"><v>0000-01-01</v></c><c s=\"1\"/></row>");
-  const Workbook book = readParts(XlsxParts{.sheets = {{QStringLiteral("S"), row}}, .sharedStrings = {}, .styles = styles});
-  const QString expected[] = {
-      "15000",  "15000.5", "2025-01-15T00:00:00.000Z", "2025-01-15T00:00:00.000Z", "2025-01-15T00:00:00.000Z",
-      "45672", "2025-01-15T12:00:00.000Z", "true", "#DIV/0!", "15000x", "2026-04-12T00:00:00.000Z", "<none>",
-      "<none>"};
+  const Workbook book =
+      readParts(XlsxParts{.sheets = {{QStringLiteral("S"), row}}, .sharedStrings = {}, .styles = styles});
+  const QString expected[] = {"15000",
+                              "15000.5",
+                              "2025-01-15T00:00:00.000Z",
+                              "2025-01-15T00:00:00.000Z",
+                              "2025-01-15T00:00:00.000Z",
+                              "45672",
+                              "2025-01-15T12:00:00.000Z",
+                              "true",
+                              "#DIV/0!",
+                              "15000x",
+                              "2026-04-12T00:00:00.000Z",
+                              "<none>",
+                              "<none>"};
   for (int c = 0; c < 13; ++c) EXPECT_EQ(textAt(book.sheets[0], 0, c), expected[c]) << "column " << c;
   EXPECT_EQ(book.sheets[0].row(0)->value(2)->kind, Kind::Date);
 }
 
 TEST(WorkbookReaderTest, DateSystemsAndThePhantomLeapDay) {
   const QString styles = QStringLiteral("<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/></cellXfs>");
-  const QString row = QStringLiteral("<row><c s=\"1\"><v>1</v></c><c s=\"1\"><v>59</v></c><c s=\"1\"><v>60</v></c>"
-                                     "<c s=\"1\"><v>61</v></c><c s=\"1\"><v>99999999</v></c></row>");
-  const Sheet s1900 = readParts(XlsxParts{.sheets = {{QStringLiteral("S"), row}}, .sharedStrings = {}, .styles = styles}).sheets[0];
+  const QString row = QStringLiteral(
+      "<row><c s=\"1\"><v>1</v></c><c s=\"1\"><v>59</v></c><c s=\"1\"><v>60</v></c>"
+      "<c s=\"1\"><v>61</v></c><c s=\"1\"><v>99999999</v></c></row>");
+  const Sheet s1900 =
+      readParts(XlsxParts{.sheets = {{QStringLiteral("S"), row}}, .sharedStrings = {}, .styles = styles}).sheets[0];
   EXPECT_EQ(s1900.row(0)->value(0)->date, QDate(1900, 1, 1));
   EXPECT_EQ(s1900.row(0)->value(1)->date, QDate(1900, 2, 28));
   EXPECT_EQ(s1900.row(0)->value(2)->kind, Kind::Number);  // 29 Feb 1900 never was
   EXPECT_EQ(s1900.row(0)->value(3)->date, QDate(1900, 3, 1));
   EXPECT_EQ(s1900.row(0)->value(4)->kind, Kind::Number);  // beyond year 9999
   const Sheet s1904 =
-      readParts(XlsxParts{.sheets = {{QStringLiteral("S"), row}}, .sharedStrings = {}, .styles = styles, .date1904 = true}).sheets[0];
+      readParts(
+          XlsxParts{.sheets = {{QStringLiteral("S"), row}}, .sharedStrings = {}, .styles = styles, .date1904 = true})
+          .sheets[0];
   EXPECT_EQ(s1904.row(0)->value(0)->date, QDate(1904, 1, 2));
   EXPECT_EQ(s1904.row(0)->value(3)->date, QDate(1904, 3, 2));
 }
@@ -115,9 +130,10 @@ TEST(WorkbookReaderTest, DateSystemsAndThePhantomLeapDay) {
 TEST(WorkbookReaderTest, RowsAndCellsStaySparseAndFollowWorkbookOrder) {
   // The parts are numbered against the order the workbook lists its sheets in.
   auto entries = test::xlsxEntries(XlsxParts{
-      .sheets = {{QStringLiteral("First"), QStringLiteral("<row><c><v>1</v></c><c r=\"D1\"><v>4</v></c><c><v>5</v></c></row>"
-                                                          "<row r=\"5\"><c r=\"A5\"><v>9</v></c></row><row><c r=\"B6\"><v>8</v></c></row>"
-                                                          "<row r=\"1048576\"><c r=\"XFD1048576\"><v>1</v></c></row>")},
+      .sheets = {{QStringLiteral("First"),
+                  QStringLiteral("<row><c><v>1</v></c><c r=\"D1\"><v>4</v></c><c><v>5</v></c></row>"
+                                 "<row r=\"5\"><c r=\"A5\"><v>9</v></c></row><row><c r=\"B6\"><v>8</v></c></row>"
+                                 "<row r=\"1048576\"><c r=\"XFD1048576\"><v>1</v></c></row>")},
                  {QStringLiteral("Second"), QString()}},
       .sharedStrings = {},
       .styles = {}});
@@ -125,8 +141,9 @@ TEST(WorkbookReaderTest, RowsAndCellsStaySparseAndFollowWorkbookOrder) {
   for (const auto& [name, bytes] : entries) {
     if (name == QLatin1String("xl/workbook.xml")) workbookXml = bytes;
   }
-  workbookXml.replace("<sheet name=\"First\" sheetId=\"1\" r:id=\"rId1\"/><sheet name=\"Second\" sheetId=\"2\" r:id=\"rId2\"/>",
-                      "<sheet name=\"Second\" sheetId=\"2\" r:id=\"rId2\"/><sheet name=\"First\" sheetId=\"1\" r:id=\"rId1\"/>");
+  workbookXml.replace(
+      "<sheet name=\"First\" sheetId=\"1\" r:id=\"rId1\"/><sheet name=\"Second\" sheetId=\"2\" r:id=\"rId2\"/>",
+      "<sheet name=\"Second\" sheetId=\"2\" r:id=\"rId2\"/><sheet name=\"First\" sheetId=\"1\" r:id=\"rId1\"/>");
   test::putEntry(entries, QStringLiteral("xl/workbook.xml"), workbookXml);
   const Workbook book = readWorkbook(test::zipArchive(entries));
   ASSERT_EQ(book.sheets.size(), 2U);
@@ -159,7 +176,8 @@ TEST(WorkbookReaderTest, RefusesWhatIsNotAWorkbook) {
   expectRefused("date,amount\n2025-01-15,15000\n", "csv");
   expectRefused(QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(600, '\0'), "old xls");
   expectRefused(test::zipArchive({{QStringLiteral("a.txt"), "hello"}}), "zip without a workbook");
-  const QByteArray good = test::xlsxPackage(XlsxParts{.sheets = {{QStringLiteral("S"), QString()}}, .sharedStrings = {}, .styles = {}});
+  const QByteArray good =
+      test::xlsxPackage(XlsxParts{.sheets = {{QStringLiteral("S"), QString()}}, .sharedStrings = {}, .styles = {}});
   expectRefused(good.left(good.size() / 2), "cut short");
   // Flip bytes inside the stored sheet part: its checksum no longer matches.
   QByteArray corrupt = test::zipArchive(plainEntries(), /*stored=*/true);
@@ -193,15 +211,15 @@ TEST(WorkbookReaderTest, RefusesHostilePackages) {
                 "negative shared string index");
   for (const char* data : {"<row><c r=\"XFE1\"><v>1</v></c></row>", "<row r=\"1048577\"><c><v>1</v></c></row>",
                            "<row r=\"2\"><c r=\"A1\"><v>1</v></c></row>", "<row><c r=\"B1\"/><c r=\"A1\"/></row>",
-                           "<row r=\"3\"/><row r=\"2\"/>", "<row><c><v>inf</v></c></row>", "<row><c><v>nan</v></c></row>",
-                           "<row><c t=\"q\"><v>1</v></c></row>"}) {
+                           "<row r=\"3\"/><row r=\"2\"/>", "<row><c><v>inf</v></c></row>",
+                           "<row><c><v>nan</v></c></row>", "<row><c t=\"q\"><v>1</v></c></row>"}) {
     expectRefused(test::zipArchive(plainEntries(QString::fromLatin1(data))), data);
   }
 }
 
 TEST(WorkbookReaderTest, LimitsStopBombsAndFloodsWhileInflating) {
-  auto bomb = plainEntries(QStringLiteral("<row><c t=\"inlineStr\"><is><t>%1</t></is></c></row>")
-                               .arg(QString(200000, QLatin1Char('a'))));
+  auto bomb = plainEntries(
+      QStringLiteral("<row><c t=\"inlineStr\"><is><t>%1</t></is></c></row>").arg(QString(200000, QLatin1Char('a'))));
   const QByteArray bombBytes = test::zipArchive(bomb);
   ASSERT_LT(bombBytes.size(), 5000);  // it compresses well: only inflating shows its size
   EXPECT_NO_THROW(readWorkbook(bombBytes));

@@ -53,8 +53,7 @@ TEST_F(DesktopActivationOverlayTest, CardContentAndActionByState) {
        {"cancelActivationButton"},
        {"Waiting for mobile connection..."}},
       {"active and syncing", activeFor(600), sync_state::Syncing{}, {"logoutButton"}, {"Syncing data"}},
-      {"active with a sync error", activeFor(600), sync_state::Error{"Pull failed"}, {"logoutButton"},
-       {"Pull failed"}},
+      {"active with a sync error", activeFor(600), sync_state::Error{"Pull failed"}, {"logoutButton"}, {"Pull failed"}},
       {"active and synced", activeFor(600), sync_state::Synced{std::make_shared<SyncResult>()}, {"logoutButton"}, {}},
       {"error", Error{"<i>Server down</i>"}, sync_state::Idle{}, {"logoutButton"}, {"<i>Server down</i>"}},
   };
@@ -67,8 +66,7 @@ TEST_F(DesktopActivationOverlayTest, CardContentAndActionByState) {
     EXPECT_EQ(texts.mid(0, 2), QStringList({"Authenticate from your mobile app",
                                             "Go to Mobile App → More → Account\nand enter the code shown on PC."}))
         << c.name.toStdString();
-    EXPECT_EQ(texts.mid(2), c.texts)
-        << c.name.toStdString();
+    EXPECT_EQ(texts.mid(2), c.texts) << c.name.toStdString();
     EXPECT_EQ(visibleButtons(overlay), c.buttons) << c.name.toStdString();
     EXPECT_EQ(overlay->findChild<QrCodeWidget*>() != nullptr, std::holds_alternative<WaitingForApproval>(c.state))
         << c.name.toStdString();

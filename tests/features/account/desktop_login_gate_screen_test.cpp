@@ -36,8 +36,9 @@ class DesktopLoginGateScreenTest : public SessionScreenTest {
 TEST_F(DesktopLoginGateScreenTest, TitleOnlyWhileASignInIsNeeded) {
   auto* gate = makeGate();
   const std::vector<DesktopSessionUiState> states = {
-      Loading{}, NeedsLogin{}, WaitingForApproval{"ABCDEF", now_.addSecs(300)}, NeedsActivation{},
-      WaitingForActivation{}, activeFor(600), Error{"failed"}};
+      Loading{},         NeedsLogin{},           WaitingForApproval{"ABCDEF", now_.addSecs(300)},
+      NeedsActivation{}, WaitingForActivation{}, activeFor(600),
+      Error{"failed"}};
   for (const DesktopSessionUiState& state : states) {
     session_->setState(state);
     EXPECT_EQ(gate->findChild<QLabel*>("gateTitle")->isVisible(), std::holds_alternative<NeedsLogin>(state))
@@ -86,8 +87,8 @@ TEST_F(DesktopLoginGateScreenTest, LoadingShowsTheBrowserGuideOnlyWhileASignInRu
 
 TEST_F(DesktopLoginGateScreenTest, PairingCodeFormattedWhileTheQrCodeCarriesItAsIssued) {
   auto* gate = makeGate();
-  for (const auto& [code, shown] : std::vector<std::pair<QString, QString>>{
-           {"ABCDEF", "ABC DEF"}, {"ABCDE", "ABCDE"}, {"ABCDEFG", "ABCDEFG"}}) {
+  for (const auto& [code, shown] :
+       std::vector<std::pair<QString, QString>>{{"ABCDEF", "ABC DEF"}, {"ABCDE", "ABCDE"}, {"ABCDEFG", "ABCDEFG"}}) {
     session_->setState(WaitingForApproval{code, now_.addSecs(299)});
     auto* label = gate->findChild<QLabel*>("pairingCode");
     ASSERT_NE(label, nullptr);

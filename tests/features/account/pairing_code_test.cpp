@@ -26,12 +26,12 @@ TEST(PairingCountdownTest, TextAndColourByTimeLeft) {
     QColor color;
   };
   const std::vector<Case> cases = {
-      {299'500, "04:59", kTeal},   {30'000, "00:30", kTeal},      {29'999, "00:29", kRed},
-      {7'000, "00:07", kRed},      {0, "00:00", kRed},            {-5'000, "00:00", kRed},
-      {9'999'000, "166:39", kTeal}, {86'400'000, "166:39", kTeal},
+      {299'500, "04:59", kTeal}, {30'000, "00:30", kTeal}, {29'999, "00:29", kRed},      {7'000, "00:07", kRed},
+      {0, "00:00", kRed},        {-5'000, "00:00", kRed},  {9'999'000, "166:39", kTeal}, {86'400'000, "166:39", kTeal},
   };
   for (const Case& c : cases) {
-    const PairingCountdown countdown(now.addMSecs(c.msecsLeft), [now] { return now; }, std::chrono::hours(1));
+    const PairingCountdown countdown(
+        now.addMSecs(c.msecsLeft), [now] { return now; }, std::chrono::hours(1));
     EXPECT_EQ(countdown.text(), c.text) << c.msecsLeft;
     EXPECT_EQ(countdown.color(), c.color) << c.msecsLeft;
     EXPECT_EQ(countdown.textFormat(), Qt::PlainText);
@@ -41,7 +41,8 @@ TEST(PairingCountdownTest, TextAndColourByTimeLeft) {
 TEST(PairingCountdownTest, TicksWithTheClockAndStaysAtZeroAfterExpiry) {
   QDateTime now(QDate(2026, 3, 14), QTime(10, 0));
   ManualTicks ticks;
-  const PairingCountdown countdown(now.addSecs(40), [&now] { return now; }, std::chrono::seconds(1), ticks.factory());
+  const PairingCountdown countdown(
+      now.addSecs(40), [&now] { return now; }, std::chrono::seconds(1), ticks.factory());
   EXPECT_EQ(countdown.text(), "00:40");
   now = now.addSecs(11);
   ticks.fire();

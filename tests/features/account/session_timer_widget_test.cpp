@@ -39,8 +39,8 @@ class SessionTimerWidgetTest : public SessionScreenTest {
 TEST_F(SessionTimerWidgetTest, ShowsOnlyWhileTheSessionIsActive) {
   auto* timer = makeTimer(true);
   const std::vector<DesktopSessionUiState> others = {
-      Loading{}, NeedsLogin{}, WaitingForApproval{"ABCDEF", now_.addSecs(300)}, NeedsActivation{},
-      WaitingForActivation{}, Error{"failed"}};
+      Loading{},         NeedsLogin{},           WaitingForApproval{"ABCDEF", now_.addSecs(300)},
+      NeedsActivation{}, WaitingForActivation{}, Error{"failed"}};
   for (const DesktopSessionUiState& state : others) {
     session_->setState(state);
     EXPECT_FALSE(timer->isVisible()) << toString(state).toStdString();

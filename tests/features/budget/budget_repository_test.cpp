@@ -47,8 +47,8 @@ TEST_F(BudgetRepositoryTest, TheMonthTakesTheNewestHistoryUpToItsLastSecond) {
     int year, month;
     qint64 budget;
   } cases[] = {{2025, 12, 700000},  // before the first entry: the current budget
-               {2026, 1, 300000}, {2026, 2, 300000}, {2026, 3, 500000}, {2026, 5, 500000},
-               {2026, 6, 800000}, {2026, 7, 910000}, {2026, 13, 910000}};
+               {2026, 1, 300000},  {2026, 2, 300000}, {2026, 3, 500000}, {2026, 5, 500000},
+               {2026, 6, 800000},  {2026, 7, 910000}, {2026, 13, 910000}};
   for (const auto& c : cases) EXPECT_EQ(budgetFor(c.year, c.month), c.budget) << c.year << "-" << c.month;
 }
 
@@ -134,7 +134,8 @@ TEST(BudgetEntityTest, RowFormTextFormAndValueEquality) {
             "createdAt: 2026-01-02 03:04:05.006, updatedAt: null)");
   const QDateTime now = created.addDays(1);
   const Row row = budget.toMap(now);
-  EXPECT_EQ(row.columns(), QStringList({"id", "monthly_budget", "income", "fixed_expenses", "created_at", "updated_at"}));
+  EXPECT_EQ(row.columns(),
+            QStringList({"id", "monthly_budget", "income", "fixed_expenses", "created_at", "updated_at"}));
   EXPECT_EQ(row.value("updated_at").text(), "2026-01-03T03:04:05.006");
   BudgetEntity back = BudgetEntity::fromMap(row);
   EXPECT_EQ(back.updatedAt, now);

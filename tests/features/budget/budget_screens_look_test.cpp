@@ -66,8 +66,11 @@ class BudgetScreensLookTest : public test::LedgerTest, public ::testing::WithPar
     spend("transport", 130000);
     ASSERT_TRUE(container()
                     .read(fixedExpenseServiceProvider)
-                    ->addFixedExpense({.name = "월세", .amount = 650000, .paymentDay = 25,
-                                       .categoryId = QStringLiteral("living"), .isExcludedFromBudget = false})
+                    ->addFixedExpense({.name = "월세",
+                                       .amount = 650000,
+                                       .paymentDay = 25,
+                                       .categoryId = QStringLiteral("living"),
+                                       .isExcludedFromBudget = false})
                     .isSuccess());
     InstallmentService installments(expenses);
     ASSERT_TRUE(installments
@@ -93,7 +96,7 @@ class BudgetScreensLookTest : public test::LedgerTest, public ::testing::WithPar
   // Each language in its own currency.
   Override currencyOfLanguage() const {
     const QString& language = GetParam().language;
-    const CurrencyConfig config = language == "ja" ? CurrencyConfig(JpyConfig())
+    const CurrencyConfig config = language == "ja"   ? CurrencyConfig(JpyConfig())
                                   : language == "en" ? CurrencyConfig(UsdConfig())
                                                      : CurrencyConfig(KrwConfig());
     return currencyFormatterProvider.overrideWithValue(CurrencyFormatter(config));
@@ -107,18 +110,18 @@ class BudgetScreensLookTest : public test::LedgerTest, public ::testing::WithPar
 };
 
 TEST_P(BudgetScreensLookTest, BudgetSettingsAndItsDialog) {
-  ProviderContainer scope({budgetSettingsViewModelProvider.overrideWith([this](Ref& ref) {
-                            auto categoryBudgets = std::make_shared<CategoryBudgetService>(
-                                ref.read(categoryServiceProvider), ref.read(databaseHelperProvider), systemClock());
-                            return std::make_shared<BudgetSettingsViewModel>(
-                                ref.read(budgetRepositoryProvider),
-                                BudgetSettingsSources::of(
-                                    categoryBudgets, ref.read(fixedExpenseServiceProvider),
-                                    std::make_shared<InstallmentService>(ref.read(expenseRepositoryProvider))),
-                                nullptr, [] {});
-                          }),
-                           currencyOfLanguage()},
-                          &container());
+  ProviderContainer scope(
+      {budgetSettingsViewModelProvider.overrideWith([this](Ref& ref) {
+         auto categoryBudgets = std::make_shared<CategoryBudgetService>(
+             ref.read(categoryServiceProvider), ref.read(databaseHelperProvider), systemClock());
+         return std::make_shared<BudgetSettingsViewModel>(
+             ref.read(budgetRepositoryProvider),
+             BudgetSettingsSources::of(categoryBudgets, ref.read(fixedExpenseServiceProvider),
+                                       std::make_shared<InstallmentService>(ref.read(expenseRepositoryProvider))),
+             nullptr, [] {});
+       }),
+       currencyOfLanguage()},
+      &container());
   QWidget window;
   window.resize(900, 1400);
   auto* screen = new DesktopBudgetSettingsScreen(scope, noNavigation(), &window);
@@ -144,9 +147,9 @@ TEST_P(BudgetScreensLookTest, BudgetSettingsAndItsDialog) {
 TEST_P(BudgetScreensLookTest, CategoryBudgetsAndTheIconPicker) {
   categoryService().addCategory("반려동물 용품과 병원비", "pets");
   ProviderContainer scope({categoryBudgetSettingsViewModelProvider.overrideWith([](Ref& ref) {
-                            return std::make_shared<CategoryBudgetSettingsViewModel>(ref.read(categoryServiceProvider),
-                                                                                     [] {});
-                          }),
+                             return std::make_shared<CategoryBudgetSettingsViewModel>(ref.read(categoryServiceProvider),
+                                                                                      [] {});
+                           }),
                            currencyOfLanguage()},
                           &container());
   QWidget window;

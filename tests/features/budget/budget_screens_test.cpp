@@ -46,10 +46,11 @@ class BudgetScreensTest : public test::LedgerTest {
     return budgetSettingsViewModelProvider.overrideWith([this](Ref& ref) {
       return std::make_shared<BudgetSettingsViewModel>(
           ref.read(budgetRepositoryProvider),
-          BudgetSettingsSources::of(std::make_shared<CategoryBudgetService>(ref.read(categoryServiceProvider),
-                                                                            ref.read(databaseHelperProvider), systemClock()),
-                                    ref.read(fixedExpenseServiceProvider),
-                                    std::make_shared<InstallmentService>(ref.read(expenseRepositoryProvider))),
+          BudgetSettingsSources::of(
+              std::make_shared<CategoryBudgetService>(ref.read(categoryServiceProvider),
+                                                      ref.read(databaseHelperProvider), systemClock()),
+              ref.read(fixedExpenseServiceProvider),
+              std::make_shared<InstallmentService>(ref.read(expenseRepositoryProvider))),
           nullptr, [this] { notifyExpenseDataChanged(container()); });
     });
   }
@@ -70,7 +71,8 @@ TEST_F(BudgetScreensTest, TheAmountDialogSavesTheBudgetAndTheScreenShowsIt) {
 
   QTest::keyClick(card, Qt::Key_Return);  // the keyboard opens it as a click does
   BudgetAmountDialog* dialog = nullptr;
-  ASSERT_TRUE(test::runUntil([&] { return (dialog = window.findChild<BudgetAmountDialog*>()) && dialog->field()->hasFocus(); }));
+  ASSERT_TRUE(test::runUntil(
+      [&] { return (dialog = window.findChild<BudgetAmountDialog*>()) && dialog->field()->hasFocus(); }));
   QTest::keyClicks(dialog->field(), "800000");
   QTest::keyClick(dialog->field(), Qt::Key_Return);
   ASSERT_TRUE(test::runUntil([&] {
@@ -103,10 +105,10 @@ TEST_F(BudgetScreensTest, ClosingTheCategoryScreenStoresWhatWasTypedBeforeItAnsw
   qint64 typed = 120000;
   for (const auto& close : closers) {
     ProviderContainer scope({categoryBudgetSettingsViewModelProvider.overrideWith([this](Ref& ref) {
-                              return std::make_shared<CategoryBudgetSettingsViewModel>(
-                                  ref.read(categoryServiceProvider), [this] { notifyExpenseDataChanged(container()); },
-                                  std::chrono::hours(1), ticks.factory());
-                            }),
+                               return std::make_shared<CategoryBudgetSettingsViewModel>(
+                                   ref.read(categoryServiceProvider), [this] { notifyExpenseDataChanged(container()); },
+                                   std::chrono::hours(1), ticks.factory());
+                             }),
                              won()},
                             &container());
     BudgetNavigation navigation = recordingNavigation();
@@ -139,14 +141,15 @@ TEST_F(BudgetScreensTest, ClosingTheCategoryScreenStoresWhatWasTypedBeforeItAnsw
 // What was done to an installment on its own page shows when that page closes.
 TEST_F(BudgetScreensTest, TheInstallmentsAreReadAgainWhenTheOpenedExpenseCloses) {
   InstallmentService installments(container().read(expenseRepositoryProvider));
-  const Result<qint64> first = installments.createAndSaveInstallmentExpenses(
-      {.categoryId = categoryService().getCategories().front().id,
-       .firstDate = QDateTime::currentDateTime(),
-       .store = QStringLiteral("냉장고"),
-       .totalAmount = 300000,
-       .months = 3});
+  const Result<qint64> first =
+      installments.createAndSaveInstallmentExpenses({.categoryId = categoryService().getCategories().front().id,
+                                                     .firstDate = QDateTime::currentDateTime(),
+                                                     .store = QStringLiteral("냉장고"),
+                                                     .totalAmount = 300000,
+                                                     .months = 3});
   ASSERT_TRUE(first.isSuccess());
-  const QString groupId = *container().read(expenseRepositoryProvider)->getById(first.data()).data()->installmentGroupId;
+  const QString groupId =
+      *container().read(expenseRepositoryProvider)->getById(first.data()).data()->installmentGroupId;
 
   ProviderContainer scope({budgetSettings(), won()}, &container());
   BudgetNavigation navigation = recordingNavigation();
@@ -161,7 +164,8 @@ TEST_F(BudgetScreensTest, TheInstallmentsAreReadAgainWhenTheOpenedExpenseCloses)
   screen->setGeometry(window.rect());
   window.show();
   QAbstractButton* card = nullptr;
-  ASSERT_TRUE(test::runUntil([&] { return (card = screen->findChild<QAbstractButton*>("installmentCard")) != nullptr; }));
+  ASSERT_TRUE(
+      test::runUntil([&] { return (card = screen->findChild<QAbstractButton*>("installmentCard")) != nullptr; }));
   card->click();
   EXPECT_EQ(moves, QStringList({"push /expense/" + QString::number(first.data())}));
   EXPECT_TRUE(test::runUntil([&] { return screen->findChild<QAbstractButton*>("installmentCard") == nullptr; }));

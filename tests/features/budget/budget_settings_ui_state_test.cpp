@@ -13,7 +13,7 @@ CategoryBudgetItem budgetItem(const QString& id, std::optional<qint64> amount, b
 }
 
 CategoryBudgetEntity categoryBudget(qint64 budget, qint64 used) {
-  return {QStringLiteral("food"), QStringLiteral("식비"), QStringLiteral("restaurant"), budget, used,
+  return {QStringLiteral("food"),        QStringLiteral("식비"), QStringLiteral("restaurant"), budget, used,
           double(used) / double(budget), budget - used};
 }
 
@@ -57,7 +57,9 @@ TEST(BudgetSettingsUiStateTest, TextForms) {
   whole.percentage = 1;
   whole.isInstallmentsLoading = true;
   const CategoryLoaded categories{{budgetItem("food", 300000), budgetItem("etc", std::nullopt, true)},
-                                  QStringLiteral("여행"), QStringLiteral("flight"), true};
+                                  QStringLiteral("여행"),
+                                  QStringLiteral("flight"),
+                                  true};
 
   const struct {
     QString text;
@@ -107,9 +109,8 @@ TEST(BudgetSettingsUiStateTest, EqualityAndHashOverAllFieldsInOrder) {
     bool equal;
   } categoryCases[] = {
       {"loading", CategoryBudgetSettingsUiState::loading(), CategoryBudgetSettingsUiState::loading(), true},
-      {"equal lists same order", loaded, loaded.copyWith({.categories = std::vector{budgetItem("a", 1000),
-                                                                                     budgetItem("b", std::nullopt)}}),
-       true},
+      {"equal lists same order", loaded,
+       loaded.copyWith({.categories = std::vector{budgetItem("a", 1000), budgetItem("b", std::nullopt)}}), true},
       {"same items in another order", loaded,
        loaded.copyWith({.categories = std::vector{loaded.categories[1], loaded.categories[0]}}), false},
       {"absent budget against 0", loaded.copyWith({.categories = std::vector{budgetItem("a", std::nullopt)}}),

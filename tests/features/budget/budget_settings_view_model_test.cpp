@@ -72,8 +72,8 @@ class BudgetSettingsViewModelTest : public test::BudgetLedgerTest {
   std::shared_ptr<BudgetSettingsViewModel> makeViewModel(BudgetSettingsSources sources,
                                                          std::shared_ptr<BudgetRepository> repository = nullptr) {
     if (!repository) repository = budgets;
-    return std::make_shared<BudgetSettingsViewModel>(repository, std::move(sources), nullptr,
-                                                     [this] { ++dataChanges; }, clock);
+    return std::make_shared<BudgetSettingsViewModel>(
+        repository, std::move(sources), nullptr, [this] { ++dataChanges; }, clock);
   }
   BudgetSettingsSources ledgerSources() {
     auto categories = std::make_shared<CategoryBudgetService>(container().read(categoryServiceProvider),
@@ -104,8 +104,8 @@ TEST_F(BudgetSettingsViewModelTest, SectionsFillTheirOwnPartInEveryOrderOfComple
       done[section] = true;
       const BudgetLoaded* now = vm->state().as<BudgetLoaded>();
       ASSERT_NE(now, nullptr);
-      const std::string at = "order " + std::to_string(order[0]) + std::to_string(order[1]) +
-                             std::to_string(order[2]) + " after " + std::to_string(section);
+      const std::string at = "order " + std::to_string(order[0]) + std::to_string(order[1]) + std::to_string(order[2]) +
+                             " after " + std::to_string(section);
       EXPECT_EQ(!now->isCategoryBudgetsLoading, done[0]) << at;
       EXPECT_EQ(now->categoryBudgets.size(), done[0] ? 1u : 0u) << at;
       EXPECT_EQ(!now->isFixedExpensesLoading, done[1]) << at;

@@ -158,9 +158,10 @@ TEST(InstallmentSectionTest, ListsByDateWithKoreanBadgesAndWholeAmounts) {
     return e;
   };
   std::vector<qint64> opened;
-  InstallmentSection section({row(1, 25, 33333.7, 2, 3), row(2, 3, 1000, std::nullopt, std::nullopt), row(3, 14, 500, 1, 12)},
-                             34833, false, kWon, [](const QString&) { return QStringLiteral("restaurant"); },
-                             [&](const Expense& e) { opened.push_back(*e.id); });
+  InstallmentSection section(
+      {row(1, 25, 33333.7, 2, 3), row(2, 3, 1000, std::nullopt, std::nullopt), row(3, 14, 500, 1, 12)}, 34833, false,
+      kWon, [](const QString&) { return QStringLiteral("restaurant"); },
+      [&](const Expense& e) { opened.push_back(*e.id); });
   QStringList badges;
   for (QLabel* badge : section.findChildren<QLabel*>("installmentBadge")) badges << badge->text();
   EXPECT_EQ(badges, QStringList({"1/1회차 · 3일", "1/12회차 · 14일", "2/3회차 · 25일"}));
@@ -168,10 +169,11 @@ TEST(InstallmentSectionTest, ListsByDateWithKoreanBadgesAndWholeAmounts) {
   section.findChildren<QAbstractButton*>("installmentCard").first()->click();
   EXPECT_EQ(opened, std::vector<qint64>{2});
 
-  InstallmentSection empty({}, 0, false, kWon, [](const QString&) { return QString(); }, [](const Expense&) {});
+  InstallmentSection empty(
+      {}, 0, false, kWon, [](const QString&) { return QString(); }, [](const Expense&) {});
   EXPECT_TRUE(empty.isEmptySection());
-  InstallmentSection loading({row(1, 2, 1, 1, 1)}, 1, true, kWon, [](const QString&) { return QString(); },
-                             [](const Expense&) {});
+  InstallmentSection loading(
+      {row(1, 2, 1, 1, 1)}, 1, true, kWon, [](const QString&) { return QString(); }, [](const Expense&) {});
   EXPECT_NE(loading.findChild<ProgressSpinner*>(), nullptr);
   EXPECT_TRUE(loading.findChildren<QAbstractButton*>("installmentCard").isEmpty());
 }
@@ -211,8 +213,9 @@ TEST(CategoryIconPickerSheetTest, MarksTheCurrentIconAndAnswersTheClickedOneOrNo
   });
   EXPECT_EQ(picked.answer, "pets");
 
-  const PickRun escaped =
-      runPicker(&window, "📁", [](CategoryIconPickerSheet& sheet) { QTest::keyClick(sheet.cellOf("restaurant"), Qt::Key_Escape); });
+  const PickRun escaped = runPicker(&window, "📁", [](CategoryIconPickerSheet& sheet) {
+    QTest::keyClick(sheet.cellOf("restaurant"), Qt::Key_Escape);
+  });
   EXPECT_TRUE(escaped.finished);
   EXPECT_EQ(escaped.answer, std::nullopt);
 
@@ -227,8 +230,8 @@ TEST(CategoryIconPickerSheetTest, MarksTheCurrentIconAndAnswersTheClickedOneOrNo
 TEST(NewCategoryInputTest, APickedIconNamesTheCategoryUntilANameIsTyped) {
   QStringList names, icons;
   int submits = 0;
-  NewCategoryInput input("📁", "", {[&](const QString& n) { names << n; }, [&](const QString& i) { icons << i; },
-                                     [&] { ++submits; }});
+  NewCategoryInput input(
+      "📁", "", {[&](const QString& n) { names << n; }, [&](const QString& i) { icons << i; }, [&] { ++submits; }});
   input.show();
   EXPECT_FALSE(input.addButton()->isEnabled());
   input.applyChosenIcon("local_cafe");

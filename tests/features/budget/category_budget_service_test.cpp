@@ -27,11 +27,11 @@ class CategoryBudgetServiceTest : public test::BudgetLedgerTest {
 TEST_F(CategoryBudgetServiceTest, TheCurrentMonthUsesTheCategoriesOwnBudgets) {
   categoryService().updateCategoryBudget("food", 100000);
   categoryService().updateCategoryBudget("cafe", 10000);
-  spend(20000.9, calendar::localDateTime(2026, 3, 1));  // truncated: 20000
-  spend(4000, calendar::localDateTime(2026, 3, 10), {.fixed = true});  // a fixed-expense row counts
+  spend(20000.9, calendar::localDateTime(2026, 3, 1));                    // truncated: 20000
+  spend(4000, calendar::localDateTime(2026, 3, 10), {.fixed = true});     // a fixed-expense row counts
   spend(9999, calendar::localDateTime(2026, 3, 11), {.excluded = true});  // excluded from the budget
-  spend(1000, calendar::localDateTime(2026, 2, 28, 23, 59));  // last month
-  spend(1000, calendar::localDateTime(2026, 4, 1));  // next month
+  spend(1000, calendar::localDateTime(2026, 2, 28, 23, 59));              // last month
+  spend(1000, calendar::localDateTime(2026, 4, 1));                       // next month
   spend(12000.5, calendar::localDateTime(2026, 3, 31, 23, 30), {.category = "cafe"});
   spend(700, calendar::localDateTime(2026, 3, 2), {.category = "transport"});
   spend(5000, calendar::localDateTime(2026, 3, 2), {.category = "ghost"});  // no such category: never reported
@@ -44,7 +44,8 @@ TEST_F(CategoryBudgetServiceTest, TheCurrentMonthUsesTheCategoriesOwnBudgets) {
   EXPECT_EQ(entries["food"], (CategoryBudgetEntity{"food", "Food", "restaurant", 100000, 24000, 0.24, 76000}));
   EXPECT_EQ(entries["cafe"].usageRate, 1.2);
   EXPECT_EQ(entries["cafe"].remaining, -2000);
-  EXPECT_EQ(entries["transport"], (CategoryBudgetEntity{"transport", "Transport", "directions_car", std::nullopt, 700, 0, 0}));
+  EXPECT_EQ(entries["transport"],
+            (CategoryBudgetEntity{"transport", "Transport", "directions_car", std::nullopt, 700, 0, 0}));
 
   const auto withBudget = service.getCategoriesWithBudget(2026, 3);
   ASSERT_TRUE(withBudget.isSuccess());
@@ -72,7 +73,8 @@ TEST_F(CategoryBudgetServiceTest, APastMonthKeepsTheBudgetsItHad) {
   EXPECT_EQ(entries["food"].remaining, -10000);
   EXPECT_TRUE(entries["food"].isOverBudget());
   EXPECT_EQ(entries["cafe"].budgetAmount, std::nullopt);
-  EXPECT_EQ(entries["transport"].budgetAmount, std::nullopt);  // A budget of 0 is a budget: no rate, but the remainder is counted.
+  EXPECT_EQ(entries["transport"].budgetAmount,
+            std::nullopt);  // A budget of 0 is a budget: no rate, but the remainder is counted.
   EXPECT_EQ(entries["living"], (CategoryBudgetEntity{"living", "Living", "home", 0, 300, 0, -300}));
 
   const auto withBudget = service.getCategoriesWithBudget(2025, 12);
@@ -86,7 +88,8 @@ TEST_F(CategoryBudgetServiceTest, FailuresCarryTheirMessages) {
   db().execute("CREATE TABLE category_budget_history (id INTEGER PRIMARY KEY)");  // no created_at
   const auto history = service.getAllCategoryBudgets(2025, 1);
   ASSERT_TRUE(history.isFailure());
-  EXPECT_TRUE(history.message().startsWith("Failed to fetch category budget status: ")) << history.message().toStdString();
+  EXPECT_TRUE(history.message().startsWith("Failed to fetch category budget status: "))
+      << history.message().toStdString();
   EXPECT_FALSE(history.error());
 
   spend(1000, calendar::localDateTime(2026, 3, 2));
@@ -102,9 +105,8 @@ TEST_F(CategoryBudgetServiceTest, FailuresCarryTheirMessages) {
 
 TEST_F(CategoryBudgetServiceTest, TheProviderBuildsTheServiceOfTheContainer) {
   std::shared_ptr<CategoryBudgetService> built;
-  test::runUntilFinished([&]() -> QCoro::Task<> {
-    built = co_await awaitFuture(container(), categoryBudgetServiceFutureProvider);
-  });
+  test::runUntilFinished(
+      [&]() -> QCoro::Task<> { built = co_await awaitFuture(container(), categoryBudgetServiceFutureProvider); });
   ASSERT_TRUE(built);
   EXPECT_TRUE(built->getAllCategoryBudgets(2026, 3).isSuccess());
 }
@@ -116,8 +118,9 @@ TEST(CategoryBudgetEntityTest, RateTextOverBudgetAndTextForm) {
     qint64 remaining;
     const char* text;
     bool over;
-  } cases[] = {{std::nullopt, 0, -5, "-", false}, {0, 0, -5, "-", false},     {10000, 1.0, 0, "100%", false},
-               {10000, 1.0001, -1, "100%", true}, {8000, 0.125, 7000, "13%", false}, {100, 1.5, -50, "150%", true}};
+  } cases[] = {{std::nullopt, 0, -5, "-", false}, {0, 0, -5, "-", false},
+               {10000, 1.0, 0, "100%", false},    {10000, 1.0001, -1, "100%", true},
+               {8000, 0.125, 7000, "13%", false}, {100, 1.5, -50, "150%", true}};
   for (const auto& c : cases) {
     const CategoryBudgetEntity entry{"food", "Food", "restaurant", c.budget, 0, c.rate, c.remaining};
     EXPECT_EQ(entry.usageRateText(), c.text) << c.rate;

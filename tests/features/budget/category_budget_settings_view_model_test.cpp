@@ -21,10 +21,9 @@ class CategoryBudgetSettingsViewModelTest : public test::LedgerTest {
   int dataChanges = 0;
 
   std::shared_ptr<CategoryBudgetSettingsViewModel> makeViewModel() {
-    return std::make_shared<CategoryBudgetSettingsViewModel>(container().read(categoryServiceProvider),
-                                                             [this] { ++dataChanges; },
-                                                             CategoryBudgetSettingsViewModel::kBudgetWritePause,
-                                                             ticks.factory());
+    return std::make_shared<CategoryBudgetSettingsViewModel>(
+        container().read(categoryServiceProvider), [this] { ++dataChanges; },
+        CategoryBudgetSettingsViewModel::kBudgetWritePause, ticks.factory());
   }
   std::optional<qint64> storedBudget(const QString& id) {
     // Read from the table, not the cache: the write must have reached the ledger.
@@ -33,8 +32,7 @@ class CategoryBudgetSettingsViewModelTest : public test::LedgerTest {
     return *row->value("budget_amount").integer();
   }
   qint64 historyRows(const QString& id) {
-    return *db()
-                .queryFirst("SELECT COUNT(*) AS n FROM category_budget_history WHERE category_id = ?", {id})
+    return *db().queryFirst("SELECT COUNT(*) AS n FROM category_budget_history WHERE category_id = ?", {id})
                 ->value("n")
                 .integer();
   }
@@ -62,8 +60,8 @@ TEST_F(CategoryBudgetSettingsViewModelTest, EditsOfSeveralCategoriesWithinThePau
   vm->onIntent(cbs::UpdateCategoryBudget{"cafe", 50000});
   vm->onIntent(cbs::UpdateCategoryBudget{"transport", 80000});
   vm->onIntent(cbs::UpdateCategoryBudget{"cafe", 60000});  // the later edit of a category wins
-  EXPECT_EQ(shownBudget(*vm, "cafe"), 60000);  // shown at once
-  EXPECT_EQ(storedBudget("food"), std::nullopt);  // written only when the pause ends
+  EXPECT_EQ(shownBudget(*vm, "cafe"), 60000);              // shown at once
+  EXPECT_EQ(storedBudget("food"), std::nullopt);           // written only when the pause ends
   EXPECT_EQ(dataChanges, 0);
 
   ticks.fire();
@@ -85,8 +83,7 @@ TEST_F(CategoryBudgetSettingsViewModelTest, AnEditFollowedByClosingIsStoredAndAn
     ProviderContainer scope({categoryBudgetSettingsViewModelProvider.overrideWith([&](Ref&) {
                               return std::make_shared<CategoryBudgetSettingsViewModel>(
                                   container().read(categoryServiceProvider),
-                                  [&root] { notifyExpenseDataChanged(root); }, std::chrono::hours(1),
-                                  ticks.factory());
+                                  [&root] { notifyExpenseDataChanged(root); }, std::chrono::hours(1), ticks.factory());
                             })},
                             &root);
     auto& vm = scope.read(categoryBudgetSettingsViewModelProvider.notifier);
@@ -129,7 +126,10 @@ TEST_F(CategoryBudgetSettingsViewModelTest, AnAmountTypedIntoATileIsGroupedAndSt
   auto vm = makeViewModel();
   const CategoryBudgetItem food = vm->state().as<CategoryLoaded>()->categories.front();
   CategoryBudgetTile tile(
-      food, "원", [&](std::optional<qint64> amount) { vm->onIntent(cbs::UpdateCategoryBudget{food.categoryId, amount}); },
+      food, "원",
+      [&](std::optional<qint64> amount) {
+        vm->onIntent(cbs::UpdateCategoryBudget{food.categoryId, amount});
+      },
       [](const QString&) {});
   tile.show();
   QLineEdit* field = tile.amountField();

@@ -75,9 +75,14 @@ TEST(DailyBudgetEntityTest, LevelThresholds) {
   const struct {
     double ratio;
     BudgetLevel level;
-  } cases[] = {{1.5, BudgetLevel::comfortable}, {1.4999, BudgetLevel::moderate}, {1.0, BudgetLevel::moderate},
-               {0.9999, BudgetLevel::caution},  {0.5, BudgetLevel::caution},     {0.4999, BudgetLevel::danger},
-               {-3.0, BudgetLevel::danger},     {std::nan(""), BudgetLevel::danger},
+  } cases[] = {{1.5, BudgetLevel::comfortable},
+               {1.4999, BudgetLevel::moderate},
+               {1.0, BudgetLevel::moderate},
+               {0.9999, BudgetLevel::caution},
+               {0.5, BudgetLevel::caution},
+               {0.4999, BudgetLevel::danger},
+               {-3.0, BudgetLevel::danger},
+               {std::nan(""), BudgetLevel::danger},
                {std::numeric_limits<double>::infinity(), BudgetLevel::comfortable}};
   for (const auto& c : cases) EXPECT_EQ(budgetLevelForRatio(c.ratio), c.level) << c.ratio;
   EXPECT_EQ(budgetLevelText(BudgetLevel::comfortable), QStringLiteral("BudgetLevel.comfortable"));

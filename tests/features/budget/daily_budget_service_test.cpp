@@ -25,7 +25,8 @@ class DailyBudgetServiceTest : public test::BudgetLedgerTest {
     ASSERT_TRUE(budgets->save({std::nullopt, amount, 0, 0, std::nullopt, std::nullopt}).isSuccess());
   }
   FixedExpense addFixed(qint64 amount) {
-    return fixedExpenses->addFixedExpense({.name = "rent", .amount = amount, .paymentDay = 5, .isExcludedFromBudget = false})
+    return fixedExpenses
+        ->addFixedExpense({.name = "rent", .amount = amount, .paymentDay = 5, .isExcludedFromBudget = false})
         .data();
   }
   DailyBudgetEntity calculate(qint64 monthSpent, qint64 todaySpent) {
@@ -43,16 +44,34 @@ TEST_F(DailyBudgetServiceTest, WorkedCases) {
     QString message;
     std::optional<RecoveryGuide> guide;
   } cases[] = {
-      {calendar::localDateTime(2026, 4, 11, 10), 1000000, 300000, 0, 200000, 20000,
+      {calendar::localDateTime(2026, 4, 11, 10),
+       1000000,
+       300000,
+       0,
+       200000,
+       20000,
        {{}, 26000, 20000, 6000, 53333, 500000, 20, 1000000, 200000, 300000, 300000, 700000},
-       "잘하고 있어요!", std::nullopt},
+       "잘하고 있어요!",
+       std::nullopt},
       // A fixed expense already booked this month is no longer waiting, but still counts in the total.
-      {calendar::localDateTime(2026, 4, 11, 10), 1000000, 300000, 120000, 200000, 20000,
+      {calendar::localDateTime(2026, 4, 11, 10),
+       1000000,
+       300000,
+       120000,
+       200000,
+       20000,
        {{}, 26000, 20000, 6000, 53333, 500000, 20, 1000000, 200000, 180000, 300000, 700000},
-       "잘하고 있어요!", std::nullopt},
-      {calendar::localDateTime(2026, 3, 20, 10), 500000, 100000, 0, 420000, 30000,
+       "잘하고 있어요!",
+       std::nullopt},
+      {calendar::localDateTime(2026, 3, 20, 10),
+       500000,
+       100000,
+       0,
+       420000,
+       30000,
        {{}, 833, 30000, -29167, -144839, -20000, 12, 500000, 420000, 100000, 100000, 400000},
-       "예산 초과 위험! 절약하세요", RecoveryGuide{29167, std::nullopt, 36}},
+       "예산 초과 위험! 절약하세요",
+       RecoveryGuide{29167, std::nullopt, 36}},
   };
   for (const auto& c : cases) {
     db().execute("DELETE FROM budgets");
@@ -90,14 +109,14 @@ TEST_F(DailyBudgetServiceTest, LogsTheFiguresInOrderWithTheRawLimit) {
   EXPECT_EQ(entity.usageRate(), 1.0);
   const QStringList lines = log.lines().filter(QRegularExpression("^\\[DailyBudget\\]"));
   EXPECT_EQ(lines, (QStringList{
-                             "[DailyBudget] totalFixedExpense=10000 (from fixed_expenses table)",
-                             "[DailyBudget] actualFixedSpent=0 (from expenses table where isFixedExpense=true)",
-                             "[DailyBudget] effectiveFixedExpense=10000",
-                             "[DailyBudget] === 예산 계산 결과 ===",
-                             "[DailyBudget] monthlyBudget=100000, totalFixedExpense=10000",
-                             "[DailyBudget] availableLivingExpense=90000 (= monthlyBudget - totalFixedExpense)",
-                             "[DailyBudget] remainingMonthlyBudget=-1967, dailyLimit=-834",
-                         }))
+                       "[DailyBudget] totalFixedExpense=10000 (from fixed_expenses table)",
+                       "[DailyBudget] actualFixedSpent=0 (from expenses table where isFixedExpense=true)",
+                       "[DailyBudget] effectiveFixedExpense=10000",
+                       "[DailyBudget] === 예산 계산 결과 ===",
+                       "[DailyBudget] monthlyBudget=100000, totalFixedExpense=10000",
+                       "[DailyBudget] availableLivingExpense=90000 (= monthlyBudget - totalFixedExpense)",
+                       "[DailyBudget] remainingMonthlyBudget=-1967, dailyLimit=-834",
+                   }))
       << lines.join("\n").toStdString();
   // The same half upwards.
   EXPECT_EQ(calculate(88333, 0).dailyLimit, 834);
@@ -177,8 +196,8 @@ TEST(EncouragementMessagesTest, OneLinePerLevel) {
     qint64 remaining;
     QString message;
   } cases[] = {
-      {45000, "아주 여유로워요!"}, {44999, "잘하고 있어요!"},   {30000, "잘하고 있어요!"},
-      {29999, "조금 아껴 쓰세요"}, {15000, "조금 아껴 쓰세요"}, {14999, "예산 초과 위험! 절약하세요"},
+      {45000, "아주 여유로워요!"},        {44999, "잘하고 있어요!"},   {30000, "잘하고 있어요!"},
+      {29999, "조금 아껴 쓰세요"},        {15000, "조금 아껴 쓰세요"}, {14999, "예산 초과 위험! 절약하세요"},
       {-1, "예산 초과 위험! 절약하세요"},
   };
   for (const auto& c : cases) {

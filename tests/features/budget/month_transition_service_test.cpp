@@ -26,12 +26,13 @@ class MonthTransitionTest : public test::BudgetLedgerTest {
     now = keep;
   }
   std::vector<Row> archived() {
-    return db().query("SELECT year, month, budget, spent, saved, status FROM monthly_budget_history "
-                      "WHERE deleted_at IS NULL ORDER BY year, month");
+    return db().query(
+        "SELECT year, month, budget, spent, saved, status FROM monthly_budget_history "
+        "WHERE deleted_at IS NULL ORDER BY year, month");
   }
   static Row summary(int year, int month, qint64 budget, qint64 spent, const char* status) {
-    return Row{{"year", year}, {"month", month}, {"budget", budget}, {"spent", spent}, {"saved", budget - spent},
-               {"status", status}};
+    return Row{{"year", year},   {"month", month},          {"budget", budget},
+               {"spent", spent}, {"saved", budget - spent}, {"status", status}};
   }
   Result<int> check() { return service.checkAndHandleMonthTransition(); }
 };
@@ -48,11 +49,11 @@ TEST_F(MonthTransitionTest, FinishedMonthsAcrossTheYearEndKeepTheirOwnBudgetAndS
   setBudget(1000000, calendar::localDateTime(2025, 10, 1));
   setBudget(1200000, calendar::localDateTime(2026, 1, 5));
   spend(900000, calendar::localDateTime(2025, 11, 3));
-  spend(50000, calendar::localDateTime(2025, 11, 25), {.fixed = true});  // a fixed-expense row counts
+  spend(50000, calendar::localDateTime(2025, 11, 25), {.fixed = true});      // a fixed-expense row counts
   spend(500000, calendar::localDateTime(2025, 11, 26), {.excluded = true});  // excluded from the budget
   spend(1100000.4, calendar::localDateTime(2025, 12, 31, 23, 59));
   spend(300000.5, calendar::localDateTime(2026, 1, 1));  // rounded half away from zero
-  spend(77, calendar::localDateTime(2026, 2, 1));  // this month: not archived
+  spend(77, calendar::localDateTime(2026, 2, 1));        // this month: not archived
   preferences->setString("last_checked_month", "2025-11");
   auto pushes = recordPushes();
 
@@ -69,10 +70,12 @@ TEST_F(MonthTransitionTest, FinishedMonthsAcrossTheYearEndKeepTheirOwnBudgetAndS
 TEST_F(MonthTransitionTest, ALiveSummaryStaysAndADeletedOneIsReplacedUnderItsCloudId) {
   setBudget(0, calendar::localDateTime(2025, 1, 1));
   spend(500, calendar::localDateTime(2025, 12, 5));
-  db().execute("INSERT INTO monthly_budget_history (year, month, budget, spent, saved, status) "
-               "VALUES (2025, 11, 9, 9, 0, 'achieved')");
-  db().execute("INSERT INTO monthly_budget_history (year, month, budget, status, cloud_id, deleted_at) "
-               "VALUES (2025, 12, 1, 'saved', 'cloud-12', '2026-01-01T00:00:00.000')");
+  db().execute(
+      "INSERT INTO monthly_budget_history (year, month, budget, spent, saved, status) "
+      "VALUES (2025, 11, 9, 9, 0, 'achieved')");
+  db().execute(
+      "INSERT INTO monthly_budget_history (year, month, budget, status, cloud_id, deleted_at) "
+      "VALUES (2025, 12, 1, 'saved', 'cloud-12', '2026-01-01T00:00:00.000')");
   preferences->setString("last_checked_month", "2025-11");
 
   EXPECT_EQ(check(), Result<int>::success(3));

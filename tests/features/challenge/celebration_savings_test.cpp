@@ -30,8 +30,7 @@ QDateTime celebrationNow() { return calendar::localDateTime(2025, 3, 15, 10); }
 
 std::optional<CelebrationEvent> celebrate(const UserStatsEntity& stats, bool monthlyExhausted) {
   CelebrationService service(
-      std::make_shared<FixedStreakRepository>(Result<std::optional<UserStatsEntity>>::success(stats)),
-      celebrationNow);
+      std::make_shared<FixedStreakRepository>(Result<std::optional<UserStatsEntity>>::success(stats)), celebrationNow);
   const auto result = service.checkCelebration(monthlyExhausted);
   EXPECT_TRUE(result.isSuccess());
   return result.isSuccess() ? result.data() : std::nullopt;
@@ -100,7 +99,8 @@ class ScopedTimeZone {
 class SavingsCalculatorTest : public test::LedgerTest {
  protected:
   void addDay(const QDateTime& date, qint64 saved) {
-    db().insert(QStringLiteral("no_spend_days"), Row{{"date", date.toMSecsSinceEpoch()}, {"daily_budget_saved", saved}});
+    db().insert(QStringLiteral("no_spend_days"),
+                Row{{"date", date.toMSecsSinceEpoch()}, {"daily_budget_saved", saved}});
   }
   void setStats(qint64 currentStreak, const QDateTime& lastNoSpendDate) {
     db().execute(QStringLiteral("DELETE FROM user_stats"));

@@ -13,9 +13,10 @@ namespace {
 class ChallengeRepositoryTest : public test::LedgerTest {
  protected:
   void addDay(const QDateTime& date, qint64 saved, const char* deletedAt = nullptr) {
-    db().insert(QStringLiteral("no_spend_days"),
-                Row{{"date", date.toMSecsSinceEpoch()}, {"daily_budget_saved", saved},
-                    {"created_at", "2025-01-01T00:00:00.000"}, {"deleted_at", deletedAt ? SqlValue(deletedAt) : SqlValue()}});
+    db().insert(QStringLiteral("no_spend_days"), Row{{"date", date.toMSecsSinceEpoch()},
+                                                     {"daily_budget_saved", saved},
+                                                     {"created_at", "2025-01-01T00:00:00.000"},
+                                                     {"deleted_at", deletedAt ? SqlValue(deletedAt) : SqlValue()}});
   }
   NoSpendDayRepository& noSpendDays() { return *container().read(noSpendDayRepositoryProvider); }
   StreakRepository& streaks() { return *container().read(streakRepositoryProvider); }
@@ -52,8 +53,10 @@ TEST_F(ChallengeRepositoryTest, StatsAbsentUntilARowArrives) {
 
   db().insert(QStringLiteral("user_stats"), Row{{"current_streak", 4}, {"deleted_at", "2025-01-01T00:00:00.000"}});
   db().insert(QStringLiteral("user_stats"),
-              Row{{"current_streak", 2}, {"last_no_spend_date", calendar::localDateTime(2025, 3, 10).toMSecsSinceEpoch()},
-                  {"streak_ended_notified", 2}, {"updated_at", "2025-03-10T08:00:00.000"}});
+              Row{{"current_streak", 2},
+                  {"last_no_spend_date", calendar::localDateTime(2025, 3, 10).toMSecsSinceEpoch()},
+                  {"streak_ended_notified", 2},
+                  {"updated_at", "2025-03-10T08:00:00.000"}});
   const auto stats = tracking.getCurrentStats();
   ASSERT_TRUE(stats.isSuccess()) << stats.toString().toStdString();
   EXPECT_EQ(stats.data().currentStreak, 2);
@@ -69,14 +72,10 @@ TEST_F(ChallengeRepositoryTest, MalformedSyncedRowIsAFailure) {
     const char* column;
     SqlValue value;
   } cases[] = {
-      {"no_spend_days", "date", "2025-03-10"},
-      {"no_spend_days", "daily_budget_saved", "a lot"},
-      {"no_spend_days", "created_at", "yesterday"},
-      {"no_spend_days", "created_at", 1741608000000LL},
-      {"user_stats", "current_streak", "three"},
-      {"user_stats", "last_no_spend_date", "2025-03-10"},
-      {"user_stats", "last_celebration_shown_at", 1.5},
-      {"user_stats", "updated_at", "not a time"},
+      {"no_spend_days", "date", "2025-03-10"},          {"no_spend_days", "daily_budget_saved", "a lot"},
+      {"no_spend_days", "created_at", "yesterday"},     {"no_spend_days", "created_at", 1741608000000LL},
+      {"user_stats", "current_streak", "three"},        {"user_stats", "last_no_spend_date", "2025-03-10"},
+      {"user_stats", "last_celebration_shown_at", 1.5}, {"user_stats", "updated_at", "not a time"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.table) + "." + c.column);
@@ -107,9 +106,9 @@ TEST_F(ChallengeRepositoryTest, MalformedSyncedRowIsAFailure) {
 }
 
 TEST_F(ChallengeRepositoryTest, MonthQueryFailsWithItsOwnMessage) {
-  db().insert(QStringLiteral("no_spend_days"),
-              Row{{"date", calendar::localDateTime(2025, 3, 10).toMSecsSinceEpoch()}, {"daily_budget_saved", 100},
-                  {"created_at", "garbage"}});
+  db().insert(QStringLiteral("no_spend_days"), Row{{"date", calendar::localDateTime(2025, 3, 10).toMSecsSinceEpoch()},
+                                                   {"daily_budget_saved", 100},
+                                                   {"created_at", "garbage"}});
   const auto march = noSpendDays().getByMonth(2025, 3);
   ASSERT_TRUE(march.isFailure());
   EXPECT_EQ(march.message(), QStringLiteral("월간 무지출 데이 조회에 실패했습니다"));

@@ -32,7 +32,8 @@ TEST(ChallengeValuesTest, TextForms) {
             QStringLiteral("SavingsEntity(monthlyNoSpendDays: 2, monthlySavings: 30000, streakSavings: 15000, "
                            "totalSavings: 90000)"));
 
-  EXPECT_EQ(CelebrationEvent::streakEnded(5).toString(), QStringLiteral("CelebrationEvent.streakEnded(endedStreak: 5)"));
+  EXPECT_EQ(CelebrationEvent::streakEnded(5).toString(),
+            QStringLiteral("CelebrationEvent.streakEnded(endedStreak: 5)"));
   EXPECT_EQ(CelebrationEvent::noSpendDayAchieved(2).toString(),
             QStringLiteral("CelebrationEvent.noSpendDayAchieved(streak: 2)"));
   EXPECT_EQ(CelebrationEvent::consecutiveOverBudget(4).toString(),
@@ -77,9 +78,11 @@ TEST(ChallengeValuesTest, RowsWithEmptyValuesReadAsDefaults) {
   EXPECT_EQ(day, (NoSpendDayEntity{std::nullopt, QDateTime::fromMSecsSinceEpoch(1741608000000, Qt::LocalTime), 0,
                                    std::nullopt}));
 
-  const UserStatsEntity stats = UserStatsEntity::fromMap(
-      Row{{"id", 4}, {"current_streak", nullptr}, {"streak_ended_notified", 2},
-          {"over_budget_shown_when_monthly_exhausted", 1}, {"updated_at", "2025-03-10T08:00:00.000"}});
+  const UserStatsEntity stats = UserStatsEntity::fromMap(Row{{"id", 4},
+                                                             {"current_streak", nullptr},
+                                                             {"streak_ended_notified", 2},
+                                                             {"over_budget_shown_when_monthly_exhausted", 1},
+                                                             {"updated_at", "2025-03-10T08:00:00.000"}});
   UserStatsEntity expected;
   expected.id = 4;
   expected.overBudgetShownWhenMonthlyExhausted = true;

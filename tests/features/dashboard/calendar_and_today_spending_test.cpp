@@ -62,10 +62,10 @@ TEST(TodaySpendingTest, SpendingIsSummedPerCategoryNameLargestFirst) {
     return e;
   };
   const QHash<QString, QString> names{{"food", "식비"}, {"meal", "식비"}, {"cafe", "카페/디저트"}, {"misc", "Food"}};
-  const auto items = spendingByCategoryName(
-      {expense("cafe", 4500.5), expense("food", 3000), expense("meal", 2000.4), expense("misc", 100),
-       expense("cafe", 90000, true), expense("food", 70000, false, true)},
-      [&](const QString& id) { return names.value(id); });
+  const auto items =
+      spendingByCategoryName({expense("cafe", 4500.5), expense("food", 3000), expense("meal", 2000.4),
+                              expense("misc", 100), expense("cafe", 90000, true), expense("food", 70000, false, true)},
+                             [&](const QString& id) { return names.value(id); });
   EXPECT_EQ(items, (std::vector<CategorySpendingItem>{{"식비", 5000, QColor::fromRgba(0xFFEF4444)},
                                                       {"카페/디저트", 4501, QColor::fromRgba(0xFF60A5FA)},
                                                       {"Food", 100, QColor::fromRgba(0xFF6B7280)}}));
@@ -80,7 +80,8 @@ TEST_F(TodaySpendingProviderTest, CountsTodayOnly) {
   spend(900, realNow, {.fixed = true});
   categoryService().getCategories();
   std::vector<CategorySpendingItem> items;
-  test::runUntilFinished([&]() -> QCoro::Task<> { items = co_await awaitFuture(container(), todayCategorySpendingProvider); });
+  test::runUntilFinished(
+      [&]() -> QCoro::Task<> { items = co_await awaitFuture(container(), todayCategorySpendingProvider); });
   ASSERT_EQ(items.size(), 1u);
   EXPECT_EQ(items.front().amount, 1000);
 }

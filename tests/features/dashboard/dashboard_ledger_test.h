@@ -57,8 +57,8 @@ class DashboardLedgerTest : public BudgetLedgerTest {
   }
   void addFixed(qint64 amount, int paymentDay = 5) {
     ASSERT_TRUE(fixedExpenses
-                    ->addFixedExpense({.name = "rent", .amount = amount, .paymentDay = paymentDay,
-                                       .isExcludedFromBudget = false})
+                    ->addFixedExpense(
+                        {.name = "rent", .amount = amount, .paymentDay = paymentDay, .isExcludedFromBudget = false})
                     .isSuccess());
   }
   void spendNow(double amount, const Spending& how = {}) { spend(amount, now, how); }
@@ -74,9 +74,8 @@ class DashboardLedgerTest : public BudgetLedgerTest {
   // With the month's housekeeping as well.
   DashboardServices housekeepingServices() {
     DashboardServices services = requiredServices();
-    services.monthTransition =
-        std::make_shared<MonthTransitionService>(clockedBudgets, clockedExpenses, container().read(databaseHelperProvider),
-                                                 preferences, clock);
+    services.monthTransition = std::make_shared<MonthTransitionService>(
+        clockedBudgets, clockedExpenses, container().read(databaseHelperProvider), preferences, clock);
     services.autoRegistration = std::make_shared<FixedExpenseAutoRegistrationService>(
         container().read(fixedExpenseRepositoryProvider), clockedExpenses, nullptr, clock);
     return services;

@@ -31,7 +31,10 @@ class DashboardLookTest : public test::DashboardLedgerTest, public ::testing::Wi
   void fill(Ledger ledger) {
     const QDateTime realNow = QDateTime::currentDateTime();
     if (ledger != Ledger::noBudget) {
-      ASSERT_TRUE(container().read(budgetRepositoryProvider)->save({std::nullopt, 600000, 0, 0, std::nullopt, std::nullopt}).isSuccess());
+      ASSERT_TRUE(container()
+                      .read(budgetRepositoryProvider)
+                      ->save({std::nullopt, 600000, 0, 0, std::nullopt, std::nullopt})
+                      .isSuccess());
     }
     if (ledger == Ledger::noExpenses) return;
     const std::vector<Category> categories = categoryService().getCategories();
@@ -63,7 +66,8 @@ TEST_P(DashboardLookTest, RendersWithNothingCut) {
   const int around = tab.width() - tab.topRow()->width();
   tab.resize(c.topRowWidth + around, 1000);
   ASSERT_TRUE(test::runUntil([&] { return tab.topRow()->width() == c.topRowWidth; }));
-  ASSERT_TRUE(test::runUntil([&] { return tab.findChild<QWidget*>("remainingAmount") && !tab.findChild<QWidget*>("panelSpinner"); }));
+  ASSERT_TRUE(test::runUntil(
+      [&] { return tab.findChild<QWidget*>("remainingAmount") && !tab.findChild<QWidget*>("panelSpinner"); }));
   test::nextTurn();
   EXPECT_EQ(tab.topRow()->isSideBySide(), c.topRowWidth >= DashboardTopRow::kSideBySideFrom);
   EXPECT_EQ(test::emptyOrCut(&tab).join(" | ").toStdString(), "");
@@ -72,22 +76,19 @@ TEST_P(DashboardLookTest, RendersWithNothingCut) {
   if (!directory.isEmpty()) {
     static const char* kLedgerNames[] = {"data", "nobudget", "noexpenses"};
     QDir().mkpath(directory);
-    tab.grab().save(QDir(directory).filePath(QStringLiteral("dashboard_%1_%2_%3_%4.png")
-                                                 .arg(kLedgerNames[static_cast<int>(c.ledger)], c.language,
-                                                      c.dark ? "dark" : "light")
-                                                 .arg(c.topRowWidth)));
+    tab.grab().save(QDir(directory).filePath(
+        QStringLiteral("dashboard_%1_%2_%3_%4.png")
+            .arg(kLedgerNames[static_cast<int>(c.ledger)], c.language, c.dark ? "dark" : "light")
+            .arg(c.topRowWidth)));
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(LedgersLanguagesThemesAndWidths, DashboardLookTest,
-                         ::testing::Values(LookCase{"ko", false, 800, Ledger::withData},
-                                           LookCase{"ko", true, 799, Ledger::withData},
-                                           LookCase{"ja", true, 800, Ledger::noBudget},
-                                           LookCase{"en", false, 799, Ledger::noBudget},
-                                           LookCase{"en", true, 800, Ledger::noExpenses},
-                                           LookCase{"ja", false, 799, Ledger::noExpenses},
-                                           LookCase{"ja", false, 1100, Ledger::withData},
-                                           LookCase{"en", true, 600, Ledger::withData}));
+INSTANTIATE_TEST_SUITE_P(
+    LedgersLanguagesThemesAndWidths, DashboardLookTest,
+    ::testing::Values(LookCase{"ko", false, 800, Ledger::withData}, LookCase{"ko", true, 799, Ledger::withData},
+                      LookCase{"ja", true, 800, Ledger::noBudget}, LookCase{"en", false, 799, Ledger::noBudget},
+                      LookCase{"en", true, 800, Ledger::noExpenses}, LookCase{"ja", false, 799, Ledger::noExpenses},
+                      LookCase{"ja", false, 1100, Ledger::withData}, LookCase{"en", true, 600, Ledger::withData}));
 
 }  // namespace
 }  // namespace brumelo

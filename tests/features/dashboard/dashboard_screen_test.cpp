@@ -65,13 +65,16 @@ TEST_F(DashboardScreenTest, RemainingAmountIsTealOrARedMagnitudeWithOverspent) {
     const char* text;
     QRgb color;
     bool over;
-  } cases[] = {{0, "0원", kDashboardTeal, false}, {-5000, "5,000원", kDashboardRed, true}, {12000, "12,000원", kDashboardTeal, false}};
+  } cases[] = {{0, "0원", kDashboardTeal, false},
+               {-5000, "5,000원", kDashboardRed, true},
+               {12000, "12,000원", kDashboardTeal, false}};
   for (const auto& c : cases) {
     model->setState(loadedWith(c.remaining));
     QLabel* amount = labelNamed(tab.get(), "remainingAmount");
     ASSERT_TRUE(amount);
     EXPECT_EQ(amount->text(), c.text);
-    EXPECT_TRUE(amount->styleSheet().contains(cssColor(QColor::fromRgba(c.color)))) << amount->styleSheet().toStdString();
+    EXPECT_TRUE(amount->styleSheet().contains(cssColor(QColor::fromRgba(c.color))))
+        << amount->styleSheet().toStdString();
     EXPECT_EQ(labelNamed(tab.get(), "overLabel") != nullptr, c.over) << c.remaining;
   }
 }
@@ -95,9 +98,9 @@ TEST_F(DashboardScreenTest, AFailedFetchShowsTheErrorWithARetryThatLoads) {
 TEST_F(DashboardScreenTest, AViewModelThatCannotBeBuiltShowsTheErrorAndRetryBuildsItAgain) {
   auto fail = std::make_shared<bool>(true);
   useContainer(nullptr, {dailyBudgetServiceProvider.overrideWith([fail](Ref&) -> std::shared_ptr<DailyBudgetService> {
-    if (*fail) throw AppException("budgets table is locked");
-    return nullptr;
-  })});
+                 if (*fail) throw AppException("budgets table is locked");
+                 return nullptr;
+               })});
   auto tab = showDashboard();
   ASSERT_TRUE(labelNamed(tab.get(), "errorMessage"));
   EXPECT_EQ(labelNamed(tab.get(), "errorMessage")->text(), "budgets table is locked");
@@ -229,8 +232,8 @@ TEST_F(DashboardScreenTest, TodaysChipsShowEightAndCountTheRest) {
   EXPECT_EQ(chips.findChildren<QWidget*>("spendingChip").size(), 8);
   EXPECT_EQ(labelNamed(&chips, "moreChips")->text(), "+1건");
 
-  resetLedger({sharedPreferencesProvider.overrideWithValue(preferences),
-               todayCategorySpendingProvider.overrideWithValue({})});
+  resetLedger(
+      {sharedPreferencesProvider.overrideWithValue(preferences), todayCategorySpendingProvider.overrideWithValue({})});
   TodaySpendingChips none(container());
   none.show();
   ASSERT_TRUE(runUntil([&] { return labelNamed(&none, "noSpendingText") != nullptr; }));

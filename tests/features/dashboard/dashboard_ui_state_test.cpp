@@ -39,7 +39,8 @@ TEST(DashboardUiStateTest, GuideAndRecommendationCompareByIdentity) {
       {"no guide", [](DashboardUiState::Loaded& l) { l.recoveryGuide = nullptr; }},
       {"the limit", [](DashboardUiState::Loaded& l) { l.dailyBudget.dailyLimit += 1; }},
       {"the message", [](DashboardUiState::Loaded& l) { l.encouragementMessage = "조금 아껴 쓰세요"; }},
-      {"the celebration", [](DashboardUiState::Loaded& l) { l.celebrationEvent = CelebrationEvent::consecutiveOverBudget(5); }},
+      {"the celebration",
+       [](DashboardUiState::Loaded& l) { l.celebrationEvent = CelebrationEvent::consecutiveOverBudget(5); }},
       {"the savings", [](DashboardUiState::Loaded& l) { l.savingsInfo.reset(); }},
       {"the tab", [](DashboardUiState::Loaded& l) { l.selectedTabIndex = 1; }},
   };
@@ -75,12 +76,11 @@ TEST(DashboardUiStateTest, MembersTextAndWhen) {
       "BudgetRecommendation(hasBudget: false, recommendedBudget: 1360000, lastMonthSpent: 1234567))"));
 
   const auto which = [](const DashboardUiState& state) {
-    return state.when([] { return QString("loading"); },
-                      [](const DailyBudgetEntity& budget, const QString& message, const auto&, int tab, const auto&,
-                         const auto&, const auto&) {
-                        return QString("loaded %1 %2 %3").arg(budget.dailyLimit).arg(message).arg(tab);
-                      },
-                      [](const QString& message) { return "error " + message; });
+    return state.when(
+        [] { return QString("loading"); },
+        [](const DailyBudgetEntity& budget, const QString& message, const auto&, int tab, const auto&, const auto&,
+           const auto&) { return QString("loaded %1 %2 %3").arg(budget.dailyLimit).arg(message).arg(tab); },
+        [](const QString& message) { return "error " + message; });
   };
   EXPECT_EQ(which(DashboardUiState::loading()), "loading");
   EXPECT_EQ(which(DashboardUiState::loaded(l)), "loaded 26000 잘하고 있어요! 0");

@@ -172,7 +172,8 @@ TEST_F(DataExportServiceTest, WritesEveryExpenseNewestFirstInTheLanguageOfTheTex
   for (const QString& w : header.widths) widths << QString::number(std::floor(w.toDouble()));
   EXPECT_EQ(widths, QStringList({"15", "12", "12", "18", "20"}));
 
-  const Sheet english = workbook::readWorkbook(service().exportToBytes(ExportLocalizedStrings::of(AppLanguage::en))).sheets[0];
+  const Sheet english =
+      workbook::readWorkbook(service().exportToBytes(ExportLocalizedStrings::of(AppLanguage::en))).sheets[0];
   EXPECT_EQ(english.name, QStringLiteral("Expenses"));
   EXPECT_EQ(cellText(english, 0, 3), QStringLiteral("Store"));
   EXPECT_EQ(cellText(english, 1, 2), QStringLiteral("Other"));

@@ -52,19 +52,22 @@ TEST_P(DataManagementLookTest, EveryStateRendersWithItsTexts) {
   AppLocalizations::setActive(QLocale(GetParam().language));
   auto dialogs = std::make_shared<test::FakeFileDialogs>();
   container().read(platformServicesProvider)->registerService<FileDialogService>(dialogs);
-  db().execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON expenses WHEN NEW.store = 'REFUSED' "
-                              "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+  db().execute(
+      QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON expenses WHEN NEW.store = 'REFUSED' "
+                     "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
   // Two rows saved, seven refused by the ledger.
   QString rows;
   for (int i = 0; i < 9; ++i) {
-    rows += QStringLiteral("<row><c t=\"inlineStr\"><is><t>2025-01-15</t></is></c><c><v>100</v></c><c/>"
-                           "<c t=\"inlineStr\"><is><t>%1</t></is></c></row>")
+    rows += QStringLiteral(
+                "<row><c t=\"inlineStr\"><is><t>2025-01-15</t></is></c><c><v>100</v></c><c/>"
+                "<c t=\"inlineStr\"><is><t>%1</t></is></c></row>")
                 .arg(i < 2 ? QStringLiteral("Lunch") : QStringLiteral("REFUSED"));
   }
   const QString path = support_.filePath(QStringLiteral("in.xlsx"));
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(test::xlsxPackage(test::XlsxParts{.sheets = {{QStringLiteral("S"), rows}}, .sharedStrings = {}, .styles = {}}));
+  file.write(
+      test::xlsxPackage(test::XlsxParts{.sheets = {{QStringLiteral("S"), rows}}, .sharedStrings = {}, .styles = {}}));
   file.close();
 
   DesktopDataManagementScreen screen(container());
@@ -89,7 +92,9 @@ TEST_P(DataManagementLookTest, EveryStateRendersWithItsTexts) {
   check(first, QStringLiteral("reset_first"));
   first->findChild<QAbstractButton*>(QStringLiteral("resetContinue"))->click();
   check(screen.findChild<QDialog*>(QStringLiteral("resetSecondDialog")), QStringLiteral("reset_second"));
-  screen.findChild<QDialog*>(QStringLiteral("resetSecondDialog"))->findChild<QAbstractButton*>(QStringLiteral("resetDelete"))->click();
+  screen.findChild<QDialog*>(QStringLiteral("resetSecondDialog"))
+      ->findChild<QAbstractButton*>(QStringLiteral("resetDelete"))
+      ->click();
   check(&screen, QStringLiteral("reset_done"));
 }
 

@@ -43,7 +43,9 @@ class DataManagementScreenTest : public test::LedgerTest {
     e.date = QDateTime(QDate(2025, 1, 15), QTime(12, 0)).toMSecsSinceEpoch();
     ASSERT_TRUE(container().read(expenseRepositoryProvider)->save(e).isSuccess());
   }
-  int expenseCount() { return db().queryFirst(QStringLiteral("SELECT COUNT(*) AS n FROM expenses"))->value("n").integer().value_or(-1); }
+  int expenseCount() {
+    return db().queryFirst(QStringLiteral("SELECT COUNT(*) AS n FROM expenses"))->value("n").integer().value_or(-1);
+  }
   QDialog* openDialog(const char* name) {
     test::nextTurn();
     return screen->findChild<QDialog*>(QLatin1String(name));
@@ -122,18 +124,21 @@ TEST_F(DataManagementScreenTest, TemplateUsesItsOwnTitleAndName) {
 }
 
 TEST_F(DataManagementScreenTest, ImportWithSevenRowErrorsListsFiveAndRefreshesOnConfirm) {
-  db().execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON expenses WHEN NEW.store = 'REFUSED' "
-                              "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+  db().execute(
+      QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON expenses WHEN NEW.store = 'REFUSED' "
+                     "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
   QString rows = QStringLiteral("<row><c t=\"inlineStr\"><is><t>Date</t></is></c></row>");
   for (int i = 0; i < 8; ++i) {
-    rows += QStringLiteral("<row><c t=\"inlineStr\"><is><t>2025-01-15</t></is></c><c><v>100</v></c>"
-                           "<c t=\"inlineStr\"><is><t>Food</t></is></c><c t=\"inlineStr\"><is><t>%1</t></is></c></row>")
+    rows += QStringLiteral(
+                "<row><c t=\"inlineStr\"><is><t>2025-01-15</t></is></c><c><v>100</v></c>"
+                "<c t=\"inlineStr\"><is><t>Food</t></is></c><c t=\"inlineStr\"><is><t>%1</t></is></c></row>")
                 .arg(i == 0 ? QStringLiteral("Good") : QStringLiteral("REFUSED"));
   }
   const QString path = support_.filePath(QStringLiteral("in.xlsx"));
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(test::xlsxPackage(test::XlsxParts{.sheets = {{QStringLiteral("Expenses"), rows}}, .sharedStrings = {}, .styles = {}}));
+  file.write(test::xlsxPackage(
+      test::XlsxParts{.sheets = {{QStringLiteral("Expenses"), rows}}, .sharedStrings = {}, .styles = {}}));
   file.close();
   dialogs->pickedFiles = {path};
   const int version = container().read(expenseDataVersionProvider);
@@ -252,16 +257,19 @@ TEST_F(DataManagementScreenTest, ResetEmptiesTheFiveTablesOrNoneOfThem) {
   db().execute(QStringLiteral("INSERT INTO no_spend_days (date, daily_budget_saved) VALUES (1, 0)"));
   // A delete that fails after the first two tables were emptied.
   db().execute(QStringLiteral("INSERT INTO streak_history (start_date, end_date, length) VALUES (1, 2, 1)"));
-  db().execute(QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON streak_history BEGIN SELECT RAISE(ABORT, 'locked'); END"));
+  db().execute(
+      QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON streak_history BEGIN SELECT RAISE(ABORT, 'locked'); END"));
   const int version = container().read(expenseDataVersionProvider);
   const int dashboardReloads = container().read(ledgerViewsReloadRequestProvider);
 
   screen->resetTile()->click();
   click(openDialog("resetFirstDialog"), "resetContinue");
   click(openDialog("resetSecondDialog"), "resetDelete");
-  EXPECT_TRUE(screen->messageBar()->text().startsWith(QStringLiteral("Reset failed: "))) << screen->messageBar()->text().toStdString();
+  EXPECT_TRUE(screen->messageBar()->text().startsWith(QStringLiteral("Reset failed: ")))
+      << screen->messageBar()->text().toStdString();
   EXPECT_EQ(expenseCount(), 1);
-  EXPECT_EQ(db().queryFirst(QStringLiteral("SELECT COUNT(*) AS n FROM no_spend_days"))->value("n").integer().value_or(-1), 1);
+  EXPECT_EQ(
+      db().queryFirst(QStringLiteral("SELECT COUNT(*) AS n FROM no_spend_days"))->value("n").integer().value_or(-1), 1);
   EXPECT_EQ(container().read(expenseDataVersionProvider), version);
 
   db().execute(QStringLiteral("DROP TRIGGER keep"));

@@ -26,11 +26,30 @@ TEST(ImportCellReadingTest, AmountsFollowOnlyTheNumberGrammar) {
     const char* text;
     double amount;
   } cases[] = {
-      {"15,000원", 15000}, {"1 200", 1200},  {"¥3,000", 3000},  {"₩12,000", 12000}, {"3000円", 3000},
-      {"12.5", 12.5},      {"-5", -5},       {"+7", 7},         {"1.5e3", 1500},    {".5", 0.5},
-      {"$10", 0},          {"inf", 0},       {"-inf", 0},       {"nan", 0},         {"Infinity", 0},
-      {"0x10", 0},         {"1e400", 0},     {"1e15", 1e15},    {"1e16", 0},        {"1,000,000,000,000,001", 0},
-      {"", 0},             {"12abc", 0},     {"1.2.3", 0},      {"١٢", 0},
+      {"15,000원", 15000},
+      {"1 200", 1200},
+      {"¥3,000", 3000},
+      {"₩12,000", 12000},
+      {"3000円", 3000},
+      {"12.5", 12.5},
+      {"-5", -5},
+      {"+7", 7},
+      {"1.5e3", 1500},
+      {".5", 0.5},
+      {"$10", 0},
+      {"inf", 0},
+      {"-inf", 0},
+      {"nan", 0},
+      {"Infinity", 0},
+      {"0x10", 0},
+      {"1e400", 0},
+      {"1e15", 1e15},
+      {"1e16", 0},
+      {"1,000,000,000,000,001", 0},
+      {"", 0},
+      {"12abc", 0},
+      {"1.2.3", 0},
+      {"١٢", 0},
   };
   for (const auto& c : cases) {
     const CellValue value = CellValue::ofText(QString::fromUtf8(c.text));
@@ -48,12 +67,18 @@ TEST(ImportCellReadingTest, DatesFromTextsAndDateCells) {
     const char* text;
     QDate date;
   } cases[] = {
-      {"2025.1.5", QDate(2025, 1, 5)},         {"1/5/2025", QDate(2025, 1, 5)},
-      {"2025-01-15 09:30", QDate(2025, 1, 15)}, {"2025/3/9", QDate(2025, 3, 9)},
-      {" 2025-01-15 ", QDate(2025, 1, 15)},     {"2025-02-30", QDate(2025, 3, 2)},
-      {"2025-13-01", QDate(2026, 1, 1)},        {"2025-03-00", QDate(2025, 2, 28)},
-      {"0000-01-01", QDate()},                  {"20250115", QDate()},
-      {"Jan 5 2025", QDate()},                  {"", QDate()},
+      {"2025.1.5", QDate(2025, 1, 5)},
+      {"1/5/2025", QDate(2025, 1, 5)},
+      {"2025-01-15 09:30", QDate(2025, 1, 15)},
+      {"2025/3/9", QDate(2025, 3, 9)},
+      {" 2025-01-15 ", QDate(2025, 1, 15)},
+      {"2025-02-30", QDate(2025, 3, 2)},
+      {"2025-13-01", QDate(2026, 1, 1)},
+      {"2025-03-00", QDate(2025, 2, 28)},
+      {"0000-01-01", QDate()},
+      {"20250115", QDate()},
+      {"Jan 5 2025", QDate()},
+      {"", QDate()},
   };
   for (const auto& c : cases) {
     const CellValue value = CellValue::ofText(QString::fromUtf8(c.text));
@@ -91,7 +116,8 @@ class UniversalImportServiceTest : public test::LedgerTest {
 };
 
 QString inlineCell(const char* ref, const QString& text) {
-  return QStringLiteral("<c r=\"%1\" t=\"inlineStr\"><is><t>%2</t></is></c>").arg(QLatin1String(ref), text.toHtmlEscaped());
+  return QStringLiteral("<c r=\"%1\" t=\"inlineStr\"><is><t>%2</t></is></c>")
+      .arg(QLatin1String(ref), text.toHtmlEscaped());
 }
 
 TEST_F(UniversalImportServiceTest, TheTemplateAsDownloadedImportsItsThreeSamples) {
@@ -103,8 +129,7 @@ TEST_F(UniversalImportServiceTest, TheTemplateAsDownloadedImportsItsThreeSamples
     EXPECT_EQ(book.sheets[0].name, texts(language).sheetName);
     EXPECT_EQ(book.sheets[1].name, texts(language).guideSheetName);
     EXPECT_EQ(book.sheets[1].rowCount(), 13);
-    EXPECT_EQ(book.sheets[1].row(7)->value(0)->text,
-              texts(language).guideLines[7]);
+    EXPECT_EQ(book.sheets[1].row(7)->value(0)->text, texts(language).guideLines[7]);
     EXPECT_EQ(book.sheets[0].row(1)->value(1)->kind, CellValue::Kind::Text);  // sample amounts are texts
   }
   const ImportResult result = service().importFromXls(write(service().generateTemplateBytes(texts())), texts());
@@ -132,7 +157,8 @@ TEST_F(UniversalImportServiceTest, AnExportImportsBack) {
   e.date = QDateTime(QDate(2025, 1, 14), QTime(23, 30), Qt::LocalTime).toMSecsSinceEpoch();
   e.memo = QStringLiteral("croissant");
   ASSERT_TRUE(repository().save(e).isSuccess());
-  const QByteArray bytes = DataExportService(repository(), categoryService()).exportToBytes(ExportLocalizedStrings::of(AppLanguage::en));
+  const QByteArray bytes =
+      DataExportService(repository(), categoryService()).exportToBytes(ExportLocalizedStrings::of(AppLanguage::en));
   test::keepAsFuzzSeed(bytes);
   db().execute(QStringLiteral("DELETE FROM expenses"));
   const ImportResult result = service().importFromXls(write(bytes), texts());
@@ -148,18 +174,19 @@ TEST_F(UniversalImportServiceTest, AnExportImportsBack) {
 
 TEST_F(UniversalImportServiceTest, RowNumbersCountMissingRowsAndOnlyFailedRowsGetErrors) {
   // A save of the store "REFUSED" fails in the ledger itself.
-  db().execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON expenses WHEN NEW.store = 'REFUSED' "
-                              "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+  db().execute(
+      QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON expenses WHEN NEW.store = 'REFUSED' "
+                     "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
   const QString rows =
       QStringLiteral("<row r=\"1\">%1</row>").arg(inlineCell("A1", "Date")) +
-      QStringLiteral("<row r=\"2\">%1%2%3</row>").arg(inlineCell("A2", "2025-01-15"), inlineCell("B2", "1000"),
-                                                      inlineCell("C2", "Unknown")) +
+      QStringLiteral("<row r=\"2\">%1%2%3</row>")
+          .arg(inlineCell("A2", "2025-01-15"), inlineCell("B2", "1000"), inlineCell("C2", "Unknown")) +
       QStringLiteral("<row r=\"4\">%1%2</row>").arg(inlineCell("A4", "2025-01-15"), inlineCell("B4", "0")) +
       QStringLiteral("<row r=\"5\"/>") +
-      QStringLiteral("<row r=\"7\">%1%2%3</row>").arg(inlineCell("A7", "2025-01-16"), inlineCell("B7", "-3"),
-                                                      inlineCell("D7", "x")) +
-      QStringLiteral("<row r=\"9\">%1%2%3</row>").arg(inlineCell("A9", "2025-01-16"), inlineCell("B9", "500"),
-                                                      inlineCell("D9", "REFUSED")) +
+      QStringLiteral("<row r=\"7\">%1%2%3</row>")
+          .arg(inlineCell("A7", "2025-01-16"), inlineCell("B7", "-3"), inlineCell("D7", "x")) +
+      QStringLiteral("<row r=\"9\">%1%2%3</row>")
+          .arg(inlineCell("A9", "2025-01-16"), inlineCell("B9", "500"), inlineCell("D9", "REFUSED")) +
       QStringLiteral("<row r=\"12\">%1%2</row>").arg(inlineCell("A12", "2025-01-17"), inlineCell("B12", "700"));
   const auto pushes = recordPushes();
   bool pushedInsideTheTransaction = false;
@@ -219,22 +246,27 @@ TEST_F(UniversalImportServiceTest, ARowThatThrowsIsAParseErrorAndRollsBackAlone)
 
 TEST_F(UniversalImportServiceTest, SheetChoice) {
   const QString header = QStringLiteral("<row>%1</row>").arg(inlineCell("A1", "Date"));
-  const QString data = header + QStringLiteral("<row>%1%2</row>").arg(inlineCell("A2", "2025-01-15"), inlineCell("B2", "100"));
+  const QString data =
+      header + QStringLiteral("<row>%1%2</row>").arg(inlineCell("A2", "2025-01-15"), inlineCell("B2", "100"));
   const auto importSheets = [&](const std::vector<test::XlsxSheet>& sheets, AppLanguage language) {
     return service().importFromXls(writeSheets(sheets), texts(language));
   };
   // Only guide sheets: no data.
-  EXPECT_EQ(importSheets({{QStringLiteral("사용안내"), data}, {QStringLiteral("Guide"), data}}, AppLanguage::en).summary(),
-            QStringLiteral("No data available"));
+  EXPECT_EQ(
+      importSheets({{QStringLiteral("사용안내"), data}, {QStringLiteral("Guide"), data}}, AppLanguage::en).summary(),
+      QStringLiteral("No data available"));
   // The Korean sheet name wins over an earlier sheet in any language.
-  const ImportResult korean = importSheets({{QStringLiteral("Other"), header}, {QStringLiteral("지출내역"), data}}, AppLanguage::en);
+  const ImportResult korean =
+      importSheets({{QStringLiteral("Other"), header}, {QStringLiteral("지출내역"), data}}, AppLanguage::en);
   EXPECT_TRUE(korean.success) << korean.summary().toStdString();
   // The language's own sheet name wins over the Korean one.
-  EXPECT_EQ(importSheets({{QStringLiteral("지출내역"), data}, {QStringLiteral("支出一覧"), header}}, AppLanguage::ja).summary(),
+  EXPECT_EQ(importSheets({{QStringLiteral("지출내역"), data}, {QStringLiteral("支出一覧"), header}}, AppLanguage::ja)
+                .summary(),
             QStringLiteral("インポートできるデータがありません"));
   // A sheet with no rows: no data.
-  EXPECT_EQ(importSheets({{QStringLiteral("Guide"), data}, {QStringLiteral("Data"), QString()}}, AppLanguage::en).summary(),
-            QStringLiteral("No data available"));
+  EXPECT_EQ(
+      importSheets({{QStringLiteral("Guide"), data}, {QStringLiteral("Data"), QString()}}, AppLanguage::en).summary(),
+      QStringLiteral("No data available"));
 }
 
 TEST_F(UniversalImportServiceTest, FailuresWriteNothing) {
@@ -249,7 +281,8 @@ TEST_F(UniversalImportServiceTest, FailuresWriteNothing) {
       {"old xls", write(QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(1000, '\0'), QStringLiteral("a.xls")),
        QStringLiteral("Import failed: ")},
       {"every row invalid",
-       writeSheets({{QStringLiteral("Data"), QStringLiteral("<row/><row>%1%2</row>").arg(inlineCell("A2", "nope"), inlineCell("B2", "1"))}}),
+       writeSheets({{QStringLiteral("Data"),
+                     QStringLiteral("<row/><row>%1%2</row>").arg(inlineCell("A2", "nope"), inlineCell("B2", "1"))}}),
        QStringLiteral("No importable data found")},
   };
   for (const auto& c : cases) {
@@ -259,10 +292,11 @@ TEST_F(UniversalImportServiceTest, FailuresWriteNothing) {
     EXPECT_TRUE(result.rowErrors.isEmpty()) << c.what;
   }
   // A bomb over the lowered cap.
-  const QString big = QStringLiteral("<row>%1%2%3</row>")
-                          .arg(inlineCell("A1", "2025-01-15"), inlineCell("B1", "1"), inlineCell("C1", QString(50000, 'a')));
-  const ImportResult bomb = service(workbook::ReadLimits{.maxEntryBytes = 20000}).importFromXls(
-      writeSheets({{QStringLiteral("Data"), big + big}}), en);
+  const QString big =
+      QStringLiteral("<row>%1%2%3</row>")
+          .arg(inlineCell("A1", "2025-01-15"), inlineCell("B1", "1"), inlineCell("C1", QString(50000, 'a')));
+  const ImportResult bomb = service(workbook::ReadLimits{.maxEntryBytes = 20000})
+                                .importFromXls(writeSheets({{QStringLiteral("Data"), big + big}}), en);
   EXPECT_TRUE(bomb.summary().startsWith(QStringLiteral("Import failed: "))) << bomb.summary().toStdString();
   EXPECT_TRUE(saved().empty());
 }

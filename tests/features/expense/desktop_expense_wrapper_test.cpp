@@ -43,8 +43,8 @@ Expense thisMonth(const QString& store, double amount, int day, const QString& c
   e.store = store;
   e.amount = amount;
   e.categoryId = category;
-  e.date = QDateTime(first.addDays(std::min(day, first.daysInMonth()) - 1), QTime(9, 30), Qt::LocalTime)
-               .toMSecsSinceEpoch();
+  e.date =
+      QDateTime(first.addDays(std::min(day, first.daysInMonth()) - 1), QTime(9, 30), Qt::LocalTime).toMSecsSinceEpoch();
   return e;
 }
 
@@ -59,10 +59,11 @@ class DesktopExpenseWrapperTest : public test::LedgerTest {
 
   std::unique_ptr<DesktopExpenseWrapper> open() {
     categoryService().ensureLoaded();
-    auto screen = std::make_unique<DesktopExpenseWrapper>(container(), [this](QString location) -> QCoro::Task<QVariant> {
-      opened << location;
-      co_return openAnswer;
-    });
+    auto screen =
+        std::make_unique<DesktopExpenseWrapper>(container(), [this](QString location) -> QCoro::Task<QVariant> {
+          opened << location;
+          co_return openAnswer;
+        });
     screen->setConfirm([this](QWidget*, ConfirmRequest request) -> QCoro::Task<std::optional<bool>> {
       confirmations.push_back(request);
       co_return confirmAnswer;
@@ -94,8 +95,8 @@ TEST_F(DesktopExpenseWrapperTest, TitleCountsEveryResultAndTotalsOnlyWhatCounts)
   EXPECT_TRUE(panel->exportButton()->isEnabled());
 
   Expense a = thisMonth("x", 0.5, 1), b = thisMonth("y", 0.6, 1);
-  EXPECT_EQ(ExpenseResultPanel::countedTotal(ExpenseTableResults(
-                std::make_shared<const ExpenseTableRows>(std::vector<Expense>{a, b}), {0, 1})),
+  EXPECT_EQ(ExpenseResultPanel::countedTotal(
+                ExpenseTableResults(std::make_shared<const ExpenseTableRows>(std::vector<Expense>{a, b}), {0, 1})),
             1);
 }
 
@@ -355,7 +356,8 @@ TEST(DateRangePickerDialogTest, InitialRangeIsClampedIntoTheSelectableDays) {
 }
 
 TEST(DateRangePickerDialogTest, EnterInTheCalendarsMovesOnThenConfirms) {
-  DateRangePickerDialog dialog({{2020, 1, 1}, {2026, 3, 31}, {2026, 3, 2}, {2026, 3, 9}, QLocale(QStringLiteral("en"))});
+  DateRangePickerDialog dialog(
+      {{2020, 1, 1}, {2026, 3, 31}, {2026, 3, 2}, {2026, 3, 9}, QLocale(QStringLiteral("en"))});
   dialog.show();
   const auto grid = [](QCalendarWidget* calendar) { return calendar->findChild<QAbstractItemView*>(); };
   ASSERT_NE(grid(dialog.startCalendar()), nullptr);

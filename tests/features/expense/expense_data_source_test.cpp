@@ -141,9 +141,10 @@ TEST_F(ExpenseDataSourceTest, ReadsAgreeWithTheRowFormOfTheSameColumns) {
   };
   qint64 date = at(2025, 3, 1);
   for (const auto& c : cases) {
-    db().execute("INSERT INTO expenses (store, amount, categoryId, date, items, memo, created_at, updated_at, "
-                 "input_source, installment_months) VALUES ('가게', ?, 'food', ?, ?, ?, ?, ?, ?, ?)",
-                 {c.amount, date++, c.items, c.memo, c.createdAt, c.updatedAt, c.inputSource, c.months});
+    db().execute(
+        "INSERT INTO expenses (store, amount, categoryId, date, items, memo, created_at, updated_at, "
+        "input_source, installment_months) VALUES ('가게', ?, 'food', ?, ?, ?, ?, ?, ?, ?)",
+        {c.amount, date++, c.items, c.memo, c.createdAt, c.updatedAt, c.inputSource, c.months});
   }
   const std::vector<Expense> read = source.getAll();
   const std::vector<Row> rows =
@@ -287,8 +288,9 @@ TEST_F(ExpenseDataSourceTest, InsertAllIsOneTransactionAndPushesAfterTheCommit) 
   EXPECT_EQ(pushes->upserts()[0].row.value("cloud_id"), stored(ids[0]).value("cloud_id"));
 
   // A row that cannot be written rolls the whole list back and pushes nothing.
-  db().execute("CREATE TRIGGER refuse BEFORE INSERT ON expenses WHEN NEW.store = 'boom' "
-               "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  db().execute(
+      "CREATE TRIGGER refuse BEFORE INSERT ON expenses WHEN NEW.store = 'boom' "
+      "BEGIN SELECT RAISE(ABORT, 'refused'); END");
   const Expense broken = expense("boom", 3, at(2025, 3, 3));
   EXPECT_THROW(source.insertAll({expense("d", 4, at(2025, 3, 4)), broken}), DatabaseException);
   EXPECT_EQ(source.getAll().size(), 2u);
@@ -379,7 +381,8 @@ TEST_F(ExpenseDataSourceTest, InstallmentGroupsUpdateAndDeleteTogether) {
   const QString group = addInstallments(3, 10000);
   EXPECT_EQ(stores(source.getByInstallmentGroupId(group)).size(), 3);
   db().execute("UPDATE expenses SET memo = 'keep' WHERE installment_current = 2");
-  EXPECT_EQ(source.updateInstallmentGroup(group, Row{{"categoryId", "shopping"}, {"store", "맥북"}, {"amount", 12000}}), 3);
+  EXPECT_EQ(source.updateInstallmentGroup(group, Row{{"categoryId", "shopping"}, {"store", "맥북"}, {"amount", 12000}}),
+            3);
   const auto rows = source.getByInstallmentGroupId(group);
   EXPECT_EQ(rows[1].memo, "keep");
   EXPECT_EQ(rows[2].store, "맥북");
@@ -416,7 +419,9 @@ TEST_F(ExpenseDataSourceTest, MultiRowWritesThatFailMidwayChangeNothing) {
       {"group delete", "BEFORE UPDATE OF cloud_id ON expenses WHEN OLD.installment_current = 3",
        [&](const QString& group) { source.deleteInstallmentGroup(group); }},
       {"group update", "BEFORE UPDATE OF store ON expenses WHEN OLD.installment_current = 3",
-       [&](const QString& group) { source.updateInstallmentGroup(group, Row{{"store", "x"}}); }},
+       [&](const QString& group) {
+         source.updateInstallmentGroup(group, Row{{"store", "x"}});
+       }},
   };
   auto pushes = recordPushes();
   for (const Case& c : cases) {

@@ -17,7 +17,7 @@ TEST(ExpenseListItemTest, AmountsAreCutTowardZeroGroupedAndFollowedByTheSuffix) 
     const char* suffix;
     const char* expected;
   } cases[] = {
-      {1234.5, "$", "1,234$"}, {999.99, "원", "999원"}, {1000, "円", "1,000円"},
+      {1234.5, "$", "1,234$"},        {999.99, "원", "999원"},     {1000, "円", "1,000円"},
       {1234567, "원", "1,234,567원"}, {-1999.9, "원", "-1,999원"}, {0.4, "원", "0원"},
   };
   for (const auto& c : cases) EXPECT_EQ(ExpenseListItem::formatAmount(c.amount, c.suffix), c.expected) << c.amount;

@@ -61,8 +61,8 @@ class ExpenseTableLookTest : public test::LedgerTest, public ::testing::WithPara
     EXPECT_FALSE(image.isNull());
     if (directory.isEmpty()) return;
     QDir().mkpath(directory);
-    image.save(QDir(directory).filePath(
-        QStringLiteral("expense_table_%1_%2_%3.png").arg(name, GetParam().language, GetParam().dark ? "dark" : "light")));
+    image.save(QDir(directory).filePath(QStringLiteral("expense_table_%1_%2_%3.png")
+                                            .arg(name, GetParam().language, GetParam().dark ? "dark" : "light")));
   }
 
   test::ScopedAppLanguage language_;
@@ -86,8 +86,8 @@ TEST_P(ExpenseTableLookTest, BadgesSelectModeEmptyStateAndPicker) {
   save("택시", 15800, 3, "transport", [](Expense& e) { e.isExcludedFromBudget = true; });
   categoryService().ensureLoaded();
 
-  auto screen = std::make_unique<DesktopExpenseWrapper>(
-      container(), [](QString) -> QCoro::Task<QVariant> { co_return QVariant(); });
+  auto screen = std::make_unique<DesktopExpenseWrapper>(container(),
+                                                        [](QString) -> QCoro::Task<QVariant> { co_return QVariant(); });
   screen->resize(1240, 720);
   screen->show();
   ASSERT_TRUE(test::runUntil([&] { return screen->resultPanel()->model()->rowCount() == 5; }));

@@ -43,8 +43,10 @@ TEST(ExpenseTablePeriodTest, BoundsByCalendarMonth) {
   } cases[] = {
       {tableTime(2026, 1, 20, 9), PeriodFilter::thisMonth, tableTime(2026, 1, 1), tableTime(2026, 1, 31, 23, 59, 59)},
       {tableTime(2026, 1, 20, 9), PeriodFilter::lastMonth, tableTime(2025, 12, 1), tableTime(2025, 12, 31, 23, 59, 59)},
-      {tableTime(2026, 1, 20, 9), PeriodFilter::last3Months, tableTime(2025, 10, 1), tableTime(2026, 1, 31, 23, 59, 59)},
-      {tableTime(2026, 3, 31, 23), PeriodFilter::last3Months, tableTime(2025, 12, 1), tableTime(2026, 3, 31, 23, 59, 59)},
+      {tableTime(2026, 1, 20, 9), PeriodFilter::last3Months, tableTime(2025, 10, 1),
+       tableTime(2026, 1, 31, 23, 59, 59)},
+      {tableTime(2026, 3, 31, 23), PeriodFilter::last3Months, tableTime(2025, 12, 1),
+       tableTime(2026, 3, 31, 23, 59, 59)},
       {tableTime(2026, 3, 1), PeriodFilter::lastMonth, tableTime(2026, 2, 1), tableTime(2026, 2, 28, 23, 59, 59)},
       {tableTime(2026, 3, 1), PeriodFilter::all, tableTime(2020, 1, 1), tableTime(2099, 12, 31, 23, 59, 59)},
       {tableTime(2026, 3, 1), PeriodFilter::custom, tableTime(2026, 3, 1), tableTime(2026, 3, 31, 23, 59, 59)},
@@ -54,8 +56,8 @@ TEST(ExpenseTablePeriodTest, BoundsByCalendarMonth) {
     EXPECT_EQ(range.start, c.start) << periodFilterText(c.filter).toStdString() << c.now.toString().toStdString();
     EXPECT_EQ(range.end, c.end) << periodFilterText(c.filter).toStdString() << c.now.toString().toStdString();
   }
-  const calendar::ClosedRange picked = expenseTablePeriodRange(PeriodFilter::custom, tableTime(2026, 3, 1), tableTime(2025, 5, 2),
-                                                               tableTime(2025, 5, 9));
+  const calendar::ClosedRange picked = expenseTablePeriodRange(PeriodFilter::custom, tableTime(2026, 3, 1),
+                                                               tableTime(2025, 5, 2), tableTime(2025, 5, 9));
   EXPECT_EQ(picked, (calendar::ClosedRange{tableTime(2025, 5, 2), tableTime(2025, 5, 9)}));
 }
 
@@ -77,16 +79,24 @@ TEST(ExpenseTableRowsTest, FiltersAndSortsOnTypedFields) {
     ExpenseTableQuery query;
     QStringList expected;
   } cases[] = {
-      {"blank query keeps all, newest first", {"   "}, {"mart", "Bakery", "Cafe Mocha", "1000 환불 센터", "100% 환불_센터"}},
+      {"blank query keeps all, newest first",
+       {"   "},
+       {"mart", "Bakery", "Cafe Mocha", "1000 환불 센터", "100% 환불_센터"}},
       {"capitals find lower case, store or memo", {"  CAFE "}, {"Bakery", "Cafe Mocha"}},
       {"no memo and no store match is dropped", {"mina"}, {"Cafe Mocha"}},
       {"category beats text", {"cafe", {"food"}}, {"Bakery"}},
       {"percent is literal", {"0%"}, {"100% 환불_센터"}},
       {"underscore is literal", {"불_"}, {"100% 환불_센터"}},
       {"backslash is literal", {"a\\b"}, {"100% 환불_센터"}},
-      {"amount descending, ties keep read order", {"", {}, SortOption::amount}, {"mart", "Bakery", "Cafe Mocha", "100% 환불_센터", "1000 환불 센터"}},
-      {"amount ascending", {"", {}, SortOption::amount, true}, {"1000 환불 센터", "100% 환불_센터", "Cafe Mocha", "Bakery", "mart"}},
-      {"store by code unit, descending", {"", {}, SortOption::store}, {"mart", "Cafe Mocha", "Bakery", "1000 환불 센터", "100% 환불_센터"}},
+      {"amount descending, ties keep read order",
+       {"", {}, SortOption::amount},
+       {"mart", "Bakery", "Cafe Mocha", "100% 환불_센터", "1000 환불 센터"}},
+      {"amount ascending",
+       {"", {}, SortOption::amount, true},
+       {"1000 환불 센터", "100% 환불_센터", "Cafe Mocha", "Bakery", "mart"}},
+      {"store by code unit, descending",
+       {"", {}, SortOption::store},
+       {"mart", "Cafe Mocha", "Bakery", "1000 환불 센터", "100% 환불_센터"}},
   };
   for (const auto& c : cases) EXPECT_EQ(stores(c.query), c.expected) << c.name;
 }
@@ -274,13 +284,14 @@ class ExpenseTableLedgerTest : public test::LedgerTest {};
 
 TEST_F(ExpenseTableLedgerTest, AllLeavesOutTheDaysBefore2020AndAfter2099) {
   auto repository = container().read(expenseRepositoryProvider);
-  for (const QDateTime& date : {tableTime(2019, 12, 31, 23, 59, 59), tableTime(2020, 1, 1), tableTime(2099, 12, 31, 23, 59), tableTime(2100, 1, 1)}) {
+  for (const QDateTime& date : {tableTime(2019, 12, 31, 23, 59, 59), tableTime(2020, 1, 1),
+                                tableTime(2099, 12, 31, 23, 59), tableTime(2100, 1, 1)}) {
     Expense e = expense(0, date.toString("yyyy-MM-dd"), 1, "food", std::nullopt, date);
     e.id.reset();
     ASSERT_TRUE(repository->save(e).isSuccess());
   }
-  const auto keep = container().listen(expenseTableViewModelProvider,
-                                       [](const ExpenseTableState*, const ExpenseTableState&) {});
+  const auto keep =
+      container().listen(expenseTableViewModelProvider, [](const ExpenseTableState*, const ExpenseTableState&) {});
   ExpenseTableViewModel* vm = &container().read(expenseTableViewModelProvider.notifier);
   test::runUntilFinished([&] { return vm->start(); });
   vm->choosePeriod(PeriodFilter::all);

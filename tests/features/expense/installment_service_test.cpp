@@ -48,10 +48,10 @@ TEST(InstallmentSeriesTest, PaymentDatesKeepTheDayClampedToMonthEndsAcrossYears)
     std::vector<QDate> dates;
   };
   const std::vector<Case> cases{
-      {calendar::localDateTime(2026, 1, 31, 9), 4,
-       {{2026, 1, 31}, {2026, 2, 28}, {2026, 3, 31}, {2026, 4, 30}}},
+      {calendar::localDateTime(2026, 1, 31, 9), 4, {{2026, 1, 31}, {2026, 2, 28}, {2026, 3, 31}, {2026, 4, 30}}},
       {calendar::localDateTime(2028, 1, 31, 9), 3, {{2028, 1, 31}, {2028, 2, 29}, {2028, 3, 31}}},
-      {calendar::localDateTime(2025, 11, 15, 14, 30, 20, 750), 4,
+      {calendar::localDateTime(2025, 11, 15, 14, 30, 20, 750),
+       4,
        {{2025, 11, 15}, {2025, 12, 15}, {2026, 1, 15}, {2026, 2, 15}}},
   };
   InstallmentService service(nullptr, [] { return calendar::localDateTime(2025, 11, 1); });
@@ -79,12 +79,16 @@ TEST(InstallmentSeriesTest, PaymentDatesKeepTheDayClampedToMonthEndsAcrossYears)
 
 TEST(InstallmentSeriesTest, RowsShareOneGroupAndCarryOnlyTheSeriesFields) {
   InstallmentService service(nullptr, [] { return QDateTime::fromMSecsSinceEpoch(1767225600123); });
-  const std::vector<Expense> series = service.createInstallmentSeries(
-      {.categoryId = "food", .firstDate = calendar::localDateTime(2026, 1, 5), .memo = "메모", .store = "가게",
-       .totalAmount = 10, .months = 3});
+  const std::vector<Expense> series = service.createInstallmentSeries({.categoryId = "food",
+                                                                       .firstDate = calendar::localDateTime(2026, 1, 5),
+                                                                       .memo = "메모",
+                                                                       .store = "가게",
+                                                                       .totalAmount = 10,
+                                                                       .months = 3});
   ASSERT_EQ(series.size(), 3u);
   const QString groupId = *series[0].installmentGroupId;
-  EXPECT_TRUE(QRegularExpression("^inst_1767225600123_(0|[1-9][0-9]{0,3})$").match(groupId).hasMatch()) << groupId.toStdString();
+  EXPECT_TRUE(QRegularExpression("^inst_1767225600123_(0|[1-9][0-9]{0,3})$").match(groupId).hasMatch())
+      << groupId.toStdString();
   for (size_t i = 0; i < series.size(); ++i) {
     const Expense& e = series[i];
     EXPECT_EQ(e.installmentGroupId, groupId);
@@ -98,13 +102,13 @@ TEST(InstallmentSeriesTest, RowsShareOneGroupAndCarryOnlyTheSeriesFields) {
   }
   // What the entry said about the purchase as a whole reaches every month.
   for (const Expense& e : service.createInstallmentSeries({.categoryId = "food",
-                                                           .firstDate = calendar::localDateTime(2026, 1, 5),
-                                                           .store = "가게",
-                                                           .totalAmount = 10,
-                                                           .months = 2,
-                                                           .isExcludedFromBudget = true,
-                                                           .inputSource = ExpenseInputSource::scan,
-                                                           .aiSuggestedCategoryId = "cafe"})) {
+                          .firstDate = calendar::localDateTime(2026, 1, 5),
+                          .store = "가게",
+                          .totalAmount = 10,
+                          .months = 2,
+                          .isExcludedFromBudget = true,
+                          .inputSource = ExpenseInputSource::scan,
+                          .aiSuggestedCategoryId = "cafe"})) {
     EXPECT_TRUE(e.isExcludedFromBudget);
     EXPECT_EQ(e.inputSource, ExpenseInputSource::scan);
     EXPECT_EQ(e.aiSuggestedCategoryId, "cafe");
@@ -138,9 +142,12 @@ class InstallmentLedgerTest : public test::LedgerTest {
 };
 
 TEST_F(InstallmentLedgerTest, SavedSeriesLandsOneRowAMonthAndSumsByMonth) {
-  const Result<qint64> saved = service.createAndSaveInstallmentExpenses(
-      {.categoryId = "food", .firstDate = calendar::localDateTime(2025, 12, 31, 10), .store = "가게",
-       .totalAmount = 10000, .months = 3});
+  const Result<qint64> saved =
+      service.createAndSaveInstallmentExpenses({.categoryId = "food",
+                                                .firstDate = calendar::localDateTime(2025, 12, 31, 10),
+                                                .store = "가게",
+                                                .totalAmount = 10000,
+                                                .months = 3});
   ASSERT_TRUE(saved.isSuccess()) << saved.toString().toStdString();
   const Expense first = *expenses->getById(saved.data()).data();
   EXPECT_EQ(first.installmentCurrent, 1);

@@ -50,8 +50,7 @@ class EntryScreenTest : public LedgerTest {
     nextTurn();  // the closed screen's view model goes with it; the next screen gets a fresh one
     result.reset();
     screen = new DesktopExpenseEntryScreen(
-        container(), std::move(arguments), [this](QVariant r) { result = std::move(r); }, [] { return kNow; },
-        &window);
+        container(), std::move(arguments), [this](QVariant r) { result = std::move(r); }, [] { return kNow; }, &window);
     screen->resize(window.size());
     screen->show();
     window.show();

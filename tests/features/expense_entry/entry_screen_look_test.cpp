@@ -38,9 +38,9 @@ class EntryScreenLookTest : public test::EntryScreenTest, public ::testing::With
     const QString directory = qEnvironmentVariable("BRUMELO_SCREENSHOT_DIR");
     if (directory.isEmpty()) return;
     QDir().mkpath(directory);
-    image.save(QDir(directory).filePath(QStringLiteral("entry_%1_%2_%3.png")
-                                            .arg(QString::fromLatin1(GetParam().language),
-                                                 GetParam().dark ? "dark" : "light", name)));
+    image.save(QDir(directory).filePath(
+        QStringLiteral("entry_%1_%2_%3.png")
+            .arg(QString::fromLatin1(GetParam().language), GetParam().dark ? "dark" : "light", name)));
   }
   void closeDialogs() {
     for (EntryDialog* d : window.findChildren<EntryDialog*>()) d->done(QDialog::Rejected);
@@ -60,7 +60,8 @@ TEST_P(EntryScreenLookTest, ModesAndDialogsRenderWithTheirTexts) {
   EntryScreenDialogs::showDatePicker(screen, kDay.date(), QDate(2020, 1, 1), QDate(2026, 4, 30), [](QDate) {});
   look("date_picker");
   closeDialogs();
-  EntryScreenDialogs::showDuplicateWarningDialog(screen, QStringLiteral("행복카페 / 5,600원 / 3/7 (유사도: 100%)"), {}, {});
+  EntryScreenDialogs::showDuplicateWarningDialog(screen, QStringLiteral("행복카페 / 5,600원 / 3/7 (유사도: 100%)"), {},
+                                                 {});
   look("duplicate_warning");
   closeDialogs();
 
@@ -90,8 +91,8 @@ TEST_P(EntryScreenLookTest, ModesAndDialogsRenderWithTheirTexts) {
   ExpenseEntryDialogs::showInstallmentDeleteDialog(screen, fmt, 33334, {}, longStore, 3);
   look("installment_delete_long_store");
   closeDialogs();
-  EntryScreenDialogs::showDuplicateWarningDialog(screen, longStore + QStringLiteral(" / 5,600원 / 3/7 (유사도: 100%)"), {},
-                                                 {});
+  EntryScreenDialogs::showDuplicateWarningDialog(screen, longStore + QStringLiteral(" / 5,600원 / 3/7 (유사도: 100%)"),
+                                                 {}, {});
   look("duplicate_warning_long_store");
   closeDialogs();
   ExpenseEntryDialogs::showUnlinkFixedExpenseWarningDialog(screen, {}, {});

@@ -95,8 +95,8 @@ TEST_F(EntryDialogsTest, ChangeNoticeListsTheChangedFieldsInOrder) {
 TEST_F(EntryDialogsTest, ActionRunsAfterTheDialogClosed) {
   bool wasVisibleDuringAction = true;
   EntryDialog* dialog = nullptr;
-  dialog = ExpenseEntryDialogs::showInstallmentEditBlockedDialog(
-      in("en"), [&] { wasVisibleDuringAction = dialog->isVisible(); });
+  dialog = ExpenseEntryDialogs::showInstallmentEditBlockedDialog(in("en"),
+                                                                 [&] { wasVisibleDuringAction = dialog->isVisible(); });
   button(dialog, "Delete")->click();
   EXPECT_FALSE(wasVisibleDuringAction);
 }
@@ -141,8 +141,8 @@ TEST_F(EntryDialogsTest, ClickBesideAndEscapeFollowEachDialogsRule) {
 
 TEST_F(EntryDialogsTest, InstallmentPickerPreviewsTheMonthlyShareAndAnswersTheChoice) {
   std::optional<int> chosen;
-  EntryDialog* picker = EntryScreenDialogs::showInstallmentPicker(in("en"), kWon, 100000, 0,
-                                                                  [&](int months) { chosen = months; });
+  EntryDialog* picker =
+      EntryScreenDialogs::showInstallmentPicker(in("en"), kWon, 100000, 0, [&](int months) { chosen = months; });
   auto* amount = picker->findChild<QLabel*>("previewAmount");
   auto* caption = picker->findChild<QLabel*>("previewCaption");
   EXPECT_EQ(amount->text(), "100,000원");

@@ -200,10 +200,10 @@ TEST_F(ExpenseEntrySaveTest, SavesASeriesWithTheRemainderLastAndDatesClampedAcro
   EXPECT_TRUE(events.empty());
 
   auto uneven = viewModel();
-  sendAll(*uneven,
-          {ee::UpdateAmount{10000}, ee::SelectCategory{"food"}, ee::SelectInstallment{3}, ee::SaveExpense{}});
+  sendAll(*uneven, {ee::UpdateAmount{10000}, ee::SelectCategory{"food"}, ee::SelectInstallment{3}, ee::SaveExpense{}});
   std::vector<double> split;
-  for (const Expense& e : expenses()->getByInstallmentGroupId(*row(saved(*uneven).savedExpenseId).installmentGroupId).data()) {
+  for (const Expense& e :
+       expenses()->getByInstallmentGroupId(*row(saved(*uneven).savedExpenseId).installmentGroupId).data()) {
     split.push_back(e.amount);
   }
   EXPECT_EQ(split, (std::vector<double>{3333, 3333, 3334}));
@@ -240,8 +240,7 @@ TEST_F(ExpenseEntrySaveTest, RegistersAFixedExpenseFromTheEntry) {
     sendAll(*vm, {ee::UpdateAmount{17000}, ee::UpdateStore{" Netflix "}, ee::SelectCategory{"food"},
                   ee::SelectDate{date}, ee::ToggleRegisterAsFixedExpense{true}, ee::SaveExpense{}});
     const Saved s = saved(*vm);
-    EXPECT_EQ(s.fixedExpenseChange,
-              FixedExpenseChangeInfo(Created{"Netflix", 17000, c.entry.day(), c.startYearMonth}));
+    EXPECT_EQ(s.fixedExpenseChange, FixedExpenseChangeInfo(Created{"Netflix", 17000, c.entry.day(), c.startYearMonth}));
     EXPECT_EQ(s.failureMessage, std::nullopt);
     const Expense e = row(s.savedExpenseId);
     EXPECT_EQ(e.store, " Netflix ");
@@ -293,8 +292,8 @@ TEST_F(ExpenseEntrySaveTest, UpdatesOfALinkedRowReportWhatChangedAndCarryTheExcl
     const qint64 siblingId = storeExpense(sibling);
     auto vm = viewModel();
     sendAll(*vm, {ee::LoadExpenseForEdit{id}, ee::ToggleExcludedFromBudget{true}, ee::ConfirmBudgetExclusionChange{}});
-    const FixedExpense meanwhile = fixedExpense(fixedId).addSkippedMonth(2026, 5).copyWith(
-        {.lastRegisteredMonth = std::optional<int>(202603)});
+    const FixedExpense meanwhile =
+        fixedExpense(fixedId).addSkippedMonth(2026, 5).copyWith({.lastRegisteredMonth = std::optional<int>(202603)});
     ASSERT_TRUE(fixedExpenses()->update(meanwhile).isSuccess());
     send(*vm, ee::UpdateExpense{});
     ASSERT_TRUE(vm->state().as<Saved>());
@@ -357,8 +356,8 @@ TEST_F(ExpenseEntrySaveTest, EditOfASeriesRowAsksTheScopeAndAppliesTheAnswer) {
   {
     const std::vector<qint64> ids = storeSeries();
     auto vm = viewModel();
-    sendAll(*vm, {ee::LoadExpenseForEdit{ids[1]}, ee::UpdateAmount{8000}, ee::UpdateStore{"Notebook"},
-                  ee::UpdateExpense{}});
+    sendAll(*vm,
+            {ee::LoadExpenseForEdit{ids[1]}, ee::UpdateAmount{8000}, ee::UpdateStore{"Notebook"}, ee::UpdateExpense{}});
     EXPECT_TRUE(form(*vm).showInstallmentScopeDialog);
     EXPECT_FALSE(form(*vm).isSaving);
     EXPECT_EQ(row(ids[1]).amount, 8000);

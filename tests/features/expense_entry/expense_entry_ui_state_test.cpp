@@ -36,8 +36,8 @@ TEST(ExpenseEntryUiStateTest, CanSaveNeedsAPositiveAmountAndACategory) {
     const char* categoryId;
     bool canSave;
   } cases[] = {
-      {1, "food", true}, {12000, "food", true}, {0, "food", false},
-      {-500, "food", false}, {12000, "", false}, {0, "", false},
+      {1, "food", true},     {12000, "food", true}, {0, "food", false},
+      {-500, "food", false}, {12000, "", false},    {0, "", false},
   };
   for (const auto& c : cases) {
     Ready r;
@@ -105,7 +105,8 @@ TEST(ExpenseEntryUiStateTest, CopyKeepsWhatIsNotMentionedAndClearsWhatIsGivenAsA
   EXPECT_EQ(kept.errorMessage, QStringLiteral("저장 실패"));
   EXPECT_EQ(kept.installmentMonths, 3);
 
-  const Ready cleared = r.copyWith({.errorMessage = std::optional<QString>(), .installmentMonths = std::optional<int>()});
+  const Ready cleared =
+      r.copyWith({.errorMessage = std::optional<QString>(), .installmentMonths = std::optional<int>()});
   EXPECT_EQ(cleared.errorMessage, std::nullopt);
   EXPECT_EQ(cleared.installmentMonths, std::nullopt);
   EXPECT_EQ(cleared.amount, 12000);
@@ -125,15 +126,16 @@ TEST(ExpenseEntryUiStateTest, TextForms) {
                                   ", fixedExpenseChange: FixedExpenseChangeInfo.created(name: 넷플릭스, amount: "
                                   "17000, paymentDay: 15, startYearMonth: 202604))");
   saved = ExpenseEntryUiState::Saved{42, date, std::nullopt, "Failed to update installment group"};
-  EXPECT_TRUE(saved.toString().endsWith(
-      "fixedExpenseChange: null, failureMessage: Failed to update installment group)"));
+  EXPECT_TRUE(
+      saved.toString().endsWith("fixedExpenseChange: null, failureMessage: Failed to update installment group)"));
   const FixedExpenseChangeInfo changed = FixedExpenseChangeInfo::FieldsChanged{"월세", true, false, true, false};
   EXPECT_EQ(changed.toString(),
             "FixedExpenseChangeInfo.fieldsChanged(name: 월세, storeChanged: true, amountChanged: false, "
             "dateChanged: true, categoryChanged: false)");
   EXPECT_NE(changed, FixedExpenseChangeInfo(FixedExpenseChangeInfo::FieldsChanged{"월세", true, false, true, true}));
-  EXPECT_TRUE(ExpenseEntryUiState(filledForm()).toString().startsWith(
-      "ExpenseEntryUiState.ready(amount: 12000, store: 김밥천국, categoryId: food, date: "));
+  EXPECT_TRUE(ExpenseEntryUiState(filledForm())
+                  .toString()
+                  .startsWith("ExpenseEntryUiState.ready(amount: 12000, store: 김밥천국, categoryId: food, date: "));
 }
 
 TEST(ExpenseAmountTextTest, WholeUnitsOnly) {
@@ -141,8 +143,14 @@ TEST(ExpenseAmountTextTest, WholeUnitsOnly) {
     const char* text;
     qint64 amount;
   } cases[] = {
-      {"12,000원", 12000}, {"12.50", 12},  {"$1,234.99", 1234}, {".50", 0}, {"", 0}, {"원", 0},
-      {"9223372036854775807", 9223372036854775807LL}, {"9223372036854775808", 0},
+      {"12,000원", 12000},
+      {"12.50", 12},
+      {"$1,234.99", 1234},
+      {".50", 0},
+      {"", 0},
+      {"원", 0},
+      {"9223372036854775807", 9223372036854775807LL},
+      {"9223372036854775808", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(amountFromText(QString::fromUtf8(c.text)), c.amount) << c.text;
 }

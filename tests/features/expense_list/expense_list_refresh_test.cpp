@@ -47,8 +47,8 @@ TEST_F(ExpenseListRefreshTest, DashboardRefreshAndSyncReloadTheWeekAndTheExpense
   categoryService().ensureLoaded();
   EXPECT_EQ(weekExpenseCount(), 0);
   const auto& month = monthlyExpensesProvider(container().read(selectedMonthProvider).date());
-  const auto keep = container().listen(month, [](const AsyncValue<std::vector<Expense>>*,
-                                                 const AsyncValue<std::vector<Expense>>&) {});
+  const auto keep = container().listen(
+      month, [](const AsyncValue<std::vector<Expense>>*, const AsyncValue<std::vector<Expense>>&) {});
   test::runUntil([&] { return container().read(month).hasValue(); });
 
   saveNow("one");

@@ -16,12 +16,16 @@ namespace {
 
 namespace ls = expense_list_state;
 
-QDateTime weekTime(int y, int m, int d, int h = 12, int min = 0) { return QDateTime(QDate(y, m, d), QTime(h, min), Qt::LocalTime); }
+QDateTime weekTime(int y, int m, int d, int h = 12, int min = 0) {
+  return QDateTime(QDate(y, m, d), QTime(h, min), Qt::LocalTime);
+}
 
 class MonthBudgets : public BudgetRepository {
  public:
   std::map<std::pair<int, int>, qint64> amounts;
-  Result<std::optional<BudgetEntity>> getCurrent() override { return Result<std::optional<BudgetEntity>>::failure("x"); }
+  Result<std::optional<BudgetEntity>> getCurrent() override {
+    return Result<std::optional<BudgetEntity>>::failure("x");
+  }
   Result<Unit> save(const BudgetEntity&) override { return Result<Unit>::failure("x"); }
   Result<Unit> update(const BudgetEntity&) override { return Result<Unit>::failure("x"); }
   Result<qint64> getBudgetForMonth(int year, int month) override {
@@ -35,7 +39,8 @@ class ExpenseListViewModelTest : public test::LedgerTest {
  protected:
   std::shared_ptr<MonthBudgets> budgets = std::make_shared<MonthBudgets>();
 
-  void save(const QString& store, double amount, const QDateTime& date, const std::function<void(Expense&)>& edit = {}) {
+  void save(const QString& store, double amount, const QDateTime& date,
+            const std::function<void(Expense&)>& edit = {}) {
     Expense e;
     e.store = store;
     e.amount = amount;
@@ -47,9 +52,9 @@ class ExpenseListViewModelTest : public test::LedgerTest {
 
   std::shared_ptr<ExpenseListViewModel> load(const QDate& sunday, const QDateTime& now,
                                              std::shared_ptr<FixedExpenseService> fixed = nullptr) {
-    auto vm = std::make_shared<ExpenseListViewModel>(container().read(expenseRepositoryProvider), budgets, fixed,
-                                                     container().read(categoryServiceProvider),
-                                                     calendar::startOfDay(sunday), [now] { return now; }, false);
+    auto vm = std::make_shared<ExpenseListViewModel>(
+        container().read(expenseRepositoryProvider), budgets, fixed, container().read(categoryServiceProvider),
+        calendar::startOfDay(sunday), [now] { return now; }, false);
     test::runUntilFinished([&] { return vm->onIntent(LoadExpenses{}); });
     return vm;
   }
@@ -79,8 +84,8 @@ TEST_F(ExpenseListViewModelTest, AllowanceSpreadsWhatRemainsOfTheBudgetOverTheRe
     QDate day;
     qint64 allowance;
   } cases[] = {
-      {{2026, 4, 10}, 7143},  // (300,000 − 50,000 − 100,000) / 21; the day's own spending not subtracted
-      {{2026, 4, 1}, 8333},   // (300,000 − 50,000) / 30
+      {{2026, 4, 10}, 7143},    // (300,000 − 50,000 − 100,000) / 21; the day's own spending not subtracted
+      {{2026, 4, 1}, 8333},     // (300,000 − 50,000) / 30
       {{2026, 4, 30}, 145000},  // the last day divides by 1
       {{2026, 5, 1}, 0},        // no budget found: 0, never negative
   };
@@ -103,13 +108,14 @@ TEST_F(ExpenseListViewModelTest, DaysUpToTodayAreGroupsNewestFirstAndLaterDaysOn
   save("fixed", 700, weekTime(2026, 3, 10), [](Expense& e) { e.isFixedExpense = true; });
   save("excluded", 900, weekTime(2026, 3, 10), [](Expense& e) { e.isExcludedFromBudget = true; });
   auto vm = load(QDate(2026, 3, 8), weekTime(2026, 3, 11, 10));
-  EXPECT_EQ(groupDays(vm->state()), (QList<QDate>{{2026, 3, 14}, {2026, 3, 11}, {2026, 3, 10}, {2026, 3, 9}, {2026, 3, 8}}));
+  EXPECT_EQ(groupDays(vm->state()),
+            (QList<QDate>{{2026, 3, 14}, {2026, 3, 11}, {2026, 3, 10}, {2026, 3, 9}, {2026, 3, 8}}));
   const auto& loaded = std::get<ls::Loaded>(vm->state());
   const ExpenseGroup& tuesday = loaded.expenseGroups[2];
   ASSERT_EQ(tuesday.expenses.size(), 4u);
   EXPECT_EQ(tuesday.expenses[0].store, "tuesday later");
-  EXPECT_EQ(tuesday.totalAmount, 3700);   // excluded left out
-  EXPECT_EQ(tuesday.budgetAmount, 3000);  // fixed and excluded left out
+  EXPECT_EQ(tuesday.totalAmount, 3700);                   // excluded left out
+  EXPECT_EQ(tuesday.budgetAmount, 3000);                  // fixed and excluded left out
   EXPECT_TRUE(loaded.expenseGroups[4].expenses.empty());  // the 23:59:59.5 of the Saturday before is in no group
   EXPECT_EQ(loaded.weeklyDayData.size(), 7u);
   EXPECT_EQ(loaded.selectedWeek, calendar::startOfDay(QDate(2026, 3, 8)));

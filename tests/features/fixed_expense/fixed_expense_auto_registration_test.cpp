@@ -60,12 +60,13 @@ class FixedExpenseAutoRegistrationTest : public test::LedgerTest {
 qint64 midnight(int year, int month, int day) { return calendar::localDateTime(year, month, day).toMSecsSinceEpoch(); }
 
 TEST_F(FixedExpenseAutoRegistrationTest, RegistersEachActiveFixedExpenseOncePerMonth) {
-  const FixedExpense rent = add({.name = "월세", .amount = 500000, .paymentDay = 25, .categoryId = "food",
-                                 .isExcludedFromBudget = false});
+  const FixedExpense rent =
+      add({.name = "월세", .amount = 500000, .paymentDay = 25, .categoryId = "food", .isExcludedFromBudget = false});
   const FixedExpense noCategory = add({.name = "구독", .amount = 9900, .paymentDay = 3});
   const FixedExpense paused = add({.name = "헬스", .amount = 50000, .paymentDay = 1});
   service.toggleActive(paused.id);
-  const FixedExpense enteredThisMonth = add({.name = "통신", .amount = 1, .paymentDay = 2, .lastRegisteredMonth = 202603});
+  const FixedExpense enteredThisMonth =
+      add({.name = "통신", .amount = 1, .paymentDay = 2, .lastRegisteredMonth = 202603});
   // Deleting the category leaves the id behind on the fixed expense.
   const FixedExpense orphan = add({.name = "보험", .amount = 70000, .paymentDay = 10, .categoryId = "transport"});
   db().execute("DELETE FROM categories WHERE id = 'transport'");

@@ -35,7 +35,9 @@ class FixedExpenseEntryScreenTest : public test::FixedExpenseScreenTest {
     nextTurn();
     return screen;
   }
-  const fe::Ready& form() { return std::get<fe::Ready>(container().read(fixedExpenseEntryViewModelProvider.notifier).state()); }
+  const fe::Ready& form() {
+    return std::get<fe::Ready>(container().read(fixedExpenseEntryViewModelProvider.notifier).state());
+  }
   static QString messageBarText(QWidget* screen) {
     MessageBar* bar = MessageBar::current(screen);
     return bar ? bar->text() : QString();
@@ -179,8 +181,9 @@ TEST_F(FixedExpenseEntryScreenTest, TabFollowsTheFormFromTopToBottom) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     visited << QApplication::focusWidget();
   }
-  EXPECT_EQ(visited, (QList<QWidget*>{screen->dayField(), screen->categoryBox(), screen->amountEdit(), screen->nameEdit(),
-                                      screen->memoEdit(), screen->exclusionBox(), screen->saveButton()}));
+  EXPECT_EQ(visited,
+            (QList<QWidget*>{screen->dayField(), screen->categoryBox(), screen->amountEdit(), screen->nameEdit(),
+                             screen->memoEdit(), screen->exclusionBox(), screen->saveButton()}));
 }
 
 TEST_F(FixedExpenseEntryScreenTest, EditShowsTheStoredValuesAndAGoneCategoryAsNoChoice) {

@@ -64,7 +64,8 @@ TEST_F(FixedExpenseEntryViewModelTest, ANewFormStartsOnTodayExcludedAndClampsThe
   EXPECT_TRUE(form(*vm).isExcludedFromBudget);
   EXPECT_FALSE(form(*vm).categoryId);
   EXPECT_FALSE(form(*vm).categories.empty());
-  for (const auto& [day, kept] : std::vector<std::pair<int, int>>{{0, 1}, {-3, 1}, {1, 1}, {31, 31}, {32, 31}, {45, 31}}) {
+  for (const auto& [day, kept] :
+       std::vector<std::pair<int, int>>{{0, 1}, {-3, 1}, {1, 1}, {31, 31}, {32, 31}, {45, 31}}) {
     vm->onIntent(fe::SelectPaymentDay{day});
     EXPECT_EQ(form(*vm).paymentDay, kept) << day;
   }

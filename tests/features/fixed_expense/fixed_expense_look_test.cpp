@@ -78,12 +78,14 @@ TEST_P(FixedExpenseLookTest, SettingsListEmptyAndError) {
 
 TEST_P(FixedExpenseLookTest, EntryInBothModesAndTheDayPicker) {
   {
-    DesktopFixedExpenseEntryScreen add(container(), std::nullopt, [](bool) {}, confirmation());
+    DesktopFixedExpenseEntryScreen add(
+        container(), std::nullopt, [](bool) {}, confirmation());
     look(&add, "entry_add");
   }
   // Not excluded, so the edit shot shows the box cleared (a new form starts with it checked).
   const FixedExpense rent = stored("월세", 500000, 25, QStringLiteral("living"), true, false);
-  DesktopFixedExpenseEntryScreen edit(container(), rent.id, [](bool) {}, confirmation());
+  DesktopFixedExpenseEntryScreen edit(
+      container(), rent.id, [](bool) {}, confirmation());
   look(&edit, "entry_edit");
   {
     FixedExpenseDeleteDialog dialog(QStringLiteral("넷플릭스 프리미엄 가족 요금제"), &edit);

@@ -32,9 +32,7 @@ class FixedExpenseRepositoryTest : public test::LedgerTest {
     for (const FixedExpense& f : result.data()) out.push_back(f.id);
     return out;
   }
-  Row stored(const QString& id) {
-    return *db().queryFirst("SELECT * FROM fixed_expenses WHERE id = ?", {id});
-  }
+  Row stored(const QString& id) { return *db().queryFirst("SELECT * FROM fixed_expenses WHERE id = ?", {id}); }
 };
 
 TEST_F(FixedExpenseRepositoryTest, ListsAndTotalsCountOnlyWhatTheyShould) {
@@ -45,7 +43,8 @@ TEST_F(FixedExpenseRepositoryTest, ListsAndTotalsCountOnlyWhatTheyShould) {
   paused.isActive = false;
   FixedExpense excluded = fixedRow("excluded", 300, 5, 3000);
   excluded.isExcludedFromBudget = true;
-  for (const FixedExpense& f : {fixedRow("rent", 50000, 25, 1000), fixedRow("phone", 7000, 3, 2000), paused, excluded}) {
+  for (const FixedExpense& f :
+       {fixedRow("rent", 50000, 25, 1000), fixedRow("phone", 7000, 3, 2000), paused, excluded}) {
     ASSERT_TRUE(repository.save(f).isSuccess());
   }
   ASSERT_TRUE(repository.save(fixedRow("gone", 9, 2, 5000)).isSuccess());

@@ -30,7 +30,9 @@ class FixedExpenseServiceTest : public test::LedgerTest {
   }
 
   FixedExpense add(const QString& name, qint64 amount, bool excluded = false) {
-    return service().addFixedExpense({.name = name, .amount = amount, .paymentDay = 10, .isExcludedFromBudget = excluded}).data();
+    return service()
+        .addFixedExpense({.name = name, .amount = amount, .paymentDay = 10, .isExcludedFromBudget = excluded})
+        .data();
   }
 
   qint64 linkedExpense(const FixedExpense& f, qint64 date) {
@@ -64,7 +66,8 @@ TEST_F(FixedExpenseServiceTest, AddChecksNameThenAmountThenDay) {
   }
   EXPECT_TRUE(fixedExpenses->getAll().data().empty());
 
-  const auto added = service().addFixedExpense({.name = "  월세  ", .amount = 500000, .paymentDay = 31, .categoryId = "food"});
+  const auto added =
+      service().addFixedExpense({.name = "  월세  ", .amount = 500000, .paymentDay = 31, .categoryId = "food"});
   ASSERT_TRUE(added.isSuccess());
   EXPECT_EQ(added.data().name, "월세");
   EXPECT_EQ(added.data().paymentDay, 31);

@@ -194,8 +194,8 @@ TEST_F(FixedExpenseSettingsScreenTest, TabGoesDownTheRowsAndEndsOnTheAddButton) 
     visited << QApplication::focusWidget();
   }
   const std::vector<FixedExpenseListTile*> rows = screen->tiles();  // 헬스장 (day 5), then 월세
-  EXPECT_EQ(visited, (QList<QWidget*>{rows[0], rows[0]->activeSwitch(), rows[1], rows[1]->activeSwitch(),
-                                      screen->addButton()}));
+  EXPECT_EQ(visited,
+            (QList<QWidget*>{rows[0], rows[0]->activeSwitch(), rows[1], rows[1]->activeSwitch(), screen->addButton()}));
 }
 
 TEST_F(FixedExpenseSettingsScreenTest, EmptyAndErrorStates) {
@@ -207,7 +207,9 @@ TEST_F(FixedExpenseSettingsScreenTest, EmptyAndErrorStates) {
 
   stored("월세", 500000, 25);
   breakList();
-  container().read(fixedExpenseSettingsViewModelProvider.notifier).onIntent(fixed_expense_settings::LoadFixedExpenses{});
+  container()
+      .read(fixedExpenseSettingsViewModelProvider.notifier)
+      .onIntent(fixed_expense_settings::LoadFixedExpenses{});
   EXPECT_TRUE(screen->errorMessage()->isVisible());
   EXPECT_EQ(screen->errorMessage()->text(), "Failed to fetch fixed expense list");
   EXPECT_FALSE(screen->addButton()->isVisible());

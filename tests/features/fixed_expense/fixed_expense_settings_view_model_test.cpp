@@ -28,8 +28,8 @@ TEST(FixedExpenseGroupingTest, GroupsByPaymentDayAscendingKeepingTheListOrderWit
     f.paymentDay = day;
     return f;
   };
-  const auto groups = groupFixedExpensesByPaymentDay(
-      {expense("c", 15), expense("a", 1), expense("d", 31), expense("b", 15)});
+  const auto groups =
+      groupFixedExpensesByPaymentDay({expense("c", 15), expense("a", 1), expense("d", 31), expense("b", 15)});
   std::vector<std::pair<int, QStringList>> shape;
   for (const auto& [day, list] : groups) {
     QStringList ids;

@@ -31,19 +31,22 @@ class FixedExpenseLedgerTest : public LedgerTest {
   FixedExpenseRepository& store() { return *container().read(fixedExpenseRepositoryProvider); }
 
   // A stored fixed expense; the category is written as given, known or not.
-  FixedExpense stored(const QString& name, qint64 amount, int day, std::optional<QString> category = QStringLiteral("food"),
-                      bool active = true, bool excluded = false) {
-    FixedExpense f = FixedExpense::create({.name = name, .amount = amount, .paymentDay = day,
-                                           .categoryId = category, .isExcludedFromBudget = excluded},
-                                          now.toMSecsSinceEpoch() + ++created_);
+  FixedExpense stored(const QString& name, qint64 amount, int day,
+                      std::optional<QString> category = QStringLiteral("food"), bool active = true,
+                      bool excluded = false) {
+    FixedExpense f = FixedExpense::create(
+        {.name = name, .amount = amount, .paymentDay = day, .categoryId = category, .isExcludedFromBudget = excluded},
+        now.toMSecsSinceEpoch() + ++created_);
     f.isActive = active;
     EXPECT_TRUE(store().save(f).isSuccess());
     return f;
   }
 
   void failWrites(const QString& when) {
-    db().execute(QStringLiteral("CREATE TRIGGER fail_%1 BEFORE %1 ON fixed_expenses BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END")
-                     .arg(when));
+    db().execute(
+        QStringLiteral(
+            "CREATE TRIGGER fail_%1 BEFORE %1 ON fixed_expenses BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END")
+            .arg(when));
   }
   void breakList() { db().execute(QStringLiteral("ALTER TABLE fixed_expenses RENAME TO fixed_expenses_gone")); }
 

@@ -47,7 +47,8 @@ TEST(FixedExpenseUiStateTest, TextForms) {
   const QString record1 = QStringLiteral(
       "FixedExpense(id: fx-1, name: 월세, amount: 500000, paymentDay: 5, categoryId: null, isActive: true, "
       "lastRegisteredMonth: 202603, skippedMonths: [202602], isExcludedFromBudget: false, createdAt: 1000)");
-  const QString record2 = QString(record1).replace(QStringLiteral("fx-1"), QStringLiteral("fx-2"))
+  const QString record2 = QString(record1)
+                              .replace(QStringLiteral("fx-1"), QStringLiteral("fx-2"))
                               .replace(QStringLiteral("500000"), QStringLiteral("9900"));
 
   const struct {
@@ -73,7 +74,8 @@ TEST(FixedExpenseUiStateTest, TextForms) {
        "FixedExpenseSettingsUiState.loaded(fixedExpenses: [" + record1 + ", " + record2 +
            "], totalAmount: 509900, categories: [], newName: , newAmount: 0, newPaymentDay: 1, "
            "newCategoryId: null, editingExpenseId: null, isSaving: false, successMessage: 삭제되었습니다)"},
-      {toString(FixedExpenseSettingsUiState{settings::Error{"boom"}}), "FixedExpenseSettingsUiState.error(message: boom)"},
+      {toString(FixedExpenseSettingsUiState{settings::Error{"boom"}}),
+       "FixedExpenseSettingsUiState.error(message: boom)"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.text, c.expected);
 }
@@ -101,8 +103,8 @@ TEST(FixedExpenseUiStateTest, EqualityAndHashOverAllFieldsInOrder) {
       {"categories in another order", ready,
        ready.copyWith({.categories = std::vector{ready.categories[1], ready.categories[0]}}), false},
       {"absent memo against empty memo", ready, ready.copyWith({.memo = QString()}), false},
-      {"nested record field", ready,
-       ready.copyWith({.originalFixedExpense = stateRecord(QStringLiteral("fx-1"), 101)}), false},
+      {"nested record field", ready, ready.copyWith({.originalFixedExpense = stateRecord(QStringLiteral("fx-1"), 101)}),
+       false},
       {"last field", ready, ready.copyWith({.isExcludedFromBudget = true}), false},
       {"member kind", entry::Saved{"x"}, entry::Error{"x"}, false},
   };
@@ -142,7 +144,8 @@ TEST(FixedExpenseUiStateTest, CopyKeepsOmittedFieldsAndClearsGivenAbsentOnes) {
   EXPECT_EQ(saving.errorMessage, ready.errorMessage);
   EXPECT_EQ(saving.categoryId, ready.categoryId);
 
-  const entry::Ready cleared = ready.copyWith({.categoryId = std::optional<QString>(), .errorMessage = std::optional<QString>()});
+  const entry::Ready cleared =
+      ready.copyWith({.categoryId = std::optional<QString>(), .errorMessage = std::optional<QString>()});
   EXPECT_EQ(cleared.categoryId, std::nullopt);
   EXPECT_EQ(cleared.errorMessage, std::nullopt);
 

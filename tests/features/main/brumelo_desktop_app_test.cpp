@@ -163,11 +163,11 @@ TEST(BrumeloDesktopAppSyncTest, FinishedSyncRaisesTheDataVersionTwice) {
   test::ScopedAppLanguage language;  // the root view sets it
   QTemporaryDir dir;
   auto prefs = std::make_shared<PreferenceStore>(dir.filePath("p.json"));
-  ProviderContainer container({sharedPreferencesProvider.overrideWithValue(prefs),
-                               syncViewModelProvider.overrideWith([](Ref& ref) {
-                                 return std::make_shared<SyncViewModel>(emptyPull(), refreshAfterSync(ref.container()),
-                                                                        std::chrono::milliseconds(0));
-                               })});
+  ProviderContainer container(
+      {sharedPreferencesProvider.overrideWithValue(prefs), syncViewModelProvider.overrideWith([](Ref& ref) {
+         return std::make_shared<SyncViewModel>(emptyPull(), refreshAfterSync(ref.container()),
+                                                std::chrono::milliseconds(0));
+       })});
   BrumeloDesktopApp app(container, BrumeloDesktopApp::defaultScreens());
   auto task = container.read(syncViewModelProvider.notifier).syncNow();
   EXPECT_EQ(container.read(expenseDataVersionProvider), 1);  // the root view's refresh, at once

@@ -24,9 +24,7 @@ namespace {
 
 class DesktopStartupTest : public test::LedgerTest {
  protected:
-  DesktopStartupTest() {
-    prefs = std::make_shared<PreferenceStore>(support_.filePath("prefs.json"));
-  }
+  DesktopStartupTest() { prefs = std::make_shared<PreferenceStore>(support_.filePath("prefs.json")); }
 
   StartupOptions options(CurrencyConfig currency = JpyConfig()) {
     StartupOptions o;
@@ -44,7 +42,8 @@ class DesktopStartupTest : public test::LedgerTest {
   }
 
   // Runs the whole start-up in `window` and waits for its root widget.
-  QWidget* startIn(QMainWindow& window, StartupOptions o, BrumeloDesktopApp::Screens screens = BrumeloDesktopApp::defaultScreens()) {
+  QWidget* startIn(QMainWindow& window, StartupOptions o,
+                   BrumeloDesktopApp::Screens screens = BrumeloDesktopApp::defaultScreens()) {
     runDesktopStartup(&window, std::move(o), std::move(screens));
     test::runUntil([&] { return window.centralWidget() != nullptr; });
     return window.centralWidget();
@@ -53,7 +52,12 @@ class DesktopStartupTest : public test::LedgerTest {
   QString ledgerPath() const { return support_.filePath("brumelo/expense_database.db"); }
 
   qint64 historyRows(const QString& where = QStringLiteral("1=1")) {
-    return db().query("SELECT COUNT(*) AS n FROM category_budget_history WHERE " + where).front().value("n").integer().value_or(-1);
+    return db()
+        .query("SELECT COUNT(*) AS n FROM category_budget_history WHERE " + where)
+        .front()
+        .value("n")
+        .integer()
+        .value_or(-1);
   }
 
   std::shared_ptr<PreferenceStore> prefs;
@@ -120,8 +124,12 @@ TEST_F(DesktopStartupTest, HistoryRepairWithNothingToSeedStillLogs) {
 }
 
 TEST_F(DesktopStartupTest, HistoryRepairMovesLaterDatesBackIncludingSoftDeletedRows) {
-  db().execute("INSERT INTO category_budget_history (category_id, budget_amount, created_at) VALUES ('food', 1, '2024-05-01T10:00:00.000')");
-  db().execute("INSERT INTO category_budget_history (category_id, budget_amount, created_at, deleted_at) VALUES ('food', 2, '2024-06-01T10:00:00.000', '2024-06-02T00:00:00.000')");
+  db().execute(
+      "INSERT INTO category_budget_history (category_id, budget_amount, created_at) VALUES ('food', 1, "
+      "'2024-05-01T10:00:00.000')");
+  db().execute(
+      "INSERT INTO category_budget_history (category_id, budget_amount, created_at, deleted_at) VALUES ('food', 2, "
+      "'2024-06-01T10:00:00.000', '2024-06-02T00:00:00.000')");
   test::LogCapture logs;
   migrateCategoryBudgetHistory(container());
   EXPECT_EQ(historyRows("created_at LIKE '2020-01-01T00:00:00%'"), 2);
@@ -134,8 +142,12 @@ TEST_F(DesktopStartupTest, HistoryRepairMovesLaterDatesBackIncludingSoftDeletedR
 }
 
 TEST_F(DesktopStartupTest, HistoryAtOrBeforeTheBaselineIsLeftAlone) {
-  db().execute("INSERT INTO category_budget_history (category_id, budget_amount, created_at) VALUES ('food', 1, '2020-01-01T00:00:00.000')");
-  db().execute("INSERT INTO category_budget_history (category_id, budget_amount, created_at) VALUES ('food', 2, '2023-01-01T00:00:00.000')");
+  db().execute(
+      "INSERT INTO category_budget_history (category_id, budget_amount, created_at) VALUES ('food', 1, "
+      "'2020-01-01T00:00:00.000')");
+  db().execute(
+      "INSERT INTO category_budget_history (category_id, budget_amount, created_at) VALUES ('food', 2, "
+      "'2023-01-01T00:00:00.000')");
   migrateCategoryBudgetHistory(container());
   EXPECT_EQ(historyRows("created_at LIKE '2023-01-01%'"), 1);
 }
@@ -144,7 +156,9 @@ TEST_F(DesktopStartupTest, OnlySoftDeletedHistoryCountsAsNoneAndSeeds) {
   CategoryService& service = categoryService();
   const auto categories = service.getCategories();
   db().execute("UPDATE categories SET budget_amount = 7000 WHERE id = ?", {categories[0].id});
-  db().execute("INSERT INTO category_budget_history (category_id, budget_amount, created_at, deleted_at) VALUES ('x', 1, '2024-01-01T00:00:00.000', '2024-01-02T00:00:00.000')");
+  db().execute(
+      "INSERT INTO category_budget_history (category_id, budget_amount, created_at, deleted_at) VALUES ('x', 1, "
+      "'2024-01-01T00:00:00.000', '2024-01-02T00:00:00.000')");
   migrateCategoryBudgetHistory(container());
   EXPECT_EQ(historyRows("deleted_at IS NULL"), 1);
 }

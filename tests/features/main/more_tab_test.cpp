@@ -48,14 +48,18 @@ TEST_P(MoreTabEntriesTest, ShowsTheEntriesWhoseConditionHolds) {
 
 INSTANTIATE_TEST_SUITE_P(
     ByLanguageAndQuota, MoreTabEntriesTest,
-    ::testing::Values(EntriesCase{"ko", "ko", false, {"예산 관리", "카테고리", "고정 지출", "데이터 관리", "계정 연동"}},
-                      EntriesCase{"ja", "ja", true,
-                                  {"予算管理", "カテゴリー", "固定費", "データ管理", "AI分析", "アカウント連携", "通貨設定"}},
-                      EntriesCase{"en", "fr", false,
-                                  {"Budget Management", "Category", "Fixed Expenses", "Data Management", "Account",
-                                   "Currency Settings"}},
-                      EntriesCase{"ko", "ko", true,
-                                  {"예산 관리", "카테고리", "고정 지출", "데이터 관리", "AI 분석", "계정 연동"}}));
+    ::testing::Values(
+        EntriesCase{"ko", "ko", false, {"예산 관리", "카테고리", "고정 지출", "데이터 관리", "계정 연동"}},
+        EntriesCase{"ja",
+                    "ja",
+                    true,
+                    {"予算管理", "カテゴリー", "固定費", "データ管理", "AI分析", "アカウント連携", "通貨設定"}},
+        EntriesCase{
+            "en",
+            "fr",
+            false,
+            {"Budget Management", "Category", "Fixed Expenses", "Data Management", "Account", "Currency Settings"}},
+        EntriesCase{"ko", "ko", true, {"예산 관리", "카테고리", "고정 지출", "데이터 관리", "AI 분석", "계정 연동"}}));
 
 TEST(MoreTabTest, QuotaFlagIsReadAtTheNextBuild) {
   ScaffoldHarness app;
@@ -91,22 +95,27 @@ TEST(MoreTabTest, EntriesAndLinksOpenTheirScreens) {
   options.quotaOn = true;
   ScaffoldHarness app(options);
   DesktopMoreTab* tab = moreTab(app);
-  const QStringList screens{"DesktopBudgetSettingsScreen",   "DesktopCategoryManagementScreen",
-                            "DesktopFixedExpenseSettingsScreen", "DesktopDataManagementScreen",
-                            "DesktopUsageScreen",            "DesktopAccountScreen",
+  const QStringList screens{"DesktopBudgetSettingsScreen",
+                            "DesktopCategoryManagementScreen",
+                            "DesktopFixedExpenseSettingsScreen",
+                            "DesktopDataManagementScreen",
+                            "DesktopUsageScreen",
+                            "DesktopAccountScreen",
                             "DesktopCurrencySettingsScreen"};
   ASSERT_EQ(tab->entries().size(), screens.size());
   for (int i = 0; i < screens.size(); ++i) {
     // Entries open by mouse and by Enter alike.
-    if (i % 2 == 0) tab->entries()[i]->click();
-    else QTest::keyClick(tab->entries()[i], Qt::Key_Return);
+    if (i % 2 == 0)
+      tab->entries()[i]->click();
+    else
+      QTest::keyClick(tab->entries()[i], Qt::Key_Return);
     nextTurn();
     EXPECT_EQ(app.topScreenName(), screens[i]);
     app.router().pop();
     nextTurn();
   }
-  for (const auto& [link, screen] : std::vector<std::pair<QString, QString>>{
-           {"appInfoLink", "DesktopAppInfoScreen"}, {"helpLink", "DesktopHelpScreen"}}) {
+  for (const auto& [link, screen] : std::vector<std::pair<QString, QString>>{{"appInfoLink", "DesktopAppInfoScreen"},
+                                                                             {"helpLink", "DesktopHelpScreen"}}) {
     auto* button = tab->findChild<QPushButton*>(link);
     ASSERT_NE(button, nullptr);
     button->click();

@@ -23,8 +23,8 @@
 namespace brumelo {
 namespace {
 
-using test::ScaffoldHarness;
 using test::nextTurn;
+using test::ScaffoldHarness;
 
 const Route* matchRoute(const std::vector<Route>& routes, const QString& location) {
   const QString path = parseLocation(location).path;
@@ -37,13 +37,32 @@ const Route* matchRoute(const std::vector<Route>& routes, const QString& locatio
 TEST(RouteTableTest, HoldsTheTwentySixRoutesInOrder) {
   QStringList patterns;
   for (const Route& route : desktopRoutes()) patterns << route.pattern;
-  EXPECT_EQ(patterns, QStringList({"/", "/settings", "/settings/budget", "/budget/category", "/settings/category",
-                                   "/expense/add", "/expense/search", "/expense/bulk", "/expense/:id",
-                                   "/expense/edit/:id", "/batch/queue", "/stats/weekly", "/stats/category-analysis",
-                                   "/stats/category/:id", "/budget/fixed-expense", "/fixed-expense/add",
-                                   "/fixed-expense/edit/:id", "/settings/display", "/settings/currency",
-                                   "/settings/notification", "/settings/usage", "/settings/data",
-                                   "/settings/account", "/app-info", "/help", "/settings/debug"}));
+  EXPECT_EQ(patterns, QStringList({"/",
+                                   "/settings",
+                                   "/settings/budget",
+                                   "/budget/category",
+                                   "/settings/category",
+                                   "/expense/add",
+                                   "/expense/search",
+                                   "/expense/bulk",
+                                   "/expense/:id",
+                                   "/expense/edit/:id",
+                                   "/batch/queue",
+                                   "/stats/weekly",
+                                   "/stats/category-analysis",
+                                   "/stats/category/:id",
+                                   "/budget/fixed-expense",
+                                   "/fixed-expense/add",
+                                   "/fixed-expense/edit/:id",
+                                   "/settings/display",
+                                   "/settings/currency",
+                                   "/settings/notification",
+                                   "/settings/usage",
+                                   "/settings/data",
+                                   "/settings/account",
+                                   "/app-info",
+                                   "/help",
+                                   "/settings/debug"}));
 }
 
 struct PushCase {
@@ -93,32 +112,35 @@ constexpr auto B = PageTransition::slideFromBottom;
 
 INSTANTIATE_TEST_SUITE_P(
     Routes, RoutePushTest,
-    ::testing::Values(
-        PushCase{"/expense/12", "DesktopExpenseEntryScreen", R, {{"viewExpenseId", "12"}}},
-        PushCase{"/expense/edit/12", "DesktopExpenseEntryScreen", B, {{"editExpenseId", "12"}}},
-        PushCase{"/expense/add", "DesktopExpenseEntryScreen", B, {}},
-        PushCase{"/expense/search?autoFocus=false&year=2025&month=3", "ExpenseSearchScreen", R,
-                 {{"autoFocus", "false"}, {"year", "2025"}, {"month", "3"}}},
-        PushCase{"/expense/search", "ExpenseSearchScreen", R, {{"autoFocus", "true"}}},
-        PushCase{"/expense/search?category=%EC%8B%9D%EB%B9%84&autoFocus=FALSE&year=abc&day=7", "ExpenseSearchScreen",
-                 R, {{"category", "식비"}, {"autoFocus", "true"}, {"day", "7"}}},
-        PushCase{"/expense/bulk", "DesktopBulkExpenseScreen", B, {}},
-        PushCase{"/stats/category/food", "DesktopCategoryDetailScreen", R, {{"categoryId", "food"}}},
-        PushCase{"/stats/weekly", "DesktopWeeklySummaryScreen", R, {}},
-        PushCase{"/stats/category-analysis", "DesktopCategoryAnalysisScreen", R, {}},
-        PushCase{"/batch/queue", "DesktopBatchQueueScreen", R, {}},
-        PushCase{"/settings/budget", "DesktopBudgetSettingsScreen", R, {}},
-        PushCase{"/budget/category", "DesktopCategoryBudgetSettingsScreen", R, {}},
-        PushCase{"/settings/category", "DesktopCategoryManagementScreen", R, {}},
-        PushCase{"/settings/display", "DesktopDisplaySettingsScreen", R, {}},
-        PushCase{"/settings/currency", "DesktopCurrencySettingsScreen", R, {}},
-        PushCase{"/settings/notification", "DesktopNotificationSettingsScreen", R, {}},
-        PushCase{"/settings/usage", "DesktopUsageScreen", R, {}},
-        PushCase{"/settings/data", "DesktopDataManagementScreen", R, {}},
-        PushCase{"/settings/account", "DesktopAccountScreen", R, {}},
-        PushCase{"/app-info", "DesktopAppInfoScreen", R, {}},
-        PushCase{"/help", "DesktopHelpScreen", R, {}},
-        PushCase{"/settings/debug", "DesktopDebugMenuScreen", R, {}}));
+    ::testing::Values(PushCase{"/expense/12", "DesktopExpenseEntryScreen", R, {{"viewExpenseId", "12"}}},
+                      PushCase{"/expense/edit/12", "DesktopExpenseEntryScreen", B, {{"editExpenseId", "12"}}},
+                      PushCase{"/expense/add", "DesktopExpenseEntryScreen", B, {}},
+                      PushCase{"/expense/search?autoFocus=false&year=2025&month=3",
+                               "ExpenseSearchScreen",
+                               R,
+                               {{"autoFocus", "false"}, {"year", "2025"}, {"month", "3"}}},
+                      PushCase{"/expense/search", "ExpenseSearchScreen", R, {{"autoFocus", "true"}}},
+                      PushCase{"/expense/search?category=%EC%8B%9D%EB%B9%84&autoFocus=FALSE&year=abc&day=7",
+                               "ExpenseSearchScreen",
+                               R,
+                               {{"category", "식비"}, {"autoFocus", "true"}, {"day", "7"}}},
+                      PushCase{"/expense/bulk", "DesktopBulkExpenseScreen", B, {}},
+                      PushCase{"/stats/category/food", "DesktopCategoryDetailScreen", R, {{"categoryId", "food"}}},
+                      PushCase{"/stats/weekly", "DesktopWeeklySummaryScreen", R, {}},
+                      PushCase{"/stats/category-analysis", "DesktopCategoryAnalysisScreen", R, {}},
+                      PushCase{"/batch/queue", "DesktopBatchQueueScreen", R, {}},
+                      PushCase{"/settings/budget", "DesktopBudgetSettingsScreen", R, {}},
+                      PushCase{"/budget/category", "DesktopCategoryBudgetSettingsScreen", R, {}},
+                      PushCase{"/settings/category", "DesktopCategoryManagementScreen", R, {}},
+                      PushCase{"/settings/display", "DesktopDisplaySettingsScreen", R, {}},
+                      PushCase{"/settings/currency", "DesktopCurrencySettingsScreen", R, {}},
+                      PushCase{"/settings/notification", "DesktopNotificationSettingsScreen", R, {}},
+                      PushCase{"/settings/usage", "DesktopUsageScreen", R, {}},
+                      PushCase{"/settings/data", "DesktopDataManagementScreen", R, {}},
+                      PushCase{"/settings/account", "DesktopAccountScreen", R, {}},
+                      PushCase{"/app-info", "DesktopAppInfoScreen", R, {}},
+                      PushCase{"/help", "DesktopHelpScreen", R, {}},
+                      PushCase{"/settings/debug", "DesktopDebugMenuScreen", R, {}}));
 
 TEST(RouteTableTest, FixedExpenseRoutesOpenTheirScreensAndCloseBackHome) {
   struct ScreenCase {
@@ -127,9 +149,10 @@ TEST(RouteTableTest, FixedExpenseRoutesOpenTheirScreensAndCloseBackHome) {
     PageTransition transition;
     QString closeButton;
   };
-  for (const ScreenCase& c : {ScreenCase{"/budget/fixed-expense", "DesktopFixedExpenseSettingsScreen", R, "backButton"},
-                              ScreenCase{"/fixed-expense/add", "DesktopFixedExpenseEntryScreen", B, "closeButton"},
-                              ScreenCase{"/fixed-expense/edit/abc", "DesktopFixedExpenseEntryScreen", R, "closeButton"}}) {
+  for (const ScreenCase& c :
+       {ScreenCase{"/budget/fixed-expense", "DesktopFixedExpenseSettingsScreen", R, "backButton"},
+        ScreenCase{"/fixed-expense/add", "DesktopFixedExpenseEntryScreen", B, "closeButton"},
+        ScreenCase{"/fixed-expense/edit/abc", "DesktopFixedExpenseEntryScreen", R, "closeButton"}}) {
     EXPECT_EQ(matchRoute(desktopRoutes(), c.location)->transition, c.transition);
     ScaffoldHarness app;
     app.router().push(c.location);
@@ -152,8 +175,8 @@ TEST(RouteTableTest, ExpenseAddReadsOnlyItsThreeExtras) {
   EXPECT_FALSE(imageOnly.date);
 
   // A caller without a value may still name the key: a null value is no argument.
-  const auto nulls = ExpenseEntryArguments::fromExtras(
-      {{"parsedData", QVariant()}, {"imagePath", QVariant()}, {"date", QVariant()}});
+  const auto nulls =
+      ExpenseEntryArguments::fromExtras({{"parsedData", QVariant()}, {"imagePath", QVariant()}, {"date", QVariant()}});
   EXPECT_FALSE(nulls.parsedData);
   EXPECT_FALSE(nulls.imagePath);
   EXPECT_FALSE(nulls.date);

@@ -58,8 +58,9 @@ class ScaffoldHarness {
     container->read(appConfigServiceProvider)->initFromCache();
     container->read(analyticsServiceProvider)->setReporter([this](const QString& event, const QVariantMap& parameters) {
       events << event + QLatin1Char(':') +
-                    parameters.value(event == QLatin1String("screen_view") ? QStringLiteral("screen_name")
-                                                                            : QStringLiteral("feature"))
+                    parameters
+                        .value(event == QLatin1String("screen_view") ? QStringLiteral("screen_name")
+                                                                     : QStringLiteral("feature"))
                         .toString();
     });
     window = std::make_unique<QWidget>();

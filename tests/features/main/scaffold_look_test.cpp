@@ -24,7 +24,6 @@ using test::emptyOrCut;
 using test::nextTurn;
 using test::ScaffoldHarness;
 using test::ScaffoldOptions;
-using test::emptyOrCut;
 
 struct LookCase {
   QString language;
@@ -73,9 +72,9 @@ TEST_P(ScaffoldLookTest, EveryTabRendersWithItsTexts) {
     if (!directory.isEmpty() && (tab == kDashboardTab || tab == kMoreTab)) {
       QDir().mkpath(directory);
       image.save(QDir(directory).filePath(QStringLiteral("scaffold_%1_%2_%3_tab%4.png")
-                                               .arg(c.language, c.dark ? "dark" : "light")
-                                               .arg(c.width)
-                                               .arg(tab)));
+                                              .arg(c.language, c.dark ? "dark" : "light")
+                                              .arg(c.width)
+                                              .arg(tab)));
     }
   }
 

@@ -70,7 +70,8 @@ TEST(TabRefreshTest, EachTabRefreshesOncePerDataChange) {
 
   for (int tab : {1, 2, 3, 4, 1, 2, 3, 0}) scaffold.selectTab(tab);
   EXPECT_EQ(refresh.runs, (std::array<int, 5>{1, 1, 1, 1, 0}));
-  EXPECT_EQ(app.container->read(lastRefreshedVersionProvider), (QMap<int, int>{{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}}));
+  EXPECT_EQ(app.container->read(lastRefreshedVersionProvider),
+            (QMap<int, int>{{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}}));
 
   // Two changes while the statistics tab is shown: it refreshes at each, the others once later.
   scaffold.selectTab(3);
@@ -88,7 +89,9 @@ TEST(TabRefreshTest, ReselectingAnOutOfDateTabRefreshesItWithoutReporting) {
   CountingRefresh refresh;
   ProviderContainer container;  // no scaffold: the bookkeeping lives in the providers
   QStringList events;
-  container.read(analyticsServiceProvider)->setReporter([&events](const QString& event, const QVariantMap&) { events << event; });
+  container.read(analyticsServiceProvider)->setReporter([&events](const QString& event, const QVariantMap&) {
+    events << event;
+  });
   selectDesktopTab(container, 2, refresh.table);
   EXPECT_EQ(events, QStringList({"screen_view", "ui_click"}));
   notifyExpenseDataChanged(container);
@@ -167,7 +170,8 @@ class ShortcutTest : public ::testing::Test {
 };
 
 TEST_F(ShortcutTest, DigitsSelectTheFirstFourTabsAsAClickDoes) {
-  for (const auto& [key, tab] : std::vector<std::pair<int, int>>{{Qt::Key_2, 1}, {Qt::Key_3, 2}, {Qt::Key_4, 3}, {Qt::Key_1, 0}}) {
+  for (const auto& [key, tab] :
+       std::vector<std::pair<int, int>>{{Qt::Key_2, 1}, {Qt::Key_3, 2}, {Qt::Key_4, 3}, {Qt::Key_1, 0}}) {
     press(key);
     EXPECT_EQ(app->container->read(selectedTabIndexProvider), tab);
     EXPECT_EQ(app->scaffold()->tabStack()->currentIndex(), tab);
@@ -375,10 +379,9 @@ TEST(RootViewShortcutTest, ShortcutsActUnderTheOverlayAndNotBehindTheLoginGate) 
   test::ScopedAppLanguage language;  // the root view sets it
   test::TempAppSupport support;
   auto session = std::make_shared<DesktopSessionViewModel>(desktop_session::NeedsLogin{});
-  ProviderContainer container(
-      {sharedPreferencesProvider.overrideWithValue(
-           std::make_shared<PreferenceStore>(support.filePath(QStringLiteral("prefs.json")))),
-       desktopSessionViewModelProvider.overrideWithValue(session)});
+  ProviderContainer container({sharedPreferencesProvider.overrideWithValue(
+                                   std::make_shared<PreferenceStore>(support.filePath(QStringLiteral("prefs.json")))),
+                               desktopSessionViewModelProvider.overrideWithValue(session)});
   BrumeloDesktopApp::Screens screens = BrumeloDesktopApp::defaultScreens();
   screens.mainApp = [](ProviderContainer& c, QWidget* parent) {
     QWidget* host = desktopRouter(c).host();

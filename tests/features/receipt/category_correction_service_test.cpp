@@ -46,16 +46,19 @@ TEST_F(CategoryCorrectionTest, WeightedVoteOfTheFiveNewestMatchingRows) {
   const std::optional<QString> scan = QStringLiteral("scan");
   const Case cases[] = {
       // food 1.0, cafe 0.5 + 1.5 (changed suggestion) + 1.0
-      {"weights", {row("Green Cafe", "food", manual), row("Green Cafe", "cafe", scan, "food"),
-                   row("Green Cafe", "cafe", manual)}, "cafe"},
+      {"weights",
+       {row("Green Cafe", "food", manual), row("Green Cafe", "cafe", scan, "food"), row("Green Cafe", "cafe", manual)},
+       "cafe"},
       {"tie goes to the older", {row("Green Cafe", "food", manual), row("Green Cafe", "cafe", manual)}, "cafe"},
       // kept suggestion counts 0.5; an unknown source text counts 0.5 too
       {"kept suggestion", {row("Green Cafe", "food", scan, "food"), row("Green Cafe", "cafe", "voice")}, "cafe"},
       {"single kept scan still replaces", {row("Green Cafe", "shopping", scan, "shopping")}, "shopping"},
       // a row without an input source is not read; the sixth newest is not counted
-      {"limits", {row("Green Cafe", "food", {}), row("Green Cafe", "cafe", manual), row("greencafe", "cafe", manual),
-                  row("GREENCAFE", "cafe", manual), row("Green Cafe", "food", manual), row("Green Cafe", "food", manual),
-                  row("Green Cafe", "food", manual), row("Green Cafe", "food", manual)}, "cafe"},
+      {"limits",
+       {row("Green Cafe", "food", {}), row("Green Cafe", "cafe", manual), row("greencafe", "cafe", manual),
+        row("GREENCAFE", "cafe", manual), row("Green Cafe", "food", manual), row("Green Cafe", "food", manual),
+        row("Green Cafe", "food", manual), row("Green Cafe", "food", manual)},
+       "cafe"},
   };
   for (const Case& c : cases) {
     db().execute(QStringLiteral("DELETE FROM expenses"));

@@ -18,7 +18,7 @@ TEST(CategoryAnalysisItemTest, BudgetGettersAndTexts) {
     bool hasBudget, warning, over;
   } cases[] = {
       {0.125, std::nullopt, std::nullopt, "13%", "-", false, false, false},
-      {0.5, 0, 0.9, "50%", "-", false, false, false},        // a budget of 0 is no budget to use up
+      {0.5, 0, 0.9, "50%", "-", false, false, false},  // a budget of 0 is no budget to use up
       {0.005, 1000, std::nullopt, "1%", "-", true, false, false},
       {1.0, 1000, 0.7999, "100%", "80%", true, false, false},
       {0.3, 1000, 0.8, "30%", "80%", true, true, false},
@@ -56,9 +56,10 @@ TEST(CategoryAnalysisItemTest, ValuesCompareCopyAndPrint) {
   EXPECT_NE(qHash(reordered), qHash(entity));
   EXPECT_EQ(reordered.copyWith({.categories = entity.categories}), entity);
   EXPECT_EQ(qHash(reordered.copyWith({.categories = entity.categories})), qHash(entity));
-  EXPECT_TRUE(entity.toString().startsWith("CategoryAnalysisEntity(startDate: 2026-03-01 00:00:00.000, endDate: "
-                                           "2026-03-31 23:59:59.000, totalAmount: 2000, categories: "
-                                           "[CategoryAnalysisItem(categoryId: food"))
+  EXPECT_TRUE(
+      entity.toString().startsWith("CategoryAnalysisEntity(startDate: 2026-03-01 00:00:00.000, endDate: "
+                                   "2026-03-31 23:59:59.000, totalAmount: 2000, categories: "
+                                   "[CategoryAnalysisItem(categoryId: food"))
       << entity.toString().toStdString();
 }
 

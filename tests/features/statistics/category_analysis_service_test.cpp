@@ -40,13 +40,13 @@ class CategoryAnalysisServiceTest : public test::BudgetLedgerTest {
 TEST_F(CategoryAnalysisServiceTest, SumsCategoriesOfTheMonthWithTheirBudgets) {
   categoryService().updateCategoryBudget("food", 10000);
   categoryService().updateCategoryBudget("cafe", 0);
-  spend(1500.9, localDateTime(2026, 3, 1));                         // counts 1,500
-  spend(2000, localDateTime(2026, 3, 2), {.excluded = true});       // counted here, not in the usage
+  spend(1500.9, localDateTime(2026, 3, 1));                    // counts 1,500
+  spend(2000, localDateTime(2026, 3, 2), {.excluded = true});  // counted here, not in the usage
   spend(3500, localDateTime(2026, 3, 31, 23, 30), {.category = "cafe"});
   spend(1000, localDateTime(2026, 3, 10), {.category = "transport"});
   spend(2500, localDateTime(2026, 3, 3), {.category = "transport"});
-  spend(9999, localDateTime(2026, 2, 28, 23, 59));                  // last month
-  spend(9999, localDateTime(2026, 4, 1));                           // next month
+  spend(9999, localDateTime(2026, 2, 28, 23, 59));  // last month
+  spend(9999, localDateTime(2026, 4, 1));           // next month
 
   const auto result = service.getAnalysis(PeriodFilter::thisMonth);
   ASSERT_TRUE(result.isSuccess()) << result.toString().toStdString();
@@ -114,7 +114,8 @@ TEST_F(CategoryAnalysisServiceTest, DailyTrendOfOneCategory) {
   spend(777, localDateTime(2026, 3, 10), {.category = "cafe"});
   spend(888, localDateTime(2026, 3, 8, 23, 59));  // before the range
 
-  const auto trend = service.getCategoryDailyTrend("food", {localDateTime(2026, 3, 9, 12), localDateTime(2026, 3, 11, 8)});
+  const auto trend =
+      service.getCategoryDailyTrend("food", {localDateTime(2026, 3, 9, 12), localDateTime(2026, 3, 11, 8)});
   ASSERT_TRUE(trend.isSuccess()) << trend.toString().toStdString();
   using Days = std::vector<std::pair<QDate, qint64>>;
   // The range's whole days are read, from the start's date to the end's.
@@ -133,8 +134,8 @@ TEST_F(CategoryAnalysisServiceTest, DailyTrendAcrossTheAutumnChange) {
   test::ZoneScope zone("America/New_York");
   for (int day = 26; day <= 32; ++day) spend(100, localDateTime(2026, 10, day, 23, 30));
 
-  const auto trend = service.getCategoryDailyTrend(
-      "food", {localDateTime(2026, 10, 26), localDateTime(2026, 11, 1, 23, 59, 59)});
+  const auto trend =
+      service.getCategoryDailyTrend("food", {localDateTime(2026, 10, 26), localDateTime(2026, 11, 1, 23, 59, 59)});
   ASSERT_TRUE(trend.isSuccess()) << trend.toString().toStdString();
   ASSERT_EQ(trend.data().size(), 7u);
   for (int i = 0; i < 7; ++i) {
@@ -146,7 +147,8 @@ TEST_F(CategoryAnalysisServiceTest, DailyTrendAcrossTheAutumnChange) {
 TEST_F(CategoryAnalysisServiceTest, Failures) {
   const auto custom = service.getAnalysis(PeriodFilter::custom);
   ASSERT_TRUE(custom.isFailure());
-  EXPECT_EQ(custom.message(), QString::fromUtf8("카테고리 분석에 실패했습니다: customRange is required for PeriodFilter.custom"));
+  EXPECT_EQ(custom.message(),
+            QString::fromUtf8("카테고리 분석에 실패했습니다: customRange is required for PeriodFilter.custom"));
 
   // A budget read that fails leaves the analysis without budgets: last month reads the history.
   categoryService().updateCategoryBudget("food", 10000);
@@ -171,9 +173,8 @@ TEST_F(CategoryAnalysisServiceTest, Failures) {
 TEST_F(CategoryAnalysisServiceTest, TheProviderBuildsTheServiceOfTheContainer) {
   spend(4200, clock());
   std::shared_ptr<CategoryAnalysisService> built;
-  test::runUntilFinished([&]() -> QCoro::Task<> {
-    built = co_await awaitFuture(container(), categoryAnalysisServiceFutureProvider);
-  });
+  test::runUntilFinished(
+      [&]() -> QCoro::Task<> { built = co_await awaitFuture(container(), categoryAnalysisServiceFutureProvider); });
   ASSERT_TRUE(built);
   const auto range = DateRange{localDateTime(2026, 3, 15), localDateTime(2026, 3, 15)};
   const auto trend = built->getCategoryDailyTrend("food", range);

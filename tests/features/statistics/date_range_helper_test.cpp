@@ -21,13 +21,21 @@ TEST(DateRangeHelperTest, RangesOfThePeriods) {
     PeriodFilter filter;
     DateRange expected;
   } cases[] = {
-      {"week asked on a Sunday", localDateTime(2026, 3, 15, 22), PeriodFilter::thisWeek,
+      {"week asked on a Sunday",
+       localDateTime(2026, 3, 15, 22),
+       PeriodFilter::thisWeek,
        {localDateTime(2026, 3, 9), localDateTime(2026, 3, 15, 23, 59, 59)}},
-      {"week across two months", localDateTime(2026, 7, 1, 8), PeriodFilter::thisWeek,
+      {"week across two months",
+       localDateTime(2026, 7, 1, 8),
+       PeriodFilter::thisWeek,
        {localDateTime(2026, 6, 29), localDateTime(2026, 7, 5, 23, 59, 59)}},
-      {"this February", localDateTime(2026, 2, 28, 23, 59), PeriodFilter::thisMonth,
+      {"this February",
+       localDateTime(2026, 2, 28, 23, 59),
+       PeriodFilter::thisMonth,
        {localDateTime(2026, 2, 1), localDateTime(2026, 2, 28, 23, 59, 59)}},
-      {"last month in January", localDateTime(2026, 1, 1), PeriodFilter::lastMonth,
+      {"last month in January",
+       localDateTime(2026, 1, 1),
+       PeriodFilter::lastMonth,
        {localDateTime(2025, 12, 1), localDateTime(2025, 12, 31, 23, 59, 59)}},
   };
   for (const auto& c : cases) {

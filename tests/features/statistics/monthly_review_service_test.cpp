@@ -24,11 +24,10 @@ class MonthlyReviewServiceTest : public test::BudgetLedgerTest {
     categoryService().ensureLoaded();  // as start-up does: names and icons come from the cache
   }
 
-  MonthlyReviewService service{
-      expenses, budgets,
-      std::make_shared<CategoryBudgetService>(container().read(categoryServiceProvider),
-                                              container().read(databaseHelperProvider), clock),
-      container().read(categoryServiceProvider), clock};
+  MonthlyReviewService service{expenses, budgets,
+                               std::make_shared<CategoryBudgetService>(container().read(categoryServiceProvider),
+                                                                       container().read(databaseHelperProvider), clock),
+                               container().read(categoryServiceProvider), clock};
 
   MonthlyReviewEntity review(int year, int month) {
     const auto result = service.getMonthlyReview(year, month);
@@ -44,7 +43,7 @@ TEST_F(MonthlyReviewServiceTest, SumsTheBudgetCountedExpensesOfTheMonth) {
   setMonthlyBudget(100000);
   spend(1500.9, calendar::localDateTime(2026, 3, 3, 9));  // counts 1500
   spend(500, calendar::localDateTime(2026, 3, 7, 8));
-  spend(3000, calendar::localDateTime(2026, 3, 7, 20), {.category = "cafe"});  // the 7th counts once
+  spend(3000, calendar::localDateTime(2026, 3, 7, 20), {.category = "cafe"});    // the 7th counts once
   spend(2000, calendar::localDateTime(2026, 3, 20), {.category = "transport"});  // after today: spent, no day
   spend(9999, calendar::localDateTime(2026, 3, 5), {.category = "shopping", .excluded = true});
   spend(700, calendar::localDateTime(2026, 2, 28, 23, 59));
@@ -88,12 +87,12 @@ TEST_F(MonthlyReviewServiceTest, KeepsTheThreeLargestOverrunsOfCategoriesStrictl
     qint64 spent;
   };
   const std::vector<Case> cases{
-      {"food", 10000, 10000},      // exactly on budget
-      {"cafe", 10000, 10001},      // one over: fourth largest overrun
-      {"transport", 1000, 5000},   // 4000 over
-      {"shopping", 1000, 3000},    // 2000 over
-      {"living", 1000, 2000},      // 1000 over
-      {"medical", 0, 500},         // a budget of 0 is none
+      {"food", 10000, 10000},     // exactly on budget
+      {"cafe", 10000, 10001},     // one over: fourth largest overrun
+      {"transport", 1000, 5000},  // 4000 over
+      {"shopping", 1000, 3000},   // 2000 over
+      {"living", 1000, 2000},     // 1000 over
+      {"medical", 0, 500},        // a budget of 0 is none
       {"other", std::nullopt, 100},
   };
   for (const Case& c : cases) {
@@ -119,10 +118,10 @@ TEST_F(MonthlyReviewServiceTest, OverRateTextRoundsHalvesAwayFromZero) {
 }
 
 TEST(MonthlyReviewEntityTest, ComparesHashesAndWritesEveryFieldThroughItsLists) {
-  const MonthlyReviewEntity review{2026, 3, 1000, 700, 8, {{"food", "Food", "restaurant", 700, 1.0}},
-                                   {{"food", "Food", "restaurant", 700, 500}}};
-  const MonthlyReviewEntity changed =
-      review.copyWith({.overBudgetCategories = std::vector<OverBudgetCategory>{{"food", "Food", "restaurant", 700, 600}}});
+  const MonthlyReviewEntity review{
+      2026, 3, 1000, 700, 8, {{"food", "Food", "restaurant", 700, 1.0}}, {{"food", "Food", "restaurant", 700, 500}}};
+  const MonthlyReviewEntity changed = review.copyWith(
+      {.overBudgetCategories = std::vector<OverBudgetCategory>{{"food", "Food", "restaurant", 700, 600}}});
   EXPECT_EQ(review.copyWith({}), review);
   EXPECT_EQ(qHash(review.copyWith({})), qHash(review));
   EXPECT_NE(changed, review);
@@ -177,9 +176,8 @@ TEST_F(MonthlyReviewServiceTest, AFailedExpenseReadPassesItsMessageOn) {
 TEST_F(MonthlyReviewServiceTest, TheDashboardAndStatisticsTabsBuildTheServiceAgain) {
   auto build = [this] {
     std::shared_ptr<MonthlyReviewService> built;
-    test::runUntilFinished([&]() -> QCoro::Task<> {
-      built = co_await awaitFuture(container(), monthlyReviewServiceFutureProvider);
-    });
+    test::runUntilFinished(
+        [&]() -> QCoro::Task<> { built = co_await awaitFuture(container(), monthlyReviewServiceFutureProvider); });
     return built;
   };
   auto current = build();

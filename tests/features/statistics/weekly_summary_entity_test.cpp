@@ -19,7 +19,8 @@ TEST(WeeklySummaryEntityTest, ValuesCompareHashAndPrintByEveryField) {
   EXPECT_EQ(week, same);
   EXPECT_EQ(qHash(week), qHash(same));
 
-  const WeeklySummaryEntity otherDay = week.copyWith({.dailyData = std::vector{week.dailyData[0].copyWith({.expenseCount = 3})}});
+  const WeeklySummaryEntity otherDay =
+      week.copyWith({.dailyData = std::vector{week.dailyData[0].copyWith({.expenseCount = 3})}});
   EXPECT_NE(week, otherDay);
   EXPECT_EQ(otherDay.dailyData[0].amount, 1500);
   EXPECT_NE(week, week.copyWith({.topCategories = std::vector{week.topCategories[0].copyWith({.percentage = 99.0})}}));

@@ -26,7 +26,7 @@ class WeeklySummaryServiceTest : public test::BudgetLedgerTest {
 };
 
 TEST_F(WeeklySummaryServiceTest, SumsTheBudgetCountedWeekAgainstTheWeekBefore) {
-  spend(5000, localDateTime(2026, 3, 1, 12));  // two weeks back
+  spend(5000, localDateTime(2026, 3, 1, 12));       // two weeks back
   spend(10000, localDateTime(2026, 3, 8, 23, 59));  // the week before
   spend(3000, localDateTime(2026, 3, 9));
   spend(2000, localDateTime(2026, 3, 10, 12), {.category = "cafe"});
@@ -43,8 +43,7 @@ TEST_F(WeeklySummaryServiceTest, SumsTheBudgetCountedWeekAgainstTheWeekBefore) {
   const std::vector<std::pair<qint64, int>> days{{3000, 1}, {2000, 1}, {500, 1}, {0, 0}, {0, 0}, {1500, 1}, {500, 1}};
   ASSERT_EQ(week.dailyData.size(), 7u);
   for (int i = 0; i < 7; ++i) {
-    EXPECT_EQ(week.dailyData[i], (DailyExpenseData{localDateTime(2026, 3, 9 + i), days[i].first, days[i].second}))
-        << i;
+    EXPECT_EQ(week.dailyData[i], (DailyExpenseData{localDateTime(2026, 3, 9 + i), days[i].first, days[i].second})) << i;
   }
   // Transport ties with cafe and occurs first in the newest-first list; shopping drops out.
   EXPECT_EQ(week.topCategories, (std::vector<CategorySummary>{
@@ -64,7 +63,8 @@ TEST_F(WeeklySummaryServiceTest, ChangeAgainstAnEmptyWeekIsZeroOrAHundred) {
   EXPECT_EQ(empty.totalAmount, 0);
   EXPECT_EQ(empty.changePercentage, 0.0);
   ASSERT_EQ(empty.dailyData.size(), 7u);
-  for (const DailyExpenseData& day : empty.dailyData) EXPECT_EQ(std::pair(day.amount, day.expenseCount), std::pair(0LL, 0));
+  for (const DailyExpenseData& day : empty.dailyData)
+    EXPECT_EQ(std::pair(day.amount, day.expenseCount), std::pair(0LL, 0));
   EXPECT_TRUE(empty.topCategories.empty());
 
   spend(5000, localDateTime(2026, 4, 28, 12));
@@ -85,8 +85,8 @@ TEST_F(WeeklySummaryServiceTest, WeekStartIsTheMondayAndTheEndSixDaysLater) {
   };
   const std::vector<Case> cases{
       {localDateTime(2026, 3, 15, 18), localDateTime(2026, 3, 9), localDateTime(2026, 3, 15, 23, 59, 59)},  // Sunday
-      {localDateTime(2026, 3, 9, 15), localDateTime(2026, 3, 9), localDateTime(2026, 3, 15, 23, 59, 59)},  // Monday
-      {localDateTime(2026, 1, 1, 8), localDateTime(2025, 12, 29), localDateTime(2026, 1, 4, 23, 59, 59)},  // year end
+      {localDateTime(2026, 3, 9, 15), localDateTime(2026, 3, 9), localDateTime(2026, 3, 15, 23, 59, 59)},   // Monday
+      {localDateTime(2026, 1, 1, 8), localDateTime(2025, 12, 29), localDateTime(2026, 1, 4, 23, 59, 59)},   // year end
   };
   for (const Case& c : cases) {
     const QDateTime start = WeeklySummaryService::getWeekStart(c.date);

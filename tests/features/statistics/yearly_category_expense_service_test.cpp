@@ -23,8 +23,8 @@ class YearlyCategoryExpenseServiceTest : public test::BudgetLedgerTest {
 
 TEST_F(YearlyCategoryExpenseServiceTest, SplitsTheYearByMonthAndNameWithOneColourPerName) {
   const std::vector<std::pair<QString, double>> january{
-      {"food", 9000},     {"cafe", 7999},    {"transport", 7000}, {"shopping", 6000}, {"living", 5000},
-      {"medical", 4000}, {"other", 2000},   {"ghost", 1000},     {"books", 1993},    {"games", 1000}};
+      {"food", 9000},    {"cafe", 7999},  {"transport", 7000}, {"shopping", 6000}, {"living", 5000},
+      {"medical", 4000}, {"other", 2000}, {"ghost", 1000},     {"books", 1993},    {"games", 1000}};
   for (const auto& [category, amount] : january) spend(amount, localDateTime(2026, 1, 10), {.category = category});
   spend(7, localDateTime(2026, 6, 1), {.category = "books"});
   spend(1, localDateTime(2026, 6, 2), {.category = "cafe"});

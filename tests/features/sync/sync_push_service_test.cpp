@@ -136,8 +136,7 @@ TEST_F(SyncPushServiceTest, SingletonDropsItsIdentityColumns) {
   push.pushSingleton(Row{{"id", 1}, {"is_dirty", 0}, {"cloud_id", "x"}, {"monthly_budget", 100}});
   ASSERT_EQ(backend->upserts().size(), 1u);
   EXPECT_EQ(backend->upserts()[0].backendTable, "sync_budgets");
-  EXPECT_EQ(backend->upserts()[0].row,
-            (Row{{"monthly_budget", 100}, {"source_device", "desktop"}}));
+  EXPECT_EQ(backend->upserts()[0].row, (Row{{"monthly_budget", 100}, {"source_device", "desktop"}}));
 }
 
 }  // namespace

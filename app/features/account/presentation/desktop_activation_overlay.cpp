@@ -74,8 +74,7 @@ DesktopActivationOverlay::DesktopActivationOverlay(QWidget* parent)
   bodyColumn_ = new QVBoxLayout(body_);
   bodyColumn_->setContentsMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding);
   bodyColumn_->setSpacing(16);
-  bodyColumn_->addWidget(makeSessionIcon(QStringLiteral("smartphone"), session_colors::kTeal, 48), 0,
-                         Qt::AlignHCenter);
+  bodyColumn_->addWidget(makeSessionIcon(QStringLiteral("smartphone"), session_colors::kTeal, 48), 0, Qt::AlignHCenter);
   addAuthenticateTexts(bodyColumn_, 20, QFont::Bold, this);
   scroll_->setWidget(body_);
   body_->installEventFilter(this);

@@ -128,7 +128,8 @@ DesktopLoginGateScreen::DesktopLoginGateScreen(std::function<void()> onSyncCompl
 
 void DesktopLoginGateScreen::syncChanged(const SyncUiState* previous, const SyncUiState& next) {
   // A completion is a new synced state: each one carries its own result.
-  const bool completed = std::holds_alternative<sync_state::Synced>(next) && (previous == nullptr || !(*previous == next));
+  const bool completed =
+      std::holds_alternative<sync_state::Synced>(next) && (previous == nullptr || !(*previous == next));
   // Only the active view shows the sync.
   const bool active = std::holds_alternative<Active>(container_.read(desktopSessionViewModelProvider));
   if (active) rebuild();
@@ -166,9 +167,8 @@ QWidget* DesktopLoginGateScreen::buildLoginScreen() {
   auto* google = makeSignInButton(kGoogle(this), QLatin1Char('G'), QColor::fromRgba(0xFF4285F4));
   google->setObjectName(QStringLiteral("googleButton"));
   setStyleRole(google, StyleRole::outlinedButton);
-  connect(google, &QPushButton::clicked, this, [this] {
-    runGuarded(container_.read(desktopSessionViewModelProvider.notifier).signInWithGoogle());
-  });
+  connect(google, &QPushButton::clicked, this,
+          [this] { runGuarded(container_.read(desktopSessionViewModelProvider.notifier).signInWithGoogle()); });
   column->addWidget(google);
 
   auto* kakao = makeSignInButton(kKakao(this), QLatin1Char('K'), kKakaoText);
@@ -176,9 +176,8 @@ QWidget* DesktopLoginGateScreen::buildLoginScreen() {
   kakao->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; }"
                                       "QPushButton:hover { background: %3; }")
                            .arg(cssColor(kKakaoYellow), cssColor(kKakaoText), cssColor(kKakaoYellow.darker(106))));
-  connect(kakao, &QPushButton::clicked, this, [this] {
-    runGuarded(container_.read(desktopSessionViewModelProvider.notifier).signInWithKakao());
-  });
+  connect(kakao, &QPushButton::clicked, this,
+          [this] { runGuarded(container_.read(desktopSessionViewModelProvider.notifier).signInWithKakao()); });
   column->addWidget(kakao);
   return view;
 }
@@ -204,9 +203,8 @@ QWidget* DesktopLoginGateScreen::buildNeedsActivationScreen() {
   addAuthenticateTexts(column, 18, QFont::DemiBold, this);
   column->addSpacing(8);
   auto* connectPc = makeConnectPcButton(session_texts::kConnectPc(this));
-  connect(connectPc, &QPushButton::clicked, this, [this] {
-    runGuarded(container_.read(desktopSessionViewModelProvider.notifier).generateActivationCode());
-  });
+  connect(connectPc, &QPushButton::clicked, this,
+          [this] { runGuarded(container_.read(desktopSessionViewModelProvider.notifier).generateActivationCode()); });
   column->addWidget(connectPc, 0, Qt::AlignHCenter);
   return view;
 }
@@ -235,34 +233,34 @@ QWidget* DesktopLoginGateScreen::buildSessionActive(const Active& active) {
   QWidget* view = nullptr;
   QVBoxLayout* column = newView(view, this);
   const QColor secondary = AppColors::of(this).textSecondary();
-  std::visit(overloaded{
-                 [&](const sync_state::Syncing&) {
-                   column->addWidget(new ProgressSpinner(48, 4), 0, Qt::AlignHCenter);
-                   column->addWidget(makeSessionLabel(session_texts::kSyncingData(this), 18, QFont::DemiBold));
-                   column->addWidget(makeSessionLabel(kSyncing(this), 14, QFont::Normal, secondary));
-                 },
-                 [&](const sync_state::Synced&) {
-                   column->addWidget(makeSessionIcon(QStringLiteral("check_circle"), session_colors::kGreen, 48), 0,
-                                     Qt::AlignHCenter);
-                   column->addWidget(makeSessionLabel(kSessionActive(this), 18, QFont::DemiBold));
-                   const int minutes = active.session ? active.session->remainingMinutes(timing_.clock()) : 0;
-                   column->addWidget(makeSessionLabel(session_texts::expiryText(minutes, this), 14, QFont::Normal,
-                                                      secondary));
-                 },
-                 [&](const sync_state::Error& error) {
-                   column->addWidget(makeSessionIcon(QStringLiteral("warning_amber"), session_colors::kAmber, 48), 0,
-                                     Qt::AlignHCenter);
-                   column->addWidget(makeSessionLabel(error.message, 14));
-                   auto* retry = new QPushButton(kRetry(this));
-                   retry->setObjectName(QStringLiteral("retrySyncButton"));
-                   setStyleRole(retry, StyleRole::outlinedButton);
-                   connect(retry, &QPushButton::clicked, this,
-                           [this] { runGuarded(container_.read(syncViewModelProvider.notifier).syncNow()); });
-                   column->addWidget(retry, 0, Qt::AlignHCenter);
-                 },
-                 [](const sync_state::Idle&) {},
-             },
-             container_.read(syncViewModelProvider));
+  std::visit(
+      overloaded{
+          [&](const sync_state::Syncing&) {
+            column->addWidget(new ProgressSpinner(48, 4), 0, Qt::AlignHCenter);
+            column->addWidget(makeSessionLabel(session_texts::kSyncingData(this), 18, QFont::DemiBold));
+            column->addWidget(makeSessionLabel(kSyncing(this), 14, QFont::Normal, secondary));
+          },
+          [&](const sync_state::Synced&) {
+            column->addWidget(makeSessionIcon(QStringLiteral("check_circle"), session_colors::kGreen, 48), 0,
+                              Qt::AlignHCenter);
+            column->addWidget(makeSessionLabel(kSessionActive(this), 18, QFont::DemiBold));
+            const int minutes = active.session ? active.session->remainingMinutes(timing_.clock()) : 0;
+            column->addWidget(makeSessionLabel(session_texts::expiryText(minutes, this), 14, QFont::Normal, secondary));
+          },
+          [&](const sync_state::Error& error) {
+            column->addWidget(makeSessionIcon(QStringLiteral("warning_amber"), session_colors::kAmber, 48), 0,
+                              Qt::AlignHCenter);
+            column->addWidget(makeSessionLabel(error.message, 14));
+            auto* retry = new QPushButton(kRetry(this));
+            retry->setObjectName(QStringLiteral("retrySyncButton"));
+            setStyleRole(retry, StyleRole::outlinedButton);
+            connect(retry, &QPushButton::clicked, this,
+                    [this] { runGuarded(container_.read(syncViewModelProvider.notifier).syncNow()); });
+            column->addWidget(retry, 0, Qt::AlignHCenter);
+          },
+          [](const sync_state::Idle&) {},
+      },
+      container_.read(syncViewModelProvider));
   return view;
 }
 

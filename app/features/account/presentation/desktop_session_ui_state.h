@@ -40,8 +40,8 @@ struct Error {
 
 using DesktopSessionUiState =
     std::variant<desktop_session::Loading, desktop_session::NeedsLogin, desktop_session::WaitingForApproval,
-                 desktop_session::NeedsActivation, desktop_session::WaitingForActivation,
-                 desktop_session::Active, desktop_session::Error>;
+                 desktop_session::NeedsActivation, desktop_session::WaitingForActivation, desktop_session::Active,
+                 desktop_session::Error>;
 
 QString toString(const DesktopSessionUiState& state);
 

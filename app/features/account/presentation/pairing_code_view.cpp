@@ -38,8 +38,8 @@ PairingCodeView::PairingCodeView(const QString& code, const QDateTime& expiresAt
   tileLayout->addWidget(qr, 0, Qt::AlignCenter);
   column->addWidget(tile, 0, Qt::AlignHCenter);
 
-  column->addWidget(makeSessionLabel(session_texts::kOrEnterPin(this), 13, QFont::Normal,
-                                     AppColors::of(this).textSecondary()));
+  column->addWidget(
+      makeSessionLabel(session_texts::kOrEnterPin(this), 13, QFont::Normal, AppColors::of(this).textSecondary()));
 
   auto* box = new QFrame;
   box->setObjectName(QStringLiteral("pairingCodeBox"));

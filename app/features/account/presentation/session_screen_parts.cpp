@@ -60,8 +60,7 @@ QVBoxLayout* newSessionColumn(QWidget*& widget, int spacing, QWidget* parent) {
   return column;
 }
 
-void addAuthenticateTexts(QVBoxLayout* column, int headingSize, QFont::Weight headingWeight,
-                          const QWidget* context) {
+void addAuthenticateTexts(QVBoxLayout* column, int headingSize, QFont::Weight headingWeight, const QWidget* context) {
   auto* heading = makeSessionLabel(session_texts::kAuthenticateHeading(context), headingSize, headingWeight);
   heading->setObjectName(QStringLiteral("authenticateHeading"));
   column->addWidget(heading);

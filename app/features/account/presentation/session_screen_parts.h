@@ -42,8 +42,7 @@ void discardView(QWidget* view, QObject* owner);
 QVBoxLayout* newSessionColumn(QWidget*& widget, int spacing, QWidget* parent = nullptr);
 
 // "Authenticate from your mobile app" at `headingSize` over where to enter the code.
-void addAuthenticateTexts(QVBoxLayout* column, int headingSize, QFont::Weight headingWeight,
-                          const QWidget* context);
+void addAuthenticateTexts(QVBoxLayout* column, int headingSize, QFont::Weight headingWeight, const QWidget* context);
 
 // Teal with white text, at least 280 by 52, with a QR-code icon.
 QPushButton* makeConnectPcButton(const QString& text);

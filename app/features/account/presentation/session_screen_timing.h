@@ -21,7 +21,7 @@ struct SessionScreenTiming {
   TickerFactory tickers = timerTickers();
 };
 
-inline const Provider<SessionScreenTiming> sessionScreenTimingProvider{
-    "sessionScreenTimingProvider", [](Ref&) { return SessionScreenTiming{}; }};
+inline const Provider<SessionScreenTiming> sessionScreenTimingProvider{"sessionScreenTimingProvider",
+                                                                       [](Ref&) { return SessionScreenTiming{}; }};
 
 }  // namespace brumelo

@@ -9,7 +9,7 @@ namespace brumelo {
 CategorySpendingDataSource::CategorySpendingDataSource(DatabaseHelper& helper) : helper_(helper) {}
 
 QHash<QString, qint64> CategorySpendingDataSource::truncatedSpendingByCategory(const QDateTime& start,
-                                                                             const QDateTime& end) {
+                                                                               const QDateTime& end) {
   // CAST cuts a real toward zero, as the record's reader would; a flag counts only when it is 1.
   QHash<QString, qint64> spent;
   int malformed = 0;

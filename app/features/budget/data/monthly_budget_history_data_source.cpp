@@ -15,7 +15,8 @@ MonthlyBudgetHistoryDataSource::MonthlyBudgetHistoryDataSource(DatabaseHelper& h
 
 std::optional<MonthlyBudgetHistory> MonthlyBudgetHistoryDataSource::getByYearMonth(int year, int month) {
   const auto row = helper_.database().queryFirst(
-      QStringLiteral("SELECT * FROM monthly_budget_history WHERE year = ? AND month = ? AND deleted_at IS NULL LIMIT 1"),
+      QStringLiteral(
+          "SELECT * FROM monthly_budget_history WHERE year = ? AND month = ? AND deleted_at IS NULL LIMIT 1"),
       {year, month});
   if (!row) return std::nullopt;
   return MonthlyBudgetHistory::fromMap(*row);
@@ -26,8 +27,9 @@ qint64 MonthlyBudgetHistoryDataSource::save(const MonthlyBudgetHistory& entry) {
   Transaction transaction(db);
   Row row = entry.toMap();
   const auto previous = db.queryFirst(
-      QStringLiteral("SELECT cloud_id FROM monthly_budget_history WHERE year = ? AND month = ? AND cloud_id IS NOT NULL "
-                     "LIMIT 1"),
+      QStringLiteral(
+          "SELECT cloud_id FROM monthly_budget_history WHERE year = ? AND month = ? AND cloud_id IS NOT NULL "
+          "LIMIT 1"),
       {entry.year, entry.month});
   if (previous) row.set(QStringLiteral("cloud_id"), previous->value(QStringLiteral("cloud_id")));
 
@@ -39,10 +41,13 @@ qint64 MonthlyBudgetHistoryDataSource::save(const MonthlyBudgetHistory& entry) {
     return args;
   }();
   db.execute(QStringLiteral("INSERT OR REPLACE INTO monthly_budget_history (") + columns.join(QStringLiteral(", ")) +
-                 QStringLiteral(") VALUES (") + QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")) +
-                 QStringLiteral(")"),
+                 QStringLiteral(") VALUES (") +
+                 QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + QStringLiteral(")"),
              values);
-  const qint64 id = db.queryFirst(QStringLiteral("SELECT last_insert_rowid() AS id"))->value(QStringLiteral("id")).integer().value_or(0);
+  const qint64 id = db.queryFirst(QStringLiteral("SELECT last_insert_rowid() AS id"))
+                        ->value(QStringLiteral("id"))
+                        .integer()
+                        .value_or(0);
 
   DataWriteObserver& observer = helper_.writeObserver();
   if (observer.wantsRows()) {

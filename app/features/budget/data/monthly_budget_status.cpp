@@ -8,10 +8,14 @@ constexpr MonthlyBudgetStatus kStatuses[] = {MonthlyBudgetStatus::achieved, Mont
 
 QString monthlyBudgetStatusName(MonthlyBudgetStatus status) {
   switch (status) {
-    case MonthlyBudgetStatus::achieved: return QStringLiteral("achieved");
-    case MonthlyBudgetStatus::overspent: return QStringLiteral("overspent");
-    case MonthlyBudgetStatus::saved: return QStringLiteral("saved");
-    case MonthlyBudgetStatus::unknown: break;
+    case MonthlyBudgetStatus::achieved:
+      return QStringLiteral("achieved");
+    case MonthlyBudgetStatus::overspent:
+      return QStringLiteral("overspent");
+    case MonthlyBudgetStatus::saved:
+      return QStringLiteral("saved");
+    case MonthlyBudgetStatus::unknown:
+      break;
   }
   return QStringLiteral("unknown");
 }

@@ -9,7 +9,7 @@ namespace brumelo {
 struct CategoryBudgetEntity {
   QString categoryId;
   QString categoryName;
-  QString emoji;  // the category's icon name
+  QString emoji;                       // the category's icon name
   std::optional<qint64> budgetAmount;  // absent: no budget for the month
   qint64 usedAmount = 0;
   double usageRate = 0;  // 1.0 is 100 %; 0 without a budget

@@ -19,9 +19,7 @@ const FutureProvider<std::shared_ptr<CategoryBudgetService>> categoryBudgetServi
 
 CategoryBudgetService::CategoryBudgetService(std::shared_ptr<CategoryService> categories,
                                              std::shared_ptr<DatabaseHelper> helper, Clock clock)
-    : categories_(std::move(categories)),
-      helper_(std::move(helper)),
-      clock_(std::move(clock)) {}
+    : categories_(std::move(categories)), helper_(std::move(helper)), clock_(std::move(clock)) {}
 
 Result<std::vector<CategoryBudgetEntity>> CategoryBudgetService::getAllCategoryBudgets(int year, int month) {
   using Entries = std::vector<CategoryBudgetEntity>;

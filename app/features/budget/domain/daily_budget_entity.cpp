@@ -9,10 +9,14 @@ namespace brumelo {
 
 QString budgetLevelText(BudgetLevel level) {
   switch (level) {
-    case BudgetLevel::danger: return QStringLiteral("BudgetLevel.danger");
-    case BudgetLevel::caution: return QStringLiteral("BudgetLevel.caution");
-    case BudgetLevel::moderate: return QStringLiteral("BudgetLevel.moderate");
-    case BudgetLevel::comfortable: return QStringLiteral("BudgetLevel.comfortable");
+    case BudgetLevel::danger:
+      return QStringLiteral("BudgetLevel.danger");
+    case BudgetLevel::caution:
+      return QStringLiteral("BudgetLevel.caution");
+    case BudgetLevel::moderate:
+      return QStringLiteral("BudgetLevel.moderate");
+    case BudgetLevel::comfortable:
+      return QStringLiteral("BudgetLevel.comfortable");
   }
   return QStringLiteral("BudgetLevel.danger");
 }
@@ -47,10 +51,10 @@ double DailyBudgetEntity::realTimeBudgetRatio() const {
 
 QString DailyBudgetEntity::toString() const {
   using record::text;
-  return QStringLiteral("DailyBudgetEntity(date: ") + text(date) + QStringLiteral(", dailyLimit: ") +
-         text(dailyLimit) + QStringLiteral(", spentToday: ") + text(spentToday) +
-         QStringLiteral(", remainingBudget: ") + text(remainingBudget) + QStringLiteral(", savedAmount: ") +
-         text(savedAmount) + QStringLiteral(", remainingMonthlyBudget: ") + text(remainingMonthlyBudget) +
+  return QStringLiteral("DailyBudgetEntity(date: ") + text(date) + QStringLiteral(", dailyLimit: ") + text(dailyLimit) +
+         QStringLiteral(", spentToday: ") + text(spentToday) + QStringLiteral(", remainingBudget: ") +
+         text(remainingBudget) + QStringLiteral(", savedAmount: ") + text(savedAmount) +
+         QStringLiteral(", remainingMonthlyBudget: ") + text(remainingMonthlyBudget) +
          QStringLiteral(", remainingDays: ") + text(remainingDays) + QStringLiteral(", monthlyBudget: ") +
          text(monthlyBudget) + QStringLiteral(", monthlySpent: ") + text(monthlySpent) +
          QStringLiteral(", fixedExpenseTotal: ") + text(fixedExpenseTotal) + QStringLiteral(", totalFixedExpense: ") +
@@ -70,9 +74,9 @@ bool DailyBudgetEntity::operator==(const DailyBudgetEntity& o) const {
 size_t qHash(const DailyBudgetEntity& v, size_t seed) {
   QtPrivate::QHashCombine combine;
   seed = record::timeHash(v.date, seed);
-  for (qint64 field : {v.dailyLimit, v.spentToday, v.remainingBudget, v.savedAmount, v.remainingMonthlyBudget,
-                       v.remainingDays, v.monthlyBudget, v.monthlySpent, v.fixedExpenseTotal, v.totalFixedExpense,
-                       v.availableLivingExpense}) {
+  for (qint64 field :
+       {v.dailyLimit, v.spentToday, v.remainingBudget, v.savedAmount, v.remainingMonthlyBudget, v.remainingDays,
+        v.monthlyBudget, v.monthlySpent, v.fixedExpenseTotal, v.totalFixedExpense, v.availableLivingExpense}) {
     seed = combine(seed, field);
   }
   return seed;

@@ -109,8 +109,8 @@ Result<DailyBudgetEntity> DailyBudgetService::calculateTodayBudget(qint64 monthS
     entity.availableLivingExpense = available < 1 ? 0 : available;
 
     dailyLog(QStringLiteral("=== 예산 계산 결과 ==="));
-    dailyLog(QStringLiteral("monthlyBudget=") + QString::number(monthlyBudget) + QStringLiteral(", totalFixedExpense=") +
-             QString::number(fixed.total));
+    dailyLog(QStringLiteral("monthlyBudget=") + QString::number(monthlyBudget) +
+             QStringLiteral(", totalFixedExpense=") + QString::number(fixed.total));
     dailyLog(QStringLiteral("availableLivingExpense=") + QString::number(available) +
              QStringLiteral(" (= monthlyBudget - totalFixedExpense)"));
     dailyLog(QStringLiteral("remainingMonthlyBudget=") + QString::number(entity.remainingMonthlyBudget) +
@@ -129,11 +129,10 @@ std::shared_ptr<const RecoveryGuide> DailyBudgetService::calculateRecoveryGuide(
   if (budget.remainingDays >= 2 && budget.remainingMonthlyBudget > 0) {
     guide->adjustedDailyAmount = budget.remainingMonthlyBudget / (budget.remainingDays - 1);
   }
-  const qint64 divisor = budget.dailyLimit >= 1
-                             ? budget.dailyLimit
-                             : (budget.remainingDays > 0
-                                    ? roundedQuotient(budget.availableLivingExpense, budget.remainingDays)
-                                    : 0);
+  const qint64 divisor =
+      budget.dailyLimit >= 1
+          ? budget.dailyLimit
+          : (budget.remainingDays > 0 ? roundedQuotient(budget.availableLivingExpense, budget.remainingDays) : 0);
   if (divisor > 0) guide->daysToRecover = (guide->overspentAmount + divisor - 1) / divisor;
   return guide;
 }

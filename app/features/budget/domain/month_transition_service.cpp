@@ -18,7 +18,8 @@ namespace {
 const QString kLastCheckedMonth = QStringLiteral("last_checked_month");
 
 QString monthKey(const QDate& date) {
-  return QString::number(date.year()) + QLatin1Char('-') + QStringLiteral("%1").arg(date.month(), 2, 10, QLatin1Char('0'));
+  return QString::number(date.year()) + QLatin1Char('-') +
+         QStringLiteral("%1").arg(date.month(), 2, 10, QLatin1Char('0'));
 }
 
 // "2026-03", also "2026-3"; the first day of that month.
@@ -46,10 +47,9 @@ MonthlyBudgetStatus statusOf(qint64 budget, qint64 spent) {
 
 const Provider<std::shared_ptr<MonthTransitionService>> monthTransitionServiceProvider{
     "monthTransitionServiceProvider", [](Ref& ref) {
-      return std::make_shared<MonthTransitionService>(ref.watch(budgetRepositoryProvider),
-                                                      ref.watch(expenseRepositoryProvider),
-                                                      ref.watch(databaseHelperProvider),
-                                                      ref.watch(sharedPreferencesProvider), systemClock());
+      return std::make_shared<MonthTransitionService>(
+          ref.watch(budgetRepositoryProvider), ref.watch(expenseRepositoryProvider), ref.watch(databaseHelperProvider),
+          ref.watch(sharedPreferencesProvider), systemClock());
     }};
 
 MonthTransitionService::MonthTransitionService(std::shared_ptr<BudgetRepository> budgets,

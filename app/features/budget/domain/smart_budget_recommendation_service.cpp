@@ -32,9 +32,9 @@ qint64 roundUpToTenThousand(qint64 amount) { return (amount + 9999) / 10000 * 10
 
 const Provider<std::shared_ptr<SmartBudgetRecommendationService>> smartBudgetRecommendationServiceProvider{
     "smartBudgetRecommendationServiceProvider", [](Ref& ref) {
-      return std::make_shared<SmartBudgetRecommendationService>(
-          ref.watch(expenseRepositoryProvider), ref.watch(budgetRepositoryProvider), ref.watch(sharedPreferencesProvider),
-          systemClock());
+      return std::make_shared<SmartBudgetRecommendationService>(ref.watch(expenseRepositoryProvider),
+                                                                ref.watch(budgetRepositoryProvider),
+                                                                ref.watch(sharedPreferencesProvider), systemClock());
     }};
 
 SmartBudgetRecommendationService::SmartBudgetRecommendationService(std::shared_ptr<ExpenseRepository> expenses,
@@ -70,8 +70,7 @@ Result<bool> SmartBudgetRecommendationService::isLastMonthComplete() {
 
 Result<bool> SmartBudgetRecommendationService::isMonthComplete(int year, int month) {
   const calendar::Span span = calendar::monthSpan(year, month);
-  const auto before =
-      expenses_->getByDateRange(calendar::startOfDay(QDate(2000, 1, 1)), span.start.addMSecs(-1));
+  const auto before = expenses_->getByDateRange(calendar::startOfDay(QDate(2000, 1, 1)), span.start.addMSecs(-1));
   if (before.isFailure()) return Result<bool>::failure(before.message());
   const auto after = expenses_->getByDateRange(span.end, clock_());
   if (after.isFailure()) return Result<bool>::failure(after.message());

@@ -21,7 +21,8 @@ namespace brumelo {
 
 BudgetAmountDialog::BudgetAmountDialog(qint64 currentBudget, QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("BudgetAmountDialog"));
-  const QString title = tr3(this, QStringLiteral("월 예산"), QStringLiteral("月予算"), QStringLiteral("Monthly Budget"));
+  const QString title =
+      tr3(this, QStringLiteral("월 예산"), QStringLiteral("月予算"), QStringLiteral("Monthly Budget"));
   setWindowTitle(title);
   setMaximumWidth(400);
   setMinimumWidth(340);
@@ -48,13 +49,15 @@ BudgetAmountDialog::BudgetAmountDialog(qint64 currentBudget, QWidget* parent) : 
 
   auto* buttons = new QHBoxLayout;
   buttons->setSpacing(12);
-  auto* cancel = new QPushButton(tr3(this, QStringLiteral("취소"), QStringLiteral("キャンセル"), QStringLiteral("Cancel")), this);
+  auto* cancel =
+      new QPushButton(tr3(this, QStringLiteral("취소"), QStringLiteral("キャンセル"), QStringLiteral("Cancel")), this);
   cancel->setObjectName(QStringLiteral("cancelButton"));
   setStyleRole(cancel, StyleRole::outlinedButton);
   cancel->setMinimumHeight(48);
   cancel->setAutoDefault(false);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  auto* saveButton = new QPushButton(tr3(this, QStringLiteral("저장"), QStringLiteral("保存"), QStringLiteral("Save")), this);
+  auto* saveButton =
+      new QPushButton(tr3(this, QStringLiteral("저장"), QStringLiteral("保存"), QStringLiteral("Save")), this);
   saveButton->setObjectName(QStringLiteral("saveButton"));
   saveButton->setMinimumHeight(48);
   saveButton->setAutoDefault(false);

@@ -8,9 +8,9 @@
 namespace brumelo {
 
 QFrame* makeBudgetAppBar(QWidget* page, const QString& title, std::function<void()> onBack) {
-  const PageAppBar appBar =
-      makeAppBar(page, QStringLiteral("arrow_back"), QStringLiteral("backButton"),
-                 tr3(page, QStringLiteral("뒤로"), QStringLiteral("戻る"), QStringLiteral("Back")), title, std::move(onBack));
+  const PageAppBar appBar = makeAppBar(
+      page, QStringLiteral("arrow_back"), QStringLiteral("backButton"),
+      tr3(page, QStringLiteral("뒤로"), QStringLiteral("戻る"), QStringLiteral("Back")), title, std::move(onBack));
   appBar.title->setObjectName(QStringLiteral("pageTitle"));
   return appBar.bar;
 }

@@ -12,9 +12,18 @@ class BudgetClickCard : public QAbstractButton {
  public:
   explicit BudgetClickCard(QWidget* parent = nullptr);
 
-  void setFill(const QColor& fill) { fill_ = fill; update(); }
-  void setBorder(const QColor& border) { border_ = border; update(); }
-  void setRadius(qreal radius) { radius_ = radius; update(); }
+  void setFill(const QColor& fill) {
+    fill_ = fill;
+    update();
+  }
+  void setBorder(const QColor& border) {
+    border_ = border;
+    update();
+  }
+  void setRadius(qreal radius) {
+    radius_ = radius;
+    update();
+  }
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;

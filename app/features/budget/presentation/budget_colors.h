@@ -4,8 +4,8 @@
 
 namespace brumelo::budgetColors {
 
-inline QColor over() { return QColor::fromRgba(0xFFF44336); }         // 100 % used, over budget
-inline QColor nearLimit() { return QColor::fromRgba(0xFFFF9800); }    // from 80 % used
+inline QColor over() { return QColor::fromRgba(0xFFF44336); }          // 100 % used, over budget
+inline QColor nearLimit() { return QColor::fromRgba(0xFFFF9800); }     // from 80 % used
 inline QColor fixedExpense() { return QColor::fromRgba(0xFFF57C00); }  // fixed expenses taken from the budget
 
 // The colour of a category's usage: red from 100 %, orange from 80 %, else `normal`.

@@ -44,10 +44,10 @@ class BudgetSettingsUiState {
     bool operator==(const Error&) const = default;
   };
 
-  BudgetSettingsUiState(Loading value) : value_(value) {}         // NOLINT: implicit by design
+  BudgetSettingsUiState(Loading value) : value_(value) {}            // NOLINT: implicit by design
   BudgetSettingsUiState(Loaded value) : value_(std::move(value)) {}  // NOLINT: implicit by design
-  BudgetSettingsUiState(Saving value) : value_(value) {}          // NOLINT: implicit by design
-  BudgetSettingsUiState(Saved value) : value_(value) {}           // NOLINT: implicit by design
+  BudgetSettingsUiState(Saving value) : value_(value) {}             // NOLINT: implicit by design
+  BudgetSettingsUiState(Saved value) : value_(value) {}              // NOLINT: implicit by design
   BudgetSettingsUiState(Error value) : value_(std::move(value)) {}   // NOLINT: implicit by design
 
   static BudgetSettingsUiState loading() { return Loading{}; }

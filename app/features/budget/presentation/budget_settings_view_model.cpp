@@ -16,8 +16,7 @@ namespace bs = budget_settings;
 const StateHolderProvider<BudgetSettingsViewModel> budgetSettingsViewModelProvider{
     "budgetSettingsViewModelProvider",
     [](Ref&) -> std::shared_ptr<BudgetSettingsViewModel> {
-      throw AppException(
-          QStringLiteral("budgetSettingsViewModelProvider must be overridden with proper dependencies"));
+      throw AppException(QStringLiteral("budgetSettingsViewModelProvider must be overridden with proper dependencies"));
     },
     Lifetime::autoDispose};
 
@@ -26,8 +25,8 @@ BudgetSettingsSources BudgetSettingsSources::of(std::shared_ptr<CategoryBudgetSe
                                                 std::shared_ptr<InstallmentService> installments) {
   // The ledger answers synchronously; the tasks complete at once.
   return {
-      .categoryBudgets = [categoryBudgets](int year, int month)
-          -> QCoro::Task<Result<std::vector<CategoryBudgetEntity>>> {
+      .categoryBudgets = [categoryBudgets](int year,
+                                           int month) -> QCoro::Task<Result<std::vector<CategoryBudgetEntity>>> {
         co_return categoryBudgets->getAllCategoryBudgets(year, month);
       },
       .activeFixedExpenses = [fixedExpenses]() -> QCoro::Task<Result<std::vector<FixedExpense>>> {
@@ -80,8 +79,7 @@ QCoro::Task<> BudgetSettingsViewModel::loadBudget() {
   Loaded loaded;
   loaded.monthlyBudget = current_ ? current_->monthlyBudget : 0;
   loaded.income = current_ ? current_->income : 0;
-  loaded.percentage =
-      loaded.income < 1 ? 0 : recommendation_.calculatePercentage(loaded.income, loaded.monthlyBudget);
+  loaded.percentage = loaded.income < 1 ? 0 : recommendation_.calculatePercentage(loaded.income, loaded.monthlyBudget);
   loaded.isCategoryBudgetsLoading = true;
   loaded.isFixedExpensesLoading = true;
   loaded.isInstallmentsLoading = true;

@@ -33,22 +33,23 @@ QLabel* addSummaryRow(QVBoxLayout* layout, const QString& symbol, const QString&
 
 }  // namespace
 
-BudgetSummaryCard::BudgetSummaryCard(qint64 monthlyBudget, qint64 totalFixedExpense,
-                                     const CurrencyFormatter& formatter, QWidget* parent)
+BudgetSummaryCard::BudgetSummaryCard(qint64 monthlyBudget, qint64 totalFixedExpense, const CurrencyFormatter& formatter,
+                                     QWidget* parent)
     : QFrame(parent) {
   setObjectName(QStringLiteral("BudgetSummaryCard"));
   const QColor onSurface = AppTheme::active().colorScheme().onSurface;
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(16, 12, 16, 12);
   layout->setSpacing(0);
-  budgetValue_ = addSummaryRow(layout, QStringLiteral("💰"),
-                               tr3(this, QStringLiteral("월 예산"), QStringLiteral("月予算"), QStringLiteral("Monthly Budget")),
-                               formatter.format(monthlyBudget), QFont::Medium, onSurface, this);
+  budgetValue_ =
+      addSummaryRow(layout, QStringLiteral("💰"),
+                    tr3(this, QStringLiteral("월 예산"), QStringLiteral("月予算"), QStringLiteral("Monthly Budget")),
+                    formatter.format(monthlyBudget), QFont::Medium, onSurface, this);
   layout->addSpacing(6);
-  fixedValue_ = addSummaryRow(layout, QStringLiteral("📌"),
-                              tr3(this, QStringLiteral("고정지출"), QStringLiteral("固定費"), QStringLiteral("Fixed Expense")),
-                              QStringLiteral("-") + formatter.format(totalFixedExpense), QFont::Medium,
-                              budgetColors::fixedExpense(), this);
+  fixedValue_ = addSummaryRow(
+      layout, QStringLiteral("📌"),
+      tr3(this, QStringLiteral("고정지출"), QStringLiteral("固定費"), QStringLiteral("Fixed Expense")),
+      QStringLiteral("-") + formatter.format(totalFixedExpense), QFont::Medium, budgetColors::fixedExpense(), this);
   layout->addSpacing(6);
   auto* line = new QFrame(this);
   line->setFixedHeight(1);

@@ -21,7 +21,8 @@ namespace {
 // The usage bar: the rate clamped to 0..1 in the accent colour on a faint track of it.
 class UsageBar : public QWidget {
  public:
-  UsageBar(double rate, QColor accent, QWidget* parent) : QWidget(parent), rate_(std::clamp(rate, 0.0, 1.0)), accent_(accent) {
+  UsageBar(double rate, QColor accent, QWidget* parent)
+      : QWidget(parent), rate_(std::clamp(rate, 0.0, 1.0)), accent_(accent) {
     setFixedHeight(8);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   }
@@ -73,13 +74,14 @@ CategoryBudgetCard::CategoryBudgetCard(const CategoryBudgetEntity& entry, const 
   QLabel* name = makeBudgetLabel(entry.categoryName, 16, QFont::DemiBold, scheme.onSurface, this);
   name->setMinimumWidth(40);
   texts->addWidget(name);
-  usage_ = makeBudgetLabel(entry.usageRateText() + tr3(this, QStringLiteral(" 사용"), QStringLiteral(" 使用"),
-                                                        QStringLiteral(" used")),
-                           12, QFont::Medium, accent_, this);
+  usage_ = makeBudgetLabel(
+      entry.usageRateText() + tr3(this, QStringLiteral(" 사용"), QStringLiteral(" 使用"), QStringLiteral(" used")), 12,
+      QFont::Medium, accent_, this);
   usage_->setObjectName(QStringLiteral("usageText"));
   texts->addWidget(usage_);
   top->addLayout(texts, 1);
-  QLabel* amount = makeBudgetLabel(formatter.format(entry.budgetAmount.value_or(0)), 16, QFont::Bold, scheme.onSurface, this);
+  QLabel* amount =
+      makeBudgetLabel(formatter.format(entry.budgetAmount.value_or(0)), 16, QFont::Bold, scheme.onSurface, this);
   amount->setObjectName(QStringLiteral("budgetAmount"));
   top->addWidget(amount);
   layout->addLayout(top);
@@ -87,13 +89,15 @@ CategoryBudgetCard::CategoryBudgetCard(const CategoryBudgetEntity& entry, const 
   layout->addWidget(new UsageBar(entry.usageRate, accent_, this));
   layout->addSpacing(8);
   if (entry.remaining < 0) {
-    remainder_ = makeBudgetLabel(formatter.format(entry.remaining) + tr3(this, QStringLiteral(" 초과"), QStringLiteral(" 超過"),
-                                                                          QStringLiteral(" over")),
-                                 12, QFont::DemiBold, budgetColors::over(), this);
+    remainder_ =
+        makeBudgetLabel(formatter.format(entry.remaining) +
+                            tr3(this, QStringLiteral(" 초과"), QStringLiteral(" 超過"), QStringLiteral(" over")),
+                        12, QFont::DemiBold, budgetColors::over(), this);
   } else {
-    remainder_ = makeBudgetLabel(formatter.format(entry.remaining) + tr3(this, QStringLiteral(" 남았어요"),
-                                                                          QStringLiteral(" 残り"), QStringLiteral(" remaining")),
-                                 12, QFont::Normal, colors.textSecondary(), this);
+    remainder_ =
+        makeBudgetLabel(formatter.format(entry.remaining) + tr3(this, QStringLiteral(" 남았어요"),
+                                                                QStringLiteral(" 残り"), QStringLiteral(" remaining")),
+                        12, QFont::Normal, colors.textSecondary(), this);
   }
   remainder_->setObjectName(QStringLiteral("remainderText"));
   layout->addWidget(remainder_);

@@ -9,7 +9,7 @@ namespace brumelo {
 struct CategoryBudgetItem {
   QString categoryId;
   QString name;
-  QString emoji;  // the category's icon name
+  QString emoji;                       // the category's icon name
   std::optional<qint64> budgetAmount;  // absent: no budget set
   bool isDefault = false;
 

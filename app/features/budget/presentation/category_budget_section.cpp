@@ -21,7 +21,8 @@ QWidget* makeBudgetBusyIndicator(QWidget* parent) {
   auto* layout = new QVBoxLayout(holder);
   layout->setContentsMargins(24, 24, 24, 24);
   auto* spinner = new ProgressSpinner(36, 4, holder);
-  spinner->setAccessibleName(tr3(holder, QStringLiteral("불러오는 중"), QStringLiteral("読み込み中"), QStringLiteral("Loading")));
+  spinner->setAccessibleName(
+      tr3(holder, QStringLiteral("불러오는 중"), QStringLiteral("読み込み中"), QStringLiteral("Loading")));
   layout->addWidget(spinner, 0, Qt::AlignCenter);
   return holder;
 }

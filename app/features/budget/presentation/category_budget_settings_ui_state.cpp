@@ -7,8 +7,7 @@
 
 namespace brumelo {
 
-CategoryBudgetSettingsUiState::Loaded CategoryBudgetSettingsUiState::Loaded::copyWith(
-    const LoadedChanges& c) const {
+CategoryBudgetSettingsUiState::Loaded CategoryBudgetSettingsUiState::Loaded::copyWith(const LoadedChanges& c) const {
   Loaded copy = *this;
   if (c.categories) copy.categories = *c.categories;
   if (c.newCategoryName) copy.newCategoryName = *c.newCategoryName;

@@ -38,7 +38,7 @@ class CategoryBudgetSettingsUiState {
     bool operator==(const Error&) const = default;
   };
 
-  CategoryBudgetSettingsUiState(Loading value) : value_(value) {}         // NOLINT: implicit by design
+  CategoryBudgetSettingsUiState(Loading value) : value_(value) {}            // NOLINT: implicit by design
   CategoryBudgetSettingsUiState(Loaded value) : value_(std::move(value)) {}  // NOLINT: implicit by design
   CategoryBudgetSettingsUiState(Error value) : value_(std::move(value)) {}   // NOLINT: implicit by design
 

@@ -31,8 +31,9 @@ CategoryBudgetTile::CategoryBudgetTile(const CategoryBudgetItem& item, const QSt
 
   icon_ = new CategoryIconButton(item.emoji, 44, 10, false, this);
   icon_->setObjectName(QStringLiteral("categoryIcon"));
-  const QString iconText = tr3(this, QStringLiteral("아이콘 변경: "), QStringLiteral("アイコン変更: "),
-                               QStringLiteral("Change icon: ")) + item.name;
+  const QString iconText =
+      tr3(this, QStringLiteral("아이콘 변경: "), QStringLiteral("アイコン変更: "), QStringLiteral("Change icon: ")) +
+      item.name;
   icon_->setToolTip(iconText);
   icon_->setAccessibleName(iconText);
   connect(icon_, &QAbstractButton::clicked, this, &CategoryBudgetTile::showIconPicker);

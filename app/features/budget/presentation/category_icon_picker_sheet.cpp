@@ -130,9 +130,9 @@ CategoryIconPickerSheet::CategoryIconPickerSheet(QWidget* window, QString curren
   auto* layout = new QVBoxLayout(sheet_);
   layout->setContentsMargins(0, 28, 0, 16);
   layout->setSpacing(0);
-  QLabel* title = makeBudgetLabel(tr3(this, QStringLiteral("아이콘 선택"), QStringLiteral("アイコン選択"),
-                                      QStringLiteral("Select icon")),
-                                  18, QFont::Bold, AppTheme::active().colorScheme().onSurface, sheet_);
+  QLabel* title = makeBudgetLabel(
+      tr3(this, QStringLiteral("아이콘 선택"), QStringLiteral("アイコン選択"), QStringLiteral("Select icon")), 18,
+      QFont::Bold, AppTheme::active().colorScheme().onSurface, sheet_);
   title->setObjectName(QStringLiteral("iconPickerTitle"));
   title->setContentsMargins(20, 8, 20, 8);
   layout->addWidget(title);

@@ -76,7 +76,8 @@ QWidget* makeFixedExpenseRow(const BudgetSettingsUiState::Loaded& loaded, const 
   row->setObjectName(QStringLiteral("fixedExpenseRow"));
   row->setFill(colors.cardBackground());
   row->setBorder(colors.border());
-  const QString title = tr3(parent, QStringLiteral("고정지출"), QStringLiteral("固定費"), QStringLiteral("Fixed Expenses"));
+  const QString title =
+      tr3(parent, QStringLiteral("고정지출"), QStringLiteral("固定費"), QStringLiteral("Fixed Expenses"));
   row->setAccessibleName(title);
   row->setToolTip(title);
   auto* layout = new QHBoxLayout(row);
@@ -113,7 +114,8 @@ DesktopBudgetSettingsScreen::DesktopBudgetSettingsScreen(ProviderContainer& scop
   layout->addWidget(makeBudgetAppBar(
       this, tr3(this, QStringLiteral("예산 설정"), QStringLiteral("予算設定"), QStringLiteral("Budget Setup")),
       [this] { navigation_.go(QStringLiteral("/")); }));
-  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, [this] { navigation_.go(QStringLiteral("/")); });
+  auto* escape =
+      new QShortcut(QKeySequence(Qt::Key_Escape), this, this, [this] { navigation_.go(QStringLiteral("/")); });
   escape->setContext(Qt::WidgetWithChildrenShortcut);
   scroll_ = new QScrollArea(this);
   scroll_->setObjectName(QStringLiteral("budgetSettingsScroll"));
@@ -135,8 +137,9 @@ BudgetSettingsViewModel& DesktopBudgetSettingsScreen::viewModel() const {
 
 void DesktopBudgetSettingsScreen::stateChanged(const BudgetSettingsUiState& state) {
   if (state.as<BudgetSettingsUiState::Saved>()) {
-    MessageBar::show(this, tr3(this, QStringLiteral("예산이 저장되었습니다"), QStringLiteral("予算が保存されました"),
-                               QStringLiteral("Budget saved")),
+    MessageBar::show(this,
+                     tr3(this, QStringLiteral("예산이 저장되었습니다"), QStringLiteral("予算が保存されました"),
+                         QStringLiteral("Budget saved")),
                      MessageBar::Kind::success);
     render(state);
     runGuarded(viewModel().onIntent(bs::LoadBudget{}));
@@ -187,8 +190,8 @@ QWidget* DesktopBudgetSettingsScreen::buildLoaded(const BudgetSettingsUiState::L
   layout->addWidget(budgetCard);
   layout->addSpacing(kSectionGap);
 
-  layout->addWidget(new CategoryBudgetSection(loaded.categoryBudgets, loaded.isCategoryBudgetsLoading, formatter,
-                                              [this] { openCategoryBudgets(); }, column));
+  layout->addWidget(new CategoryBudgetSection(
+      loaded.categoryBudgets, loaded.isCategoryBudgetsLoading, formatter, [this] { openCategoryBudgets(); }, column));
   layout->addSpacing(kSectionGap);
 
   QWidget* fixedRow = makeFixedExpenseRow(loaded, formatter, column);
@@ -225,7 +228,8 @@ QWidget* DesktopBudgetSettingsScreen::buildError(const QString& message) {
   text->setWordWrap(true);
   text->setAlignment(Qt::AlignCenter);
   layout->addWidget(text);
-  auto* retry = new QPushButton(tr3(this, QStringLiteral("다시 시도"), QStringLiteral("再試行"), QStringLiteral("Retry")), box);
+  auto* retry =
+      new QPushButton(tr3(this, QStringLiteral("다시 시도"), QStringLiteral("再試行"), QStringLiteral("Retry")), box);
   retry->setObjectName(QStringLiteral("retryButton"));
   connect(retry, &QPushButton::clicked, this, [this] { runGuarded(viewModel().onIntent(bs::LoadBudget{})); });
   layout->addWidget(retry, 0, Qt::AlignHCenter);

@@ -66,7 +66,8 @@ DesktopCategoryBudgetSettingsScreen::DesktopCategoryBudgetSettingsScreen(Provide
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   layout->addWidget(makeBudgetAppBar(
-      this, tr3(this, QStringLiteral("카테고리 예산"), QStringLiteral("カテゴリー予算"), QStringLiteral("Category Budget")),
+      this,
+      tr3(this, QStringLiteral("카테고리 예산"), QStringLiteral("カテゴリー予算"), QStringLiteral("Category Budget")),
       [this] { closeScreen(); }));
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, [this] { closeScreen(); });
   escape->setContext(Qt::WidgetWithChildrenShortcut);
@@ -88,8 +89,8 @@ DesktopCategoryBudgetSettingsScreen::DesktopCategoryBudgetSettingsScreen(Provide
   errorText_->setAlignment(Qt::AlignCenter);
   errorText_->setWordWrap(true);
   errorLayout->addWidget(errorText_);
-  auto* retry = new QPushButton(tr3(this, QStringLiteral("다시 시도"), QStringLiteral("再試行"), QStringLiteral("Retry")),
-                                errorPage_);
+  auto* retry = new QPushButton(
+      tr3(this, QStringLiteral("다시 시도"), QStringLiteral("再試行"), QStringLiteral("Retry")), errorPage_);
   retry->setObjectName(QStringLiteral("retryButton"));
   connect(retry, &QPushButton::clicked, this, [this] { viewModel().onIntent(cbs::ReloadCategories{}); });
   errorLayout->addWidget(retry, 0, Qt::AlignHCenter);
@@ -103,8 +104,11 @@ DesktopCategoryBudgetSettingsScreen::DesktopCategoryBudgetSettingsScreen(Provide
   QColor bannerFill = scheme.surfaceContainerHighest;
   bannerFill.setAlphaF(0.5);
   QLabel* banner = makeBudgetLabel(
-      tr3(this, QStringLiteral("각 카테고리별로 예산을 설정하세요.\n예산을 설정하면 카테고리별 지출 현황을 확인할 수 있어요."),
-          QStringLiteral("各カテゴリーごとに予算を設定してください。\n予算を設定するとカテゴリーごとの支出状況を確認できます。"),
+      tr3(this,
+          QStringLiteral(
+              "각 카테고리별로 예산을 설정하세요.\n예산을 설정하면 카테고리별 지출 현황을 확인할 수 있어요."),
+          QStringLiteral(
+              "各カテゴリーごとに予算を設定してください。\n予算を設定するとカテゴリーごとの支出状況を確認できます。"),
           QStringLiteral("Set a budget for each category.\nYou can track spending by category once budgets are set.")),
       13, QFont::Normal, colors.textSecondary(), loadedPage_);
   banner->setObjectName(QStringLiteral("categoryBudgetBanner"));
@@ -127,14 +131,14 @@ DesktopCategoryBudgetSettingsScreen::DesktopCategoryBudgetSettingsScreen(Provide
   auto* emptyIcon = new QLabel(emptyState_);
   emptyIcon->setPixmap(MaterialIcons::instance().pixmap(QStringLiteral("category"), colors.textTertiary(), 64));
   emptyLayout->addWidget(emptyIcon, 0, Qt::AlignHCenter);
-  QLabel* emptyTitle = makeBudgetLabel(tr3(this, QStringLiteral("카테고리가 없습니다"), QStringLiteral("カテゴリーがありません"),
-                                           QStringLiteral("No categories")),
+  QLabel* emptyTitle = makeBudgetLabel(tr3(this, QStringLiteral("카테고리가 없습니다"),
+                                           QStringLiteral("カテゴリーがありません"), QStringLiteral("No categories")),
                                        16, QFont::DemiBold, colors.textPrimary(), emptyState_);
   emptyLayout->addWidget(emptyTitle, 0, Qt::AlignHCenter);
-  QLabel* emptyHint = makeBudgetLabel(tr3(this, QStringLiteral("아래에서 새 카테고리를 추가하세요"),
-                                          QStringLiteral("下から新しいカテゴリーを追加してください"),
-                                          QStringLiteral("Add a new category below")),
-                                      13, QFont::Normal, colors.textSecondary(), emptyState_);
+  QLabel* emptyHint = makeBudgetLabel(
+      tr3(this, QStringLiteral("아래에서 새 카테고리를 추가하세요"),
+          QStringLiteral("下から新しいカテゴリーを追加してください"), QStringLiteral("Add a new category below")),
+      13, QFont::Normal, colors.textSecondary(), emptyState_);
   emptyLayout->addWidget(emptyHint, 0, Qt::AlignHCenter);
   emptyLayout->addStretch(1);
   loadedLayout->addWidget(emptyState_, 1);
@@ -142,12 +146,11 @@ DesktopCategoryBudgetSettingsScreen::DesktopCategoryBudgetSettingsScreen(Provide
   input_ = new NewCategoryInput(
       QStringLiteral("📁"), QString(),
       {.nameChanged = [this](const QString& name) { viewModel().onIntent(cbs::UpdateNewCategoryInput{.name = name}); },
-       .iconChanged =
-           [this](const QString& icon) { viewModel().onIntent(cbs::UpdateNewCategoryInput{.emoji = icon}); },
+       .iconChanged = [this](const QString& icon) { viewModel().onIntent(cbs::UpdateNewCategoryInput{.emoji = icon}); },
        .submit =
            [this] {
-             const auto* loaded = scope_.read(categoryBudgetSettingsViewModelProvider)
-                                      .as<CategoryBudgetSettingsUiState::Loaded>();
+             const auto* loaded =
+                 scope_.read(categoryBudgetSettingsViewModelProvider).as<CategoryBudgetSettingsUiState::Loaded>();
              if (!loaded) return;
              const cbs::AddCategory add{loaded->newCategoryName, loaded->newCategoryEmoji};
              viewModel().onIntent(add);
@@ -217,7 +220,10 @@ void DesktopCategoryBudgetSettingsScreen::rebuildList(const std::vector<Category
         [this, id](std::optional<qint64> amount) {
           viewModel().onIntent(cbs::UpdateCategoryBudget{.categoryId = id, .amount = amount});
         },
-        [this, id](const QString& icon) { viewModel().onIntent(cbs::UpdateCategoryEmoji{id, icon}); }, list);
+        [this, id](const QString& icon) {
+          viewModel().onIntent(cbs::UpdateCategoryEmoji{id, icon});
+        },
+        list);
     tiles_.push_back(tile);
     layout->addWidget(tile);
   }

@@ -61,10 +61,10 @@ InstallmentSection::InstallmentSection(const std::vector<Expense>& installments,
   const ColorScheme& scheme = AppTheme::active().colorScheme();
   auto* header = new QHBoxLayout;
   header->setContentsMargins(4, 0, 4, 0);
-  header->addWidget(makeBudgetLabel(QStringLiteral("💳 ") + tr3(this, QStringLiteral("이번 달 할부금"),
-                                                                QStringLiteral("今月の分割金"),
-                                                                QStringLiteral("This Month's Installments")),
-                                    16, QFont::DemiBold, colors.textPrimary(), this));
+  header->addWidget(
+      makeBudgetLabel(QStringLiteral("💳 ") + tr3(this, QStringLiteral("이번 달 할부금"), QStringLiteral("今月の分割金"),
+                                                 QStringLiteral("This Month's Installments")),
+                      16, QFont::DemiBold, colors.textPrimary(), this));
   header->addStretch(1);
   QLabel* total = makeBudgetLabel(formatter.format(totalAmount), 15, QFont::Bold, colors.textPrimary(), this);
   total->setObjectName(QStringLiteral("installmentTotal"));
@@ -74,8 +74,9 @@ InstallmentSection::InstallmentSection(const std::vector<Expense>& installments,
 
   auto* panel = new QFrame(this);
   panel->setObjectName(QStringLiteral("installmentPanel"));
-  panel->setStyleSheet(QStringLiteral("QFrame#installmentPanel { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                           .arg(cssColor(colors.cardBackground()), cssColor(colors.border())));
+  panel->setStyleSheet(
+      QStringLiteral("QFrame#installmentPanel { background: %1; border: 1px solid %2; border-radius: 12px; }")
+          .arg(cssColor(colors.cardBackground()), cssColor(colors.border())));
   auto* rows = new QVBoxLayout(panel);
   rows->setContentsMargins(8, 8, 8, 8);
   rows->setSpacing(4);

@@ -32,7 +32,8 @@ NewCategoryInput::NewCategoryInput(const QString& iconName, const QString& name,
   icon_ = new CategoryIconButton(iconName, 48, 12, true, this);
   icon_->setObjectName(QStringLiteral("newCategoryIcon"));
   icon_->setCursor(Qt::PointingHandCursor);
-  const QString pickText = tr3(this, QStringLiteral("아이콘 선택"), QStringLiteral("アイコン選択"), QStringLiteral("Select icon"));
+  const QString pickText =
+      tr3(this, QStringLiteral("아이콘 선택"), QStringLiteral("アイコン選択"), QStringLiteral("Select icon"));
   icon_->setToolTip(pickText);
   icon_->setAccessibleName(pickText);
   connect(icon_, &QAbstractButton::clicked, this, &NewCategoryInput::showIconPicker);

@@ -28,10 +28,10 @@ UserStatsEntity UserStatsEntity::fromMap(const Row& row) {
 
 QString UserStatsEntity::toString() const {
   using record::text;
-  return QStringLiteral("UserStatsEntity(id: ") + text(id) + QStringLiteral(", currentStreak: ") +
-         text(currentStreak) + QStringLiteral(", bestStreak: ") + text(bestStreak) +
-         QStringLiteral(", lastNoSpendDate: ") + text(lastNoSpendDate) + QStringLiteral(", updatedAt: ") +
-         text(updatedAt) + QStringLiteral(", previousBestStreak: ") + text(previousBestStreak) +
+  return QStringLiteral("UserStatsEntity(id: ") + text(id) + QStringLiteral(", currentStreak: ") + text(currentStreak) +
+         QStringLiteral(", bestStreak: ") + text(bestStreak) + QStringLiteral(", lastNoSpendDate: ") +
+         text(lastNoSpendDate) + QStringLiteral(", updatedAt: ") + text(updatedAt) +
+         QStringLiteral(", previousBestStreak: ") + text(previousBestStreak) +
          QStringLiteral(", lastCelebrationShownAt: ") + text(lastCelebrationShownAt) +
          QStringLiteral(", consecutiveOverBudgetDays: ") + text(consecutiveOverBudgetDays) +
          QStringLiteral(", lastEndedStreak: ") + text(lastEndedStreak) + QStringLiteral(", streakEndedNotified: ") +

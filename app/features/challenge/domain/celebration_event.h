@@ -27,9 +27,15 @@ class CelebrationEvent {
       std::variant<StreakEndedCelebration, ConsecutiveOverBudgetEncouragement, NoSpendDayAchievedCelebration>;
 
   CelebrationEvent(Variant value) : value_(value) {}  // NOLINT: implicit by design
-  static CelebrationEvent streakEnded(qint64 endedStreak) { return CelebrationEvent(StreakEndedCelebration{endedStreak}); }
-  static CelebrationEvent consecutiveOverBudget(qint64 days) { return CelebrationEvent(ConsecutiveOverBudgetEncouragement{days}); }
-  static CelebrationEvent noSpendDayAchieved(qint64 streak) { return CelebrationEvent(NoSpendDayAchievedCelebration{streak}); }
+  static CelebrationEvent streakEnded(qint64 endedStreak) {
+    return CelebrationEvent(StreakEndedCelebration{endedStreak});
+  }
+  static CelebrationEvent consecutiveOverBudget(qint64 days) {
+    return CelebrationEvent(ConsecutiveOverBudgetEncouragement{days});
+  }
+  static CelebrationEvent noSpendDayAchieved(qint64 streak) {
+    return CelebrationEvent(NoSpendDayAchievedCelebration{streak});
+  }
 
   const Variant& value() const { return value_; }
   template <class T>

@@ -12,9 +12,8 @@ QDate localDate(const QDateTime& time) { return time.toLocalTime().date(); }
 }  // namespace
 
 const Provider<std::shared_ptr<CelebrationService>> celebrationServiceProvider{
-    "celebrationServiceProvider", [](Ref& ref) {
-      return std::make_shared<CelebrationService>(ref.watch(streakRepositoryProvider), systemClock());
-    }};
+    "celebrationServiceProvider",
+    [](Ref& ref) { return std::make_shared<CelebrationService>(ref.watch(streakRepositoryProvider), systemClock()); }};
 
 CelebrationService::CelebrationService(std::shared_ptr<StreakRepository> repository, Clock clock)
     : repository_(std::move(repository)), clock_(std::move(clock)) {}

@@ -22,8 +22,7 @@ const Provider<std::shared_ptr<SavingsCalculatorService>> savingsCalculatorServi
     }};
 
 SavingsCalculatorService::SavingsCalculatorService(std::shared_ptr<NoSpendDayRepository> noSpendDays,
-                                                   std::shared_ptr<StreakTrackingService> streakTracking,
-                                                   Clock clock)
+                                                   std::shared_ptr<StreakTrackingService> streakTracking, Clock clock)
     : noSpendDays_(std::move(noSpendDays)), streakTracking_(std::move(streakTracking)), clock_(std::move(clock)) {}
 
 Result<SavingsEntity> SavingsCalculatorService::getCurrentMonthSavings() {

@@ -5,7 +5,8 @@
 namespace brumelo {
 
 QString SavingsEntity::toString() const {
-  return QStringLiteral("SavingsEntity(monthlyNoSpendDays: %1, monthlySavings: %2, streakSavings: %3, totalSavings: %4)")
+  return QStringLiteral(
+             "SavingsEntity(monthlyNoSpendDays: %1, monthlySavings: %2, streakSavings: %3, totalSavings: %4)")
       .arg(monthlyNoSpendDays)
       .arg(monthlySavings)
       .arg(streakSavings)

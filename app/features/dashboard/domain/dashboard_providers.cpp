@@ -13,10 +13,8 @@
 
 namespace brumelo {
 
-const StateProvider<QDateTime> selectedMonthProvider{"selectedMonthProvider", [](Ref&) {
-                                                        return calendar::startOfDay(
-                                                            calendar::monthStart(systemClock()().date()));
-                                                      }};
+const StateProvider<QDateTime> selectedMonthProvider{
+    "selectedMonthProvider", [](Ref&) { return calendar::startOfDay(calendar::monthStart(systemClock()().date())); }};
 
 const FutureProvider<CalendarMonthData> calendarDataProvider{
     "calendarDataProvider",
@@ -58,7 +56,8 @@ const FutureProvider<std::vector<CategoryBudgetEntity>> categoriesWithBudgetProv
     [](Ref& ref) -> QCoro::Task<std::vector<CategoryBudgetEntity>> {
       ref.watch(expenseRepositoryProvider);
       try {
-        const std::shared_ptr<CategoryBudgetService> service = co_await watchFuture(ref, categoryBudgetServiceFutureProvider);
+        const std::shared_ptr<CategoryBudgetService> service =
+            co_await watchFuture(ref, categoryBudgetServiceFutureProvider);
         const QDate today = systemClock()().date();
         const auto budgets = service->getCategoriesWithBudget(today.year(), today.month());
         co_return budgets.isSuccess() ? budgets.data() : std::vector<CategoryBudgetEntity>{};

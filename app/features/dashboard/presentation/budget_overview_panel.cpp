@@ -33,8 +33,7 @@ BudgetOverviewPanel::BudgetOverviewPanel(ProviderContainer& container, QWidget* 
     : DashboardCard(QStringLiteral("예산 현황"), QStringLiteral("account_balance_wallet"), parent),
       container_(container) {
   setObjectName(QStringLiteral("budgetOverviewPanel"));
-  container_
-      .listen(currencyFormatterProvider, [this](const CurrencyFormatter*, const CurrencyFormatter&) { draw(); })
+  container_.listen(currencyFormatterProvider, [this](const CurrencyFormatter*, const CurrencyFormatter&) { draw(); })
       .bindTo(this);
   subscribe();
 }
@@ -74,10 +73,9 @@ void BudgetOverviewPanel::draw() {
     setContent(errorView(buildError_));
     return;
   }
-  setContent(state_->when(
-      [this]() -> QWidget* { return makeDashboardSpinner(32, 24, this); },
-      [this](auto&&...) -> QWidget* { return loadedView(*state_->as<DashboardUiState::Loaded>()); },
-      [this](const QString& message) -> QWidget* { return errorView(message); }));
+  setContent(state_->when([this]() -> QWidget* { return makeDashboardSpinner(32, 24, this); },
+                          [this](auto&&...) -> QWidget* { return loadedView(*state_->as<DashboardUiState::Loaded>()); },
+                          [this](const QString& message) -> QWidget* { return errorView(message); }));
 }
 
 QWidget* BudgetOverviewPanel::loadedView(const DashboardUiState::Loaded& loaded) {
@@ -91,7 +89,8 @@ QWidget* BudgetOverviewPanel::loadedView(const DashboardUiState::Loaded& loaded)
   auto* column = new QVBoxLayout(view);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(6);
-  column->addWidget(makeDashboardLabel(QStringLiteral("오늘 남은 예산"), 13, QFont::Normal, colors.textSecondary(), view));
+  column->addWidget(
+      makeDashboardLabel(QStringLiteral("오늘 남은 예산"), 13, QFont::Normal, colors.textSecondary(), view));
   // An overspent day reads as the magnitude in red followed by the word for "over", not as a minus.
   QLabel* remaining = makeDashboardLabel(formatter.format(budget.remainingBudget), 28, QFont::Bold, amountColor, view);
   remaining->setObjectName(QStringLiteral("remainingAmount"));
@@ -111,7 +110,8 @@ QWidget* BudgetOverviewPanel::loadedView(const DashboardUiState::Loaded& loaded)
   box->setObjectName(QStringLiteral("encouragementBox"));
   QColor tint = QColor::fromRgba(kDashboardTeal);
   tint.setAlphaF(0.06);
-  box->setStyleSheet(QStringLiteral("QFrame#encouragementBox { background: %1; border-radius: 8px; }").arg(cssColor(tint)));
+  box->setStyleSheet(
+      QStringLiteral("QFrame#encouragementBox { background: %1; border-radius: 8px; }").arg(cssColor(tint)));
   auto* boxLayout = new QHBoxLayout(box);
   boxLayout->setContentsMargins(12, 10, 12, 10);
   QLabel* message = makeDashboardLabel(loaded.encouragementMessage, 12, QFont::Normal, colors.textSecondary(), box);

@@ -40,8 +40,7 @@ CategoryMonthPanel::CategoryMonthPanel(ProviderContainer& container, Clock clock
       container_(container),
       clock_(std::move(clock)) {
   setObjectName(QStringLiteral("categoryMonthPanel"));
-  container_
-      .listen(currencyFormatterProvider, [this](const CurrencyFormatter*, const CurrencyFormatter&) { draw(); })
+  container_.listen(currencyFormatterProvider, [this](const CurrencyFormatter*, const CurrencyFormatter&) { draw(); })
       .bindTo(this);
   container_
       .listen(
@@ -88,7 +87,8 @@ QWidget* CategoryMonthPanel::reviewView(MonthlyReviewService& service) {
   auto* column = new QVBoxLayout(view);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(6);
-  QLabel* total = makeDashboardLabel(QStringLiteral("총 ") + formatter.format(review.totalSpent), 24, QFont::Bold, {}, view);
+  QLabel* total =
+      makeDashboardLabel(QStringLiteral("총 ") + formatter.format(review.totalSpent), 24, QFont::Bold, {}, view);
   total->setObjectName(QStringLiteral("monthTotal"));
   column->addWidget(total);
   column->addWidget(makeDashboardLabel(QString::number(today.month()) + QStringLiteral("월 카테고리별 지출"), 12,
@@ -122,8 +122,8 @@ QWidget* CategoryMonthPanel::reviewView(MonthlyReviewService& service) {
     QLabel* amount = makeDashboardLabel(formatter.format(category.amount), 13, QFont::DemiBold, {}, view);
     amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     legend->addWidget(amount, rank, 3);
-    QLabel* percent = makeDashboardLabel(QString::number(share * 100, 'f', 1) + QStringLiteral("%"), 12,
-                                         QFont::Normal, colors.textSecondary(), view);
+    QLabel* percent = makeDashboardLabel(QString::number(share * 100, 'f', 1) + QStringLiteral("%"), 12, QFont::Normal,
+                                         colors.textSecondary(), view);
     percent->setObjectName(QStringLiteral("legendPercent"));
     percent->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     percent->setMinimumWidth(percent->fontMetrics().horizontalAdvance(QStringLiteral("100.0%")));

@@ -11,8 +11,7 @@
 namespace brumelo {
 
 QColor dashboardCategoryColor(int rank) {
-  static constexpr std::array<QRgb, 6> palette{0xFF00B4B4, 0xFF22C55E, 0xFFF59E0B,
-                                               0xFFEF4444, 0xFF9C27B0, 0xFF607D8B};
+  static constexpr std::array<QRgb, 6> palette{0xFF00B4B4, 0xFF22C55E, 0xFFF59E0B, 0xFFEF4444, 0xFF9C27B0, 0xFF607D8B};
   return QColor::fromRgba(palette[static_cast<std::size_t>(rank % static_cast<int>(palette.size()))]);
 }
 
@@ -20,7 +19,8 @@ double dashboardCategoryShare(qint64 amount, qint64 total) {
   return total > 0 ? static_cast<double>(amount) / static_cast<double>(total) : 0.0;
 }
 
-std::vector<CategoryBarSegment> categoryBarSegments(const std::vector<CategorySpending>& categories, qint64 totalSpent) {
+std::vector<CategoryBarSegment> categoryBarSegments(const std::vector<CategorySpending>& categories,
+                                                    qint64 totalSpent) {
   std::vector<CategoryBarSegment> segments;
   const int shown = std::min<int>(static_cast<int>(categories.size()), kDashboardShownCategories);
   for (int rank = 0; rank < shown; ++rank) {
@@ -43,7 +43,8 @@ std::vector<std::pair<qreal, qreal>> CategoryShareBar::segmentSpans() const {
   std::vector<std::pair<qreal, qreal>> spans;
   qreal x = 0;
   for (const CategoryBarSegment& segment : segments_) {
-    const qreal w = totalWeight > 0 ? width() * static_cast<qreal>(segment.weight) / static_cast<qreal>(totalWeight) : 0;
+    const qreal w =
+        totalWeight > 0 ? width() * static_cast<qreal>(segment.weight) / static_cast<qreal>(totalWeight) : 0;
     spans.emplace_back(x, x + w);
     x += w;
   }

@@ -25,23 +25,24 @@ QString optionalValueText(const std::optional<T>& value) {
 }  // namespace
 
 QString DashboardUiState::toString() const {
-  return std::visit(
-      overloaded{
-          [](const Loading&) { return QStringLiteral("DashboardUiState.loading()"); },
-          [](const Loaded& l) {
-            return QStringLiteral("DashboardUiState.loaded(dailyBudget: ") + l.dailyBudget.toString() +
-                   QStringLiteral(", encouragementMessage: ") + l.encouragementMessage +
-                   QStringLiteral(", recoveryGuide: ") +
-                   (l.recoveryGuide ? QStringLiteral("RecoveryGuide()") : QStringLiteral("null")) +
-                   QStringLiteral(", selectedTabIndex: ") + record::text(l.selectedTabIndex) +
-                   QStringLiteral(", celebrationEvent: ") + optionalValueText(l.celebrationEvent) +
-                   QStringLiteral(", savingsInfo: ") + optionalValueText(l.savingsInfo) +
-                   QStringLiteral(", budgetRecommendation: ") + recommendationText(l.budgetRecommendation) +
-                   QStringLiteral(")");
-          },
-          [](const Error& e) { return QStringLiteral("DashboardUiState.error(message: ") + e.message + QStringLiteral(")"); },
-      },
-      value_);
+  return std::visit(overloaded{
+                        [](const Loading&) { return QStringLiteral("DashboardUiState.loading()"); },
+                        [](const Loaded& l) {
+                          return QStringLiteral("DashboardUiState.loaded(dailyBudget: ") + l.dailyBudget.toString() +
+                                 QStringLiteral(", encouragementMessage: ") + l.encouragementMessage +
+                                 QStringLiteral(", recoveryGuide: ") +
+                                 (l.recoveryGuide ? QStringLiteral("RecoveryGuide()") : QStringLiteral("null")) +
+                                 QStringLiteral(", selectedTabIndex: ") + record::text(l.selectedTabIndex) +
+                                 QStringLiteral(", celebrationEvent: ") + optionalValueText(l.celebrationEvent) +
+                                 QStringLiteral(", savingsInfo: ") + optionalValueText(l.savingsInfo) +
+                                 QStringLiteral(", budgetRecommendation: ") +
+                                 recommendationText(l.budgetRecommendation) + QStringLiteral(")");
+                        },
+                        [](const Error& e) {
+                          return QStringLiteral("DashboardUiState.error(message: ") + e.message + QStringLiteral(")");
+                        },
+                    },
+                    value_);
 }
 
 size_t qHash(const DashboardUiState& state, size_t seed) {

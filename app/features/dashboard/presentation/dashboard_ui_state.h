@@ -38,7 +38,7 @@ class DashboardUiState {
     bool operator==(const Error&) const = default;
   };
 
-  DashboardUiState(Loading value) : value_(value) {}         // NOLINT: implicit by design
+  DashboardUiState(Loading value) : value_(value) {}            // NOLINT: implicit by design
   DashboardUiState(Loaded value) : value_(std::move(value)) {}  // NOLINT: implicit by design
   DashboardUiState(Error value) : value_(std::move(value)) {}   // NOLINT: implicit by design
 

@@ -32,8 +32,9 @@ DesktopDashboardWrapper::DesktopDashboardWrapper(ProviderContainer& container, C
   column->setSpacing(16);
 
   const QDate today = clock().date();
-  QLabel* dateLine = makeDashboardLabel(QStringLiteral("%1년 %2월 %3일").arg(today.year()).arg(today.month()).arg(today.day()),
-                                        13, QFont::Normal, AppColors::of(this).textSecondary(), page);
+  QLabel* dateLine =
+      makeDashboardLabel(QStringLiteral("%1년 %2월 %3일").arg(today.year()).arg(today.month()).arg(today.day()), 13,
+                         QFont::Normal, AppColors::of(this).textSecondary(), page);
   dateLine->setObjectName(QStringLiteral("dateLine"));
   dateLine->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   column->addWidget(dateLine);

@@ -17,7 +17,8 @@ class TodaySpendingChips;
 class DesktopDashboardWrapper : public QWidget {
   Q_OBJECT
  public:
-  explicit DesktopDashboardWrapper(ProviderContainer& container, Clock clock = systemClock(), QWidget* parent = nullptr);
+  explicit DesktopDashboardWrapper(ProviderContainer& container, Clock clock = systemClock(),
+                                   QWidget* parent = nullptr);
 
   DashboardTopRow* topRow() const { return topRow_; }
   BudgetOverviewPanel* budgetPanel() const { return budgetPanel_; }

@@ -57,8 +57,7 @@ class SpendingChip : public QWidget {
 TodaySpendingChips::TodaySpendingChips(ProviderContainer& container, QWidget* parent)
     : DashboardCard(QStringLiteral("오늘 지출"), QStringLiteral("today"), parent), container_(container) {
   setObjectName(QStringLiteral("todaySpendingChips"));
-  container_
-      .listen(currencyFormatterProvider, [this](const CurrencyFormatter*, const CurrencyFormatter&) { draw(); })
+  container_.listen(currencyFormatterProvider, [this](const CurrencyFormatter*, const CurrencyFormatter&) { draw(); })
       .bindTo(this);
   container_
       .listen(
@@ -76,14 +75,14 @@ void TodaySpendingChips::restyle() { draw(); }
 
 void TodaySpendingChips::draw() {
   const AppColors& colors = AppColors::of(this);
-  items_.when(
-      [this](const std::vector<CategorySpendingItem>& items) { setContent(chipsView(items)); },
-      [this, &colors](const std::exception_ptr&) {
-        QLabel* label = makeDashboardLabel(QStringLiteral("로드 실패"), 13, QFont::Normal, colors.textSecondary(), this);
-        label->setAlignment(Qt::AlignCenter);
-        setContent(label);
-      },
-      [this] { setContent(makeDashboardSpinner(20, 4, this)); });
+  items_.when([this](const std::vector<CategorySpendingItem>& items) { setContent(chipsView(items)); },
+              [this, &colors](const std::exception_ptr&) {
+                QLabel* label =
+                    makeDashboardLabel(QStringLiteral("로드 실패"), 13, QFont::Normal, colors.textSecondary(), this);
+                label->setAlignment(Qt::AlignCenter);
+                setContent(label);
+              },
+              [this] { setContent(makeDashboardSpinner(20, 4, this)); });
 }
 
 QWidget* TodaySpendingChips::chipsView(const std::vector<CategorySpendingItem>& items) {
@@ -95,9 +94,11 @@ QWidget* TodaySpendingChips::chipsView(const std::vector<CategorySpendingItem>& 
     row->setSpacing(8);
     auto* check = new QLabel(view);
     check->setObjectName(QStringLiteral("noSpendingCheck"));
-    check->setPixmap(MaterialIcons::instance().pixmap(QStringLiteral("check_circle"), QColor::fromRgba(0xFF22C55E), 20));
+    check->setPixmap(
+        MaterialIcons::instance().pixmap(QStringLiteral("check_circle"), QColor::fromRgba(0xFF22C55E), 20));
     row->addWidget(check);
-    QLabel* text = makeDashboardLabel(QStringLiteral("오늘은 아직 지출이 없어요!"), 13, QFont::Normal, colors.textSecondary(), view);
+    QLabel* text = makeDashboardLabel(QStringLiteral("오늘은 아직 지출이 없어요!"), 13, QFont::Normal,
+                                      colors.textSecondary(), view);
     text->setObjectName(QStringLiteral("noSpendingText"));
     row->addWidget(text);
     row->addStretch(1);
@@ -117,9 +118,10 @@ QWidget* TodaySpendingChips::chipsView(const std::vector<CategorySpendingItem>& 
     flow->addWidget(new SpendingChip(item, formatter.format(item.amount), view));
   }
   if (static_cast<int>(items.size()) > kDashboardShownChips) {
-    QLabel* more = makeDashboardLabel(
-        QStringLiteral("+") + QString::number(static_cast<int>(items.size()) - kDashboardShownChips) + QStringLiteral("건"),
-        13, QFont::Normal, colors.textSecondary(), view);
+    QLabel* more = makeDashboardLabel(QStringLiteral("+") +
+                                          QString::number(static_cast<int>(items.size()) - kDashboardShownChips) +
+                                          QStringLiteral("건"),
+                                      13, QFont::Normal, colors.textSecondary(), view);
     more->setObjectName(QStringLiteral("moreChips"));
     more->setFixedHeight(kChipHeight);
     flow->addWidget(more);

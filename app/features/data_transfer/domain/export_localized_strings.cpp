@@ -5,8 +5,9 @@
 namespace brumelo {
 
 ExportLocalizedStrings ExportLocalizedStrings::of(AppLanguage language) {
-  ExportLocalizedStrings s{expenseSheetName(language), expenseSheetHeaders(language), otherCategoryName(language),
-                           {}, {}, fileCreationFailedText(language)};
+  ExportLocalizedStrings s{
+      expenseSheetName(language),      expenseSheetHeaders(language), otherCategoryName(language), {}, {},
+      fileCreationFailedText(language)};
   switch (language) {
     case AppLanguage::ko:
       s.fetchFailed = QStringLiteral("지출 데이터를 가져올 수 없습니다");

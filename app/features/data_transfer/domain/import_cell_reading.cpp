@@ -12,9 +12,7 @@ namespace {
 
 constexpr double kLargestAmount = 1e15;
 
-double acceptedAmount(double value) {
-  return std::isfinite(value) && std::fabs(value) <= kLargestAmount ? value : 0.0;
-}
+double acceptedAmount(double value) { return std::isfinite(value) && std::fabs(value) <= kLargestAmount ? value : 0.0; }
 
 }  // namespace
 

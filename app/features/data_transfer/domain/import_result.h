@@ -12,8 +12,8 @@ struct ImportResult {
   bool success = false;
   int importedCount = 0;
   int totalCount = 0;
-  std::optional<QString> message;  // only on failure
-  QStringList rowErrors;           // empty on failure
+  std::optional<QString> message;               // only on failure
+  QStringList rowErrors;                        // empty on failure
   std::optional<ImportLocalizedStrings> texts;  // only on success
 
   static ImportResult succeeded(int imported, int total, QStringList rowErrors,

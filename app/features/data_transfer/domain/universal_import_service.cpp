@@ -64,13 +64,15 @@ QByteArray UniversalImportService::generateTemplateBytes(const ImportLocalizedSt
                                  {QStringLiteral("2025-01-14"), QStringLiteral("3500")},
                                  {QStringLiteral("2025-01-14"), QStringLiteral("45000")}};
   for (int i = 0; i < 3; ++i) {
-    const QString values[5] = {samples[i][0], samples[i][1], categoryName(static_cast<size_t>(i)), QString(), QString()};
+    const QString values[5] = {samples[i][0], samples[i][1], categoryName(static_cast<size_t>(i)), QString(),
+                               QString()};
     for (int column = 0; column < 5; ++column) writer.setText(0, i + 1, column, values[column], sample);
   }
   const int guide = writer.addSheet(texts.guideSheetName);
   workbook::CellStyle wrap;
   wrap.wrapText = true;
-  for (int line = 0; line < texts.guideLines.size(); ++line) writer.setText(guide, line, 0, texts.guideLines[line], wrap);
+  for (int line = 0; line < texts.guideLines.size(); ++line)
+    writer.setText(guide, line, 0, texts.guideLines[line], wrap);
   writer.setColumnWidth(guide, 0, 60);
   std::optional<QByteArray> bytes = writer.encode();
   if (!bytes) throwServiceException(texts.fileCreationFailed);
@@ -82,7 +84,8 @@ ImportResult UniversalImportService::importFromXls(const QString& path, const Im
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile()) return ImportResult::failed(texts.fileNotFound);
     // Checked before reading, so a huge file is never loaded whole.
-    if (info.size() > limits_.maxFileBytes) throw workbook::WorkbookError(QStringLiteral("The workbook file is too large"));
+    if (info.size() > limits_.maxFileBytes)
+      throw workbook::WorkbookError(QStringLiteral("The workbook file is too large"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) throw AppException(QStringLiteral("Cannot read ") + info.fileName());
     const workbook::Workbook book = workbook::readWorkbook(file.readAll(), limits_);

@@ -24,9 +24,15 @@ void DataManagementMessageBar::showMessage(const QString& text, Kind kind) {
   kind_ = kind;
   label_->setText(text);
   switch (kind) {
-    case Kind::info: setStyleSheet(QString()); break;
-    case Kind::error: setStyleSheet(QStringLiteral("QFrame#dataMessageBar { background: #EF4444; } QLabel { color: white; }")); break;
-    case Kind::success: setStyleSheet(QStringLiteral("QFrame#dataMessageBar { background: #22C55E; } QLabel { color: white; }")); break;
+    case Kind::info:
+      setStyleSheet(QString());
+      break;
+    case Kind::error:
+      setStyleSheet(QStringLiteral("QFrame#dataMessageBar { background: #EF4444; } QLabel { color: white; }"));
+      break;
+    case Kind::success:
+      setStyleSheet(QStringLiteral("QFrame#dataMessageBar { background: #22C55E; } QLabel { color: white; }"));
+      break;
   }
   show();
   raise();

@@ -19,8 +19,9 @@ DataTile::DataTile(const QString& icon, const QString& title, const QString& sub
   setAccessibleName(title);
   setToolTip(title);
   setAccessibleDescription(subtitle);
-  setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; text-align: left; }"
-                               "QPushButton:focus { background: rgba(128,128,128,40); border-radius: 12px; }"));
+  setStyleSheet(
+      QStringLiteral("QPushButton { background: transparent; border: none; text-align: left; }"
+                     "QPushButton:focus { background: rgba(128,128,128,40); border-radius: 12px; }"));
   const AppColors& colors = AppColors::of(this);
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(16, 12, 16, 12);

@@ -208,8 +208,9 @@ DesktopDataManagementScreen::DesktopDataManagementScreen(ProviderContainer& cont
   statusBox_->hide();
   column->addWidget(statusBox_);
 
-  column->addWidget(sectionHeader(QStringLiteral("upload"), tr3(this, "데이터 가져오기", "データ取り込み", "Import Data"),
-                                  colors.textPrimary(), content));
+  column->addWidget(sectionHeader(QStringLiteral("upload"),
+                                  tr3(this, "데이터 가져오기", "データ取り込み", "Import Data"), colors.textPrimary(),
+                                  content));
   templateTile_ = new DataTile(QStringLiteral("description"),
                                tr3(this, "템플릿 다운로드", "テンプレートダウンロード", "Download Template"),
                                tr3(this, "엑셀 양식 받아서 데이터 입력", "Excelテンプレートを取得してデータを入力",
@@ -234,37 +235,42 @@ DesktopDataManagementScreen::DesktopDataManagementScreen(ProviderContainer& cont
   auto* tipHeading = new QHBoxLayout;
   auto* bulb = new QLabel(tip);
   bulb->setPixmap(MaterialIcons::instance().pixmap(QStringLiteral("lightbulb"), amberText, 20));
-  auto* tipTitle = new QLabel(tr3(this, "다른 가계부 앱에서 이전하기", "他の家計簿アプリから移行", "Migrate from another app"), tip);
+  auto* tipTitle =
+      new QLabel(tr3(this, "다른 가계부 앱에서 이전하기", "他の家計簿アプリから移行", "Migrate from another app"), tip);
   tipTitle->setFont(AppTheme::font(14, QFont::DemiBold));
   tipTitle->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(amberText.name()));
   tipHeading->addWidget(bulb);
   tipHeading->addWidget(tipTitle, 1);
   tipColumn->addLayout(tipHeading);
-  auto* tipLines = new QLabel(
-      tr3(this, "1. 기존 앱에서 엑셀로 내보내기\n2. 템플릿 다운로드 후 데이터 복붙\n3. 엑셀 파일 가져오기",
-          "1. 既存のアプリからExcelで書き出す\n2. テンプレートをダウンロードしてデータを貼り付け\n3. Excelファイルをインポート",
-          "1. Export data from your old app as Excel\n2. Download the template and copy-paste data\n3. Import the Excel file"),
-      tip);
+  auto* tipLines =
+      new QLabel(tr3(this, "1. 기존 앱에서 엑셀로 내보내기\n2. 템플릿 다운로드 후 데이터 복붙\n3. 엑셀 파일 가져오기",
+                     "1. 既存のアプリからExcelで書き出す\n2. テンプレートをダウンロードしてデータを貼り付け\n3. "
+                     "Excelファイルをインポート",
+                     "1. Export data from your old app as Excel\n2. Download the template and copy-paste data\n3. "
+                     "Import the Excel file"),
+                 tip);
   tipLines->setWordWrap(true);
   tipLines->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(amberText.name()));
-  for (QLabel* l : {bulb, tipTitle}) l->setStyleSheet(l->styleSheet() + QStringLiteral("background: transparent; border: none;"));
+  for (QLabel* l : {bulb, tipTitle})
+    l->setStyleSheet(l->styleSheet() + QStringLiteral("background: transparent; border: none;"));
   tipColumn->addWidget(tipLines);
   column->addWidget(tip);
 
-  column->addWidget(sectionHeader(QStringLiteral("download"), tr3(this, "데이터 내보내기", "データ書き出し", "Export Data"),
-                                  colors.textPrimary(), content));
-  exportTile_ = new DataTile(QStringLiteral("table_chart"),
-                             tr3(this, "엑셀 파일로 내보내기", "Excelファイルに書き出し", "Export to Excel"),
-                             tr3(this, "모든 지출 내역을 엑셀로 저장", "すべての支出履歴をExcelに保存",
-                                 "Save all expenses to an Excel file"),
-                             QColor(), content);
+  column->addWidget(sectionHeader(QStringLiteral("download"),
+                                  tr3(this, "데이터 내보내기", "データ書き出し", "Export Data"), colors.textPrimary(),
+                                  content));
+  exportTile_ = new DataTile(
+      QStringLiteral("table_chart"), tr3(this, "엑셀 파일로 내보내기", "Excelファイルに書き出し", "Export to Excel"),
+      tr3(this, "모든 지출 내역을 엑셀로 저장", "すべての支出履歴をExcelに保存", "Save all expenses to an Excel file"),
+      QColor(), content);
   column->addWidget(card(content, {exportTile_}));
 
-  column->addWidget(sectionHeader(QStringLiteral("warning"), tr3(this, "위험 영역", "危険ゾーン", "Danger Zone"), error, content));
-  resetTile_ = new DataTile(QStringLiteral("delete_forever"),
-                            tr3(this, "지출 데이터 초기화", "支出データの初期化", "Reset Expense Data"),
-                            tr3(this, "모든 지출 내역을 삭제합니다", "すべての支出履歴を削除します", "Delete all expense records"),
-                            error, content);
+  column->addWidget(
+      sectionHeader(QStringLiteral("warning"), tr3(this, "위험 영역", "危険ゾーン", "Danger Zone"), error, content));
+  resetTile_ = new DataTile(
+      QStringLiteral("delete_forever"), tr3(this, "지출 데이터 초기화", "支出データの初期化", "Reset Expense Data"),
+      tr3(this, "모든 지출 내역을 삭제합니다", "すべての支出履歴を削除します", "Delete all expense records"), error,
+      content);
   QFrame* danger = card(content, {resetTile_});
   danger->setObjectName(QStringLiteral("dataDangerCard"));
   danger->setStyleSheet(QStringLiteral("QFrame#dataDangerCard { background: %1; border: 1px solid %2; }")
@@ -333,18 +339,22 @@ QCoro::Task<> DesktopDataManagementScreen::downloadTemplate() {
   const QString failure = tr3(this, "템플릿 생성 실패: ", "テンプレート作成失敗: ", "Template creation failed: ");
   try {
     const QStringList names = categoryNames();
-    UniversalImportService service(*container_.read(expenseRepositoryProvider), *container_.read(categoryServiceProvider),
+    UniversalImportService service(*container_.read(expenseRepositoryProvider),
+                                   *container_.read(categoryServiceProvider),
                                    container_.read(expenseDatabaseProvider)->database());
     const QByteArray bytes =
         service.generateTemplateBytes(ImportLocalizedStrings::of(AppLocalizations::of(this).language(), names));
     auto dialogs = container_.read(platformServicesProvider)->get<FileDialogService>();
-    const QString title = koreanOrJapanese(this) ? QStringLiteral("템플릿 파일 저장") : QStringLiteral("Save template file");
-    const std::optional<QString> path = co_await dialogs->pickSavePath(title, QStringLiteral("brumelo_template.xlsx"), kXlsxFilter);
+    const QString title =
+        koreanOrJapanese(this) ? QStringLiteral("템플릿 파일 저장") : QStringLiteral("Save template file");
+    const std::optional<QString> path =
+        co_await dialogs->pickSavePath(title, QStringLiteral("brumelo_template.xlsx"), kXlsxFilter);
     if (!self) co_return;
     clearStatus();
     if (!path) co_return;
     writeWorkbookFile(*path, bytes);
-    showMessage(koreanOrJapanese(this) ? QStringLiteral("템플릿이 저장되었습니다") : QStringLiteral("Template saved"), Kind::info);
+    showMessage(koreanOrJapanese(this) ? QStringLiteral("템플릿이 저장되었습니다") : QStringLiteral("Template saved"),
+                Kind::info);
   } catch (...) {
     if (!self) co_return;
     clearStatus();
@@ -362,7 +372,8 @@ QCoro::Task<> DesktopDataManagementScreen::importWorkbook() {
     if (!self || files.isEmpty()) co_return;
     setStatus(tr3(this, "데이터 가져오는 중...", "データ取り込み中...", "Importing data..."));
     const QStringList names = categoryNames();
-    UniversalImportService service(*container_.read(expenseRepositoryProvider), *container_.read(categoryServiceProvider),
+    UniversalImportService service(*container_.read(expenseRepositoryProvider),
+                                   *container_.read(categoryServiceProvider),
                                    container_.read(expenseDatabaseProvider)->database());
     const ImportResult result =
         service.importFromXls(files.first(), ImportLocalizedStrings::of(AppLocalizations::of(this).language(), names));
@@ -378,10 +389,10 @@ QCoro::Task<> DesktopDataManagementScreen::importWorkbook() {
 
 void DesktopDataManagementScreen::showImportResult(const ImportResult& result) {
   const QColor error = AppTheme::active().colorScheme().error;
-  QDialog* dialog = result.success
-                        ? makeDialog(this, QStringLiteral("check_circle"), QColor(0x22C55E),
-                                     tr3(this, "가져오기 완료", "取り込み完了", "Import complete"))
-                        : makeDialog(this, QStringLiteral("error"), error, tr3(this, "가져오기 실패", "取り込み失敗", "Import failed"));
+  QDialog* dialog = result.success ? makeDialog(this, QStringLiteral("check_circle"), QColor(0x22C55E),
+                                                tr3(this, "가져오기 완료", "取り込み完了", "Import complete"))
+                                   : makeDialog(this, QStringLiteral("error"), error,
+                                                tr3(this, "가져오기 실패", "取り込み失敗", "Import failed"));
   dialog->setObjectName(QStringLiteral("importResultDialog"));
   dialogText(dialog, result.summary());
   if (!result.rowErrors.isEmpty()) {
@@ -391,7 +402,8 @@ void DesktopDataManagementScreen::showImportResult(const ImportResult& result) {
     }
     if (result.rowErrors.size() > 5) {
       const QString n = QString::number(result.rowErrors.size() - 5);
-      dialogText(dialog, tr3(this, "... 외 " + n + "건", "... 他 " + n + "件", "... and " + n + " more"), false, {}, 12);
+      dialogText(dialog, tr3(this, "... 외 " + n + "건", "... 他 " + n + "件", "... and " + n + " more"), false, {},
+                 12);
     }
   }
   QPushButton* confirm = dialogButton(dialog, dialogButtonRow(dialog), tr3(this, "확인", "確認", "Confirm"));
@@ -415,7 +427,8 @@ QCoro::Task<> DesktopDataManagementScreen::exportWorkbook() {
     const QByteArray bytes = service.exportToBytes(ExportLocalizedStrings::of(AppLocalizations::of(this).language()));
     auto dialogs = container_.read(platformServicesProvider)->get<FileDialogService>();
     const QString title = koreanOrJapanese(this) ? QStringLiteral("엑셀 파일 저장") : QStringLiteral("Save Excel file");
-    const std::optional<QString> path = co_await dialogs->pickSavePath(title, QStringLiteral("brumelo_export.xlsx"), kXlsxFilter);
+    const std::optional<QString> path =
+        co_await dialogs->pickSavePath(title, QStringLiteral("brumelo_export.xlsx"), kXlsxFilter);
     if (!self) co_return;
     clearStatus();
     if (!path) co_return;
@@ -435,11 +448,16 @@ void DesktopDataManagementScreen::confirmReset() {
   QDialog* dialog = makeDialog(this, QStringLiteral("warning"), error,
                                tr3(this, "지출 데이터 초기화", "支出データの初期化", "Reset Expense Data"));
   dialog->setObjectName(QStringLiteral("resetFirstDialog"));
-  dialogText(dialog, tr3(this, "모든 지출 내역이 삭제됩니다.", "すべての支出履歴が削除されます。", "All expense records will be deleted."), true);
+  dialogText(dialog,
+             tr3(this, "모든 지출 내역이 삭제됩니다.", "すべての支出履歴が削除されます。",
+                 "All expense records will be deleted."),
+             true);
   dialogText(dialog, QStringLiteral("• ") + tr3(this, "지출 기록", "支出記録", "Expense records"));
   dialogText(dialog, QStringLiteral("• ") + tr3(this, "무지출 기록", "無支出記録", "No-spend records"));
   dialogText(dialog, QStringLiteral("• ") + tr3(this, "월별 히스토리", "月別履歴", "Monthly history"));
-  dialogText(dialog, QStringLiteral("⚠️ ") + tr3(this, "이 작업은 되돌릴 수 없습니다!", "この操作は元に戻せません！", "This action cannot be undone!"),
+  dialogText(dialog,
+             QStringLiteral("⚠️ ") + tr3(this, "이 작업은 되돌릴 수 없습니다!", "この操作は元に戻せません！",
+                                             "This action cannot be undone!"),
              true, error);
   QHBoxLayout* buttons = dialogButtonRow(dialog);
   QPushButton* cancel = dialogButton(dialog, buttons, tr3(this, "취소", "キャンセル", "Cancel"));
@@ -456,9 +474,11 @@ void DesktopDataManagementScreen::confirmReset() {
 
 void DesktopDataManagementScreen::confirmResetAgain() {
   const QColor error = AppTheme::active().colorScheme().error;
-  QDialog* dialog = makeDialog(this, QString(), QColor(), tr3(this, "정말 삭제하시겠습니까?", "本当に削除しますか？", "Are you sure?"));
+  QDialog* dialog = makeDialog(this, QString(), QColor(),
+                               tr3(this, "정말 삭제하시겠습니까?", "本当に削除しますか？", "Are you sure?"));
   dialog->setObjectName(QStringLiteral("resetSecondDialog"));
-  dialogText(dialog, tr3(this, "마지막 확인입니다.\n삭제된 데이터는 복구할 수 없습니다.", "最終確認です。\n削除したデータは元に戻せません。",
+  dialogText(dialog, tr3(this, "마지막 확인입니다.\n삭제된 데이터는 복구할 수 없습니다.",
+                         "最終確認です。\n削除したデータは元に戻せません。",
                          "Final confirmation.\nDeleted data cannot be recovered."));
   QHBoxLayout* buttons = dialogButtonRow(dialog);
   QPushButton* cancel = dialogButton(dialog, buttons, tr3(this, "취소", "キャンセル", "Cancel"));
@@ -485,11 +505,13 @@ void DesktopDataManagementScreen::resetData() {
     transaction.commit();
     refreshAllData();
     clearStatus();
-    showMessage(tr3(this, "지출 데이터가 초기화되었습니다", "支出データが初期化されました", "Expense data has been reset"),
-                Kind::success);
+    showMessage(
+        tr3(this, "지출 데이터가 초기화되었습니다", "支出データが初期化されました", "Expense data has been reset"),
+        Kind::success);
   } catch (...) {
     clearStatus();
-    showMessage(tr3(this, "초기화 실패: ", "初期化失敗: ", "Reset failed: ") + errorText(std::current_exception()), Kind::error);
+    showMessage(tr3(this, "초기화 실패: ", "初期化失敗: ", "Reset failed: ") + errorText(std::current_exception()),
+                Kind::error);
   }
 }
 

@@ -54,8 +54,7 @@ qint64 sumRoundedAmounts(const std::vector<Expense>& expenses) {
   return sum;
 }
 
-ExpenseDataSource::ExpenseDataSource(DatabaseHelper& helper, Clock clock)
-    : helper_(helper), clock_(std::move(clock)) {}
+ExpenseDataSource::ExpenseDataSource(DatabaseHelper& helper, Clock clock) : helper_(helper), clock_(std::move(clock)) {}
 
 Database& ExpenseDataSource::db() { return helper_.database(); }
 
@@ -91,16 +90,25 @@ std::vector<ExpenseExportRow> ExpenseDataSource::getExportRows() {
         if (amountType != SQLITE_INTEGER && amountType != SQLITE_FLOAT) badExportColumn("amount", "a number");
         row.amount = sqlite3_column_double(statement, 1);
         switch (sqlite3_column_type(statement, 2)) {
-          case SQLITE_NULL: row.categoryId = QStringLiteral("other"); break;
-          case SQLITE_TEXT: row.categoryId = internedColumnText(categoryIds, statement, 2); break;
-          default: badExportColumn("categoryId", "text or null");
+          case SQLITE_NULL:
+            row.categoryId = QStringLiteral("other");
+            break;
+          case SQLITE_TEXT:
+            row.categoryId = internedColumnText(categoryIds, statement, 2);
+            break;
+          default:
+            badExportColumn("categoryId", "text or null");
         }
         if (sqlite3_column_type(statement, 3) != SQLITE_TEXT) badExportColumn("store", "text");
         row.store = expenseColumnText(statement, 3);
         switch (sqlite3_column_type(statement, 4)) {
-          case SQLITE_NULL: break;
-          case SQLITE_TEXT: row.memo = expenseColumnText(statement, 4); break;
-          default: badExportColumn("memo", "text or null");
+          case SQLITE_NULL:
+            break;
+          case SQLITE_TEXT:
+            row.memo = expenseColumnText(statement, 4);
+            break;
+          default:
+            badExportColumn("memo", "text or null");
         }
         rows.push_back(std::move(row));
       });
@@ -108,18 +116,22 @@ std::vector<ExpenseExportRow> ExpenseDataSource::getExportRows() {
 }
 
 std::optional<Expense> ExpenseDataSource::getById(qint64 id) {
-  const auto row = db().queryFirst(QStringLiteral("SELECT * FROM expenses WHERE id = ? AND deleted_at IS NULL LIMIT 1"), {id});
+  const auto row =
+      db().queryFirst(QStringLiteral("SELECT * FROM expenses WHERE id = ? AND deleted_at IS NULL LIMIT 1"), {id});
   const QString prefix = QStringLiteral("[ExpenseDS] getById(") + QString::number(id) + QStringLiteral(")");
   if (!row) {
     logLine(lcExpenseDataSource(), prefix + QStringLiteral(": not found"));
     return std::nullopt;
   }
-  logLine(lcExpenseDataSource(), prefix + QStringLiteral(" RAW: is_fixed_expense=") + row->value(QStringLiteral("is_fixed_expense")).toDisplayText() +
-          QStringLiteral(", fixed_expense_id=") + row->value(QStringLiteral("fixed_expense_id")).toDisplayText());
+  logLine(lcExpenseDataSource(), prefix + QStringLiteral(" RAW: is_fixed_expense=") +
+                                     row->value(QStringLiteral("is_fixed_expense")).toDisplayText() +
+                                     QStringLiteral(", fixed_expense_id=") +
+                                     row->value(QStringLiteral("fixed_expense_id")).toDisplayText());
   Expense expense = Expense::fromMap(*row);
   logLine(lcExpenseDataSource(), prefix + QStringLiteral(" PARSED: isFixedExpense=") +
-          (expense.isFixedExpense ? QStringLiteral("true") : QStringLiteral("false")) +
-          QStringLiteral(", fixedExpenseId=") + expense.fixedExpenseId.value_or(QStringLiteral("null")));
+                                     (expense.isFixedExpense ? QStringLiteral("true") : QStringLiteral("false")) +
+                                     QStringLiteral(", fixedExpenseId=") +
+                                     expense.fixedExpenseId.value_or(QStringLiteral("null")));
   return expense;
 }
 
@@ -135,13 +147,13 @@ std::vector<Expense> ExpenseDataSource::getByDateRange(const QDateTime& start, c
 }
 
 std::vector<ExpenseSpendingRow> ExpenseDataSource::getSpendingRowsByDateRange(const QDateTime& start,
-                                                                          const QDateTime& end) {
+                                                                              const QDateTime& end) {
   return spendingRows(QString(), {dayStartMillis(localDate(start)), dayStartMillis(localDate(end).addDays(1))});
 }
 
 std::vector<ExpenseSpendingRow> ExpenseDataSource::getCategorySpendingRowsByDateRange(const QString& categoryId,
-                                                                                  const QDateTime& start,
-                                                                                  const QDateTime& end) {
+                                                                                      const QDateTime& start,
+                                                                                      const QDateTime& end) {
   return spendingRows(QStringLiteral(" AND categoryId = ?"),
                       {dayStartMillis(localDate(start)), dayStartMillis(localDate(end).addDays(1)), categoryId});
 }
@@ -233,8 +245,8 @@ const ExpenseDataSource::SpendingSums& ExpenseDataSource::spendingSums() {
       "  OR typeof(is_excluded_from_budget) NOT IN ('integer', 'null'))) AS malformedToday "
       "FROM expenses WHERE date >= ?3 AND date < ?4 AND deleted_at IS NULL");
   const QDate first(today.year(), today.month(), 1);
-  const auto row = db().queryFirst(sql, {dayStartMillis(today), dayStartMillis(today.addDays(1)),
-                                         dayStartMillis(first), dayStartMillis(first.addMonths(1))});
+  const auto row = db().queryFirst(sql, {dayStartMillis(today), dayStartMillis(today.addDays(1)), dayStartMillis(first),
+                                         dayStartMillis(first.addMonths(1))});
   SpendingSums sums{today, handle, changes};
   if (row) {
     sums.monthMalformed = row->value(QStringLiteral("malformed")).integer().value_or(0) > 0;
@@ -340,7 +352,8 @@ int ExpenseDataSource::remove(qint64 id) {
   if (cloudId.isEmpty()) cloudId = newCloudId();
   const QString stamp = now();
   const int changed = database.execute(
-      QStringLiteral("UPDATE expenses SET deleted_at = ?, cloud_id = ?, updated_at = ? WHERE id = ? AND deleted_at IS NULL"),
+      QStringLiteral(
+          "UPDATE expenses SET deleted_at = ?, cloud_id = ?, updated_at = ? WHERE id = ? AND deleted_at IS NULL"),
       {stamp, cloudId, stamp, id});
   reportDeleted({{id, cloudId}});
   transaction.commit();
@@ -417,9 +430,9 @@ int ExpenseDataSource::updateBudgetExclusionByFixedExpenseId(const QString& fixe
   const QString where = QStringLiteral("fixed_expense_id = ? AND deleted_at IS NULL");
   Database& database = db();
   Transaction transaction(database);
-  const int changed = database.execute(
-      QStringLiteral("UPDATE expenses SET is_excluded_from_budget = ?, updated_at = ? WHERE ") + where,
-      {excluded ? 1 : 0, now(), fixedExpenseId});
+  const int changed =
+      database.execute(QStringLiteral("UPDATE expenses SET is_excluded_from_budget = ?, updated_at = ? WHERE ") + where,
+                       {excluded ? 1 : 0, now(), fixedExpenseId});
   if (changed > 0) pushRowsWhere(where, {fixedExpenseId});
   transaction.commit();
   return changed;
@@ -443,7 +456,8 @@ int ExpenseDataSource::unmarkFixedExpenseUntilDate(const QString& fixedExpenseId
   SqlArgs updateArgs{now()};
   updateArgs.insert(updateArgs.end(), args.begin(), args.end());
   const int changed = database.execute(
-      QStringLiteral("UPDATE expenses SET is_fixed_expense = 0, fixed_expense_id = NULL, updated_at = ? WHERE ") + where,
+      QStringLiteral("UPDATE expenses SET is_fixed_expense = 0, fixed_expense_id = NULL, updated_at = ? WHERE ") +
+          where,
       updateArgs);
   pushLiveRows(ids);
   transaction.commit();
@@ -472,9 +486,9 @@ int ExpenseDataSource::updateCategoryToEtc(const QString& categoryId, const QStr
   Database& database = db();
   Transaction transaction(database);
   const std::vector<qint64> ids = liveIdsWhere(where, {categoryId});
-  const int changed = database.execute(
-      QStringLiteral("UPDATE expenses SET categoryId = ?, updated_at = ? WHERE ") + where,
-      {targetCategoryId, now(), categoryId});
+  const int changed =
+      database.execute(QStringLiteral("UPDATE expenses SET categoryId = ?, updated_at = ? WHERE ") + where,
+                       {targetCategoryId, now(), categoryId});
   pushLiveRows(ids);
   transaction.commit();
   return changed;
@@ -517,9 +531,10 @@ EarlyPayoffResult ExpenseDataSource::completeEarlyPayoff(const QString& groupId,
     database.execute(QStringLiteral("UPDATE expenses SET amount = ?, is_early_payoff = 1, updated_at = ? WHERE id = ?"),
                      {newAmount, stamp, currentId});
     for (const auto& [id, cloudId] : removed) {
-      database.execute(QStringLiteral(
-                           "UPDATE expenses SET deleted_at = ?, updated_at = ?, cloud_id = ? WHERE id = ? AND deleted_at IS NULL"),
-                       {stamp, stamp, cloudId, id});
+      database.execute(
+          QStringLiteral(
+              "UPDATE expenses SET deleted_at = ?, updated_at = ?, cloud_id = ? WHERE id = ? AND deleted_at IS NULL"),
+          {stamp, stamp, cloudId, id});
     }
   }
   reportWritten(database.query(QStringLiteral("SELECT * FROM expenses WHERE id = ?"), {currentId}));

@@ -47,8 +47,9 @@ class ExpenseRepository {
   virtual Result<int> deleteInstallmentGroup(const QString& groupId) = 0;
   // The same category and store for every live installment of the group; the memo only when one
   // is given; the amount only when one is given, and never onto the row of an early payoff.
-  virtual Result<int> updateInstallmentGroup(const QString& groupId, std::optional<qint64> amount, const QString& categoryId,
-                                             const QString& store, const std::optional<QString>& memo) = 0;
+  virtual Result<int> updateInstallmentGroup(const QString& groupId, std::optional<qint64> amount,
+                                             const QString& categoryId, const QString& store,
+                                             const std::optional<QString>& memo) = 0;
   virtual Result<EarlyPayoffResult> completeEarlyPayoff(int currentInstallment, const QString& groupId) = 0;
   virtual Result<int> updateCategoryToEtc(const QString& categoryId, const QString& targetCategoryId) = 0;
 };

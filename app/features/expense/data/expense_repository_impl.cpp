@@ -47,7 +47,8 @@ Result<std::vector<Expense>> ExpenseRepositoryImpl::getByDate(const QDateTime& d
 }
 
 Result<std::vector<Expense>> ExpenseRepositoryImpl::getByDateRange(const QDateTime& start, const QDateTime& end) {
-  return guardedResult("Failed to fetch expenses by date range", [&] { return dataSource_->getByDateRange(start, end); });
+  return guardedResult("Failed to fetch expenses by date range",
+                       [&] { return dataSource_->getByDateRange(start, end); });
 }
 
 Result<std::vector<ExpenseSpendingRow>> ExpenseRepositoryImpl::getSpendingByDateRange(const QDateTime& start,
@@ -64,29 +65,33 @@ Result<std::vector<ExpenseSpendingRow>> ExpenseRepositoryImpl::getCategorySpendi
 }
 
 Result<std::vector<Expense>> ExpenseRepositoryImpl::getByCategoryId(const QString& categoryId) {
-  return guardedResult("Failed to fetch expenses by category", [&] { return dataSource_->getByCategoryId(categoryId); });
+  return guardedResult("Failed to fetch expenses by category",
+                       [&] { return dataSource_->getByCategoryId(categoryId); });
 }
 
 Result<std::vector<Expense>> ExpenseRepositoryImpl::getByInstallmentGroupId(const QString& groupId) {
-  return guardedResult("Failed to fetch installment group", [&] { return dataSource_->getByInstallmentGroupId(groupId); });
+  return guardedResult("Failed to fetch installment group",
+                       [&] { return dataSource_->getByInstallmentGroupId(groupId); });
 }
 
 Result<std::vector<Expense>> ExpenseRepositoryImpl::getInstallmentsForMonth(int year, int month) {
   return guardedResult("Failed to fetch monthly installments",
-                 [&] { return dataSource_->getInstallmentsForMonth(year, month); });
+                       [&] { return dataSource_->getInstallmentsForMonth(year, month); });
 }
 
 Result<qint64> ExpenseRepositoryImpl::getCurrentMonthFixedExpenseSpent() {
-  return guardedResult("Failed to fetch fixed expense total", [&] { return dataSource_->getCurrentMonthFixedExpenseSpent(); });
+  return guardedResult("Failed to fetch fixed expense total",
+                       [&] { return dataSource_->getCurrentMonthFixedExpenseSpent(); });
 }
 
 Result<qint64> ExpenseRepositoryImpl::getCurrentMonthLivingExpenseSpent() {
   return guardedResult("Failed to fetch monthly living expenses",
-                 [&] { return dataSource_->getCurrentMonthLivingExpenseSpent(); });
+                       [&] { return dataSource_->getCurrentMonthLivingExpenseSpent(); });
 }
 
 Result<qint64> ExpenseRepositoryImpl::getTodayLivingExpenseSpent() {
-  return guardedResult("Failed to fetch today's living expenses", [&] { return dataSource_->getTodayLivingExpenseSpent(); });
+  return guardedResult("Failed to fetch today's living expenses",
+                       [&] { return dataSource_->getTodayLivingExpenseSpent(); });
 }
 
 Result<std::optional<ExpenseDateRange>> ExpenseRepositoryImpl::getExpenseDateRange() {
@@ -95,21 +100,22 @@ Result<std::optional<ExpenseDateRange>> ExpenseRepositoryImpl::getExpenseDateRan
 
 Result<int> ExpenseRepositoryImpl::updateBudgetExclusionByFixedExpenseId(const QString& fixedExpenseId, bool excluded) {
   return guardedResult("Failed to update budget exclusion status",
-                 [&] { return dataSource_->updateBudgetExclusionByFixedExpenseId(fixedExpenseId, excluded); });
+                       [&] { return dataSource_->updateBudgetExclusionByFixedExpenseId(fixedExpenseId, excluded); });
 }
 
 Result<int> ExpenseRepositoryImpl::deleteByFixedExpenseIdAfterDate(const QString& fixedExpenseId, qint64 dateMillis) {
   return guardedResult("Failed to delete future expenses",
-                 [&] { return dataSource_->deleteByFixedExpenseIdAfterDate(fixedExpenseId, dateMillis); });
+                       [&] { return dataSource_->deleteByFixedExpenseIdAfterDate(fixedExpenseId, dateMillis); });
 }
 
 Result<int> ExpenseRepositoryImpl::unmarkFixedExpenseUntilDate(const QString& fixedExpenseId, qint64 dateMillis) {
   return guardedResult("Failed to unmark fixed expense flag",
-                 [&] { return dataSource_->unmarkFixedExpenseUntilDate(fixedExpenseId, dateMillis); });
+                       [&] { return dataSource_->unmarkFixedExpenseUntilDate(fixedExpenseId, dateMillis); });
 }
 
 Result<int> ExpenseRepositoryImpl::deleteInstallmentGroup(const QString& groupId) {
-  return guardedResult("Failed to delete installment group", [&] { return dataSource_->deleteInstallmentGroup(groupId); });
+  return guardedResult("Failed to delete installment group",
+                       [&] { return dataSource_->deleteInstallmentGroup(groupId); });
 }
 
 Result<int> ExpenseRepositoryImpl::updateInstallmentGroup(const QString& groupId, std::optional<qint64> amount,
@@ -118,17 +124,17 @@ Result<int> ExpenseRepositoryImpl::updateInstallmentGroup(const QString& groupId
   Row values{{QStringLiteral("categoryId"), categoryId}, {QStringLiteral("store"), store}};
   if (memo) values.set(QStringLiteral("memo"), *memo);
   return guardedResult("Failed to update installment group",
-                 [&] { return dataSource_->updateInstallmentGroup(groupId, values, amount); });
+                       [&] { return dataSource_->updateInstallmentGroup(groupId, values, amount); });
 }
 
 Result<EarlyPayoffResult> ExpenseRepositoryImpl::completeEarlyPayoff(int currentInstallment, const QString& groupId) {
   return guardedResult("Failed to process early payoff",
-                 [&] { return dataSource_->completeEarlyPayoff(groupId, currentInstallment); });
+                       [&] { return dataSource_->completeEarlyPayoff(groupId, currentInstallment); });
 }
 
 Result<int> ExpenseRepositoryImpl::updateCategoryToEtc(const QString& categoryId, const QString& targetCategoryId) {
   return guardedResult("Failed to update category",
-                 [&] { return dataSource_->updateCategoryToEtc(categoryId, targetCategoryId); });
+                       [&] { return dataSource_->updateCategoryToEtc(categoryId, targetCategoryId); });
 }
 
 }  // namespace brumelo

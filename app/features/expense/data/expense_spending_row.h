@@ -6,8 +6,8 @@ namespace brumelo {
 
 struct ExpenseSpendingRow {
   qint64 id = 0;
-  qint64 date = 0;    // epoch milliseconds
-  qint64 amount = 0;  // the integer part, toward zero; beyond 64 bits it saturates as SQLite's CAST does
+  qint64 date = 0;         // epoch milliseconds
+  qint64 amount = 0;       // the integer part, toward zero; beyond 64 bits it saturates as SQLite's CAST does
   double exactAmount = 0;  // the stored amount with its fraction, for sums that round as they add
   QString categoryId;
   bool isExcludedFromBudget = false;

@@ -12,9 +12,28 @@ namespace brumelo {
 namespace {
 
 enum ExpenseColumn {
-  kId, kStore, kAmount, kCategoryId, kDate, kOriginalText, kImagePath, kItems, kMemo, kIsFixedExpense,
-  kFixedExpenseId, kIsInstallment, kInstallmentMonths, kInstallmentCurrent, kInstallmentGroupId, kIsEarlyPayoff,
-  kIsExcludedFromBudget, kCreatedAt, kUpdatedAt, kInputSource, kAiSuggestedCategoryId, kColumnCount
+  kId,
+  kStore,
+  kAmount,
+  kCategoryId,
+  kDate,
+  kOriginalText,
+  kImagePath,
+  kItems,
+  kMemo,
+  kIsFixedExpense,
+  kFixedExpenseId,
+  kIsInstallment,
+  kInstallmentMonths,
+  kInstallmentCurrent,
+  kInstallmentGroupId,
+  kIsEarlyPayoff,
+  kIsExcludedFromBudget,
+  kCreatedAt,
+  kUpdatedAt,
+  kInputSource,
+  kAiSuggestedCategoryId,
+  kColumnCount
 };
 
 constexpr unsigned typeBit(int type) { return 1u << type; }
@@ -25,10 +44,27 @@ constexpr unsigned kNull = typeBit(SQLITE_NULL);
 constexpr unsigned kAny = ~0u;
 
 // The types each column may hold on the direct way; the rest of them is Expense::fromMap's to judge.
-constexpr std::array<unsigned, kColumnCount> kDirectTypes = {
-    kInteger | kNull, kText, kInteger | kReal, kText | kNull, kInteger, kText | kNull, kText | kNull, kAny,
-    kText | kNull,    kInteger | kNull, kText | kNull, kInteger | kNull, kInteger | kNull, kInteger | kNull,
-    kText | kNull,    kInteger | kNull, kInteger | kNull, kAny, kAny, kAny, kText | kNull};
+constexpr std::array<unsigned, kColumnCount> kDirectTypes = {kInteger | kNull,
+                                                             kText,
+                                                             kInteger | kReal,
+                                                             kText | kNull,
+                                                             kInteger,
+                                                             kText | kNull,
+                                                             kText | kNull,
+                                                             kAny,
+                                                             kText | kNull,
+                                                             kInteger | kNull,
+                                                             kText | kNull,
+                                                             kInteger | kNull,
+                                                             kInteger | kNull,
+                                                             kInteger | kNull,
+                                                             kText | kNull,
+                                                             kInteger | kNull,
+                                                             kInteger | kNull,
+                                                             kAny,
+                                                             kAny,
+                                                             kAny,
+                                                             kText | kNull};
 
 QByteArrayView utf8Column(sqlite3_stmt* statement, int column) {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
@@ -97,16 +133,16 @@ Expense ExpenseStatementReader::read(const StatementRun& run) {
   ColumnTypes types;
   for (int column = 0; column < kColumnCount; ++column) {
     types[column] = sqlite3_column_type(statement, column);
-    if (!(kDirectTypes[static_cast<std::size_t>(column)] & typeBit(types[column]))) return Expense::fromMap(rowForm(run));
+    if (!(kDirectTypes[static_cast<std::size_t>(column)] & typeBit(types[column])))
+      return Expense::fromMap(rowForm(run));
   }
   Expense e;
   if (types[kId] != SQLITE_NULL) e.id = sqlite3_column_int64(statement, kId);
   e.store = stores_.text(utf8Column(statement, kStore));
   e.amount = sqlite3_column_double(statement, kAmount);
   // The select has no older "category" column to fall back on.
-  e.categoryId = types[kCategoryId] == SQLITE_NULL
-                     ? QStringLiteral("other")
-                     : categories_.text(utf8Column(statement, kCategoryId));
+  e.categoryId = types[kCategoryId] == SQLITE_NULL ? QStringLiteral("other")
+                                                   : categories_.text(utf8Column(statement, kCategoryId));
   e.date = sqlite3_column_int64(statement, kDate);
   e.originalText = optionalTextColumn(statement, types, kOriginalText);
   e.imagePath = optionalTextColumn(statement, types, kImagePath);

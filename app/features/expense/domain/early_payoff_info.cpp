@@ -9,8 +9,8 @@ namespace brumelo {
 
 std::optional<EarlyPayoffInfo> earlyPayoffInfoOf(const std::vector<Expense>& series, int current) {
   if (series.empty()) return std::nullopt;
-  const auto found = std::find_if(series.begin(), series.end(),
-                                  [&](const Expense& e) { return e.installmentCurrent == current; });
+  const auto found =
+      std::find_if(series.begin(), series.end(), [&](const Expense& e) { return e.installmentCurrent == current; });
   const Expense& currentRow = found != series.end() ? *found : series.front();
 
   EarlyPayoffInfo info;

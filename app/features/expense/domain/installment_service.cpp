@@ -26,9 +26,8 @@ QDateTime paymentDate(const QDateTime& first, int k) {
 }  // namespace
 
 const Provider<std::shared_ptr<InstallmentService>> installmentServiceProvider{
-    "installmentServiceProvider", [](Ref& ref) {
-      return std::make_shared<InstallmentService>(ref.watch(expenseRepositoryProvider), systemClock());
-    }};
+    "installmentServiceProvider",
+    [](Ref& ref) { return std::make_shared<InstallmentService>(ref.watch(expenseRepositoryProvider), systemClock()); }};
 
 InstallmentService::InstallmentService(std::shared_ptr<ExpenseRepository> expenses, Clock clock)
     : expenses_(std::move(expenses)), clock_(std::move(clock)) {}

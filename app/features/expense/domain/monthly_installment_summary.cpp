@@ -8,9 +8,8 @@ namespace brumelo {
 
 QString MonthlyInstallmentSummary::toString() const {
   return QStringLiteral("MonthlyInstallmentSummary(year: ") + record::text(year) + QStringLiteral(", month: ") +
-         record::text(month) + QStringLiteral(", installments: ") +
-         record::listText(installments, expenseRecordText) + QStringLiteral(", totalAmount: ") +
-         record::text(totalAmount) + u')';
+         record::text(month) + QStringLiteral(", installments: ") + record::listText(installments, expenseRecordText) +
+         QStringLiteral(", totalAmount: ") + record::text(totalAmount) + u')';
 }
 
 size_t qHash(const MonthlyInstallmentSummary& v, size_t seed) {

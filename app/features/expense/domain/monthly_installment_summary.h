@@ -10,7 +10,7 @@ namespace brumelo {
 
 struct MonthlyInstallmentSummary {
   int year = 0;
-  int month = 0;  // 1..12
+  int month = 0;                      // 1..12
   std::vector<Expense> installments;  // date ascending
   qint64 totalAmount = 0;
 

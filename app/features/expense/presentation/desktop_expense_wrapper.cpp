@@ -35,22 +35,22 @@ DesktopExpenseWrapper::DesktopExpenseWrapper(ProviderContainer& container, OpenL
       confirm_(&ConfirmDialog::ask),
       encode_(&encodeExpenseExport) {
   setObjectName(QStringLiteral("DesktopExpenseWrapper"));
-  container_.listen(expenseTableViewModelProvider, [this](const ExpenseTableState*, const ExpenseTableState&) {
-    showState();
-  }).bindTo(this);
+  container_
+      .listen(expenseTableViewModelProvider,
+              [this](const ExpenseTableState*, const ExpenseTableState&) { showState(); })
+      .bindTo(this);
   ExpenseTableViewModel* vm = &viewModel();
 
-  filters_ = new ExpenseFilterPanel(
-      {
-          .searchTextChanged = [vm](const QString& text) { vm->setSearchText(text); },
-          .toggleCategory = [vm](const QString& id) { vm->toggleCategory(id); },
-          .clearCategories = [vm] { vm->clearCategories(); },
-          .choosePeriod = [vm](PeriodFilter period) { vm->choosePeriod(period); },
-          .pickCustomRange = [this] { runGuarded(pickCustomRange()); },
-          .chooseSort = [vm](SortOption option) { vm->chooseSort(option); },
-          .reset = [vm] { vm->resetFilters(); },
-      },
-      this);
+  filters_ = new ExpenseFilterPanel({
+                                        .searchTextChanged = [vm](const QString& text) { vm->setSearchText(text); },
+                                        .toggleCategory = [vm](const QString& id) { vm->toggleCategory(id); },
+                                        .clearCategories = [vm] { vm->clearCategories(); },
+                                        .choosePeriod = [vm](PeriodFilter period) { vm->choosePeriod(period); },
+                                        .pickCustomRange = [this] { runGuarded(pickCustomRange()); },
+                                        .chooseSort = [vm](SortOption option) { vm->chooseSort(option); },
+                                        .reset = [vm] { vm->resetFilters(); },
+                                    },
+                                    this);
   std::shared_ptr<const CategoryService> categories = container_.read(categoryServiceProvider);
   results_ = new ExpenseResultPanel(categories, container_.read(currencyFormatterProvider),
                                     {
@@ -69,13 +69,18 @@ DesktopExpenseWrapper::DesktopExpenseWrapper(ProviderContainer& container, OpenL
   layout->addWidget(filters_);
   layout->addWidget(results_, 1);
 
-  container_.listen(currencyFormatterProvider, [this](const CurrencyFormatter*, const CurrencyFormatter& formatter) {
-    results_->setFormatter(formatter);
-  }).bindTo(this);
+  container_
+      .listen(
+          currencyFormatterProvider,
+          [this](const CurrencyFormatter*, const CurrencyFormatter& formatter) { results_->setFormatter(formatter); })
+      .bindTo(this);
   vm->dataVersionChanged(std::nullopt, container_.read(expenseDataVersionProvider));
-  container_.listen(expenseDataVersionProvider, [this](const int* previous, const int& next) {
-    viewModel().dataVersionChanged(previous ? std::optional<int>(*previous) : std::nullopt, next);
-  }).bindTo(this);
+  container_
+      .listen(expenseDataVersionProvider,
+              [this](const int* previous, const int& next) {
+                viewModel().dataVersionChanged(previous ? std::optional<int>(*previous) : std::nullopt, next);
+              })
+      .bindTo(this);
   setTabOrder(filters_, results_);
   showState();
   runGuarded(vm->start());

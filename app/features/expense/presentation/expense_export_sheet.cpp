@@ -20,9 +20,10 @@ ExpenseExportSheet expenseExportSheet(const std::vector<Expense>& expenses, cons
   sheet.headers = expenseSheetHeaders(localizations.language());
   sheet.rows.reserve(expenses.size());
   for (const Expense& expense : expenses) {
-    sheet.rows.push_back({QDateTime::fromMSecsSinceEpoch(expense.date).toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")),
-                          static_cast<qint64>(std::trunc(expense.amount)), names.value(expense.categoryId, other),
-                          expense.store, expense.memo.value_or(QString())});
+    sheet.rows.push_back(
+        {QDateTime::fromMSecsSinceEpoch(expense.date).toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")),
+         static_cast<qint64>(std::trunc(expense.amount)), names.value(expense.categoryId, other), expense.store,
+         expense.memo.value_or(QString())});
   }
   return sheet;
 }
@@ -48,13 +49,14 @@ QString expenseExportFileName(const QDateTime& now) {
 }
 
 QString expenseExportDialogTitle(const AppLocalizations& localizations) {
-  return localizations.language() == AppLanguage::en ? QStringLiteral("Save Excel file") : QStringLiteral("엑셀 파일 저장");
+  return localizations.language() == AppLanguage::en ? QStringLiteral("Save Excel file")
+                                                     : QStringLiteral("엑셀 파일 저장");
 }
 
 QString expenseExportSavedText(int count, const AppLocalizations& localizations) {
   const QString n = QString::number(count);
-  return Texts{n + QStringLiteral("건의 지출 내역이 저장되었습니다."), n + QStringLiteral("件の支出履歴を保存しました。"),
-               n + QStringLiteral(" expense records saved.")}
+  return Texts{n + QStringLiteral("건의 지출 내역이 저장되었습니다."),
+               n + QStringLiteral("件の支出履歴を保存しました。"), n + QStringLiteral(" expense records saved.")}
       .in(localizations);
 }
 

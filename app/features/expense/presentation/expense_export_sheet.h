@@ -18,7 +18,7 @@ namespace brumelo {
 class AppLocalizations;
 
 struct ExpenseSheetRow {
-  QString date;  // "yyyy-MM-dd HH:mm", local time
+  QString date;       // "yyyy-MM-dd HH:mm", local time
   qint64 amount = 0;  // cut toward zero
   QString category;
   QString store;

@@ -231,8 +231,8 @@ void ExpenseFilterPanel::setState(const ExpenseTableState& state) {
     row->setDirection(state.isAscending);
     // The arrow is the only sign of the direction; a screen reader hears it here.
     row->setAccessibleDescription(option != state.sortOption ? QString()
-                                  : state.isAscending    ? tr3(this, "오름차순", "昇順", "Ascending")
-                                                         : tr3(this, "내림차순", "降順", "Descending"));
+                                  : state.isAscending        ? tr3(this, "오름차순", "昇順", "Ascending")
+                                                             : tr3(this, "내림차순", "降順", "Descending"));
   }
   if (state.categories.size() != shownCategories_.size() ||
       !std::equal(state.categories.begin(), state.categories.end(), shownCategories_.begin(),

@@ -37,14 +37,15 @@ QString ExpenseListItem::formatAmount(double amount, const QString& currencySuff
 
 QString ExpenseListItem::detailLine(const Expense& expense, const QString& categoryName,
                                     const AppLocalizations& localizations) {
-  const QString autoMemo = Texts{"고정지출 자동 등록", "固定費の自動登録", "Fixed expense auto-registered"}.in(localizations);
+  const QString autoMemo =
+      Texts{"고정지출 자동 등록", "固定費の自動登録", "Fixed expense auto-registered"}.in(localizations);
   if (!expense.memo || expense.memo->isEmpty() || *expense.memo == autoMemo) return categoryName;
   return categoryName + QStringLiteral(" · ") + *expense.memo;
 }
 
-void ExpenseListItem::paint(QPainter& painter, const QRect& rect, const Expense& expense,
-                            const QString& currencySuffix, const CategoryService& categories,
-                            const AppLocalizations& localizations, Brightness brightness) {
+void ExpenseListItem::paint(QPainter& painter, const QRect& rect, const Expense& expense, const QString& currencySuffix,
+                            const CategoryService& categories, const AppLocalizations& localizations,
+                            Brightness brightness) {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   const AppColors& colors = AppColors::forBrightness(brightness);
@@ -78,8 +79,8 @@ void ExpenseListItem::paint(QPainter& painter, const QRect& rect, const Expense&
   int columnWidth = amountWidth;
   if (!badges.empty()) {
     const qreal badgesWidth = expenseBadgesWidth(badges);
-    paintExpenseBadges(painter, QPointF(right - badgesWidth, columnTop + QFontMetrics(amountFont).height() + 4),
-                       badges, 4);
+    paintExpenseBadges(painter, QPointF(right - badgesWidth, columnTop + QFontMetrics(amountFont).height() + 4), badges,
+                       4);
     columnWidth = std::max(columnWidth, static_cast<int>(std::ceil(badgesWidth)));
   }
 

@@ -96,8 +96,8 @@ ExpenseResultPanel::ExpenseResultPanel(std::shared_ptr<const CategoryService> ca
   titleLine->addStretch();
   for (QPushButton* button : {select_, export_, cancel_, deleteSelected_}) titleLine->addWidget(button);
 
-  model_ = new ExpenseTableModel(
-      [categories](const QString& id) { return categories->getNameSync(id); }, std::move(formatter), this);
+  model_ = new ExpenseTableModel([categories](const QString& id) { return categories->getNameSync(id); },
+                                 std::move(formatter), this);
   view_ = new ExpenseTableView(model_, categories, this);
   connect(view_->header(), &ExpenseTableHeader::selectAllClicked, this, [this] { actions_.selectAll(); });
   connect(view_, &ExpenseTableView::selectAllRequested, this, [this] { actions_.selectAll(); });

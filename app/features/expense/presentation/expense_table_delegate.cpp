@@ -34,13 +34,17 @@ void drawElided(QPainter& painter, const QRect& rect, const QFont& font, const Q
 ExpenseTableDelegate::ExpenseTableDelegate(const ExpenseTableModel* model,
                                            std::shared_ptr<const CategoryService> categories,
                                            std::function<int()> hoveredRow, QObject* parent)
-    : QStyledItemDelegate(parent), model_(model), categories_(std::move(categories)), hoveredRow_(std::move(hoveredRow)) {}
+    : QStyledItemDelegate(parent),
+      model_(model),
+      categories_(std::move(categories)),
+      hoveredRow_(std::move(hoveredRow)) {}
 
 QSize ExpenseTableDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
   return QSize(40, kExpenseTableRowHeight);
 }
 
-void ExpenseTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void ExpenseTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                 const QModelIndex& index) const {
   const int row = index.row();
   const Expense& expense = model_->expenseAt(row);
   const AppColors& colors = AppColors::of(option.widget);
@@ -75,7 +79,8 @@ void ExpenseTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
       const QSize indicator(16, 16);
       box.rect = QRect(cell.center() - QPoint(indicator.width() / 2, indicator.height() / 2), indicator);
       const QWidget* widget = option.widget;
-      (widget ? widget->style() : QApplication::style())->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, widget);
+      (widget ? widget->style() : QApplication::style())
+          ->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, widget);
       break;
     }
     case ExpenseTableModel::kDate: {

@@ -13,7 +13,7 @@
 namespace brumelo {
 
 struct ExpenseTableQuery {
-  QString text;  // matched literally against the store and the memo, ignoring case
+  QString text;             // matched literally against the store and the memo, ignoring case
   QStringList categoryIds;  // empty: every category
   SortOption sort = SortOption::date;
   bool ascending = false;
@@ -52,9 +52,7 @@ class ExpenseTableResults {
   // The results in display order.
   std::vector<Expense> toList() const;
 
-  bool operator==(const ExpenseTableResults& other) const {
-    return rows_ == other.rows_ && order_ == other.order_;
-  }
+  bool operator==(const ExpenseTableResults& other) const { return rows_ == other.rows_ && order_ == other.order_; }
 
  private:
   std::shared_ptr<const ExpenseTableRows> rows_;

@@ -73,7 +73,8 @@ ExpenseTableView::ExpenseTableView(ExpenseTableModel* model, std::shared_ptr<con
     : QTableView(parent), model_(model), header_(new ExpenseTableHeader(this)) {
   setModel(model);
   setHorizontalHeader(header_);
-  setItemDelegate(new ExpenseTableDelegate(model, std::move(categories), [this] { return hoveredRow_; }, this));
+  setItemDelegate(new ExpenseTableDelegate(
+      model, std::move(categories), [this] { return hoveredRow_; }, this));
   verticalHeader()->hide();
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   verticalHeader()->setDefaultSectionSize(kExpenseTableRowHeight);

@@ -20,7 +20,9 @@ const StateHolderProvider<ExpenseTableViewModel> expenseTableViewModelProvider{
           .read = [repository](QDateTime start, QDateTime end) -> QCoro::Task<Result<std::vector<Expense>>> {
             co_return repository->getByDateRange(start, end);
           },
-          .loadCategories = [categories]() -> QCoro::Task<std::vector<Category>> { co_return categories->getCategories(); },
+          .loadCategories = [categories]() -> QCoro::Task<std::vector<Category>> {
+            co_return categories->getCategories();
+          },
           .remove = [repository](qint64 id) -> QCoro::Task<Result<Unit>> { co_return repository->remove(id); },
           .notifyDataChanged = [container] { notifyExpenseDataChanged(*container); },
       };
@@ -136,8 +138,7 @@ void ExpenseTableViewModel::setExporting(bool exporting) {
 }
 
 calendar::ClosedRange ExpenseTableViewModel::currentRange() const {
-  return expenseTablePeriodRange(state().periodFilter, deps_.clock(), state().customStartDate,
-                                 state().customEndDate);
+  return expenseTablePeriodRange(state().periodFilter, deps_.clock(), state().customStartDate, state().customEndDate);
 }
 
 QCoro::Task<> ExpenseTableViewModel::performSearch() {

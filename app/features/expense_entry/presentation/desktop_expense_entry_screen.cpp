@@ -90,9 +90,10 @@ QCheckBox* formCheckBox(const QString& text, const QString& objectName) {
 QPushButton* greenChip(const QString& objectName) {
   auto* chip = new QPushButton;
   chip->setObjectName(objectName);
-  chip->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 8px; padding: 4px 10px; "
-                                     "font-weight: 600; border: 1px solid transparent; } QPushButton:focus { border-color: %2; }")
-                          .arg(cssColor(paidOffFill()), cssColor(AppColors::of().success())));
+  chip->setStyleSheet(
+      QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 8px; padding: 4px 10px; "
+                     "font-weight: 600; border: 1px solid transparent; } QPushButton:focus { border-color: %2; }")
+          .arg(cssColor(paidOffFill()), cssColor(AppColors::of().success())));
   return chip;
 }
 
@@ -130,8 +131,8 @@ DesktopExpenseEntryScreen::DesktopExpenseEntryScreen(ProviderContainer& containe
   auto* errorLayout = new QVBoxLayout(error);
   errorLayout->addStretch();
   auto* errorIcon = new QLabel;
-  errorIcon->setPixmap(MaterialIcons::instance().pixmap(QStringLiteral("error_outline"),
-                                                        AppTheme::active().colorScheme().error, 48));
+  errorIcon->setPixmap(
+      MaterialIcons::instance().pixmap(QStringLiteral("error_outline"), AppTheme::active().colorScheme().error, 48));
   errorIcon->setAlignment(Qt::AlignCenter);
   errorLayout->addWidget(errorIcon);
   errorText_ = new QLabel;
@@ -151,9 +152,10 @@ DesktopExpenseEntryScreen::DesktopExpenseEntryScreen(ProviderContainer& containe
   // Enter presses a focused button here as it does in a dialog.
   for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(true);
 
-  container_.listen(expenseEntryViewModelProvider, [this](const State* previous, const State& next) {
-    onState(previous, next);
-  }).bindTo(this);
+  container_
+      .listen(expenseEntryViewModelProvider,
+              [this](const State* previous, const State& next) { onState(previous, next); })
+      .bindTo(this);
   render(container_.read(expenseEntryViewModelProvider));
 
   const std::optional<qint64> load = isViewMode_ ? arguments_.viewExpenseId : arguments_.editExpenseId;
@@ -220,14 +222,14 @@ void DesktopExpenseEntryScreen::buildAppBar(QVBoxLayout* root) {
     deleteButton_->setToolTip(deleteText);
     deleteButton_->setAccessibleName(deleteText);
     setStyleRole(deleteButton_, StyleRole::textButton);
-    deleteButton_->setIcon(MaterialIcons::instance().icon(QStringLiteral("delete_outline"),
-                                                          AppTheme::active().colorScheme().error, 22));
+    deleteButton_->setIcon(
+        MaterialIcons::instance().icon(QStringLiteral("delete_outline"), AppTheme::active().colorScheme().error, 22));
     deleteButton_->setIconSize(QSize(22, 22));
     connect(deleteButton_, &QPushButton::clicked, this, [this] { showDeleteFlow(); });
     row->addWidget(deleteButton_);
   }
-  saveButton_ = new QPushButton(isEditMode_ ? tr3(this, "수정하기", "修正する", "Update") : tr3(this, "저장", "保存", "Save"),
-                                appBar);
+  saveButton_ = new QPushButton(
+      isEditMode_ ? tr3(this, "수정하기", "修正する", "Update") : tr3(this, "저장", "保存", "Save"), appBar);
   saveButton_->setObjectName(QStringLiteral("saveButton"));
   saveButton_->setAccessibleName(saveButton_->text());
   saveButton_->setMinimumWidth(96);
@@ -295,8 +297,8 @@ QWidget* DesktopExpenseEntryScreen::buildFormPage() {
       QStringLiteral("QFrame#errorBox { background: %1; border-radius: 12px; }").arg(cssColor(errorTint)));
   auto* errorRow = new QHBoxLayout(errorBox_);
   auto* errorIcon = new QLabel;
-  errorIcon->setPixmap(MaterialIcons::instance().pixmap(QStringLiteral("error_outline"),
-                                                        AppTheme::active().colorScheme().error, 20));
+  errorIcon->setPixmap(
+      MaterialIcons::instance().pixmap(QStringLiteral("error_outline"), AppTheme::active().colorScheme().error, 20));
   errorRow->addWidget(errorIcon);
   errorBoxText_ = new QLabel;
   errorBoxText_->setObjectName(QStringLiteral("errorBoxText"));
@@ -344,8 +346,8 @@ QWidget* DesktopExpenseEntryScreen::buildFormCard() {
                                  .arg(cssColor(AppColors::of(this).textPrimary()),
                                       cssColor(AppTheme::active().inputBorderColor()),
                                       cssColor(AppTheme::active().colorScheme().primary)));
-  dateButton_->setIcon(MaterialIcons::instance().icon(QStringLiteral("calendar_today"),
-                                                      AppColors::of(this).textSecondary(), 18));
+  dateButton_->setIcon(
+      MaterialIcons::instance().icon(QStringLiteral("calendar_today"), AppColors::of(this).textSecondary(), 18));
   connect(dateButton_, &QPushButton::clicked, this, [this] {
     startEditing();
     showDatePicker();
@@ -429,7 +431,8 @@ QWidget* DesktopExpenseEntryScreen::buildFormCard() {
   });
   form->addWidget(labelled(tr3(this, "메모", "メモ", "Memo"), memo_, memo_));
 
-  fixedExpense_ = formCheckBox(tr3(this, "고정지출", "固定支出", "Fixed expense"), QStringLiteral("fixedExpenseCheckBox"));
+  fixedExpense_ =
+      formCheckBox(tr3(this, "고정지출", "固定支出", "Fixed expense"), QStringLiteral("fixedExpenseCheckBox"));
   connect(fixedExpense_, &QCheckBox::clicked, this,
           [this](bool checked) { send(ee::ToggleRegisterAsFixedExpense{checked}); });
   fixedExpenseSubtitle_ = smallLabel(QStringLiteral("fixedExpenseSubtitle"));
@@ -450,7 +453,8 @@ QWidget* DesktopExpenseEntryScreen::buildFormCard() {
     if (const Ready* form = currentReady()) excluded_->setChecked(form->isExcludedFromBudget);
   });
   excludedSubtitle_ = smallLabel(QStringLiteral("excludedSubtitle"));
-  excludedSubtitle_->setText(tr3(this, "지출 합계에서 제외됩니다", "支出合計から除外されます", "Excluded from spending total"));
+  excludedSubtitle_->setText(
+      tr3(this, "지출 합계에서 제외됩니다", "支出合計から除外されます", "Excluded from spending total"));
   form->addWidget(excluded_);
   form->addWidget(excludedSubtitle_);
   return card;
@@ -525,7 +529,7 @@ void DesktopExpenseEntryScreen::renderReady(const Ready& form) {
   memo_->setReadOnly(readOnly);
   const Category* selected = form.selectedCategory();
   store_->setPlaceholderText(form.categoryId.isEmpty() ? tr3(this, "입력 (선택)", "入力（任意）", "Enter (optional)")
-                             : selected               ? selected->name
+                             : selected                ? selected->name
                              : form.categories.empty() ? QString()
                                                        : form.categories.front().name);
 
@@ -534,7 +538,8 @@ void DesktopExpenseEntryScreen::renderReady(const Ready& form) {
   fixedExpense_->setChecked(form.registerAsFixedExpense);
   const bool newRegistration = form.registerAsFixedExpense && !form.originalIsFixedExpense;
   const QString day = QString::number(form.date.date().day());
-  fixedExpenseSubtitle_->setText(tr3(this, "매달 " + day + "일 지출이 등록됩니다", "毎月" + day + "日に支出が登録されます",
+  fixedExpenseSubtitle_->setText(tr3(this, "매달 " + day + "일 지출이 등록됩니다",
+                                     "毎月" + day + "日に支出が登録されます",
                                      "Registered on the " + day + "th of every month"));
   fixedExpenseSubtitle_->setVisible(newRegistration);
   excluded_->setChecked(form.isExcludedFromBudget);
@@ -555,11 +560,12 @@ void DesktopExpenseEntryScreen::renderInstallment(const Ready& form) {
   paidOffBadge_->setVisible(chipShown && loaded && form.isEarlyPayoff);
   installmentChip_->setVisible(chipShown && !(loaded && form.isEarlyPayoff));
   if (loaded && months > 1) {
-    installmentChip_->setText(tr3(this, current + "/" + n + "회차", current + "/" + n + "回目", "Payment " + current + "/" + n));
+    installmentChip_->setText(
+        tr3(this, current + "/" + n + "회차", current + "/" + n + "回目", "Payment " + current + "/" + n));
   } else {
-    installmentChip_->setText((months > 1 ? tr3(this, n + "개월", n + "ヶ月", n + " months")
-                                          : tr3(this, "일시불", "一括払い", "Lump sum")) +
-                              QStringLiteral(" ▸"));
+    installmentChip_->setText(
+        (months > 1 ? tr3(this, n + "개월", n + "ヶ月", n + " months") : tr3(this, "일시불", "一括払い", "Lump sum")) +
+        QStringLiteral(" ▸"));
   }
 
   // The label names the control; the description tells what it holds now.
@@ -571,9 +577,10 @@ void DesktopExpenseEntryScreen::renderInstallment(const Ready& form) {
   const CurrencyFormatter fmt = formatter();
   const QString amount = fmt.format(form.amount);
   if (form.isEarlyPayoff) {
-    paidOffAt_->setText(QStringLiteral("✓ ") + tr3(this, current + "회차에서 완납", current + "回目で完済",
-                                                   "Paid off at payment " + current));
-    installmentSummary_->setText(tr3(this, n + "개월 할부 → " + amount + " 일시 납부", n + "ヶ月分割 → " + amount + " 一括納付",
+    paidOffAt_->setText(QStringLiteral("✓ ") +
+                        tr3(this, current + "회차에서 완납", current + "回目で完済", "Paid off at payment " + current));
+    installmentSummary_->setText(tr3(this, n + "개월 할부 → " + amount + " 일시 납부",
+                                     n + "ヶ月分割 → " + amount + " 一括納付",
                                      n + "-month installment → " + amount + " lump sum"));
     paidOffAt_->show();
     payOffChip_->hide();
@@ -621,7 +628,7 @@ void DesktopExpenseEntryScreen::updateActions() {
   if (!form) return;
   saveButton_->setEnabled(saveEnabled(*form));
   const bool busy = form->isSaving || saveRunning_;
-  saveButton_->setText(busy ? QStringLiteral("…")
+  saveButton_->setText(busy          ? QStringLiteral("…")
                        : isEditMode_ ? tr3(this, "수정하기", "修正する", "Update")
                                      : tr3(this, "저장", "保存", "Save"));
 }
@@ -645,8 +652,8 @@ void DesktopExpenseEntryScreen::keyPressEvent(QKeyEvent* event) {
 
 bool DesktopExpenseEntryScreen::eventFilter(QObject* watched, QEvent* event) {
   if (isReadOnly() && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress)) {
-    const bool activate = event->type() == QEvent::MouseButtonPress ||
-                          static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space;
+    const bool activate =
+        event->type() == QEvent::MouseButtonPress || static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space;
     if (watched == category_) {
       // Read-only, the drop-down does not open; a click starts editing without moving the focus.
       if (activate) startEditing();
@@ -686,13 +693,14 @@ void DesktopExpenseEntryScreen::showDatePicker() {
   if (!form) return;
   const QDate today = clock_().date();
   const QDate last = calendar::lastDayOfMonth(today.year(), today.month() + 1);
-  EntryScreenDialogs::showDatePicker(this, form->date.date(), QDate(2020, 1, 1), last, [this, self = QPointer(this)](QDate day) {
-    if (!self) return;
-    const Ready* now = currentReady();
-    if (!now) return;
-    const QTime time = now->date.time();
-    send(ee::SelectDate{calendar::localDateTime(day.year(), day.month(), day.day(), time.hour(), time.minute())});
-  });
+  EntryScreenDialogs::showDatePicker(
+      this, form->date.date(), QDate(2020, 1, 1), last, [this, self = QPointer(this)](QDate day) {
+        if (!self) return;
+        const Ready* now = currentReady();
+        if (!now) return;
+        const QTime time = now->date.time();
+        send(ee::SelectDate{calendar::localDateTime(day.year(), day.month(), day.day(), time.hour(), time.minute())});
+      });
 }
 
 void DesktopExpenseEntryScreen::onInstallmentChip() {
@@ -753,8 +761,7 @@ QCoro::Task<> DesktopExpenseEntryScreen::onSaveTapped() {
                                                     static_cast<double>(form->amount));
   } catch (...) {
     // A failed check must not cost the user the expense: log it and save.
-    logLine(lcExpenseEntry(),
-            QStringLiteral("[ExpenseEntry] 중복 검사 실패: ") + errorText(std::current_exception()));
+    logLine(lcExpenseEntry(), QStringLiteral("[ExpenseEntry] 중복 검사 실패: ") + errorText(std::current_exception()));
   }
   if (check && check->isDuplicate) {
     auto saveAnyway = std::make_shared<bool>(false);
@@ -792,22 +799,36 @@ void DesktopExpenseEntryScreen::onState(const State* previous, const State& next
   if (form->showUnlinkFixedExpenseWarning && !(before && before->showUnlinkFixedExpenseWarning)) {
     QPointer<DesktopExpenseEntryScreen> self(this);
     ExpenseEntryDialogs::showUnlinkFixedExpenseWarningDialog(
-        this, [self] { if (self) self->send(ee::DismissUnlinkWarning{}); },
-        [self] { if (self) self->send(ee::ConfirmUnlinkFixedExpense{}); });
+        this,
+        [self] {
+          if (self) self->send(ee::DismissUnlinkWarning{});
+        },
+        [self] {
+          if (self) self->send(ee::ConfirmUnlinkFixedExpense{});
+        });
   }
   if (form->showInstallmentScopeDialog && !(before && before->showInstallmentScopeDialog)) {
     QPointer<DesktopExpenseEntryScreen> self(this);
     ExpenseEntryDialogs::showInstallmentScopeDialog(
-        this, [self] { if (self) self->viewModel().confirmInstallmentScopeAll(); },
-        [self] { if (self) self->viewModel().confirmInstallmentScopeCurrent(); });
+        this,
+        [self] {
+          if (self) self->viewModel().confirmInstallmentScopeAll();
+        },
+        [self] {
+          if (self) self->viewModel().confirmInstallmentScopeCurrent();
+        });
   }
   if (form->showBudgetExclusionDialog && !budgetExclusionDialog_) {
     QPointer<DesktopExpenseEntryScreen> self(this);
     const QString name = form->originalExpense ? form->originalExpense->store : QString();
     budgetExclusionDialog_ = EntryScreenDialogs::showBudgetExclusionConfirmDialog(
         this, name, form->pendingBudgetExclusionValue,
-        [self] { if (self) self->send(ee::DismissBudgetExclusionDialog{}); },
-        [self] { if (self) self->send(ee::ConfirmBudgetExclusionChange{}); });
+        [self] {
+          if (self) self->send(ee::DismissBudgetExclusionDialog{});
+        },
+        [self] {
+          if (self) self->send(ee::ConfirmBudgetExclusionChange{});
+        });
   }
 }
 
@@ -827,7 +848,7 @@ void DesktopExpenseEntryScreen::onSaved(const ExpenseEntryUiState::Saved& saved)
     return;
   }
   if (!saved.failureMessage) {
-    showSuccess(change        ? tr3(this, "고정지출 등록 완료", "固定費の登録完了", "Fixed expense registered")
+    showSuccess(change ? tr3(this, "고정지출 등록 완료", "固定費の登録完了", "Fixed expense registered")
                 : isEditMode_ ? tr3(this, "지출이 수정되었습니다", "支出が修正されました", "Expense updated")
                               : tr3(this, "지출이 저장되었습니다", "支出が保存されました", "Expense saved"));
   }
@@ -860,19 +881,28 @@ void DesktopExpenseEntryScreen::showDeleteFlow() {
   if (form && form->installmentMonths.value_or(0) > 1 && form->installmentGroupId) {
     ExpenseEntryDialogs::showInstallmentDeleteDialog(
         this, formatter(), form->amount,
-        [self, group = *form->installmentGroupId] { if (self) self->deleteInstallmentGroup(group); }, form->store,
-        *form->installmentMonths);
+        [self, group = *form->installmentGroupId] {
+          if (self) self->deleteInstallmentGroup(group);
+        },
+        form->store, *form->installmentMonths);
     return;
   }
   // Only a row that is really linked can take its fixed expense along or skip its month.
   if (form && form->isFixedExpense && form->fixedExpenseId && !form->fixedExpenseId->isEmpty()) {
     const QString fixedId = *form->fixedExpenseId;
     ExpenseEntryDialogs::showFixedExpenseDeleteDialog(
-        this, [self, fixedId] { if (self) self->deleteExpenseAndFixedExpense(fixedId); },
-        [self, fixedId] { if (self) self->skipMonthAndDelete(fixedId); });
+        this,
+        [self, fixedId] {
+          if (self) self->deleteExpenseAndFixedExpense(fixedId);
+        },
+        [self, fixedId] {
+          if (self) self->skipMonthAndDelete(fixedId);
+        });
     return;
   }
-  EntryScreenDialogs::showDeleteConfirmDialog(this, [self] { if (self) self->deleteExpense(); });
+  EntryScreenDialogs::showDeleteConfirmDialog(this, [self] {
+    if (self) self->deleteExpense();
+  });
 }
 
 void DesktopExpenseEntryScreen::deleteExpense() {
@@ -917,7 +947,8 @@ void DesktopExpenseEntryScreen::skipMonthAndDelete(const QString& fixedExpenseId
       showFailure(removed.message());
       return;
     }
-    const auto skipped = container_.read(fixedExpenseServiceProvider)->skipMonth(fixedExpenseId, month.year(), month.month());
+    const auto skipped =
+        container_.read(fixedExpenseServiceProvider)->skipMonth(fixedExpenseId, month.year(), month.month());
     if (skipped.isFailure()) {
       logLine(lcExpenseEntry(), QStringLiteral("[ExpenseEntry] 이번 달 건너뛰기 실패: ") + skipped.message());
     }
@@ -956,9 +987,12 @@ void DesktopExpenseEntryScreen::handleEarlyPayoff() {
                                "Unable to retrieve payoff information"));
     return;
   }
-  ExpenseEntryDialogs::showEarlyPayoffDialog(this, formatter(), current,
-                                             [self = QPointer(this)] { if (self) self->completeEarlyPayoff(); }, *info,
-                                             form->store, months);
+  ExpenseEntryDialogs::showEarlyPayoffDialog(
+      this, formatter(), current,
+      [self = QPointer(this)] {
+        if (self) self->completeEarlyPayoff();
+      },
+      *info, form->store, months);
 }
 
 void DesktopExpenseEntryScreen::completeEarlyPayoff() {
@@ -975,7 +1009,8 @@ void DesktopExpenseEntryScreen::completeEarlyPayoff() {
     const QString amount = formatter().format(result.data().updatedAmount);
     const QString count = QString::number(result.data().deletedCount);
     notifyExpenseDataChanged(container_);
-    showSuccess(tr3(this, "완납 처리 완료 (" + amount + ", " + count + "건 삭제)", "完済処理完了（" + amount + "、" + count + "件削除）",
+    showSuccess(tr3(this, "완납 처리 완료 (" + amount + ", " + count + "건 삭제)",
+                    "完済処理完了（" + amount + "、" + count + "件削除）",
                     "Payment completed (" + amount + ", " + count + " deleted)"));
     closeWith(true);
   });

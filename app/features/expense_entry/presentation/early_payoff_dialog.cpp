@@ -35,10 +35,10 @@ EntryDialog* ExpenseEntryDialogs::showEarlyPayoffDialog(QWidget* context, const 
   rows->addWidget(buildInfoRow(tr3(context, "남은 회차", "残りの回数", "Remaining payments"),
                                tr3(context, remaining + "회", remaining + "回", remaining + " payments")));
   rows->addWidget(makeDivider(box));
-  rows->addWidget(buildInfoRow(tr3(context, "현재 금액", "現在の金額", "Current amount"),
-                               formatter.format(info.currentAmount)));
-  rows->addWidget(buildInfoRow(tr3(context, "+ 남은 금액", "+ 残り金額", "+ Remaining"),
-                               formatter.format(info.remainingAmount)));
+  rows->addWidget(
+      buildInfoRow(tr3(context, "현재 금액", "現在の金額", "Current amount"), formatter.format(info.currentAmount)));
+  rows->addWidget(
+      buildInfoRow(tr3(context, "+ 남은 금액", "+ 残り金額", "+ Remaining"), formatter.format(info.remainingAmount)));
   rows->addWidget(makeDivider(box));
   QWidget* total = buildInfoRow(tr3(context, "완납 후 금액", "完済後の金額", "After pay-off"),
                                 formatter.format(info.totalAfterPayoff));

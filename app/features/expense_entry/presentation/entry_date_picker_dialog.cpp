@@ -21,8 +21,9 @@ EntryDialog* EntryScreenDialogs::showDatePicker(QWidget* context, const QDate& c
   calendar->setAccessibleName(dialog->titleText());
   dialog->body()->addWidget(calendar);
   dialog->addButton(tr3(context, "취소", "キャンセル", "Cancel"), EntryDialog::Button::text);
-  QPushButton* ok = dialog->addButton(tr3(context, "확인", "確認", "OK"), EntryDialog::Button::filled,
-                                      [calendar, onPicked = std::move(onPicked)] { onPicked(calendar->selectedDate()); });
+  QPushButton* ok =
+      dialog->addButton(tr3(context, "확인", "確認", "OK"), EntryDialog::Button::filled,
+                        [calendar, onPicked = std::move(onPicked)] { onPicked(calendar->selectedDate()); });
   // Enter or a double click on a day picks it, as the OK button does.
   QObject::connect(calendar, &QCalendarWidget::activated, ok, &QPushButton::click);
   dialog->open();

@@ -24,8 +24,7 @@ struct ExpenseEntryDialogs {
   // A click beside it does not close it: the edited row is already stored and waits for the answer.
   static EntryDialog* showInstallmentScopeDialog(QWidget* context, Action onAll, Action onCurrentOnly);
   static EntryDialog* showInstallmentEditBlockedDialog(QWidget* context, Action onDelete);
-  static EntryDialog* showFixedExpenseDeleteDialog(QWidget* context, Action onDeleteCompletely,
-                                                   Action onSkipThisMonth);
+  static EntryDialog* showFixedExpenseDeleteDialog(QWidget* context, Action onDeleteCompletely, Action onSkipThisMonth);
   static EntryDialog* showInstallmentDeleteDialog(QWidget* context, const CurrencyFormatter& formatter,
                                                   qint64 monthlyAmount, Action onConfirm, const QString& store,
                                                   int months);

@@ -71,10 +71,9 @@ QString ExpenseEntryUiState::toString() const {
       overloaded{
           [](const Loading&) { return QStringLiteral("ExpenseEntryUiState.loading()"); },
           [](const Ready& r) {
-            return QStringLiteral("ExpenseEntryUiState.ready(amount: ") + text(r.amount) +
-                   QStringLiteral(", store: ") + r.store + QStringLiteral(", categoryId: ") + r.categoryId +
-                   QStringLiteral(", date: ") + text(r.date) + QStringLiteral(", memo: ") + r.memo +
-                   QStringLiteral(", categories: ") +
+            return QStringLiteral("ExpenseEntryUiState.ready(amount: ") + text(r.amount) + QStringLiteral(", store: ") +
+                   r.store + QStringLiteral(", categoryId: ") + r.categoryId + QStringLiteral(", date: ") +
+                   text(r.date) + QStringLiteral(", memo: ") + r.memo + QStringLiteral(", categories: ") +
                    record::listText(r.categories, [](const Category& c) { return c.toString(); }) +
                    QStringLiteral(", items: ") +
                    record::listText(r.items, [](const PurchaseItem& i) { return i.toString(); }) +

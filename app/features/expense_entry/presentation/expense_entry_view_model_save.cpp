@@ -92,8 +92,8 @@ void ExpenseEntryViewModel::saveExpense() {
     return;
   }
   const qint64 id = saved.data();
-  entrySaveLog(QStringLiteral("저장 성공 expenseId=") + QString::number(id) + QStringLiteral(", registerAsFixedExpense=") +
-               record::text(form.registerAsFixedExpense));
+  entrySaveLog(QStringLiteral("저장 성공 expenseId=") + QString::number(id) +
+               QStringLiteral(", registerAsFixedExpense=") + record::text(form.registerAsFixedExpense));
   entrySaveLog(QStringLiteral("_fixedExpenseService is ") +
                (fixedExpenseService_ ? QStringLiteral("available") : QStringLiteral("NULL")));
 
@@ -106,7 +106,8 @@ void ExpenseEntryViewModel::saveExpense() {
                  (registered.isSuccess() ? registered.data() : QStringLiteral("null")));
     if (registered.isSuccess()) {
       const QString fixedExpenseId = registered.data();
-      failure = rewriteSavedRow(id, [&](const Expense& row) { return row.copyWith({.fixedExpenseId = fixedExpenseId}); });
+      failure =
+          rewriteSavedRow(id, [&](const Expense& row) { return row.copyWith({.fixedExpenseId = fixedExpenseId}); });
       change = createdChangeInfo(form, clock_().date());
     } else {
       // A row marked fixed without a fixed expense would count as a fixed cost that nothing
@@ -258,7 +259,8 @@ void ExpenseEntryViewModel::confirmInstallmentScopeAll() {
       repository_->updateInstallmentGroup(groupId, amount, form.categoryId, entryRowName(form), entryMemoOf(form));
   std::optional<QString> failure;
   if (synced.isSuccess()) {
-    entrySaveLog(QStringLiteral("할부 그룹 동기화 완료: ") + QString::number(synced.data()) + QStringLiteral("건 업데이트"));
+    entrySaveLog(QStringLiteral("할부 그룹 동기화 완료: ") + QString::number(synced.data()) +
+                 QStringLiteral("건 업데이트"));
   } else {
     entrySaveLog(QStringLiteral("할부 그룹 동기화 실패: ") + synced.message());
     failure = synced.message();
@@ -268,10 +270,9 @@ void ExpenseEntryViewModel::confirmInstallmentScopeAll() {
 
 void ExpenseEntryViewModel::logSaved(const Ready& form, bool isUpdate) {
   if (!analytics_) return;
-  analytics_->logExpenseSaved(form.amount, form.categoryId, form.installmentMonths.value_or(0) > 1,
-                              !form.items.empty(), !form.memo.isEmpty(),
-                              inputSourceName(form.inputSource.value_or(ExpenseInputSource::manual)),
-                              form.registerAsFixedExpense, isUpdate);
+  analytics_->logExpenseSaved(
+      form.amount, form.categoryId, form.installmentMonths.value_or(0) > 1, !form.items.empty(), !form.memo.isEmpty(),
+      inputSourceName(form.inputSource.value_or(ExpenseInputSource::manual)), form.registerAsFixedExpense, isUpdate);
 }
 
 }  // namespace brumelo

@@ -38,14 +38,13 @@ EntryDialog* ExpenseEntryDialogs::showFixedExpenseChangeDialog(QWidget* context,
                                                         "「" + x + "」の" + f + "が修正されました。",
                                                         "'" + x + "': " + f + " has been modified.")));
   dialog->body()->addWidget(noticeBox(
-      context, {{QStringLiteral("info"),
-                 tr3(context, "이 지출만 변경되었습니다.\n고정지출 설정은 그대로 유지됩니다.",
-                     "この支出のみ変更されました。\n固定支出の設定はそのまま維持されます。",
-                     "Only this expense was changed.\nFixed expense settings remain unchanged.")},
-                {QStringLiteral("settings"),
-                 tr3(context, "고정지출 설정을 변경하려면:\n더보기 > 고정지출 관리",
-                     "固定支出の設定を変更するには:\nその他 > 固定支出管理",
-                     "To change fixed expense settings:\nMore > Fixed expense management")}}));
+      context,
+      {{QStringLiteral("info"), tr3(context, "이 지출만 변경되었습니다.\n고정지출 설정은 그대로 유지됩니다.",
+                                    "この支出のみ変更されました。\n固定支出の設定はそのまま維持されます。",
+                                    "Only this expense was changed.\nFixed expense settings remain unchanged.")},
+       {QStringLiteral("settings"), tr3(context, "고정지출 설정을 변경하려면:\n더보기 > 고정지출 관리",
+                                        "固定支出の設定を変更するには:\nその他 > 固定支出管理",
+                                        "To change fixed expense settings:\nMore > Fixed expense management")}}));
   dialog->addButton(tr3(context, "확인", "確認", "OK"), EntryDialog::Button::filled, std::move(onDismiss));
   dialog->open();
   return dialog;

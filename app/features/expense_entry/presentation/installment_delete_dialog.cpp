@@ -25,14 +25,17 @@ EntryDialog* ExpenseEntryDialogs::showInstallmentDeleteDialog(QWidget* context, 
   QWidget* box = summaryBox(context);
   auto* rows = static_cast<QVBoxLayout*>(box->layout());
   rows->addWidget(buildInfoRow(tr3(context, "사용처", "利用先", "Store"), EntryDialog::fitted(store)));
-  rows->addWidget(buildInfoRow(tr3(context, "월 할부금", "月々の分割金", "Monthly payment"), formatter.format(monthlyAmount)));
+  rows->addWidget(
+      buildInfoRow(tr3(context, "월 할부금", "月々の分割金", "Monthly payment"), formatter.format(monthlyAmount)));
   // The shown row times the months, not the sum of the stored rows (the last one carries the remainder).
   rows->addWidget(
       buildInfoRow(tr3(context, "총 금액", "合計金額", "Total amount"), formatter.format(monthlyAmount * months)));
-  rows->addWidget(buildInfoRow(tr3(context, "회차", "回目", "Installment"), tr3(context, n + "회", n + "回", n + " payments")));
+  rows->addWidget(
+      buildInfoRow(tr3(context, "회차", "回目", "Installment"), tr3(context, n + "회", n + "回", n + " payments")));
   dialog->body()->addWidget(box);
   dialog->addButton(tr3(context, "취소", "キャンセル", "Cancel"), EntryDialog::Button::text);
-  dialog->addButton(tr3(context, "모두 삭제", "すべて削除", "Delete all"), EntryDialog::Button::danger, std::move(onConfirm));
+  dialog->addButton(tr3(context, "모두 삭제", "すべて削除", "Delete all"), EntryDialog::Button::danger,
+                    std::move(onConfirm));
   dialog->open();
   return dialog;
 }

@@ -17,7 +17,8 @@ namespace {
 
 QString monthsText(const QWidget* context, int months) {
   const QString n = QString::number(months);
-  return months < 2 ? tr3(context, "일시불", "一括払い", "Lump sum") : tr3(context, n + "개월", n + "ヶ月", n + " months");
+  return months < 2 ? tr3(context, "일시불", "一括払い", "Lump sum")
+                    : tr3(context, n + "개월", n + "ヶ月", n + " months");
 }
 
 }  // namespace

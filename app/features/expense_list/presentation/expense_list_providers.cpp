@@ -11,8 +11,8 @@ QDateTime weekStartingSunday(const QDate& today) {
   return calendar::startOfDay(today.addDays(-(today.dayOfWeek() % 7)));
 }
 
-const StateProvider<QDateTime> selectedWeekProvider{
-    "selectedWeekProvider", [](Ref&) { return weekStartingSunday(QDate::currentDate()); }};
+const StateProvider<QDateTime> selectedWeekProvider{"selectedWeekProvider",
+                                                    [](Ref&) { return weekStartingSunday(QDate::currentDate()); }};
 
 const ProviderFamily<FutureProvider<std::vector<Expense>>, QDate> monthlyExpensesProvider{
     "monthlyExpensesProvider", [](Ref& ref, QDate month) -> QCoro::Task<std::vector<Expense>> {
@@ -20,7 +20,8 @@ const ProviderFamily<FutureProvider<std::vector<Expense>>, QDate> monthlyExpense
       Result<std::vector<Expense>> read = ref.watch(expenseRepositoryProvider)->getByDateRange(range.start, range.end);
       if (read.isFailure()) co_return std::vector<Expense>{};
       std::vector<Expense> expenses = std::move(read.data());
-      std::stable_sort(expenses.begin(), expenses.end(), [](const Expense& a, const Expense& b) { return a.date > b.date; });
+      std::stable_sort(expenses.begin(), expenses.end(),
+                       [](const Expense& a, const Expense& b) { return a.date > b.date; });
       co_return expenses;
     }};
 

@@ -10,7 +10,9 @@ const auto timeText = [](const QDateTime& time) { return record::text(time); };
 const auto optionalText = [](const std::optional<QDateTime>& time) { return record::text(time); };
 const auto boolText = [](bool value) { return record::text(value); };
 
-QString listText(const QStringList& items) { return record::listText(items, [](const QString& item) { return item; }); }
+QString listText(const QStringList& items) {
+  return record::listText(items, [](const QString& item) { return item; });
+}
 
 QString categoriesText(const std::vector<Category>& categories) {
   return record::listText(categories, [](const Category& category) { return category.toString(); });
@@ -38,10 +40,9 @@ QString periodText(expense_list::PeriodFilter filter) {
 
 QString ExpenseGroup::toString() const {
   return QStringLiteral("ExpenseGroup(date: ") + timeText(date) + QStringLiteral(", expenses: ") +
-         record::listText(expenses, expenseRecordText) +
-         QStringLiteral(", totalAmount: ") + QString::number(totalAmount) + QStringLiteral(", budgetAmount: ") +
-         QString::number(budgetAmount) + QStringLiteral(", dailyBudget: ") + QString::number(dailyBudget) +
-         QLatin1Char(')');
+         record::listText(expenses, expenseRecordText) + QStringLiteral(", totalAmount: ") +
+         QString::number(totalAmount) + QStringLiteral(", budgetAmount: ") + QString::number(budgetAmount) +
+         QStringLiteral(", dailyBudget: ") + QString::number(dailyBudget) + QLatin1Char(')');
 }
 
 QString expenseListUiStateText(const ExpenseListUiState& state) {

@@ -26,10 +26,10 @@ struct WeeklyDayData {
 };
 
 struct ExpenseGroup {
-  QDateTime date;  // local midnight
+  QDateTime date;                 // local midnight
   std::vector<Expense> expenses;  // newest first
-  double totalAmount = 0;   // not excluded from the budget
-  double budgetAmount = 0;  // neither fixed nor excluded
+  double totalAmount = 0;         // not excluded from the budget
+  double budgetAmount = 0;        // neither fixed nor excluded
   qint64 dailyBudget = 0;
   bool operator==(const ExpenseGroup&) const = default;
   QString toString() const;
@@ -79,9 +79,8 @@ struct Error {
 
 }  // namespace expense_list_state
 
-using ExpenseListUiState =
-    std::variant<expense_list_state::Loading, expense_list_state::Loaded, expense_list_state::Empty,
-                 expense_list_state::Error>;
+using ExpenseListUiState = std::variant<expense_list_state::Loading, expense_list_state::Loaded,
+                                        expense_list_state::Empty, expense_list_state::Error>;
 
 // "ExpenseListUiState.loading()", "ExpenseListUiState.error(message: …)", …
 QString expenseListUiStateText(const ExpenseListUiState& state);

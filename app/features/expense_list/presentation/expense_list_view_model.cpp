@@ -23,10 +23,10 @@ const QString ExpenseListViewModel::kReadFailure = QStringLiteral("Failed to fet
 const StateHolderProvider<ExpenseListViewModel> expenseListViewModelProvider{
     "expenseListViewModelProvider", [](Ref& ref) {
       ref.watch(ledgerViewsReloadRequestProvider);
-      return std::make_shared<ExpenseListViewModel>(
-          ref.watch(expenseRepositoryProvider), ref.watch(budgetRepositoryProvider),
-          watchOrEmpty(ref, fixedExpenseServiceProvider), ref.read(categoryServiceProvider),
-          ref.read(selectedWeekProvider));
+      return std::make_shared<ExpenseListViewModel>(ref.watch(expenseRepositoryProvider),
+                                                    ref.watch(budgetRepositoryProvider),
+                                                    watchOrEmpty(ref, fixedExpenseServiceProvider),
+                                                    ref.read(categoryServiceProvider), ref.read(selectedWeekProvider));
     }};
 
 ExpenseListViewModel::ExpenseListViewModel(std::shared_ptr<ExpenseRepository> expenses,
@@ -64,7 +64,8 @@ QCoro::Task<> ExpenseListViewModel::loadExpenses() {
   const QDate first = selectedWeek_.toLocalTime().date();
   const QDate last = first.addDays(6);
   const calendar::ClosedRange months = calendar::monthsThrough(
-      first.year(), first.month(), first.month() + static_cast<int>(calendar::yearMonth(last) != calendar::yearMonth(first)));
+      first.year(), first.month(),
+      first.month() + static_cast<int>(calendar::yearMonth(last) != calendar::yearMonth(first)));
   const Result<std::vector<Expense>> read = expenses_->getByDateRange(months.start, months.end);
   if (read.isFailure()) {
     setState(ls::Error{kReadFailure});

@@ -110,12 +110,14 @@ qint64 FixedExpenseDataSource::total(const QString& sql) {
 }
 
 qint64 FixedExpenseDataSource::getTotalActiveAmount() {
-  return total(QStringLiteral("SELECT SUM(amount) as total FROM fixed_expenses WHERE is_active = 1 AND "
-                              "is_excluded_from_budget = 0 AND deleted_at IS NULL"));
+  return total(
+      QStringLiteral("SELECT SUM(amount) as total FROM fixed_expenses WHERE is_active = 1 AND "
+                     "is_excluded_from_budget = 0 AND deleted_at IS NULL"));
 }
 
 qint64 FixedExpenseDataSource::getTotalAllActiveAmount() {
-  return total(QStringLiteral("SELECT SUM(amount) as total FROM fixed_expenses WHERE is_active = 1 AND deleted_at IS NULL"));
+  return total(
+      QStringLiteral("SELECT SUM(amount) as total FROM fixed_expenses WHERE is_active = 1 AND deleted_at IS NULL"));
 }
 
 void FixedExpenseDataSource::reportWritten(const Row& row) {

@@ -18,7 +18,7 @@ class FixedExpenseDataSource {
  public:
   explicit FixedExpenseDataSource(DatabaseHelper& helper, Clock clock = systemClock());
 
-  std::vector<FixedExpense> getAll();        // newest first
+  std::vector<FixedExpense> getAll();         // newest first
   std::vector<FixedExpense> getActiveOnly();  // by payment day, day 1 first
   std::optional<FixedExpense> getById(const QString& id);
 

@@ -60,8 +60,8 @@ Expense FixedExpenseAutoRegistrationService::expenseFor(const FixedExpense& fixe
   Expense e;
   e.store = fixedExpense.name;
   e.amount = static_cast<double>(fixedExpense.amount);
-  e.categoryId = knownCategoryId(categories_.get(), fixedExpense.categoryId)
-                     .value_or(QString::fromLatin1(Category::kOtherId));
+  e.categoryId =
+      knownCategoryId(categories_.get(), fixedExpense.categoryId).value_or(QString::fromLatin1(Category::kOtherId));
   e.date = calendar::startOfDay(QDate(last.year(), last.month(), day)).toMSecsSinceEpoch();
   e.isFixedExpense = true;
   e.fixedExpenseId = fixedExpense.id;
@@ -110,9 +110,9 @@ Result<int> FixedExpenseAutoRegistrationService::registerMonthlyFixedExpenses() 
 
 const Provider<std::shared_ptr<FixedExpenseAutoRegistrationService>> fixedExpenseAutoRegistrationServiceProvider{
     "fixedExpenseAutoRegistrationServiceProvider", [](Ref& ref) {
-      return std::make_shared<FixedExpenseAutoRegistrationService>(
-          ref.watch(fixedExpenseRepositoryProvider), ref.watch(expenseRepositoryProvider),
-          ref.watch(categoryServiceProvider), systemClock());
+      return std::make_shared<FixedExpenseAutoRegistrationService>(ref.watch(fixedExpenseRepositoryProvider),
+                                                                   ref.watch(expenseRepositoryProvider),
+                                                                   ref.watch(categoryServiceProvider), systemClock());
     }};
 
 }  // namespace brumelo

@@ -16,12 +16,12 @@
 namespace brumelo {
 namespace {
 
-void fixedServiceLog(const QString& line) { logLine(lcFixedExpense(), QStringLiteral("[FixedExpenseService] ") + line); }
+void fixedServiceLog(const QString& line) {
+  logLine(lcFixedExpense(), QStringLiteral("[FixedExpenseService] ") + line);
+}
 
 QString textOrNull(const std::optional<QString>& value) { return value.value_or(QStringLiteral("null")); }
-QString textOrNull(const std::optional<int>& value) {
-  return value ? QString::number(*value) : QStringLiteral("null");
-}
+QString textOrNull(const std::optional<int>& value) { return value ? QString::number(*value) : QStringLiteral("null"); }
 QString trueFalse(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
 
 // The checks that adding and changing share; an empty text when the record may be stored.
@@ -49,16 +49,17 @@ FixedExpenseService::FixedExpenseService(std::shared_ptr<FixedExpenseRepository>
 
 std::optional<QString> FixedExpenseService::knownCategory(const std::optional<QString>& categoryId) const {
   std::optional<QString> known = knownCategoryId(categories_.get(), categoryId);
-  if (known != categoryId) fixedServiceLog(QStringLiteral("없는 카테고리, 카테고리 없음으로 처리: ") + textOrNull(categoryId));
+  if (known != categoryId)
+    fixedServiceLog(QStringLiteral("없는 카테고리, 카테고리 없음으로 처리: ") + textOrNull(categoryId));
   return known;
 }
 
 Result<FixedExpense> FixedExpenseService::addFixedExpense(const AddArgs& args) {
   fixedServiceLog(QStringLiteral("addFixedExpense 시작: name=") + args.name + QStringLiteral(", amount=") +
-             QString::number(args.amount) + QStringLiteral(", paymentDay=") + QString::number(args.paymentDay) +
-             QStringLiteral(", categoryId=") + textOrNull(args.categoryId) + QStringLiteral(", isExcludedFromBudget=") +
-             trueFalse(args.isExcludedFromBudget) + QStringLiteral(", lastRegisteredMonth=") +
-             textOrNull(args.lastRegisteredMonth));
+                  QString::number(args.amount) + QStringLiteral(", paymentDay=") + QString::number(args.paymentDay) +
+                  QStringLiteral(", categoryId=") + textOrNull(args.categoryId) +
+                  QStringLiteral(", isExcludedFromBudget=") + trueFalse(args.isExcludedFromBudget) +
+                  QStringLiteral(", lastRegisteredMonth=") + textOrNull(args.lastRegisteredMonth));
   if (const QString refusal = refusalOf(args.name, args.amount); !refusal.isEmpty()) {
     return Result<FixedExpense>::failure(refusal);
   }
@@ -75,7 +76,8 @@ Result<FixedExpense> FixedExpenseService::addFixedExpense(const AddArgs& args) {
                                                     clock_().toMSecsSinceEpoch());
   fixedServiceLog(QStringLiteral("생성된 id: ") + created.id);
   const Result<Unit> saved = repository_->save(created);
-  fixedServiceLog(QStringLiteral("저장 결과: ") + (saved.isSuccess() ? QStringLiteral("성공") : QStringLiteral("실패")));
+  fixedServiceLog(QStringLiteral("저장 결과: ") +
+                  (saved.isSuccess() ? QStringLiteral("성공") : QStringLiteral("실패")));
   if (saved.isFailure()) {
     fixedServiceLog(QStringLiteral("저장 실패: ") + saved.message());
     return saved.failureValue();
@@ -148,7 +150,7 @@ Result<Unit> FixedExpenseService::deleteFixedExpense(const QString& id) {
     const QDateTime cut = calendar::localDateTime(today.year(), today.month(), today.day() + 1);
     const qint64 cutMillis = cut.toMSecsSinceEpoch();
     fixedServiceLog(QStringLiteral("기준 timestamp: ") + QString::number(cutMillis) + QStringLiteral(" (") +
-               formatTimeText(cut) + QStringLiteral(")"));
+                    formatTimeText(cut) + QStringLiteral(")"));
     const Result<int> unmarked = expenses_->unmarkFixedExpenseUntilDate(id, cutMillis);
     if (unmarked.isSuccess()) {
       fixedServiceLog(QStringLiteral("일반 생활비로 전환: ") + QString::number(unmarked.data()) + QStringLiteral("건"));
@@ -163,7 +165,8 @@ Result<Unit> FixedExpenseService::deleteFixedExpense(const QString& id) {
     }
   }
   const Result<Unit> deleted = repository_->remove(id);
-  fixedServiceLog(QStringLiteral("고정지출 삭제 결과: ") + (deleted.isSuccess() ? QStringLiteral("성공") : QStringLiteral("실패")));
+  fixedServiceLog(QStringLiteral("고정지출 삭제 결과: ") +
+                  (deleted.isSuccess() ? QStringLiteral("성공") : QStringLiteral("실패")));
   return deleted;
 }
 
@@ -179,7 +182,7 @@ Result<qint64> FixedExpenseService::getEffectiveAmountForMonth(int year, int mon
   qint64 total = 0;
   for (const FixedExpense& f : active.data()) {
     fixedServiceLog(QStringLiteral("- ") + f.name + QStringLiteral(": ") + QString::number(f.amount) +
-               QStringLiteral("원, isActive=") + trueFalse(f.isActive) + QStringLiteral(", id=") + f.id);
+                    QStringLiteral("원, isActive=") + trueFalse(f.isActive) + QStringLiteral(", id=") + f.id);
     if (f.isExcludedFromBudget) {
       fixedServiceLog(f.name + QStringLiteral(" 예산제외"));
       continue;

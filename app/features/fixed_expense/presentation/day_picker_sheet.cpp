@@ -30,9 +30,10 @@ QString dayCellStyle(bool selected) {
   const AppTheme& theme = AppTheme::active();
   const QColor background = selected ? theme.colorScheme().primary : AppColors::of().panelBackground();
   const QColor text = selected ? theme.colorScheme().onPrimary : theme.textColor();
-  return QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 8px; font-size: 15px;"
-                        " font-weight: %3; padding: 0; min-width: %5px; max-width: %5px; min-height: %5px; max-height: %5px; }"
-                        " QPushButton:focus { border: 2px solid %4; }")
+  return QStringLiteral(
+             "QPushButton { background: %1; color: %2; border: none; border-radius: 8px; font-size: 15px;"
+             " font-weight: %3; padding: 0; min-width: %5px; max-width: %5px; min-height: %5px; max-height: %5px; }"
+             " QPushButton:focus { border: 2px solid %4; }")
       .arg(cssColor(background), cssColor(text), selected ? QStringLiteral("700") : QStringLiteral("400"),
            cssColor(theme.colorScheme().primary.darker(130)))
       .arg(kDayCell);
@@ -141,11 +142,20 @@ bool DayPickerSheet::eventFilter(QObject* watched, QEvent* event) {
       case Qt::Key_Enter:
         choose(day);
         return true;
-      case Qt::Key_Left: target = day - 1; break;
-      case Qt::Key_Right: target = day + 1; break;
-      case Qt::Key_Up: target = day - kDayColumns; break;
-      case Qt::Key_Down: target = day + kDayColumns; break;
-      default: return QWidget::eventFilter(watched, event);
+      case Qt::Key_Left:
+        target = day - 1;
+        break;
+      case Qt::Key_Right:
+        target = day + 1;
+        break;
+      case Qt::Key_Up:
+        target = day - kDayColumns;
+        break;
+      case Qt::Key_Down:
+        target = day + kDayColumns;
+        break;
+      default:
+        return QWidget::eventFilter(watched, event);
     }
     if (target >= 1 && target <= 31) dayButton(target)->setFocus(Qt::TabFocusReason);
     return true;

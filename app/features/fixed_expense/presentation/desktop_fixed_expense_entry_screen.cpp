@@ -61,11 +61,11 @@ DesktopFixedExpenseEntryScreen::DesktopFixedExpenseEntryScreen(ProviderContainer
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
 
-  PageAppBar bar = makeAppBar(this, QStringLiteral("close"), QStringLiteral("closeButton"),
-                              tr3(this, "닫기", "閉じる", "Close"),
-                              isEditMode() ? tr3(this, "고정지출 수정", "固定費修正", "Edit Fixed Expense")
-                                           : tr3(this, "고정지출 등록", "固定費登録", "Add Fixed Expense"),
-                              [this] { closeScreen(); });
+  PageAppBar bar =
+      makeAppBar(this, QStringLiteral("close"), QStringLiteral("closeButton"), tr3(this, "닫기", "閉じる", "Close"),
+                 isEditMode() ? tr3(this, "고정지출 수정", "固定費修正", "Edit Fixed Expense")
+                              : tr3(this, "고정지출 등록", "固定費登録", "Add Fixed Expense"),
+                 [this] { closeScreen(); });
   title_ = bar.title;
   title_->setObjectName(QStringLiteral("entryTitle"));
   if (isEditMode()) {
@@ -84,9 +84,8 @@ DesktopFixedExpenseEntryScreen::DesktopFixedExpenseEntryScreen(ProviderContainer
   layout->addWidget(body_, 1);
 
   subscription_ = container_.listen(
-      fixedExpenseEntryViewModelProvider, [this](const FixedExpenseEntryUiState*, const FixedExpenseEntryUiState& next) {
-        render(next);
-      });
+      fixedExpenseEntryViewModelProvider,
+      [this](const FixedExpenseEntryUiState*, const FixedExpenseEntryUiState& next) { render(next); });
   render(container_.read(fixedExpenseEntryViewModelProvider));
   if (fixedExpenseId_) viewModel().onIntent(fe::LoadFixedExpenseForEdit{*fixedExpenseId_});
 }
@@ -129,10 +128,13 @@ QWidget* DesktopFixedExpenseEntryScreen::buildForm() {
     form->addSpacing(8);
   };
 
-  day_ = new DayPickerField(1, [this](int day) {
-    markChanged();
-    viewModel().onIntent(fe::SelectPaymentDay{day});
-  }, card);
+  day_ = new DayPickerField(
+      1,
+      [this](int day) {
+        markChanged();
+        viewModel().onIntent(fe::SelectPaymentDay{day});
+      },
+      card);
   addField(tr3(this, "결제일", "支払日", "Payment day"), day_);
 
   category_ = new QComboBox(card);
@@ -195,7 +197,8 @@ QWidget* DesktopFixedExpenseEntryScreen::buildForm() {
     viewModel().onIntent(fe::ToggleBudgetExclusion{checked});
   });
   form->addWidget(excluded_);
-  excludedNote_ = new QLabel(tr3(this, "지출 합계에서 제외됩니다", "支出合計から除外されます", "Excluded from spending total"), card);
+  excludedNote_ = new QLabel(
+      tr3(this, "지출 합계에서 제외됩니다", "支出合計から除外されます", "Excluded from spending total"), card);
   excludedNote_->setObjectName(QStringLiteral("exclusionNote"));
   excludedNote_->setStyleSheet(
       QStringLiteral("font-size: 12px; color: %1;").arg(cssColor(AppColors::of(this).textSecondary())));
@@ -207,11 +210,13 @@ QWidget* DesktopFixedExpenseEntryScreen::buildForm() {
   const QColor error = AppTheme::active().colorScheme().error;
   QColor errorFill = error;
   errorFill.setAlphaF(0.1);
-  errorBox_->setStyleSheet(QStringLiteral("#errorBox { background: %1; border-radius: 8px; }").arg(cssColor(errorFill)));
+  errorBox_->setStyleSheet(
+      QStringLiteral("#errorBox { background: %1; border-radius: 8px; }").arg(cssColor(errorFill)));
   auto* errorLayout = new QHBoxLayout(errorBox_);
   errorLayout->setContentsMargins(12, 10, 12, 10);
   auto* errorIcon = new QLabel(errorBox_);
-  errorIcon->setPixmap(MaterialIcons::instance().pixmap(QStringLiteral("error_outline"), error, 20, devicePixelRatioF()));
+  errorIcon->setPixmap(
+      MaterialIcons::instance().pixmap(QStringLiteral("error_outline"), error, 20, devicePixelRatioF()));
   errorLayout->addWidget(errorIcon);
   errorText_ = new QLabel(errorBox_);
   errorText_->setObjectName(QStringLiteral("errorText"));
@@ -338,8 +343,9 @@ void DesktopFixedExpenseEntryScreen::onSaved() {
   container_.invalidate(fixedExpenseSettingsViewModelProvider);
   refreshAfterFixedExpenseChange(container_);
   MessageBar::show(this,
-                   isEditMode() ? tr3(this, "고정지출이 수정되었습니다", "固定費が修正されました", "Fixed expense updated")
-                                : tr3(this, "고정지출이 등록되었습니다", "固定費が登録されました", "Fixed expense registered"),
+                   isEditMode()
+                       ? tr3(this, "고정지출이 수정되었습니다", "固定費が修正されました", "Fixed expense updated")
+                       : tr3(this, "고정지출이 등록되었습니다", "固定費が登録されました", "Fixed expense registered"),
                    MessageBar::Kind::success);
   if (close_) close_(true);
 }
@@ -359,7 +365,8 @@ QCoro::Task<> DesktopFixedExpenseEntryScreen::deleteWithConfirmation() {
   if (!self || confirmed != true || closed_) co_return;
   // The settings list deletes, so that it shows the list without the fixed expense when this
   // screen closes; the screen waits for the outcome and reports it.
-  const Result<Unit> deleted = container_.read(fixedExpenseSettingsViewModelProvider.notifier).deleteFixedExpense(*fixedExpenseId_);
+  const Result<Unit> deleted =
+      container_.read(fixedExpenseSettingsViewModelProvider.notifier).deleteFixedExpense(*fixedExpenseId_);
   if (deleted.isFailure()) {
     MessageBar::show(this, deleted.message(), MessageBar::Kind::failure);
     co_return;

@@ -58,7 +58,8 @@ QLabel* settingsIcon(const QString& name, const QColor& color, int size, QWidget
 
 }  // namespace
 
-std::map<int, std::vector<FixedExpense>> groupFixedExpensesByPaymentDay(const std::vector<FixedExpense>& fixedExpenses) {
+std::map<int, std::vector<FixedExpense>> groupFixedExpensesByPaymentDay(
+    const std::vector<FixedExpense>& fixedExpenses) {
   std::vector<FixedExpense> sorted = fixedExpenses;
   std::stable_sort(sorted.begin(), sorted.end(),
                    [](const FixedExpense& a, const FixedExpense& b) { return a.paymentDay < b.paymentDay; });
@@ -82,9 +83,9 @@ DesktopFixedExpenseSettingsScreen::DesktopFixedExpenseSettingsScreen(ProviderCon
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
 
-  PageAppBar bar = makeAppBar(this, QStringLiteral("arrow_back"), QStringLiteral("backButton"),
-                              tr3(this, "뒤로", "戻る", "Back"),
-                              tr3(this, "고정지출 설정", "固定費設定", "Fixed Expense Settings"), [this] { refreshAndPop(); });
+  PageAppBar bar =
+      makeAppBar(this, QStringLiteral("arrow_back"), QStringLiteral("backButton"), tr3(this, "뒤로", "戻る", "Back"),
+                 tr3(this, "고정지출 설정", "固定費設定", "Fixed Expense Settings"), [this] { refreshAndPop(); });
   bar.title->setObjectName(QStringLiteral("settingsTitle"));
   layout->addWidget(bar.bar);
 
@@ -259,8 +260,9 @@ QWidget* DesktopFixedExpenseSettingsScreen::buildList(const fs::Loaded& loaded) 
     // Korean in every language.
     auto* band = new QLabel(DayPickerField::dayText(day), list);
     band->setObjectName(QStringLiteral("dayBand"));
-    band->setStyleSheet(QStringLiteral("background: %1; color: %2; font-size: 13px; font-weight: 600; padding: 8px 16px;")
-                            .arg(cssColor(colors.panelBackground()), cssColor(colors.textSecondary())));
+    band->setStyleSheet(
+        QStringLiteral("background: %1; color: %2; font-size: 13px; font-weight: 600; padding: 8px 16px;")
+            .arg(cssColor(colors.panelBackground()), cssColor(colors.textSecondary())));
     layout->addWidget(band);
     for (const FixedExpense& f : fixedExpenses) {
       std::optional<Category> category;

@@ -22,9 +22,10 @@ constexpr int kConfirmed = 3;
 }  // namespace
 
 QString FixedExpenseDeleteDialog::message(const QWidget* context, const QString& name) {
-  return tr3(context, QStringLiteral("'") + name + QStringLiteral("'을(를) 삭제하시겠습니까?\n\n") +
-                          QStringLiteral("이미 등록된 지출은 일반 지출로 유지되고,\n") +
-                          QStringLiteral("아직 등록되지 않은 미래 지출은 삭제됩니다."),
+  return tr3(context,
+             QStringLiteral("'") + name + QStringLiteral("'을(를) 삭제하시겠습니까?\n\n") +
+                 QStringLiteral("이미 등록된 지출은 일반 지출로 유지되고,\n") +
+                 QStringLiteral("아직 등록되지 않은 미래 지출은 삭제됩니다."),
              QStringLiteral("「") + name + QStringLiteral("」を削除しますか？\n\n") +
                  QStringLiteral("登録済みの支出は通常の支出として残ります。\n") +
                  QStringLiteral("まだ登録されていない将来の支出は削除されます。"),
@@ -59,7 +60,8 @@ FixedExpenseDeleteDialog::FixedExpenseDeleteDialog(const QString& name, QWidget*
   delete_ = new QPushButton(tr3(parent, "삭제", "削除", "Delete"), this);
   delete_->setObjectName(QStringLiteral("deleteDialogDelete"));
   setStyleRole(delete_, StyleRole::textButton);
-  delete_->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(cssColor(AppTheme::active().colorScheme().error)));
+  delete_->setStyleSheet(
+      QStringLiteral("QPushButton { color: %1; }").arg(cssColor(AppTheme::active().colorScheme().error)));
   buttons->addWidget(cancel_);
   buttons->addWidget(delete_);
   layout->addLayout(buttons);

@@ -42,8 +42,8 @@ QString toString(const FixedExpenseEntryUiState& state) {
                    QStringLiteral(", categories: ") +
                    record::listText(s.categories, [](const Category& c) { return c.toString(); }) +
                    QStringLiteral(", isSaving: ") + text(s.isSaving) + QStringLiteral(", errorMessage: ") +
-                   text(s.errorMessage) + QStringLiteral(", editingFixedExpenseId: ") +
-                   text(s.editingFixedExpenseId) + QStringLiteral(", originalFixedExpense: ") +
+                   text(s.errorMessage) + QStringLiteral(", editingFixedExpenseId: ") + text(s.editingFixedExpenseId) +
+                   QStringLiteral(", originalFixedExpense: ") +
                    (s.originalFixedExpense ? s.originalFixedExpense->toString() : QStringLiteral("null")) +
                    QStringLiteral(", isExcludedFromBudget: ") + text(s.isExcludedFromBudget) + u')';
           },

@@ -42,7 +42,7 @@ struct Ready {
   std::vector<Category> categories;
   bool isSaving = false;
   std::optional<QString> errorMessage;
-  std::optional<QString> editingFixedExpenseId;  // set while editing
+  std::optional<QString> editingFixedExpenseId;      // set while editing
   std::optional<FixedExpense> originalFixedExpense;  // the record as loaded for editing
   bool isExcludedFromBudget = false;
 

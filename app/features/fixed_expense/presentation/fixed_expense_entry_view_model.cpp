@@ -15,7 +15,9 @@ namespace fe = fixed_expense_entry;
 
 namespace {
 
-void entryLog(const QString& line) { logLine(lcFixedExpenseEntryVM(), QStringLiteral("[FixedExpenseEntryVM] ") + line); }
+void entryLog(const QString& line) {
+  logLine(lcFixedExpenseEntryVM(), QStringLiteral("[FixedExpenseEntryVM] ") + line);
+}
 
 // A category id that names no listed category is shown as no choice, so the form cannot be
 // saved with a category that is gone.

@@ -86,8 +86,7 @@ FixedExpenseListTile::FixedExpenseListTile(const FixedExpense& fixedExpense, con
   categoryLabel_->setFont(small);
   categoryLabel_->setText(QFontMetrics(small).elidedText(categoryName, Qt::ElideRight, kCategoryLabelWidth));
   categoryLabel_->setToolTip(categoryName);
-  categoryLabel_->setStyleSheet(
-      QStringLiteral("color: %1;").arg(cssColor(dimmedWhen(colors.textSecondary(), paused))));
+  categoryLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(dimmedWhen(colors.textSecondary(), paused))));
   leading->addWidget(categoryLabel_, 0, Qt::AlignHCenter);
   layout->addLayout(leading);
 

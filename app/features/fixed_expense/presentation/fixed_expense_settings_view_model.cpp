@@ -91,8 +91,9 @@ void FixedExpenseSettingsViewModel::toggleActive(const QString& id) {
   const Result<FixedExpense> toggled = service_->toggleActive(id);
   if (toggled.isFailure()) return;
   // Korean in every language.
-  const QString message = toggled.data().name + (toggled.data().isActive ? QStringLiteral(" 다음 달부터 자동 등록됩니다")
-                                                                          : QStringLiteral(" 자동 등록이 해제되었습니다"));
+  const QString message =
+      toggled.data().name + (toggled.data().isActive ? QStringLiteral(" 다음 달부터 자동 등록됩니다")
+                                                     : QStringLiteral(" 자동 등록이 해제되었습니다"));
   reloadWith(current, message);
 }
 

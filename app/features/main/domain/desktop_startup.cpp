@@ -46,7 +46,8 @@ void migrateCategoryBudgetHistory(ProviderContainer& container) {
       const std::optional<QDateTime> oldest = dataSource.getOldestHistoryDate();
       if (oldest && *oldest > baseline) {
         dataSource.updateAllDatesTo(baseline);
-        logLine(lcDesktopMigration(), QStringLiteral("[Desktop Migration] Category budget history dates fixed to 2020-01-01"));
+        logLine(lcDesktopMigration(),
+                QStringLiteral("[Desktop Migration] Category budget history dates fixed to 2020-01-01"));
       }
       return;
     }
@@ -64,7 +65,7 @@ void migrateCategoryBudgetHistory(ProviderContainer& container) {
     logLine(lcDesktopMigration(), QStringLiteral("[Desktop Migration] Category budget history initialized"));
   } catch (...) {
     logLine(lcDesktopMigration(), QStringLiteral("[Desktop Migration] Category budget history migration failed: ") +
-            errorText(std::current_exception()));
+                                      errorText(std::current_exception()));
   }
 }
 

@@ -47,15 +47,19 @@ BrumeloDesktopApp::BrumeloDesktopApp(ProviderContainer& container, Screens scree
   stack_ = new QStackedLayout(this);
   stack_->setContentsMargins(0, 0, 0, 0);
 
-  container_.listen(desktopSessionViewModelProvider, [this](const DesktopSessionUiState*, const DesktopSessionUiState&) {
-    followSession();
-  }).bindTo(this);
+  container_
+      .listen(desktopSessionViewModelProvider,
+              [this](const DesktopSessionUiState*, const DesktopSessionUiState&) { followSession(); })
+      .bindTo(this);
   // In force whatever application is shown: each change to synced refreshes the data.
-  container_.listen(syncViewModelProvider, [this](const SyncUiState* previous, const SyncUiState& next) {
-    Q_UNUSED(previous);
-    if (std::holds_alternative<sync_state::Synced>(next)) refreshAppData();
-    followSession();
-  }).bindTo(this);
+  container_
+      .listen(syncViewModelProvider,
+              [this](const SyncUiState* previous, const SyncUiState& next) {
+                Q_UNUSED(previous);
+                if (std::holds_alternative<sync_state::Synced>(next)) refreshAppData();
+                followSession();
+              })
+      .bindTo(this);
   followSession();
 }
 

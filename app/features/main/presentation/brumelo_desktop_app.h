@@ -27,7 +27,7 @@ class BrumeloDesktopApp : public QWidget {
  public:
   // How the three pieces are made; the defaults are the application's own screens.
   struct Screens {
-    std::function<QWidget*(ProviderContainer&, QWidget* parent)> mainApp;     // the router's host
+    std::function<QWidget*(ProviderContainer&, QWidget* parent)> mainApp;  // the router's host
     std::function<QWidget*(ProviderContainer&, QWidget* parent)> loginGate;
     std::function<QWidget*(ProviderContainer&, QWidget* parent)> activationOverlay;
   };

@@ -41,17 +41,15 @@ std::function<void()> categoryAnnouncerFor(ProviderContainer& parent) {
 BudgetNavigation budgetNavigationOf(ProviderContainer& parent) {
   return {
       .go = [&parent](const QString& location) { desktopRouter(parent).go(location); },
-      .push = [&parent](const QString& location) -> QCoro::Task<> {
-        co_await desktopRouter(parent).push(location);
-      },
+      .push = [&parent](const QString& location) -> QCoro::Task<> { co_await desktopRouter(parent).push(location); },
       .pop = [&parent] { desktopRouter(parent).pop(); },
   };
 }
 
 std::vector<Override> budgetSettingsOverrides(ProviderContainer& parent) {
   return {budgetSettingsViewModelProvider.overrideWith([&parent](Ref& ref) {
-    auto categoryBudgets = std::make_shared<CategoryBudgetService>(
-        ref.read(categoryServiceProvider), ref.read(databaseHelperProvider), systemClock());
+    auto categoryBudgets = std::make_shared<CategoryBudgetService>(ref.read(categoryServiceProvider),
+                                                                   ref.read(databaseHelperProvider), systemClock());
     // A service of the page's own over the ledger's expense repository.
     auto installments = std::make_shared<InstallmentService>(ref.read(expenseRepositoryProvider), systemClock());
     return std::make_shared<BudgetSettingsViewModel>(
@@ -72,9 +70,10 @@ std::vector<Override> categoryBudgetSettingsOverrides(ProviderContainer& parent)
 }  // namespace
 
 QWidget* budgetSettingsProviderScope(ProviderContainer& parent) {
-  return new ProviderScopePage(parent, budgetSettingsOverrides(parent), [&parent](ProviderContainer& scope) -> QWidget* {
-    return new DesktopBudgetSettingsScreen(scope, budgetNavigationOf(parent));
-  });
+  return new ProviderScopePage(parent, budgetSettingsOverrides(parent),
+                               [&parent](ProviderContainer& scope) -> QWidget* {
+                                 return new DesktopBudgetSettingsScreen(scope, budgetNavigationOf(parent));
+                               });
 }
 
 QWidget* categoryBudgetSettingsProviderScope(ProviderContainer& parent) {

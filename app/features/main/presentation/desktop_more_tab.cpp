@@ -39,14 +39,20 @@ struct MoreEntry {
 
 const QList<MoreEntry>& moreEntries() {
   static const QList<MoreEntry> entries{
-      {{"예산 관리", "予算管理", "Budget Management"}, "account_balance_wallet", 0xFF4CAF50, "/settings/budget",
+      {{"예산 관리", "予算管理", "Budget Management"},
+       "account_balance_wallet",
+       0xFF4CAF50,
+       "/settings/budget",
        Condition::always},
       {{"카테고리", "カテゴリー", "Category"}, "category", 0xFF2196F3, "/settings/category", Condition::always},
       {{"고정 지출", "固定費", "Fixed Expenses"}, "autorenew", 0xFF3F51B5, "/budget/fixed-expense", Condition::always},
       {{"데이터 관리", "データ管理", "Data Management"}, "folder", 0xFF795548, "/settings/data", Condition::always},
       {{"AI 분석", "AI分析", "AI Analysis"}, "analytics", 0xFF00BCD4, "/settings/usage", Condition::usageQuota},
       {{"계정 연동", "アカウント連携", "Account"}, "person", 0, "/settings/account", Condition::always},
-      {{"통화 설정", "通貨設定", "Currency Settings"}, "currency_exchange", 0xFFFFC107, "/settings/currency",
+      {{"통화 설정", "通貨設定", "Currency Settings"},
+       "currency_exchange",
+       0xFFFFC107,
+       "/settings/currency",
        Condition::currency},
   };
   return entries;
@@ -108,8 +114,7 @@ void GridMenuItem::paintEvent(QPaintEvent*) {
                    fontMetrics().elidedText(text(), Qt::ElideRight, textRect.width()));
 }
 
-DesktopMoreTab::DesktopMoreTab(ProviderContainer& container, QWidget* parent)
-    : QWidget(parent), container_(container) {
+DesktopMoreTab::DesktopMoreTab(ProviderContainer& container, QWidget* parent) : QWidget(parent), container_(container) {
   setObjectName(QStringLiteral("DesktopMoreTab"));
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);

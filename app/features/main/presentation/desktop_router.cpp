@@ -21,8 +21,9 @@ const Provider<std::shared_ptr<Router>> desktopGoRouterProvider{
 Router& desktopRouter(ProviderContainer& container) { return *container.read(desktopGoRouterProvider); }
 
 void pushRoute(ProviderContainer& container, const QString& location, QVariantMap extras) {
-  runGuarded([](QCoro::Task<QVariant> page) -> QCoro::Task<> { co_await std::move(page); }(
-      desktopRouter(container).push(location, std::move(extras))));
+  runGuarded([](QCoro::Task<QVariant> page) -> QCoro::Task<> {
+    co_await std::move(page);
+  }(desktopRouter(container).push(location, std::move(extras))));
 }
 
 }  // namespace brumelo

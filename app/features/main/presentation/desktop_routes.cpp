@@ -45,8 +45,9 @@ QWidget* expenseEntry(const RouteState& state, const ExpenseEntryArguments& argu
   screen.parsedData = arguments.parsedData;
   screen.imagePath = arguments.imagePath;
   screen.date = arguments.date;
-  return new DesktopExpenseEntryScreen(*container, std::move(screen),
-                                       [container](QVariant result) { desktopRouter(*container).pop(std::move(result)); });
+  return new DesktopExpenseEntryScreen(*container, std::move(screen), [container](QVariant result) {
+    desktopRouter(*container).pop(std::move(result));
+  });
 }
 
 QWidget* expenseAdd(const RouteState& state) {

@@ -28,7 +28,6 @@ namespace {
 
 using TabScreenBuilder = QWidget* (*)(ProviderContainer&);
 
-
 QWidget* tabPlaceholder(int index) {
   return new PlaceholderPage(desktopTabs()[static_cast<std::size_t>(index)].screenName, {});
 }
@@ -36,13 +35,12 @@ QWidget* tabPlaceholder(int index) {
 // The screens of the five tabs, in rail order.
 const std::array<TabScreenBuilder, kDesktopTabCount> kTabScreens{
     [](ProviderContainer& container) -> QWidget* { return new DesktopDashboardWrapper(container); },
-    [](ProviderContainer&) { return tabPlaceholder(kCalendarTab); },   // DesktopCalendarScreen
+    [](ProviderContainer&) { return tabPlaceholder(kCalendarTab); },  // DesktopCalendarScreen
     [](ProviderContainer& container) -> QWidget* {
-      return new DesktopExpenseWrapper(container, [&container](QString location) {
-        return desktopRouter(container).push(location);
-      });
+      return new DesktopExpenseWrapper(
+          container, [&container](QString location) { return desktopRouter(container).push(location); });
     },
-    [](ProviderContainer&) { return tabPlaceholder(kStatsTab); },      // DesktopStatsWrapper
+    [](ProviderContainer&) { return tabPlaceholder(kStatsTab); },  // DesktopStatsWrapper
     [](ProviderContainer& container) -> QWidget* { return new DesktopMoreTab(container); },
 };
 
@@ -73,13 +71,14 @@ DesktopScaffold::DesktopScaffold(ProviderContainer& container, const TabRefreshT
   layout->addWidget(stack_, 1);
 
   drop_ = new ReceiptDropTarget([this] { return isCurrentPage(); },
-                                [this](const QString& path) { push(QStringLiteral("/expense/add"), {{QStringLiteral("imagePath"), path}}); },
+                                [this](const QString& path) {
+                                  push(QStringLiteral("/expense/add"), {{QStringLiteral("imagePath"), path}});
+                                },
                                 this);
   shortcuts_ = new DesktopShortcutFilter([this](QObject* receiver) { return shortcutsActiveFor(receiver); },
                                          [this](ShortcutAction action) { runShortcut(action); }, this);
 
-  container_
-      .listen(selectedTabIndexProvider, [this](const int*, const int& index) { showSelectedTab(index); })
+  container_.listen(selectedTabIndexProvider, [this](const int*, const int& index) { showSelectedTab(index); })
       .bindTo(this);
   container_
       .listen(expenseDataVersionProvider,

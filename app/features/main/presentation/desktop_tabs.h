@@ -19,8 +19,8 @@ inline constexpr int kDesktopTabCount = 5;
 
 struct DesktopTab {
   Texts label;
-  QString icon;          // Material icon name
-  QString screenName;    // the class name of the tab's screen
+  QString icon;           // Material icon name
+  QString screenName;     // the class name of the tab's screen
   QString analyticsName;  // "tab_dashboard", ...
 };
 

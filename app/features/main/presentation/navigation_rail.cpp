@@ -95,8 +95,8 @@ void RailDestination::paintEvent(QPaintEvent*) {
   const QColor foreground = selected ? scheme.primary : colors.textSecondary();
 
   // The indicator: a pill behind the icon (compact) or the whole row (extended).
-  QRectF pill = extended_ ? QRectF(rect()).adjusted(4, 4, -4, -4)
-                          : QRectF((width() - 56) / 2.0, (height() - 32) / 2.0, 56, 32);
+  QRectF pill =
+      extended_ ? QRectF(rect()).adjusted(4, 4, -4, -4) : QRectF((width() - 56) / 2.0, (height() - 32) / 2.0, 56, 32);
   if (selected || underMouse()) {
     QColor fill = scheme.primary;
     fill.setAlphaF(selected ? 0.16 : 0.06);
@@ -104,9 +104,9 @@ void RailDestination::paintEvent(QPaintEvent*) {
     path.addRoundedRect(pill, pill.height() / 2, pill.height() / 2);
     painter.fillPath(path, fill);
   }
-  const QRectF iconRect = extended_ ? QRectF(16, (height() - kIconSize) / 2.0, kIconSize, kIconSize)
-                                    : QRectF((width() - kIconSize) / 2.0, (height() - kIconSize) / 2.0, kIconSize,
-                                             kIconSize);
+  const QRectF iconRect = extended_
+                              ? QRectF(16, (height() - kIconSize) / 2.0, kIconSize, kIconSize)
+                              : QRectF((width() - kIconSize) / 2.0, (height() - kIconSize) / 2.0, kIconSize, kIconSize);
   if (selected || icon_ == QLatin1String("more_horiz")) {  // the dots look the same either way
     MaterialIcons::instance().paint(painter, iconRect, icon_, foreground, kIconSize);
   } else {

@@ -51,8 +51,8 @@ void DropOverlay::paintEvent(QPaintEvent*) {
   const QString line = QStringLiteral("지출 입력 화면으로 이동합니다");
   const QFont titleFont = AppTheme::font(18, QFont::DemiBold);
   const QFont lineFont = AppTheme::font(14);
-  const int textWidth = std::max(QFontMetrics(titleFont).horizontalAdvance(title),
-                                 QFontMetrics(lineFont).horizontalAdvance(line));
+  const int textWidth =
+      std::max(QFontMetrics(titleFont).horizontalAdvance(title), QFontMetrics(lineFont).horizontalAdvance(line));
   const QSize card(std::max(320, textWidth + 64), 200);
   const QRect cardRect(QPoint((width() - card.width()) / 2, (height() - card.height()) / 2), card);
   QPainterPath path;

@@ -72,7 +72,8 @@ void SyncButton::showState(bool syncing) {
 }
 
 void SyncButton::updateLook() {
-  const QColor color = isEnabled() ? AppTheme::active().colorScheme().primary : palette().color(QPalette::Disabled, QPalette::ButtonText);
+  const QColor color = isEnabled() ? AppTheme::active().colorScheme().primary
+                                   : palette().color(QPalette::Disabled, QPalette::ButtonText);
   if (syncing_) {
     setIcon(spinnerIcon(color, spinner_->currentValue().toDouble()));
   } else {

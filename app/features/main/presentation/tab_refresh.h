@@ -17,8 +17,8 @@ namespace brumelo {
 
 // Tab index → the data version at which that tab last refreshed (a missing tab counts as 0). Each
 // update replaces the whole map.
-inline const StateProvider<QMap<int, int>> lastRefreshedVersionProvider{
-    "_lastRefreshedVersionProvider", [](Ref&) { return QMap<int, int>(); }};
+inline const StateProvider<QMap<int, int>> lastRefreshedVersionProvider{"_lastRefreshedVersionProvider",
+                                                                        [](Ref&) { return QMap<int, int>(); }};
 
 using TabRefreshAction = std::function<void(ProviderContainer&)>;
 using TabRefreshTable = std::array<std::vector<TabRefreshAction>, kDesktopTabCount>;

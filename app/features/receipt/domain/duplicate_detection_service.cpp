@@ -78,8 +78,8 @@ DuplicateCheckResult DuplicateDetectionService::checkDuplicate(qint64 dateMillis
                                                                double amount) const {
   const QDate day = QDateTime::fromMSecsSinceEpoch(dateMillis).date();
   logLine(lcDuplicateDetection(), QStringLiteral("[DuplicateDetection] Checking: store=") + store +
-                                    QStringLiteral(", amount=") + QString::number(amount, 'g', 17) +
-                                    QStringLiteral(", date=") + day.toString(Qt::ISODate));
+                                      QStringLiteral(", amount=") + QString::number(amount, 'g', 17) +
+                                      QStringLiteral(", date=") + day.toString(Qt::ISODate));
   std::vector<Expense> sameDay;
   for (Expense& expense : database_->getActiveExpenses()) {
     if (QDateTime::fromMSecsSinceEpoch(expense.date).date() == day) sameDay.push_back(std::move(expense));
@@ -89,8 +89,8 @@ DuplicateCheckResult DuplicateDetectionService::checkDuplicate(qint64 dateMillis
   for (const Expense& existing : sameDay) {
     const double s = score(existing.amount, existing.store, amount, store);
     logLine(lcDuplicateDetection(), QStringLiteral("[DuplicateDetection] Similarity score: ") +
-                                      QString::number(s, 'g', 17) + QStringLiteral(" (threshold: ") +
-                                      QString::number(kThreshold) + QLatin1Char(')'));
+                                        QString::number(s, 'g', 17) + QStringLiteral(" (threshold: ") +
+                                        QString::number(kThreshold) + QLatin1Char(')'));
     if (s >= kThreshold) {
       logLine(lcDuplicateDetection(), QStringLiteral("[DuplicateDetection] DUPLICATE FOUND!"));
       return DuplicateCheckResult::duplicate(duplicateReason(existing, s, currencyUnit_));

@@ -54,8 +54,12 @@ Result<CategoryAnalysisEntity> CategoryAnalysisService::getAnalysis(statistics::
     CategoryAnalysisEntity analysis{range.start, range.end, totalAmount, {}};
     analysis.categories.reserve(totals.size());
     for (const CategoryTotal& total : totals) {
-      CategoryAnalysisItem item{total.categoryId, categories_->getNameSync(total.categoryId),
-                                categories_->getEmojiSync(total.categoryId), total.amount, 0, std::nullopt,
+      CategoryAnalysisItem item{total.categoryId,
+                                categories_->getNameSync(total.categoryId),
+                                categories_->getEmojiSync(total.categoryId),
+                                total.amount,
+                                0,
+                                std::nullopt,
                                 std::nullopt};
       if (totalAmount >= 1) item.percentage = static_cast<double>(total.amount) / static_cast<double>(totalAmount);
       if (const auto budget = budgets.constFind(total.categoryId); budget != budgets.cend()) {
@@ -72,7 +76,7 @@ Result<CategoryAnalysisEntity> CategoryAnalysisService::getAnalysis(statistics::
 }
 
 Result<std::vector<DailyAmount>> CategoryAnalysisService::getCategoryDailyTrend(const QString& categoryId,
-                                                                               const DateRange& range) {
+                                                                                const DateRange& range) {
   using Trend = Result<std::vector<DailyAmount>>;
   // The ledger reads whole days, so a range ending earlier on its start's date would still bring
   // that day's rows; a range that ends before it starts has no days at all.

@@ -16,7 +16,8 @@ DateRange monthRange(int year, int month) {
 
 DateRangeHelper::DateRangeHelper(Clock clock) : clock_(std::move(clock)) {}
 
-DateRange DateRangeHelper::getRange(statistics::PeriodFilter filter, const std::optional<DateRange>& customRange) const {
+DateRange DateRangeHelper::getRange(statistics::PeriodFilter filter,
+                                    const std::optional<DateRange>& customRange) const {
   using statistics::PeriodFilter;
   if (filter == PeriodFilter::custom) {
     if (!customRange) throw std::invalid_argument("customRange is required for PeriodFilter.custom");

@@ -22,8 +22,10 @@ QString MonthlyReviewEntity::toString() const {
   return QStringLiteral("MonthlyReviewEntity(year: ") + QString::number(year) + QStringLiteral(", month: ") +
          QString::number(month) + QStringLiteral(", totalBudget: ") + QString::number(totalBudget) +
          QStringLiteral(", totalSpent: ") + QString::number(totalSpent) + QStringLiteral(", noSpendDays: ") +
-         QString::number(noSpendDays) + QStringLiteral(", topCategories: ") + record::listText(topCategories, [](const CategorySpending& item) { return item.toString(); }) +
-         QStringLiteral(", overBudgetCategories: ") + record::listText(overBudgetCategories, [](const OverBudgetCategory& item) { return item.toString(); }) +
+         QString::number(noSpendDays) + QStringLiteral(", topCategories: ") +
+         record::listText(topCategories, [](const CategorySpending& item) { return item.toString(); }) +
+         QStringLiteral(", overBudgetCategories: ") +
+         record::listText(overBudgetCategories, [](const OverBudgetCategory& item) { return item.toString(); }) +
          QStringLiteral(")");
 }
 

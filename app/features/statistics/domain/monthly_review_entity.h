@@ -22,11 +22,11 @@ struct MonthlyReviewChanges {
 
 struct MonthlyReviewEntity {
   int year = 0;
-  int month = 1;            // 1 to 12
-  qint64 totalBudget = 0;   // 0 when the month's budget could not be read
+  int month = 1;           // 1 to 12
+  qint64 totalBudget = 0;  // 0 when the month's budget could not be read
   qint64 totalSpent = 0;
-  int noSpendDays = 0;      // up to today in the current month
-  std::vector<CategorySpending> topCategories;          // every category with spending, largest first
+  int noSpendDays = 0;                                   // up to today in the current month
+  std::vector<CategorySpending> topCategories;           // every category with spending, largest first
   std::vector<OverBudgetCategory> overBudgetCategories;  // at most 3, largest overrun first
 
   // totalSpent / totalBudget; 0 for a budget below 1.

@@ -42,9 +42,8 @@ const FutureProvider<std::shared_ptr<MonthlyReviewService>> monthlyReviewService
       ref.watch(categoriesProvider);
       // The last use of the Ref: nothing touches it after the wait.
       auto categoryBudgets = co_await watchFuture(ref, categoryBudgetServiceFutureProvider);
-      co_return std::make_shared<MonthlyReviewService>(std::move(expenses), std::move(budgets),
-                                                       std::move(categoryBudgets), std::move(categories),
-                                                       systemClock());
+      co_return std::make_shared<MonthlyReviewService>(
+          std::move(expenses), std::move(budgets), std::move(categoryBudgets), std::move(categories), systemClock());
     }};
 
 MonthlyReviewService::MonthlyReviewService(std::shared_ptr<ExpenseRepository> expenses,

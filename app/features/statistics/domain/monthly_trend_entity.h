@@ -7,7 +7,7 @@
 namespace brumelo {
 
 struct DailyTrendData {
-  QDateTime date;   // the day at local midnight
+  QDateTime date;  // the day at local midnight
   qint64 amount = 0;
 };
 

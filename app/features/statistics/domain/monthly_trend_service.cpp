@@ -16,7 +16,8 @@ std::vector<DailyTrendData> trendDailyData(const QDate& first, int days, const s
   for (const ExpenseSpendingRow& row : rows) {
     if (row.isExcludedFromBudget) continue;
     const int index = bounds.indexOf(row.date);
-    if (index >= 0) amounts[static_cast<std::size_t>(index)] = saturatingAdd(amounts[static_cast<std::size_t>(index)], row.amount);
+    if (index >= 0)
+      amounts[static_cast<std::size_t>(index)] = saturatingAdd(amounts[static_cast<std::size_t>(index)], row.amount);
   }
   std::vector<DailyTrendData> data;
   data.reserve(amounts.size());
@@ -49,8 +50,8 @@ Result<MonthlyTrendEntity> MonthlyTrendService::getMonthlyTrend(const QDate& mon
 
   const QDate previous = calendar::monthStart(first, -1);
   const int previousDays = std::min(days, previous.daysInMonth());
-  const auto previousRows = expenses_->getSpendingByDateRange(
-      calendar::startOfDay(previous), calendar::startOfDay(previous.addDays(previousDays - 1)));
+  const auto previousRows = expenses_->getSpendingByDateRange(calendar::startOfDay(previous),
+                                                              calendar::startOfDay(previous.addDays(previousDays - 1)));
   if (previousRows.isSuccess()) trend.lastMonth = trendDailyData(previous, previousDays, previousRows.data());
   return Result<MonthlyTrendEntity>::success(std::move(trend));
 }

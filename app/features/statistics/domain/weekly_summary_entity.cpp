@@ -8,12 +8,9 @@
 namespace brumelo {
 
 WeeklySummaryEntity WeeklySummaryEntity::copyWith(const WeeklySummaryEntityChanges& changes) const {
-  return {changes.weekStart.value_or(weekStart),
-          changes.weekEnd.value_or(weekEnd),
-          changes.totalAmount.value_or(totalAmount),
-          changes.changePercentage.value_or(changePercentage),
-          changes.dailyData.value_or(dailyData),
-          changes.topCategories.value_or(topCategories)};
+  return {changes.weekStart.value_or(weekStart),     changes.weekEnd.value_or(weekEnd),
+          changes.totalAmount.value_or(totalAmount), changes.changePercentage.value_or(changePercentage),
+          changes.dailyData.value_or(dailyData),     changes.topCategories.value_or(topCategories)};
 }
 
 QString WeeklySummaryEntity::toString() const {

@@ -23,8 +23,8 @@ struct WeeklySummaryEntity {
   QDateTime weekStart;
   QDateTime weekEnd;  // the seventh day at 23:59:59
   qint64 totalAmount = 0;
-  double changePercentage = 0;  // in percent: 25.0 is a quarter more than the week before
-  std::vector<DailyExpenseData> dailyData;  // Monday first
+  double changePercentage = 0;                 // in percent: 25.0 is a quarter more than the week before
+  std::vector<DailyExpenseData> dailyData;     // Monday first
   std::vector<CategorySummary> topCategories;  // largest first, at most three
 
   WeeklySummaryEntity copyWith(const WeeklySummaryEntityChanges& changes) const;

@@ -22,8 +22,7 @@ qint64 weeklyBudgetCountedTotal(const std::vector<ExpenseSpendingRow>& rows) {
 
 double weeklyChangePercentage(qint64 total, qint64 previousTotal) {
   if (previousTotal != 0) {
-    return (static_cast<double>(total) - static_cast<double>(previousTotal)) / static_cast<double>(previousTotal) *
-           100;
+    return (static_cast<double>(total) - static_cast<double>(previousTotal)) / static_cast<double>(previousTotal) * 100;
   }
   return total < 1 ? 0 : 100;
 }

@@ -10,9 +10,9 @@ QString CategoryExpenseItem::percentageText() const { return decimalText(percent
 
 qint64 YearlyCategoryExpenseEntity::maxMonthlyAmount() const {
   if (months.empty()) return 0;
-  return std::max_element(months.begin(), months.end(), [](const MonthlyExpenseData& a, const MonthlyExpenseData& b) {
-           return a.total < b.total;
-         })->total;
+  return std::max_element(months.begin(), months.end(),
+                          [](const MonthlyExpenseData& a, const MonthlyExpenseData& b) { return a.total < b.total; })
+      ->total;
 }
 
 }  // namespace brumelo

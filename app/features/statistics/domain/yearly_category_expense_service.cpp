@@ -94,8 +94,8 @@ YearlyCategoryExpenseService::YearlyCategoryExpenseService(std::shared_ptr<Expen
     : expenses_(std::move(expenses)), categories_(std::move(categories)) {}
 
 Result<YearlyCategoryExpenseEntity> YearlyCategoryExpenseService::getYearlyExpense(int year) const {
-  const auto rows =
-      expenses_->getSpendingByDateRange(calendar::localDateTime(year, 1, 1), calendar::localDateTime(year, 12, 31, 23, 59, 59));
+  const auto rows = expenses_->getSpendingByDateRange(calendar::localDateTime(year, 1, 1),
+                                                      calendar::localDateTime(year, 12, 31, 23, 59, 59));
   if (rows.isFailure()) return Failure{rows.message(), {}};
 
   return savingResult(QStringLiteral("연간 지출 데이터 조회 실패: "), [&] {

@@ -85,7 +85,8 @@ void SyncPushService::pushRow(const QString& table, const Row& row) {
 }
 
 void SyncPushService::pushDelete(const QString& table, const SqlValue& localId, const std::optional<QString>& cloudId) {
-  startKeepingAlive([table, localId, cloudId](SyncPushService& s) { return s.pushDeleteTask(table, localId, cloudId); });
+  startKeepingAlive(
+      [table, localId, cloudId](SyncPushService& s) { return s.pushDeleteTask(table, localId, cloudId); });
 }
 
 void SyncPushService::pushSingleton(const Row& row) {
@@ -106,13 +107,14 @@ QCoro::Task<> SyncPushService::pushRowTask(QString table, Row row) {
       try {
         writeBackCloudId(database_(), table, row, cloudId);
       } catch (...) {
-        logLine(lcSyncPush(), QStringLiteral("[SyncPush] pushRow(") + table + QStringLiteral(") cloud_id write-back failed: ") +
-                errorText(std::current_exception()));
+        logLine(lcSyncPush(), QStringLiteral("[SyncPush] pushRow(") + table +
+                                  QStringLiteral(") cloud_id write-back failed: ") +
+                                  errorText(std::current_exception()));
       }
     }
   } catch (...) {
     logLine(lcSyncPush(), QStringLiteral("[SyncPush] pushRow(") + table + QStringLiteral(") failed: ") +
-            errorText(std::current_exception()));
+                              errorText(std::current_exception()));
   }
 }
 
@@ -147,7 +149,7 @@ QCoro::Task<> SyncPushService::pushDeleteTask(QString table, SqlValue localId, s
     target = *cloudId;
   } else if (needsGeneratedCloudId(table)) {
     logLine(lcSyncPush(), QStringLiteral("[SyncPush] pushDelete(") + table +
-            QStringLiteral(") skipped: no cloud_id for needsCloudId table"));
+                              QStringLiteral(") skipped: no cloud_id for needsCloudId table"));
     co_return;
   } else {
     target = localId.toDisplayText();
@@ -158,7 +160,7 @@ QCoro::Task<> SyncPushService::pushDeleteTask(QString table, SqlValue localId, s
     co_await backend->markDeleted(backendTableOf(table), target);
   } catch (...) {
     logLine(lcSyncPush(), QStringLiteral("[SyncPush] pushDelete(") + table + QStringLiteral(") failed: ") +
-            errorText(std::current_exception()));
+                              errorText(std::current_exception()));
   }
 }
 
@@ -174,7 +176,8 @@ QCoro::Task<> SyncPushService::pushSingletonTask(Row row) {
     copy.set(QStringLiteral("source_device"), QStringLiteral("desktop"));
     co_await backend->upsert(backendTableOf(QStringLiteral("budgets")), copy);
   } catch (...) {
-    logLine(lcSyncPush(), QStringLiteral("[SyncPush] pushSingleton(budgets) failed: ") + errorText(std::current_exception()));
+    logLine(lcSyncPush(),
+            QStringLiteral("[SyncPush] pushSingleton(budgets) failed: ") + errorText(std::current_exception()));
   }
 }
 
