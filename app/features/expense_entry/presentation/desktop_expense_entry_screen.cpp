@@ -22,6 +22,7 @@
 
 #include "core/async.h"
 #include "core/calendar.h"
+#include "core/dialog_wait.h"
 #include "core/currency/currency_providers.h"
 #include "core/error.h"
 #include "core/log.h"
@@ -29,7 +30,7 @@
 #include "features/dashboard/presentation/dashboard_view_model.h"
 #include "features/expense/data/expense_data_source.h"
 #include "features/expense/data/expense_repository_provider.h"
-#include "features/expense_entry/presentation/entry_dialog.h"
+#include "widgets/entry_dialog.h"
 #include "features/expense_entry/presentation/entry_screen_dialogs.h"
 #include "features/expense_entry/presentation/expense_amount_text.h"
 #include "features/expense_entry/presentation/expense_entry_dialogs.h"
@@ -767,7 +768,7 @@ QCoro::Task<> DesktopExpenseEntryScreen::onSaveTapped() {
     auto saveAnyway = std::make_shared<bool>(false);
     EntryDialog* dialog =
         EntryScreenDialogs::showDuplicateWarningDialog(this, check->reason, {}, [saveAnyway] { *saveAnyway = true; });
-    co_await qCoro(dialog, &EntryDialog::settled);
+    co_await openAndWait(dialog);
     if (!self || !*saveAnyway) co_return;
   }
   co_await viewModel().onIntent(ee::SaveExpense{});
