@@ -4,6 +4,10 @@
 
 #include <QRegularExpression>
 
+#include "core/error.h"
+#include "core/log_categories.h"
+#include "data/commit_listeners.h"
+
 namespace brumelo {
 namespace {
 
@@ -35,9 +39,51 @@ std::shared_ptr<Database> Database::open(const QString& path) {
   return database;
 }
 
-Database::Database(QString path, sqlite3* db) : path_(std::move(path)), db_(db) {}
+Database::Database(QString path, sqlite3* db) : path_(std::move(path)), db_(db) {
+  changesAtLastEnd_ = sqlite3_total_changes64(db_);
+  sqlite3_commit_hook(db_, &Database::onCommit, this);
+  sqlite3_rollback_hook(db_, &Database::onRollback, this);
+}
+
+int Database::onCommit(void* self) {
+  // Inside the commit, before it is durable (and, outside a transaction, before the statement's
+  // changes are counted): only note it; the statement's end announces it.
+  static_cast<Database*>(self)->committedWrite_ = true;
+  return 0;
+}
+
+void Database::onRollback(void* self) {
+  auto* database = static_cast<Database*>(self);
+  database->committedWrite_ = false;
+  database->changesAtLastEnd_ = sqlite3_total_changes64(database->db_);
+}
+
+int Database::addCommitListener(std::function<void()> listener) {
+  return commit_listeners::add(commitListeners_, nextListenerId_, std::move(listener));
+}
+
+void Database::removeCommitListener(int id) { commit_listeners::remove(commitListeners_, id); }
+
+void Database::announceCommit() {
+  if (!committedWrite_ || sqlite3_get_autocommit(db_) == 0) return;
+  committedWrite_ = false;
+  // A commit that changed no row (an empty transaction, a schema step) tells no one.
+  const qint64 changes = sqlite3_total_changes64(db_);
+  if (changes == changesAtLastEnd_) return;
+  changesAtLastEnd_ = changes;
+  commit_listeners::run(commitListeners_, [](const std::function<void()>& listener) {
+    try {
+      listener();
+    } catch (...) {
+      qCWarning(lcDb, "%s",
+                qUtf8Printable(QStringLiteral("[DB] Commit listener failed: ") + errorText(std::current_exception())));
+    }
+  });
+}
 
 Database::~Database() {
+  sqlite3_commit_hook(db_, nullptr, nullptr);
+  sqlite3_rollback_hook(db_, nullptr, nullptr);
   for (sqlite3_stmt* statement : std::as_const(statements_)) sqlite3_finalize(statement);
   sqlite3_close_v2(db_);
 }
@@ -125,6 +171,7 @@ StatementRun::~StatementRun() {
   sqlite3_reset(statement_);
   sqlite3_clear_bindings(statement_);
   if (!cached_) sqlite3_finalize(statement_);
+  db_.announceCommit();
 }
 
 bool StatementRun::next() {
@@ -284,7 +331,9 @@ qint64 PreparedInsert::run(const Row& row) {
   sqlite3_reset(statement_);
   sqlite3_clear_bindings(statement_);
   if (rc != SQLITE_DONE) db_.fail(QStringLiteral("Insert into ") + table_ + QStringLiteral(" failed"), rc);
-  return sqlite3_last_insert_rowid(db_.db_);
+  const qint64 id = sqlite3_last_insert_rowid(db_.db_);
+  db_.announceCommit();
+  return id;
 }
 
 int Database::update(const QString& table, const Row& values, const QString& where, const SqlArgs& whereArgs) {

@@ -73,6 +73,14 @@ class Database {
   // Throws unless `name` is a plain SQL identifier (letters, digits, underscore).
   static void checkIdentifier(const QString& name);
 
+  // `listener` runs after each commit on this connection that changed rows, whoever wrote: a
+  // statement outside a transaction, or the outermost COMMIT of a transaction that wrote. A rolled
+  // back transaction, a read or a transaction that changed nothing runs nothing. It runs on the
+  // connection's thread once the statement has ended, so it may read; an exception it throws is
+  // logged and goes no further. Returns an id for removeCommitListener.
+  int addCommitListener(std::function<void()> listener);
+  void removeCommitListener(int id);
+
  private:
   explicit Database(QString path, sqlite3* db);
   sqlite3_stmt* prepare(const QString& sql, bool& cached);
@@ -86,6 +94,10 @@ class Database {
     columnCache_.clear();
     insertTexts_.clear();
   }
+  // Called when a statement has ended: tells the commit listeners of a write that has committed.
+  void announceCommit();
+  static int onCommit(void* self);
+  static void onRollback(void* self);
 
   friend class StatementRun;
   friend class PreparedInsert;
@@ -107,6 +119,12 @@ class Database {
   // One entry a Transaction open on this connection, outermost first: the reports waiting for
   // that level's commit.
   std::vector<std::vector<std::function<void()>>> pendingReports_;
+  // The connection's change count at the last commit or rollback: a commit whose count differs
+  // changed rows. Set by SQLite's commit hook, announced when the statement that committed ends.
+  qint64 changesAtLastEnd_ = 0;
+  bool committedWrite_ = false;
+  int nextListenerId_ = 0;
+  std::vector<std::pair<int, std::function<void()>>> commitListeners_;
 };
 
 // One INSERT prepared for a fixed column list (checked against the table once), run for many

@@ -40,7 +40,8 @@ void prepareFile(const QString& path) {
 
 }  // namespace
 
-std::shared_ptr<Database> openSharedDatabase(const QString& path, int version, const CreateStep& onCreate) {
+std::shared_ptr<Database> openSharedDatabase(const QString& path, int version, const CreateStep& onCreate,
+                                             const UpgradeStep& onUpgrade) {
   const QString key = QFileInfo(path).absoluteFilePath();
   auto& connections = openConnections();
   if (const auto it = connections.find(key); it != connections.end()) return it->second;
@@ -50,9 +51,18 @@ std::shared_ptr<Database> openSharedDatabase(const QString& path, int version, c
   try {
     db = Database::open(key);
     const int current = db->userVersion();
+    if (current > version) {
+      refuse(key, QStringLiteral("the file is at schema revision %1, newer than this version of the program knows (%2)")
+                      .arg(current)
+                      .arg(version));
+    }
     if (current != version) {
       Transaction transaction(*db, Transaction::Mode::Exclusive);
-      if (current == 0 && onCreate) onCreate(*db);
+      if (current == 0) {
+        if (onCreate) onCreate(*db);
+      } else if (onUpgrade) {
+        onUpgrade(*db, current);
+      }
       db->setUserVersion(version);
       transaction.commit();
     }

@@ -5,6 +5,7 @@
 #include "core/log.h"
 #include "core/log_categories.h"
 #include "core/time_text.h"
+#include "data/commit_listeners.h"
 #include "data/database_factory.h"
 #include "data/default_categories.h"
 #include "data/expense_schema.h"
@@ -14,19 +15,35 @@ namespace brumelo {
 ExpenseDatabase::ExpenseDatabase(std::shared_ptr<DataWriteObserver> observer)
     : observer_(observer ? std::move(observer) : silentDataWriteObserver()) {}
 
+ExpenseDatabase::~ExpenseDatabase() {
+  if (db_) db_->removeCommitListener(connectionListener_);
+}
+
+int ExpenseDatabase::addCommitListener(std::function<void()> listener) {
+  return commit_listeners::add(commitListeners_, nextListenerId_, std::move(listener));
+}
+
+void ExpenseDatabase::removeCommitListener(int id) { commit_listeners::remove(commitListeners_, id); }
+
+void ExpenseDatabase::announceCommit() {
+  commit_listeners::run(commitListeners_, [](const std::function<void()>& listener) { listener(); });
+}
+
 Database& ExpenseDatabase::database() {
   if (db_) return *db_;
   try {
     const QString path = applicationSupportPath(QString::fromLatin1(kFileName));
     const QString language = detectLanguageCode();
-    auto db = openSharedDatabase(path, schema::kVersion,
-                                 [&](Database& created) { schema::runCreateStep(created, language); });
+    auto db = openSharedDatabase(
+        path, schema::kVersion, [&](Database& created) { schema::runCreateStep(created, language); },
+        [](Database& older, int from) { schema::runRevisions(older, from); });
     schema::runEveryOpenSteps(*db);
     db_ = std::move(db);
+    connectionListener_ = db_->addCommitListener([this] { announceCommit(); });
   } catch (...) {
     closeSharedDatabases();
-    logLine(lcExpenseDatabase(),
-            QStringLiteral("[ExpenseDatabase] Init failed: ") + errorText(std::current_exception()));
+    qCWarning(lcExpenseDatabase, "%s",
+              qUtf8Printable(QStringLiteral("[ExpenseDatabase] Init failed: ") + errorText(std::current_exception())));
     throw;
   }
   return *db_;

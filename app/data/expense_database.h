@@ -3,6 +3,7 @@
 // service), it runs the create step on a new file and the every-open steps once per process.
 // It also holds the category table access and the active-expense read of the duplicate check.
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -20,6 +21,9 @@ class ExpenseDatabase {
 
   // `observer` hears every committed write of the category table (none: a silent one).
   explicit ExpenseDatabase(std::shared_ptr<DataWriteObserver> observer = nullptr);
+  ~ExpenseDatabase();
+  ExpenseDatabase(const ExpenseDatabase&) = delete;
+  ExpenseDatabase& operator=(const ExpenseDatabase&) = delete;
 
   // The open, migrated connection. The first call opens the file in the application-support
   // folder and runs the schema steps; a failure logs "[ExpenseDatabase] Init failed: …",
@@ -44,12 +48,23 @@ class ExpenseDatabase {
 
   DataWriteObserver& writeObserver() const { return *observer_; }
 
+  // `listener` runs after every committed write to the ledger, whoever made it (see
+  // Database::addCommitListener); it may be added before the file is open. Returns an id for
+  // removeCommitListener.
+  int addCommitListener(std::function<void()> listener);
+  void removeCommitListener(int id);
+
  private:
   // Hands the category rows to the observer once the write that made them has committed.
   void reportWritten(Database& db, std::vector<Row> rows);
 
+  void announceCommit();
+
   std::shared_ptr<DataWriteObserver> observer_;
   std::shared_ptr<Database> db_;
+  int connectionListener_ = 0;
+  int nextListenerId_ = 0;
+  std::vector<std::pair<int, std::function<void()>>> commitListeners_;
 };
 
 }  // namespace brumelo

@@ -219,12 +219,14 @@ const QString kInputSourceIndex = QStringLiteral(
 const QString kDateIndex = QStringLiteral("CREATE INDEX IF NOT EXISTS idx_expenses_date ON expenses(date)");
 const QString kCategoryDateIndex =
     QStringLiteral("CREATE INDEX IF NOT EXISTS idx_expenses_category_date ON expenses(categoryId, date)");
-// The spending sums of the statistics read only these columns of a date range, newest first (date,
-// then id): with all of them in the index, in that order, a year's read never touches the table and
-// needs no sort.
-const QString kDateSpendingIndex = QStringLiteral(
-    "CREATE INDEX IF NOT EXISTS idx_expenses_date_spending ON expenses(date, id, deleted_at, categoryId, amount, "
-    "is_excluded_from_budget)");
+// The spending sums of the statistics, the dashboard and the budgets read only these columns of a
+// date range, newest first (date, then id): with all of them in the index, in that order, a year's
+// read never touches the table and needs no sort.
+const QString kSpendingIndex = QStringLiteral(
+    "CREATE INDEX IF NOT EXISTS idx_expenses_spending ON expenses(date, id, deleted_at, categoryId, amount, "
+    "is_excluded_from_budget, is_fixed_expense)");
+// Revision 1's spending index, which lacks is_fixed_expense.
+const QString kDropRevisionOneSpendingIndex = QStringLiteral("DROP INDEX IF EXISTS idx_expenses_date_spending");
 
 struct ColumnMigration {
   const char* table;
@@ -359,8 +361,16 @@ void runEveryOpenSteps(Database& db) {
   }
   db.execute(kDateIndex);
   db.execute(kCategoryDateIndex);
-  db.execute(kDateSpendingIndex);
+  db.execute(kSpendingIndex);
   transaction.commit();
+}
+
+void runRevisions(Database& db, int from) {
+  runEveryOpenSteps(db);
+  if (from < 2) {
+    db.execute(kSpendingIndex);
+    db.execute(kDropRevisionOneSpendingIndex);
+  }
 }
 
 }  // namespace brumelo::schema

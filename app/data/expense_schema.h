@@ -10,7 +10,10 @@ class Database;
 
 namespace schema {
 
-constexpr int kVersion = 1;
+// The ledger's schema revision, kept in the file's user_version. Each revision above 1 is a
+// numbered step run once on a file written at an older one; a new file gets the latest schema
+// directly. Revision 2: the spending reads' covering index also holds is_fixed_expense.
+constexpr int kVersion = 2;
 
 // The eleven tables that are synced with the backend, in the order the sync step visits them.
 const QStringList& syncedTables();
@@ -24,6 +27,10 @@ void runCreateStep(Database& db, const QString& languageCode);
 // New tables, column migrations, the sync schema and their indexes; each only when missing. One
 // transaction: a step that fails leaves the file as it was and reaches the caller.
 void runEveryOpenSteps(Database& db);
+
+// Brings a file written at revision `from` to kVersion, inside the open's transaction: the
+// every-open steps first (the revisions may index their columns), then each numbered revision.
+void runRevisions(Database& db, int from);
 
 // ALTER TABLE ... ADD COLUMN when PRAGMA table_info lacks the column. Every error but "duplicate
 // column name" (the column is there after all) reaches the caller.

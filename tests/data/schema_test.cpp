@@ -166,7 +166,7 @@ TEST_F(SchemaTest, NewFileHasEveryTableAndColumnAsDeclared) {
   for (const auto& [table, columns] : expectedSchema()) {
     EXPECT_EQ(describeColumns(database, table), columns) << table.toStdString();
   }
-  EXPECT_EQ(database.userVersion(), 1);
+  EXPECT_EQ(database.userVersion(), schema::kVersion);
   EXPECT_EQ(database.queryFirst("PRAGMA foreign_keys")->entries().front().second.integer(), 0);
 }
 
@@ -186,7 +186,7 @@ TEST_F(SchemaTest, NewFileHasTheDeclaredIndexesAndTheTwoLedgerIndexes) {
       // Added for the date and category reads of the ledger.
       {"idx_expenses_date", {"expenses", false, false}},
       {"idx_expenses_category_date", {"expenses", false, false}},
-      {"idx_expenses_date_spending", {"expenses", false, false}},
+      {"idx_expenses_spending", {"expenses", false, false}},
   };
   EXPECT_EQ(indexes(db()), expected);
 }
@@ -215,8 +215,8 @@ TEST_F(SchemaTest, BothAccessClassesShareOneConnection) {
   EXPECT_EQ(expenseDatabase().database().query("SELECT * FROM budget_history").size(), 1u);
 }
 
-// A file written by an older version: fewer tables and columns, rows in them, user version 5.
-void writeOldFile(const QString& path) {
+// A file written by an older version: fewer tables and columns, rows in them, at revision 1.
+void writeOldFile(const QString& path, int revision = 1) {
   auto db = Database::open(path);
   db->execute(
       "CREATE TABLE categories (id TEXT PRIMARY KEY, name TEXT NOT NULL, emoji TEXT NOT NULL, "
@@ -253,13 +253,13 @@ void writeOldFile(const QString& path) {
   db->execute("INSERT INTO categories VALUES ('food', '밥', 'restaurant', 0, 0, NULL)");
   db->execute("INSERT INTO expenses (store, amount, categoryId, date) VALUES ('편의점', 3500, 'food', 1700000000000)");
   db->execute("INSERT INTO gifticons (id, image_path, expiry_date) VALUES ('g1', '/a.png', '2026-01-01')");
-  db->setUserVersion(5);
+  db->setUserVersion(revision);
 }
 
 TEST_F(SchemaTest, OldFileIsBroughtUpToDateWithoutLosingRows) {
   writeOldFile(applicationSupportPath(ExpenseDatabase::kFileName));
   Database& database = db();
-  EXPECT_EQ(database.userVersion(), 1);
+  EXPECT_EQ(database.userVersion(), schema::kVersion);
   EXPECT_EQ(
       describeColumns(database, "gifticons").mid(11, 4),
       (QStringList{"barcode_crop_path TEXT", "product_crop_path TEXT", "barcode_value TEXT", "barcode_format TEXT"}));
@@ -294,7 +294,52 @@ TEST_F(SchemaTest, AFileThatCannotBeOpenedFailsWithALogLineAndIsRetried) {
   EXPECT_THROW(expenseDatabase().database(), DatabaseException);
   EXPECT_EQ(log.count("[ExpenseDatabase] Init failed: "), 1);
   ASSERT_TRUE(QDir(path).removeRecursively());
-  EXPECT_EQ(expenseDatabase().database().userVersion(), 1);
+  EXPECT_EQ(expenseDatabase().database().userVersion(), schema::kVersion);
+}
+
+TEST_F(SchemaTest, ARevisionOneLedgerGetsTheSpendingIndexWithTheFixedFlag) {
+  // A ledger as revision 1 left it: the spending index without is_fixed_expense.
+  db().execute("INSERT INTO expenses (store, amount, categoryId, date) VALUES ('a', 1, 'food', 1)");
+  db().execute("DROP INDEX idx_expenses_spending");
+  db().execute(
+      "CREATE INDEX idx_expenses_date_spending ON expenses(date, id, deleted_at, categoryId, amount, "
+      "is_excluded_from_budget)");
+  db().setUserVersion(1);
+  resetLedger();
+
+  Database& reopened = db();
+  EXPECT_EQ(reopened.userVersion(), 2);
+  const auto index = indexes(reopened);
+  EXPECT_FALSE(index.contains("idx_expenses_date_spending"));
+  ASSERT_TRUE(index.contains("idx_expenses_spending"));
+  QStringList columns;
+  for (const Row& c : reopened.query("SELECT name FROM pragma_index_info('idx_expenses_spending') ORDER BY seqno")) {
+    columns << *c.value("name").text();
+  }
+  EXPECT_EQ(columns, (QStringList{"date", "id", "deleted_at", "categoryId", "amount", "is_excluded_from_budget",
+                                  "is_fixed_expense"}));
+  EXPECT_EQ(reopened.query("SELECT * FROM expenses").size(), 1u);
+}
+
+TEST_F(SchemaTest, AFileFromANewerRevisionIsRefusedAndLeftAsItWas) {
+  const QString path = applicationSupportPath(ExpenseDatabase::kFileName);
+  writeOldFile(path, schema::kVersion + 1);
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray before = file.readAll();
+  file.close();
+
+  test::LogCapture log;
+  try {
+    expenseDatabase().database();
+    ADD_FAILURE() << "opened";
+  } catch (const DatabaseException& error) {
+    EXPECT_TRUE(error.message().contains("newer")) << error.message().toStdString();
+  }
+  EXPECT_TRUE(log.contains("[ExpenseDatabase] Init failed: "));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), before);
+  EXPECT_FALSE(QFile::exists(path + "-journal"));
 }
 
 TEST_F(SchemaTest, DuplicateCloudIdsFailTheOpen) {

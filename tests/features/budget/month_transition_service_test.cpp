@@ -4,6 +4,7 @@
 
 #include "features/budget/budget_ledger_test.h"
 #include "features/budget/data/monthly_budget_history.h"
+#include "support/log_capture.h"
 
 namespace brumelo {
 namespace {
@@ -124,6 +125,42 @@ TEST_F(MonthTransitionTest, AnUnreadableMonthOrAFailedQueryLeavesTheKeyForTheNex
   EXPECT_EQ(result.message(), "월 전환 처리 실패: Failed to fetch expenses by date range");
   EXPECT_EQ(preferences->getString("last_checked_month"), "2025-12");
   EXPECT_TRUE(archived().empty());
+}
+
+TEST_F(MonthTransitionTest, AMonthThatCannotBeReadIsLoggedRetriedAndHoldsBackNoLaterMonth) {
+  setBudget(1000, calendar::localDateTime(2025, 1, 1));
+  spend(100, calendar::localDateTime(2025, 10, 3));
+  spend(300, calendar::localDateTime(2025, 12, 3));
+  // A malformed synced row makes November unreadable.
+  db().execute("INSERT INTO expenses (store, amount, categoryId, date) VALUES ('synced', 'abc', 'food', ?)",
+               {calendar::localDateTime(2025, 11, 9).toMSecsSinceEpoch()});
+  preferences->setString("last_checked_month", "2025-10");
+  test::LogCapture log;
+
+  const Result<int> first = check();
+  ASSERT_TRUE(first.isFailure());
+  EXPECT_TRUE(first.message().startsWith("월 전환 처리 실패: ")) << first.message().toStdString();
+  EXPECT_TRUE(log.contains("월 전환 처리 실패 (2025-11): "));
+  EXPECT_EQ(archived(), (std::vector<Row>{summary(2025, 10, 1000, 100, "saved"), summary(2025, 12, 1000, 300, "saved"),
+                                          summary(2026, 1, 1000, 0, "saved")}));
+  EXPECT_EQ(preferences->getString("last_checked_month"), "2025-11");
+
+  db().execute("DELETE FROM expenses WHERE store = 'synced'");
+  EXPECT_EQ(check(), Result<int>::success(3));  // November now; the others were already archived
+  EXPECT_EQ(archived().size(), 4u);
+  EXPECT_EQ(preferences->getString("last_checked_month"), "2026-02");
+}
+
+TEST_F(MonthTransitionTest, AMonthBeyondTheRangeSaturatesItsSpendingAndSavedAmount) {
+  setBudget(1000, calendar::localDateTime(2025, 1, 1));
+  // Synced refunds far beyond 64 bits: the sum stops at the edge, and 1000 minus it stays there.
+  spend(-1e19, calendar::localDateTime(2026, 1, 3));
+  spend(-1e19, calendar::localDateTime(2026, 1, 4));
+  preferences->setString("last_checked_month", "2026-01");
+  ASSERT_EQ(check(), Result<int>::success(1));
+  ASSERT_EQ(archived().size(), 1u);
+  EXPECT_EQ(archived()[0].value("spent").integer(), std::numeric_limits<qint64>::min());
+  EXPECT_EQ(archived()[0].value("saved").integer(), std::numeric_limits<qint64>::max());
 }
 
 }  // namespace

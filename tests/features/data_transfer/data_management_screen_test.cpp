@@ -11,8 +11,14 @@
 
 #include "core/platform/platform_interfaces.h"
 #include "core/platform/platform_services.h"
+#include "core/preference_store.h"
+#include "core/providers/shared_preferences_provider.h"
 #include "core/workbook/workbook_reader.h"
 #include "features/data_transfer/presentation/data_tile.h"
+#include "features/expense/presentation/desktop_expense_wrapper.h"
+#include "features/expense/presentation/expense_result_panel.h"
+#include "features/expense/presentation/expense_table_model.h"
+#include "features/expense/presentation/expense_table_view_model.h"
 #include "fake_file_dialogs.h"
 #include "features/expense/data/expense_repository_provider.h"
 #include "services/ledger_views_reload.h"
@@ -50,6 +56,15 @@ class DataManagementScreenTest : public test::LedgerTest {
     e.categoryId = QStringLiteral("food");
     e.date = QDateTime(QDate(2025, 1, 15), QTime(12, 0)).toMSecsSinceEpoch();
     ASSERT_TRUE(container().read(expenseRepositoryProvider)->save(e).isSuccess());
+  }
+  // An xlsx file of one sheet "Expenses" holding `rows`; answers its path.
+  QString writeWorkbook(const QString& name, const QString& rows) {
+    const QString path = support_.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(test::xlsxPackage(
+        test::XlsxParts{.sheets = {{QStringLiteral("Expenses"), rows}}, .sharedStrings = {}, .styles = {}}));
+    return path;
   }
   int expenseCount() {
     return db().queryFirst(QStringLiteral("SELECT COUNT(*) AS n FROM expenses"))->value("n").integer().value_or(-1);
@@ -142,13 +157,7 @@ TEST_F(DataManagementScreenTest, ImportWithSevenRowErrorsListsFiveAndRefreshesOn
                 "<c t=\"inlineStr\"><is><t>Food</t></is></c><c t=\"inlineStr\"><is><t>%1</t></is></c></row>")
                 .arg(i == 0 ? QStringLiteral("Good") : QStringLiteral("REFUSED"));
   }
-  const QString path = support_.filePath(QStringLiteral("in.xlsx"));
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(test::xlsxPackage(
-      test::XlsxParts{.sheets = {{QStringLiteral("Expenses"), rows}}, .sharedStrings = {}, .styles = {}}));
-  file.close();
-  dialogs->pickedFiles = {path};
+  dialogs->pickedFiles = {writeWorkbook(QStringLiteral("in.xlsx"), rows)};
   const int version = container().read(expenseDataVersionProvider);
   const int dashboardReloads = container().read(ledgerViewsReloadRequestProvider);
 
@@ -163,7 +172,8 @@ TEST_F(DataManagementScreenTest, ImportWithSevenRowErrorsListsFiveAndRefreshesOn
   EXPECT_TRUE(texts.contains(QStringLiteral("• Row 7: Save failed")));
   EXPECT_FALSE(texts.contains(QStringLiteral("• Row 8: Save failed")));
   EXPECT_TRUE(texts.contains(QStringLiteral("... and 2 more")));
-  EXPECT_EQ(container().read(expenseDataVersionProvider), version);
+  // The committed row has moved the version by itself, before any answer to the dialog.
+  EXPECT_GT(container().read(expenseDataVersionProvider), version);
   // The window holds every line and its button at the size it is shown with.
   QAbstractButton* confirm = result->findChild<QAbstractButton*>();
   EXPECT_TRUE(result->rect().contains(confirm->geometry())) << confirm->geometry().bottom() << " " << result->height();
@@ -186,37 +196,79 @@ TEST_F(DataManagementScreenTest, InJapaneseTheSaveTitlesAndTemplateMessageStayKo
   EXPECT_EQ(dialogs->saveTitles, (QStringList{QStringLiteral("템플릿 파일 저장"), QStringLiteral("엑셀 파일 저장")}));
 }
 
-TEST_F(DataManagementScreenTest, OnlyConfirmRefreshesAfterAnImportAndEnterPressesIt) {
-  const QString path = support_.filePath(QStringLiteral("one.xlsx"));
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(test::xlsxPackage(test::XlsxParts{
-      .sheets = {{QStringLiteral("Expenses"),
-                  QStringLiteral("<row><c t=\"inlineStr\"><is><t>Date</t></is></c></row>"
-                                 "<row><c t=\"inlineStr\"><is><t>2025-01-15</t></is></c><c><v>100</v></c></row>")}},
-      .sharedStrings = {},
-      .styles = {}}));
-  file.close();
-  dialogs->pickedFiles = {path};
+TEST_F(DataManagementScreenTest, AnImportClosedWithEscapeReachesTheExpenseTableAndItsExport) {
+  // The expense table of the same window (it keeps its filters in the preferences), open before
+  // the import.
+  screen.reset();
+  resetLedger({sharedPreferencesProvider.overrideWithValue(
+      std::make_shared<PreferenceStore>(support_.filePath(QStringLiteral("prefs.json"))))});
+  container().read(platformServicesProvider)->registerService<FileDialogService>(dialogs);
+  screen = std::make_unique<DesktopDataManagementScreen>(container());
+  screen->show();
+  categoryService().ensureLoaded();
+  DesktopExpenseWrapper table(container(), [](QString) -> QCoro::Task<QVariant> { co_return false; });
+  table.show();
+  test::runUntil([&] { return !table.viewModel().state().isLoading; });
+  ASSERT_EQ(table.resultPanel()->model()->rowCount(), 0);
+
+  const QString today = QDate::currentDate().toString(Qt::ISODate);
+  QString rows = QStringLiteral("<row><c t=\"inlineStr\"><is><t>Date</t></is></c></row>");
+  for (const char* store : {"Bakery", "Bookshop"}) {
+    rows += QStringLiteral(
+                "<row><c t=\"inlineStr\"><is><t>%1</t></is></c><c><v>2500</v></c>"
+                "<c t=\"inlineStr\"><is><t>Food</t></is></c><c t=\"inlineStr\"><is><t>%2</t></is></c></row>")
+                .arg(today, QLatin1String(store));
+  }
+  dialogs->pickedFiles = {writeWorkbook(QStringLiteral("two.xlsx"), rows)};
   const int version = container().read(expenseDataVersionProvider);
-  const auto press = [](QWidget* target, Qt::Key key) {
-    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &down);
-  };
 
   screen->importTile()->click();
-  QDialog* dismissed = openDialog("importResultDialog");
-  ASSERT_TRUE(dismissed);
-  press(dismissed, Qt::Key_Escape);
-  EXPECT_FALSE(dismissed->isVisible());
-  EXPECT_EQ(container().read(expenseDataVersionProvider), version);
+  QDialog* result = openDialog("importResultDialog");
+  ASSERT_TRUE(result);
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendEvent(result, &escape);
+  EXPECT_FALSE(result->isVisible());
   test::nextTurn();
+
+  EXPECT_GT(container().read(expenseDataVersionProvider), version);
+  test::runUntil([&] { return table.resultPanel()->model()->rowCount() == 2; });
+  ASSERT_EQ(table.resultPanel()->model()->rowCount(), 2);
+
+  const QString exported = support_.filePath(QStringLiteral("table.xlsx"));
+  dialogs->savePath = exported;
+  test::runUntilFinished([&] { return table.exportToExcel(); });
+  QFile written(exported);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  const workbook::Workbook book = workbook::readWorkbook(written.readAll());
+  const workbook::Sheet& sheet = book.sheets.at(0);
+  QStringList stores;
+  for (int row = 1; row <= 2; ++row) {
+    const auto line = sheet.row(row);
+    ASSERT_TRUE(line) << row;
+    for (int column = 0; column < 6; ++column) {
+      const auto cell = line->value(column);
+      if (cell && (cell->text == QLatin1String("Bakery") || cell->text == QLatin1String("Bookshop")))
+        stores << cell->text;
+    }
+  }
+  stores.sort();
+  EXPECT_EQ(stores, (QStringList{QStringLiteral("Bakery"), QStringLiteral("Bookshop")}));
+}
+
+TEST_F(DataManagementScreenTest, EnterConfirmsAnImportAndReloadsTheLedgerViews) {
+  dialogs->pickedFiles = {
+      writeWorkbook(QStringLiteral("one.xlsx"),
+                    QStringLiteral("<row><c t=\"inlineStr\"><is><t>Date</t></is></c></row>"
+                                   "<row><c t=\"inlineStr\"><is><t>2025-01-15</t></is></c><c><v>100</v></c></row>"))};
+  const int reloads = container().read(ledgerViewsReloadRequestProvider);
 
   screen->importTile()->click();
   QDialog* confirmed = openDialog("importResultDialog");
   ASSERT_TRUE(confirmed);
-  press(confirmed, Qt::Key_Return);
-  EXPECT_GT(container().read(expenseDataVersionProvider), version);
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QCoreApplication::sendEvent(confirmed, &enter);
+  EXPECT_FALSE(confirmed->isVisible());
+  EXPECT_GT(container().read(ledgerViewsReloadRequestProvider), reloads);
 }
 
 TEST_F(DataManagementScreenTest, ResetDialogsAnswerEnterWithTheFocusedButton) {

@@ -7,6 +7,7 @@
 #include "features/fixed_expense/data/fixed_expense_repository_provider.h"
 #include "features/fixed_expense/domain/fixed_expense_service.h"
 #include "support/ledger_fixture.h"
+#include "support/log_capture.h"
 
 namespace brumelo {
 namespace {
@@ -152,6 +153,24 @@ TEST_F(FixedExpenseAutoRegistrationTest, APaymentDayPastTheMonthsEndFallsOnItsLa
   const FixedExpense rent = add({.name = "월세", .amount = 500000, .paymentDay = 31});
   ASSERT_EQ(registration.registerMonthlyFixedExpenses().data(), 1);
   EXPECT_EQ(linkedTo(rent)[0].date, midnight(2026, 2, 28));
+}
+
+TEST_F(FixedExpenseAutoRegistrationTest, AnUnreadableMonthFailsTheRunWithAWarningAndWritesNothing) {
+  const FixedExpense rent = add({.name = "월세", .amount = 500000, .paymentDay = 5});
+  // One malformed synced row in the month: the month's expenses cannot be read.
+  db().execute("INSERT INTO expenses (store, amount, categoryId, date) VALUES ('synced', 'abc', 'food', ?)",
+               {midnight(2026, 3, 2)});
+  test::LogCapture log;
+  const Result<int> run = registration.registerMonthlyFixedExpenses();
+  ASSERT_TRUE(run.isFailure());
+  EXPECT_TRUE(run.message().startsWith("Failed to auto-register fixed expenses: ")) << run.message().toStdString();
+  EXPECT_TRUE(log.contains("고정지출 자동 등록 실패: "));
+  EXPECT_EQ(db().queryFirst("SELECT COUNT(*) AS n FROM expenses WHERE fixed_expense_id = ?", {rent.id})->value("n"),
+            SqlValue(qint64(0)));
+  EXPECT_EQ(stampOf(rent), std::nullopt);  // the next run tries again
+
+  db().execute("DELETE FROM expenses WHERE store = 'synced'");
+  EXPECT_EQ(registration.registerMonthlyFixedExpenses(), Result<int>::success(1));
 }
 
 TEST_F(FixedExpenseAutoRegistrationTest, NothingToDoAndAnUnreadableListAreReported) {

@@ -15,6 +15,10 @@ TEST(CategoryCorrectionNormalizeTest, TrimsRemovesEveryWhiteSpaceRunAndLowerCase
   EXPECT_EQ(CategoryCorrectionService::normalizeStore("  Green \t Cafe\n"), "greencafe");
   EXPECT_EQ(CategoryCorrectionService::normalizeStore(" \t "), "");
   EXPECT_EQ(CategoryCorrectionService::normalizeStore("ÄBC Mart"), "äbcmart");
+  // Unicode white space: the ideographic space of Korean and Japanese input, the no-break space.
+  EXPECT_EQ(CategoryCorrectionService::normalizeStore(QStringLiteral("스타\u3000벅스")), QStringLiteral("스타벅스"));
+  EXPECT_EQ(CategoryCorrectionService::normalizeStore(QStringLiteral("Green\u00A0Cafe")), "greencafe");
+  EXPECT_EQ(CategoryCorrectionService::normalizeStore(QStringLiteral("\u3000\u00A0")), "");
 }
 
 class CategoryCorrectionTest : public test::LedgerTest {

@@ -1,10 +1,13 @@
 #include "features/budget/domain/month_transition_service.h"
 
 #include <QStringList>
+#include <optional>
 
 #include "core/calendar.h"
 #include "core/error.h"
+#include "core/log_categories.h"
 #include "core/preference_store.h"
+#include "core/saturating_add.h"
 #include "core/providers/shared_preferences_provider.h"
 #include "data/data_providers.h"
 #include "features/budget/data/budget_repository_impl.h"
@@ -34,6 +37,8 @@ QDate parseMonthKey(const QString& text) {
   }
   return QDate(year, month, 1);
 }
+
+void transitionWarning(const QString& line) { qCWarning(lcDashboard, "%s", qUtf8Printable(line)); }
 
 MonthlyBudgetStatus statusOf(qint64 budget, qint64 spent) {
   if (budget <= 0) return MonthlyBudgetStatus::unknown;
@@ -77,15 +82,32 @@ Result<int> MonthTransitionService::checkAndHandleMonthTransition() {
     }
     if (*stored == currentKey) return Result<int>::success(0);
 
+    // Every passed month is tried, also after one that fails; the stored month then stays at the
+    // first that failed, so the next start tries it (and the months after it) again. A month
+    // already archived is skipped.
     int handled = 0;
+    std::optional<QDate> firstFailed;
+    QString failure;
     for (QDate month = parseMonthKey(*stored); month < current; month = calendar::monthStart(month, 1)) {
-      archiveMonth(month.year(), month.month());
-      ++handled;
+      try {
+        archiveMonth(month.year(), month.month());
+        ++handled;
+      } catch (...) {
+        const QString text = errorText(std::current_exception());
+        transitionWarning(QStringLiteral("월 전환 처리 실패 (") + monthKey(month) + QStringLiteral("): ") + text);
+        if (!firstFailed) {
+          firstFailed = month;
+          failure = text;
+        }
+      }
     }
-    preferences_->setString(kLastCheckedMonth, currentKey);
+    preferences_->setString(kLastCheckedMonth, monthKey(firstFailed.value_or(current)));
+    if (firstFailed) return Result<int>::failure(QStringLiteral("월 전환 처리 실패: ") + failure);
     return Result<int>::success(handled);
   } catch (...) {
-    return Result<int>::failure(QStringLiteral("월 전환 처리 실패: ") + errorText(std::current_exception()));
+    const QString text = QStringLiteral("월 전환 처리 실패: ") + errorText(std::current_exception());
+    transitionWarning(text);
+    return Result<int>::failure(text);
   }
 }
 
@@ -101,7 +123,8 @@ void MonthTransitionService::archiveMonth(int year, int month) {
   if (spent.isFailure()) throw AppException(spent.message());
 
   history.save(MonthlyBudgetHistory{std::nullopt, year, month, budget.data(), spent.data(),
-                                    budget.data() - spent.data(), statusOf(budget.data(), spent.data())});
+                                    saturatingSubtract(budget.data(), spent.data()),
+                                    statusOf(budget.data(), spent.data())});
 }
 
 }  // namespace brumelo

@@ -10,6 +10,7 @@
 #include "features/expense/data/expense_repository.h"
 #include "features/fixed_expense/domain/fixed_expense_service.h"
 #include "features/statistics/domain/day_bounds.h"
+#include "core/saturating_add.h"
 
 namespace brumelo {
 namespace {
@@ -25,7 +26,7 @@ qint64 fixedTotalOrZero(FixedExpenseService* fixedExpenses) {
 }
 
 // Each addition is rounded on its own, so two halves on one day make 1 and then 2.
-qint64 addRounded(qint64 sum, double amount) { return std::llround(static_cast<double>(sum) + amount); }
+qint64 addRounded(qint64 sum, double amount) { return roundedAmount(static_cast<double>(sum) + amount); }
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "features/dashboard/domain/category_spending_item.h"
+#include "core/saturating_add.h"
 
 #include <QHash>
 #include <algorithm>
@@ -31,7 +32,7 @@ std::vector<CategorySpendingItem> spendingByCategoryName(const std::vector<Expen
       found = indexByName.insert(name, items.size());
       items.push_back({name, 0, getCategorySpendingColor(name)});
     }
-    items[*found].amount += std::llround(expense.amount);
+    items[*found].amount = saturatingAdd(items[*found].amount, roundedAmount(expense.amount));
   }
   std::stable_sort(items.begin(), items.end(),
                    [](const CategorySpendingItem& a, const CategorySpendingItem& b) { return a.amount > b.amount; });

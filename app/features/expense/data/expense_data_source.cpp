@@ -8,6 +8,7 @@
 #include "core/error.h"
 #include "core/log.h"
 #include "core/log_categories.h"
+#include "core/saturating_add.h"
 #include "core/text_intern.h"
 #include "core/time_text.h"
 #include "data/database.h"
@@ -19,6 +20,7 @@ namespace brumelo {
 namespace {
 
 const QString kTable = QStringLiteral("expenses");
+constexpr char kAmountNotANumber[] = "Expense row: \"amount\" must be a number";
 const QString kNewestFirst = QStringLiteral("date DESC, id DESC");
 qint64 dayStartMillis(const QDate& date) { return startOfLocalDay(date).toMSecsSinceEpoch(); }
 
@@ -50,7 +52,7 @@ QString newCloudId() { return QUuid::createUuid().toString(QUuid::WithoutBraces)
 
 qint64 sumRoundedAmounts(const std::vector<Expense>& expenses) {
   qint64 sum = 0;
-  for (const Expense& e : expenses) sum += std::llround(e.amount);
+  for (const Expense& e : expenses) sum = saturatingAdd(sum, roundedAmount(e.amount));
   return sum;
 }
 
@@ -165,11 +167,14 @@ std::vector<ExpenseSpendingRow> ExpenseDataSource::spendingRows(const QString& e
   TextIntern categoryIds;
   db().forEachStatementRow(
       QStringLiteral("SELECT id, date, CAST(amount AS INTEGER), categoryId, is_excluded_from_budget = 1, amount, "
-                     "is_fixed_expense = 1 "
+                     "is_fixed_expense = 1, typeof(amount) IN ('integer', 'real') "
                      "FROM expenses WHERE date >= ? AND date < ? AND deleted_at IS NULL") +
           extraCondition + QStringLiteral(" ORDER BY ") + kNewestFirst,
       args, [&](const StatementRun& run) {
         sqlite3_stmt* statement = run.statement();
+        // A malformed synced row fails the read as the category spending read fails it, rather
+        // than counting as 0.
+        if (sqlite3_column_int(statement, 7) != 1) throw AppException(QString::fromLatin1(kAmountNotANumber));
         ExpenseSpendingRow row;
         row.id = sqlite3_column_int64(statement, 0);
         row.date = sqlite3_column_int64(statement, 1);
@@ -540,7 +545,7 @@ EarlyPayoffResult ExpenseDataSource::completeEarlyPayoff(const QString& groupId,
   reportWritten(database.query(QStringLiteral("SELECT * FROM expenses WHERE id = ?"), {currentId}));
   reportDeleted(removed);
   transaction.commit();
-  return {static_cast<int>(removed.size()), std::llround(newAmount)};
+  return {static_cast<int>(removed.size()), roundedAmount(newAmount)};
 }
 
 }  // namespace brumelo

@@ -16,11 +16,11 @@ std::optional<EarlyPayoffInfo> earlyPayoffInfoOf(const std::vector<Expense>& ser
   EarlyPayoffInfo info;
   for (const Expense& e : series) {
     if (e.installmentCurrent.value_or(0) <= current) continue;
-    info.remainingAmount = saturatingAdd(info.remainingAmount, std::llround(e.amount));
+    info.remainingAmount = saturatingAdd(info.remainingAmount, roundedAmount(e.amount));
     ++info.remainingCount;
   }
   if (info.remainingCount == 0) return std::nullopt;
-  info.currentAmount = std::llround(currentRow.amount);
+  info.currentAmount = roundedAmount(currentRow.amount);
   info.totalAfterPayoff = saturatingAdd(info.currentAmount, info.remainingAmount);
   return info;
 }

@@ -78,7 +78,7 @@ Result<MonthlyInstallmentSummary> InstallmentService::getMonthInstallments(int y
     const Result<std::vector<Expense>> rows = expenses_->getInstallmentsForMonth(year, month);
     if (rows.isFailure()) return R::failure(rows.message());
     qint64 total = 0;
-    for (const Expense& e : rows.data()) total = saturatingAdd(total, static_cast<qint64>(std::trunc(e.amount)));
+    for (const Expense& e : rows.data()) total = saturatingAdd(total, truncatedAmount(e.amount));
     return R::success({year, month, rows.data(), total});
   } catch (...) {
     return R::failure(QStringLiteral("월별 할부금 조회 실패: ") + errorText(std::current_exception()));

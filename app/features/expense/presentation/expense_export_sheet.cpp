@@ -3,6 +3,7 @@
 #include <QHash>
 #include <cmath>
 
+#include "core/saturating_add.h"
 #include "core/workbook/workbook_writer.h"
 #include "l10n/app_localizations.h"
 #include "l10n/texts.h"
@@ -22,7 +23,7 @@ ExpenseExportSheet expenseExportSheet(const std::vector<Expense>& expenses, cons
   for (const Expense& expense : expenses) {
     sheet.rows.push_back(
         {QDateTime::fromMSecsSinceEpoch(expense.date).toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")),
-         static_cast<qint64>(std::trunc(expense.amount)), names.value(expense.categoryId, other), expense.store,
+         truncatedAmount(expense.amount), names.value(expense.categoryId, other), expense.store,
          expense.memo.value_or(QString())});
   }
   return sheet;

@@ -11,6 +11,7 @@
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
 #include "widgets/category_icon.h"
+#include "core/saturating_add.h"
 
 namespace brumelo {
 namespace {
@@ -32,7 +33,7 @@ QString ExpenseListItem::formatNumber(qint64 value) {
 }
 
 QString ExpenseListItem::formatAmount(double amount, const QString& currencySuffix) {
-  return formatNumber(static_cast<qint64>(std::trunc(amount))) + currencySuffix;
+  return formatNumber(truncatedAmount(amount)) + currencySuffix;
 }
 
 QString ExpenseListItem::detailLine(const Expense& expense, const QString& categoryName,

@@ -45,6 +45,7 @@
 #include "widgets/category_icon.h"
 #include "widgets/material_icons.h"
 #include "widgets/message_bar.h"
+#include "core/saturating_add.h"
 
 namespace brumelo {
 namespace {
@@ -588,7 +589,7 @@ void DesktopExpenseEntryScreen::renderInstallment(const Ready& form) {
     return;
   }
   paidOffAt_->hide();
-  const QString total = fmt.format(form.amount * months);
+  const QString total = fmt.format(saturatingMultiply(form.amount, months));
   installmentSummary_->setText(tr3(this, "월 " + amount + " · 총 " + total, "月" + amount + " · 合計" + total,
                                    "Monthly " + amount + " · Total " + total));
   payOffChip_->setVisible(form.installmentCurrent.value_or(1) < months);

@@ -11,6 +11,7 @@
 #include "models/purchase_item.h"
 #include "services/analytics_service.h"
 #include "services/category_service.h"
+#include "core/saturating_add.h"
 
 namespace brumelo {
 
@@ -240,7 +241,7 @@ QCoro::Task<> ExpenseEntryViewModel::loadExpenseForEdit(qint64 expenseId) {
   logLine(lcExpenseEntry(), QStringLiteral("[ExpenseEntry] _loadExpenseForEdit - data.store=\"") + expense.store +
                                 QStringLiteral("\", data.amount=") + jsonRealText(expense.amount));
   Ready form;
-  form.amount = static_cast<qint64>(expense.amount);  // the fraction dropped toward zero
+  form.amount = truncatedAmount(expense.amount);  // the fraction dropped toward zero
   form.store = expense.store;
   form.categoryId = expense.categoryId;
   form.date = QDateTime::fromMSecsSinceEpoch(expense.date);

@@ -11,6 +11,7 @@
 #include "features/expense_entry/presentation/fixed_expense_from_entry.h"
 #include "features/fixed_expense/domain/fixed_expense_service.h"
 #include "services/analytics_service.h"
+#include "core/saturating_add.h"
 
 namespace brumelo {
 namespace {
@@ -252,7 +253,7 @@ void ExpenseEntryViewModel::confirmInstallmentScopeAll() {
   // of an early payoff, whose amount is the rest of the purchase rather than a monthly share.
   std::optional<qint64> amount;
   if (form.originalExpense && !form.originalExpense->isEarlyPayoff &&
-      form.amount != static_cast<qint64>(std::trunc(form.originalExpense->amount))) {
+      form.amount != truncatedAmount(form.originalExpense->amount)) {
     amount = form.amount;
   }
   const Result<int> synced =

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/calendar.h"
+#include "core/saturating_add.h"
 
 namespace brumelo {
 
@@ -35,7 +36,7 @@ std::optional<FixedExpenseChangeInfo> fieldsChangedInfo(const ExpenseEntryUiStat
   const Expense& stored = *form.originalExpense;
   FixedExpenseChangeInfo::FieldsChanged changed;
   changed.storeChanged = form.store != stored.store;
-  changed.amountChanged = form.amount != static_cast<qint64>(std::trunc(stored.amount));
+  changed.amountChanged = form.amount != truncatedAmount(stored.amount);
   changed.dateChanged = form.date.toMSecsSinceEpoch() != stored.date;
   changed.categoryChanged = form.categoryId != stored.categoryId;
   if (!changed.storeChanged && !changed.amountChanged && !changed.dateChanged && !changed.categoryChanged) {

@@ -6,6 +6,7 @@
 #include "features/expense_entry/presentation/expense_entry_dialogs.h"
 #include "l10n/texts.h"
 #include "theme/app_theme.h"
+#include "core/saturating_add.h"
 
 namespace brumelo {
 
@@ -28,8 +29,8 @@ EntryDialog* ExpenseEntryDialogs::showInstallmentDeleteDialog(QWidget* context, 
   rows->addWidget(
       buildInfoRow(tr3(context, "월 할부금", "月々の分割金", "Monthly payment"), formatter.format(monthlyAmount)));
   // The shown row times the months, not the sum of the stored rows (the last one carries the remainder).
-  rows->addWidget(
-      buildInfoRow(tr3(context, "총 금액", "合計金額", "Total amount"), formatter.format(monthlyAmount * months)));
+  rows->addWidget(buildInfoRow(tr3(context, "총 금액", "合計金額", "Total amount"),
+                               formatter.format(saturatingMultiply(monthlyAmount, months))));
   rows->addWidget(
       buildInfoRow(tr3(context, "회차", "回目", "Installment"), tr3(context, n + "회", n + "回", n + " payments")));
   dialog->body()->addWidget(box);

@@ -13,6 +13,7 @@
 #include "features/fixed_expense/domain/fixed_expense_service.h"
 #include "services/category_service.h"
 #include "services/ledger_views_reload.h"
+#include "core/saturating_add.h"
 
 namespace brumelo {
 
@@ -60,18 +61,24 @@ QCoro::Task<> ExpenseListViewModel::loadExpenses() {
       // The previous fixed total stands.
     }
   }
-  // The week's months, read whole: an allowance counts the month's spending from its first day.
+  // An allowance counts the month's spending from its first day: the week's months are read as
+  // light spending rows, and only the week itself (from the day before, see buildWeeklyState) as
+  // whole records.
   const QDate first = selectedWeek_.toLocalTime().date();
   const QDate last = first.addDays(6);
   const calendar::ClosedRange months = calendar::monthsThrough(
       first.year(), first.month(),
       first.month() + static_cast<int>(calendar::yearMonth(last) != calendar::yearMonth(first)));
-  const Result<std::vector<Expense>> read = expenses_->getByDateRange(months.start, months.end);
+  const Result<std::vector<ExpenseSpendingRow>> spending = expenses_->getSpendingByDateRange(months.start, months.end);
+  const Result<std::vector<Expense>> read =
+      spending.isFailure()
+          ? Result<std::vector<Expense>>::failure(spending.message())
+          : expenses_->getByDateRange(calendar::startOfDay(first.addDays(-1)), calendar::startOfDay(last));
   if (read.isFailure()) {
     setState(ls::Error{kReadFailure});
     co_return;
   }
-  buildDailySpent(read.data());
+  buildDailySpent(spending.data());
   monthlyBudgets_.clear();
   for (const QDate& month : {first, last}) {
     const int key = calendar::yearMonth(month);
@@ -82,11 +89,12 @@ QCoro::Task<> ExpenseListViewModel::loadExpenses() {
   buildWeeklyState(read.data(), categories);
 }
 
-void ExpenseListViewModel::buildDailySpent(const std::vector<Expense>& expenses) {
+void ExpenseListViewModel::buildDailySpent(const std::vector<ExpenseSpendingRow>& rows) {
   dailySpent_.clear();
-  for (const Expense& expense : expenses) {
-    if (expense.isFixedExpense || expense.isExcludedFromBudget) continue;
-    dailySpent_[QDateTime::fromMSecsSinceEpoch(expense.date).toLocalTime().date()] += std::llround(expense.amount);
+  for (const ExpenseSpendingRow& row : rows) {
+    if (row.isFixedExpense || row.isExcludedFromBudget) continue;
+    qint64& day = dailySpent_[QDateTime::fromMSecsSinceEpoch(row.date).toLocalTime().date()];
+    day = saturatingAdd(day, roundedAmount(row.exactAmount));
   }
 }
 

@@ -18,6 +18,7 @@ namespace brumelo {
 class BudgetRepository;
 class CategoryService;
 class ExpenseRepository;
+struct ExpenseSpendingRow;
 class FixedExpenseService;
 
 class ExpenseListViewModel : public StateHolder<ExpenseListUiState> {
@@ -39,7 +40,7 @@ class ExpenseListViewModel : public StateHolder<ExpenseListUiState> {
 
  private:
   QCoro::Task<> loadExpenses();
-  void buildDailySpent(const std::vector<Expense>& expenses);
+  void buildDailySpent(const std::vector<ExpenseSpendingRow>& rows);
   void buildWeeklyState(const std::vector<Expense>& expenses, const std::vector<Category>& categories);
 
   std::shared_ptr<ExpenseRepository> expenses_;

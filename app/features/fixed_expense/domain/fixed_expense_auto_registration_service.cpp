@@ -18,6 +18,7 @@ namespace brumelo {
 namespace {
 
 void registrationLog(const QString& line) { logLine(lcFixedExpense(), line); }
+void registrationWarning(const QString& line) { qCWarning(lcFixedExpense, "%s", qUtf8Printable(line)); }
 
 // The live expenses of one month, read once per run and only when some fixed expense is due.
 class MonthExpenses {
@@ -81,29 +82,47 @@ Result<int> FixedExpenseAutoRegistrationService::registerMonthlyFixedExpenses() 
     const QDate today = clock_().date();
     const int key = calendar::yearMonth(today);
     const Result<std::vector<FixedExpense>> active = fixedExpenses_->getActiveOnly();
-    if (active.isFailure()) return Result<int>::failure(active.message());
+    if (active.isFailure()) {
+      registrationWarning(QStringLiteral("고정지출 자동 등록 실패: ") + active.message());
+      return Result<int>::failure(active.message());
+    }
 
     MonthExpenses month(*expenses_, today.year(), today.month());
+    const auto stamp = [&](const FixedExpense& f) {
+      // A failed stamp is mended by the next run, which finds the expense already written.
+      const Result<Unit> stamped = fixedExpenses_->update(f.copyWith({.lastRegisteredMonth = std::optional<int>(key)}));
+      if (stamped.isFailure()) {
+        registrationWarning(QStringLiteral("고정지출 등록 월 기록 실패 (") + f.id + QStringLiteral("): ") +
+                            stamped.message());
+      }
+    };
     int count = 0;
     for (const FixedExpense& f : active.data()) {
       if (f.lastRegisteredMonth == key) continue;
-      const FixedExpense stamped = f.copyWith({.lastRegisteredMonth = std::optional<int>(key)});
       const Result<bool> linked = month.hasLinked(f.id);
-      if (linked.isFailure()) continue;  // unsure whether it is registered: the next run tries again
+      if (linked.isFailure()) {
+        // Unsure whether anything is registered: nothing is written, and the next run tries again.
+        const QString text = QStringLiteral("고정지출 자동 등록 실패: ") + linked.message();
+        registrationWarning(text);
+        return Result<int>::failure(QStringLiteral("Failed to auto-register fixed expenses: ") + linked.message());
+      }
       if (linked.data()) {
-        fixedExpenses_->update(stamped);
+        stamp(f);
         continue;
       }
-      if (registerExpenseFromFixed(f, today.year(), today.month()).isFailure()) continue;
-      // A failed stamp is mended by the next run, which finds the expense just written.
-      fixedExpenses_->update(stamped);
+      const Result<qint64> saved = registerExpenseFromFixed(f, today.year(), today.month());
+      if (saved.isFailure()) {
+        registrationWarning(QStringLiteral("고정지출 등록 실패 (") + f.id + QStringLiteral("): ") + saved.message());
+        continue;
+      }
+      stamp(f);
       ++count;
     }
     registrationLog(QStringLiteral("고정지출 자동 등록 완료: ") + QString::number(count) + QStringLiteral("건"));
     return Result<int>::success(count);
   } catch (...) {
     const QString text = errorText(std::current_exception());
-    registrationLog(QStringLiteral("고정지출 자동 등록 실패: ") + text);
+    registrationWarning(QStringLiteral("고정지출 자동 등록 실패: ") + text);
     return Result<int>::failure(QStringLiteral("Failed to auto-register fixed expenses: ") + text);
   }
 }

@@ -17,7 +17,8 @@ CategoryCorrectionService::CategoryCorrectionService(std::shared_ptr<ExpenseData
 QString CategoryCorrectionService::normalizeStore(const QString& store) {
   const QString trimmed = store.trimmed();
   if (trimmed.isEmpty()) return {};
-  static const QRegularExpression whiteSpace(QStringLiteral("\\s+"));
+  // Every Unicode white space (the ideographic space, no-break space, ...), not only ASCII.
+  static const QRegularExpression whiteSpace(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
   return QString(trimmed).remove(whiteSpace).toLower();
 }
 

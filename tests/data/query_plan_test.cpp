@@ -1,0 +1,123 @@
+// The query plans of the ledger's hot reads, read back with EXPLAIN QUERY PLAN from the statements
+// the reads really run: each goes through the index it needs (covering, where the read must not
+// touch the table) and none sorts its ORDER BY in a temporary B-tree. No timing: the plan alone.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QStringList>
+#include <functional>
+
+#include "core/calendar.h"
+#include "features/budget/data/category_spending_data_source.h"
+#include "features/expense/data/expense_repository_provider.h"
+#include "support/ledger_fixture.h"
+
+namespace brumelo {
+namespace {
+
+// The SQL text of every statement that runs on the connection while it lives.
+class StatementLog {
+ public:
+  explicit StatementLog(sqlite3* handle) : handle_(handle) {
+    sqlite3_trace_v2(handle_, SQLITE_TRACE_STMT, &StatementLog::traced, this);
+  }
+  ~StatementLog() { sqlite3_trace_v2(handle_, 0, nullptr, nullptr); }
+  StatementLog(const StatementLog&) = delete;
+  StatementLog& operator=(const StatementLog&) = delete;
+  const QStringList& statements() const { return statements_; }
+
+ private:
+  static int traced(unsigned, void* self, void* statement, void*) {
+    static_cast<StatementLog*>(self)->statements_
+        << QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(statement)));
+    return 0;
+  }
+  sqlite3* handle_;
+  QStringList statements_;
+};
+
+// The plan's detail lines; unbound parameters plan as they would bound.
+QStringList planOf(sqlite3* handle, const QString& sql) {
+  const QByteArray text = (QStringLiteral("EXPLAIN QUERY PLAN ") + sql).toUtf8();
+  sqlite3_stmt* statement = nullptr;
+  QStringList details;
+  if (sqlite3_prepare_v2(handle, text.constData(), -1, &statement, nullptr) != SQLITE_OK) {
+    ADD_FAILURE() << sqlite3_errmsg(handle) << ": " << sql.toStdString();
+    return details;
+  }
+  while (sqlite3_step(statement) == SQLITE_ROW) {
+    details << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 3)));
+  }
+  sqlite3_finalize(statement);
+  return details;
+}
+
+class QueryPlanTest : public test::LedgerTest {
+ protected:
+  ExpenseRepository& expenses() { return *container().read(expenseRepositoryProvider); }
+};
+
+TEST_F(QueryPlanTest, HotReadsUseTheirIndexAndNeverSortInATemporaryTree) {
+  const QDateTime yearStart = calendar::localDateTime(2025, 1, 1);
+  const QDateTime yearEnd = calendar::localDateTime(2025, 12, 31);
+  const QDateTime monthStart = calendar::localDateTime(2025, 6, 1);
+  const QDateTime monthEnd = calendar::localDateTime(2025, 6, 30);
+  const struct {
+    const char* read;
+    std::function<void()> run;
+    const char* index;
+    bool covering;
+  } cases[] = {
+      // Statistics: a year's spending rows, whole or of one category.
+      {"spending rows", [&] { (void)expenses().getSpendingByDateRange(yearStart, yearEnd); }, "idx_expenses_spending",
+       true},
+      // One category's rows of a year are a twentieth of them: found by category and date, newest
+      // first without a sort.
+      {"category spending rows",
+       [&] { (void)expenses().getCategorySpendingByDateRange(QStringLiteral("food"), yearStart, yearEnd); },
+       "idx_expenses_category_date", false},
+      // Dashboard and today's budget: the month's and today's sums.
+      {"dashboard sums", [&] { (void)expenses().getTodayLivingExpenseSpent(); }, "idx_expenses_spending", true},
+      // Category budgets: the month's spending per category.
+      {"category budget spending",
+       [&] { (void)CategorySpendingDataSource(helper()).truncatedSpendingByCategory(monthStart, monthEnd); },
+       "idx_expenses_spending", true},
+      // Whole records of a range: the calendar month, the expense table, the week's list and the
+      // fixed-expense registration's month.
+      {"records of a range", [&] { (void)expenses().getByDateRange(monthStart, monthEnd); }, "idx_expenses_date",
+       false},
+      {"records of a day", [&] { (void)expenses().getByDate(monthStart); }, "idx_expenses_date", false},
+      {"records of a category", [&] { (void)expenses().getByCategoryId(QStringLiteral("food")); },
+       "idx_expenses_category_date", false},
+      {"installments of a month", [&] { (void)expenses().getInstallmentsForMonth(2025, 6); }, "idx_expenses_date",
+       false},
+      // The export and the table's read of everything, newest first.
+      {"export rows", [&] { (void)expenses().getExportRows(); }, "idx_expenses_date", false},
+      {"every record", [&] { (void)expenses().getAll(); }, "idx_expenses_date", false},
+  };
+  sqlite3* handle = db().handle();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.read);
+    QStringList reads;
+    {
+      StatementLog log(handle);
+      c.run();
+      for (const QString& sql : log.statements()) {
+        if (sql.contains(QLatin1String("FROM expenses"))) reads << sql;
+      }
+    }
+    ASSERT_FALSE(reads.isEmpty());
+    for (const QString& sql : reads) {
+      const QString plan = planOf(handle, sql).join(QLatin1Char('\n'));
+      const QString index = QLatin1String(c.index);
+      const bool viaIndex = c.covering ? plan.contains(QStringLiteral("USING COVERING INDEX ") + index)
+                                       : plan.contains(QStringLiteral("INDEX ") + index);
+      EXPECT_TRUE(viaIndex) << sql.toStdString() << "\n" << plan.toStdString();
+      EXPECT_FALSE(plan.contains(QLatin1String("TEMP B-TREE FOR ORDER BY"))) << plan.toStdString();
+      EXPECT_FALSE(plan.contains(QLatin1String("TEMP B-TREE FOR RIGHT PART OF ORDER BY"))) << plan.toStdString();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace brumelo

@@ -1,0 +1,111 @@
+// The data version follows the ledger's commits, whoever wrote.
+#include "services/expense_data_version.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "data/database.h"
+#include "features/fixed_expense/data/fixed_expense_repository_provider.h"
+#include "features/fixed_expense/domain/fixed_expense_auto_registration_service.h"
+#include "support/event_loop.h"
+#include "support/ledger_fixture.h"
+
+namespace brumelo {
+namespace {
+
+class ExpenseDataVersionTest : public test::LedgerTest {
+ protected:
+  ExpenseDataVersionTest() {
+    db();  // the file is open and seeded before the first reading of the version
+    container().read(expenseDataVersionProvider);
+    test::nextTurn();
+  }
+  int version() { return container().read(expenseDataVersionProvider); }
+  void insertRow(Database& d, const QString& store) {
+    d.execute(QStringLiteral("INSERT INTO expenses (store, amount, categoryId, date) VALUES (?, 100, 'food', 1)"),
+              {store});
+  }
+};
+
+TEST_F(ExpenseDataVersionTest, EachTurnWithACommittedWriteMovesItOnceAndNothingElseDoes) {
+  const struct {
+    const char* what;
+    std::function<void(Database&)> write;
+    int moves;
+  } cases[] = {
+      {"a statement outside a transaction", [&](Database& d) { insertRow(d, "a"); }, 1},
+      {"a committed transaction of two writes",
+       [&](Database& d) {
+         Transaction transaction(d);
+         insertRow(d, "b");
+         insertRow(d, "c");
+         transaction.commit();
+       },
+       1},
+      {"two commits in one turn",
+       [&](Database& d) {
+         insertRow(d, "d");
+         insertRow(d, "e");
+       },
+       1},
+      {"a rolled-back transaction",
+       [&](Database& d) {
+         Transaction transaction(d);
+         insertRow(d, "f");
+       },
+       0},
+      {"a read", [](Database& d) { d.query(QStringLiteral("SELECT * FROM expenses")); }, 0},
+      {"a transaction that changes nothing",
+       [](Database& d) {
+         Transaction transaction(d);
+         d.execute(QStringLiteral("UPDATE expenses SET store = 'x' WHERE id = -1"));
+         transaction.commit();
+       },
+       0},
+      {"a write refused by a trigger",
+       [&](Database& d) {
+         d.execute(
+             QStringLiteral("CREATE TRIGGER IF NOT EXISTS refuse BEFORE INSERT ON expenses WHEN NEW.store = 'REFUSED' "
+                            "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+         EXPECT_THROW(insertRow(d, "REFUSED"), DatabaseException);
+       },
+       0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int before = version();
+    c.write(db());
+    EXPECT_EQ(version(), before) << "raised before the writer's turn ends";
+    test::nextTurn();
+    EXPECT_EQ(version(), before + c.moves);
+  }
+}
+
+TEST_F(ExpenseDataVersionTest, AnAnnouncementInTheWritersTurnTakesThePlaceOfTheCommitsRaise) {
+  const int before = version();
+  insertRow(db(), "a");
+  notifyExpenseDataChanged(container());
+  EXPECT_EQ(version(), before + 1);
+  test::nextTurn();
+  EXPECT_EQ(version(), before + 1);
+  notifyExpenseDataChanged(container());  // no write at all: still one step
+  EXPECT_EQ(version(), before + 2);
+}
+
+TEST_F(ExpenseDataVersionTest, TheFixedExpenseRegistrationMovesItWithoutAnnouncing) {
+  db().execute(
+      QStringLiteral("INSERT INTO fixed_expenses (id, name, amount, payment_day, category_id, is_active, created_at) "
+                     "VALUES ('rent', 'Rent', 500000, 1, 'living', 1, 0)"));
+  test::nextTurn();
+  const int before = version();
+  const Result<int> registered =
+      container().read(fixedExpenseAutoRegistrationServiceProvider)->registerMonthlyFixedExpenses();
+  ASSERT_TRUE(registered.isSuccess()) << registered.message().toStdString();
+  ASSERT_EQ(registered.data(), 1);
+  test::nextTurn();
+  EXPECT_EQ(version(), before + 1);
+}
+
+}  // namespace
+}  // namespace brumelo
