@@ -84,6 +84,12 @@ Result<int> FixedExpenseAutoRegistrationService::registerMonthlyFixedExpenses() 
     if (active.isFailure()) return Result<int>::failure(active.message());
 
     MonthExpenses month(*expenses_, today.year(), today.month());
+    // A failed stamp is mended by the next run, which finds the expense already written.
+    const auto stamp = [this](const FixedExpense& stamped) {
+      if (const Result<Unit> written = fixedExpenses_->update(stamped); written.isFailure()) {
+        logWarning(lcFixedExpense(), QStringLiteral("고정지출 등록 월 기록 실패: ") + written.message());
+      }
+    };
     int count = 0;
     for (const FixedExpense& f : active.data()) {
       if (f.lastRegisteredMonth == key) continue;
@@ -91,12 +97,11 @@ Result<int> FixedExpenseAutoRegistrationService::registerMonthlyFixedExpenses() 
       const Result<bool> linked = month.hasLinked(f.id);
       if (linked.isFailure()) continue;  // unsure whether it is registered: the next run tries again
       if (linked.data()) {
-        fixedExpenses_->update(stamped);
+        stamp(stamped);
         continue;
       }
       if (registerExpenseFromFixed(f, today.year(), today.month()).isFailure()) continue;
-      // A failed stamp is mended by the next run, which finds the expense just written.
-      fixedExpenses_->update(stamped);
+      stamp(stamped);
       ++count;
     }
     registrationLog(QStringLiteral("고정지출 자동 등록 완료: ") + QString::number(count) + QStringLiteral("건"));
