@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QTimer>
 
+#include "core/guarded_application.h"
 #include "core/platform/platform_interfaces.h"
 #include "core/platform/platform_services.h"
 #include "core/single_instance.h"
@@ -14,7 +15,8 @@
 #include "platform_plugins.h"
 
 int main(int argc, char** argv) {
-  QApplication application(argc, argv);
+  // Logs an exception that escapes an event handler instead of ending the program.
+  brumelo::GuardedApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("brumelo"));
   QApplication::setApplicationDisplayName(QStringLiteral("브루멜로"));
   QApplication::setOrganizationName(QString());

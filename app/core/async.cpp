@@ -18,8 +18,8 @@ QCoro::Task<> guarded(QCoro::Task<> task) {
 }  // namespace
 
 void reportUnhandledError(const std::exception_ptr& error) {
-  logLine(lcDesktop(), QStringLiteral("[Desktop] Unhandled async error: ") + errorText(error) + QStringLiteral("\n") +
-                           errorTrace(error));
+  logWarning(lcDesktop(), QStringLiteral("[Desktop] Unhandled async error: ") + errorText(error) +
+                              QStringLiteral("\n") + errorTrace(error));
 }
 
 void runGuarded(QCoro::Task<> task) {

@@ -67,6 +67,12 @@ void logLine(const QLoggingCategory& category, const QString& line) {
   QMessageLogger(nullptr, 0, nullptr, category.categoryName()).info("%s", qUtf8Printable(line));
 }
 
+void logWarning(const QLoggingCategory& category, const QString& line) {
+  if (!category.isWarningEnabled()) return;
+  installLogHandler();
+  QMessageLogger(nullptr, 0, nullptr, category.categoryName()).warning("%s", qUtf8Printable(line));
+}
+
 LogSink setLogSink(LogSink sink) {
   std::lock_guard lock(logMutex());
   LogSink previous = std::move(currentSink());

@@ -11,6 +11,8 @@ class QLoggingCategory;
 namespace brumelo {
 
 void logLine(const QLoggingCategory& category, const QString& line);
+// A failure: the same line, at warning level (shown even where informational lines are off).
+void logWarning(const QLoggingCategory& category, const QString& line);
 
 // Routes the messages of the "brumelo.*" categories (qCInfo(lcDb) included) to standard error
 // and the sink; every other message goes on to the handler that was in place. Runs by itself when

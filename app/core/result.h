@@ -53,8 +53,9 @@ QString dataText(const T& value) {
 }
 }  // namespace detail
 
+// A result must be looked at: a failure that nobody reads is a failure the user never hears of.
 template <class T>
-class Result {
+class [[nodiscard]] Result {
  public:
   using DataType = T;
 
@@ -102,5 +103,12 @@ class Result {
  private:
   std::variant<Success<T>, Failure> value_;
 };
+
+// Drops a result on purpose. Only for a call whose outcome changes nothing that follows; the
+// caller says why beside the call.
+template <class T>
+void discardResult(const Result<T>& result) {
+  Q_UNUSED(result);
+}
 
 }  // namespace brumelo

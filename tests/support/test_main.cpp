@@ -1,8 +1,9 @@
-// Shared main of every test executable: a QApplication on the offscreen platform, with the
-// application's data and configuration folders moved into a temporary folder.
-#include <QApplication>
+// Shared main of every test executable: the program's application object on the offscreen
+// platform, with the application's data and configuration folders moved into a temporary folder.
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include "core/guarded_application.h"
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
@@ -10,7 +11,7 @@ int main(int argc, char** argv) {
   qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
   qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
   qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toUtf8());
-  QApplication app(argc, argv);
+  brumelo::GuardedApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("brumelo"));
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

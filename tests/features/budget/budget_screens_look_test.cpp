@@ -80,8 +80,9 @@ class BudgetScreensLookTest : public test::LedgerTest, public ::testing::WithPar
                                                        .totalAmount = 1200000,
                                                        .months = 12})
                     .isSuccess());
-    BudgetRepositoryImpl(container().read(databaseHelperProvider), systemClock())
-        .save({std::nullopt, 600000, 3000000, 0, std::nullopt, std::nullopt});
+    EXPECT_TRUE(BudgetRepositoryImpl(container().read(databaseHelperProvider), systemClock())
+                    .save({std::nullopt, 600000, 3000000, 0, std::nullopt, std::nullopt})
+                    .isSuccess());
   }
 
   QString shotName(const QString& what) const {

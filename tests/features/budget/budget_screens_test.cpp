@@ -159,7 +159,8 @@ TEST_F(BudgetScreensTest, TheInstallmentsAreReadAgainWhenTheOpenedExpenseCloses)
   BudgetNavigation navigation = recordingNavigation();
   navigation.push = [&](const QString& location) -> QCoro::Task<> {
     moves << "push " + location;
-    container().read(expenseRepositoryProvider)->deleteInstallmentGroup(groupId);  // deleted on that page
+    // Deleted on that page.
+    EXPECT_TRUE(container().read(expenseRepositoryProvider)->deleteInstallmentGroup(groupId).isSuccess());
     co_return;
   };
   QWidget window;

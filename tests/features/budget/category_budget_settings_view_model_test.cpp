@@ -1,5 +1,6 @@
 #include "features/budget/presentation/category_budget_settings_view_model.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -35,6 +36,18 @@ class CategoryBudgetSettingsViewModelTest : public test::LedgerTest {
     return *db().queryFirst("SELECT COUNT(*) AS n FROM category_budget_history WHERE category_id = ?", {id})
                 ->value("n")
                 .integer();
+  }
+  // A shown tile of the first category whose amount goes to the view model, as on the screen.
+  std::unique_ptr<CategoryBudgetTile> firstTile(CategoryBudgetSettingsViewModel& vm) {
+    const CategoryBudgetItem item = vm.state().as<CategoryLoaded>()->categories.front();
+    auto tile = std::make_unique<CategoryBudgetTile>(
+        item, "원",
+        [&vm, id = item.categoryId](std::optional<qint64> amount) {
+          vm.onIntent(cbs::UpdateCategoryBudget{id, amount});
+        },
+        [](const QString&) {});
+    tile->show();
+    return tile;
   }
   std::optional<qint64> shownBudget(const CategoryBudgetSettingsViewModel& vm, const QString& id) {
     for (const CategoryBudgetItem& item : vm.state().as<CategoryLoaded>()->categories) {
@@ -125,14 +138,8 @@ TEST_F(CategoryBudgetSettingsViewModelTest, IconChangesAndNewCategoriesAreWritte
 TEST_F(CategoryBudgetSettingsViewModelTest, AnAmountTypedIntoATileIsGroupedAndStored) {
   auto vm = makeViewModel();
   const CategoryBudgetItem food = vm->state().as<CategoryLoaded>()->categories.front();
-  CategoryBudgetTile tile(
-      food, "원",
-      [&](std::optional<qint64> amount) {
-        vm->onIntent(cbs::UpdateCategoryBudget{food.categoryId, amount});
-      },
-      [](const QString&) {});
-  tile.show();
-  QLineEdit* field = tile.amountField();
+  auto tile = firstTile(*vm);
+  QLineEdit* field = tile->amountField();
   field->setFocus();
   field->selectAll();
   QTest::keyClicks(field, "120000");
@@ -143,7 +150,9 @@ TEST_F(CategoryBudgetSettingsViewModelTest, AnAmountTypedIntoATileIsGroupedAndSt
 
   // Emptied, or 0: no budget.
   for (const QString& typed : {QString(), QStringLiteral("0")}) {
-    categoryService().updateCategoryBudget(food.categoryId, 5000);
+    vm->onIntent(cbs::UpdateCategoryBudget{food.categoryId, 5000});
+    ticks.fire();
+    ASSERT_EQ(storedBudget(food.categoryId), 5000);
     field->selectAll();
     QTest::keyClick(field, Qt::Key_Backspace);
     if (!typed.isEmpty()) QTest::keyClicks(field, typed);
@@ -151,6 +160,33 @@ TEST_F(CategoryBudgetSettingsViewModelTest, AnAmountTypedIntoATileIsGroupedAndSt
     ticks.fire();
     EXPECT_EQ(storedBudget(food.categoryId), std::nullopt) << typed.toStdString();
   }
+}
+
+// Moving through the fields (Tab, a click elsewhere) hands each one's amount over again: an amount
+// that did not change is neither written, recorded in the history, nor announced.
+TEST_F(CategoryBudgetSettingsViewModelTest, LeavingAFieldWithItsAmountUnchangedWritesAndAnnouncesNothing) {
+  categoryService().updateCategoryBudget("food", 100000);
+  const qint64 foodHistory = historyRows("food");
+  auto vm = makeViewModel();
+  int published = 0;
+  vm->addListener([&](const CategoryBudgetSettingsUiState&, const CategoryBudgetSettingsUiState&) { ++published; });
+  auto tile = firstTile(*vm);
+  ASSERT_EQ(tile->item().categoryId, "food");
+  QApplication::setActiveWindow(tile.get());
+  tile->amountField()->setFocus();
+  ASSERT_TRUE(tile->amountField()->hasFocus());
+  tile->amountField()->clearFocus();
+  vm->onIntent(cbs::UpdateCategoryBudget{"cafe", std::nullopt});  // no budget, and still none
+  ticks.fire();
+  EXPECT_EQ(published, 0);
+  EXPECT_EQ(dataChanges, 0);
+  EXPECT_EQ(historyRows("food"), foodHistory);
+  EXPECT_EQ(historyRows("cafe"), 0);
+
+  vm->onIntent(cbs::UpdateCategoryBudget{"cafe", 20000});
+  ticks.fire();
+  EXPECT_EQ(published, 1);
+  EXPECT_EQ(dataChanges, 1);
 }
 
 }  // namespace

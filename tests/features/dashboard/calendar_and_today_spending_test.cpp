@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "core/error.h"
 #include "dashboard_ledger_test.h"
 #include "features/dashboard/domain/calendar_month_data.h"
 #include "features/dashboard/domain/category_spending_item.h"
 #include "features/dashboard/domain/dashboard_providers.h"
+#include "support/log_capture.h"
 
 namespace brumelo {
 namespace {
@@ -50,6 +52,27 @@ TEST_F(CalendarMonthTest, MonthsWithoutBudgetPastMonthsAndFailures) {
   EXPECT_EQ(month(2026, 3).days[day(2026, 3, 1)].dailyBudget, 10000);
   clockedBudgets->failMonth = true;
   EXPECT_TRUE(month(2026, 3).days.empty());
+}
+
+// Allowances without the fixed total would all be too high: the month fails instead, and the
+// calendar's provider logs it and ends in its error.
+TEST_F(CalendarMonthTest, AnUnreadableFixedTotalFailsTheMonth) {
+  setBudget(700000);
+  addFixed(100000);
+  db().execute("ALTER TABLE fixed_expenses RENAME TO fixed_expenses_gone");
+  EXPECT_THROW(month(2026, 4), AppException);
+
+  test::LogCapture logs;
+  bool failed = false;
+  test::runUntilFinished([&]() -> QCoro::Task<> {
+    try {
+      co_await awaitFuture(container(), calendarDataProvider);
+    } catch (const std::exception&) {
+      failed = true;
+    }
+  });
+  EXPECT_TRUE(failed);
+  EXPECT_TRUE(logs.contains("[calendarDataProvider] Error: Failed to calculate fixed expense total"));
 }
 
 TEST(TodaySpendingTest, SpendingIsSummedPerCategoryNameLargestFirst) {

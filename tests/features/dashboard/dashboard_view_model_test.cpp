@@ -108,6 +108,27 @@ TEST_F(DashboardViewModelTest, FailuresEndInTheErrorStateAndARefreshRecovers) {
   EXPECT_TRUE(throwing->state().as<DashboardUiState::Loaded>());
 }
 
+// The month that failed to close is shown as the error, logged, and tried again by a refresh.
+TEST_F(DashboardViewModelTest, AFailedMonthTransitionIsTheErrorUntilARefreshClosesTheMonth) {
+  setBudget(620000);
+  addFixed(100000);
+  preferences->setString("last_checked_month", "not a month");
+  test::LogCapture log;
+  auto model = loadedViewModel(housekeepingServices());
+  const auto* error = model->state().as<DashboardUiState::Error>();
+  ASSERT_TRUE(error) << model->state().toString().toStdString();
+  EXPECT_TRUE(error->message.startsWith("월 전환 처리 실패")) << error->message.toStdString();
+  EXPECT_TRUE(log.contains("월 전환 처리 실패"));
+  EXPECT_EQ(bookedFixedRows().size(), 1u);  // the rest of the housekeeping still ran
+
+  model->onIntent(dashboard::RefreshDashboard{});
+  EXPECT_TRUE(model->state().as<DashboardUiState::Error>());
+  preferences->setString("last_checked_month", "2026-02");
+  model->onIntent(dashboard::RefreshDashboard{});
+  EXPECT_TRUE(model->state().as<DashboardUiState::Loaded>());
+  EXPECT_EQ(archivedMonths(), 1);
+}
+
 TEST_F(DashboardViewModelTest, ChangeTabOnlyActsOnALoadedState) {
   setBudget(600000);
   clockedBudgets->failCurrent = true;

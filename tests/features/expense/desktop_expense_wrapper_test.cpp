@@ -1,12 +1,15 @@
 #include "features/expense/presentation/desktop_expense_wrapper.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QAction>
 #include <QCalendarWidget>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -183,6 +186,37 @@ TEST_F(DesktopExpenseWrapperTest, RowActionsOpenOrDeleteAfterConfirmation) {
   test::runUntilFinished([&] { return screen->confirmDeleteExpense(id); });
   EXPECT_FALSE(repository()->getById(id).data().has_value());
   EXPECT_EQ(screen->resultPanel()->model()->rowCount(), 0);
+}
+
+// The row menu stays open while a new search can reorder or empty the table: its actions act on
+// the expense it was opened for, never on whatever row now has its index.
+TEST_F(DesktopExpenseWrapperTest, TheRowMenuActsOnItsExpenseAfterTheResultsChange) {
+  save(thisMonth("banana", 1000, 2));
+  const qint64 apple = save(thisMonth("apple", 1000, 1));
+  auto screen = open();
+  ExpenseTableView* view = screen->resultPanel()->tableView();
+  const ExpenseTableModel* model = screen->resultPanel()->model();
+  int appleRow = -1;
+  for (int row = 0; row < model->rowCount(); ++row) {
+    if (model->expenseAt(row).id == apple) appleRow = row;
+  }
+  ASSERT_GE(appleRow, 0);
+  view->setCurrentIndex(model->index(appleRow, ExpenseTableModel::kStore));
+  QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint());
+  QApplication::sendEvent(view->viewport(), &menuKey);
+  auto* menu = view->findChild<QMenu*>();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->actions().size(), 2);
+
+  QTest::keyClicks(screen->filterPanel()->searchField(), "ban");  // apple's row now holds banana
+  menu->actions()[0]->trigger();
+  EXPECT_EQ(opened, QStringList{"/expense/" + QString::number(apple)});
+
+  QTest::keyClicks(screen->filterPanel()->searchField(), "zzz");  // no rows at all
+  ASSERT_EQ(model->rowCount(), 0);
+  confirmAnswer = true;
+  menu->actions()[1]->trigger();
+  EXPECT_TRUE(test::runUntil([&] { return !repository()->getById(apple).data().has_value(); }));
 }
 
 TEST_F(DesktopExpenseWrapperTest, TabFollowsTheLayoutAndSelectModeWorksFromTheKeyboard) {

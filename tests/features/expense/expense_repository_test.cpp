@@ -48,7 +48,7 @@ TEST_F(ExpenseRepositoryTest, UpdateInstallmentGroupKeepsMemosWhenNoneIsGiven) {
     e.installmentCurrent = i;
     e.installmentGroupId = "g";
     e.memo = QString("memo %1").arg(i);
-    repository.save(e);
+    ASSERT_TRUE(repository.save(e).isSuccess());
   }
   EXPECT_EQ(repository.updateInstallmentGroup("g", 3000, "shopping", "새 이름", std::nullopt).data(), 2);
   const auto rows = repository.getByInstallmentGroupId("g").data();
@@ -56,14 +56,14 @@ TEST_F(ExpenseRepositoryTest, UpdateInstallmentGroupKeepsMemosWhenNoneIsGiven) {
   EXPECT_EQ(rows[1].memo, "memo 2");
   EXPECT_EQ(rows[1].amount, 3000);
   EXPECT_EQ(rows[1].categoryId, "shopping");
-  repository.updateInstallmentGroup("g", 3000, "shopping", "새 이름", QString("같은 메모"));
+  ASSERT_TRUE(repository.updateInstallmentGroup("g", 3000, "shopping", "새 이름", QString("같은 메모")).isSuccess());
   EXPECT_EQ(repository.getByInstallmentGroupId("g").data()[0].memo, "같은 메모");
 
   // Without an amount the amounts stay; the row of an early payoff never takes a monthly amount.
   ASSERT_TRUE(repository.completeEarlyPayoff(1, "g").isSuccess());
   EXPECT_EQ(repository.updateInstallmentGroup("g", std::nullopt, "food", "다른 이름", std::nullopt).data(), 1);
   EXPECT_EQ(repository.getByInstallmentGroupId("g").data()[0].amount, 6000);
-  repository.updateInstallmentGroup("g", 100, "food", "다른 이름", std::nullopt);
+  ASSERT_TRUE(repository.updateInstallmentGroup("g", 100, "food", "다른 이름", std::nullopt).isSuccess());
   const auto paidOff = repository.getByInstallmentGroupId("g").data();
   EXPECT_EQ(paidOff[0].amount, 6000);
   EXPECT_EQ(paidOff[0].store, "다른 이름");

@@ -52,7 +52,7 @@ class ExpenseTableLookTest : public test::LedgerTest, public ::testing::WithPara
     e.categoryId = category;
     e.date = QDateTime(first.addDays(day - 1), QTime(8 + day, 5 * day), Qt::LocalTime).toMSecsSinceEpoch();
     if (edit) edit(e);
-    container().read(expenseRepositoryProvider)->save(e);
+    ASSERT_TRUE(container().read(expenseRepositoryProvider)->save(e).isSuccess());
   }
 
   void saveShot(QWidget* widget, const QString& name) {

@@ -374,6 +374,29 @@ TEST_F(EntryScreenFixedTest, DeleteCompletelyTakesTheFixedExpenseAlong) {
   EXPECT_EQ(messageText(), "Fixed expense permanently deleted");
 }
 
+// Either answer is one change: when the fixed expense's part fails the row stays too, the screen
+// says so in red and stays open.
+TEST_F(EntryScreenFixedTest, ALinkedDeleteWhoseFixedExpenseWriteFailsChangesNothing) {
+  for (const char* answer : {"Delete completely", "Cancel this month only"}) {
+    SCOPED_TRACE(answer);
+    qint64 row = 0;
+    const QString fixedId = linkedRow(row);
+    const FixedExpense fixedBefore = *fixedService()->getFixedExpense(fixedId).data();
+    db().execute(
+        "CREATE TRIGGER fail BEFORE UPDATE ON fixed_expenses BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
+    view(row);
+    const int version = dataVersion();
+    find<QPushButton>("deleteButton")->click();
+    press(dialog("fixedExpenseDeleteDialog"), answer);
+    EXPECT_EQ(messageKind(), MessageBar::Kind::failure);
+    EXPECT_FALSE(result);
+    EXPECT_EQ(dataVersion(), version);
+    db().execute("DROP TRIGGER fail");
+    EXPECT_TRUE(repository()->getById(row).data().has_value());
+    EXPECT_EQ(*fixedService()->getFixedExpense(fixedId).data(), fixedBefore);
+  }
+}
+
 TEST_F(EntryScreenFixedTest, AFlaggedRowWithoutALinkGetsThePlainConfirmation) {
   Expense e;
   e.store = "Gym";

@@ -8,9 +8,11 @@
 #include "features/fixed_expense/data/fixed_expense_repository_provider.h"
 #include "features/fixed_expense/data/fixed_expense_repository.h"
 #include "features/fixed_expense/domain/fixed_expense_service.h"
+#include "features/fixed_expense/domain/linked_expense_operations.h"
 #include "services/analytics_service.h"
 #include "support/event_loop.h"
 #include "support/ledger_fixture.h"
+#include "support/log_capture.h"
 
 namespace brumelo {
 namespace {
@@ -42,7 +44,10 @@ class ExpenseEntrySaveTest : public test::LedgerTest {
     analytics->setReporter([this](const QString& event, const QVariantMap& parameters) {
       events.push_back({event, parameters});
     });
-    return std::make_unique<ExpenseEntryViewModel>(expenses(), fixedService, installments, loader, clock, analytics);
+    auto linked =
+        std::make_shared<LinkedExpenseOperations>(container().read(databaseHelperProvider), expenses(), fixedService);
+    return std::make_unique<ExpenseEntryViewModel>(expenses(), fixedService, installments, loader, clock, analytics,
+                                                   linked);
   }
 
   static void send(ExpenseEntryViewModel& vm, ExpenseEntryIntent intent) {
@@ -313,6 +318,23 @@ TEST_F(ExpenseEntrySaveTest, UpdatesOfALinkedRowReportWhatChangedAndCarryTheExcl
     EXPECT_EQ(row(id).fixedExpenseId, std::nullopt);
     EXPECT_TRUE(fixedExpenses()->getById(fixedId).data().has_value());
   }
+}
+
+TEST_F(ExpenseEntrySaveTest, AnExclusionThatCannotBeCarriedOverLeavesTheRowAsItWas) {
+  auto [fixedId, id] = storeLinked();
+  const Expense before = row(id);
+  auto vm = viewModel();
+  sendAll(*vm, {ee::LoadExpenseForEdit{id}, ee::UpdateMemo{"new memo"}, ee::ToggleExcludedFromBudget{true},
+                ee::ConfirmBudgetExclusionChange{}});
+  db().execute("CREATE TRIGGER fail BEFORE UPDATE ON fixed_expenses BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
+  test::LogCapture logs;
+  send(*vm, ee::UpdateExpense{});
+  ASSERT_FALSE(vm->state().as<Saved>());
+  EXPECT_FALSE(form(*vm).isSaving);
+  EXPECT_TRUE(form(*vm).errorMessage.has_value());
+  EXPECT_TRUE(logs.contains("[LinkedExpense]"));
+  EXPECT_EQ(row(id), before);
+  EXPECT_FALSE(fixedExpense(fixedId).isExcludedFromBudget);
 }
 
 TEST_F(ExpenseEntrySaveTest, TurningTheSwitchOnWhileEditingRegistersAndLinks) {

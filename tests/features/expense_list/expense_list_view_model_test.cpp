@@ -9,6 +9,7 @@
 #include "features/fixed_expense/domain/fixed_expense_service.h"
 #include "support/event_loop.h"
 #include "support/ledger_fixture.h"
+#include "support/log_capture.h"
 #include "support/zone_scope.h"
 
 namespace brumelo {
@@ -135,6 +136,23 @@ TEST_F(ExpenseListViewModelTest, AWeekWithoutExpensesIsEmptyAndAFailedReadIsAnEr
   test::runUntilFinished([&] { return vm->onIntent(LoadExpenses{}); });
   EXPECT_EQ(vm->state(), ExpenseListUiState(ls::Error{"Failed to fetch expense list"}));
   EXPECT_EQ(expenseListUiStateText(vm->state()), "ExpenseListUiState.error(message: Failed to fetch expense list)");
+}
+
+// A fixed total that cannot be read would leave the last one in the allowances: the load fails.
+TEST_F(ExpenseListViewModelTest, AnUnreadableFixedTotalFailsTheLoadInsteadOfKeepingTheLastOne) {
+  budgets->amounts[{2026, 4}] = 300000;
+  auto fixed = container().read(fixedExpenseServiceProvider);
+  ASSERT_TRUE(fixed->addFixedExpense({.name = "월세", .amount = 50000, .isExcludedFromBudget = false}).isSuccess());
+  save("a", 6000, weekTime(2026, 4, 9));
+  auto vm = load(QDate(2026, 4, 5), weekTime(2026, 4, 11), fixed);
+  ASSERT_TRUE(std::holds_alternative<ls::Loaded>(vm->state()));
+
+  ASSERT_TRUE(fixed->addFixedExpense({.name = "보험", .amount = 30000, .isExcludedFromBudget = false}).isSuccess());
+  db().execute("ALTER TABLE fixed_expenses RENAME TO fixed_expenses_gone");
+  test::LogCapture logs;
+  test::runUntilFinished([&] { return vm->onIntent(RefreshExpenses{}); });
+  EXPECT_EQ(vm->state(), ExpenseListUiState(ls::Error{"Failed to fetch expense list"}));
+  EXPECT_TRUE(logs.contains("고정지출 합계 조회 실패"));
 }
 
 TEST_F(ExpenseListViewModelTest, TheWeekEndsAtTheMidnightAfterItsLastDayAcrossTheClockFallingBack) {

@@ -65,7 +65,7 @@ TEST_F(FixedExpenseAutoRegistrationTest, RegistersEachActiveFixedExpenseOncePerM
       add({.name = "월세", .amount = 500000, .paymentDay = 25, .categoryId = "food", .isExcludedFromBudget = false});
   const FixedExpense noCategory = add({.name = "구독", .amount = 9900, .paymentDay = 3});
   const FixedExpense paused = add({.name = "헬스", .amount = 50000, .paymentDay = 1});
-  service.toggleActive(paused.id);
+  ASSERT_TRUE(service.toggleActive(paused.id).isSuccess());
   const FixedExpense enteredThisMonth =
       add({.name = "통신", .amount = 1, .paymentDay = 2, .lastRegisteredMonth = 202603});
   // Deleting the category leaves the id behind on the fixed expense.
@@ -94,7 +94,7 @@ TEST_F(FixedExpenseAutoRegistrationTest, RegistersEachActiveFixedExpenseOncePerM
   EXPECT_TRUE(linkedTo(enteredThisMonth).empty());
 
   // Resumed later in the month, the paused one is registered for this month.
-  service.toggleActive(paused.id);
+  ASSERT_TRUE(service.toggleActive(paused.id).isSuccess());
   EXPECT_EQ(registration.registerMonthlyFixedExpenses().data(), 1);
   EXPECT_EQ(linkedTo(paused).size(), 1u);
 }

@@ -35,11 +35,11 @@ class FixedExpenseEntryScreenTest : public test::FixedExpenseScreenTest {
     screen->resize(800, 900);
     screen->show();
     nextTurn();
+    last_ = screen.get();
     return screen;
   }
-  const fe::Ready& form() {
-    return std::get<fe::Ready>(container().read(fixedExpenseEntryViewModelProvider.notifier).state());
-  }
+  // The form of the screen opened last.
+  const fe::Ready& form() { return std::get<fe::Ready>(last_->viewModel().state()); }
   static QString messageBarText(QWidget* screen) {
     MessageBar* bar = MessageBar::current(screen);
     return bar ? bar->text() : QString();
@@ -58,6 +58,9 @@ class FixedExpenseEntryScreenTest : public test::FixedExpenseScreenTest {
   }
 
   std::vector<bool> results;
+
+ private:
+  DesktopFixedExpenseEntryScreen* last_ = nullptr;
 };
 
 TEST_F(FixedExpenseEntryScreenTest, ClosingAnswersWhetherAnyFieldWasEdited) {
@@ -156,7 +159,7 @@ TEST_F(FixedExpenseEntryScreenTest, ASaveShowsItsProgressAndAFailureLeavesTheFor
   type(screen->nameEdit(), "구독");
   QWidget* indicator = screen->findChild<QWidget*>("savingIndicator");
   std::vector<std::pair<bool, QString>> whileSaving;  // indicator shown, button text
-  auto watch = container().listen(fixedExpenseEntryViewModelProvider, [&](auto*, const FixedExpenseEntryUiState& s) {
+  screen->viewModel().addListener([&](const FixedExpenseEntryUiState&, const FixedExpenseEntryUiState& s) {
     const auto* ready = std::get_if<fe::Ready>(&s);
     if (ready && ready->isSaving) whileSaving.emplace_back(indicator->isVisible(), screen->saveButton()->text());
   });
@@ -238,10 +241,32 @@ TEST_F(FixedExpenseEntryScreenTest, DeletingWaitsForTheOutcomeAndReportsAFailure
   EXPECT_EQ(shown.fixedExpenses.front().id, gym.id);
 }
 
+// A screen opened while the last one is still sliding out (it lives on for the animation) gets a
+// form of its own: not the last one's saved state, nor the record it showed.
+TEST_F(FixedExpenseEntryScreenTest, AScreenOpenedWhileTheLastOneLeavesHasItsOwnForm) {
+  const FixedExpense rent = stored("월세", 500000, 25);
+  const FixedExpense gym = stored("헬스장", 60000, 5);
+  auto leaving = open(rent.id);
+  leaving->nameEdit()->setText(QStringLiteral("월세 2"));
+  leaving->viewModel().onIntent(fe::UpdateName{QStringLiteral("월세 2")});
+  leaving->saveButton()->click();
+  ASSERT_EQ(results, std::vector<bool>{true});
+  ASSERT_TRUE(std::holds_alternative<fe::Saved>(leaving->viewModel().state()));
+
+  auto added = open();
+  EXPECT_EQ(form().editingFixedExpenseId, std::nullopt);
+  EXPECT_EQ(added->nameEdit()->text(), "");
+  EXPECT_TRUE(added->saveButton()->isVisibleTo(added.get()));
+  auto edited = open(gym.id);
+  EXPECT_EQ(form().editingFixedExpenseId, gym.id);
+  EXPECT_EQ(edited->nameEdit()->text(), "헬스장");
+  EXPECT_EQ(results, std::vector<bool>{true});  // neither new screen was closed by the old save
+}
+
 TEST_F(FixedExpenseEntryScreenTest, TheDayPickerSetsTheDayOnlyWhenOneIsChosen) {
   auto screen = open();
   DayPickerField* field = screen->dayField();
-  container().read(fixedExpenseEntryViewModelProvider.notifier).onIntent(fe::SelectPaymentDay{10});
+  screen->viewModel().onIntent(fe::SelectPaymentDay{10});
   EXPECT_EQ(field->accessibleName(), "매월 10일");
 
   DayPickerSheet* sheet = field->showDayPicker();

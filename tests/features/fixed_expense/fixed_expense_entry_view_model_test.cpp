@@ -4,7 +4,9 @@
 
 #include "data/data_providers.h"
 #include "data/expense_database.h"
+#include "features/fixed_expense/domain/linked_expense_operations.h"
 #include "fixed_expense_test_ledger.h"
+#include "support/log_capture.h"
 
 namespace brumelo {
 namespace {
@@ -15,11 +17,26 @@ class FixedExpenseEntryViewModelTest : public test::FixedExpenseLedgerTest {
  protected:
   std::unique_ptr<FixedExpenseEntryViewModel> viewModel() {
     std::shared_ptr<ExpenseDatabase> database = container().read(expenseDatabaseProvider);
-    return std::make_unique<FixedExpenseEntryViewModel>(
-        container().read(fixedExpenseServiceProvider), [database] { return database->getAllCategories(); },
-        [this] { return now; });
+    return viewModel([database] { return database->getAllCategories(); });
+  }
+  std::unique_ptr<FixedExpenseEntryViewModel> viewModel(FixedExpenseEntryViewModel::CategoryLoader categories) {
+    return std::make_unique<FixedExpenseEntryViewModel>(container().read(fixedExpenseServiceProvider),
+                                                        container().read(linkedExpenseOperationsProvider),
+                                                        std::move(categories), [this] { return now; });
   }
   static const fe::Ready& form(const FixedExpenseEntryViewModel& vm) { return std::get<fe::Ready>(vm.state()); }
+  // The expense the fixed expense registered on 5 March, excluded from the budget as it is.
+  qint64 registeredExpense(const FixedExpense& fixed) {
+    Expense registered;
+    registered.store = fixed.name;
+    registered.amount = static_cast<double>(fixed.amount);
+    registered.categoryId = "living";
+    registered.date = calendar::localDateTime(2026, 3, 5, 0, 0).toMSecsSinceEpoch();
+    registered.isFixedExpense = true;
+    registered.fixedExpenseId = fixed.id;
+    registered.isExcludedFromBudget = true;
+    return container().read(expenseRepositoryProvider)->save(registered).data();
+  }
 };
 
 TEST(FixedExpenseEntryFormTest, CanSaveNeedsANameAnAmountAboveZeroAndACategory) {
@@ -147,15 +164,7 @@ TEST_F(FixedExpenseEntryViewModelTest, EditingWritesOnlyTheFormFieldsOverWhatCha
 
 TEST_F(FixedExpenseEntryViewModelTest, ChangingTheExclusionAlsoChangesTheRegisteredExpenses) {
   const FixedExpense gym = stored("헬스장", 60000, 5, QStringLiteral("living"), true, true);
-  Expense registered;
-  registered.store = gym.name;
-  registered.amount = 60000;
-  registered.categoryId = "living";
-  registered.date = calendar::localDateTime(2026, 3, 5, 0, 0).toMSecsSinceEpoch();
-  registered.isFixedExpense = true;
-  registered.fixedExpenseId = gym.id;
-  registered.isExcludedFromBudget = true;
-  const qint64 expenseId = container().read(expenseRepositoryProvider)->save(registered).data();
+  const qint64 expenseId = registeredExpense(gym);
 
   auto vm = viewModel();
   vm->onIntent(fe::LoadFixedExpenseForEdit{gym.id});
@@ -164,6 +173,51 @@ TEST_F(FixedExpenseEntryViewModelTest, ChangingTheExclusionAlsoChangesTheRegiste
   ASSERT_TRUE(std::holds_alternative<fe::Saved>(vm->state()));
   EXPECT_FALSE(store().getById(gym.id).data()->isExcludedFromBudget);
   EXPECT_FALSE(container().read(expenseRepositoryProvider)->getById(expenseId).data()->isExcludedFromBudget);
+}
+
+TEST_F(FixedExpenseEntryViewModelTest, AnExclusionChangeIsUndoneWhenTheRecordCannotBeWritten) {
+  const FixedExpense gym = stored("헬스장", 60000, 5, QStringLiteral("living"), true, true);
+  const qint64 expenseId = registeredExpense(gym);
+  auto vm = viewModel();
+  vm->onIntent(fe::LoadFixedExpenseForEdit{gym.id});
+  vm->onIntent(fe::UpdateName{"PT"});
+  vm->onIntent(fe::ToggleBudgetExclusion{false});
+  // The exclusion alone goes through; the renamed record does not.
+  db().execute(
+      "CREATE TRIGGER fail BEFORE UPDATE ON fixed_expenses WHEN NEW.name <> OLD.name "
+      "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
+  test::LogCapture logs;
+  vm->onIntent(fe::UpdateFixedExpense{});
+  EXPECT_TRUE(form(*vm).errorMessage.has_value());
+  EXPECT_FALSE(form(*vm).isSaving);
+  EXPECT_TRUE(logs.contains("수정 실패"));
+  EXPECT_EQ(store().getById(gym.id).data(), gym);
+  EXPECT_TRUE(container().read(expenseRepositoryProvider)->getById(expenseId).data()->isExcludedFromBudget);
+}
+
+// The category list is read by the form itself; a read that throws ends in the error view, whose
+// Retry reads it again.
+TEST_F(FixedExpenseEntryViewModelTest, AFailedCategoryReadShowsTheErrorAndRetryReadsAgain) {
+  const FixedExpense rent = stored("월세", 500000, 25);
+  bool broken = true;
+  std::shared_ptr<ExpenseDatabase> database = container().read(expenseDatabaseProvider);
+  auto vm = viewModel([&broken, database] {
+    if (broken) throw AppException("database is locked");
+    return database->getAllCategories();
+  });
+  test::LogCapture logs;
+  ASSERT_TRUE(std::holds_alternative<fe::Error>(vm->state()));
+  EXPECT_EQ(std::get<fe::Error>(vm->state()).message, "Failed to load categories: database is locked");
+  vm->onIntent(fe::LoadFixedExpenseForEdit{rent.id});
+  EXPECT_TRUE(std::holds_alternative<fe::Error>(vm->state()));
+  EXPECT_TRUE(logs.contains("Failed to load categories"));
+
+  broken = false;
+  vm->onIntent(fe::ReloadCategories{});
+  ASSERT_TRUE(std::holds_alternative<fe::Ready>(vm->state()));
+  EXPECT_FALSE(form(*vm).categories.empty());
+  vm->onIntent(fe::LoadFixedExpenseForEdit{rent.id});
+  EXPECT_EQ(form(*vm).editingFixedExpenseId, rent.id);
 }
 
 TEST_F(FixedExpenseEntryViewModelTest, ACategoryThatIsGoneLoadsAsNoChoiceAndMustBeChosenAgain) {

@@ -5,6 +5,7 @@
 #include "features/fixed_expense/presentation/desktop_fixed_expense_settings_screen.h"
 #include "fixed_expense_test_ledger.h"
 #include "services/category_service.h"
+#include "support/log_capture.h"
 
 namespace brumelo {
 namespace {
@@ -15,8 +16,11 @@ class FixedExpenseSettingsViewModelTest : public test::FixedExpenseLedgerTest {
  protected:
   std::unique_ptr<FixedExpenseSettingsViewModel> viewModel() {
     std::shared_ptr<CategoryService> categories = container().read(categoryServiceProvider);
+    return viewModel([categories] { return categories->getCategories(); });
+  }
+  std::unique_ptr<FixedExpenseSettingsViewModel> viewModel(FixedExpenseSettingsViewModel::CategoryLoader categories) {
     return std::make_unique<FixedExpenseSettingsViewModel>(container().read(fixedExpenseServiceProvider),
-                                                           [categories] { return categories->getCategories(); });
+                                                           std::move(categories));
   }
   static const fs::Loaded& loaded(const FixedExpenseSettingsViewModel& vm) { return std::get<fs::Loaded>(vm.state()); }
 };
@@ -94,6 +98,22 @@ TEST_F(FixedExpenseSettingsViewModelTest, AnUnreadableListIsAnErrorThatARetryCle
   auto vm = viewModel();
   EXPECT_EQ(vm->state(), FixedExpenseSettingsUiState(fs::Error{"Failed to fetch fixed expense list"}));
   db().execute("ALTER TABLE fixed_expenses_gone RENAME TO fixed_expenses");
+  vm->onIntent(fs::LoadFixedExpenses{});
+  EXPECT_EQ(loaded(*vm).fixedExpenses.size(), 1u);
+}
+
+TEST_F(FixedExpenseSettingsViewModelTest, AFailedCategoryReadIsAnErrorThatARetryClears) {
+  stored("월세", 500000, 25);
+  bool broken = true;
+  std::shared_ptr<CategoryService> categories = container().read(categoryServiceProvider);
+  test::LogCapture logs;
+  auto vm = viewModel([&broken, categories] {
+    if (broken) throw AppException("database is locked");
+    return categories->getCategories();
+  });
+  EXPECT_EQ(vm->state(), FixedExpenseSettingsUiState(fs::Error{"Failed to load categories: database is locked"}));
+  EXPECT_TRUE(logs.contains("Failed to load categories"));
+  broken = false;
   vm->onIntent(fs::LoadFixedExpenses{});
   EXPECT_EQ(loaded(*vm).fixedExpenses.size(), 1u);
 }

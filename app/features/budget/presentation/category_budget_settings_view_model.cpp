@@ -15,6 +15,11 @@ namespace {
 
 const QString kNoIconPicked = QStringLiteral("📁");
 
+// A budget below 1 is shown, and typed, as no budget.
+std::optional<qint64> shownBudget(std::optional<qint64> amount) {
+  return amount && *amount >= 1 ? amount : std::nullopt;
+}
+
 }  // namespace
 
 const StateHolderProvider<CategoryBudgetSettingsViewModel> categoryBudgetSettingsViewModelProvider{
@@ -111,9 +116,15 @@ void CategoryBudgetSettingsViewModel::updateCategoryEmoji(const QString& categor
 void CategoryBudgetSettingsViewModel::updateCategoryBudget(const QString& categoryId, std::optional<qint64> amount) {
   if (const Loaded* loaded = state().as<Loaded>()) {
     std::vector<CategoryBudgetItem> items = loaded->categories;
+    bool changed = false;
     for (CategoryBudgetItem& item : items) {
-      if (item.categoryId == categoryId) item.budgetAmount = amount;
+      if (item.categoryId != categoryId || shownBudget(item.budgetAmount) == shownBudget(amount)) continue;
+      item.budgetAmount = amount;
+      changed = true;
     }
+    // Leaving a field without changing its amount (a Tab through the list) writes nothing and
+    // tells nobody of a change.
+    if (!changed) return;
     changeLoaded({.categories = std::move(items)});
   }
   writes_->schedule(categoryId, amount);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/calendar.h"
+#include "core/error.h"
 #include "core/record_value.h"
 #include "features/budget/data/budget_repository.h"
 #include "features/expense/data/expense_repository.h"
@@ -15,14 +16,13 @@
 namespace brumelo {
 namespace {
 
-qint64 fixedTotalOrZero(FixedExpenseService* fixedExpenses) {
+// Every allowance of the month hangs on this total: without it they would all come out too
+// high, so a failed read fails the month rather than counting no fixed expenses.
+qint64 fixedTotal(FixedExpenseService* fixedExpenses) {
   if (!fixedExpenses) return 0;
-  try {
-    const Result<qint64> total = fixedExpenses->getTotalActiveAmount();
-    return total.isSuccess() ? total.data() : 0;
-  } catch (...) {
-    return 0;
-  }
+  const Result<qint64> total = fixedExpenses->getTotalActiveAmount();
+  if (total.isFailure()) throw AppException(total.message());
+  return total.data();
 }
 
 // Each addition is rounded on its own, so two halves on one day make 1 and then 2.
@@ -42,7 +42,7 @@ CalendarMonthData calculateCalendarMonth(BudgetRepository& budgets, FixedExpense
   const QDate first = calendar::normalizedDate(year, month, 1);
   const Result<qint64> budget = budgets.getBudgetForMonth(first.year(), first.month());
   if (budget.isFailure()) return {};
-  const qint64 available = std::max<qint64>(0, budget.data() - fixedTotalOrZero(fixedExpenses));
+  const qint64 available = std::max<qint64>(0, budget.data() - fixedTotal(fixedExpenses));
   const int dayCount = first.daysInMonth();
 
   const QDate last = first.addDays(dayCount - 1);

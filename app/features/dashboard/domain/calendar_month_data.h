@@ -33,7 +33,8 @@ struct CalendarMonthData {
 
 // The month of `year`/`month` as seen on `today`. Without a readable budget or expense list the
 // month is empty. The fixed total is today's, used for every month, and counts fixed expenses
-// skipped this month too; without the service (or when it fails) it is 0.
+// skipped this month too; without the service it is 0, and when its read fails this throws
+// (the allowances would otherwise all come out too high).
 CalendarMonthData calculateCalendarMonth(BudgetRepository& budgets, FixedExpenseService* fixedExpenses,
                                          ExpenseRepository& expenses, int year, int month, const QDate& today);
 

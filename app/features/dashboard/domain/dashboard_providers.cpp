@@ -22,14 +22,16 @@ const FutureProvider<CalendarMonthData> calendarDataProvider{
       const QDate month = ref.watch(selectedMonthProvider).date();
       const std::shared_ptr<ExpenseRepository> expenses = ref.watch(expenseRepositoryProvider);
       const std::shared_ptr<BudgetRepository> budgets = ref.watch(budgetRepositoryProvider);
-      std::shared_ptr<FixedExpenseService> fixedExpenses;
       try {
-        fixedExpenses = ref.read(fixedExpenseServiceProvider);
+        const std::shared_ptr<FixedExpenseService> fixedExpenses = ref.read(fixedExpenseServiceProvider);
+        co_return calculateCalendarMonth(*budgets, fixedExpenses.get(), *expenses, month.year(), month.month(),
+                                         systemClock()().date());
       } catch (...) {
-        // No fixed total: the month's allowances count none.
+        // The calendar shows its failed-load text; allowances without the fixed total would be wrong.
+        logWarning(lcDashboard(),
+                   QStringLiteral("[calendarDataProvider] Error: ") + errorText(std::current_exception()));
+        throw;
       }
-      co_return calculateCalendarMonth(*budgets, fixedExpenses.get(), *expenses, month.year(), month.month(),
-                                       systemClock()().date());
     },
     Lifetime::autoDispose};
 
@@ -41,11 +43,14 @@ const FutureProvider<std::vector<CategorySpendingItem>> todayCategorySpendingPro
         const std::shared_ptr<CategoryService> categories = ref.read(categoryServiceProvider);
         const QDateTime today = calendar::startOfDay(systemClock()().date());
         const Result<std::vector<Expense>> rows = expenses->getByDateRange(today, today);
-        if (rows.isFailure()) co_return {};
+        if (rows.isFailure()) {
+          logWarning(lcDashboard(), QStringLiteral("[todayCategorySpendingProvider] Error: ") + rows.message());
+          co_return {};
+        }
         co_return spendingByCategoryName(rows.data(), [&](const QString& id) { return categories->getNameSync(id); });
       } catch (...) {
-        logLine(lcDashboard(),
-                QStringLiteral("[todayCategorySpendingProvider] Error: ") + errorText(std::current_exception()));
+        logWarning(lcDashboard(),
+                   QStringLiteral("[todayCategorySpendingProvider] Error: ") + errorText(std::current_exception()));
         co_return {};
       }
     },
@@ -60,8 +65,12 @@ const FutureProvider<std::vector<CategoryBudgetEntity>> categoriesWithBudgetProv
             co_await watchFuture(ref, categoryBudgetServiceFutureProvider);
         const QDate today = systemClock()().date();
         const auto budgets = service->getCategoriesWithBudget(today.year(), today.month());
-        co_return budgets.isSuccess() ? budgets.data() : std::vector<CategoryBudgetEntity>{};
+        if (budgets.isSuccess()) co_return budgets.data();
+        logWarning(lcDashboard(), QStringLiteral("[categoriesWithBudgetProvider] Error: ") + budgets.message());
+        co_return {};
       } catch (...) {
+        logWarning(lcDashboard(),
+                   QStringLiteral("[categoriesWithBudgetProvider] Error: ") + errorText(std::current_exception()));
         co_return {};
       }
     },

@@ -1,7 +1,8 @@
 #pragma once
 // Figures of the dashboard, calendar and statistics tabs that the dashboard view model does not
 // hold. Each is released when no screen watches it; the scaffold invalidates them when it refreshes
-// their tab after a data change. None reports an error: a failure gives an empty result.
+// their tab after a data change. A failure is logged; the calendar month fails (its screen shows
+// the failed load), the others give an empty result.
 #include <QDateTime>
 #include <vector>
 
@@ -16,7 +17,7 @@ namespace brumelo {
 // The first day (local midnight) of the month the calendar shows; it starts at the current month.
 extern const StateProvider<QDateTime> selectedMonthProvider;
 
-// Each day of the month of selectedMonthProvider.
+// Each day of the month of selectedMonthProvider; an error when the fixed total cannot be read.
 extern const FutureProvider<CalendarMonthData> calendarDataProvider;
 
 // Today's living spending per category name, largest first.

@@ -26,9 +26,25 @@ namespace {
 
 const QString kNoBudgetMessage = QStringLiteral("예산이 설정되지 않았습니다");
 
+// The message of a housekeeping step that failed, by its Result or by throwing; null when it
+// went through.
+template <class Step>
+QString failureOf(Step&& step) {
+  try {
+    const auto result = step();
+    return result.isFailure() ? result.message() : QString();
+  } catch (...) {
+    return errorText(std::current_exception());
+  }
+}
+
 QCoro::Task<> nextLoopTurn() { co_await QCoro::sleepFor(std::chrono::milliseconds(0)); }
 
-qint64 spentOrZero(const Result<qint64>& spent) { return spent.isSuccess() ? spent.data() : 0; }
+qint64 spentOrZero(const Result<qint64>& spent) {
+  if (spent.isSuccess()) return spent.data();
+  logWarning(lcDashboard(), QStringLiteral("지출 합계 조회 실패: ") + spent.message());
+  return 0;
+}
 
 }  // namespace
 
@@ -59,28 +75,34 @@ QCoro::Task<> DashboardViewModel::load(StartGate gate) {
   co_await gate();
   // Replaced (the provider was invalidated) before it began: the new view model does the work.
   if (expired(alive)) co_return;
-  runHousekeeping();
+  const std::optional<QString> transitionFailure = closeEndedMonths();
+  registerFixedExpenses();
+  if (transitionFailure) {
+    failWith(*transitionFailure, {});
+    co_return;
+  }
   fetch();
 }
 
-void DashboardViewModel::runHousekeeping() {
-  if (services_.monthTransition) {
-    try {
-      (void)services_.monthTransition->checkAndHandleMonthTransition();
-    } catch (...) {
-      // The next load tries again; the figures of today do not depend on it.
-    }
-  }
-  if (services_.autoRegistration) {
-    QString failure;
-    try {
-      const Result<int> registered = services_.autoRegistration->registerMonthlyFixedExpenses();
-      if (registered.isFailure()) failure = registered.message();
-    } catch (...) {
-      failure = errorText(std::current_exception());
-    }
-    if (!failure.isNull()) logLine(lcDashboard(), QStringLiteral("고정지출 자동 등록 실패: ") + failure);
-  }
+std::optional<QString> DashboardViewModel::closeEndedMonths() {
+  if (!services_.monthTransition) return std::nullopt;
+  const QString failure = failureOf([&] { return services_.monthTransition->checkAndHandleMonthTransition(); });
+  transitionPending_ = !failure.isNull();
+  if (!transitionPending_) return std::nullopt;
+  // The stored month stays as it was, so a refresh or the next load tries again.
+  logWarning(lcDashboard(), QStringLiteral("[Dashboard] ") + failure);
+  return failure;
+}
+
+void DashboardViewModel::registerFixedExpenses() {
+  if (!services_.autoRegistration) return;
+  const QString failure = failureOf([&] { return services_.autoRegistration->registerMonthlyFixedExpenses(); });
+  if (!failure.isNull()) logWarning(lcDashboard(), QStringLiteral("고정지출 자동 등록 실패: ") + failure);
+}
+
+void DashboardViewModel::failWith(const QString& message, const std::exception_ptr& error) {
+  if (services_.crashReporting) services_.crashReporting->recordFailure(message, error);
+  setState(DashboardUiState::error(message));
 }
 
 void DashboardViewModel::fetch() {
@@ -118,8 +140,8 @@ void DashboardViewModel::fetch() {
     } else if (result.message() == kNoBudgetMessage) {
       entity = noBudgetEntity(today, month);
     } else {
-      if (services_.crashReporting) services_.crashReporting->recordFailure(result.message(), result.error());
-      setState(DashboardUiState::error(result.message()));
+      logWarning(lcDashboard(), QStringLiteral("일일 예산 계산 실패: ") + result.message());
+      failWith(result.message(), result.error());
       return;
     }
     setState(DashboardUiState::Loaded{
@@ -133,8 +155,8 @@ void DashboardViewModel::fetch() {
     });
   } catch (...) {
     const std::exception_ptr error = std::current_exception();
-    if (services_.crashReporting) services_.crashReporting->recordFailure(errorText(error), error);
-    setState(DashboardUiState::error(errorText(error)));
+    logWarning(lcDashboard(), QStringLiteral("대시보드 로드 실패: ") + errorText(error));
+    failWith(errorText(error), error);
   }
 }
 
@@ -153,7 +175,16 @@ DailyBudgetEntity DashboardViewModel::noBudgetEntity(qint64 todaySpent, qint64 m
 
 void DashboardViewModel::onIntent(const DashboardIntent& intent) {
   std::visit(overloaded{
-                 [this](const dashboard::RefreshDashboard&) { fetch(); },
+                 [this](const dashboard::RefreshDashboard&) {
+                   // A month that failed to close is tried again first; the figures wait for it.
+                   if (transitionPending_) {
+                     if (const std::optional<QString> failure = closeEndedMonths()) {
+                       failWith(*failure, {});
+                       return;
+                     }
+                   }
+                   fetch();
+                 },
                  [this](const dashboard::ChangeTab& change) {
                    const auto* loaded = state().as<DashboardUiState::Loaded>();
                    if (!loaded) return;

@@ -1,9 +1,12 @@
 #pragma once
 // The state of the dashboard tab. Each new view model first does the month's housekeeping (closes
 // the months that have ended, books this month's fixed expenses) and then fetches today's
-// allowance; a refresh fetches again without the housekeeping and without passing through loading.
+// allowance; a refresh fetches again without the housekeeping (except a month that failed to
+// close, which it tries again) and without passing through loading.
 #include <QCoroTask>
+#include <exception>
 #include <functional>
+#include <optional>
 #include <memory>
 
 #include "core/clock.h"
@@ -47,12 +50,17 @@ class DashboardViewModel : public StateHolder<DashboardUiState> {
 
  private:
   QCoro::Task<> load(StartGate gate);
-  void runHousekeeping();
+  // The housekeeping steps. A month that fails to close is logged and returned: the dashboard
+  // shows it as its error, and the next refresh tries again.
+  std::optional<QString> closeEndedMonths();
+  void registerFixedExpenses();
   void fetch();
+  void failWith(const QString& message, const std::exception_ptr& error);
   DailyBudgetEntity noBudgetEntity(qint64 todaySpent, qint64 monthSpent) const;
 
   DashboardServices services_;
   Clock clock_;
+  bool transitionPending_ = false;
 };
 
 // Kept for the whole run; invalidating it builds a new view model, which loads again in full.

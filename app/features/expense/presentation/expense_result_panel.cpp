@@ -112,12 +112,8 @@ ExpenseResultPanel::ExpenseResultPanel(std::shared_ptr<const CategoryService> ca
       actions_.openExpense(*id);
     }
   });
-  connect(view_, &ExpenseTableView::editRequested, this, [this, idOf](int row) {
-    if (const auto id = idOf(row)) actions_.openExpense(*id);
-  });
-  connect(view_, &ExpenseTableView::deleteRequested, this, [this, idOf](int row) {
-    if (const auto id = idOf(row)) actions_.deleteExpense(*id);
-  });
+  connect(view_, &ExpenseTableView::editRequested, this, [this](qint64 id) { actions_.openExpense(id); });
+  connect(view_, &ExpenseTableView::deleteRequested, this, [this](qint64 id) { actions_.deleteExpense(id); });
 
   loading_ = new QProgressBar(this);
   loading_->setRange(0, 0);

@@ -163,7 +163,7 @@ void ExpenseTableView::keyPressEvent(QKeyEvent* event) {
         emit rowClicked(row);
         return;
       case Qt::Key_Delete:
-        emit deleteRequested(row);
+        if (const std::optional<qint64> id = expenseIdAt(row)) emit deleteRequested(*id);
         return;
       default:
         break;
@@ -197,7 +197,14 @@ void ExpenseTableView::contextMenuEvent(QContextMenuEvent* event) {
   showRowMenu(row, at);
 }
 
+std::optional<qint64> ExpenseTableView::expenseIdAt(int row) const {
+  if (row < 0 || row >= model_->rowCount()) return std::nullopt;
+  return model_->expenseAt(row).id;
+}
+
 void ExpenseTableView::showRowMenu(int row, const QPoint& globalPos) {
+  const std::optional<qint64> id = expenseIdAt(row);
+  if (!id) return;
   auto* menu = new QMenu(this);
   menu->setAttribute(Qt::WA_DeleteOnClose);
   const AppColors& colors = AppColors::of(this);
@@ -206,8 +213,8 @@ void ExpenseTableView::showRowMenu(int row, const QPoint& globalPos) {
                                   tr3(this, "수정", "編集", "Edit"));
   QAction* remove = menu->addAction(MaterialIcons::instance().icon(QStringLiteral("delete"), expenseTableDanger(), 20),
                                     tr3(this, "삭제", "削除", "Delete"));
-  connect(edit, &QAction::triggered, this, [this, row] { emit editRequested(row); });
-  connect(remove, &QAction::triggered, this, [this, row] { emit deleteRequested(row); });
+  connect(edit, &QAction::triggered, this, [this, id = *id] { emit editRequested(id); });
+  connect(remove, &QAction::triggered, this, [this, id = *id] { emit deleteRequested(id); });
   menu->popup(globalPos);
 }
 

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QTableView>
 #include <memory>
+#include <optional>
 
 namespace brumelo {
 
@@ -44,8 +45,10 @@ class ExpenseTableView : public QTableView {
 
  signals:
   void rowClicked(int row);
-  void editRequested(int row);
-  void deleteRequested(int row);
+  // By the expense's id, which a new search cannot move the way it moves rows: the menu asks
+  // for it before its action is chosen.
+  void editRequested(qint64 expenseId);
+  void deleteRequested(qint64 expenseId);
   // Keyboard forms of the header checkbox and of the cancel button, offered in select mode only.
   void selectAllRequested();
   void leaveSelectModeRequested();
@@ -65,6 +68,8 @@ class ExpenseTableView : public QTableView {
   void layoutColumns();
   void setHoveredRow(int row);
   void showRowMenu(int row, const QPoint& globalPos);
+  // The id of the expense shown in `row`, if the row holds a stored one.
+  std::optional<qint64> expenseIdAt(int row) const;
 
   ExpenseTableModel* model_;
   ExpenseTableHeader* header_;

@@ -870,6 +870,7 @@ void DesktopExpenseEntryScreen::runProcessing(const std::function<void()>& work)
   try {
     work();
   } catch (...) {
+    logWarning(lcExpenseEntry(), QStringLiteral("[ExpenseEntry] 처리 실패: ") + errorText(std::current_exception()));
     if (self) showFailure(errorText(std::current_exception()));
   }
   if (!self) return;
@@ -943,16 +944,10 @@ void DesktopExpenseEntryScreen::skipMonthAndDelete(const QString& fixedExpenseId
   const Ready* form = currentReady();
   const QDate month = form ? form->date.date() : clock_().date();
   runProcessing([&] {
-    // The row goes first: a month skipped for a row that stayed would hide next month's entry for nothing.
-    const Result<Unit> removed = container_.read(expenseRepositoryProvider)->remove(*id);
-    if (removed.isFailure()) {
-      showFailure(removed.message());
+    const Result<Unit> done = viewModel().skipMonthAndDelete(*id, fixedExpenseId, month);
+    if (done.isFailure()) {
+      showFailure(done.message());
       return;
-    }
-    const auto skipped =
-        container_.read(fixedExpenseServiceProvider)->skipMonth(fixedExpenseId, month.year(), month.month());
-    if (skipped.isFailure()) {
-      logLine(lcExpenseEntry(), QStringLiteral("[ExpenseEntry] 이번 달 건너뛰기 실패: ") + skipped.message());
     }
     notifyExpenseDataChanged(container_);
     showSuccess(tr3(this, "이번 달 고정지출이 취소되었습니다", "今月の固定費がキャンセルされました",
@@ -965,12 +960,11 @@ void DesktopExpenseEntryScreen::deleteExpenseAndFixedExpense(const QString& fixe
   const std::optional<qint64> id = shownExpenseId();
   if (!id) return;
   runProcessing([&] {
-    const Result<Unit> removed = container_.read(expenseRepositoryProvider)->remove(*id);
-    if (removed.isFailure()) {
-      showFailure(removed.message());
+    const Result<Unit> done = viewModel().deleteWithFixedExpense(*id, fixedExpenseId);
+    if (done.isFailure()) {
+      showFailure(done.message());
       return;
     }
-    container_.read(fixedExpenseServiceProvider)->deleteFixedExpense(fixedExpenseId);
     notifyExpenseDataChanged(container_);
     showSuccess(tr3(this, "고정지출이 완전히 삭제되었습니다", "固定費が完全に削除されました",
                     "Fixed expense permanently deleted"));

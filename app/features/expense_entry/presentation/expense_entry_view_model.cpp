@@ -8,6 +8,7 @@
 #include "features/expense/data/expense_repository_provider.h"
 #include "features/expense/domain/installment_service.h"
 #include "features/fixed_expense/domain/fixed_expense_service.h"
+#include "features/fixed_expense/domain/linked_expense_operations.h"
 #include "models/purchase_item.h"
 #include "services/analytics_service.h"
 #include "services/category_service.h"
@@ -26,7 +27,8 @@ const StateHolderProvider<ExpenseEntryViewModel> expenseEntryViewModelProvider{
       auto loader = [categories]() -> QCoro::Task<std::vector<Category>> { co_return categories->getCategories(); };
       return std::make_shared<ExpenseEntryViewModel>(
           ref.watch(expenseRepositoryProvider), ref.watch(fixedExpenseServiceProvider),
-          ref.watch(installmentServiceProvider), std::move(loader), systemClock(), ref.read(analyticsServiceProvider));
+          ref.watch(installmentServiceProvider), std::move(loader), systemClock(), ref.read(analyticsServiceProvider),
+          ref.watch(linkedExpenseOperationsProvider));
     },
     Lifetime::autoDispose};
 
@@ -34,14 +36,16 @@ ExpenseEntryViewModel::ExpenseEntryViewModel(std::shared_ptr<ExpenseRepository> 
                                              std::shared_ptr<FixedExpenseService> fixedExpenseService,
                                              std::shared_ptr<InstallmentService> installmentService,
                                              CategoryLoader loadCategories, Clock clock,
-                                             std::shared_ptr<AnalyticsService> analytics)
+                                             std::shared_ptr<AnalyticsService> analytics,
+                                             std::shared_ptr<LinkedExpenseOperations> linked)
     : StateHolder<ExpenseEntryUiState>(ExpenseEntryUiState::loading()),
       repository_(std::move(repository)),
       fixedExpenseService_(std::move(fixedExpenseService)),
       installmentService_(std::move(installmentService)),
       loadCategories_(std::move(loadCategories)),
       clock_(std::move(clock)),
-      analytics_(std::move(analytics)) {
+      analytics_(std::move(analytics)),
+      linked_(std::move(linked)) {
   runGuarded(this->loadCategories());
 }
 
@@ -139,6 +143,21 @@ Result<EarlyPayoffResult> ExpenseEntryViewModel::completeEarlyPayoff(int current
 
 Result<int> ExpenseEntryViewModel::deleteInstallmentGroup(const QString& groupId) {
   return repository_->deleteInstallmentGroup(groupId);
+}
+
+namespace {
+const QString kNoLinkedOperations = QStringLiteral("Fixed expense service is not available");
+}  // namespace
+
+Result<Unit> ExpenseEntryViewModel::deleteWithFixedExpense(qint64 expenseId, const QString& fixedExpenseId) {
+  if (!linked_) return Result<Unit>::failure(kNoLinkedOperations);
+  return linked_->deleteWithFixedExpense(expenseId, fixedExpenseId);
+}
+
+Result<Unit> ExpenseEntryViewModel::skipMonthAndDelete(qint64 expenseId, const QString& fixedExpenseId,
+                                                       const QDate& month) {
+  if (!linked_) return Result<Unit>::failure(kNoLinkedOperations);
+  return linked_->skipMonthAndDelete(expenseId, fixedExpenseId, month.year(), month.month());
 }
 
 void ExpenseEntryViewModel::changeReady(const std::function<std::optional<Changes>(const Ready&)>& changes) {

@@ -20,6 +20,7 @@ class AnalyticsService;
 class ExpenseRepository;
 class FixedExpenseService;
 class InstallmentService;
+class LinkedExpenseOperations;
 struct EarlyPayoffResult;
 
 class ExpenseEntryViewModel : public StateHolder<ExpenseEntryUiState> {
@@ -28,11 +29,13 @@ class ExpenseEntryViewModel : public StateHolder<ExpenseEntryUiState> {
   // either order.
   using CategoryLoader = std::function<QCoro::Task<std::vector<Category>>()>;
 
-  // Starts in loading and begins the category load at once.
+  // Starts in loading and begins the category load at once. Without `linked`, an update stores
+  // the row alone and the deletes of a linked row fail.
   ExpenseEntryViewModel(std::shared_ptr<ExpenseRepository> repository,
                         std::shared_ptr<FixedExpenseService> fixedExpenseService,
                         std::shared_ptr<InstallmentService> installmentService, CategoryLoader loadCategories,
-                        Clock clock = systemClock(), std::shared_ptr<AnalyticsService> analytics = nullptr);
+                        Clock clock = systemClock(), std::shared_ptr<AnalyticsService> analytics = nullptr,
+                        std::shared_ptr<LinkedExpenseOperations> linked = nullptr);
 
   // Completes when the intent's handler has completed; never throws.
   QCoro::Task<> onIntent(ExpenseEntryIntent intent);
@@ -48,6 +51,11 @@ class ExpenseEntryViewModel : public StateHolder<ExpenseEntryUiState> {
   std::optional<EarlyPayoffInfo> getEarlyPayoffInfo(int currentInstallment, const QString& groupId);
   Result<EarlyPayoffResult> completeEarlyPayoff(int currentInstallment, const QString& groupId);
   Result<int> deleteInstallmentGroup(const QString& groupId);
+
+  // The deletes of a row linked to a fixed expense, each all or nothing: the row with its fixed
+  // expense, or the row with the fixed expense's month (that of `month`) skipped.
+  Result<Unit> deleteWithFixedExpense(qint64 expenseId, const QString& fixedExpenseId);
+  Result<Unit> skipMonthAndDelete(qint64 expenseId, const QString& fixedExpenseId, const QDate& month);
 
  private:
   using Ready = ExpenseEntryUiState::Ready;
@@ -78,6 +86,7 @@ class ExpenseEntryViewModel : public StateHolder<ExpenseEntryUiState> {
   CategoryLoader loadCategories_;
   Clock clock_;
   std::shared_ptr<AnalyticsService> analytics_;
+  std::shared_ptr<LinkedExpenseOperations> linked_;
 };
 
 // One fresh view model for each opening of the entry screen.

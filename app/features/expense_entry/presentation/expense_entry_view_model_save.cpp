@@ -114,7 +114,10 @@ void ExpenseEntryViewModel::saveExpense() {
       // A row marked fixed without a fixed expense would count as a fixed cost that nothing
       // repeats, so it goes back to an ordinary expense.
       failure = registered.message();
-      rewriteSavedRow(id, [](const Expense& row) { return row.copyWith({.isFixedExpense = false}); });
+      if (const std::optional<QString> reverted =
+              rewriteSavedRow(id, [](const Expense& row) { return row.copyWith({.isFixedExpense = false}); })) {
+        logWarning(lcExpenseEntry(), QStringLiteral("[ExpenseEntry] 고정지출 표시 해제 실패: ") + *reverted);
+      }
     }
   } else {
     entrySaveLog(QStringLiteral("고정지출 등록 스킵 - registerAsFixedExpense=") +
@@ -217,16 +220,15 @@ void ExpenseEntryViewModel::updateExpense() {
   row.fixedExpenseId = fixed ? link : std::nullopt;
   row.isExcludedFromBudget = form.isExcludedFromBudget;
   row.updatedAt = clock_();
-  const Result<Unit> updated = repository_->update(row);
+  // The row and the exclusion it carries over to its fixed expense are stored together or not at all.
+  const bool carryExclusion = form.fixedExpenseId && form.isExcludedFromBudget != stored.isExcludedFromBudget &&
+                              fixedExpenseService_ && linked_;
+  const Result<Unit> updated =
+      carryExclusion ? linked_->updateExpense(row, form.fixedExpenseId) : repository_->update(row);
   if (updated.isFailure()) {
+    logWarning(lcExpenseEntry(), QStringLiteral("[ExpenseEntry] 지출 수정 실패: ") + updated.message());
     setState(saving.copyWith({.isSaving = false, .errorMessage = std::optional<QString>(updated.message())}));
     return;
-  }
-
-  if (form.fixedExpenseId && form.isExcludedFromBudget != stored.isExcludedFromBudget && fixedExpenseService_) {
-    // The service re-reads the fixed expense and changes only its exclusion, so a month stamp or
-    // a skipped month written meanwhile stays.
-    fixedExpenseService_->updateBudgetExclusion(*form.fixedExpenseId, form.isExcludedFromBudget);
   }
   if (stored.isInstallment && stored.installmentGroupId) {
     setState(form.copyWith({.isSaving = false, .showInstallmentScopeDialog = true}));

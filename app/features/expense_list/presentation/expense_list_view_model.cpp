@@ -6,6 +6,9 @@
 
 #include "core/async.h"
 #include "core/calendar.h"
+#include "core/error.h"
+#include "core/log.h"
+#include "core/log_categories.h"
 #include "core/providers/watch_or_empty.h"
 #include "features/budget/data/budget_repository_impl.h"
 #include "features/expense/data/expense_repository_provider.h"
@@ -54,11 +57,23 @@ QCoro::Task<> ExpenseListViewModel::loadExpenses() {
   setState(ls::Loading{});
   const std::vector<Category> categories = categories_->getCategories();
   if (fixedExpenses_) {
+    // Every allowance of the week hangs on the fixed total: a stale or missing one would show
+    // wrong allowances, so a failed read fails the load.
+    QString failure;
     try {
       const Result<qint64> total = fixedExpenses_->getTotalActiveAmount();
-      if (total.isSuccess()) fixedTotal_ = total.data();
+      if (total.isSuccess()) {
+        fixedTotal_ = total.data();
+      } else {
+        failure = total.message();
+      }
     } catch (...) {
-      // The previous fixed total stands.
+      failure = errorText(std::current_exception());
+    }
+    if (!failure.isNull()) {
+      logWarning(lcExpenseList(), QStringLiteral("[ExpenseListVM] 고정지출 합계 조회 실패: ") + failure);
+      setState(ls::Error{kReadFailure});
+      co_return;
     }
   }
   // An allowance counts the month's spending from its first day: the week's months are read as
@@ -75,6 +90,7 @@ QCoro::Task<> ExpenseListViewModel::loadExpenses() {
           ? Result<std::vector<Expense>>::failure(spending.message())
           : expenses_->getByDateRange(calendar::startOfDay(first.addDays(-1)), calendar::startOfDay(last));
   if (read.isFailure()) {
+    logWarning(lcExpenseList(), QStringLiteral("[ExpenseListVM] 지출 조회 실패: ") + read.message());
     setState(ls::Error{kReadFailure});
     co_return;
   }

@@ -56,6 +56,7 @@ DesktopFixedExpenseEntryScreen::DesktopFixedExpenseEntryScreen(ProviderContainer
                                                                QWidget* parent)
     : QWidget(parent),
       container_(container),
+      scope_(new ProviderContainer({ownFixedExpenseEntryViewModel()}, &container, this)),
       fixedExpenseId_(std::move(fixedExpenseId)),
       close_(std::move(close)),
       confirmDelete_(std::move(confirmDelete)) {
@@ -85,15 +86,15 @@ DesktopFixedExpenseEntryScreen::DesktopFixedExpenseEntryScreen(ProviderContainer
   body_->addWidget(buildForm());
   layout->addWidget(body_, 1);
 
-  subscription_ = container_.listen(
-      fixedExpenseEntryViewModelProvider,
-      [this](const FixedExpenseEntryUiState*, const FixedExpenseEntryUiState& next) { render(next); });
-  render(container_.read(fixedExpenseEntryViewModelProvider));
+  subscription_ =
+      scope_->listen(fixedExpenseEntryViewModelProvider,
+                     [this](const FixedExpenseEntryUiState*, const FixedExpenseEntryUiState& next) { render(next); });
+  render(scope_->read(fixedExpenseEntryViewModelProvider));
   if (fixedExpenseId_) viewModel().onIntent(fe::LoadFixedExpenseForEdit{*fixedExpenseId_});
 }
 
 FixedExpenseEntryViewModel& DesktopFixedExpenseEntryScreen::viewModel() const {
-  return container_.read(fixedExpenseEntryViewModelProvider.notifier);
+  return scope_->read(fixedExpenseEntryViewModelProvider.notifier);
 }
 
 QWidget* DesktopFixedExpenseEntryScreen::buildErrorView() {

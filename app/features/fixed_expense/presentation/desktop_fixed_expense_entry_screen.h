@@ -53,6 +53,8 @@ class DesktopFixedExpenseEntryScreen : public QWidget {
   QCheckBox* exclusionBox() const { return excluded_; }
   QLabel* errorLabel() const { return errorText_; }
   QStackedWidget* body() const { return body_; }
+  // The form of this screen alone.
+  FixedExpenseEntryViewModel& viewModel() const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -70,9 +72,10 @@ class DesktopFixedExpenseEntryScreen : public QWidget {
   QString saveText() const;
   void retry();
   void markChanged() { changed_ = true; }
-  FixedExpenseEntryViewModel& viewModel() const;
 
   ProviderContainer& container_;
+  // Holds this screen's form; a child of the screen, it dies after the subscription below.
+  ProviderContainer* scope_;
   std::optional<QString> fixedExpenseId_;
   Close close_;
   FixedExpenseDeleteConfirmation confirmDelete_;

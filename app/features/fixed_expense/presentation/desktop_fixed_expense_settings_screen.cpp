@@ -249,7 +249,7 @@ QWidget* DesktopFixedExpenseSettingsScreen::buildList(const fs::Loaded& loaded) 
       actions.onDelete = [this, id, name] { runGuarded(askToDelete(id, name)); };
       auto* tile = new FixedExpenseListTile(f, category, formatter, std::move(actions));
       auto* item = new SwipeableDeleteItem(
-          tile, QStringLiteral("fixed_expense_") + id, [this, id] { send(fs::DeleteFixedExpense{id}); },
+          tile, QStringLiteral("fixed_expense_") + id, [this, id] { deleteFixedExpense(id); },
           [this, name](QWidget* context) { return confirmDelete_(context, name); }, 0.22, list);
       layout->addWidget(item);
     }
@@ -262,7 +262,12 @@ QCoro::Task<> DesktopFixedExpenseSettingsScreen::askToDelete(QString id, QString
   QPointer<DesktopFixedExpenseSettingsScreen> self(this);
   const std::optional<bool> confirmed = co_await confirmDelete_(this, name);
   if (!self || self->closed_ || confirmed != true) co_return;
-  send(fs::DeleteFixedExpense{id});
+  deleteFixedExpense(id);
+}
+
+void DesktopFixedExpenseSettingsScreen::deleteFixedExpense(const QString& id) {
+  const Result<Unit> deleted = container_.read(fixedExpenseSettingsViewModelProvider.notifier).deleteFixedExpense(id);
+  if (deleted.isFailure()) MessageBar::show(this, deleted.message(), MessageBar::Kind::failure);
 }
 
 QCoro::Task<> DesktopFixedExpenseSettingsScreen::navigateToAdd() {

@@ -68,6 +68,8 @@ class DesktopFixedExpenseSettingsScreen : public QWidget {
   void showSuccessMessage(const QString& message);
   void placeAddButton();
   void send(const FixedExpenseSettingsIntent& intent);
+  // Deletes through the view model and shows a failure in red.
+  void deleteFixedExpense(const QString& id);
   void markAsChanged() { changed_ = true; }
 
   ProviderContainer& container_;

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "core/error.h"
 #include "core/log.h"
 #include "core/log_categories.h"
 #include "core/overloaded.h"
 #include "data/data_providers.h"
 #include "data/expense_database.h"
 #include "features/fixed_expense/domain/fixed_expense_service.h"
+#include "features/fixed_expense/domain/linked_expense_operations.h"
 
 namespace brumelo {
 
@@ -19,6 +21,10 @@ void entryLog(const QString& line) {
   logLine(lcFixedExpenseEntryVM(), QStringLiteral("[FixedExpenseEntryVM] ") + line);
 }
 
+void entryWarn(const QString& line) {
+  logWarning(lcFixedExpenseEntryVM(), QStringLiteral("[FixedExpenseEntryVM] ") + line);
+}
+
 // A category id that names no listed category is shown as no choice, so the form cannot be
 // saved with a category that is gone.
 std::optional<QString> listedCategory(const std::optional<QString>& id, const std::vector<Category>& categories) {
@@ -27,16 +33,21 @@ std::optional<QString> listedCategory(const std::optional<QString>& id, const st
   return listed ? id : std::nullopt;
 }
 
+std::shared_ptr<FixedExpenseEntryViewModel> buildEntryViewModel(Ref& ref) {
+  std::shared_ptr<ExpenseDatabase> database = ref.read(expenseDatabaseProvider);
+  return std::make_shared<FixedExpenseEntryViewModel>(ref.watch(fixedExpenseServiceProvider),
+                                                      ref.watch(linkedExpenseOperationsProvider),
+                                                      [database] { return database->getAllCategories(); });
+}
+
 }  // namespace
 
 const StateHolderProvider<FixedExpenseEntryViewModel> fixedExpenseEntryViewModelProvider{
-    "fixedExpenseEntryViewModelProvider",
-    [](Ref& ref) {
-      std::shared_ptr<ExpenseDatabase> database = ref.read(expenseDatabaseProvider);
-      return std::make_shared<FixedExpenseEntryViewModel>(ref.watch(fixedExpenseServiceProvider),
-                                                          [database] { return database->getAllCategories(); });
-    },
-    Lifetime::autoDispose};
+    "fixedExpenseEntryViewModelProvider", buildEntryViewModel, Lifetime::autoDispose};
+
+Override ownFixedExpenseEntryViewModel() {
+  return fixedExpenseEntryViewModelProvider.overrideWith(buildEntryViewModel);
+}
 
 qint64 fixedExpenseAmountFromText(const QString& text) {
   QString digits = text;
@@ -47,17 +58,36 @@ qint64 fixedExpenseAmountFromText(const QString& text) {
 }
 
 FixedExpenseEntryViewModel::FixedExpenseEntryViewModel(std::shared_ptr<FixedExpenseService> service,
+                                                       std::shared_ptr<LinkedExpenseOperations> linked,
                                                        CategoryLoader loadCategories, Clock clock)
     : StateHolder<FixedExpenseEntryUiState>(fe::Loading{}),
       service_(std::move(service)),
+      linked_(std::move(linked)),
       loadCategories_(std::move(loadCategories)),
       clock_(std::move(clock)) {
+  showBlankForm();
+}
+
+void FixedExpenseEntryViewModel::showBlankForm() {
+  std::optional<std::vector<Category>> categories = readCategories();
+  if (!categories) return;
   Ready blank;
   blank.paymentDay = clock_().date().day();
   blank.memo = QString();
-  blank.categories = loadCategories_();
+  blank.categories = std::move(*categories);
   blank.isExcludedFromBudget = true;
   setState(std::move(blank));
+}
+
+std::optional<std::vector<Category>> FixedExpenseEntryViewModel::readCategories() {
+  try {
+    return loadCategories_();
+  } catch (...) {
+    const QString message = QStringLiteral("Failed to load categories: ") + errorText(std::current_exception());
+    entryWarn(message);
+    setState(fe::Error{message});
+    return std::nullopt;
+  }
 }
 
 void FixedExpenseEntryViewModel::onIntent(const FixedExpenseEntryIntent& intent) {
@@ -70,7 +100,12 @@ void FixedExpenseEntryViewModel::onIntent(const FixedExpenseEntryIntent& intent)
                  [&](const fe::ToggleBudgetExclusion& i) { change({.isExcludedFromBudget = i.value}); },
                  [&](const fe::LoadFixedExpenseForEdit& i) { loadForEdit(i.id); },
                  [&](const fe::ReloadCategories&) {
-                   if (std::holds_alternative<Ready>(state())) change({.categories = loadCategories_()});
+                   // After a failed first read the form is not there yet: the retry builds it.
+                   if (!std::holds_alternative<Ready>(state())) {
+                     showBlankForm();
+                   } else if (std::optional<std::vector<Category>> categories = readCategories()) {
+                     change({.categories = std::move(*categories)});
+                   }
                  },
                  [&](const fe::SaveFixedExpense&) { save(); },
                  [&](const fe::UpdateFixedExpense&) { update(); },
@@ -85,7 +120,8 @@ void FixedExpenseEntryViewModel::change(const Changes& changes) {
 
 void FixedExpenseEntryViewModel::loadForEdit(const QString& id) {
   setState(fe::Loading{});
-  std::vector<Category> categories = loadCategories_();
+  std::optional<std::vector<Category>> categories = readCategories();
+  if (!categories) return;
   const Result<std::optional<FixedExpense>> loaded = service_->getFixedExpense(id);
   if (loaded.isFailure()) {
     setState(fe::Error{loaded.message()});
@@ -100,9 +136,9 @@ void FixedExpenseEntryViewModel::loadForEdit(const QString& id) {
   form.name = record.name;
   form.amount = record.amount;
   form.paymentDay = record.paymentDay;
-  form.categoryId = listedCategory(record.categoryId, categories);
+  form.categoryId = listedCategory(record.categoryId, *categories);
   form.memo = QString();
-  form.categories = std::move(categories);
+  form.categories = std::move(*categories);
   form.editingFixedExpenseId = id;
   form.originalFixedExpense = record;
   form.isExcludedFromBudget = record.isExcludedFromBudget;
@@ -124,7 +160,7 @@ void FixedExpenseEntryViewModel::save() {
                                                                 .categoryId = form.categoryId,
                                                                 .isExcludedFromBudget = form.isExcludedFromBudget});
   if (added.isFailure()) {
-    entryLog(QStringLiteral("저장 실패: ") + added.message());
+    entryWarn(QStringLiteral("저장 실패: ") + added.message());
     failSave(form, added.message());
     return;
   }
@@ -147,7 +183,7 @@ void FixedExpenseEntryViewModel::update() {
   const Result<std::optional<FixedExpense>> stored = service_->getFixedExpense(id);
   if (stored.isFailure() || !stored.data()) {
     const QString message = stored.isFailure() ? stored.message() : QStringLiteral("Fixed expense not found");
-    entryLog(QStringLiteral("수정 실패: ") + message);
+    entryWarn(QStringLiteral("수정 실패: ") + message);
     failSave(form, message);
     return;
   }
@@ -156,13 +192,13 @@ void FixedExpenseEntryViewModel::update() {
                                                         .paymentDay = form.paymentDay,
                                                         .categoryId = form.categoryId,
                                                         .isExcludedFromBudget = form.isExcludedFromBudget});
-  if (updated.isExcludedFromBudget != stored.data()->isExcludedFromBudget) {
-    // Also changes the expenses the fixed expense registered; the record itself is written next.
-    service_->updateBudgetExclusion(id, updated.isExcludedFromBudget);
-  }
-  const Result<FixedExpense> written = service_->updateFixedExpense(updated);
+  // The exclusion goes to the expenses the fixed expense registered in the same transaction.
+  const bool exclusionChanged = updated.isExcludedFromBudget != stored.data()->isExcludedFromBudget;
+  const Result<FixedExpense> written =
+      linked_ ? linked_->updateFixedExpense(updated, exclusionChanged)
+              : Result<FixedExpense>::failure(QStringLiteral("Fixed expense service is not available"));
   if (written.isFailure()) {
-    entryLog(QStringLiteral("수정 실패: ") + written.message());
+    entryWarn(QStringLiteral("수정 실패: ") + written.message());
     failSave(form, written.message());
     return;
   }

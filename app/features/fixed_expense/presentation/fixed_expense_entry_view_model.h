@@ -15,13 +15,16 @@
 namespace brumelo {
 
 class FixedExpenseService;
+class LinkedExpenseOperations;
 
 class FixedExpenseEntryViewModel : public StateHolder<FixedExpenseEntryUiState> {
  public:
   using CategoryLoader = std::function<std::vector<Category>()>;
 
-  // Publishes a blank form at once: today's day, no category, excluded from the budget.
-  FixedExpenseEntryViewModel(std::shared_ptr<FixedExpenseService> service, CategoryLoader loadCategories,
+  // Publishes a blank form at once: today's day, no category, excluded from the budget; or the
+  // error state when the categories cannot be read (ReloadCategories tries again).
+  FixedExpenseEntryViewModel(std::shared_ptr<FixedExpenseService> service,
+                             std::shared_ptr<LinkedExpenseOperations> linked, CategoryLoader loadCategories,
                              Clock clock = systemClock());
 
   void onIntent(const FixedExpenseEntryIntent& intent);
@@ -30,6 +33,9 @@ class FixedExpenseEntryViewModel : public StateHolder<FixedExpenseEntryUiState> 
   using Ready = fixed_expense_entry::Ready;
   using Changes = fixed_expense_entry::ReadyChanges;
 
+  void showBlankForm();
+  // The category list, or nothing after publishing the error state.
+  std::optional<std::vector<Category>> readCategories();
   void change(const Changes& changes);
   void loadForEdit(const QString& id);
   void save();
@@ -37,11 +43,15 @@ class FixedExpenseEntryViewModel : public StateHolder<FixedExpenseEntryUiState> 
   void failSave(const Ready& form, const QString& message);
 
   std::shared_ptr<FixedExpenseService> service_;
+  std::shared_ptr<LinkedExpenseOperations> linked_;
   CategoryLoader loadCategories_;
   Clock clock_;
 };
 
-// One fresh form for each opening of the entry screen.
+// The form of one entry screen. Each screen reads it from a scope of its own made with
+// ownFixedExpenseEntryViewModel(), so a screen opened while the last one is still leaving gets a
+// new form rather than the last one's (saved, or showing another record).
 extern const StateHolderProvider<FixedExpenseEntryViewModel> fixedExpenseEntryViewModelProvider;
+Override ownFixedExpenseEntryViewModel();
 
 }  // namespace brumelo

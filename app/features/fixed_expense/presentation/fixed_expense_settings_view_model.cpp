@@ -1,5 +1,6 @@
 #include "features/fixed_expense/presentation/fixed_expense_settings_view_model.h"
 
+#include "core/error.h"
 #include "core/log.h"
 #include "core/log_categories.h"
 #include "core/overloaded.h"
@@ -22,6 +23,8 @@ QString settingsIntentName(const FixedExpenseSettingsIntent& intent) {
                     },
                     intent);
 }
+
+void settingsWarn(const QString& line) { logWarning(lcFixedExpenseVM(), QStringLiteral("[FixedExpenseVM] ") + line); }
 
 }  // namespace
 
@@ -49,7 +52,11 @@ void FixedExpenseSettingsViewModel::onIntent(const FixedExpenseSettingsIntent& i
   std::visit(overloaded{
                  [&](const fs::LoadFixedExpenses&) { load(); },
                  [&](const fs::ToggleFixedExpenseActive& i) { toggleActive(i.id); },
-                 [&](const fs::DeleteFixedExpense& i) { deleteFixedExpense(i.id); },
+                 [&](const fs::DeleteFixedExpense& i) {
+                   // A failure is logged and the list shown again; a caller that reports it to
+                   // the user calls deleteFixedExpense itself.
+                   discardResult(deleteFixedExpense(i.id));
+                 },
                  [&](const fs::ClearInput&) {
                    if (const Loaded* loaded = std::get_if<Loaded>(&state())) {
                      setState(loaded->copyWith({.successMessage = std::optional<QString>()}));
@@ -63,11 +70,21 @@ void FixedExpenseSettingsViewModel::load() {
   setState(fs::Loading{});
   const Result<std::vector<FixedExpense>> list = service_->getAllFixedExpenses();
   const Result<qint64> total = service_->getTotalAllActiveAmount();
-  std::vector<Category> categories = loadCategories_();
+  std::vector<Category> categories;
+  try {
+    categories = loadCategories_();
+  } catch (...) {
+    const QString message = QStringLiteral("Failed to load categories: ") + errorText(std::current_exception());
+    settingsWarn(message);
+    setState(fs::Error{message});
+    return;
+  }
   if (list.isFailure()) {
+    settingsWarn(QStringLiteral("목록 조회 실패: ") + list.message());
     setState(fs::Error{list.message()});
     return;
   }
+  if (total.isFailure()) settingsWarn(QStringLiteral("합계 조회 실패: ") + total.message());
   Loaded loaded;
   loaded.fixedExpenses = list.data();
   loaded.totalAmount = total.isSuccess() ? total.data() : 0;
@@ -77,8 +94,12 @@ void FixedExpenseSettingsViewModel::load() {
 
 void FixedExpenseSettingsViewModel::reloadWith(const Loaded& current, const QString& successMessage) {
   const Result<std::vector<FixedExpense>> list = service_->getAllFixedExpenses();
-  if (list.isFailure()) return;
+  if (list.isFailure()) {
+    settingsWarn(QStringLiteral("목록 다시 조회 실패: ") + list.message());
+    return;
+  }
   const Result<qint64> total = service_->getTotalAllActiveAmount();
+  if (total.isFailure()) settingsWarn(QStringLiteral("합계 조회 실패: ") + total.message());
   setState(current.copyWith({.fixedExpenses = list.data(),
                              .totalAmount = total.isSuccess() ? total.data() : 0,
                              .successMessage = std::optional<QString>(successMessage)}));
@@ -89,7 +110,12 @@ void FixedExpenseSettingsViewModel::toggleActive(const QString& id) {
   if (!loaded) return;
   const Loaded current = *loaded;
   const Result<FixedExpense> toggled = service_->toggleActive(id);
-  if (toggled.isFailure()) return;
+  if (toggled.isFailure()) {
+    settingsWarn(QStringLiteral("자동 등록 전환 실패: ") + toggled.message());
+    // The switch goes back to what is stored.
+    setState(current);
+    return;
+  }
   // Korean in every language.
   const QString message =
       toggled.data().name + (toggled.data().isActive ? QStringLiteral(" 다음 달부터 자동 등록됩니다")
@@ -102,7 +128,12 @@ Result<Unit> FixedExpenseSettingsViewModel::deleteFixedExpense(const QString& id
   if (!loaded) return Result<Unit>::failure(QStringLiteral("Fixed expense list is not loaded"));
   const Loaded current = *loaded;
   Result<Unit> deleted = service_->deleteFixedExpense(id);
-  if (deleted.isSuccess()) reloadWith(current, QString::fromLatin1(kDeletedMessage));
+  if (deleted.isSuccess()) {
+    reloadWith(current, QString::fromLatin1(kDeletedMessage));
+  } else {
+    settingsWarn(QStringLiteral("삭제 실패: ") + deleted.message());
+    setState(current);  // a row swiped away comes back
+  }
   return deleted;
 }
 

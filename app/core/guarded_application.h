@@ -1,0 +1,19 @@
+#pragma once
+// The application object of the program and of the tests. An exception that a slot or an event
+// handler lets out would otherwise unwind through Qt's event dispatch and end the process; here
+// it is logged at warning level with the receiver and the event it was handling, and the event
+// counts as not handled.
+#include <QApplication>
+
+namespace brumelo {
+
+class GuardedApplication : public QApplication {
+  Q_OBJECT
+
+ public:
+  GuardedApplication(int& argc, char** argv);
+
+  bool notify(QObject* receiver, QEvent* event) override;
+};
+
+}  // namespace brumelo
