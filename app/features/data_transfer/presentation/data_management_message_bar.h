@@ -5,6 +5,8 @@
 #include <QFrame>
 #include <QTimer>
 
+#include "features/data_transfer/presentation/data_management_ui_state.h"
+
 class QLabel;
 
 namespace brumelo {
@@ -12,7 +14,7 @@ namespace brumelo {
 class DataManagementMessageBar : public QFrame {
   Q_OBJECT
  public:
-  enum class Kind { info, error, success };
+  using Kind = DataMessageKind;
   static constexpr int kShowMilliseconds = 4000;
 
   explicit DataManagementMessageBar(QWidget* parent);
