@@ -13,6 +13,16 @@
 
 namespace brumelo {
 
+// `service`; throws AppException naming the interface when there is none.
+template <class Interface>
+std::shared_ptr<Interface> requireService(std::shared_ptr<Interface> service) {
+  if (!service) {
+    throw AppException(QStringLiteral("Platform service not registered: ") +
+                       QString::fromLatin1(typeid(Interface).name()));
+  }
+  return service;
+}
+
 class PlatformServices {
  public:
   template <class Interface>
@@ -31,12 +41,7 @@ class PlatformServices {
   // The registered implementation; throws AppException when none is registered.
   template <class Interface>
   std::shared_ptr<Interface> get() const {
-    auto service = find<Interface>();
-    if (!service) {
-      throw AppException(QStringLiteral("Platform service not registered: ") +
-                         QString::fromLatin1(typeid(Interface).name()));
-    }
-    return service;
+    return requireService(find<Interface>());
   }
 
   template <class Interface>

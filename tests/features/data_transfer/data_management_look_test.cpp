@@ -70,7 +70,7 @@ TEST_P(DataManagementLookTest, EveryStateRendersWithItsTexts) {
       test::xlsxPackage(test::XlsxParts{.sheets = {{QStringLiteral("S"), rows}}, .sharedStrings = {}, .styles = {}}));
   file.close();
 
-  DesktopDataManagementScreen screen(container());
+  DesktopDataManagementScreen screen(makeDataManagementViewModel(container()));
   screen.resize(1000, 860);
   screen.show();
   check(&screen, QStringLiteral("idle"));

@@ -38,7 +38,7 @@ class DataManagementScreenTest : public test::LedgerTest {
   DataManagementScreenTest() {
     container().read(platformServicesProvider)->registerService<FileDialogService>(dialogs);
     AppLocalizations::setActive(QLocale(QStringLiteral("en")));
-    screen = std::make_unique<DesktopDataManagementScreen>(container());
+    screen = std::make_unique<DesktopDataManagementScreen>(makeDataManagementViewModel(container()));
     screen->resize(900, 800);
     screen->show();
   }
@@ -185,7 +185,7 @@ TEST_F(DataManagementScreenTest, ImportWithSevenRowErrorsListsFiveAndRefreshesOn
 
 TEST_F(DataManagementScreenTest, InJapaneseTheSaveTitlesAndTemplateMessageStayKorean) {
   AppLocalizations::setActive(QLocale(QStringLiteral("ja")));
-  screen = std::make_unique<DesktopDataManagementScreen>(container());
+  screen = std::make_unique<DesktopDataManagementScreen>(makeDataManagementViewModel(container()));
   screen->show();
   addExpense(QStringLiteral("Lunch"), 9000);
   dialogs->savePath = support_.filePath(QStringLiteral("ja.xlsx"));

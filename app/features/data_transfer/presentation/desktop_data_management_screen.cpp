@@ -9,21 +9,8 @@
 #include <QVBoxLayout>
 
 #include "core/async.h"
-#include "core/file_replace.h"
-#include "core/platform/platform_interfaces.h"
-#include "core/platform/platform_services.h"
-#include "core/providers/provider_container.h"
-#include "data/data_providers.h"
-#include "data/database.h"
-#include "features/data_transfer/domain/data_export_service.h"
-#include "features/data_transfer/domain/universal_import_service.h"
 #include "features/data_transfer/presentation/data_tile.h"
-#include "features/expense/data/expense_repository_provider.h"
 #include "l10n/texts.h"
-#include "services/analytics_service.h"
-#include "services/category_service.h"
-#include "services/ledger_views_reload.h"
-#include "services/expense_data_version.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
 #include "theme/style_role.h"
@@ -40,7 +27,6 @@ namespace {
 using Kind = MessageBar::Kind;
 
 constexpr int kMaxContentWidth = 700;
-const QString kXlsxFilter = QStringLiteral("Excel (*.xlsx)");
 
 QWidget* sectionHeader(const QString& icon, const QString& text, const QColor& color, QWidget* parent) {
   auto* header = new QWidget(parent);
@@ -68,14 +54,6 @@ QFrame* card(QWidget* parent, const QList<QWidget*>& tiles) {
   }
   return frame;
 }
-
-void writeWorkbookFile(const QString& path, const QByteArray& bytes) {
-  if (const std::optional<QString> failure = replaceFile(path, bytes)) {
-    throw AppException(QStringLiteral("FileSystemException: Cannot write file, path = '%1' (%2)").arg(path, *failure));
-  }
-}
-
-bool koreanOrJapanese(const QWidget* context) { return AppLocalizations::of(context).language() != AppLanguage::en; }
 
 // A dialog over the screen with a title row (an optional icon), content and buttons.
 QDialog* makeDialog(QWidget* parent, const QString& icon, const QColor& iconColor, const QString& title) {
@@ -146,9 +124,9 @@ void openSizedDialog(QDialog* dialog) {
 
 }  // namespace
 
-DesktopDataManagementScreen::DesktopDataManagementScreen(ProviderContainer& container, std::function<void()> onBack,
-                                                         QWidget* parent)
-    : QWidget(parent), container_(container) {
+DesktopDataManagementScreen::DesktopDataManagementScreen(std::shared_ptr<DataManagementViewModel> viewModel,
+                                                         std::function<void()> onBack, QWidget* parent)
+    : QWidget(parent), viewModel_(std::move(viewModel)) {
   setObjectName(QStringLiteral("DesktopDataManagementScreen"));
   const AppColors& colors = AppColors::of(this);
   const QColor error = AppTheme::active().colorScheme().error;
@@ -264,96 +242,36 @@ DesktopDataManagementScreen::DesktopDataManagementScreen(ProviderContainer& cont
   scroll->setWidget(page);
   outer->addWidget(scroll, 1);
 
-  connect(templateTile_, &QPushButton::clicked, this, [this] { runGuarded(downloadTemplate()); });
-  connect(importTile_, &QPushButton::clicked, this, [this] { runGuarded(importWorkbook()); });
-  connect(exportTile_, &QPushButton::clicked, this, [this] { runGuarded(exportWorkbook()); });
+  connect(templateTile_, &QPushButton::clicked, this, [this] { runGuarded(viewModel_->downloadTemplate(language())); });
+  connect(importTile_, &QPushButton::clicked, this, [this] { runGuarded(viewModel_->importWorkbook(language())); });
+  connect(exportTile_, &QPushButton::clicked, this, [this] { runGuarded(viewModel_->exportWorkbook(language())); });
   connect(resetTile_, &QPushButton::clicked, this, &DesktopDataManagementScreen::confirmReset);
+  listener_ = viewModel_->addListener(
+      [this](const DataManagementUiState&, const DataManagementUiState& next) { render(next); });
+  render(viewModel_->state());
 }
 
-void DesktopDataManagementScreen::setStatus(const QString& text) {
-  busy_ = true;
-  statusMessage_ = text;
-  statusLabel_->setText(text);
-  statusBox_->show();
-  for (DataTile* tile : {templateTile_, importTile_, exportTile_, resetTile_}) tile->setEnabled(false);
-}
+DesktopDataManagementScreen::~DesktopDataManagementScreen() { viewModel_->removeListener(listener_); }
 
-void DesktopDataManagementScreen::clearStatus() {
-  busy_ = false;
-  statusMessage_.clear();
-  statusBox_->hide();
-  for (DataTile* tile : {templateTile_, importTile_, exportTile_, resetTile_}) tile->setEnabled(true);
+AppLanguage DesktopDataManagementScreen::language() const { return AppLocalizations::of(this).language(); }
+
+void DesktopDataManagementScreen::render(const DataManagementUiState& state) {
+  statusLabel_->setText(state.status.value_or(QString()));
+  statusBox_->setVisible(state.isBusy());
+  for (DataTile* tile : {templateTile_, importTile_, exportTile_, resetTile_}) tile->setEnabled(!state.isBusy());
+  if (state.message) showMessage(state.message->text, state.message->kind);
+  if (state.importResult) showImportResult(*state.importResult);
 }
 
 MessageBar* DesktopDataManagementScreen::messageBar() const {
   return MessageBar::current(const_cast<DesktopDataManagementScreen*>(this));
 }
 
-void DesktopDataManagementScreen::showMessage(const QString& text, Kind kind) { MessageBar::show(this, text, kind); }
-
-QStringList DesktopDataManagementScreen::categoryNames() {
-  QStringList names;
-  for (const Category& c : container_.read(categoryServiceProvider)->getCategories()) names << c.name;
-  return names;
-}
-
-void DesktopDataManagementScreen::refreshAllData() {
-  notifyExpenseDataChanged(container_);
-  requestLedgerViewsReload(container_);
-}
-
-QCoro::Task<> DesktopDataManagementScreen::downloadTemplate() {
-  if (busy_) co_return;
-  QPointer<DesktopDataManagementScreen> self(this);
-  setStatus(tr3(this, "템플릿 생성 중...", "テンプレート作成中...", "Creating template..."));
-  const QString failure = tr3(this, "템플릿 생성 실패: ", "テンプレート作成失敗: ", "Template creation failed: ");
-  try {
-    const QStringList names = categoryNames();
-    UniversalImportService service(*container_.read(expenseRepositoryProvider),
-                                   *container_.read(categoryServiceProvider),
-                                   container_.read(expenseDatabaseProvider)->database());
-    const QByteArray bytes =
-        service.generateTemplateBytes(ImportLocalizedStrings::of(AppLocalizations::of(this).language(), names));
-    auto dialogs = container_.read(platformServicesProvider)->get<FileDialogService>();
-    const QString title =
-        koreanOrJapanese(this) ? QStringLiteral("템플릿 파일 저장") : QStringLiteral("Save template file");
-    const std::optional<QString> path =
-        co_await dialogs->pickSavePath(title, QStringLiteral("brumelo_template.xlsx"), kXlsxFilter);
-    if (!self) co_return;
-    clearStatus();
-    if (!path) co_return;
-    writeWorkbookFile(*path, bytes);
-    showMessage(koreanOrJapanese(this) ? QStringLiteral("템플릿이 저장되었습니다") : QStringLiteral("Template saved"),
-                Kind::plain);
-  } catch (...) {
-    if (!self) co_return;
-    clearStatus();
-    showMessage(failure + errorText(std::current_exception()), Kind::failure);
-  }
-}
-
-QCoro::Task<> DesktopDataManagementScreen::importWorkbook() {
-  if (busy_) co_return;
-  QPointer<DesktopDataManagementScreen> self(this);
-  const QString failure = tr3(this, "가져오기 오류: ", "取り込みエラー: ", "Import error: ");
-  try {
-    auto dialogs = container_.read(platformServicesProvider)->get<FileDialogService>();
-    const QStringList files = co_await dialogs->pickFiles(QString(), QStringLiteral("Excel (*.xls *.xlsx)"), false);
-    if (!self || files.isEmpty()) co_return;
-    setStatus(tr3(this, "데이터 가져오는 중...", "データ取り込み中...", "Importing data..."));
-    const QStringList names = categoryNames();
-    UniversalImportService service(*container_.read(expenseRepositoryProvider),
-                                   *container_.read(categoryServiceProvider),
-                                   container_.read(expenseDatabaseProvider)->database());
-    const ImportResult result =
-        service.importFromXls(files.first(), ImportLocalizedStrings::of(AppLocalizations::of(this).language(), names));
-    container_.read(analyticsServiceProvider)->logImportData(static_cast<int>(result.rowErrors.size()), result.success);
-    clearStatus();
-    showImportResult(result);
-  } catch (...) {
-    if (!self) co_return;
-    clearStatus();
-    showMessage(failure + errorText(std::current_exception()), Kind::failure);
+void DesktopDataManagementScreen::showMessage(const QString& text, DataMessageKind kind) {
+  switch (kind) {
+    case DataMessageKind::info: MessageBar::show(this, text, Kind::plain); return;
+    case DataMessageKind::error: MessageBar::show(this, text, Kind::failure); return;
+    case DataMessageKind::success: MessageBar::show(this, text, Kind::success); return;
   }
 }
 
@@ -382,38 +300,13 @@ void DesktopDataManagementScreen::showImportResult(const ImportResult& result) {
   QPointer<DesktopDataManagementScreen> self(this);
   connect(confirm, &QPushButton::clicked, dialog, [dialog, succeeded, self] {
     dialog->accept();
-    if (succeeded && self) self->refreshAllData();
+    if (self) self->viewModel_->importResultConfirmed(succeeded);
   });
   openSizedDialog(dialog);
 }
 
-QCoro::Task<> DesktopDataManagementScreen::exportWorkbook() {
-  if (busy_) co_return;
-  QPointer<DesktopDataManagementScreen> self(this);
-  setStatus(tr3(this, "데이터 내보내는 중...", "データ書き出し中...", "Exporting data..."));
-  const QString failure = tr3(this, "내보내기 실패: ", "書き出し失敗: ", "Export failed: ");
-  try {
-    DataExportService service(*container_.read(expenseRepositoryProvider), *container_.read(categoryServiceProvider));
-    const QByteArray bytes = service.exportToBytes(ExportLocalizedStrings::of(AppLocalizations::of(this).language()));
-    auto dialogs = container_.read(platformServicesProvider)->get<FileDialogService>();
-    const QString title = koreanOrJapanese(this) ? QStringLiteral("엑셀 파일 저장") : QStringLiteral("Save Excel file");
-    const std::optional<QString> path =
-        co_await dialogs->pickSavePath(title, QStringLiteral("brumelo_export.xlsx"), kXlsxFilter);
-    if (!self) co_return;
-    clearStatus();
-    if (!path) co_return;
-    writeWorkbookFile(*path, bytes);
-    container_.read(analyticsServiceProvider)->logExportData();
-    showMessage(tr3(this, "내보내기 완료", "書き出し完了", "Export complete"), Kind::plain);
-  } catch (...) {
-    if (!self) co_return;
-    clearStatus();
-    showMessage(failure + errorText(std::current_exception()), Kind::failure);
-  }
-}
-
 void DesktopDataManagementScreen::confirmReset() {
-  if (busy_) return;
+  if (viewModel_->state().isBusy()) return;
   const QColor error = AppTheme::active().colorScheme().error;
   QDialog* dialog = makeDialog(this, QStringLiteral("warning"), error,
                                tr3(this, "지출 데이터 초기화", "支出データの初期化", "Reset Expense Data"));
@@ -457,31 +350,9 @@ void DesktopDataManagementScreen::confirmResetAgain() {
   connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
   connect(remove, &QPushButton::clicked, this, [this, dialog] {
     dialog->accept();
-    resetData();
+    viewModel_->resetData(language());
   });
   openSizedDialog(dialog);
-}
-
-void DesktopDataManagementScreen::resetData() {
-  setStatus(tr3(this, "데이터 삭제 중...", "データ削除中...", "Deleting data..."));
-  try {
-    Database& db = container_.read(expenseDatabaseProvider)->database();
-    // All five or none: a failure part-way must not leave a half-reset ledger.
-    Transaction transaction(db);
-    for (const char* table : {"expenses", "no_spend_days", "monthly_budget_history", "streak_history", "user_stats"}) {
-      db.execute(QStringLiteral("DELETE FROM ") + QLatin1String(table));
-    }
-    transaction.commit();
-    refreshAllData();
-    clearStatus();
-    showMessage(
-        tr3(this, "지출 데이터가 초기화되었습니다", "支出データが初期化されました", "Expense data has been reset"),
-        Kind::success);
-  } catch (...) {
-    clearStatus();
-    showMessage(tr3(this, "초기화 실패: ", "初期化失敗: ", "Reset failed: ") + errorText(std::current_exception()),
-                Kind::failure);
-  }
 }
 
 }  // namespace brumelo

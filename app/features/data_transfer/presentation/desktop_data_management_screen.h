@@ -2,12 +2,13 @@
 // The page of /settings/data: download the import template, import a filled workbook, export all
 // expenses, and reset the expense data. One operation runs at a time: the tiles are disabled
 // while the status box shows.
-#include <QCoroTask>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 #include "widgets/message_bar.h"
+#include "features/data_transfer/presentation/data_management_view_model.h"
 
 class QDialog;
 class QLabel;
@@ -16,18 +17,17 @@ class QFrame;
 namespace brumelo {
 
 class DataTile;
-class ProviderContainer;
-struct ImportResult;
 
 class DesktopDataManagementScreen : public QWidget {
   Q_OBJECT
  public:
   // `onBack` closes the screen (the app bar's back button shows only with one).
-  explicit DesktopDataManagementScreen(ProviderContainer& container, std::function<void()> onBack = {},
-                                       QWidget* parent = nullptr);
+  explicit DesktopDataManagementScreen(std::shared_ptr<DataManagementViewModel> viewModel,
+                                       std::function<void()> onBack = {}, QWidget* parent = nullptr);
+  ~DesktopDataManagementScreen() override;
 
-  bool isBusy() const { return busy_; }
-  QString statusMessage() const { return statusMessage_; }
+  bool isBusy() const { return viewModel_->state().isBusy(); }
+  QString statusMessage() const { return viewModel_->state().status.value_or(QString()); }
   // The message shown on the window, or null.
   MessageBar* messageBar() const;
   DataTile* templateTile() const { return templateTile_; }
@@ -36,22 +36,15 @@ class DesktopDataManagementScreen : public QWidget {
   DataTile* resetTile() const { return resetTile_; }
 
  private:
-  QCoro::Task<> downloadTemplate();
-  QCoro::Task<> importWorkbook();
-  QCoro::Task<> exportWorkbook();
+  AppLanguage language() const;
+  void render(const DataManagementUiState& state);
   void confirmReset();
   void confirmResetAgain();
-  void resetData();
   void showImportResult(const ImportResult& result);
-  void refreshAllData();
-  void setStatus(const QString& text);
-  void clearStatus();
-  void showMessage(const QString& text, MessageBar::Kind kind);
-  QStringList categoryNames();
+  void showMessage(const QString& text, DataMessageKind kind);
 
-  ProviderContainer& container_;
-  bool busy_ = false;
-  QString statusMessage_;
+  std::shared_ptr<DataManagementViewModel> viewModel_;
+  int listener_ = 0;
   QFrame* statusBox_;
   QLabel* statusLabel_;
   DataTile* templateTile_;

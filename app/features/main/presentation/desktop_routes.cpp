@@ -114,7 +114,8 @@ QWidget* usage(const RouteState& state) { return placeholder(state, "DesktopUsag
 
 QWidget* dataManagement(const RouteState& state) {
   ProviderContainer* container = state.container;
-  return new DesktopDataManagementScreen(*container, [container] { desktopRouter(*container).pop(); });
+  return new DesktopDataManagementScreen(makeDataManagementViewModel(*container),
+                                         [container] { desktopRouter(*container).pop(); });
 }
 
 QWidget* account(const RouteState& state) { return placeholder(state, "DesktopAccountScreen"); }

@@ -1,0 +1,183 @@
+#include "features/data_transfer/presentation/data_management_view_model.h"
+
+#include "core/async.h"
+#include "core/error.h"
+#include "core/file_replace.h"
+#include "core/platform/platform_interfaces.h"
+#include "core/platform/platform_services.h"
+#include "core/providers/provider_container.h"
+#include "data/data_providers.h"
+#include "data/database.h"
+#include "data/expense_database.h"
+#include "features/data_transfer/domain/data_export_service.h"
+#include "features/data_transfer/domain/universal_import_service.h"
+#include "features/expense/data/expense_repository_provider.h"
+#include "l10n/texts.h"
+#include "services/analytics_service.h"
+#include "services/category_service.h"
+#include "services/expense_data_version.h"
+#include "services/ledger_views_reload.h"
+
+namespace brumelo {
+
+namespace {
+
+const QString kXlsxFilter = QStringLiteral("Excel (*.xlsx)");
+
+void writeWorkbookFile(const QString& path, const QByteArray& bytes) {
+  if (const std::optional<QString> failure = replaceFile(path, bytes)) {
+    throw AppException(QStringLiteral("FileSystemException: Cannot write file, path = '%1' (%2)").arg(path, *failure));
+  }
+}
+
+// The save dialogs' titles and the template's message are Korean in Japanese too.
+QString koreanOrEnglish(AppLanguage language, const QString& ko, const QString& en) {
+  return language == AppLanguage::en ? en : ko;
+}
+
+DataManagementMessage failed(const QString& prefix) {
+  return {prefix + errorText(std::current_exception()), DataMessageKind::error};
+}
+
+}  // namespace
+
+DataManagementViewModel::DataManagementViewModel(DataManagementDependencies dependencies)
+    : StateHolder(DataManagementUiState{}), dependencies_(std::move(dependencies)) {}
+
+void DataManagementViewModel::setStatus(const QString& text) {
+  DataManagementUiState next;
+  next.status = text;
+  setState(std::move(next));
+}
+
+void DataManagementViewModel::finish(std::optional<DataManagementMessage> message,
+                                     std::optional<ImportResult> importResult) {
+  DataManagementUiState next;
+  next.message = std::move(message);
+  next.importResult = std::move(importResult);
+  setState(std::move(next));
+}
+
+QStringList DataManagementViewModel::categoryNames() const {
+  QStringList names;
+  for (const Category& c : dependencies_.categories->getCategories()) names << c.name;
+  return names;
+}
+
+QCoro::Task<> DataManagementViewModel::downloadTemplate(AppLanguage language) {
+  if (state().isBusy()) co_return;
+  const auto alive = aliveWatch();
+  setStatus(Texts{"템플릿 생성 중...", "テンプレート作成中...", "Creating template..."}.in(language));
+  const QString failure =
+      Texts{"템플릿 생성 실패: ", "テンプレート作成失敗: ", "Template creation failed: "}.in(language);
+  try {
+    UniversalImportService service(*dependencies_.expenses, *dependencies_.categories,
+                                   dependencies_.database->database());
+    const QByteArray bytes = service.generateTemplateBytes(ImportLocalizedStrings::of(language, categoryNames()));
+    auto dialogs = requireService(dependencies_.fileDialogs);
+    const std::optional<QString> path =
+        co_await dialogs->pickSavePath(koreanOrEnglish(language, "템플릿 파일 저장", "Save template file"),
+                                       QStringLiteral("brumelo_template.xlsx"), kXlsxFilter);
+    if (expired(alive)) co_return;
+    if (!path) {
+      finish();
+      co_return;
+    }
+    writeWorkbookFile(*path, bytes);
+    finish(DataManagementMessage{koreanOrEnglish(language, "템플릿이 저장되었습니다", "Template saved"),
+                                 DataMessageKind::info});
+  } catch (...) {
+    if (expired(alive)) co_return;
+    finish(failed(failure));
+  }
+}
+
+QCoro::Task<> DataManagementViewModel::importWorkbook(AppLanguage language) {
+  if (state().isBusy()) co_return;
+  const auto alive = aliveWatch();
+  const QString failure = Texts{"가져오기 오류: ", "取り込みエラー: ", "Import error: "}.in(language);
+  try {
+    auto dialogs = requireService(dependencies_.fileDialogs);
+    const QStringList files = co_await dialogs->pickFiles(QString(), QStringLiteral("Excel (*.xls *.xlsx)"), false);
+    if (expired(alive) || files.isEmpty()) co_return;
+    setStatus(Texts{"데이터 가져오는 중...", "データ取り込み中...", "Importing data..."}.in(language));
+    UniversalImportService service(*dependencies_.expenses, *dependencies_.categories,
+                                   dependencies_.database->database());
+    const ImportResult result =
+        service.importFromXls(files.first(), ImportLocalizedStrings::of(language, categoryNames()));
+    dependencies_.analytics->logImportData(static_cast<int>(result.rowErrors.size()), result.success);
+    finish(std::nullopt, result);
+  } catch (...) {
+    if (expired(alive)) co_return;
+    finish(failed(failure));
+  }
+}
+
+QCoro::Task<> DataManagementViewModel::exportWorkbook(AppLanguage language) {
+  if (state().isBusy()) co_return;
+  const auto alive = aliveWatch();
+  setStatus(Texts{"데이터 내보내는 중...", "データ書き出し中...", "Exporting data..."}.in(language));
+  const QString failure = Texts{"내보내기 실패: ", "書き出し失敗: ", "Export failed: "}.in(language);
+  try {
+    DataExportService service(*dependencies_.expenses, *dependencies_.categories);
+    const QByteArray bytes = service.exportToBytes(ExportLocalizedStrings::of(language));
+    auto dialogs = requireService(dependencies_.fileDialogs);
+    const std::optional<QString> path =
+        co_await dialogs->pickSavePath(koreanOrEnglish(language, "엑셀 파일 저장", "Save Excel file"),
+                                       QStringLiteral("brumelo_export.xlsx"), kXlsxFilter);
+    if (expired(alive)) co_return;
+    if (!path) {
+      finish();
+      co_return;
+    }
+    writeWorkbookFile(*path, bytes);
+    dependencies_.analytics->logExportData();
+    finish(DataManagementMessage{Texts{"내보내기 완료", "書き出し完了", "Export complete"}.in(language),
+                                 DataMessageKind::info});
+  } catch (...) {
+    if (expired(alive)) co_return;
+    finish(failed(failure));
+  }
+}
+
+void DataManagementViewModel::resetData(AppLanguage language) {
+  setStatus(Texts{"데이터 삭제 중...", "データ削除中...", "Deleting data..."}.in(language));
+  try {
+    Database& db = dependencies_.database->database();
+    // All five or none: a failure part-way must not leave a half-reset ledger.
+    Transaction transaction(db);
+    for (const char* table : {"expenses", "no_spend_days", "monthly_budget_history", "streak_history", "user_stats"}) {
+      db.execute(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+    }
+    transaction.commit();
+    dependencies_.onDataChanged();
+    finish(DataManagementMessage{
+        Texts{"지출 데이터가 초기화되었습니다", "支出データが初期化されました", "Expense data has been reset"}.in(
+            language),
+        DataMessageKind::success});
+  } catch (...) {
+    finish(failed(Texts{"초기화 실패: ", "初期化失敗: ", "Reset failed: "}.in(language)));
+  }
+}
+
+void DataManagementViewModel::importResultConfirmed(bool succeeded) {
+  if (succeeded) dependencies_.onDataChanged();
+}
+
+std::shared_ptr<DataManagementViewModel> makeDataManagementViewModel(ProviderContainer& container) {
+  ProviderContainer* root = &container;
+  return std::make_shared<DataManagementViewModel>(DataManagementDependencies{
+      .expenses = container.read(expenseRepositoryProvider),
+      .categories = container.read(categoryServiceProvider),
+      .database = container.read(expenseDatabaseProvider),
+      .fileDialogs = container.read(platformServicesProvider)->find<FileDialogService>(),
+      .analytics = container.read(analyticsServiceProvider),
+      .onDataChanged =
+          [root] {
+            notifyExpenseDataChanged(*root);
+            requestLedgerViewsReload(*root);
+          },
+  });
+}
+
+}  // namespace brumelo
