@@ -203,7 +203,7 @@ TEST_F(DataManagementScreenTest, AnImportClosedWithEscapeReachesTheExpenseTableA
   resetLedger({sharedPreferencesProvider.overrideWithValue(
       std::make_shared<PreferenceStore>(support_.filePath(QStringLiteral("prefs.json"))))});
   container().read(platformServicesProvider)->registerService<FileDialogService>(dialogs);
-  screen = std::make_unique<DesktopDataManagementScreen>(container());
+  screen = std::make_unique<DesktopDataManagementScreen>(makeDataManagementViewModel(container()));
   screen->show();
   categoryService().ensureLoaded();
   DesktopExpenseWrapper table(container(), [](QString) -> QCoro::Task<QVariant> { co_return false; });

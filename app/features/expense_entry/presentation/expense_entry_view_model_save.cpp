@@ -10,6 +10,7 @@
 #include "features/expense_entry/presentation/expense_entry_view_model.h"
 #include "features/expense_entry/presentation/fixed_expense_from_entry.h"
 #include "features/fixed_expense/domain/fixed_expense_service.h"
+#include "features/fixed_expense/domain/linked_expense_operations.h"
 #include "services/analytics_service.h"
 #include "core/saturating_add.h"
 
