@@ -2,10 +2,10 @@
 
 #include <QApplication>
 #include <QStyle>
+#include <QStyleFactory>
 
 #include "l10n/app_localizations.h"
 #include "theme/app_colors.h"
-#include "theme/app_style.h"
 
 namespace brumelo {
 namespace {
@@ -68,11 +68,8 @@ const AppTheme& AppTheme::active() {
 
 void AppTheme::apply(const AppTheme& theme) {
   activeTheme() = &theme;
-  // Set once: a style set again would polish every widget anew.
-  static bool styled = false;
-  if (!styled) {
-    QApplication::setStyle(new AppStyle);
-    styled = true;
+  if (QApplication::style()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) != 0) {
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   }
   QApplication::setFont(font());
   QApplication::setPalette(theme.palette());

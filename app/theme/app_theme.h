@@ -43,8 +43,7 @@ class AppTheme {
 
   // The theme applied last (the light one before any).
   static const AppTheme& active();
-  // Makes `theme` the application's look: the application's style (Fusion with its keyboard
-  // conventions), palette, style sheet and font.
+  // Makes `theme` the application's look: Fusion style, palette, style sheet and font.
   static void apply(const AppTheme& theme);
 
   Brightness brightness() const { return brightness_; }

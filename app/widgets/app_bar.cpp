@@ -26,6 +26,7 @@ AppBar::AppBar(QWidget* page, const QString& title, Leading leading, std::functi
     leading_ = makeIconButton(back ? QStringLiteral("arrow_back") : QStringLiteral("close"),
                               AppColors::of(page).textPrimary(), name, this);
     leading_->setObjectName(back ? QStringLiteral("backButton") : QStringLiteral("closeButton"));
+    leading_->setAutoDefault(true);  // Enter on the focused button leaves, as Space does
     if (onLeading) connect(leading_, &QPushButton::clicked, this, [onLeading = std::move(onLeading)] { onLeading(); });
     layout_->addWidget(leading_);
   }

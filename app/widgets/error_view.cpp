@@ -34,6 +34,7 @@ ErrorView::ErrorView(QWidget* parent, const QString& actionText)
   action_->setObjectName(QStringLiteral("retryButton"));
   action_->setAccessibleName(text);
   setStyleRole(action_, StyleRole::tonalButton);
+  action_->setAutoDefault(true);  // Enter on the focused button runs it, as Space does
   connect(action_, &QPushButton::clicked, this, &ErrorView::actionRequested);
   layout->addWidget(action_, 0, Qt::AlignHCenter);
   layout->addStretch();

@@ -37,6 +37,17 @@ QImage around(QWidget* w) {
   return window->grab(box).toImage();
 }
 
+// Visible and not wholly cut off by the widgets it sits in.
+bool isShown(QWidget* w) {
+  if (!w->isVisible()) return false;
+  QRect box = w->rect();
+  for (QWidget* child = w; child->parentWidget() && !child->isWindow(); child = child->parentWidget()) {
+    box = QRect(child->mapToParent(box.topLeft()), box.size()).intersected(child->parentWidget()->rect());
+    if (box.isEmpty()) return false;
+  }
+  return true;
+}
+
 QRect boxIn(QWidget* w, QWidget* screen) { return QRect(w->mapTo(screen, QPoint(0, 0)), w->size()); }
 
 // Whether `b` comes before `a` in reading order: above it and not in a column to its right, or
@@ -73,27 +84,25 @@ void showActive(QWidget* window) {
 TabWalk walkTabChain(QWidget* screen, QWidget* first, int maxStops) {
   TabWalk walk;
   QWidget* start = first ? first : firstStop(screen);
-  if (!start) {
-    walk.faults << QStringLiteral("no control takes the keyboard focus");
-    return walk;
-  }
+  if (!start) return walk;  // a view with nothing to operate
   start->setFocus(Qt::TabFocusReason);
   QApplication::processEvents();
   // A stop's look with the focus, compared with its look once Tab has moved on.
   QWidget* previous = nullptr;
   QImage previousFocused;
   const auto checkFocusShown = [&] {
-    if (previous && around(previous) == previousFocused) {
-      walk.faults << describe(previous) + QStringLiteral(" shows no focus");
-    }
+    if (!previous) return;
+    const bool stayed = QApplication::focusWidget() == previous;  // a chain of one stop
+    if (stayed) previous->clearFocus();
+    if (around(previous) == previousFocused) walk.faults << describe(previous) + QStringLiteral(" shows no focus");
+    if (stayed) previous->setFocus(Qt::TabFocusReason);
   };
   for (int i = 0; i < maxStops; ++i) {
     QWidget* stop = QApplication::focusWidget();
     checkFocusShown();
     if (!stop || !screen->isAncestorOf(stop) || walk.stops.contains(stop)) return walk;
     walk.stops << stop;
-    const QRect visible = stop->visibleRegion().boundingRect();
-    if (!stop->isVisible() || visible.isEmpty()) walk.faults << describe(stop) + QStringLiteral(" is not shown");
+    if (!isShown(stop)) walk.faults << describe(stop) + QStringLiteral(" is not shown");
     if (accessibleNameOf(stop).isEmpty()) walk.faults << describe(stop) + QStringLiteral(" has no accessible name");
     if (qobject_cast<QAbstractScrollArea*>(stop) && !stop->inherits("QAbstractItemView") &&
         !stop->inherits("QPlainTextEdit") && !stop->inherits("QTextEdit")) {

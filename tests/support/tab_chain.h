@@ -24,7 +24,8 @@ struct TabWalk {
 
 // Walks the Tab chain of `screen`, which must be shown in an active window. The walk starts at the
 // first control of the focus chain inside `screen` (or at `first` when given) and ends when Tab
-// comes back to a stop already seen, leaves `screen` or after `maxStops` stops.
+// comes back to a stop already seen, leaves `screen` or after `maxStops` stops. A screen with no
+// control to operate has no stops and no faults.
 TabWalk walkTabChain(QWidget* screen, QWidget* first = nullptr, int maxStops = 200);
 
 // The accessible name a screen reader reads for `widget` (its own, a button's text, a field's

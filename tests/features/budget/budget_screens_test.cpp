@@ -193,7 +193,7 @@ TEST_F(BudgetScreensTest, TheKeyboardReachesEveryControlOfBothScreens) {
         test::runUntil([&] { return (setCategories = screen->findChild<QPushButton*>("setCategoryBudgetButton")); }));
     const test::TabWalk walk = test::walkTabChain(screen);
     EXPECT_EQ(walk.faults.join("\n").toStdString(), "");
-    EXPECT_EQ(walk.names().value(0), "뒤로");
+    EXPECT_EQ(walk.stops.value(0), screen->findChild<QWidget*>("backButton"));
     EXPECT_TRUE(walk.stops.contains(setCategories));
     setCategories->setFocus();
     QTest::keyClick(setCategories, Qt::Key_Return);

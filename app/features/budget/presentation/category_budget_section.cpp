@@ -80,6 +80,7 @@ CategoryBudgetSection::CategoryBudgetSection(const std::vector<CategoryBudgetEnt
                                 QStringLiteral("Set Category Budget")),
                             this);
   button_->setObjectName(QStringLiteral("setCategoryBudgetButton"));
+  button_->setAutoDefault(true);  // Enter opens the category budgets, as Space and a click do
   setStyleRole(button_, StyleRole::outlinedButton);
   const QColor primary = AppTheme::active().colorScheme().primary;
   button_->setIcon(MaterialIcons::instance().icon(QStringLiteral("add"), primary, 20));

@@ -21,6 +21,7 @@
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
 #include "widgets/material_icons.h"
+#include "widgets/error_view.h"
 #include "widgets/scroll_page.h"
 
 namespace brumelo {
@@ -78,24 +79,12 @@ DesktopCategoryBudgetSettingsScreen::DesktopCategoryBudgetSettingsScreen(Provide
   loadingPage_ = makeBudgetBusyIndicator(pages_);
   pages_->addWidget(loadingPage_);
 
-  errorPage_ = new QWidget(pages_);
-  errorPage_->setObjectName(QStringLiteral("categoryBudgetError"));
-  auto* errorLayout = new QVBoxLayout(errorPage_);
-  errorLayout->addStretch(1);
-  auto* errorIcon = new QLabel(errorPage_);
-  errorIcon->setPixmap(MaterialIcons::instance().pixmap(QStringLiteral("error_outline"), scheme.error, 48));
-  errorLayout->addWidget(errorIcon, 0, Qt::AlignHCenter);
-  errorText_ = makeBudgetLabel(QString(), 14, QFont::Normal, scheme.error, errorPage_);
+  auto* error = new ErrorView(pages_);
+  error->setObjectName(QStringLiteral("categoryBudgetError"));
+  errorPage_ = error;
+  errorText_ = error->messageLabel();
   errorText_->setObjectName(QStringLiteral("errorMessage"));
-  errorText_->setAlignment(Qt::AlignCenter);
-  errorText_->setWordWrap(true);
-  errorLayout->addWidget(errorText_);
-  auto* retry = new QPushButton(
-      tr3(this, QStringLiteral("다시 시도"), QStringLiteral("再試行"), QStringLiteral("Retry")), errorPage_);
-  retry->setObjectName(QStringLiteral("retryButton"));
-  connect(retry, &QPushButton::clicked, this, [this] { viewModel().onIntent(cbs::ReloadCategories{}); });
-  errorLayout->addWidget(retry, 0, Qt::AlignHCenter);
-  errorLayout->addStretch(1);
+  connect(error, &ErrorView::actionRequested, this, [this] { viewModel().onIntent(cbs::ReloadCategories{}); });
   pages_->addWidget(errorPage_);
 
   loadedPage_ = new QWidget(pages_);
@@ -230,6 +219,15 @@ void DesktopCategoryBudgetSettingsScreen::rebuildList(const std::vector<Category
   QWidget* old = listScroll_->takeWidget();
   listScroll_->setWidget(centredColumn(list));
   if (old) old->deleteLater();
+  // The list is built after the input under it; Tab reads it first, tile by tile, from the top.
+  QWidget* before = findChild<QWidget*>(QStringLiteral("backButton"));
+  for (CategoryBudgetTile* tile : tiles_) {
+    for (QWidget* stop : tile->findChildren<QWidget*>()) {
+      if (!(stop->focusPolicy() & Qt::TabFocus)) continue;
+      if (before) setTabOrder(before, stop);
+      before = stop;
+    }
+  }
 }
 
 }  // namespace brumelo

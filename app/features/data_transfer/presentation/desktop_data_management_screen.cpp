@@ -135,8 +135,9 @@ DesktopDataManagementScreen::DesktopDataManagementScreen(std::shared_ptr<DataMan
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);
-  auto* appBar = new AppBar(this, tr3(this, "데이터 관리", "データ管理", "Data Management"),
-                            onBack ? AppBar::Leading::back : AppBar::Leading::none, std::move(onBack));
+  const AppBar::Leading leading = onBack ? AppBar::Leading::back : AppBar::Leading::none;
+  auto* appBar =
+      new AppBar(this, tr3(this, "데이터 관리", "データ管理", "Data Management"), leading, std::move(onBack));
   if (QPushButton* back = appBar->leadingButton()) back->setShortcut(QKeySequence(Qt::Key_Escape));
   outer->addWidget(appBar);
 

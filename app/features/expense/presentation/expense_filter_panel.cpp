@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "features/expense/presentation/expense_table_style.h"
@@ -113,16 +114,18 @@ ExpenseFilterPanel::ExpenseFilterPanel(ExpenseFilterActions actions, QWidget* pa
   search_ = new QLineEdit(body);
   search_->setPlaceholderText(tr3(this, "사용처, 메모로 검색", "利用先、メモで検索", "Search by store or memo"));
   search_->setAccessibleName(search_->placeholderText());
-  // The icons inside the field are buttons to a screen reader: each is named by its action's text.
   QAction* searchIcon = search_->addAction(
       MaterialIcons::instance().icon(QStringLiteral("search"), AppColors::of(this).textSecondary(), 18),
       QLineEdit::LeadingPosition);
-  searchIcon->setText(tr3(this, "검색", "検索", "Search"));
   clearSearch_ = search_->addAction(
       MaterialIcons::instance().icon(QStringLiteral("close"), AppColors::of(this).textSecondary(), 16),
       QLineEdit::TrailingPosition);
-  clearSearch_->setText(tr3(this, "지우기", "クリア", "Clear"));
-  clearSearch_->setToolTip(clearSearch_->text());
+  clearSearch_->setToolTip(tr3(this, "지우기", "クリア", "Clear"));
+  // The icons inside the field are buttons to a screen reader: each says what it is.
+  for (QToolButton* icon : search_->findChildren<QToolButton*>()) {
+    if (icon->defaultAction() == searchIcon) icon->setAccessibleName(tr3(this, "검색", "検索", "Search"));
+    if (icon->defaultAction() == clearSearch_) icon->setAccessibleName(clearSearch_->toolTip());
+  }
   clearSearch_->setVisible(false);
   connect(search_, &QLineEdit::textEdited, this, [this](const QString& text) {
     clearSearch_->setVisible(!text.isEmpty());

@@ -135,6 +135,7 @@ DesktopMoreTab::DesktopMoreTab(ProviderContainer& container, QWidget* parent) : 
   help->setObjectName(QStringLiteral("helpLink"));
   setStyleRole(help, StyleRole::textButton);
   connect(help, &QPushButton::clicked, this, [this] { open(QStringLiteral("/help")); });
+  for (QPushButton* link : {appInfo, help}) link->setAutoDefault(true);  // Enter opens, as Space does
   links->addWidget(appInfo);
   links->addWidget(dot);
   links->addWidget(help);
@@ -181,12 +182,11 @@ void DesktopMoreTab::layOut() {
     entries_[i]->show();
   }
   // Tab reads the grid row by row, then the links under it; the entries are built after the links.
-  QWidget* previous = nullptr;
-  for (QWidget* next : QList<QWidget*>(entries_.begin(), entries_.end())
-                           << findChild<QWidget*>(QStringLiteral("appInfoLink"))
-                           << findChild<QWidget*>(QStringLiteral("helpLink"))) {
-    if (previous && next) setTabOrder(previous, next);
-    if (next) previous = next;
+  QList<QWidget*> order;
+  for (GridMenuItem* entry : entries_) order << entry;
+  order << findChild<QWidget*>(QStringLiteral("appInfoLink")) << findChild<QWidget*>(QStringLiteral("helpLink"));
+  for (qsizetype i = 1; i < order.size(); ++i) {
+    if (order[i - 1] && order[i]) setTabOrder(order[i - 1], order[i]);
   }
 }
 
