@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -89,6 +90,10 @@ DesktopExpenseEntryScreen::DesktopExpenseEntryScreen(ProviderContainer& containe
   pages_->addWidget(error);
   pages_->addWidget(buildFormPage());
   root->addWidget(pages_, 1);
+  // Ctrl+S saves wherever the focus is on the screen, also in a field that takes typed keys.
+  auto* save = new QShortcut(QKeySequence::Save, this);
+  save->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(save, &QShortcut::activated, this, [this] { runGuarded(onSaveTapped()); });
   // Enter presses a focused button here as it does in a dialog.
   for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(true);
 
@@ -132,13 +137,8 @@ void DesktopExpenseEntryScreen::showSuccess(const QString& message) {
 
 // ---- editing ----
 
-// Keys that no field took reach the screen: Ctrl+S saves, Esc leaves (an open dialog takes its own Esc).
+// Keys that no field took reach the screen: Esc leaves (an open dialog takes its own Esc).
 void DesktopExpenseEntryScreen::keyPressEvent(QKeyEvent* event) {
-  if (event->matches(QKeySequence::Save)) {
-    event->accept();
-    runGuarded(onSaveTapped());
-    return;
-  }
   if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
     event->accept();
     closeWith(false);
@@ -147,15 +147,41 @@ void DesktopExpenseEntryScreen::keyPressEvent(QKeyEvent* event) {
   QWidget::keyPressEvent(event);
 }
 
-bool DesktopExpenseEntryScreen::eventFilter(QObject* watched, QEvent* event) {
-  if (isReadOnly() && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress)) {
-    const bool activate =
-        event->type() == QEvent::MouseButtonPress || static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space;
-    if (watched == category_) {
-      // Read-only, the drop-down does not open; a click starts editing without moving the focus.
-      if (activate) startEditing();
+// Read-only, the drop-down neither opens nor changes; a click (or Space) starts editing without
+// moving the focus. Keys that move on, leave or save pass, and the wheel scrolls the form.
+bool DesktopExpenseEntryScreen::filterReadOnlyCategory(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+      startEditing();
       return true;
+    case QEvent::Wheel:
+      event->ignore();
+      return true;
+    case QEvent::KeyPress: {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      switch (key->key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Escape:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+          return false;
+        case Qt::Key_Space:
+          startEditing();
+          return true;
+        default:
+          return !(key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
+      }
     }
+    default:
+      return false;
+  }
+}
+
+bool DesktopExpenseEntryScreen::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == category_ && isReadOnly()) return filterReadOnlyCategory(event);
+  if (isReadOnly() && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress)) {
     // Typing into a read-only field starts editing as a click does, and the key then edits it.
     bool startsEditing = event->type() == QEvent::MouseButtonPress;
     if (event->type() == QEvent::KeyPress) {
@@ -295,7 +321,7 @@ void DesktopExpenseEntryScreen::onState(const State* previous, const State& next
   }
   if (form->showUnlinkFixedExpenseWarning && !(before && before->showUnlinkFixedExpenseWarning)) {
     QPointer<DesktopExpenseEntryScreen> self(this);
-    ExpenseEntryDialogs::showUnlinkFixedExpenseWarningDialog(
+    EntryDialog* warning = ExpenseEntryDialogs::showUnlinkFixedExpenseWarningDialog(
         this,
         [self] {
           if (self) self->send(ee::DismissUnlinkWarning{});
@@ -303,6 +329,12 @@ void DesktopExpenseEntryScreen::onState(const State* previous, const State& next
         [self] {
           if (self) self->send(ee::ConfirmUnlinkFixedExpense{});
         });
+    // Esc or a click beside the card answers as Cancel does, so the request falls and the box
+    // asks again on the next click.
+    connect(warning, &EntryDialog::settled, this, [this] {
+      const Ready* now = currentReady();
+      if (now && now->showUnlinkFixedExpenseWarning) send(ee::DismissUnlinkWarning{});
+    });
   }
   if (form->showInstallmentScopeDialog && !(before && before->showInstallmentScopeDialog)) {
     QPointer<DesktopExpenseEntryScreen> self(this);

@@ -5,8 +5,8 @@
 // check, the deletes and the early payoff, and closes through `close` with true only when it
 // changed something (false when the user leaves, nothing from the error view).
 //
-// Keyboard: Tab follows the layout; Enter in the amount or store field and Ctrl+S save; Esc
-// closes an open dialog, else leaves the screen.
+// Keyboard: Tab follows the layout; Enter in the amount or store field, and Ctrl+S wherever the
+// focus is on the screen, save; Esc closes an open dialog, else leaves the screen.
 #include <QCoroTask>
 #include <QDateTime>
 #include <QPointer>
@@ -112,6 +112,7 @@ class DesktopExpenseEntryScreen : public QWidget {
   void placeInitialFocus();
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  bool filterReadOnlyCategory(QEvent* event);
   void keyPressEvent(QKeyEvent* event) override;
 
   ProviderContainer& container_;
@@ -146,6 +147,7 @@ class DesktopExpenseEntryScreen : public QWidget {
   QPushButton* payOffChip_ = nullptr;
   QLineEdit* store_ = nullptr;
   QPlainTextEdit* memo_ = nullptr;
+  QWidget* fixedExpenseRow_ = nullptr;
   QCheckBox* fixedExpense_ = nullptr;
   QLabel* fixedExpenseSubtitle_ = nullptr;
   QCheckBox* excluded_ = nullptr;

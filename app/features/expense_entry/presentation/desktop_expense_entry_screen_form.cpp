@@ -194,15 +194,13 @@ QWidget* DesktopExpenseEntryScreen::buildFormCard() {
   connect(fixedExpense_, &QCheckBox::clicked, this,
           [this](bool checked) { send(ee::ToggleRegisterAsFixedExpense{checked}); });
   fixedExpenseSubtitle_ = smallLabel(QStringLiteral("fixedExpenseSubtitle"));
-  auto* fixedBox = new QWidget;
-  fixedBox->setObjectName(QStringLiteral("fixedExpenseRow"));
-  auto* fixedColumn = new QVBoxLayout(fixedBox);
+  fixedExpenseRow_ = new QWidget;
+  fixedExpenseRow_->setObjectName(QStringLiteral("fixedExpenseRow"));
+  auto* fixedColumn = new QVBoxLayout(fixedExpenseRow_);
   fixedColumn->setContentsMargins(0, 0, 0, 0);
   fixedColumn->addWidget(fixedExpense_);
   fixedColumn->addWidget(fixedExpenseSubtitle_);
-  form->addWidget(fixedBox);
-  // A new expense that comes from a receipt is never registered as a fixed expense from here.
-  if (!isViewMode_ && !isEditMode_ && (arguments_.parsedData || arguments_.imagePath)) fixedBox->hide();
+  form->addWidget(fixedExpenseRow_);
 
   excluded_ = formCheckBox(tr3(this, "지출제외", "支出除外", "Exclude from total"), QStringLiteral("excludedCheckBox"));
   connect(excluded_, &QCheckBox::clicked, this, [this](bool checked) {

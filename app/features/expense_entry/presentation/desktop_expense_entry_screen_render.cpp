@@ -93,6 +93,10 @@ void DesktopExpenseEntryScreen::renderReady(const Ready& form) {
                              : form.categories.empty() ? QString()
                                                        : form.categories.front().name);
 
+  // Not offered where it cannot be used: a new expense from a receipt is never registered as a
+  // fixed expense from here, and a row of an installment series repeats by its series.
+  const bool fromReceipt = !isViewMode_ && !isEditMode_ && (arguments_.parsedData || arguments_.imagePath);
+  fixedExpenseRow_->setVisible(!fromReceipt && !form.installmentGroupId);
   fixedExpense_->setEnabled(!readOnly);
   excluded_->setEnabled(!readOnly);
   fixedExpense_->setChecked(form.registerAsFixedExpense);
@@ -118,7 +122,9 @@ void DesktopExpenseEntryScreen::renderInstallment(const Ready& form) {
   const QString n = QString::number(months);
   const bool chipShown = !form.registerAsFixedExpense;
   paidOffBadge_->setVisible(chipShown && loaded && form.isEarlyPayoff);
-  installmentChip_->setVisible(chipShown && !(loaded && form.isEarlyPayoff));
+  // A stored single payment stays one, so it is offered no month choice.
+  const bool storedSinglePayment = loaded && !form.installmentGroupId && months <= 1;
+  installmentChip_->setVisible(chipShown && !(loaded && form.isEarlyPayoff) && !storedSinglePayment);
   if (loaded && months > 1) {
     installmentChip_->setText(
         tr3(this, current + "/" + n + "회차", current + "/" + n + "回目", "Payment " + current + "/" + n));
