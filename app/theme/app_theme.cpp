@@ -2,9 +2,10 @@
 
 #include <QApplication>
 #include <QStyle>
-#include <QStyleFactory>
 
 #include "l10n/app_localizations.h"
+#include "theme/app_colors.h"
+#include "theme/app_style.h"
 
 namespace brumelo {
 namespace {
@@ -67,8 +68,11 @@ const AppTheme& AppTheme::active() {
 
 void AppTheme::apply(const AppTheme& theme) {
   activeTheme() = &theme;
-  if (QApplication::style()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) != 0) {
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  // Set once: a style set again would polish every widget anew.
+  static bool styled = false;
+  if (!styled) {
+    QApplication::setStyle(new AppStyle);
+    styled = true;
   }
   QApplication::setFont(font());
   QApplication::setPalette(theme.palette());
@@ -85,6 +89,7 @@ QColor AppTheme::secondaryTextColor() const { return QColor::fromRgba(isDark() ?
 QColor AppTheme::fieldColor() const { return QColor::fromRgba(isDark() ? 0xFF2A2A2A : 0xFFF8FAFC); }
 QColor AppTheme::inputBorderColor() const { return QColor::fromRgba(isDark() ? 0xFF374151 : 0xFFE2E8F0); }
 QColor AppTheme::dividerColor() const { return QColor::fromRgba(isDark() ? 0xFF334155 : 0xFFF1F5F9); }
+QColor AppTheme::infoColor() const { return QColor::fromRgba(0xFF2196F3); }
 QColor AppTheme::messageBarColor() const { return QColor::fromRgba(isDark() ? 0xFF1E1E1E : 0xFF111817); }
 
 QStringList AppTheme::fontFamilies() {
@@ -177,6 +182,27 @@ QPushButton[styleRole="outlined"]:focus { border: 2px solid %primary%; padding: 
 QPushButton[styleRole="text"]:focus { border: 2px solid %primary%; padding: 6px 10px; }
 QPushButton[styleRole="chip"]:focus { border: 2px solid %primary%; padding: 4px 10px; }
 QPushButton[styleRole="fab"]:focus { border: 2px solid %text%; padding: 0; }
+QPushButton[styleRole="tonal"] { background: %primary15%; color: %primary%; padding: 8px 20px; }
+QPushButton[styleRole="tonal"]:hover { background: %primary25%; }
+QPushButton[styleRole="tonal"]:focus { background: %primary25%; border: 2px solid %primary%; padding: 6px 18px; }
+QPushButton[styleRole="danger"] { background: %error%; color: white; }
+QPushButton[styleRole="danger"]:hover { background: %errorHover%; }
+QPushButton[styleRole="success"] { background: %success%; color: white; }
+QPushButton[styleRole="success"]:hover { background: %successHover%; }
+QPushButton[styleRole="info"] { background: %info%; color: white; }
+QPushButton[styleRole="info"]:hover { background: %infoHover%; }
+QPushButton[styleRole="outlinedDanger"] { background: transparent; color: %error%; border: 1px solid %error%;
+  padding: 7px 19px; }
+QPushButton[styleRole="outlinedDanger"]:hover { background: %error8%; }
+QPushButton[styleRole="outlinedDanger"]:focus { border: 2px solid %error%; padding: 6px 18px; }
+QPushButton[styleRole="dangerText"] { background: transparent; color: %error%; padding: 8px 12px; }
+QPushButton[styleRole="dangerText"]:hover { background: %error8%; }
+QPushButton[styleRole="dangerText"]:focus { border: 2px solid %error%; padding: 6px 10px; }
+QLabel[styleRole="secondaryText"] { color: %secondaryText%; }
+QLabel[styleRole="captionText"] { color: %secondaryText%; font-size: 12px; }
+QLabel[styleRole="errorText"] { color: %error%; font-size: 15px; }
+QLabel[styleRole="sheetTitle"] { color: %text%; font-size: 17px; font-weight: 700; }
+QLabel[styleRole="emptyTitle"] { color: %secondaryText%; font-size: 16px; }
 
 QFrame[styleRole="card"] { background: %surface%; border: none; border-radius: 16px; }
 QFrame[styleRole="divider"] { background: %divider%; border: none; min-height: 1px; max-height: 1px; }
@@ -216,6 +242,14 @@ QMenu::item:selected { background: %primary15%; }
       {"%divider%", cssColor(dividerColor())},
       {"%messageBar%", cssColor(messageBarColor())},
       {"%page%", cssColor(s.pageBackground)},
+      {"%primary25%", cssColor(withAlpha(s.primary, 0.25))},
+      {"%errorHover%", cssColor(s.error.darker(110))},
+      {"%error8%", cssColor(withAlpha(s.error, 0.08))},
+      {"%error%", cssColor(s.error)},
+      {"%successHover%", cssColor(AppColors::forBrightness(brightness_).success().darker(110))},
+      {"%success%", cssColor(AppColors::forBrightness(brightness_).success())},
+      {"%infoHover%", cssColor(infoColor().darker(110))},
+      {"%info%", cssColor(infoColor())},
   };
   for (const auto& [placeholder, value] : values) sheet.replace(placeholder, value);
   return sheet;

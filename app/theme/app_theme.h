@@ -43,7 +43,8 @@ class AppTheme {
 
   // The theme applied last (the light one before any).
   static const AppTheme& active();
-  // Makes `theme` the application's look: Fusion style, palette, style sheet and font.
+  // Makes `theme` the application's look: the application's style (Fusion with its keyboard
+  // conventions), palette, style sheet and font.
   static void apply(const AppTheme& theme);
 
   Brightness brightness() const { return brightness_; }
@@ -57,6 +58,7 @@ class AppTheme {
   QColor inputBorderColor() const;
   QColor dividerColor() const;
   QColor messageBarColor() const;
+  QColor infoColor() const;  // the blue of informative actions
 
   // Font families in fallback order: Pretendard, then Noto Sans CJK (the Japanese face first
   // under the Japanese interface, the Korean one otherwise). Apply the theme after the language.

@@ -36,9 +36,31 @@ QString styleRoleName(StyleRole role) {
     case StyleRole::appBarTitle:
       return QStringLiteral("appBarTitle");
     case StyleRole::navigationBar:
+      return QStringLiteral("navigationBar");
+    case StyleRole::tonalButton:
+      return QStringLiteral("tonal");
+    case StyleRole::dangerButton:
+      return QStringLiteral("danger");
+    case StyleRole::successButton:
+      return QStringLiteral("success");
+    case StyleRole::infoButton:
+      return QStringLiteral("info");
+    case StyleRole::outlinedDangerButton:
+      return QStringLiteral("outlinedDanger");
+    case StyleRole::dangerTextButton:
+      return QStringLiteral("dangerText");
+    case StyleRole::secondaryText:
+      return QStringLiteral("secondaryText");
+    case StyleRole::captionText:
+      return QStringLiteral("captionText");
+    case StyleRole::errorText:
+      return QStringLiteral("errorText");
+    case StyleRole::sheetTitle:
+      return QStringLiteral("sheetTitle");
+    case StyleRole::emptyTitle:
       break;
   }
-  return QStringLiteral("navigationBar");
+  return QStringLiteral("emptyTitle");
 }
 
 void setStyleRole(QWidget* widget, StyleRole role) {

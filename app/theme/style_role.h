@@ -26,6 +26,17 @@ enum class StyleRole {
   appBar,                // QFrame: page background
   appBarTitle,           // QLabel: 16 points, semi-bold, text colour
   navigationBar,         // QFrame: 56 high on the surface colour
+  tonalButton,           // QPushButton: primary text on a faint primary fill (a view's retry)
+  dangerButton,          // QPushButton: white text on the error red
+  successButton,         // QPushButton: white text on the success green
+  infoButton,            // QPushButton: white text on blue
+  outlinedDangerButton,  // QPushButton: error-red text and border
+  dangerTextButton,      // QPushButton: error-red text only
+  secondaryText,         // QLabel: the secondary text colour
+  captionText,           // QLabel: 12 points in the secondary text colour
+  errorText,             // QLabel: 15 points in the error colour
+  sheetTitle,            // QLabel: 17 points, bold, text colour
+  emptyTitle,            // QLabel: 16 points in the secondary text colour
 };
 
 QString styleRoleName(StyleRole role);

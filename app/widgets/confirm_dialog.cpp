@@ -9,6 +9,7 @@
 #include "core/dialog_wait.h"
 #include "theme/app_theme.h"
 #include "theme/style_role.h"
+#include "theme/theme_metrics.h"
 
 namespace brumelo {
 
@@ -23,9 +24,7 @@ ConfirmDialog::ConfirmDialog(const ConfirmRequest& request, QWidget* parent) : Q
   auto* cancel = new QPushButton(request.cancelText, this);
   setStyleRole(cancel, StyleRole::textButton);
   auto* confirm = new QPushButton(request.confirmText, this);
-  confirm->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; "
-                                        "border-radius: 8px; padding: 8px 16px; }")
-                             .arg(AppTheme::active().colorScheme().error.name()));
+  setStyleRole(confirm, StyleRole::dangerButton);
   connect(cancel, &QPushButton::clicked, this, [this] {
     answer_ = false;
     accept();
@@ -39,8 +38,8 @@ ConfirmDialog::ConfirmDialog(const ConfirmRequest& request, QWidget* parent) : Q
   buttons->addWidget(cancel);
   buttons->addWidget(confirm);
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(24, 20, 24, 16);
-  layout->setSpacing(12);
+  layout->setContentsMargins(Metrics::spaceXxl, Metrics::spaceXl, Metrics::spaceXxl, Metrics::spaceL);
+  layout->setSpacing(Metrics::spaceM);
   layout->addWidget(title);
   layout->addWidget(message);
   layout->addLayout(buttons);

@@ -7,6 +7,8 @@
 #include "widgets/progress_spinner.h"
 #include "session_screen_fixture.h"
 #include "widgets/qr_code_widget.h"
+#include "theme/app_theme.h"
+#include "support/tab_chain.h"
 
 namespace brumelo::test {
 namespace {
@@ -157,6 +159,22 @@ TEST_F(DesktopActivationOverlayTest, BarrierCoversTheWindowAndTakesItsClicks) {
   EXPECT_EQ(card->width(), 420);
   EXPECT_LE(card->height(), 400);
   EXPECT_TRUE(overlay->rect().contains(card->geometry()));
+}
+
+// Each state of the overlay walked with the keyboard as a new user would: every stop is shown,
+// named and shows the focus, in reading order.
+TEST_F(DesktopActivationOverlayTest, TheKeyboardReachesEveryControlOfEachState) {
+  AppTheme::apply(AppTheme::lightTheme());
+  auto* overlay = makeOverlay();
+  showActive(&window_);
+  const std::vector<DesktopSessionUiState> states = {NeedsActivation{}, WaitingForApproval{"XYZ789", now_.addSecs(100)},
+                                                     activeFor(600), Error{"failed"}};
+  for (const DesktopSessionUiState& state : states) {
+    session_->setState(state);
+    nextTurn();
+    const TabWalk walk = walkTabChain(overlay);
+    EXPECT_EQ(walk.faults.join("\n").toStdString(), "") << toString(state).toStdString();
+  }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "widgets/progress_spinner.h"
 #include "session_screen_fixture.h"
 #include "widgets/qr_code_widget.h"
+#include "theme/app_theme.h"
+#include "support/tab_chain.h"
 
 namespace brumelo::test {
 namespace {
@@ -188,6 +190,22 @@ TEST_F(DesktopLoginGateScreenTest, EachSyncCompletionWhileActiveRunsTheCallbackO
   EXPECT_EQ(completions_, 2);
   sync_->setState(sync_state::Error{"failed"});
   EXPECT_EQ(completions_, 2);
+}
+
+// Each sign-in state walked with the keyboard as a new user would: every stop is shown, named and
+// shows the focus, in reading order.
+TEST_F(DesktopLoginGateScreenTest, TheKeyboardReachesEveryControlOfEachState) {
+  AppTheme::apply(AppTheme::lightTheme());
+  auto* gate = makeGate();
+  showActive(&window_);
+  const std::vector<DesktopSessionUiState> states = {NeedsLogin{}, WaitingForApproval{"ABCDEF", now_.addSecs(300)},
+                                                     NeedsActivation{}, WaitingForActivation{}, Error{"failed"}};
+  for (const DesktopSessionUiState& state : states) {
+    session_->setState(state);
+    nextTurn();
+    const TabWalk walk = walkTabChain(gate);
+    EXPECT_EQ(walk.faults.join("\n").toStdString(), "") << toString(state).toStdString();
+  }
 }
 
 }  // namespace

@@ -25,6 +25,8 @@
 #include "support/event_loop.h"
 #include "support/ledger_fixture.h"
 #include "support/manual_ticks.h"
+#include "support/tab_chain.h"
+#include "theme/app_theme.h"
 
 namespace brumelo {
 namespace {
@@ -52,6 +54,14 @@ class BudgetScreensTest : public test::LedgerTest {
               ref.read(fixedExpenseServiceProvider),
               std::make_shared<InstallmentService>(ref.read(expenseRepositoryProvider))),
           nullptr, [this] { notifyExpenseDataChanged(container()); });
+    });
+  }
+  // The category budget view model with a pause that only the test's ticks end.
+  Override categoryBudgetSettings() {
+    return categoryBudgetSettingsViewModelProvider.overrideWith([this](Ref& ref) {
+      return std::make_shared<CategoryBudgetSettingsViewModel>(
+          ref.read(categoryServiceProvider), [this] { notifyExpenseDataChanged(container()); }, std::chrono::hours(1),
+          ticks.factory());
     });
   }
   Override won() const { return currencyFormatterProvider.overrideWithValue(CurrencyFormatter(KrwConfig())); }
@@ -104,13 +114,7 @@ TEST_F(BudgetScreensTest, ClosingTheCategoryScreenStoresWhatWasTypedBeforeItAnsw
   };
   qint64 typed = 120000;
   for (const auto& close : closers) {
-    ProviderContainer scope({categoryBudgetSettingsViewModelProvider.overrideWith([this](Ref& ref) {
-                               return std::make_shared<CategoryBudgetSettingsViewModel>(
-                                   ref.read(categoryServiceProvider), [this] { notifyExpenseDataChanged(container()); },
-                                   std::chrono::hours(1), ticks.factory());
-                             }),
-                             won()},
-                            &container());
+    ProviderContainer scope({categoryBudgetSettings(), won()}, &container());
     BudgetNavigation navigation = recordingNavigation();
     std::optional<qint64> storedWhenClosed;
     QString id;
@@ -169,6 +173,43 @@ TEST_F(BudgetScreensTest, TheInstallmentsAreReadAgainWhenTheOpenedExpenseCloses)
   card->click();
   EXPECT_EQ(moves, QStringList({"push /expense/" + QString::number(first.data())}));
   EXPECT_TRUE(test::runUntil([&] { return screen->findChild<QAbstractButton*>("installmentCard") == nullptr; }));
+}
+
+// Walked with the keyboard as a new user would, before any click: every stop is shown, named and
+// shows the focus, in reading order; the amount fields are stops from the start; Enter on a
+// focused button does what a click does.
+TEST_F(BudgetScreensTest, TheKeyboardReachesEveryControlOfBothScreens) {
+  AppTheme::apply(AppTheme::lightTheme());
+  {
+    ProviderContainer scope({budgetSettings(), won()}, &container());
+    QWidget window;
+    window.resize(900, 1400);
+    auto* screen = new DesktopBudgetSettingsScreen(scope, recordingNavigation(), &window);
+    screen->setGeometry(window.rect());
+    test::showActive(&window);
+    auto* setCategories = screen->findChild<QPushButton*>("setCategoryBudgetButton");
+    ASSERT_TRUE(
+        test::runUntil([&] { return (setCategories = screen->findChild<QPushButton*>("setCategoryBudgetButton")); }));
+    const test::TabWalk walk = test::walkTabChain(screen);
+    EXPECT_EQ(walk.faults.join("\n").toStdString(), "");
+    EXPECT_EQ(walk.names().value(0), "뒤로");
+    EXPECT_TRUE(walk.stops.contains(setCategories));
+    setCategories->setFocus();
+    QTest::keyClick(setCategories, Qt::Key_Return);
+    EXPECT_EQ(moves.size(), 1) << moves.join(", ").toStdString();
+  }
+  ProviderContainer scope({categoryBudgetSettings(), won()}, &container());
+  QWidget window;
+  window.resize(900, 1400);
+  auto* screen = new DesktopCategoryBudgetSettingsScreen(scope, recordingNavigation(), &window);
+  screen->setGeometry(window.rect());
+  test::showActive(&window);
+  ASSERT_FALSE(screen->tiles().empty());
+  const test::TabWalk walk = test::walkTabChain(screen);
+  EXPECT_EQ(walk.faults.join("\n").toStdString(), "");
+  for (CategoryBudgetTile* tile : screen->tiles()) {
+    EXPECT_TRUE(walk.stops.contains(tile->amountField())) << tile->item().name.toStdString();
+  }
 }
 
 }  // namespace

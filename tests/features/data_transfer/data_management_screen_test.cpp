@@ -18,6 +18,8 @@
 #include "services/ledger_views_reload.h"
 #include "services/expense_data_version.h"
 #include "support/event_loop.h"
+#include "theme/app_theme.h"
+#include "support/tab_chain.h"
 #include "support/ledger_fixture.h"
 #include "support/scoped_app_language.h"
 #include "support/xlsx_package.h"
@@ -33,6 +35,12 @@ class DataManagementScreenTest : public test::LedgerTest {
     screen = std::make_unique<DesktopDataManagementScreen>(container());
     screen->resize(900, 800);
     screen->show();
+  }
+
+  QString barText() const { return screen->messageBar() ? screen->messageBar()->text() : QString(); }
+  std::optional<MessageBar::Kind> barKind() const {
+    if (!screen->messageBar()) return std::nullopt;
+    return screen->messageBar()->kind();
   }
 
   void addExpense(const QString& store, double amount) {
@@ -72,8 +80,8 @@ class DataManagementScreenTest : public test::LedgerTest {
 TEST_F(DataManagementScreenTest, ExportOfAnEmptyLedgerShowsTheErrorWithoutADialog) {
   screen->exportTile()->click();
   EXPECT_TRUE(dialogs->saveTitles.isEmpty());
-  EXPECT_EQ(screen->messageBar()->text(), QStringLiteral("Export failed: Exception: No expense data to export"));
-  EXPECT_EQ(screen->messageBar()->kind(), DataManagementMessageBar::Kind::error);
+  EXPECT_EQ(barText(), QStringLiteral("Export failed: Exception: No expense data to export"));
+  EXPECT_EQ(barKind(), MessageBar::Kind::failure);
   EXPECT_FALSE(screen->isBusy());
 }
 
@@ -86,12 +94,12 @@ TEST_F(DataManagementScreenTest, ExportSavesWhereChosenAndACancelWritesNothing) 
   EXPECT_EQ(dialogs->saveTitles, QStringList{QStringLiteral("Save Excel file")});
   EXPECT_EQ(dialogs->suggestedNames, QStringList{QStringLiteral("brumelo_export.xlsx")});
   EXPECT_FALSE(QFile::exists(path));
-  EXPECT_EQ(screen->messageBar()->text(), QString());
+  EXPECT_EQ(barText(), QString());
   EXPECT_FALSE(screen->isBusy());
 
   dialogs->savePath = path;
   screen->exportTile()->click();
-  EXPECT_EQ(screen->messageBar()->text(), QStringLiteral("Export complete"));
+  EXPECT_EQ(barText(), QStringLiteral("Export complete"));
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(workbook::readWorkbook(file.readAll()).sheets.at(0).row(1)->value(3)->text, QStringLiteral("Lunch"));
@@ -119,7 +127,7 @@ TEST_F(DataManagementScreenTest, TemplateUsesItsOwnTitleAndName) {
   screen->templateTile()->click();
   EXPECT_EQ(dialogs->saveTitles, QStringList{QStringLiteral("Save template file")});
   EXPECT_EQ(dialogs->suggestedNames, QStringList{QStringLiteral("brumelo_template.xlsx")});
-  EXPECT_EQ(screen->messageBar()->text(), QStringLiteral("Template saved"));
+  EXPECT_EQ(barText(), QStringLiteral("Template saved"));
   EXPECT_TRUE(QFile::exists(support_.filePath(QStringLiteral("template.xlsx"))));
 }
 
@@ -172,9 +180,9 @@ TEST_F(DataManagementScreenTest, InJapaneseTheSaveTitlesAndTemplateMessageStayKo
   addExpense(QStringLiteral("Lunch"), 9000);
   dialogs->savePath = support_.filePath(QStringLiteral("ja.xlsx"));
   screen->templateTile()->click();
-  EXPECT_EQ(screen->messageBar()->text(), QStringLiteral("템플릿이 저장되었습니다"));
+  EXPECT_EQ(barText(), QStringLiteral("템플릿이 저장되었습니다"));
   screen->exportTile()->click();
-  EXPECT_EQ(screen->messageBar()->text(), QStringLiteral("書き出し完了"));
+  EXPECT_EQ(barText(), QStringLiteral("書き出し完了"));
   EXPECT_EQ(dialogs->saveTitles, (QStringList{QStringLiteral("템플릿 파일 저장"), QStringLiteral("엑셀 파일 저장")}));
 }
 
@@ -249,7 +257,7 @@ TEST_F(DataManagementScreenTest, AFailedImportShowsItsMessageAndDoesNotRefresh) 
   dialogs->pickedFiles.clear();  // no file chosen: nothing at all
   screen->importTile()->click();
   EXPECT_FALSE(screen->isBusy());
-  EXPECT_EQ(screen->messageBar()->text(), QString());
+  EXPECT_EQ(barText(), QString());
 }
 
 TEST_F(DataManagementScreenTest, ResetEmptiesTheFiveTablesOrNoneOfThem) {
@@ -265,8 +273,7 @@ TEST_F(DataManagementScreenTest, ResetEmptiesTheFiveTablesOrNoneOfThem) {
   screen->resetTile()->click();
   click(openDialog("resetFirstDialog"), "resetContinue");
   click(openDialog("resetSecondDialog"), "resetDelete");
-  EXPECT_TRUE(screen->messageBar()->text().startsWith(QStringLiteral("Reset failed: ")))
-      << screen->messageBar()->text().toStdString();
+  EXPECT_TRUE(barText().startsWith(QStringLiteral("Reset failed: "))) << barText().toStdString();
   EXPECT_EQ(expenseCount(), 1);
   EXPECT_EQ(
       db().queryFirst(QStringLiteral("SELECT COUNT(*) AS n FROM no_spend_days"))->value("n").integer().value_or(-1), 1);
@@ -277,12 +284,22 @@ TEST_F(DataManagementScreenTest, ResetEmptiesTheFiveTablesOrNoneOfThem) {
   screen->resetTile()->click();
   click(openDialog("resetFirstDialog"), "resetContinue");
   click(openDialog("resetSecondDialog"), "resetDelete");
-  EXPECT_EQ(screen->messageBar()->text(), QStringLiteral("Expense data has been reset"));
-  EXPECT_EQ(screen->messageBar()->kind(), DataManagementMessageBar::Kind::success);
+  EXPECT_EQ(barText(), QStringLiteral("Expense data has been reset"));
+  EXPECT_EQ(barKind(), MessageBar::Kind::success);
   EXPECT_EQ(expenseCount(), 0);
   EXPECT_EQ(static_cast<int>(categoryService().getCategories().size()), categories);
   EXPECT_GT(container().read(expenseDataVersionProvider), version);
   EXPECT_GT(container().read(ledgerViewsReloadRequestProvider), dashboardReloads);
+}
+
+// Walked with the keyboard as a new user would: every stop is shown, named and shows the focus,
+// in reading order.
+TEST_F(DataManagementScreenTest, TheKeyboardReachesEveryControlInReadingOrder) {
+  AppTheme::apply(AppTheme::lightTheme());
+  test::showActive(screen.get());
+  const test::TabWalk walk = test::walkTabChain(screen.get());
+  EXPECT_EQ(walk.faults.join("\n").toStdString(), "");
+  EXPECT_GE(walk.stops.size(), 3);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include "core/currency/currency_providers.h"
@@ -28,6 +29,7 @@
 #include "features/expense/presentation/expense_table_view_model.h"
 #include "services/expense_data_version.h"
 #include "support/event_loop.h"
+#include "support/tab_chain.h"
 #include "support/ledger_fixture.h"
 #include "support/scoped_app_language.h"
 #include "theme/app_colors.h"
@@ -367,6 +369,22 @@ TEST(DateRangePickerDialogTest, EnterInTheCalendarsMovesOnThenConfirms) {
   QTest::keyClick(grid(dialog.endCalendar()), Qt::Key_Return);
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_EQ(dialog.range(), std::make_pair(QDate(2026, 3, 2), QDate(2026, 3, 9)));
+}
+
+// Walked with the keyboard as a new user would: the filters, then the table and its actions, every
+// stop shown, named, showing the focus and in reading order; the search field's icon is named.
+TEST_F(DesktopExpenseWrapperTest, TheKeyboardReachesEveryControlInReadingOrder) {
+  AppTheme::apply(AppTheme::lightTheme());
+  save(thisMonth("카페", 4500, 3));
+  save(thisMonth("마트", 32000, 5));
+  auto screen = open();
+  test::showActive(screen.get());
+  const test::TabWalk walk = test::walkTabChain(screen.get());
+  EXPECT_EQ(walk.faults.join("\n").toStdString(), "");
+  EXPECT_GE(walk.stops.size(), 3);
+  for (QToolButton* icon : screen->findChildren<QToolButton*>()) {
+    if (icon->isVisible()) EXPECT_FALSE(test::accessibleNameOf(icon).isEmpty()) << icon->objectName().toStdString();
+  }
 }
 
 }  // namespace

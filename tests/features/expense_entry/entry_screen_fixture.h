@@ -17,7 +17,7 @@
 #include "features/expense/data/expense_repository_provider.h"
 #include "features/expense/domain/installment_service.h"
 #include "features/expense_entry/presentation/desktop_expense_entry_screen.h"
-#include "features/expense_entry/presentation/entry_dialog.h"
+#include "widgets/entry_dialog.h"
 #include "features/expense_entry/presentation/expense_entry_view_model.h"
 #include "services/expense_data_version.h"
 #include "support/event_loop.h"

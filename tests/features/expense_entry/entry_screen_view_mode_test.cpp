@@ -1,5 +1,6 @@
 // A stored expense looked at: the form cannot be changed by accident, every key that moves on,
 // leaves or saves still works, and nothing is offered that the view model would refuse.
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QWheelEvent>
 

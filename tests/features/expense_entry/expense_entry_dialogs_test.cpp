@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "core/currency/currency_formatter.h"
-#include "features/expense_entry/presentation/entry_dialog.h"
+#include "widgets/entry_dialog.h"
 #include "features/expense_entry/presentation/entry_screen_dialogs.h"
 #include "support/event_loop.h"
 
@@ -155,36 +155,6 @@ TEST_F(EntryDialogsTest, InstallmentPickerPreviewsTheMonthlyShareAndAnswersTheCh
 
   EntryDialog* empty = EntryScreenDialogs::showInstallmentPicker(in("en"), kWon, 0, 0, [](int) {});
   EXPECT_EQ(empty->findChild<QWidget*>("installmentPreview"), nullptr);
-}
-
-}  // namespace
-}  // namespace brumelo
-
-namespace brumelo {
-namespace {
-
-// A screen waits for `settled` in a coroutine; the wait ends whichever way the dialog is
-// answered, even when the event loop runs deletions before queued calls, as the program does.
-TEST_F(EntryDialogsTest, AWaitOnSettledEndsForEveryAnswer) {
-  enum class Answer { button, escape, beside };
-  for (const Answer answer : {Answer::button, Answer::escape, Answer::beside}) {
-    auto* dialog = new EntryDialog(in("ko"), EntryDialog::Outside::closes);
-    dialog->setTitle(QStringLiteral("제목"));
-    bool acted = false;
-    dialog->addButton(QStringLiteral("확인"), EntryDialog::Button::filled, [&acted] { acted = true; });
-    dialog->open();
-    bool settled = false;
-    auto wait = [&]() -> QCoro::Task<> {
-      co_await qCoro(dialog, &EntryDialog::settled);
-      settled = true;
-    };
-    auto running = wait();
-    if (answer == Answer::button) button(dialog, QStringLiteral("확인"))->click();
-    if (answer == Answer::escape) pressEscape(dialog);
-    if (answer == Answer::beside) clickBeside(dialog);
-    EXPECT_TRUE(test::runUntil([&] { return settled; })) << int(answer);
-    EXPECT_EQ(acted, answer == Answer::button);
-  }
 }
 
 }  // namespace

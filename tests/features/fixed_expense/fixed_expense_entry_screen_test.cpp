@@ -17,6 +17,8 @@
 #include "features/fixed_expense/presentation/fixed_expense_settings_view_model.h"
 #include "fixed_expense_screen_fixture.h"
 #include "support/event_loop.h"
+#include "theme/app_theme.h"
+#include "support/tab_chain.h"
 #include "widgets/message_bar.h"
 
 namespace brumelo {
@@ -299,6 +301,18 @@ TEST(DayPickerTest, ADayOutsideTheMonthIsShownButHighlightsNoCell) {
   EXPECT_EQ(field->accessibleName(), "매월 0일");
   DayPickerSheet* sheet = field->showDayPicker();
   for (int day = 1; day <= 31; ++day) EXPECT_FALSE(sheet->dayButton(day)->isChecked()) << day;
+}
+
+// Walked with the keyboard as a new user would: every stop is shown, named and shows the focus,
+// in reading order.
+TEST_F(FixedExpenseEntryScreenTest, TheKeyboardReachesEveryControlInReadingOrder) {
+  AppTheme::apply(AppTheme::lightTheme());
+  auto screen = open();
+  test::showActive(screen.get());
+  const test::TabWalk walk = test::walkTabChain(screen.get());
+  EXPECT_EQ(walk.faults.join("\n").toStdString(), "");
+  EXPECT_EQ(walk.names().value(0), "Close");
+  EXPECT_TRUE(walk.stops.contains(screen->dayField()));
 }
 
 }  // namespace

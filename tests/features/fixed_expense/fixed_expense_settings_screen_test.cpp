@@ -13,6 +13,8 @@
 #include "features/fixed_expense/presentation/fixed_expense_settings_view_model.h"
 #include "fixed_expense_screen_fixture.h"
 #include "support/event_loop.h"
+#include "theme/app_theme.h"
+#include "support/tab_chain.h"
 #include "widgets/elided_label.h"
 #include "widgets/message_bar.h"
 #include "widgets/swipeable_delete_item.h"
@@ -217,6 +219,20 @@ TEST_F(FixedExpenseSettingsScreenTest, EmptyAndErrorStates) {
   screen->findChild<QPushButton*>("retryButton")->click();
   EXPECT_EQ(screen->tiles().size(), 1u);
   EXPECT_TRUE(screen->addButton()->isVisible());
+}
+
+// Walked with the keyboard as a new user would: every stop is shown, named and shows the focus,
+// in reading order.
+TEST_F(FixedExpenseSettingsScreenTest, TheKeyboardReachesEveryControlInReadingOrder) {
+  AppTheme::apply(AppTheme::lightTheme());
+  stored("월세", 500000, 15, QStringLiteral("living"));
+  stored("신문", 20000, 1, QStringLiteral("living"));
+  auto screen = open();
+  test::showActive(screen.get());
+  const test::TabWalk walk = test::walkTabChain(screen.get());
+  EXPECT_EQ(walk.faults.join("\n").toStdString(), "");
+  EXPECT_EQ(walk.names().value(0), "Back");
+  for (FixedExpenseListTile* tile : screen->tiles()) EXPECT_TRUE(walk.stops.contains(tile));
 }
 
 }  // namespace

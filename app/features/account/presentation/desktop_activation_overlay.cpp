@@ -21,6 +21,8 @@
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
 #include "theme/style_role.h"
+#include "widgets/focus_cycle.h"
+#include "widgets/scroll_page.h"
 
 namespace brumelo {
 namespace {
@@ -55,11 +57,8 @@ DesktopActivationOverlay::DesktopActivationOverlay(QWidget* parent)
   card_->setFixedWidth(kCardWidth);
   auto* cardLayout = new QVBoxLayout(card_);
   cardLayout->setContentsMargins(0, 0, 0, 0);
-  scroll_ = new QScrollArea;
-  scroll_->setWidgetResizable(true);
-  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_ = makeScrollPage();
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll_->setFocusPolicy(Qt::NoFocus);
   scroll_->setStyleSheet(QStringLiteral(
       "QScrollArea { background: transparent; }"
       "QScrollBar:vertical { background: transparent; width: 8px; margin: 16px 2px 16px 0; }"
@@ -219,18 +218,7 @@ bool DesktopActivationOverlay::event(QEvent* event) {
 
 // Tab moves among the card's controls only.
 bool DesktopActivationOverlay::focusNextPrevChild(bool next) {
-  QList<QWidget*> chain;
-  for (QWidget* widget : card_->findChildren<QWidget*>()) {
-    if (widget->isVisibleTo(this) && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus)) chain << widget;
-  }
-  if (chain.isEmpty()) {
-    setFocus(Qt::TabFocusReason);
-    return true;
-  }
-  const qsizetype current = chain.indexOf(QApplication::focusWidget());
-  const qsizetype step = next ? 1 : chain.size() - 1;
-  const qsizetype target = current < 0 ? (next ? 0 : chain.size() - 1) : (current + step) % chain.size();
-  chain[target]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  if (!cycleFocusWithin(card_, this, next)) setFocus(Qt::TabFocusReason);
   return true;
 }
 

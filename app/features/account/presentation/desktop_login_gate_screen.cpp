@@ -19,6 +19,7 @@
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
 #include "theme/style_role.h"
+#include "widgets/scroll_page.h"
 
 namespace brumelo {
 namespace {
@@ -80,9 +81,7 @@ DesktopLoginGateScreen::DesktopLoginGateScreen(std::function<void()> onSyncCompl
   setObjectName(QStringLiteral("desktopLoginGateScreen"));
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
-  auto* scroll = new QScrollArea;
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
+  auto* scroll = makeScrollPage();
   scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
   outer->addWidget(scroll);
 

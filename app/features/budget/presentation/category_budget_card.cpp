@@ -51,7 +51,7 @@ class UsageBar : public QWidget {
 
 CategoryBudgetCard::CategoryBudgetCard(const CategoryBudgetEntity& entry, const CurrencyFormatter& formatter,
                                        QWidget* parent)
-    : BudgetClickCard(parent) {
+    : ClickCard({}, parent) {
   setObjectName(QStringLiteral("CategoryBudgetCard:") + entry.categoryId);
   const ColorScheme& scheme = AppTheme::active().colorScheme();
   const AppColors& colors = AppColors::of(this);

@@ -1,7 +1,7 @@
 #pragma once
 // One category's budget with this month's spending: usage in colour, a bar and the remainder.
 #include "features/budget/domain/category_budget_entity.h"
-#include "features/budget/presentation/budget_click_card.h"
+#include "widgets/click_card.h"
 
 class QLabel;
 
@@ -9,7 +9,7 @@ namespace brumelo {
 
 class CurrencyFormatter;
 
-class CategoryBudgetCard : public BudgetClickCard {
+class CategoryBudgetCard : public ClickCard {
   Q_OBJECT
 
  public:

@@ -7,16 +7,17 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
+#include <memory>
 #include <QVBoxLayout>
 #include <qcorosignal.h>
 
-#include "features/budget/presentation/budget_labels.h"
 #include "l10n/texts.h"
 #include "shared/category_icons.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
+#include "theme/theme_metrics.h"
 #include "widgets/category_icon.h"
+#include "widgets/focus_ring.h"
 #include "widgets/material_icons.h"
 
 namespace brumelo {
@@ -26,6 +27,7 @@ constexpr int kIconColumns = 5;
 constexpr int kSquare = 56;
 constexpr int kCellWidth = 72;
 constexpr int kCellHeight = 100;  // width / height = 0.72
+constexpr int kMinimumWidth = 480;
 
 // One icon of the grid: a coloured square with the glyph, the label under it.
 class IconCell : public QAbstractButton {
@@ -71,10 +73,11 @@ class IconCell : public QAbstractButton {
       hover.setAlphaF(0.1);
       painter.fillPath(box, hover);
     }
-    if (selected_ || hasFocus()) {
-      painter.setPen(QPen(primary, selected_ ? 2.5 : 1.5, hasFocus() && !selected_ ? Qt::DashLine : Qt::SolidLine));
+    if (selected_) {
+      painter.setPen(QPen(primary, 2.5));
       painter.drawPath(box);
     }
+    if (hasFocus()) paintFocusRing(painter, QRectF(rect()), Metrics::radiusMedium);
     MaterialIcons::instance().paint(painter, square, icon_.name, icon_.foreground, 26);
     QFont font = AppTheme::font(11, selected_ ? QFont::DemiBold : QFont::Medium);
     painter.setFont(font);
@@ -96,51 +99,23 @@ class IconCell : public QAbstractButton {
   bool selected_;
 };
 
-// The sheet's own surface: top corners rounded, bottom square.
-class SheetSurface : public QWidget {
- public:
-  explicit SheetSurface(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("iconPickerSurface")); }
-
- protected:
-  // A click on the sheet itself is no click on the backdrop.
-  void mousePressEvent(QMouseEvent* event) override { event->accept(); }
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    // Rounded at the top only: the lower corners fall below the widget.
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, 20), 20, 20);
-    painter.fillPath(path, AppTheme::active().colorScheme().surface);
-    // The drag handle.
-    QColor handle = AppColors::of(this).border();
-    QPainterPath bar;
-    bar.addRoundedRect(QRectF((width() - 40) / 2.0, 12, 40, 4), 2, 2);
-    painter.fillPath(bar, handle);
-  }
-};
-
 }  // namespace
 
 CategoryIconPickerSheet::CategoryIconPickerSheet(QWidget* window, QString currentIcon)
-    : QWidget(window), currentIcon_(std::move(currentIcon)) {
+    : BottomSheet(window), currentIcon_(std::move(currentIcon)) {
   setObjectName(QStringLiteral("CategoryIconPickerSheet"));
-  setAttribute(Qt::WA_DeleteOnClose);
-  setFocusPolicy(Qt::StrongFocus);
-  sheet_ = new SheetSurface(this);
-  auto* layout = new QVBoxLayout(sheet_);
-  layout->setContentsMargins(0, 28, 0, 16);
-  layout->setSpacing(0);
-  QLabel* title = makeBudgetLabel(
-      tr3(this, QStringLiteral("아이콘 선택"), QStringLiteral("アイコン選択"), QStringLiteral("Select icon")), 18,
-      QFont::Bold, AppTheme::active().colorScheme().onSurface, sheet_);
+  setPanelMinimumWidth(kMinimumWidth);
+  panel()->setObjectName(QStringLiteral("iconPickerSurface"));
+  body()->setContentsMargins(0, Metrics::spaceXxl + Metrics::spaceXs, 0, Metrics::spaceL);
+  body()->setSpacing(0);
+  QLabel* title = setTitle(tr3(this, "아이콘 선택", "アイコン選択", "Select icon"));
   title->setObjectName(QStringLiteral("iconPickerTitle"));
-  title->setContentsMargins(20, 8, 20, 8);
-  layout->addWidget(title);
-  auto* gridHost = new QWidget(sheet_);
+  title->setContentsMargins(Metrics::spaceXl, Metrics::spaceS, Metrics::spaceXl, Metrics::spaceS);
+  auto* gridHost = new QWidget(panel());
   auto* grid = new QGridLayout(gridHost);
-  grid->setContentsMargins(16, 16, 16, 16);
-  grid->setHorizontalSpacing(12);
-  grid->setVerticalSpacing(12);
+  grid->setContentsMargins(Metrics::spaceL, Metrics::spaceL, Metrics::spaceL, Metrics::spaceL);
+  grid->setHorizontalSpacing(Metrics::spaceM);
+  grid->setVerticalSpacing(Metrics::spaceM);
   const QList<CategoryIconData>& icons = CategoryIcons::icons();
   for (int i = 0; i < icons.size(); ++i) {
     auto* cell = new IconCell(icons[i], CategoryIcons::labelOf(icons[i].name), icons[i].name == currentIcon_, gridHost);
@@ -148,96 +123,32 @@ CategoryIconPickerSheet::CategoryIconPickerSheet(QWidget* window, QString curren
     connect(cell, &QAbstractButton::clicked, this, [this, name] { choose(name); });
     grid->addWidget(cell, i / kIconColumns, i % kIconColumns, Qt::AlignCenter);
   }
-  layout->addWidget(gridHost, 0, Qt::AlignHCenter);
-  window->installEventFilter(this);
-  hide();
-}
-
-CategoryIconPickerSheet::~CategoryIconPickerSheet() {
-  // Closed with its window: whoever awaits the sheet still gets an answer.
-  if (!finished_) {
-    finished_ = true;
-    emit closed(std::nullopt);
-  }
+  body()->addWidget(gridHost, 0, Qt::AlignHCenter);
 }
 
 QAbstractButton* CategoryIconPickerSheet::cellOf(const QString& iconName) const {
-  return sheet_->findChild<QAbstractButton*>(QStringLiteral("iconCell:") + iconName);
+  return panel()->findChild<QAbstractButton*>(QStringLiteral("iconCell:") + iconName);
 }
 
 void CategoryIconPickerSheet::open() {
-  previousFocus_ = QApplication::focusWidget();
-  place();
-  show();
-  raise();
   QAbstractButton* first = cellOf(currentIcon_);
   if (!first) first = cellOf(CategoryIcons::iconNames().first());
-  if (first) first->setFocus(Qt::OtherFocusReason);
+  BottomSheet::open(first);
 }
 
-void CategoryIconPickerSheet::place() {
-  QWidget* window = parentWidget();
-  setGeometry(window->rect());
-  const QSize wanted = sheet_->sizeHint();
-  const int width = qMin(window->width(), qMax(wanted.width(), 480));
-  const int height = qMin(window->height(), wanted.height());
-  sheet_->setGeometry((window->width() - width) / 2, window->height() - height, width, height);
-}
-
-bool CategoryIconPickerSheet::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == parentWidget() && event->type() == QEvent::Resize) place();
-  return QWidget::eventFilter(watched, event);
-}
-
-void CategoryIconPickerSheet::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.fillRect(rect(), QColor(0, 0, 0, 0x80));
-}
-
-void CategoryIconPickerSheet::mousePressEvent(QMouseEvent* event) {
-  // Clicks on the sheet land on its children; what reaches here is the backdrop.
-  QWidget::mousePressEvent(event);
-  dismiss();
-}
-
-void CategoryIconPickerSheet::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {
-    dismiss();
-    return;
-  }
-  QWidget::keyPressEvent(event);
-}
-
-bool CategoryIconPickerSheet::focusNextPrevChild(bool next) {
-  // Modal: Tab goes round the icons and never reaches the page underneath.
-  QList<QAbstractButton*> cells;
-  for (const QString& name : CategoryIcons::iconNames()) {
-    if (QAbstractButton* cell = cellOf(name)) cells << cell;
-  }
-  if (cells.isEmpty()) return false;
-  const qsizetype at = cells.indexOf(qobject_cast<QAbstractButton*>(QApplication::focusWidget()));
-  const qsizetype count = cells.size();
-  const qsizetype target = at < 0 ? 0 : (at + (next ? 1 : count - 1)) % count;
-  cells[target]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-  return true;
-}
-
-void CategoryIconPickerSheet::choose(const QString& iconName) { finish(iconName); }
-void CategoryIconPickerSheet::dismiss() { finish(std::nullopt); }
-
-void CategoryIconPickerSheet::finish(std::optional<QString> iconName) {
-  if (finished_) return;
-  finished_ = true;
-  if (previousFocus_) previousFocus_->setFocus(Qt::OtherFocusReason);
-  emit closed(iconName);
-  close();
+void CategoryIconPickerSheet::choose(const QString& iconName) {
+  if (isFinished()) return;
+  emit chosen(iconName);
+  finish();
 }
 
 QCoro::Task<std::optional<QString>> CategoryIconPickerSheet::pick(QWidget* context, QString currentIcon) {
-  QPointer<CategoryIconPickerSheet> sheet = new CategoryIconPickerSheet(context->window(), std::move(currentIcon));
+  auto answer = std::make_shared<std::optional<QString>>();
+  auto* sheet = new CategoryIconPickerSheet(context->window(), std::move(currentIcon));
+  connect(sheet, &CategoryIconPickerSheet::chosen, sheet, [answer](const QString& name) { *answer = name; });
   sheet->open();
-  const auto answer = co_await qCoro(sheet.data(), &CategoryIconPickerSheet::closed);
-  co_return answer;
+  co_await qCoro(sheet, &BottomSheet::closed);
+  co_return *answer;
 }
 
 }  // namespace brumelo

@@ -3,54 +3,39 @@
 // with their Korean labels, the current one marked. It rises from the bottom of the window over a
 // dimmed backdrop; Esc or a click on the backdrop closes it without a choice.
 #include <QCoroTask>
-#include <QPointer>
-#include <QWidget>
 #include <optional>
+
+#include "widgets/bottom_sheet.h"
 
 class QAbstractButton;
 
 namespace brumelo {
 
-class CategoryIconPickerSheet : public QWidget {
+class CategoryIconPickerSheet : public BottomSheet {
   Q_OBJECT
 
  public:
   // Covers `window` at once; call open() to show it.
   CategoryIconPickerSheet(QWidget* window, QString currentIcon);
-  ~CategoryIconPickerSheet() override;
 
   // Shows the sheet over the window of `context` and answers the chosen icon name, or nothing when
   // the sheet was dismissed.
   static QCoro::Task<std::optional<QString>> pick(QWidget* context, QString currentIcon);
 
+  // Shows the sheet with the focus on the current icon.
   void open();
   // Closes with `iconName` as the answer.
   void choose(const QString& iconName);
-  // Closes without an answer.
-  void dismiss();
 
-  QWidget* sheet() const { return sheet_; }
+  QWidget* sheet() const { return panel(); }
   QAbstractButton* cellOf(const QString& iconName) const;
   const QString& currentIcon() const { return currentIcon_; }
 
  signals:
-  void closed(std::optional<QString> iconName);
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  void paintEvent(QPaintEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  bool focusNextPrevChild(bool next) override;
+  void chosen(const QString& iconName);
 
  private:
-  void place();
-  void finish(std::optional<QString> iconName);
-
   QString currentIcon_;
-  QWidget* sheet_;
-  QPointer<QWidget> previousFocus_;
-  bool finished_ = false;
 };
 
 }  // namespace brumelo

@@ -14,7 +14,7 @@
 #include "core/currency/currency_providers.h"
 #include "features/budget/presentation/budget_amount_dialog.h"
 #include "features/budget/presentation/budget_app_bar.h"
-#include "features/budget/presentation/budget_click_card.h"
+#include "widgets/click_card.h"
 #include "features/budget/presentation/budget_colors.h"
 #include "features/budget/presentation/budget_labels.h"
 #include "features/budget/presentation/budget_settings_view_model.h"
@@ -27,6 +27,7 @@
 #include "theme/app_theme.h"
 #include "widgets/material_icons.h"
 #include "widgets/message_bar.h"
+#include "widgets/scroll_page.h"
 
 namespace brumelo {
 
@@ -39,9 +40,9 @@ constexpr int kBodyMaxWidth = 700;
 
 const Texts kMonthlyBudget{"월 예산", "月予算", "Monthly Budget"};
 
-BudgetClickCard* makeMonthlyBudgetCard(qint64 monthlyBudget, const CurrencyFormatter& formatter, QWidget* parent) {
+ClickCard* makeMonthlyBudgetCard(qint64 monthlyBudget, const CurrencyFormatter& formatter, QWidget* parent) {
   const AppColors& colors = AppColors::of(parent);
-  auto* card = new BudgetClickCard(parent);
+  auto* card = new ClickCard({}, parent);
   card->setObjectName(QStringLiteral("monthlyBudgetCard"));
   card->setFill(colors.cardBackground());
   card->setBorder(colors.border());
@@ -72,7 +73,7 @@ QWidget* makeFixedExpenseRow(const BudgetSettingsUiState::Loaded& loaded, const 
                              QWidget* parent) {
   if (loaded.isFixedExpensesLoading) return makeBudgetBusyIndicator(parent);
   const AppColors& colors = AppColors::of(parent);
-  auto* row = new BudgetClickCard(parent);
+  auto* row = new ClickCard({}, parent);
   row->setObjectName(QStringLiteral("fixedExpenseRow"));
   row->setFill(colors.cardBackground());
   row->setBorder(colors.border());
@@ -117,10 +118,8 @@ DesktopBudgetSettingsScreen::DesktopBudgetSettingsScreen(ProviderContainer& scop
   auto* escape =
       new QShortcut(QKeySequence(Qt::Key_Escape), this, this, [this] { navigation_.go(QStringLiteral("/")); });
   escape->setContext(Qt::WidgetWithChildrenShortcut);
-  scroll_ = new QScrollArea(this);
+  scroll_ = makeScrollPage(this);
   scroll_->setObjectName(QStringLiteral("budgetSettingsScroll"));
-  scroll_->setWidgetResizable(true);
-  scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   layout->addWidget(scroll_, 1);
 
@@ -185,7 +184,7 @@ QWidget* DesktopBudgetSettingsScreen::buildLoaded(const BudgetSettingsUiState::L
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
 
-  BudgetClickCard* budgetCard = makeMonthlyBudgetCard(loaded.monthlyBudget, formatter, column);
+  ClickCard* budgetCard = makeMonthlyBudgetCard(loaded.monthlyBudget, formatter, column);
   connect(budgetCard, &QAbstractButton::clicked, this, &DesktopBudgetSettingsScreen::editBudget);
   layout->addWidget(budgetCard);
   layout->addSpacing(kSectionGap);

@@ -21,6 +21,7 @@
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
 #include "widgets/material_icons.h"
+#include "widgets/scroll_page.h"
 
 namespace brumelo {
 
@@ -117,10 +118,8 @@ DesktopCategoryBudgetSettingsScreen::DesktopCategoryBudgetSettingsScreen(Provide
                             .arg(cssColor(bannerFill), cssColor(colors.textSecondary())));
   loadedLayout->addWidget(centredColumn(banner));
 
-  listScroll_ = new QScrollArea(loadedPage_);
+  listScroll_ = makeScrollPage(loadedPage_);
   listScroll_->setObjectName(QStringLiteral("categoryBudgetList"));
-  listScroll_->setWidgetResizable(true);
-  listScroll_->setFrameShape(QFrame::NoFrame);
   listScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   loadedLayout->addWidget(listScroll_, 1);
 

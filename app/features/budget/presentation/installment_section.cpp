@@ -10,7 +10,7 @@
 #include <cmath>
 
 #include "core/currency/currency_formatter.h"
-#include "features/budget/presentation/budget_click_card.h"
+#include "widgets/click_card.h"
 #include "features/budget/presentation/budget_labels.h"
 #include "features/budget/presentation/category_budget_section.h"
 #include "l10n/texts.h"
@@ -83,7 +83,7 @@ InstallmentSection::InstallmentSection(const std::vector<Expense>& installments,
   std::vector<Expense> sorted = installments;
   std::ranges::stable_sort(sorted, {}, &Expense::date);
   for (const Expense& installment : sorted) {
-    auto* card = new BudgetClickCard(panel);
+    auto* card = new ClickCard({}, panel);
     card->setObjectName(QStringLiteral("installmentCard"));
     card->setAccessibleName(installment.store);
     card->setToolTip(installment.store);

@@ -9,6 +9,7 @@
 #include "features/dashboard/presentation/dashboard_top_row.h"
 #include "features/dashboard/presentation/today_spending_chips.h"
 #include "theme/app_colors.h"
+#include "widgets/scroll_page.h"
 
 namespace brumelo {
 
@@ -17,10 +18,8 @@ DesktopDashboardWrapper::DesktopDashboardWrapper(ProviderContainer& container, C
   setObjectName(QStringLiteral("DesktopDashboardWrapper"));
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
-  auto* scroll = new QScrollArea(this);
+  auto* scroll = makeScrollPage(this);
   scroll->setObjectName(QStringLiteral("dashboardScroll"));
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   outer->addWidget(scroll);

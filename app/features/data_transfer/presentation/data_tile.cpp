@@ -1,38 +1,34 @@
 #include "features/data_transfer/presentation/data_tile.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
+#include "theme/theme_metrics.h"
 #include "widgets/material_icons.h"
 
 namespace brumelo {
 
 DataTile::DataTile(const QString& icon, const QString& title, const QString& subtitle, const QColor& accent,
                    QWidget* parent)
-    : QPushButton(parent), title_(new QLabel(title, this)), subtitle_(new QLabel(subtitle, this)) {
-  setFlat(true);
-  setCursor(Qt::PointingHandCursor);
-  setAccessibleName(title);
+    : ClickCard(title, parent), title_(new QLabel(title, this)), subtitle_(new QLabel(subtitle, this)) {
   setToolTip(title);
   setAccessibleDescription(subtitle);
-  setStyleSheet(
-      QStringLiteral("QPushButton { background: transparent; border: none; text-align: left; }"
-                     "QPushButton:focus { background: rgba(128,128,128,40); border-radius: 12px; }"));
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   const AppColors& colors = AppColors::of(this);
   auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(16, 12, 16, 12);
+  row->setContentsMargins(Metrics::spaceL, Metrics::spaceM, Metrics::spaceL, Metrics::spaceM);
   row->setSpacing(14);
   auto* iconLabel = new QLabel(this);
-  iconLabel->setPixmap(MaterialIcons::instance().pixmap(icon, accent.isValid() ? accent : colors.textSecondary(), 24));
+  iconLabel->setPixmap(
+      MaterialIcons::instance().pixmap(icon, accent.isValid() ? accent : colors.textSecondary(), Metrics::icon));
   row->addWidget(iconLabel);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
-  title_->setFont(AppTheme::font(15, QFont::DemiBold));
-  subtitle_->setFont(AppTheme::font(12));
+  title_->setFont(AppTheme::font(Metrics::textBodyLarge, QFont::DemiBold));
+  subtitle_->setFont(AppTheme::font(Metrics::textCaption));
   const QColor titleColor = accent.isValid() ? accent : colors.textPrimary();
   const QColor subtitleColor = accent.isValid() ? accent : colors.textSecondary();
   // A tile waiting for a running operation reads as unavailable, not only as unresponsive.
@@ -56,14 +52,6 @@ DataTile::DataTile(const QString& icon, const QString& title, const QString& sub
 QSize DataTile::sizeHint() const {
   const QSize content = layout()->sizeHint();
   return {content.width(), std::max(content.height(), 64)};
-}
-
-void DataTile::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-    click();
-    return;
-  }
-  QPushButton::keyPressEvent(event);
 }
 
 }  // namespace brumelo

@@ -27,14 +27,17 @@
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
 #include "theme/style_role.h"
+#include "widgets/app_bar.h"
 #include "widgets/material_icons.h"
+#include "widgets/message_bar.h"
 #include "widgets/progress_spinner.h"
+#include "widgets/scroll_page.h"
 
 namespace brumelo {
 
 namespace {
 
-using Kind = DataManagementMessageBar::Kind;
+using Kind = MessageBar::Kind;
 
 constexpr int kMaxContentWidth = 700;
 const QString kXlsxFilter = QStringLiteral("Excel (*.xlsx)");
@@ -120,14 +123,13 @@ QHBoxLayout* dialogButtonRow(QDialog* dialog) {
   return row;
 }
 
-QPushButton* dialogButton(QDialog* dialog, QHBoxLayout* row, const QString& text, const QColor& fill = {}) {
+enum class DialogButton { quiet, danger };
+
+QPushButton* dialogButton(QDialog* dialog, QHBoxLayout* row, const QString& text,
+                          DialogButton kind = DialogButton::quiet) {
   auto* button = new QPushButton(text, dialog);
   row->addWidget(button);
-  if (fill.isValid()) {
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; }").arg(fill.name()));
-  } else {
-    setStyleRole(button, StyleRole::textButton);
-  }
+  setStyleRole(button, kind == DialogButton::danger ? StyleRole::dangerButton : StyleRole::textButton);
   return button;
 }
 
@@ -155,31 +157,12 @@ DesktopDataManagementScreen::DesktopDataManagementScreen(ProviderContainer& cont
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);
-  auto* appBar = new QFrame(this);
-  setStyleRole(appBar, StyleRole::appBar);
-  auto* appBarRow = new QHBoxLayout(appBar);
-  appBarRow->setContentsMargins(onBack ? 8 : 24, 8, 24, 8);
-  if (onBack) {
-    auto* back = new QPushButton(appBar);
-    back->setObjectName(QStringLiteral("backButton"));
-    back->setIcon(MaterialIcons::instance().icon(QStringLiteral("arrow_back"), colors.textPrimary(), 24));
-    back->setIconSize(QSize(24, 24));
-    back->setFixedSize(40, 40);
-    back->setToolTip(tr3(this, "뒤로", "戻る", "Back"));
-    back->setAccessibleName(back->toolTip());
-    back->setShortcut(QKeySequence(Qt::Key_Escape));
-    setStyleRole(back, StyleRole::textButton);
-    connect(back, &QPushButton::clicked, this, [onBack = std::move(onBack)] { onBack(); });
-    appBarRow->addWidget(back);
-  }
-  auto* title = new QLabel(tr3(this, "데이터 관리", "データ管理", "Data Management"), appBar);
-  setStyleRole(title, StyleRole::appBarTitle);
-  appBarRow->addWidget(title);
+  auto* appBar = new AppBar(this, tr3(this, "데이터 관리", "データ管理", "Data Management"),
+                            onBack ? AppBar::Leading::back : AppBar::Leading::none, std::move(onBack));
+  if (QPushButton* back = appBar->leadingButton()) back->setShortcut(QKeySequence(Qt::Key_Escape));
   outer->addWidget(appBar);
 
-  auto* scroll = new QScrollArea(this);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
+  auto* scroll = makeScrollPage(this);
   auto* page = new QWidget(scroll);
   auto* centring = new QHBoxLayout(page);
   centring->setContentsMargins(24, 8, 24, 80);
@@ -281,24 +264,10 @@ DesktopDataManagementScreen::DesktopDataManagementScreen(ProviderContainer& cont
   scroll->setWidget(page);
   outer->addWidget(scroll, 1);
 
-  messageBar_ = new DataManagementMessageBar(this);
-
   connect(templateTile_, &QPushButton::clicked, this, [this] { runGuarded(downloadTemplate()); });
   connect(importTile_, &QPushButton::clicked, this, [this] { runGuarded(importWorkbook()); });
   connect(exportTile_, &QPushButton::clicked, this, [this] { runGuarded(exportWorkbook()); });
   connect(resetTile_, &QPushButton::clicked, this, &DesktopDataManagementScreen::confirmReset);
-}
-
-void DesktopDataManagementScreen::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  placeMessageBar();
-}
-
-void DesktopDataManagementScreen::placeMessageBar() {
-  const int barWidth = std::min(width() - 48, 560);
-  messageBar_->setFixedWidth(barWidth);
-  messageBar_->adjustSize();
-  messageBar_->move((width() - barWidth) / 2, height() - messageBar_->height() - 16);
 }
 
 void DesktopDataManagementScreen::setStatus(const QString& text) {
@@ -316,10 +285,11 @@ void DesktopDataManagementScreen::clearStatus() {
   for (DataTile* tile : {templateTile_, importTile_, exportTile_, resetTile_}) tile->setEnabled(true);
 }
 
-void DesktopDataManagementScreen::showMessage(const QString& text, Kind kind) {
-  messageBar_->showMessage(text, kind);
-  placeMessageBar();
+MessageBar* DesktopDataManagementScreen::messageBar() const {
+  return MessageBar::current(const_cast<DesktopDataManagementScreen*>(this));
 }
+
+void DesktopDataManagementScreen::showMessage(const QString& text, Kind kind) { MessageBar::show(this, text, kind); }
 
 QStringList DesktopDataManagementScreen::categoryNames() {
   QStringList names;
@@ -354,11 +324,11 @@ QCoro::Task<> DesktopDataManagementScreen::downloadTemplate() {
     if (!path) co_return;
     writeWorkbookFile(*path, bytes);
     showMessage(koreanOrJapanese(this) ? QStringLiteral("템플릿이 저장되었습니다") : QStringLiteral("Template saved"),
-                Kind::info);
+                Kind::plain);
   } catch (...) {
     if (!self) co_return;
     clearStatus();
-    showMessage(failure + errorText(std::current_exception()), Kind::error);
+    showMessage(failure + errorText(std::current_exception()), Kind::failure);
   }
 }
 
@@ -383,7 +353,7 @@ QCoro::Task<> DesktopDataManagementScreen::importWorkbook() {
   } catch (...) {
     if (!self) co_return;
     clearStatus();
-    showMessage(failure + errorText(std::current_exception()), Kind::error);
+    showMessage(failure + errorText(std::current_exception()), Kind::failure);
   }
 }
 
@@ -434,11 +404,11 @@ QCoro::Task<> DesktopDataManagementScreen::exportWorkbook() {
     if (!path) co_return;
     writeWorkbookFile(*path, bytes);
     container_.read(analyticsServiceProvider)->logExportData();
-    showMessage(tr3(this, "내보내기 완료", "書き出し完了", "Export complete"), Kind::info);
+    showMessage(tr3(this, "내보내기 완료", "書き出し完了", "Export complete"), Kind::plain);
   } catch (...) {
     if (!self) co_return;
     clearStatus();
-    showMessage(failure + errorText(std::current_exception()), Kind::error);
+    showMessage(failure + errorText(std::current_exception()), Kind::failure);
   }
 }
 
@@ -461,7 +431,7 @@ void DesktopDataManagementScreen::confirmReset() {
              true, error);
   QHBoxLayout* buttons = dialogButtonRow(dialog);
   QPushButton* cancel = dialogButton(dialog, buttons, tr3(this, "취소", "キャンセル", "Cancel"));
-  QPushButton* next = dialogButton(dialog, buttons, tr3(this, "계속", "続ける", "Continue"), error);
+  QPushButton* next = dialogButton(dialog, buttons, tr3(this, "계속", "続ける", "Continue"), DialogButton::danger);
   next->setObjectName(QStringLiteral("resetContinue"));
   cancel->setDefault(true);
   connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
@@ -473,7 +443,6 @@ void DesktopDataManagementScreen::confirmReset() {
 }
 
 void DesktopDataManagementScreen::confirmResetAgain() {
-  const QColor error = AppTheme::active().colorScheme().error;
   QDialog* dialog = makeDialog(this, QString(), QColor(),
                                tr3(this, "정말 삭제하시겠습니까?", "本当に削除しますか？", "Are you sure?"));
   dialog->setObjectName(QStringLiteral("resetSecondDialog"));
@@ -482,7 +451,7 @@ void DesktopDataManagementScreen::confirmResetAgain() {
                          "Final confirmation.\nDeleted data cannot be recovered."));
   QHBoxLayout* buttons = dialogButtonRow(dialog);
   QPushButton* cancel = dialogButton(dialog, buttons, tr3(this, "취소", "キャンセル", "Cancel"));
-  QPushButton* remove = dialogButton(dialog, buttons, tr3(this, "삭제", "削除", "Delete"), error);
+  QPushButton* remove = dialogButton(dialog, buttons, tr3(this, "삭제", "削除", "Delete"), DialogButton::danger);
   remove->setObjectName(QStringLiteral("resetDelete"));
   cancel->setDefault(true);
   connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
@@ -511,7 +480,7 @@ void DesktopDataManagementScreen::resetData() {
   } catch (...) {
     clearStatus();
     showMessage(tr3(this, "초기화 실패: ", "初期化失敗: ", "Reset failed: ") + errorText(std::current_exception()),
-                Kind::error);
+                Kind::failure);
   }
 }
 

@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "features/data_transfer/presentation/data_management_message_bar.h"
+#include "widgets/message_bar.h"
 
 class QDialog;
 class QLabel;
@@ -28,14 +28,12 @@ class DesktopDataManagementScreen : public QWidget {
 
   bool isBusy() const { return busy_; }
   QString statusMessage() const { return statusMessage_; }
-  DataManagementMessageBar* messageBar() const { return messageBar_; }
+  // The message shown on the window, or null.
+  MessageBar* messageBar() const;
   DataTile* templateTile() const { return templateTile_; }
   DataTile* importTile() const { return importTile_; }
   DataTile* exportTile() const { return exportTile_; }
   DataTile* resetTile() const { return resetTile_; }
-
- protected:
-  void resizeEvent(QResizeEvent* event) override;
 
  private:
   QCoro::Task<> downloadTemplate();
@@ -48,8 +46,7 @@ class DesktopDataManagementScreen : public QWidget {
   void refreshAllData();
   void setStatus(const QString& text);
   void clearStatus();
-  void placeMessageBar();
-  void showMessage(const QString& text, DataManagementMessageBar::Kind kind);
+  void showMessage(const QString& text, MessageBar::Kind kind);
   QStringList categoryNames();
 
   ProviderContainer& container_;
@@ -61,7 +58,6 @@ class DesktopDataManagementScreen : public QWidget {
   DataTile* importTile_;
   DataTile* exportTile_;
   DataTile* resetTile_;
-  DataManagementMessageBar* messageBar_;
 };
 
 }  // namespace brumelo

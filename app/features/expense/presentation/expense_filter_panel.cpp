@@ -21,6 +21,7 @@
 #include "widgets/category_icon.h"
 #include "widgets/flow_layout.h"
 #include "widgets/material_icons.h"
+#include "widgets/scroll_page.h"
 
 namespace brumelo {
 namespace {
@@ -101,9 +102,7 @@ ExpenseFilterPanel::ExpenseFilterPanel(ExpenseFilterActions actions, QWidget* pa
   layout->addLayout(header);
   layout->addWidget(makeDivider(this));
 
-  auto* scroll = new QScrollArea(this);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
+  auto* scroll = makeScrollPage(this);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* body = new QWidget(scroll);
   body->setObjectName(QStringLiteral("ExpenseFilterBody"));
@@ -114,12 +113,16 @@ ExpenseFilterPanel::ExpenseFilterPanel(ExpenseFilterActions actions, QWidget* pa
   search_ = new QLineEdit(body);
   search_->setPlaceholderText(tr3(this, "사용처, 메모로 검색", "利用先、メモで検索", "Search by store or memo"));
   search_->setAccessibleName(search_->placeholderText());
-  search_->addAction(MaterialIcons::instance().icon(QStringLiteral("search"), AppColors::of(this).textSecondary(), 18),
-                     QLineEdit::LeadingPosition);
+  // The icons inside the field are buttons to a screen reader: each is named by its action's text.
+  QAction* searchIcon = search_->addAction(
+      MaterialIcons::instance().icon(QStringLiteral("search"), AppColors::of(this).textSecondary(), 18),
+      QLineEdit::LeadingPosition);
+  searchIcon->setText(tr3(this, "검색", "検索", "Search"));
   clearSearch_ = search_->addAction(
       MaterialIcons::instance().icon(QStringLiteral("close"), AppColors::of(this).textSecondary(), 16),
       QLineEdit::TrailingPosition);
-  clearSearch_->setToolTip(tr3(this, "지우기", "クリア", "Clear"));
+  clearSearch_->setText(tr3(this, "지우기", "クリア", "Clear"));
+  clearSearch_->setToolTip(clearSearch_->text());
   clearSearch_->setVisible(false);
   connect(search_, &QLineEdit::textEdited, this, [this](const QString& text) {
     clearSearch_->setVisible(!text.isEmpty());

@@ -1,7 +1,6 @@
 #include "features/expense_entry/presentation/desktop_expense_entry_screen.h"
 
 #include <QComboBox>
-#include <QCoroSignal>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -17,12 +16,12 @@
 
 #include "core/async.h"
 #include "core/calendar.h"
+#include "core/dialog_wait.h"
 #include "core/currency/currency_providers.h"
 #include "core/error.h"
 #include "core/log.h"
 #include "core/log_categories.h"
 #include "features/dashboard/presentation/dashboard_view_model.h"
-#include "features/expense_entry/presentation/entry_dialog.h"
 #include "features/expense_entry/presentation/entry_screen_dialogs.h"
 #include "features/expense_entry/presentation/expense_entry_dialogs.h"
 #include "features/expense_entry/presentation/expense_entry_view_model.h"
@@ -30,6 +29,8 @@
 #include "l10n/texts.h"
 #include "services/expense_data_version.h"
 #include "theme/app_theme.h"
+#include "widgets/entry_dialog.h"
+#include "widgets/error_view.h"
 #include "widgets/material_icons.h"
 #include "widgets/message_bar.h"
 
@@ -68,26 +69,10 @@ DesktopExpenseEntryScreen::DesktopExpenseEntryScreen(ProviderContainer& containe
   progressLayout->addWidget(bar, 0, Qt::AlignCenter);
   pages_->addWidget(progress);
 
-  auto* error = new QWidget;
-  auto* errorLayout = new QVBoxLayout(error);
-  errorLayout->addStretch();
-  auto* errorIcon = new QLabel;
-  errorIcon->setPixmap(
-      MaterialIcons::instance().pixmap(QStringLiteral("error_outline"), AppTheme::active().colorScheme().error, 48));
-  errorIcon->setAlignment(Qt::AlignCenter);
-  errorLayout->addWidget(errorIcon);
-  errorText_ = new QLabel;
-  errorText_->setObjectName(QStringLiteral("errorViewText"));
-  errorText_->setTextFormat(Qt::PlainText);
-  errorText_->setAlignment(Qt::AlignCenter);
-  errorText_->setWordWrap(true);
-  errorLayout->addWidget(errorText_);
-  auto* errorClose = new QPushButton(tr3(this, "닫기", "閉じる", "Close"));
-  errorClose->setObjectName(QStringLiteral("errorCloseButton"));
-  connect(errorClose, &QPushButton::clicked, this, [this] { closeWith(QVariant()); });
-  errorLayout->addWidget(errorClose, 0, Qt::AlignCenter);
-  errorLayout->addStretch();
-  pages_->addWidget(error);
+  errorView_ = new ErrorView(this, tr3(this, "닫기", "閉じる", "Close"));
+  errorView_->actionButton()->setObjectName(QStringLiteral("errorCloseButton"));
+  connect(errorView_, &ErrorView::actionRequested, this, [this] { closeWith(QVariant()); });
+  pages_->addWidget(errorView_);
   pages_->addWidget(buildFormPage());
   root->addWidget(pages_, 1);
   // Ctrl+S saves wherever the focus is on the screen, also in a field that takes typed keys.
@@ -290,7 +275,7 @@ QCoro::Task<> DesktopExpenseEntryScreen::onSaveTapped() {
     auto saveAnyway = std::make_shared<bool>(false);
     EntryDialog* dialog =
         EntryScreenDialogs::showDuplicateWarningDialog(this, check->reason, {}, [saveAnyway] { *saveAnyway = true; });
-    co_await qCoro(dialog, &EntryDialog::settled);
+    co_await openAndWait(dialog);
     if (!self || !*saveAnyway) co_return;
   }
   co_await viewModel().onIntent(ee::SaveExpense{});
@@ -331,7 +316,7 @@ void DesktopExpenseEntryScreen::onState(const State* previous, const State& next
         });
     // Esc or a click beside the card answers as Cancel does, so the request falls and the box
     // asks again on the next click.
-    connect(warning, &EntryDialog::settled, this, [this] {
+    connect(warning, &QDialog::rejected, this, [this] {
       const Ready* now = currentReady();
       if (now && now->showUnlinkFixedExpenseWarning) send(ee::DismissUnlinkWarning{});
     });

@@ -28,13 +28,13 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
-class QToolButton;
 class QVBoxLayout;
 
 namespace brumelo {
 
 class CurrencyFormatter;
 class EntryDialog;
+class ErrorView;
 class ExpenseEntryViewModel;
 
 struct ExpenseEntryScreenArguments {
@@ -134,7 +134,7 @@ class DesktopExpenseEntryScreen : public QWidget {
   QPushButton* deleteButton_ = nullptr;
   QPushButton* saveButton_ = nullptr;
   QStackedWidget* pages_ = nullptr;
-  QLabel* errorText_ = nullptr;
+  ErrorView* errorView_ = nullptr;
   QPushButton* dateButton_ = nullptr;
   QComboBox* category_ = nullptr;
   QLineEdit* amount_ = nullptr;

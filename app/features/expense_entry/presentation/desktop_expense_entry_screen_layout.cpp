@@ -6,7 +6,6 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/async.h"
@@ -14,6 +13,7 @@
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
 #include "theme/style_role.h"
+#include "widgets/app_bar.h"
 #include "widgets/material_icons.h"
 
 // The screen's frame: the app bar with close, delete and save, and the scrolling form page with
@@ -29,28 +29,12 @@ constexpr int kFormMaxWidth = 600;
 // ---- layout ----
 
 void DesktopExpenseEntryScreen::buildAppBar(QVBoxLayout* root) {
-  auto* appBar = new QFrame(this);
-  setStyleRole(appBar, StyleRole::appBar);
-  auto* row = new QHBoxLayout(appBar);
-  row->setContentsMargins(8, 8, 16, 8);
-  auto* close = new QToolButton(appBar);
-  close->setObjectName(QStringLiteral("closeButton"));
-  const QString closeText = tr3(this, "닫기", "閉じる", "Close");
-  close->setToolTip(closeText);
-  close->setAccessibleName(closeText);
-  close->setAutoRaise(true);
-  close->setIcon(MaterialIcons::instance().icon(QStringLiteral("close"), AppColors::of(this).textPrimary(), 24));
-  close->setIconSize(QSize(24, 24));
-  close->setFocusPolicy(Qt::StrongFocus);
-  connect(close, &QToolButton::clicked, this, [this] { closeWith(false); });
-  row->addWidget(close);
-  title_ = new QLabel(isViewMode_   ? tr3(this, "지출 상세", "支出詳細", "Expense Details")
-                      : isEditMode_ ? tr3(this, "지출 수정", "支出修正", "Edit Expense")
-                                    : tr3(this, "지출 입력", "支出入力", "Add Expense"),
-                      appBar);
-  title_->setObjectName(QStringLiteral("screenTitle"));
-  setStyleRole(title_, StyleRole::appBarTitle);
-  row->addWidget(title_, 1);
+  auto* appBar = new AppBar(this,
+                            isViewMode_   ? tr3(this, "지출 상세", "支出詳細", "Expense Details")
+                            : isEditMode_ ? tr3(this, "지출 수정", "支出修正", "Edit Expense")
+                                          : tr3(this, "지출 입력", "支出入力", "Add Expense"),
+                            AppBar::Leading::close, [this] { closeWith(false); });
+  title_ = appBar->titleLabel();
   if (isViewMode_) {
     deleteButton_ = new QPushButton(appBar);
     deleteButton_->setObjectName(QStringLiteral("deleteButton"));
@@ -62,7 +46,7 @@ void DesktopExpenseEntryScreen::buildAppBar(QVBoxLayout* root) {
         MaterialIcons::instance().icon(QStringLiteral("delete_outline"), AppTheme::active().colorScheme().error, 22));
     deleteButton_->setIconSize(QSize(22, 22));
     connect(deleteButton_, &QPushButton::clicked, this, [this] { showDeleteFlow(); });
-    row->addWidget(deleteButton_);
+    appBar->addAction(deleteButton_);
   }
   saveButton_ = new QPushButton(
       isEditMode_ ? tr3(this, "수정하기", "修正する", "Update") : tr3(this, "저장", "保存", "Save"), appBar);
@@ -70,7 +54,7 @@ void DesktopExpenseEntryScreen::buildAppBar(QVBoxLayout* root) {
   saveButton_->setAccessibleName(saveButton_->text());
   saveButton_->setMinimumWidth(96);
   connect(saveButton_, &QPushButton::clicked, this, [this] { runGuarded(onSaveTapped()); });
-  row->addWidget(saveButton_);
+  appBar->addAction(saveButton_);
   root->addWidget(appBar);
   root->addWidget(makeDivider(this));
 }
@@ -80,6 +64,7 @@ QWidget* DesktopExpenseEntryScreen::buildFormPage() {
   scroll->setObjectName(QStringLiteral("formScroll"));
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setFocusPolicy(Qt::NoFocus);  // the fields take the focus; the frame around them shows nothing
   auto* canvas = new QWidget;
   auto* outer = new QHBoxLayout(canvas);
   outer->setContentsMargins(24, 24, 24, 24);

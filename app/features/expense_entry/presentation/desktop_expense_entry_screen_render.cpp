@@ -15,6 +15,7 @@
 #include "features/expense_entry/presentation/expense_entry_view_model.h"
 #include "l10n/texts.h"
 #include "widgets/category_icon.h"
+#include "widgets/error_view.h"
 
 // Drawing a state: which page is shown, the form's fields and the app bar's actions.
 
@@ -30,7 +31,7 @@ void DesktopExpenseEntryScreen::render(const State& state) {
           pages_->setCurrentIndex(2);
           renderReady(s);
         } else if constexpr (std::is_same_v<T, ExpenseEntryUiState::Error>) {
-          errorText_->setText(s.message);
+          errorView_->setMessage(s.message);
           pages_->setCurrentIndex(1);
         } else {
           pages_->setCurrentIndex(0);

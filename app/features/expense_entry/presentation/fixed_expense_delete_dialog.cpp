@@ -1,7 +1,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "features/expense_entry/presentation/entry_dialog.h"
+#include "widgets/entry_dialog.h"
 #include "features/expense_entry/presentation/expense_entry_dialogs.h"
 #include "l10n/texts.h"
 #include "theme/app_colors.h"

@@ -2,7 +2,7 @@
 #include <QVBoxLayout>
 
 #include "core/currency/currency_formatter.h"
-#include "features/expense_entry/presentation/entry_dialog.h"
+#include "widgets/entry_dialog.h"
 #include "features/expense_entry/presentation/expense_entry_dialogs.h"
 #include "l10n/texts.h"
 #include "theme/app_theme.h"

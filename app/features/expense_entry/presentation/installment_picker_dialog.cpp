@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "core/currency/currency_formatter.h"
-#include "features/expense_entry/presentation/entry_dialog.h"
+#include "widgets/entry_dialog.h"
 #include "features/expense_entry/presentation/entry_screen_dialogs.h"
 #include "features/expense_entry/presentation/expense_entry_dialogs.h"
 #include "l10n/texts.h"

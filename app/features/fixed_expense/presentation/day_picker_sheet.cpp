@@ -1,12 +1,9 @@
 #include "features/fixed_expense/presentation/day_picker_sheet.h"
 
-#include <QApplication>
-#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -15,12 +12,13 @@
 #include "l10n/texts.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
+#include "theme/style_role.h"
+#include "theme/theme_metrics.h"
 
 namespace brumelo {
 
 namespace {
 
-constexpr int kPanelMaxWidth = 560;
 constexpr int kDayColumns = 7;
 // Square cells; five rows of them fit under the title and the hint without scrolling.
 constexpr int kDayCell = 42;
@@ -31,56 +29,41 @@ QString dayCellStyle(bool selected) {
   const QColor background = selected ? theme.colorScheme().primary : AppColors::of().panelBackground();
   const QColor text = selected ? theme.colorScheme().onPrimary : theme.textColor();
   return QStringLiteral(
-             "QPushButton { background: %1; color: %2; border: none; border-radius: 8px; font-size: 15px;"
+             "QPushButton { background: %1; color: %2; border: none; border-radius: %6px; font-size: %7px;"
              " font-weight: %3; padding: 0; min-width: %5px; max-width: %5px; min-height: %5px; max-height: %5px; }"
-             " QPushButton:focus { border: 2px solid %4; }")
+             " QPushButton:focus { border: %8px solid %4; }")
       .arg(cssColor(background), cssColor(text), selected ? QStringLiteral("700") : QStringLiteral("400"),
            cssColor(theme.colorScheme().primary.darker(130)))
-      .arg(kDayCell);
+      .arg(kDayCell)
+      .arg(Metrics::radiusSmall)
+      .arg(Metrics::textBodyLarge)
+      .arg(Metrics::focusRingWidth);
 }
 
 }  // namespace
 
 DayPickerSheet::DayPickerSheet(QWidget* window, int selectedDay, std::function<void(int)> onSelected)
-    : QWidget(window->window()), onSelected_(std::move(onSelected)) {
+    : BottomSheet(window), onSelected_(std::move(onSelected)) {
   setObjectName(QStringLiteral("DayPickerSheet"));
-  setAttribute(Qt::WA_DeleteOnClose);
-  setFocusPolicy(Qt::StrongFocus);
-  parentWidget()->installEventFilter(this);
+  setPanelHeight(kPanelHeight);
+  panel()->setObjectName(QStringLiteral("dayPickerPanel"));
+  body()->setSpacing(6);
 
-  panel_ = new QWidget(this);
-  panel_->setObjectName(QStringLiteral("dayPickerPanel"));
-  panel_->setAttribute(Qt::WA_StyledBackground);
-  panel_->setStyleSheet(QStringLiteral("#dayPickerPanel { background: %1; border-top-left-radius: 20px;"
-                                       " border-top-right-radius: 20px; }")
-                            .arg(cssColor(AppTheme::active().colorScheme().surface)));
-  auto* layout = new QVBoxLayout(panel_);
-  layout->setContentsMargins(20, 10, 20, 16);
-  layout->setSpacing(6);
-
-  auto* handle = new QFrame(panel_);
-  handle->setFixedSize(40, 4);
-  handle->setStyleSheet(
-      QStringLiteral("background: %1; border-radius: 2px;").arg(cssColor(AppColors::of(this).panelBorder())));
-  layout->addWidget(handle, 0, Qt::AlignHCenter);
-  layout->addSpacing(6);
-
-  auto* title = new QLabel(tr3(this, "결제일 선택", "支払日の選択", "Select Payment Day"), panel_);
+  QLabel* title = setTitle(tr3(this, "결제일 선택", "支払日の選択", "Select Payment Day"));
   title->setObjectName(QStringLiteral("dayPickerTitle"));
-  title->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: 700;"));
-  layout->addWidget(title);
   auto* hint = new QLabel(tr3(this, "매월 선택한 날짜에 결제됩니다", "毎月選択した日に支払いが行われます",
                               "Payment is made on the selected day each month"),
-                          panel_);
+                          panel());
   hint->setObjectName(QStringLiteral("dayPickerHint"));
   hint->setWordWrap(true);
-  hint->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(cssColor(AppColors::of(this).textSecondary())));
-  layout->addWidget(hint);
-  layout->addSpacing(6);
+  setStyleRole(hint, StyleRole::captionText);
+  body()->addWidget(hint);
+  body()->addSpacing(6);
 
-  auto* scroll = new QScrollArea(panel_);
+  auto* scroll = new QScrollArea(panel());
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setFocusPolicy(Qt::NoFocus);  // the days take the focus, not their frame
   scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
   auto* gridHost = new QWidget(scroll);
   auto* hostLayout = new QHBoxLayout(gridHost);
@@ -107,31 +90,20 @@ DayPickerSheet::DayPickerSheet(QWidget* window, int selectedDay, std::function<v
     days_.push_back(cell);
   }
   scroll->setWidget(gridHost);
-  layout->addWidget(scroll, 1);
+  body()->addWidget(scroll, 1);
 
-  place();
-  show();
-  raise();
-  QPushButton* first = (selectedDay >= 1 && selectedDay <= 31) ? dayButton(selectedDay) : dayButton(1);
-  first->setFocus(Qt::PopupFocusReason);
+  open((selectedDay >= 1 && selectedDay <= 31) ? dayButton(selectedDay) : dayButton(1));
 }
 
 QPushButton* DayPickerSheet::dayButton(int day) const { return days_.at(static_cast<size_t>(day - 1)); }
 
-void DayPickerSheet::place() {
-  setGeometry(parentWidget()->rect());
-  const int width = std::min(kPanelMaxWidth, this->width());
-  panel_->setGeometry((this->width() - width) / 2, height() - kPanelHeight, width, kPanelHeight);
-}
-
 void DayPickerSheet::choose(int day) {
   const auto onSelected = onSelected_;
-  close();
+  finish();
   if (onSelected) onSelected(day);
 }
 
 bool DayPickerSheet::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == parentWidget() && event->type() == QEvent::Resize) place();
   const auto cell = std::find(days_.begin(), days_.end(), watched);
   if (cell != days_.end() && event->type() == QEvent::KeyPress) {
     // On the grid, Enter chooses the day with the focus and the arrows move by a day or a week.
@@ -155,37 +127,12 @@ bool DayPickerSheet::eventFilter(QObject* watched, QEvent* event) {
         target = day + kDayColumns;
         break;
       default:
-        return QWidget::eventFilter(watched, event);
+        return BottomSheet::eventFilter(watched, event);
     }
     if (target >= 1 && target <= 31) dayButton(target)->setFocus(Qt::TabFocusReason);
     return true;
   }
-  return QWidget::eventFilter(watched, event);
-}
-
-bool DayPickerSheet::focusNextPrevChild(bool next) {
-  const auto at = std::find(days_.begin(), days_.end(), QApplication::focusWidget());
-  const int count = static_cast<int>(days_.size());
-  const int target = at == days_.end() ? 0 : (static_cast<int>(at - days_.begin()) + (next ? 1 : count - 1)) % count;
-  days_[static_cast<size_t>(target)]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-  return true;
-}
-
-void DayPickerSheet::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {
-    close();
-    return;
-  }
-  QWidget::keyPressEvent(event);
-}
-
-void DayPickerSheet::mousePressEvent(QMouseEvent* event) {
-  if (!panel_->geometry().contains(event->position().toPoint())) close();
-}
-
-void DayPickerSheet::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.fillRect(rect(), QColor(0, 0, 0, 110));
+  return BottomSheet::eventFilter(watched, event);
 }
 
 }  // namespace brumelo

@@ -24,8 +24,11 @@
 #include "widgets/category_icon.h"
 #include "widgets/material_icons.h"
 #include "widgets/message_bar.h"
+#include "widgets/app_bar.h"
+#include "widgets/error_view.h"
 #include "widgets/page_chrome.h"
 #include "widgets/progress_spinner.h"
+#include "widgets/scroll_page.h"
 
 namespace brumelo {
 
@@ -61,21 +64,20 @@ DesktopFixedExpenseEntryScreen::DesktopFixedExpenseEntryScreen(ProviderContainer
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
 
-  PageAppBar bar =
-      makeAppBar(this, QStringLiteral("close"), QStringLiteral("closeButton"), tr3(this, "닫기", "閉じる", "Close"),
-                 isEditMode() ? tr3(this, "고정지출 수정", "固定費修正", "Edit Fixed Expense")
-                              : tr3(this, "고정지출 등록", "固定費登録", "Add Fixed Expense"),
-                 [this] { closeScreen(); });
-  title_ = bar.title;
+  auto* bar = new AppBar(this,
+                         isEditMode() ? tr3(this, "고정지출 수정", "固定費修正", "Edit Fixed Expense")
+                                      : tr3(this, "고정지출 등록", "固定費登録", "Add Fixed Expense"),
+                         AppBar::Leading::close, [this] { closeScreen(); });
+  title_ = bar->titleLabel();
   title_->setObjectName(QStringLiteral("entryTitle"));
   if (isEditMode()) {
     delete_ = makeIconButton(QStringLiteral("delete_outline"), AppTheme::active().colorScheme().error,
-                             tr3(this, "삭제", "削除", "Delete"), bar.bar);
+                             tr3(this, "삭제", "削除", "Delete"), bar);
     delete_->setObjectName(QStringLiteral("deleteButton"));
     connect(delete_, &QPushButton::clicked, this, [this] { runGuarded(deleteWithConfirmation()); });
-    bar.layout->addWidget(delete_);
+    bar->addAction(delete_);
   }
-  layout->addWidget(bar.bar);
+  layout->addWidget(bar);
 
   body_ = new QStackedWidget(this);
   body_->addWidget(makeBusyView(body_));
@@ -95,18 +97,15 @@ FixedExpenseEntryViewModel& DesktopFixedExpenseEntryScreen::viewModel() const {
 }
 
 QWidget* DesktopFixedExpenseEntryScreen::buildErrorView() {
-  PageErrorView error = makeErrorView(body_);
-  errorMessage_ = error.message;
+  auto* error = new ErrorView(body_);
+  errorMessage_ = error->messageLabel();
   errorMessage_->setObjectName(QStringLiteral("entryErrorMessage"));
-  connect(error.retry, &QPushButton::clicked, this, &DesktopFixedExpenseEntryScreen::retry);
-  return error.view;
+  connect(error, &ErrorView::actionRequested, this, &DesktopFixedExpenseEntryScreen::retry);
+  return error;
 }
 
 QWidget* DesktopFixedExpenseEntryScreen::buildForm() {
-  auto* scroll = new QScrollArea(body_);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setFocusPolicy(Qt::NoFocus);  // a focused field scrolls itself into view
+  auto* scroll = makeScrollPage(body_);
   auto* page = new QWidget(scroll);
   auto* pageLayout = new QHBoxLayout(page);
   pageLayout->setContentsMargins(24, 16, 24, 24);
@@ -200,8 +199,7 @@ QWidget* DesktopFixedExpenseEntryScreen::buildForm() {
   excludedNote_ = new QLabel(
       tr3(this, "지출 합계에서 제외됩니다", "支出合計から除外されます", "Excluded from spending total"), card);
   excludedNote_->setObjectName(QStringLiteral("exclusionNote"));
-  excludedNote_->setStyleSheet(
-      QStringLiteral("font-size: 12px; color: %1;").arg(cssColor(AppColors::of(this).textSecondary())));
+  setStyleRole(excludedNote_, StyleRole::captionText);
   form->addWidget(excludedNote_);
   layout->addWidget(card);
 

@@ -23,8 +23,12 @@
 #include "theme/app_theme.h"
 #include "theme/style_role.h"
 #include "widgets/material_icons.h"
+#include "widgets/app_bar.h"
+#include "widgets/empty_state.h"
+#include "widgets/error_view.h"
 #include "widgets/message_bar.h"
 #include "widgets/page_chrome.h"
+#include "widgets/scroll_page.h"
 #include "widgets/swipeable_delete_item.h"
 #include "widgets/toggle_switch.h"
 
@@ -39,22 +43,6 @@ constexpr int kSettingsMaxWidth = 800;
 constexpr int kListBottomSpace = 80;
 enum SettingsPage { kSettingsLoading = 0, kSettingsError = 1, kSettingsLoaded = 2 };
 enum LoadedContent { kEmptyContent = 0, kListContent = 1 };
-
-QLabel* settingsCentredText(const QString& text, const QString& style, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setTextFormat(Qt::PlainText);
-  label->setWordWrap(true);
-  label->setAlignment(Qt::AlignCenter);
-  label->setStyleSheet(style);
-  return label;
-}
-
-QLabel* settingsIcon(const QString& name, const QColor& color, int size, QWidget* parent) {
-  auto* icon = new QLabel(parent);
-  icon->setPixmap(MaterialIcons::instance().pixmap(name, color, size, parent->devicePixelRatioF()));
-  icon->setAlignment(Qt::AlignCenter);
-  return icon;
-}
 
 }  // namespace
 
@@ -83,11 +71,10 @@ DesktopFixedExpenseSettingsScreen::DesktopFixedExpenseSettingsScreen(ProviderCon
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
 
-  PageAppBar bar =
-      makeAppBar(this, QStringLiteral("arrow_back"), QStringLiteral("backButton"), tr3(this, "뒤로", "戻る", "Back"),
-                 tr3(this, "고정지출 설정", "固定費設定", "Fixed Expense Settings"), [this] { refreshAndPop(); });
-  bar.title->setObjectName(QStringLiteral("settingsTitle"));
-  layout->addWidget(bar.bar);
+  auto* bar = new AppBar(this, tr3(this, "고정지출 설정", "固定費設定", "Fixed Expense Settings"),
+                         AppBar::Leading::back, [this] { refreshAndPop(); });
+  bar->titleLabel()->setObjectName(QStringLiteral("settingsTitle"));
+  layout->addWidget(bar);
 
   body_ = new QStackedWidget(this);
   body_->addWidget(makeBusyView(body_));
@@ -125,10 +112,7 @@ DesktopFixedExpenseSettingsScreen::DesktopFixedExpenseSettingsScreen(ProviderCon
 
   content_ = new QStackedWidget(column);
   content_->addWidget(buildEmptyState());
-  listArea_ = new QScrollArea(content_);
-  listArea_->setWidgetResizable(true);
-  listArea_->setFrameShape(QFrame::NoFrame);
-  listArea_->setFocusPolicy(Qt::NoFocus);  // a focused row scrolls itself into view
+  listArea_ = makeScrollPage(content_);
   content_->addWidget(listArea_);
   columnLayout->addWidget(content_, 1);
   body_->addWidget(loaded);
@@ -151,32 +135,19 @@ DesktopFixedExpenseSettingsScreen::DesktopFixedExpenseSettingsScreen(ProviderCon
 }
 
 QWidget* DesktopFixedExpenseSettingsScreen::buildErrorState() {
-  PageErrorView error = makeErrorView(body_);
-  errorMessage_ = error.message;
+  auto* error = new ErrorView(body_);
+  errorMessage_ = error->messageLabel();
   errorMessage_->setObjectName(QStringLiteral("settingsErrorMessage"));
-  connect(error.retry, &QPushButton::clicked, this, [this] { send(fs::LoadFixedExpenses{}); });
-  return error.view;
+  connect(error, &ErrorView::actionRequested, this, [this] { send(fs::LoadFixedExpenses{}); });
+  return error;
 }
 
 QWidget* DesktopFixedExpenseSettingsScreen::buildEmptyState() {
-  const QColor secondary = AppColors::of(this).textSecondary();
-  auto* view = new QWidget(this);
-  view->setObjectName(QStringLiteral("emptyState"));
-  auto* layout = new QVBoxLayout(view);
-  layout->addStretch();
-  layout->addWidget(settingsIcon(QStringLiteral("receipt_long"), secondary, 64, view));
-  auto* text = settingsCentredText(
+  // The hint is Korean in every language.
+  return new EmptyState(
+      QStringLiteral("receipt_long"),
       tr3(this, "등록된 고정 지출이 없습니다", "登録された固定費がありません", "No fixed expenses registered"),
-      QStringLiteral("font-size: 16px; color: %1;").arg(cssColor(secondary)), view);
-  text->setObjectName(QStringLiteral("emptyText"));
-  layout->addWidget(text);
-  // Korean in every language.
-  auto* hint = settingsCentredText(QStringLiteral("+ 버튼을 눌러 추가하세요"),
-                                   QStringLiteral("font-size: 13px; color: %1;").arg(cssColor(secondary)), view);
-  hint->setObjectName(QStringLiteral("emptyHint"));
-  layout->addWidget(hint);
-  layout->addStretch();
-  return view;
+      QStringLiteral("+ 버튼을 눌러 추가하세요"), this);
 }
 
 void DesktopFixedExpenseSettingsScreen::send(const FixedExpenseSettingsIntent& intent) {

@@ -59,9 +59,7 @@ FixedExpenseDeleteDialog::FixedExpenseDeleteDialog(const QString& name, QWidget*
   setStyleRole(cancel_, StyleRole::textButton);
   delete_ = new QPushButton(tr3(parent, "삭제", "削除", "Delete"), this);
   delete_->setObjectName(QStringLiteral("deleteDialogDelete"));
-  setStyleRole(delete_, StyleRole::textButton);
-  delete_->setStyleSheet(
-      QStringLiteral("QPushButton { color: %1; }").arg(cssColor(AppTheme::active().colorScheme().error)));
+  setStyleRole(delete_, StyleRole::dangerTextButton);
   buttons->addWidget(cancel_);
   buttons->addWidget(delete_);
   layout->addLayout(buttons);

@@ -18,7 +18,10 @@
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
 #include "theme/style_role.h"
+#include "theme/theme_metrics.h"
+#include "widgets/focus_ring.h"
 #include "widgets/material_icons.h"
+#include "widgets/scroll_page.h"
 
 namespace brumelo {
 namespace {
@@ -65,22 +68,11 @@ const Texts kHelp{"도움말", "ヘルプ", "Help"};
 
 GridMenuItem::GridMenuItem(const QString& label, const QString& icon, const QColor& tint, QString location,
                            QWidget* parent)
-    : QAbstractButton(parent), icon_(icon), tint_(tint), location_(std::move(location)) {
+    : ClickCard(label, parent), icon_(icon), tint_(tint), location_(std::move(location)) {
   setText(label);
   setToolTip(label);
-  setCursor(Qt::PointingHandCursor);
-  setFont(AppTheme::font(13, QFont::Medium));
-  setAttribute(Qt::WA_Hover);
+  setFont(AppTheme::font(Metrics::textSmall, QFont::Medium));
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-}
-
-void GridMenuItem::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-    event->accept();
-    click();
-    return;
-  }
-  QAbstractButton::keyPressEvent(event);
 }
 
 QSize GridMenuItem::sizeHint() const { return QSize(kEntryMinWidth + 24, kEntryHeight); }
@@ -92,21 +84,18 @@ void GridMenuItem::paintEvent(QPaintEvent*) {
   const AppColors& colors = AppColors::of(this);
   if (underMouse() || hasFocus()) {
     QPainterPath hover;
-    hover.addRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 12, 12);
+    hover.addRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), Metrics::radiusMedium, Metrics::radiusMedium);
     painter.fillPath(hover, colors.panelBackground());
-    if (hasFocus()) {
-      // Where the keyboard is: the entry that Enter or Space opens.
-      painter.setPen(QPen(AppTheme::active().colorScheme().primary, 2));
-      painter.drawPath(hover);
-    }
+    // Where the keyboard is: the entry that Enter or Space opens.
+    if (hasFocus()) paintFocusRing(painter, QRectF(rect()).adjusted(1, 1, -1, -1), Metrics::radiusMedium);
   }
   const QRectF tile((width() - kTileSize) / 2.0, 12, kTileSize, kTileSize);
   QPainterPath path;
-  path.addRoundedRect(tile, 12, 12);
+  path.addRoundedRect(tile, Metrics::radiusMedium, Metrics::radiusMedium);
   QColor fill = tint_;
   fill.setAlphaF(0.1);
   painter.fillPath(path, fill);
-  MaterialIcons::instance().paint(painter, tile, icon_, tint_, 24);
+  MaterialIcons::instance().paint(painter, tile, icon_, tint_, Metrics::icon);
   painter.setPen(colors.textPrimary());
   painter.setFont(font());
   const QRect textRect(4, static_cast<int>(tile.bottom()) + 8, width() - 8, fontMetrics().height() + 2);
@@ -118,25 +107,23 @@ DesktopMoreTab::DesktopMoreTab(ProviderContainer& container, QWidget* parent) : 
   setObjectName(QStringLiteral("DesktopMoreTab"));
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
-  auto* scroll = new QScrollArea(this);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
+  auto* scroll = makeScrollPage(this);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   outer->addWidget(scroll);
 
   auto* page = new QWidget;
   auto* layout = new QVBoxLayout(page);
-  layout->setContentsMargins(24, 24, 24, 24);
-  layout->setSpacing(24);
+  layout->setContentsMargins(Metrics::spaceXxl, Metrics::spaceXxl, Metrics::spaceXxl, Metrics::spaceXxl);
+  layout->setSpacing(Metrics::spaceXxl);
   gridHost_ = new QWidget(page);
   grid_ = new QGridLayout(gridHost_);
   grid_->setContentsMargins(0, 0, 0, 0);
-  grid_->setHorizontalSpacing(12);
-  grid_->setVerticalSpacing(12);
+  grid_->setHorizontalSpacing(Metrics::spaceM);
+  grid_->setVerticalSpacing(Metrics::spaceM);
   layout->addWidget(gridHost_);
 
   auto* links = new QHBoxLayout;
-  links->setSpacing(4);
+  links->setSpacing(Metrics::spaceXs);
   links->addStretch();
   auto* appInfo = new QPushButton(kAppInfo(this), page);
   appInfo->setObjectName(QStringLiteral("appInfoLink"));
@@ -192,6 +179,15 @@ void DesktopMoreTab::layOut() {
   for (int i = 0; i < entries_.size(); ++i) {
     grid_->addWidget(entries_[i], i / columns_, i % columns_);
     entries_[i]->show();
+  }
+  // Tab reads the grid row by row, then the links under it; the entries are built after the links.
+  QList<QWidget*> order;
+  for (GridMenuItem* entry : entries_) order << entry;
+  order << findChild<QWidget*>(QStringLiteral("appInfoLink")) << findChild<QWidget*>(QStringLiteral("helpLink"));
+  QWidget* previous = nullptr;
+  for (QWidget* next : std::as_const(order)) {
+    if (previous && next) setTabOrder(previous, next);
+    if (next) previous = next;
   }
 }
 

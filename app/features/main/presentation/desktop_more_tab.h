@@ -3,9 +3,10 @@
 // the application information and help below it. The AI usage entry is shown while the server's
 // usage quota is on (read each time the grid is built), the currency entry when the computer's
 // language is not Korean. The grid has 6 columns when the tab is wider than 800, else 4.
-#include <QAbstractButton>
 #include <QList>
 #include <QWidget>
+
+#include "widgets/click_card.h"
 
 class QGridLayout;
 
@@ -15,7 +16,7 @@ class ProviderContainer;
 
 // One grid entry: a 44 by 44 rounded square in its tint at one tenth opacity with the icon in the
 // tint, and the label below on one line (elided when too long). The whole entry is the button.
-class GridMenuItem : public QAbstractButton {
+class GridMenuItem : public ClickCard {
   Q_OBJECT
  public:
   GridMenuItem(const QString& label, const QString& icon, const QColor& tint, QString location,
@@ -27,7 +28,6 @@ class GridMenuItem : public QAbstractButton {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   QString icon_;

@@ -10,6 +10,7 @@
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
 #include "theme/style_role.h"
+#include "widgets/focus_ring.h"
 #include "widgets/material_icons.h"
 
 namespace brumelo {
@@ -65,7 +66,7 @@ void paintOutlinedIcon(QPainter& painter, const QRectF& rect, const QString& nam
 }  // namespace
 
 RailDestination::RailDestination(const QString& label, const QString& icon, QWidget* parent)
-    : QAbstractButton(parent), icon_(icon) {
+    : ClickCard(label, parent), icon_(icon) {
   setText(label);
   setCheckable(true);
   setCursor(Qt::PointingHandCursor);
@@ -104,6 +105,7 @@ void RailDestination::paintEvent(QPaintEvent*) {
     path.addRoundedRect(pill, pill.height() / 2, pill.height() / 2);
     painter.fillPath(path, fill);
   }
+  if (hasFocus()) paintFocusRing(painter, pill, pill.height() / 2);
   const QRectF iconRect = extended_
                               ? QRectF(16, (height() - kIconSize) / 2.0, kIconSize, kIconSize)
                               : QRectF((width() - kIconSize) / 2.0, (height() - kIconSize) / 2.0, kIconSize, kIconSize);

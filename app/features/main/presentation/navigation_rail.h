@@ -3,16 +3,18 @@
 // tab destinations, and at the bottom the widgets the scaffold adds (add-expense, sync, session
 // timer). Extended, each destination shows its label beside the icon; compact, the icon alone with
 // the label as its tooltip.
-#include <QAbstractButton>
 #include <QFrame>
 #include <QList>
+
+#include "widgets/click_card.h"
 
 class QLabel;
 class QVBoxLayout;
 
 namespace brumelo {
 
-class RailDestination : public QAbstractButton {
+// A destination is a clickable card: Enter and Space select it, and it shows the focus ring.
+class RailDestination : public ClickCard {
   Q_OBJECT
  public:
   RailDestination(const QString& label, const QString& icon, QWidget* parent = nullptr);

@@ -8,7 +8,7 @@
 #include "l10n/texts.h"
 #include "theme/app_colors.h"
 #include "theme/style_role.h"
-#include "widgets/page_chrome.h"
+#include "widgets/app_bar.h"
 
 namespace brumelo {
 
@@ -20,11 +20,9 @@ PlaceholderPage::PlaceholderPage(QString screenName, ScreenArguments arguments, 
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
 
-  PageAppBar bar = makeAppBar(this, QStringLiteral("arrow_back"), QStringLiteral("backButton"),
-                              tr3(QStringLiteral("뒤로"), QStringLiteral("戻る"), QStringLiteral("Back")), screenName_,
-                              std::move(onBack));
-  bar.title->setObjectName(QStringLiteral("placeholderTitle"));
-  layout->addWidget(bar.bar);
+  auto* bar = new AppBar(this, screenName_, AppBar::Leading::back, std::move(onBack));
+  bar->titleLabel()->setObjectName(QStringLiteral("placeholderTitle"));
+  layout->addWidget(bar);
 
   auto* body = new QVBoxLayout;
   body->setContentsMargins(24, 16, 24, 16);

@@ -1,4 +1,4 @@
-#include "features/expense_entry/presentation/entry_dialog.h"
+#include "widgets/entry_dialog.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -10,23 +10,20 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/dialog_wait.h"
 #include "l10n/app_localizations.h"
-#include "theme/app_colors.h"
 #include "theme/app_theme.h"
 #include "theme/style_role.h"
+#include "theme/theme_metrics.h"
+#include "widgets/focus_cycle.h"
 #include "widgets/material_icons.h"
 
 namespace brumelo {
 namespace {
 
-constexpr int kCardWidth = 420;
+constexpr int kCardWidth = Metrics::dialogWidth;
 // Marks the plain text buttons (Cancel, Close) among a dialog's answers.
 constexpr char kQuietButton[] = "entryDialogQuietButton";
-
-QString buttonSheet(const QColor& fill) {
-  return QStringLiteral("QPushButton { background: %1; color: white; } QPushButton:hover { background: %2; }")
-      .arg(cssColor(fill), cssColor(fill.darker(110)));
-}
 
 }  // namespace
 
@@ -39,8 +36,8 @@ QLabel* EntryDialog::plainLabel(const QString& text, QWidget* parent) {
 
 QString EntryDialog::fitted(const QString& text, double lines) {
   QFont font;
-  font.setPixelSize(13);
-  const int width = static_cast<int>((kCardWidth - 48) * lines);
+  font.setPixelSize(Metrics::textSmall);
+  const int width = static_cast<int>((kCardWidth - 2 * Metrics::spaceXxl) * lines);
   QString oneLine = text;
   oneLine.replace(QLatin1Char('\n'), QLatin1Char(' '));
   return QFontMetrics(font).elidedText(oneLine, Qt::ElideMiddle, width);
@@ -60,18 +57,18 @@ EntryDialog::EntryDialog(QWidget* context, Outside outside) : QDialog(context->w
   card_->setFixedWidth(kCardWidth);
   card_->setAttribute(Qt::WA_StyledBackground);
   column_ = new QVBoxLayout(card_);
-  column_->setContentsMargins(24, 24, 24, 20);
-  column_->setSpacing(12);
+  column_->setContentsMargins(Metrics::spaceXxl, Metrics::spaceXxl, Metrics::spaceXxl, Metrics::spaceXl);
+  column_->setSpacing(Metrics::spaceM);
   header_ = new QVBoxLayout;
-  header_->setSpacing(8);
+  header_->setSpacing(Metrics::spaceS);
   column_->addLayout(header_);
   body_ = new QVBoxLayout;
   body_->setSpacing(10);
   column_->addLayout(body_);
   rowButtons_ = new QHBoxLayout;
   rowButtons_->addStretch();
-  rowButtons_->setSpacing(8);
-  column_->addSpacing(4);
+  rowButtons_->setSpacing(Metrics::spaceS);
+  column_->addSpacing(Metrics::spaceXs);
   column_->addLayout(rowButtons_);
   stackedButtons_ = new QVBoxLayout;
   stackedButtons_->setSpacing(6);
@@ -83,33 +80,31 @@ EntryDialog::EntryDialog(QWidget* context, Outside outside) : QDialog(context->w
 }
 
 void EntryDialog::settle() {
-  emit settled();
-  // Deleted only now, not as it closes: a coroutine waiting for `settled` is resumed by a queued
-  // call that dies with the dialog, and a deletion queued at the close would run before it.
-  if (!isVisible()) deleteLater();
+  // A wait resumes by a queued call that dies with the dialog; the wait deletes it itself.
+  if (!isVisible() && !isAwaitedDialog(this)) deleteLater();
 }
 
 void EntryDialog::setHeaderIcon(const QString& iconName, const QColor& color) {
   auto* icon = new QLabel(card_);
   icon->setObjectName(QStringLiteral("entryDialogHeaderIcon"));
-  icon->setPixmap(MaterialIcons::instance().pixmap(iconName, color, 40, devicePixelRatioF()));
+  icon->setPixmap(MaterialIcons::instance().pixmap(iconName, color, Metrics::iconLarge, devicePixelRatioF()));
   icon->setAlignment(Qt::AlignCenter);
   header_->insertWidget(0, icon);
 }
 
 void EntryDialog::setTitle(const QString& title, const QString& iconName, const QColor& iconColor) {
   auto* row = new QHBoxLayout;
-  row->setSpacing(8);
+  row->setSpacing(Metrics::spaceS);
   if (!iconName.isEmpty()) {
     auto* icon = new QLabel(card_);
-    icon->setPixmap(MaterialIcons::instance().pixmap(iconName, iconColor, 24, devicePixelRatioF()));
+    icon->setPixmap(MaterialIcons::instance().pixmap(iconName, iconColor, Metrics::icon, devicePixelRatioF()));
     row->addWidget(icon);
   }
   title_ = new QLabel(title, card_);
   title_->setObjectName(QStringLiteral("entryDialogTitle"));
   title_->setWordWrap(true);
   QFont font = title_->font();
-  font.setPixelSize(18);
+  font.setPixelSize(Metrics::textTitleLarge);
   font.setWeight(QFont::Bold);
   title_->setFont(font);
   row->addWidget(title_, 1);
@@ -139,30 +134,27 @@ QPushButton* EntryDialog::addButton(const QString& text, Button kind, std::funct
       button->setDefault(true);
       break;
     case Button::danger:
-      button->setStyleSheet(buttonSheet(AppTheme::active().colorScheme().error));
+      setStyleRole(button, StyleRole::dangerButton);
       break;
     case Button::green:
-      button->setStyleSheet(buttonSheet(AppColors::of().success()));
+      setStyleRole(button, StyleRole::successButton);
       break;
     case Button::blue:
-      button->setStyleSheet(buttonSheet(QColor(0x21, 0x96, 0xF3)));
+      setStyleRole(button, StyleRole::infoButton);
       break;
-    case Button::outlinedDanger: {
-      const QColor red = AppTheme::active().colorScheme().error;
-      setStyleRole(button, StyleRole::outlinedButton);
-      button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1px solid %1; }").arg(cssColor(red)));
-      glyph = red;
+    case Button::outlinedDanger:
+      setStyleRole(button, StyleRole::outlinedDangerButton);
+      glyph = AppTheme::active().colorScheme().error;
       break;
-    }
   }
-  if (!iconName.isEmpty()) button->setIcon(MaterialIcons::instance().icon(iconName, glyph, 18));
+  if (!iconName.isEmpty()) button->setIcon(MaterialIcons::instance().icon(iconName, glyph, Metrics::iconSmall));
   connect(button, &QPushButton::clicked, this, [this, action = std::move(action)] {
     done(QDialog::Accepted);
     if (action) action();
     settle();
   });
   if (stacked_) {
-    button->setMinimumHeight(44);
+    button->setMinimumHeight(Metrics::controlHeight);
     stackedButtons_->addWidget(button);
   } else {
     rowButtons_->addWidget(button);
@@ -173,10 +165,7 @@ QPushButton* EntryDialog::addButton(const QString& text, Button kind, std::funct
 void EntryDialog::addButtonCaption(const QString& text) {
   auto* caption = plainLabel(text, card_);
   caption->setAlignment(Qt::AlignCenter);
-  QFont font = caption->font();
-  font.setPixelSize(12);
-  caption->setFont(font);
-  caption->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(AppColors::of(this).textSecondary())));
+  setStyleRole(caption, StyleRole::captionText);
   stackedButtons_->addWidget(caption);
   stackedButtons_->addSpacing(6);
 }
@@ -189,9 +178,9 @@ void EntryDialog::setEscapeAction(std::function<void()> action) {
 void EntryDialog::fitToWindow() {
   if (QWidget* w = parentWidget()) setGeometry(w->rect());
   card_->adjustSize();
-  const QSize size = card_->sizeHint().boundedTo(this->size() - QSize(32, 32));
+  const QSize size = card_->sizeHint().boundedTo(this->size() - QSize(2 * Metrics::spaceL, 2 * Metrics::spaceL));
   card_->resize(card_->width(), std::max(size.height(), card_->minimumSizeHint().height()));
-  card_->move((width() - card_->width()) / 2, std::max(16, (height() - card_->height()) / 2));
+  card_->move((width() - card_->width()) / 2, std::max(Metrics::spaceL, (height() - card_->height()) / 2));
 }
 
 void EntryDialog::showEvent(QShowEvent* event) {
@@ -225,7 +214,7 @@ bool EntryDialog::eventFilter(QObject* watched, QEvent* event) {
 
 void EntryDialog::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.fillRect(rect(), QColor(0, 0, 0, 110));
+  painter.fillRect(rect(), QColor(0, 0, 0, Metrics::backdropAlpha));
 }
 
 void EntryDialog::mousePressEvent(QMouseEvent* event) {
@@ -252,17 +241,6 @@ void EntryDialog::keyPressEvent(QKeyEvent* event) {
 }
 
 // Tab stays among the dialog's own controls, as in a separate window.
-bool EntryDialog::focusNextPrevChild(bool next) {
-  QList<QWidget*> chain;
-  for (QWidget* w : card_->findChildren<QWidget*>()) {
-    if (w->isVisibleTo(this) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) chain << w;
-  }
-  if (chain.isEmpty()) return false;
-  const qsizetype at = chain.indexOf(QApplication::focusWidget());
-  const qsizetype count = chain.size();
-  const qsizetype target = at < 0 ? 0 : (at + (next ? 1 : count - 1)) % count;
-  chain[target]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-  return true;
-}
+bool EntryDialog::focusNextPrevChild(bool next) { return cycleFocusWithin(card_, this, next); }
 
 }  // namespace brumelo

@@ -1,5 +1,5 @@
 #pragma once
-// The frame of the entry screen's dialogs: a modal card laid over the whole window on a dimmed
+// The one in-window dialog of every screen: a modal card laid over the whole window on a dimmed
 // backdrop. It is a QDialog inside the window rather than a separate window, so a click beside the
 // card can close it, the screenshot of the window shows it, and it dies with the window.
 //
@@ -12,7 +12,13 @@
 //
 // A button always closes the dialog first and then runs its action, so an action may open the
 // next dialog. Esc and a click beside the card close it without an action unless told otherwise.
-// The dialog deletes itself once closed and settled; `settled` follows the close and the action.
+// Shown with open(), the dialog deletes itself once closed and its action has run. To await the
+// answer from a coroutine, hand it to `openAndWait` (core/dialog_wait.h) instead of opening it:
+//
+//   const std::optional<int> result = co_await openAndWait(dialog);   // the action ran already
+//   if (result == QDialog::Accepted) ...                              // a button, not Esc
+//
+// the dialog then lives until the wait has read it.
 #include <QColor>
 #include <QDialog>
 #include <QPointer>
@@ -62,10 +68,6 @@ class EntryDialog : public QDialog {
   // Closes and gives the keyboard focus back to where it was when the dialog opened.
   void done(int result) override;
 
- signals:
-  // After the dialog has closed and the chosen action, if any, has run.
-  void settled();
-
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -75,7 +77,7 @@ class EntryDialog : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
-  // Announces `settled`, then lets a closed dialog go.
+  // Lets a closed dialog go once its action has run, unless a wait still reads it.
   void settle();
   void fitToWindow();
 

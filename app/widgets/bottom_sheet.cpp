@@ -1,0 +1,158 @@
+#include "widgets/bottom_sheet.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "theme/app_colors.h"
+#include "theme/app_theme.h"
+#include "theme/style_role.h"
+#include "theme/theme_metrics.h"
+#include "widgets/focus_cycle.h"
+
+namespace brumelo {
+namespace {
+
+// The sheet's own surface: top corners rounded, bottom square, with the drag handle.
+class SheetSurface : public QWidget {
+ public:
+  explicit SheetSurface(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("bottomSheetPanel")); }
+
+ protected:
+  // A click on the sheet itself is no click on the backdrop.
+  void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    constexpr qreal radius = Metrics::radiusSheet;
+    // Rounded at the top only: the lower corners fall below the widget.
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, radius), radius, radius);
+    painter.fillPath(path, AppTheme::active().colorScheme().surface);
+    QPainterPath handle;
+    handle.addRoundedRect(QRectF((width() - Metrics::sheetHandleWidth) / 2.0, Metrics::spaceM,
+                                 Metrics::sheetHandleWidth, Metrics::sheetHandleHeight),
+                          Metrics::sheetHandleHeight / 2.0, Metrics::sheetHandleHeight / 2.0);
+    painter.fillPath(handle, AppColors::of(this).border());
+  }
+};
+
+}  // namespace
+
+BottomSheet::BottomSheet(QWidget* context) : QWidget(context->window()) {
+  setObjectName(QStringLiteral("bottomSheet"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setFocusPolicy(Qt::StrongFocus);
+  panel_ = new SheetSurface(this);
+  body_ = new QVBoxLayout(panel_);
+  body_->setContentsMargins(Metrics::spaceXl, Metrics::spaceXxl + Metrics::spaceXs, Metrics::spaceXl, Metrics::spaceL);
+  body_->setSpacing(Metrics::spaceS);
+  parentWidget()->installEventFilter(this);
+  hide();
+}
+
+BottomSheet::~BottomSheet() {
+  // Closed with its window: whoever waits for the sheet still hears of it.
+  if (!finished_) {
+    finished_ = true;
+    emit dismissed();
+    emit closed();
+  }
+}
+
+QLabel* BottomSheet::setTitle(const QString& title) {
+  auto* label = new QLabel(title, panel_);
+  label->setObjectName(QStringLiteral("bottomSheetTitle"));
+  label->setWordWrap(true);
+  setStyleRole(label, StyleRole::sheetTitle);
+  body_->insertWidget(0, label);
+  setAccessibleName(title);
+  return label;
+}
+
+void BottomSheet::setPanelHeight(int height) {
+  panelHeight_ = height;
+  if (isVisible()) place();
+}
+
+void BottomSheet::setPanelMinimumWidth(int width) {
+  panelMinimumWidth_ = width;
+  if (isVisible()) place();
+}
+
+void BottomSheet::open(QWidget* firstFocus) {
+  previousFocus_ = QApplication::focusWidget();
+  place();
+  show();
+  raise();
+  if (!firstFocus) {
+    for (QWidget* w : panel_->findChildren<QWidget*>()) {
+      if (w->isVisibleTo(this) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+        firstFocus = w;
+        break;
+      }
+    }
+  }
+  if (firstFocus) firstFocus->setFocus(Qt::PopupFocusReason);
+}
+
+void BottomSheet::finish() {
+  if (finished_) return;
+  finished_ = true;
+  if (previousFocus_ && previousFocus_->isVisible()) previousFocus_->setFocus(Qt::OtherFocusReason);
+  emit closed();
+  close();
+}
+
+void BottomSheet::dismiss() {
+  if (finished_) return;
+  emit dismissed();
+  finish();
+}
+
+void BottomSheet::place() {
+  QWidget* window = parentWidget();
+  setGeometry(window->rect());
+  const QSize wanted = panel_->sizeHint();
+  const int floor = panelMinimumWidth_ > 0 ? panelMinimumWidth_ : Metrics::sheetMaxWidth;
+  const int width = std::min(window->width(), std::max(wanted.width(), floor));
+  const int height = std::min(window->height(), panelHeight_ > 0 ? panelHeight_ : wanted.height());
+  panel_->setGeometry((window->width() - width) / 2, window->height() - height, width, height);
+}
+
+bool BottomSheet::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == parentWidget() && event->type() == QEvent::Resize) place();
+  return QWidget::eventFilter(watched, event);
+}
+
+void BottomSheet::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), QColor(0, 0, 0, Metrics::backdropAlpha));
+}
+
+void BottomSheet::mousePressEvent(QMouseEvent* event) {
+  // Clicks on the panel land on the panel; what reaches here is the backdrop.
+  event->accept();
+  dismiss();
+}
+
+void BottomSheet::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    event->accept();
+    dismiss();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+bool BottomSheet::focusNextPrevChild(bool next) {
+  cycleFocusWithin(panel_, this, next);
+  return true;
+}
+
+}  // namespace brumelo

@@ -1,0 +1,73 @@
+#pragma once
+// A panel that rises from the bottom of the window over a dimmed backdrop, for a choice that
+// belongs to the page underneath (a day, an icon, a filter). It is modal: Tab goes round the
+// sheet's own controls and never reaches the page; Esc or a click on the backdrop dismisses it.
+// When it goes, the keyboard focus returns to where it was, and the sheet deletes itself.
+//
+//   auto* sheet = new BottomSheet(this);
+//   sheet->setTitle(tr3(this, "결제일 선택", ...));
+//   sheet->body()->addWidget(grid);
+//   connect(cell, &QPushButton::clicked, sheet, [sheet, day] { choose(day); sheet->finish(); });
+//   sheet->open(firstCell);
+//
+// A sheet with an answer keeps it in a subclass (or a captured variable) and calls finish();
+// `closed` follows every way of closing, also the window's.
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace brumelo {
+
+class BottomSheet : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Covers the window of `context`; hidden until open().
+  explicit BottomSheet(QWidget* context);
+  ~BottomSheet() override;
+
+  // The surface with rounded top corners and a drag handle, and the column of its content.
+  QWidget* panel() const { return panel_; }
+  QVBoxLayout* body() const { return body_; }
+  // A bold title at the top of the content.
+  QLabel* setTitle(const QString& title);
+  // A fixed panel height (0: as high as the content wants, at most the window's height).
+  void setPanelHeight(int height);
+  // The narrowest the panel gets while the window is wider (Metrics::sheetMaxWidth unless set);
+  // it is wider when its content wants more.
+  void setPanelMinimumWidth(int width);
+
+  // Shows the sheet and gives the focus to `firstFocus` (or the sheet's first control).
+  void open(QWidget* firstFocus = nullptr);
+  // Closes the sheet; the focus returns to where it was when it opened. Idempotent.
+  void finish();
+  // Closes without an answer (as Esc and the backdrop do).
+  void dismiss();
+  bool isFinished() const { return finished_; }
+
+ signals:
+  // Once, as the sheet closes, after the answer was kept.
+  void closed();
+  void dismissed();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
+
+ private:
+  void place();
+
+  QWidget* panel_;
+  QVBoxLayout* body_;
+  QPointer<QWidget> previousFocus_;
+  int panelHeight_ = 0;
+  int panelMinimumWidth_ = 0;
+  bool finished_ = false;
+};
+
+}  // namespace brumelo

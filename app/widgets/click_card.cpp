@@ -1,0 +1,65 @@
+#include "widgets/click_card.h"
+
+#include <QKeyEvent>
+#include <QLayout>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "widgets/focus_ring.h"
+
+namespace brumelo {
+
+ClickCard::ClickCard(const QString& accessibleName, QWidget* parent) : QAbstractButton(parent) {
+  setCursor(Qt::PointingHandCursor);
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_Hover);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  if (!accessibleName.isEmpty()) setAccessibleName(accessibleName);
+}
+
+void ClickCard::setFill(const QColor& fill) {
+  fill_ = fill;
+  update();
+}
+
+void ClickCard::setBorder(const QColor& border) {
+  border_ = border;
+  update();
+}
+
+void ClickCard::setRadius(qreal radius) {
+  radius_ = radius;
+  update();
+}
+
+QSize ClickCard::sizeHint() const { return layout() ? layout()->sizeHint() : QSize(100, Metrics::iconButton); }
+QSize ClickCard::minimumSizeHint() const {
+  return layout() ? layout()->minimumSize() : QSize(Metrics::iconButton, Metrics::iconButton);
+}
+
+void ClickCard::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+  QPainterPath path;
+  path.addRoundedRect(box, radius_, radius_);
+  painter.fillPath(path, fill_);
+  if (underMouse() || isDown()) paintHoverWash(painter, path, isDown());
+  if (hasFocus()) {
+    paintFocusRing(painter, QRectF(rect()), radius_);
+  } else if (border_.alpha() > 0) {
+    painter.setPen(QPen(border_, 1));
+    painter.drawPath(path);
+  }
+}
+
+void ClickCard::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    click();
+    event->accept();
+    return;
+  }
+  QAbstractButton::keyPressEvent(event);
+}
+
+}  // namespace brumelo

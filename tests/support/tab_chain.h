@@ -1,0 +1,37 @@
+#pragma once
+// The keyboard walk a new user takes through a screen: focus its first stop, press Tab until the
+// focus comes back or leaves the screen, and check every stop on the way.
+//
+//   const test::TabWalk walk = test::walkTabChain(screen);
+//   EXPECT_THAT(walk.faults, ::testing::IsEmpty());
+//   EXPECT_EQ(walk.names().first(), "뒤로");
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+
+class QWidget;
+
+namespace brumelo::test {
+
+struct TabWalk {
+  QList<QPointer<QWidget>> stops;  // in the order Tab reached them, the first stop once
+  // A sentence per fault: a stop that is not shown, has no accessible name, looks the same with
+  // and without the focus, or comes before the stop it follows in reading order.
+  QStringList faults;
+
+  QStringList names() const;
+};
+
+// Walks the Tab chain of `screen`, which must be shown in an active window. The walk starts at the
+// first control of the focus chain inside `screen` (or at `first` when given) and ends when Tab
+// comes back to a stop already seen, leaves `screen` or after `maxStops` stops.
+TabWalk walkTabChain(QWidget* screen, QWidget* first = nullptr, int maxStops = 200);
+
+// The accessible name a screen reader reads for `widget` (its own, a button's text, a field's
+// buddy label).
+QString accessibleNameOf(QWidget* widget);
+
+// Shows `window` and makes it the active window, so that it takes the keyboard focus.
+void showActive(QWidget* window);
+
+}  // namespace brumelo::test

@@ -1,0 +1,85 @@
+// The in-window dialog as a screen awaits it: every way of answering ends the wait after the
+// chosen action, the dialog can still be read then and is gone afterwards; a dialog nobody awaits
+// goes by itself.
+#include "widgets/entry_dialog.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include "core/dialog_wait.h"
+#include "support/event_loop.h"
+
+namespace brumelo {
+namespace {
+
+enum class Answer { button, escape, beside };
+
+void answer(EntryDialog* dialog, Answer how) {
+  if (how == Answer::button) {
+    dialog->card()->findChild<QPushButton*>()->click();
+  } else if (how == Answer::escape) {
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(dialog, &key);
+  } else {
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(dialog, &press);
+  }
+}
+
+EntryDialog* makeDialog(QWidget* window, bool* acted) {
+  auto* dialog = new EntryDialog(window, EntryDialog::Outside::closes);
+  dialog->setTitle(QStringLiteral("제목"));
+  dialog->addButton(QStringLiteral("확인"), EntryDialog::Button::filled, [acted] { *acted = true; });
+  return dialog;
+}
+
+// The wait ends even when the event loop runs deletions before queued calls, as the program does.
+TEST(EntryDialogTest, AWaitEndsForEveryAnswerAfterTheActionAndWhileTheDialogLives) {
+  QWidget window;
+  window.resize(800, 600);
+  window.show();
+  for (const Answer how : {Answer::button, Answer::escape, Answer::beside}) {
+    bool acted = false;
+    EntryDialog* dialog = makeDialog(&window, &acted);
+    QPointer<EntryDialog> watch(dialog);
+    std::optional<int> result;
+    bool actedFirst = false;
+    bool readable = false;
+    auto wait = [&]() -> QCoro::Task<> {
+      result = co_await openAndWait(dialog);
+      actedFirst = acted;
+      readable = !watch.isNull();
+    };
+    auto running = wait();
+    test::nextTurn();
+    answer(dialog, how);
+    ASSERT_TRUE(test::runUntil([&] { return result.has_value(); })) << int(how);
+    EXPECT_EQ(*result, how == Answer::button ? QDialog::Accepted : QDialog::Rejected) << int(how);
+    EXPECT_EQ(actedFirst, how == Answer::button);
+    EXPECT_TRUE(readable);
+    EXPECT_TRUE(test::runUntil([&] { return watch.isNull(); })) << int(how);
+  }
+}
+
+TEST(EntryDialogTest, ADialogNobodyAwaitsDeletesItselfOnceAnswered) {
+  QWidget window;
+  window.resize(800, 600);
+  window.show();
+  for (const Answer how : {Answer::button, Answer::escape, Answer::beside}) {
+    bool acted = false;
+    QPointer<EntryDialog> dialog = makeDialog(&window, &acted);
+    dialog->open();
+    answer(dialog, how);
+    EXPECT_TRUE(test::runUntil([&] { return dialog.isNull(); })) << int(how);
+    EXPECT_EQ(acted, how == Answer::button);
+  }
+}
+
+}  // namespace
+}  // namespace brumelo
