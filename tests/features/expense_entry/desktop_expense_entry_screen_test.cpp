@@ -441,6 +441,37 @@ TEST_F(EntryScreenFixedTest, LinkedRowDialogsFollowTheViewModelsRequests) {
   EXPECT_TRUE(find<QCheckBox>("excludedCheckBox")->isChecked());
 }
 
+// The unlink warning left by Esc or by a click beside its card answers as Cancel does: the
+// switch stays on, and the next click on it asks again.
+TEST_F(EntryScreenFixedTest, TheUnlinkWarningLeftWithoutAnAnswerLetsTheBoxAskAgain) {
+  qint64 row = 0;
+  linkedRow(row);
+  view(row);
+  auto* fixedBox = find<QCheckBox>("fixedExpenseCheckBox");
+  QTest::mouseClick(find<QLineEdit>("storeField"), Qt::LeftButton);  // starts editing
+  nextTurn();
+  for (const bool byEscape : {true, false}) {
+    SCOPED_TRACE(byEscape ? "Esc" : "click beside");
+    fixedBox->click();
+    EntryDialog* warning = dialog("unlinkFixedExpenseWarningDialog");
+    ASSERT_NE(warning, nullptr);
+    if (byEscape) {
+      escape(warning);
+    } else {
+      QTest::mouseClick(warning, Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+    }
+    nextTurn();
+    EXPECT_EQ(dialog("unlinkFixedExpenseWarningDialog"), nullptr);
+    EXPECT_FALSE(ready()->showUnlinkFixedExpenseWarning);
+    EXPECT_TRUE(ready()->registerAsFixedExpense);
+    EXPECT_TRUE(fixedBox->isChecked());
+  }
+  fixedBox->click();
+  press(dialog("unlinkFixedExpenseWarningDialog"), "OK");
+  EXPECT_FALSE(ready()->registerAsFixedExpense);
+  EXPECT_FALSE(fixedBox->isChecked());
+}
+
 TEST_F(EntryScreenFixedTest, AnEditedLinkedRowShowsTheChangeNoticeAndClosesAfterIt) {
   qint64 row = 0;
   linkedRow(row);

@@ -88,7 +88,7 @@ TEST_P(RoutePushTest, OpensTheScreenWithItsArgumentsAndTransition) {
     given.viewExpenseId = entry->arguments().viewExpenseId;
     given.editExpenseId = entry->arguments().editExpenseId;
     EXPECT_EQ(given.describe(), c.arguments);
-    entry->findChild<QToolButton*>(QStringLiteral("closeButton"))->click();
+    entry->findChild<QAbstractButton*>(QStringLiteral("closeButton"))->click();
     nextTurn();
     EXPECT_EQ(app.router().pageCount(), 1);
     return;

@@ -5,8 +5,8 @@
 // check, the deletes and the early payoff, and closes through `close` with true only when it
 // changed something (false when the user leaves, nothing from the error view).
 //
-// Keyboard: Tab follows the layout; Enter in the amount or store field and Ctrl+S save; Esc
-// closes an open dialog, else leaves the screen.
+// Keyboard: Tab follows the layout; Enter in the amount or store field, and Ctrl+S wherever the
+// focus is on the screen, save; Esc closes an open dialog, else leaves the screen.
 #include <QCoroTask>
 #include <QDateTime>
 #include <QPointer>
@@ -28,13 +28,13 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
-class QToolButton;
 class QVBoxLayout;
 
 namespace brumelo {
 
 class CurrencyFormatter;
 class EntryDialog;
+class ErrorView;
 class ExpenseEntryViewModel;
 
 struct ExpenseEntryScreenArguments {
@@ -112,6 +112,7 @@ class DesktopExpenseEntryScreen : public QWidget {
   void placeInitialFocus();
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  bool filterReadOnlyCategory(QEvent* event);
   void keyPressEvent(QKeyEvent* event) override;
 
   ProviderContainer& container_;
@@ -133,7 +134,7 @@ class DesktopExpenseEntryScreen : public QWidget {
   QPushButton* deleteButton_ = nullptr;
   QPushButton* saveButton_ = nullptr;
   QStackedWidget* pages_ = nullptr;
-  QLabel* errorText_ = nullptr;
+  ErrorView* errorView_ = nullptr;
   QPushButton* dateButton_ = nullptr;
   QComboBox* category_ = nullptr;
   QLineEdit* amount_ = nullptr;
@@ -146,6 +147,7 @@ class DesktopExpenseEntryScreen : public QWidget {
   QPushButton* payOffChip_ = nullptr;
   QLineEdit* store_ = nullptr;
   QPlainTextEdit* memo_ = nullptr;
+  QWidget* fixedExpenseRow_ = nullptr;
   QCheckBox* fixedExpense_ = nullptr;
   QLabel* fixedExpenseSubtitle_ = nullptr;
   QCheckBox* excluded_ = nullptr;

@@ -38,6 +38,7 @@ const Provider<SyncRefreshActions> syncRefreshActionsProvider{
 BrumeloDesktopApp::BrumeloDesktopApp(ProviderContainer& container, Screens screens, QWidget* parent)
     : QWidget(parent), container_(container), screens_(std::move(screens)) {
   setWindowTitle(QStringLiteral("브루멜로"));
+  setMinimumSize(kMinimumSize);
   container_.attachTo(this);
   // Both applications show the same language: the interface locale is set once for the process.
   AppLocalizations::setActive(container_.read(appLocaleProvider));

@@ -4,6 +4,7 @@
 // overlay over it while the session is not active or a sync runs. When a sync finishes it
 // refreshes the application's data.
 #include <QPointer>
+#include <QSize>
 #include <QStackedLayout>
 #include <QWidget>
 #include <functional>
@@ -25,6 +26,10 @@ extern const Provider<SyncRefreshActions> syncRefreshActionsProvider;
 class BrumeloDesktopApp : public QWidget {
   Q_OBJECT
  public:
+  // The smallest window in which no screen overlaps or cuts its controls; the root holds the
+  // window to it.
+  static constexpr QSize kMinimumSize{960, 640};
+
   // How the three pieces are made; the defaults are the application's own screens.
   struct Screens {
     std::function<QWidget*(ProviderContainer&, QWidget* parent)> mainApp;  // the router's host

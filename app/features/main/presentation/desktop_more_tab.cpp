@@ -185,8 +185,10 @@ void DesktopMoreTab::layOut() {
   QList<QWidget*> order;
   for (GridMenuItem* entry : entries_) order << entry;
   order << findChild<QWidget*>(QStringLiteral("appInfoLink")) << findChild<QWidget*>(QStringLiteral("helpLink"));
-  for (qsizetype i = 1; i < order.size(); ++i) {
-    if (order[i - 1] && order[i]) setTabOrder(order[i - 1], order[i]);
+  QWidget* previous = nullptr;
+  for (QWidget* next : std::as_const(order)) {
+    if (previous && next) setTabOrder(previous, next);
+    if (next) previous = next;
   }
 }
 

@@ -1,0 +1,219 @@
+#include "features/expense_entry/presentation/desktop_expense_entry_screen.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/async.h"
+#include "features/expense_entry/presentation/expense_amount_text.h"
+#include "features/expense_entry/presentation/expense_entry_view_model.h"
+#include "l10n/texts.h"
+#include "theme/app_colors.h"
+#include "theme/app_theme.h"
+#include "theme/style_role.h"
+#include "widgets/material_icons.h"
+
+// The form card's sections: date, category, amount with its installment line, store, memo, and
+// the fixed-expense and excluded boxes.
+
+namespace brumelo {
+namespace {
+
+namespace ee = expense_entry;
+
+// The pay-off chip's fill: the success colour at 15 %.
+QColor paidOffFill() {
+  QColor fill = AppColors::of().success();
+  fill.setAlpha(38);
+  return fill;
+}
+
+QLabel* fieldLabel(const QString& text) {
+  auto* label = new QLabel(text);
+  QFont font = label->font();
+  font.setPixelSize(13);
+  font.setWeight(QFont::Medium);
+  label->setFont(font);
+  label->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(AppColors::of().textTertiary())));
+  return label;
+}
+
+QLabel* smallLabel(const QString& objectName) {
+  auto* label = new QLabel;
+  label->setObjectName(objectName);
+  label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(true);
+  QFont font = label->font();
+  font.setPixelSize(12);
+  label->setFont(font);
+  label->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(AppColors::of().textSecondary())));
+  return label;
+}
+
+QCheckBox* formCheckBox(const QString& text, const QString& objectName) {
+  auto* box = new QCheckBox(text);
+  box->setObjectName(objectName);
+  return box;
+}
+
+QPushButton* greenChip(const QString& objectName) {
+  auto* chip = new QPushButton;
+  chip->setObjectName(objectName);
+  chip->setStyleSheet(
+      QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 8px; padding: 4px 10px; "
+                     "font-weight: 600; border: 1px solid transparent; } QPushButton:focus { border-color: %2; }")
+          .arg(cssColor(paidOffFill()), cssColor(AppColors::of().success())));
+  return chip;
+}
+
+}  // namespace
+
+QWidget* DesktopExpenseEntryScreen::labelled(const QString& label, QWidget* field, QWidget* buddy) {
+  auto* box = new QWidget;
+  auto* column = new QVBoxLayout(box);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(6);
+  // A buddy label reads "&" as a mnemonic marker: "Date & Time" must keep its ampersand.
+  QLabel* title = fieldLabel(QString(label).replace(QLatin1Char('&'), QStringLiteral("&&")));
+  title->setBuddy(buddy);
+  buddy->setAccessibleName(label);
+  column->addWidget(title);
+  column->addWidget(field);
+  return box;
+}
+
+QWidget* DesktopExpenseEntryScreen::buildFormCard() {
+  auto* card = new QFrame;
+  card->setObjectName(QStringLiteral("formCard"));
+  setStyleRole(card, StyleRole::card);
+  auto* form = new QVBoxLayout(card);
+  form->setContentsMargins(24, 20, 24, 20);
+  form->setSpacing(16);
+
+  dateButton_ = new QPushButton;
+  dateButton_->setObjectName(QStringLiteral("dateButton"));
+  setStyleRole(dateButton_, StyleRole::outlinedButton);
+  dateButton_->setStyleSheet(QStringLiteral("QPushButton { text-align: left; color: %1; border-color: %2; } "
+                                            "QPushButton:focus { border: 2px solid %3; }")
+                                 .arg(cssColor(AppColors::of(this).textPrimary()),
+                                      cssColor(AppTheme::active().inputBorderColor()),
+                                      cssColor(AppTheme::active().colorScheme().primary)));
+  dateButton_->setIcon(
+      MaterialIcons::instance().icon(QStringLiteral("calendar_today"), AppColors::of(this).textSecondary(), 18));
+  connect(dateButton_, &QPushButton::clicked, this, [this] {
+    startEditing();
+    showDatePicker();
+  });
+  form->addWidget(labelled(tr3(this, "일시", "日時", "Date & Time"), dateButton_, dateButton_));
+
+  category_ = new QComboBox;
+  category_->setObjectName(QStringLiteral("categoryDropdown"));
+  category_->setPlaceholderText(tr3(this, "선택", "選択", "Select"));
+  category_->setIconSize(QSize(18, 18));
+  category_->installEventFilter(this);
+  connect(category_, &QComboBox::activated, this, [this](int index) {
+    if (index >= 0 && index < categoryIds_.size()) send(ee::SelectCategory{categoryIds_[index]});
+  });
+  form->addWidget(labelled(tr3(this, "카테고리", "カテゴリー", "Category"), category_, category_));
+
+  auto* amountRow = new QWidget;
+  auto* amountLayout = new QHBoxLayout(amountRow);
+  amountLayout->setContentsMargins(0, 0, 0, 0);
+  amountLayout->setSpacing(8);
+  amount_ = new QLineEdit;
+  amount_->setObjectName(QStringLiteral("amountField"));
+  amount_->setPlaceholderText(QStringLiteral("0"));
+  amount_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+  amount_->installEventFilter(this);
+  connect(amount_, &QLineEdit::textEdited, this,
+          [this](const QString& text) { send(ee::UpdateAmount{amountFromText(text)}); });
+  connect(amount_, &QLineEdit::returnPressed, this, [this] { runGuarded(onSaveTapped()); });
+  amountLayout->addWidget(amount_, 1);
+  currencySuffix_ = new QLabel;
+  currencySuffix_->setObjectName(QStringLiteral("currencySuffix"));
+  amountLayout->addWidget(currencySuffix_);
+  installmentChip_ = new QPushButton;
+  installmentChip_->setObjectName(QStringLiteral("installmentChip"));
+  setStyleRole(installmentChip_, StyleRole::chip);
+  connect(installmentChip_, &QPushButton::clicked, this, [this] { onInstallmentChip(); });
+  amountLayout->addWidget(installmentChip_);
+  paidOffBadge_ = new QLabel(tr3(this, "완납", "完済", "Paid off"));
+  paidOffBadge_->setObjectName(QStringLiteral("paidOffBadge"));
+  paidOffBadge_->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(cssColor(AppColors::of().success())));
+  amountLayout->addWidget(paidOffBadge_);
+  form->addWidget(labelled(tr3(this, "금액", "金額", "Amount"), amountRow, amount_));
+  installmentChip_->setAccessibleName(tr3(this, "할부", "分割払い", "Installments"));
+
+  installmentLine_ = new QWidget;
+  installmentLine_->setObjectName(QStringLiteral("installmentLine"));
+  auto* line = new QVBoxLayout(installmentLine_);
+  line->setContentsMargins(0, 0, 0, 0);
+  paidOffAt_ = new QLabel;
+  paidOffAt_->setObjectName(QStringLiteral("paidOffAt"));
+  paidOffAt_->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(cssColor(AppColors::of().success())));
+  line->addWidget(paidOffAt_);
+  auto* summaryRow = new QHBoxLayout;
+  installmentSummary_ = smallLabel(QStringLiteral("installmentSummary"));
+  summaryRow->addWidget(installmentSummary_, 1);
+  payOffChip_ = greenChip(QStringLiteral("payOffChip"));
+  payOffChip_->setText(tr3(this, "완납하기", "完済する", "Pay off"));
+  payOffChip_->setAccessibleName(payOffChip_->text());
+  connect(payOffChip_, &QPushButton::clicked, this, [this] { handleEarlyPayoff(); });
+  summaryRow->addWidget(payOffChip_);
+  line->addLayout(summaryRow);
+  form->addWidget(installmentLine_);
+
+  store_ = new QLineEdit;
+  store_->setObjectName(QStringLiteral("storeField"));
+  store_->installEventFilter(this);
+  connect(store_, &QLineEdit::textEdited, this, [this](const QString& text) { send(ee::UpdateStore{text}); });
+  connect(store_, &QLineEdit::returnPressed, this, [this] { runGuarded(onSaveTapped()); });
+  form->addWidget(labelled(tr3(this, "사용처", "利用先", "Store"), store_, store_));
+
+  memo_ = new QPlainTextEdit;
+  memo_->setObjectName(QStringLiteral("memoField"));
+  memo_->setPlaceholderText(tr3(this, "선택 사항", "任意", "Optional"));
+  memo_->setTabChangesFocus(true);
+  memo_->setFixedHeight(memo_->fontMetrics().lineSpacing() * 3 + 20);
+  memo_->installEventFilter(this);
+  memo_->viewport()->installEventFilter(this);
+  connect(memo_, &QPlainTextEdit::textChanged, this, [this] {
+    // Only the user's typing: the form's own fill runs with signals blocked.
+    send(ee::UpdateMemo{memo_->toPlainText()});
+  });
+  form->addWidget(labelled(tr3(this, "메모", "メモ", "Memo"), memo_, memo_));
+
+  fixedExpense_ =
+      formCheckBox(tr3(this, "고정지출", "固定支出", "Fixed expense"), QStringLiteral("fixedExpenseCheckBox"));
+  connect(fixedExpense_, &QCheckBox::clicked, this,
+          [this](bool checked) { send(ee::ToggleRegisterAsFixedExpense{checked}); });
+  fixedExpenseSubtitle_ = smallLabel(QStringLiteral("fixedExpenseSubtitle"));
+  fixedExpenseRow_ = new QWidget;
+  fixedExpenseRow_->setObjectName(QStringLiteral("fixedExpenseRow"));
+  auto* fixedColumn = new QVBoxLayout(fixedExpenseRow_);
+  fixedColumn->setContentsMargins(0, 0, 0, 0);
+  fixedColumn->addWidget(fixedExpense_);
+  fixedColumn->addWidget(fixedExpenseSubtitle_);
+  form->addWidget(fixedExpenseRow_);
+
+  excluded_ = formCheckBox(tr3(this, "지출제외", "支出除外", "Exclude from total"), QStringLiteral("excludedCheckBox"));
+  connect(excluded_, &QCheckBox::clicked, this, [this](bool checked) {
+    send(ee::ToggleExcludedFromBudget{checked});
+    // The box shows the state's value, which waits for a confirmation on a linked row.
+    if (const Ready* form = currentReady()) excluded_->setChecked(form->isExcludedFromBudget);
+  });
+  excludedSubtitle_ = smallLabel(QStringLiteral("excludedSubtitle"));
+  excludedSubtitle_->setText(
+      tr3(this, "지출 합계에서 제외됩니다", "支出合計から除外されます", "Excluded from spending total"));
+  form->addWidget(excluded_);
+  form->addWidget(excludedSubtitle_);
+  return card;
+}
+
+}  // namespace brumelo

@@ -1,0 +1,140 @@
+#include "features/expense_entry/presentation/desktop_expense_entry_screen.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "core/async.h"
+#include "l10n/texts.h"
+#include "theme/app_colors.h"
+#include "theme/app_theme.h"
+#include "theme/style_role.h"
+#include "widgets/app_bar.h"
+#include "widgets/material_icons.h"
+
+// The screen's frame: the app bar with close, delete and save, and the scrolling form page with
+// the receipt area around the form, the purchase items and the error box.
+
+namespace brumelo {
+namespace {
+
+constexpr int kFormMaxWidth = 600;
+
+}  // namespace
+
+// ---- layout ----
+
+void DesktopExpenseEntryScreen::buildAppBar(QVBoxLayout* root) {
+  auto* appBar = new AppBar(this,
+                            isViewMode_   ? tr3(this, "지출 상세", "支出詳細", "Expense Details")
+                            : isEditMode_ ? tr3(this, "지출 수정", "支出修正", "Edit Expense")
+                                          : tr3(this, "지출 입력", "支出入力", "Add Expense"),
+                            AppBar::Leading::close, [this] { closeWith(false); });
+  title_ = appBar->titleLabel();
+  if (isViewMode_) {
+    deleteButton_ = new QPushButton(appBar);
+    deleteButton_->setObjectName(QStringLiteral("deleteButton"));
+    const QString deleteText = tr3(this, "삭제", "削除", "Delete");
+    deleteButton_->setToolTip(deleteText);
+    deleteButton_->setAccessibleName(deleteText);
+    setStyleRole(deleteButton_, StyleRole::textButton);
+    deleteButton_->setIcon(
+        MaterialIcons::instance().icon(QStringLiteral("delete_outline"), AppTheme::active().colorScheme().error, 22));
+    deleteButton_->setIconSize(QSize(22, 22));
+    connect(deleteButton_, &QPushButton::clicked, this, [this] { showDeleteFlow(); });
+    appBar->addAction(deleteButton_);
+  }
+  saveButton_ = new QPushButton(
+      isEditMode_ ? tr3(this, "수정하기", "修正する", "Update") : tr3(this, "저장", "保存", "Save"), appBar);
+  saveButton_->setObjectName(QStringLiteral("saveButton"));
+  saveButton_->setAccessibleName(saveButton_->text());
+  saveButton_->setMinimumWidth(96);
+  connect(saveButton_, &QPushButton::clicked, this, [this] { runGuarded(onSaveTapped()); });
+  appBar->addAction(saveButton_);
+  root->addWidget(appBar);
+  root->addWidget(makeDivider(this));
+}
+
+QWidget* DesktopExpenseEntryScreen::buildFormPage() {
+  auto* scroll = new QScrollArea;
+  scroll->setObjectName(QStringLiteral("formScroll"));
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setFocusPolicy(Qt::NoFocus);  // the fields take the focus; the frame around them shows nothing
+  auto* canvas = new QWidget;
+  auto* outer = new QHBoxLayout(canvas);
+  outer->setContentsMargins(24, 24, 24, 24);
+
+  // The receipt drop zone frames the form; the preview panel stands beside it when an image is given.
+  auto* dropZone = new QFrame;
+  dropZone->setObjectName(QStringLiteral("receiptDropZone"));
+  auto* zone = new QHBoxLayout(dropZone);
+  zone->setContentsMargins(0, 0, 0, 0);
+  auto* column = new QWidget;
+  column->setMaximumWidth(kFormMaxWidth);
+  auto* columnLayout = new QVBoxLayout(column);
+  columnLayout->setContentsMargins(0, 0, 0, 0);
+  columnLayout->setSpacing(16);
+  columnLayout->addWidget(buildFormCard());
+
+  itemsCard_ = new QFrame;
+  itemsCard_->setObjectName(QStringLiteral("purchaseItemsCard"));
+  setStyleRole(itemsCard_, StyleRole::card);
+  auto* items = new QVBoxLayout(itemsCard_);
+  items->setContentsMargins(20, 16, 20, 16);
+  auto* itemsTitle = new QLabel(tr3(this, "지출 입력", "支出入力", "Add Expense"));
+  QFont bold = itemsTitle->font();
+  bold.setWeight(QFont::DemiBold);
+  itemsTitle->setFont(bold);
+  items->addWidget(itemsTitle);
+  itemRows_ = new QVBoxLayout;
+  items->addLayout(itemRows_);
+  itemsCard_->hide();
+  columnLayout->addWidget(itemsCard_);
+
+  errorBox_ = new QFrame;
+  errorBox_->setObjectName(QStringLiteral("errorBox"));
+  QColor errorTint = AppTheme::active().colorScheme().error;
+  errorTint.setAlphaF(0.1);
+  errorBox_->setStyleSheet(
+      QStringLiteral("QFrame#errorBox { background: %1; border-radius: 12px; }").arg(cssColor(errorTint)));
+  auto* errorRow = new QHBoxLayout(errorBox_);
+  auto* errorIcon = new QLabel;
+  errorIcon->setPixmap(
+      MaterialIcons::instance().pixmap(QStringLiteral("error_outline"), AppTheme::active().colorScheme().error, 20));
+  errorRow->addWidget(errorIcon);
+  errorBoxText_ = new QLabel;
+  errorBoxText_->setObjectName(QStringLiteral("errorBoxText"));
+  errorBoxText_->setTextFormat(Qt::PlainText);
+  errorBoxText_->setWordWrap(true);
+  errorBoxText_->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(AppTheme::active().colorScheme().error)));
+  errorRow->addWidget(errorBoxText_, 1);
+  errorBox_->hide();
+  columnLayout->addWidget(errorBox_);
+  columnLayout->addStretch();
+
+  const QString image = arguments_.imagePath.value_or(QString());
+  if (image.isEmpty()) {
+    zone->addStretch();
+    zone->addWidget(column, 1);
+    zone->addStretch();
+  } else {
+    zone->addWidget(column, 3);
+    auto* preview = new QLabel;
+    preview->setObjectName(QStringLiteral("receiptPreview"));
+    preview->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    const QPixmap pixmap(image);
+    if (!pixmap.isNull()) preview->setPixmap(pixmap.scaledToWidth(360, Qt::SmoothTransformation));
+    preview->setAccessibleName(tr3(this, "영수증", "レシート", "Receipt"));
+    zone->addWidget(preview, 2);
+  }
+  outer->addWidget(dropZone);
+  scroll->setWidget(canvas);
+  return scroll;
+}
+
+}  // namespace brumelo
