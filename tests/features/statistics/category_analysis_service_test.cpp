@@ -170,6 +170,18 @@ TEST_F(CategoryAnalysisServiceTest, Failures) {
   EXPECT_EQ(trend.message(), "Failed to fetch expenses by date range");
 }
 
+TEST_F(CategoryAnalysisServiceTest, AMalformedSyncedAmountFailsTheStatisticsAsItFailsTheCategoryBudgets) {
+  spend(100, localDateTime(2026, 3, 2));
+  db().execute("INSERT INTO expenses (store, amount, categoryId, date) VALUES ('synced', 'abc', 'food', ?)",
+               {localDateTime(2026, 3, 3).toMSecsSinceEpoch()});
+  const auto analysis = service.getAnalysis(PeriodFilter::thisMonth);
+  ASSERT_TRUE(analysis.isFailure());
+  EXPECT_EQ(analysis.message(), "Failed to fetch expenses by date range");
+  const auto rows = expenses->getSpendingByDateRange(localDateTime(2026, 3, 1), localDateTime(2026, 3, 31));
+  ASSERT_TRUE(rows.isFailure());
+  EXPECT_FALSE(budgetService->getCategoriesWithBudget(2026, 3).isSuccess());
+}
+
 TEST_F(CategoryAnalysisServiceTest, TheProviderBuildsTheServiceOfTheContainer) {
   spend(4200, clock());
   std::shared_ptr<CategoryAnalysisService> built;

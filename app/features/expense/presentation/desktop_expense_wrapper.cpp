@@ -83,7 +83,13 @@ DesktopExpenseWrapper::DesktopExpenseWrapper(ProviderContainer& container, OpenL
       .bindTo(this);
   setTabOrder(filters_, results_);
   showState();
-  runGuarded(vm->start());
+}
+
+void DesktopExpenseWrapper::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (started_) return;
+  started_ = true;
+  runGuarded(viewModel().start());
 }
 
 DesktopExpenseWrapper::~DesktopExpenseWrapper() = default;

@@ -1,7 +1,8 @@
 #pragma once
 // The expense table tab: the filter panel (280 wide), a 20-pixel gap and the result panel, inside
 // a 24-pixel margin. It is created once with the scaffold and keeps its filters, results and
-// selection while other tabs are shown; it searches again whenever the data version grows.
+// selection while other tabs are shown; it searches again whenever the data version grows. Its
+// first search waits until it is first shown: the window opens on another tab.
 #include <QCoroTask>
 #include <QVariant>
 #include <QWidget>
@@ -51,10 +52,14 @@ class DesktopExpenseWrapper : public QWidget {
   // Writes the shown rows, in the shown order, to an xlsx file the user picks.
   QCoro::Task<> exportToExcel();
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   void showState();
 
   ProviderContainer& container_;
+  bool started_ = false;
   OpenLocation openLocation_;
   PickRange pickRange_;
   Confirm confirm_;
