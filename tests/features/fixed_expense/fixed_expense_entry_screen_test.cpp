@@ -18,6 +18,7 @@
 #include "fixed_expense_screen_fixture.h"
 #include "support/event_loop.h"
 #include "widgets/message_bar.h"
+#include "l10n/failure_text.h"
 
 namespace brumelo {
 namespace {
@@ -220,7 +221,7 @@ TEST_F(FixedExpenseEntryScreenTest, DeletingWaitsForTheOutcomeAndReportsAFailure
   failWrites("UPDATE");
   test::runUntilFinished([&]() -> QCoro::Task<> { co_await screen->deleteWithConfirmation(); });
   EXPECT_TRUE(results.empty());
-  EXPECT_EQ(messageBarText(screen.get()), "Failed to delete fixed expense");
+  EXPECT_EQ(messageBarText(screen.get()), failureCauseText(FailureCause::other));
   EXPECT_TRUE(store().getById(rent.id).data());
 
   db().execute("DROP TRIGGER fail_UPDATE");

@@ -20,6 +20,7 @@
 #include "features/fixed_expense/domain/fixed_expense_auto_registration_service.h"
 #include "services/crash_reporting_service.h"
 #include "services/ledger_views_reload.h"
+#include "l10n/failure_text.h"
 
 namespace brumelo {
 namespace {
@@ -119,7 +120,7 @@ void DashboardViewModel::fetch() {
       entity = noBudgetEntity(today, month);
     } else {
       if (services_.crashReporting) services_.crashReporting->recordFailure(result.message(), result.error());
-      setState(DashboardUiState::error(result.message()));
+      setState(DashboardUiState::error(failureText(result.failureValue())));
       return;
     }
     setState(DashboardUiState::Loaded{
@@ -134,7 +135,7 @@ void DashboardViewModel::fetch() {
   } catch (...) {
     const std::exception_ptr error = std::current_exception();
     if (services_.crashReporting) services_.crashReporting->recordFailure(errorText(error), error);
-    setState(DashboardUiState::error(errorText(error)));
+    setState(DashboardUiState::error(errorSentence(error)));
   }
 }
 

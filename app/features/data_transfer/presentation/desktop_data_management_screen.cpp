@@ -29,6 +29,7 @@
 #include "theme/style_role.h"
 #include "widgets/material_icons.h"
 #include "widgets/progress_spinner.h"
+#include "l10n/failure_text.h"
 
 namespace brumelo {
 
@@ -510,8 +511,9 @@ void DesktopDataManagementScreen::resetData() {
         Kind::success);
   } catch (...) {
     clearStatus();
-    showMessage(tr3(this, "초기화 실패: ", "初期化失敗: ", "Reset failed: ") + errorText(std::current_exception()),
-                Kind::error);
+    showMessage(
+        tr3(this, "초기화 실패: ", "初期化失敗: ", "Reset failed: ") + errorSentence(std::current_exception(), this),
+        Kind::error);
   }
 }
 

@@ -44,6 +44,8 @@
 #include "widgets/category_icon.h"
 #include "widgets/material_icons.h"
 #include "widgets/message_bar.h"
+#include "l10n/failure_text.h"
+#include "core/currency/whole_amount_validator.h"
 
 namespace brumelo {
 namespace {
@@ -372,6 +374,7 @@ QWidget* DesktopExpenseEntryScreen::buildFormCard() {
   amount_->setObjectName(QStringLiteral("amountField"));
   amount_->setPlaceholderText(QStringLiteral("0"));
   amount_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+  WholeAmountValidator::installOn(amount_);
   amount_->installEventFilter(this);
   connect(amount_, &QLineEdit::textEdited, this,
           [this](const QString& text) { send(ee::UpdateAmount{amountFromText(text)}); });
@@ -868,7 +871,7 @@ void DesktopExpenseEntryScreen::runProcessing(const std::function<void()>& work)
   try {
     work();
   } catch (...) {
-    if (self) showFailure(errorText(std::current_exception()));
+    if (self) showFailure(errorSentence(std::current_exception(), self));
   }
   if (!self) return;
   isProcessing_ = false;
@@ -911,7 +914,7 @@ void DesktopExpenseEntryScreen::deleteExpense() {
   runProcessing([&] {
     const Result<Unit> result = container_.read(expenseRepositoryProvider)->remove(*id);
     if (result.isFailure()) {
-      showFailure(result.message());
+      showFailure(failureText(result.failureValue(), this));
       return;
     }
     notifyExpenseDataChanged(container_);
@@ -924,7 +927,7 @@ void DesktopExpenseEntryScreen::deleteInstallmentGroup(const QString& groupId) {
   runProcessing([&] {
     const Result<int> result = viewModel().deleteInstallmentGroup(groupId);
     if (result.isFailure()) {
-      showFailure(result.message());
+      showFailure(failureText(result.failureValue(), this));
       return;
     }
     const QString n = QString::number(result.data());
@@ -944,7 +947,7 @@ void DesktopExpenseEntryScreen::skipMonthAndDelete(const QString& fixedExpenseId
     // The row goes first: a month skipped for a row that stayed would hide next month's entry for nothing.
     const Result<Unit> removed = container_.read(expenseRepositoryProvider)->remove(*id);
     if (removed.isFailure()) {
-      showFailure(removed.message());
+      showFailure(failureText(removed.failureValue(), this));
       return;
     }
     const auto skipped =
@@ -965,7 +968,7 @@ void DesktopExpenseEntryScreen::deleteExpenseAndFixedExpense(const QString& fixe
   runProcessing([&] {
     const Result<Unit> removed = container_.read(expenseRepositoryProvider)->remove(*id);
     if (removed.isFailure()) {
-      showFailure(removed.message());
+      showFailure(failureText(removed.failureValue(), this));
       return;
     }
     container_.read(fixedExpenseServiceProvider)->deleteFixedExpense(fixedExpenseId);
@@ -1003,7 +1006,7 @@ void DesktopExpenseEntryScreen::completeEarlyPayoff() {
   runProcessing([&] {
     const Result<EarlyPayoffResult> result = viewModel().completeEarlyPayoff(current, group);
     if (result.isFailure()) {
-      showFailure(result.message());
+      showFailure(failureText(result.failureValue(), this));
       return;
     }
     const QString amount = formatter().format(result.data().updatedAmount);

@@ -11,6 +11,7 @@
 #include "models/purchase_item.h"
 #include "services/analytics_service.h"
 #include "services/category_service.h"
+#include "l10n/failure_text.h"
 
 namespace brumelo {
 
@@ -197,7 +198,7 @@ QCoro::Task<> ExpenseEntryViewModel::loadCategories() {
   }
   if (expired(alive)) co_return;
   if (failure) {
-    setState(ExpenseEntryUiState::error(QStringLiteral("Failed to load categories: ") + errorText(failure)));
+    setState(ExpenseEntryUiState::error(QStringLiteral("Failed to load categories: ") + errorSentence(failure)));
     co_return;
   }
   // An expense load may have finished during the wait: its form stays, with the
@@ -224,7 +225,7 @@ QCoro::Task<> ExpenseEntryViewModel::loadExpenseForEdit(qint64 expenseId) {
   }
   if (expired(alive)) co_return;
   if (failure) {
-    setState(ExpenseEntryUiState::error(QStringLiteral("Failed to load expense: ") + errorText(failure)));
+    setState(ExpenseEntryUiState::error(QStringLiteral("Failed to load expense: ") + errorSentence(failure)));
     co_return;
   }
   if (loaded->isFailure()) {

@@ -13,6 +13,7 @@
 #include "features/fixed_expense/domain/fixed_expense_service.h"
 #include "services/category_service.h"
 #include "services/ledger_views_reload.h"
+#include "l10n/failure_text.h"
 
 namespace brumelo {
 
@@ -68,7 +69,9 @@ QCoro::Task<> ExpenseListViewModel::loadExpenses() {
       first.month() + static_cast<int>(calendar::yearMonth(last) != calendar::yearMonth(first)));
   const Result<std::vector<Expense>> read = expenses_->getByDateRange(months.start, months.end);
   if (read.isFailure()) {
-    setState(ls::Error{kReadFailure});
+    // The ledger's own cause, when it gave one, in the interface language.
+    const Failure& failure = read.failureValue();
+    setState(ls::Error{failure.cause == FailureCause::none ? kReadFailure : failureText(failure)});
     co_return;
   }
   buildDailySpent(read.data());

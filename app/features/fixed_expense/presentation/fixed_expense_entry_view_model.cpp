@@ -8,6 +8,7 @@
 #include "data/data_providers.h"
 #include "data/expense_database.h"
 #include "features/fixed_expense/domain/fixed_expense_service.h"
+#include "l10n/failure_text.h"
 
 namespace brumelo {
 
@@ -88,7 +89,7 @@ void FixedExpenseEntryViewModel::loadForEdit(const QString& id) {
   std::vector<Category> categories = loadCategories_();
   const Result<std::optional<FixedExpense>> loaded = service_->getFixedExpense(id);
   if (loaded.isFailure()) {
-    setState(fe::Error{loaded.message()});
+    setState(fe::Error{failureText(loaded.failureValue())});
     return;
   }
   if (!loaded.data()) {
@@ -125,7 +126,7 @@ void FixedExpenseEntryViewModel::save() {
                                                                 .isExcludedFromBudget = form.isExcludedFromBudget});
   if (added.isFailure()) {
     entryLog(QStringLiteral("저장 실패: ") + added.message());
-    failSave(form, added.message());
+    failSave(form, failureText(added.failureValue()));
     return;
   }
   entryLog(QStringLiteral("저장 성공: ") + added.data().id);
@@ -146,7 +147,8 @@ void FixedExpenseEntryViewModel::update() {
   const QString id = *form.editingFixedExpenseId;
   const Result<std::optional<FixedExpense>> stored = service_->getFixedExpense(id);
   if (stored.isFailure() || !stored.data()) {
-    const QString message = stored.isFailure() ? stored.message() : QStringLiteral("Fixed expense not found");
+    const QString message =
+        stored.isFailure() ? failureText(stored.failureValue()) : QStringLiteral("Fixed expense not found");
     entryLog(QStringLiteral("수정 실패: ") + message);
     failSave(form, message);
     return;
@@ -163,7 +165,7 @@ void FixedExpenseEntryViewModel::update() {
   const Result<FixedExpense> written = service_->updateFixedExpense(updated);
   if (written.isFailure()) {
     entryLog(QStringLiteral("수정 실패: ") + written.message());
-    failSave(form, written.message());
+    failSave(form, failureText(written.failureValue()));
     return;
   }
   entryLog(QStringLiteral("수정 성공: ") + id);

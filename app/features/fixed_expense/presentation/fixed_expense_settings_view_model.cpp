@@ -6,6 +6,7 @@
 #include "features/fixed_expense/domain/fixed_expense_auto_registration_service.h"
 #include "features/fixed_expense/domain/fixed_expense_service.h"
 #include "services/category_service.h"
+#include "l10n/failure_text.h"
 
 namespace brumelo {
 
@@ -65,7 +66,7 @@ void FixedExpenseSettingsViewModel::load() {
   const Result<qint64> total = service_->getTotalAllActiveAmount();
   std::vector<Category> categories = loadCategories_();
   if (list.isFailure()) {
-    setState(fs::Error{list.message()});
+    setState(fs::Error{failureText(list.failureValue())});
     return;
   }
   Loaded loaded;
