@@ -55,17 +55,22 @@ class BudgetScreensTest : public test::LedgerTest {
           nullptr, [this] { notifyExpenseDataChanged(container()); });
     });
   }
+  // The budget settings screen filling a shown window.
+  DesktopBudgetSettingsScreen* showSettings(ProviderContainer& scope, QWidget& window) {
+    window.resize(900, 900);
+    auto* screen = new DesktopBudgetSettingsScreen(scope, recordingNavigation(), &window);
+    screen->setGeometry(window.rect());
+    window.show();
+    test::nextTurn();
+    return screen;
+  }
   Override won() const { return currencyFormatterProvider.overrideWithValue(CurrencyFormatter(KrwConfig())); }
 };
 
 TEST_F(BudgetScreensTest, TheAmountDialogSavesTheBudgetAndTheScreenShowsIt) {
   ProviderContainer scope({budgetSettings(), won()}, &container());
   QWidget window;
-  window.resize(900, 900);
-  auto* screen = new DesktopBudgetSettingsScreen(scope, recordingNavigation(), &window);
-  screen->setGeometry(window.rect());
-  window.show();
-  test::nextTurn();
+  DesktopBudgetSettingsScreen* screen = showSettings(scope, window);
   auto* card = screen->findChild<QAbstractButton*>("monthlyBudgetCard");
   ASSERT_NE(card, nullptr);
   EXPECT_EQ(card->findChild<QLabel*>("monthlyBudgetAmount")->text(), "0원");
@@ -97,11 +102,7 @@ TEST_F(BudgetScreensTest, TheAmountDialogSavesTheBudgetAndTheScreenShowsIt) {
 TEST_F(BudgetScreensTest, AFailedSaveKeepsThePageAndTellsTheCauseInTheMessageBar) {
   ProviderContainer scope({budgetSettings(), won()}, &container());
   QWidget window;
-  window.resize(900, 900);
-  auto* screen = new DesktopBudgetSettingsScreen(scope, recordingNavigation(), &window);
-  screen->setGeometry(window.rect());
-  window.show();
-  test::nextTurn();
+  DesktopBudgetSettingsScreen* screen = showSettings(scope, window);
   db().execute("PRAGMA query_only = 1");  // the ledger refuses writes, as a read-only file does
 
   QTest::keyClick(screen->findChild<QAbstractButton*>("monthlyBudgetCard"), Qt::Key_Return);
