@@ -21,6 +21,17 @@ QString errorText(const std::exception_ptr& error) {
   }
 }
 
+FailureCause failureCause(const std::exception_ptr& error) {
+  if (!error) return FailureCause::none;
+  try {
+    std::rethrow_exception(error);
+  } catch (const AppException& e) {
+    return e.cause();
+  } catch (...) {
+    return FailureCause::none;
+  }
+}
+
 QString errorTrace(const std::exception_ptr& error) {
   if (!error) return QStringLiteral("<no trace>");
   try {

@@ -7,18 +7,28 @@
 
 namespace brumelo {
 
+// Why the ledger refused a call, as far as the user can act on it. `none` for every failure that
+// is not the ledger's (a check of ours, a thrown value of another kind).
+enum class FailureCause { none, readOnly, diskFull, locked, damaged, ioError, other };
+
 // An exception whose message is a QString (UTF-8 in what()).
 class AppException : public std::runtime_error {
  public:
-  explicit AppException(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
+  explicit AppException(const QString& message, FailureCause cause = FailureCause::none)
+      : std::runtime_error(message.toStdString()), message_(message), cause_(cause) {}
   const QString& message() const { return message_; }
+  FailureCause cause() const { return cause_; }
 
  private:
   QString message_;
+  FailureCause cause_;
 };
 
 // The text of a thrown value: what() for standard exceptions, "null" for no error.
 QString errorText(const std::exception_ptr& error);
+
+// The cause an AppException carries; `none` for no error and for every other thrown value.
+FailureCause failureCause(const std::exception_ptr& error);
 
 // What is known of where a thrown value came from. C++ exceptions carry no stack, so this names
 // the thrown type.

@@ -28,16 +28,22 @@ bool ensurePrivateFolder(const QString& path) {
     if (::stat(native.constData(), &info) != 0) return false;
   }
   if (!S_ISDIR(info.st_mode)) return false;
-  if ((info.st_mode & 07777) == kFolderMode) return true;
-  return ::chmod(native.constData(), kFolderMode) == 0;
+  // Others lose every access; the owner keeps what it had, so a folder its owner made read-only
+  // stays read-only.
+  const mode_t mode = info.st_mode & kFolderMode;
+  if ((info.st_mode & 07777) == mode) return true;
+  return ::chmod(native.constData(), mode) == 0;
 }
 
 bool makeFilePrivate(const QString& path) {
   const QByteArray native = QFile::encodeName(path);
   struct stat info {};
   if (::stat(native.constData(), &info) != 0) return errno == ENOENT;
-  if (!S_ISREG(info.st_mode) || (info.st_mode & 07777) == kFileMode) return true;
-  return ::chmod(native.constData(), kFileMode) == 0;
+  if (!S_ISREG(info.st_mode)) return true;
+  // Others lose every access; the owner keeps what it had (a read-only ledger stays read-only).
+  const mode_t mode = info.st_mode & kFileMode;
+  if ((info.st_mode & 07777) == mode) return true;
+  return ::chmod(native.constData(), mode) == 0;
 }
 
 bool createPrivateFile(const QString& path) {

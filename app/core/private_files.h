@@ -6,11 +6,13 @@
 namespace brumelo {
 
 // Creates `path` (and any missing parent) as a folder only its owner can enter, or makes an
-// existing one so. False when it cannot.
+// existing one so; the owner's own rights on an existing one are left as they are. False when it
+// cannot.
 bool ensurePrivateFolder(const QString& path);
 
-// Makes an existing regular file readable and writable by its owner only. True when it is so
-// afterwards or there is no such file; folders and other kinds of entry are left alone.
+// Takes every access of others away from an existing regular file; the owner keeps its own read
+// and write rights as they are (never gains one). True when it is so afterwards or there is no
+// such file; folders and other kinds of entry are left alone.
 bool makeFilePrivate(const QString& path);
 
 // Creates an empty owner-only file unless `path` already exists. False when it cannot.

@@ -23,10 +23,23 @@ struct Success {
   bool operator==(const Success&) const = default;
 };
 
-// A Failure carries no data, so the same value serves a Result of any data type.
+// A Failure carries no data, so the same value serves a Result of any data type. `message` is the
+// technical text (for logs); what a screen shows is failureText(failure) (l10n/failure_text.h).
 struct Failure {
   QString message;
   std::exception_ptr error;  // empty when the failure was decided by a check
+  // Why the ledger refused, when it did; kept when the error object itself is not.
+  FailureCause cause = FailureCause::none;
+  // The start of `message` that names what failed ("Failed to save expense: "), when the rest of
+  // it is the error's text; a screen shows it before the sentence of the cause.
+  QString prefix;
+
+  // The same failure without its error object (the cause stays).
+  Failure withoutError() const {
+    Failure copy = *this;
+    copy.error = nullptr;
+    return copy;
+  }
 
   bool operator==(const Failure& other) const { return message == other.message && error == other.error; }
 };
@@ -64,7 +77,8 @@ class [[nodiscard]] Result {
 
   static Result success(T data) { return Result(Success<T>{std::move(data)}); }
   static Result failure(QString message, std::exception_ptr error = {}) {
-    return Result(Failure{std::move(message), std::move(error)});
+    const FailureCause cause = failureCause(error);
+    return Result(Failure{std::move(message), std::move(error), cause, {}});
   }
 
   bool isSuccess() const { return std::holds_alternative<Success<T>>(value_); }

@@ -20,14 +20,16 @@ auto guardedResult(const QString& message, F&& operation) -> Result<decltype(ope
   }
 }
 
-// Every thrown value becomes a Failure of `prefix` and the value's text, without an error object.
+// Every thrown value becomes a Failure of `prefix` and the value's text, without an error object;
+// the cause of a ledger error is kept.
 template <class F>
 auto savingResult(const QString& prefix, F&& operation) -> Result<decltype(operation())> {
   using T = decltype(operation());
   try {
     return Result<T>::success(operation());
   } catch (...) {
-    return Result<T>::failure(prefix + errorText(std::current_exception()));
+    const std::exception_ptr error = std::current_exception();
+    return Result<T>(Failure{prefix + errorText(error), {}, failureCause(error), prefix});
   }
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/providers/provider.h"
+#include "core/providers/state_provider.h"
 #include "data/data_write_observer.h"
 #include "data/database_helper.h"
 #include "data/expense_database.h"
@@ -20,5 +21,9 @@ inline const Provider<std::shared_ptr<ExpenseDatabase>> expenseDatabaseProvider{
 inline const Provider<std::shared_ptr<DatabaseHelper>> databaseHelperProvider{
     "databaseHelperProvider",
     [](Ref& ref) { return std::make_shared<DatabaseHelper>(ref.watch(expenseDatabaseProvider)); }};
+
+// True when the ledger cannot be written (a read-only file or folder). Start-up finds it out once
+// the ledger is open (checkLedgerWritable); nothing else opens the ledger to learn it.
+inline const StateProvider<bool> ledgerReadOnlyProvider{"ledgerReadOnlyProvider", [](Ref&) { return false; }};
 
 }  // namespace brumelo

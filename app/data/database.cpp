@@ -2,6 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include "core/error.h"
@@ -9,7 +14,36 @@
 #include "data/commit_listeners.h"
 
 namespace brumelo {
+
+FailureCause sqliteFailureCause(int code) {
+  switch (code & 0xff) {
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+      return FailureCause::readOnly;
+    case SQLITE_FULL:
+      return FailureCause::diskFull;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return FailureCause::locked;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+      return FailureCause::damaged;
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+      return FailureCause::ioError;
+    default:
+      return FailureCause::other;
+  }
+}
+
 namespace {
+
+// The statement, SQLite's message and its code go to the log once, where the error arises; what
+// reaches a screen is the sentence of its cause.
+[[noreturn]] void throwLogged(const QString& message, int code) {
+  qCWarning(lcDb, "[DB] %s", qUtf8Printable(message));
+  throw DatabaseException(message, code);
+}
 
 bool isSchemaStatement(const QString& sql) {
   const QStringView s = QStringView(sql).trimmed();
@@ -29,7 +63,7 @@ std::shared_ptr<Database> Database::open(const QString& path) {
   if (rc != SQLITE_OK) {
     const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
     sqlite3_close_v2(db);
-    throw DatabaseException(QStringLiteral("Cannot open database ") + path + QStringLiteral(": ") + message, rc);
+    throwLogged(QStringLiteral("Cannot open database ") + path + QStringLiteral(": ") + message, rc);
   }
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_timeout(db, 5000);
@@ -89,15 +123,15 @@ Database::~Database() {
 }
 
 void Database::fail(const QString& what, int code) {
-  throw DatabaseException(what + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db_)) +
-                              QStringLiteral(" (code ") + QString::number(code) + QStringLiteral(")"),
-                          code);
+  throwLogged(what + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db_)) + QStringLiteral(" (code ") +
+                  QString::number(code) + QStringLiteral(")"),
+              code);
 }
 
 void Database::checkIdentifier(const QString& name) {
   static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
   if (!identifier.match(name).hasMatch()) {
-    throw DatabaseException(QStringLiteral("Invalid SQL identifier: ") + name, SQLITE_MISUSE);
+    throwLogged(QStringLiteral("Invalid SQL identifier: ") + name, SQLITE_MISUSE);
   }
 }
 
@@ -126,9 +160,9 @@ sqlite3_stmt* Database::prepare(const QString& sql, bool& cached) {
 void Database::bind(sqlite3_stmt* statement, const SqlArgs& args, int first) {
   const int expected = sqlite3_bind_parameter_count(statement);
   if (static_cast<int>(args.size()) + first - 1 != expected) {
-    throw DatabaseException(QStringLiteral("Wrong number of bound values: ") + QString::number(args.size()) +
-                                QStringLiteral(" for ") + QString::number(expected),
-                            SQLITE_RANGE);
+    throwLogged(QStringLiteral("Wrong number of bound values: ") + QString::number(args.size()) +
+                    QStringLiteral(" for ") + QString::number(expected),
+                SQLITE_RANGE);
   }
   int index = first;
   for (const SqlValue& arg : args) bindValue(statement, index++, arg);
@@ -255,11 +289,11 @@ bool Database::tableExists(const QString& table) {
 void Database::checkColumns(const QString& table, const Row& row) {
   checkIdentifier(table);
   const QStringList columns = tableColumns(table);
-  if (columns.isEmpty()) throw DatabaseException(QStringLiteral("no such table: ") + table, SQLITE_ERROR);
+  if (columns.isEmpty()) throwLogged(QStringLiteral("no such table: ") + table, SQLITE_ERROR);
   for (const auto& entry : row.entries()) {
     if (!columns.contains(entry.first, Qt::CaseSensitive)) {
-      throw DatabaseException(QStringLiteral("table ") + table + QStringLiteral(" has no column named ") + entry.first,
-                              SQLITE_ERROR);
+      throwLogged(QStringLiteral("table ") + table + QStringLiteral(" has no column named ") + entry.first,
+                  SQLITE_ERROR);
     }
   }
 }
@@ -338,7 +372,7 @@ qint64 PreparedInsert::run(const Row& row) {
 
 int Database::update(const QString& table, const Row& values, const QString& where, const SqlArgs& whereArgs) {
   checkColumns(table, values);
-  if (values.isEmpty()) throw DatabaseException(QStringLiteral("UPDATE without values"), SQLITE_MISUSE);
+  if (values.isEmpty()) throwLogged(QStringLiteral("UPDATE without values"), SQLITE_MISUSE);
   QString sql = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ");
   SqlArgs args;
   args.reserve(values.entries().size() + whereArgs.size());
@@ -360,6 +394,16 @@ int Database::userVersion() {
 void Database::setUserVersion(int version) {
   // PRAGMA takes no bound values; the version is an integer we format ourselves.
   execute(QStringLiteral("PRAGMA user_version = ") + QString::number(version));
+}
+
+bool Database::isReadOnly() {
+  if (sqlite3_db_readonly(db_, "main") == 1) return true;
+  const auto queryOnly = queryFirst(QStringLiteral("PRAGMA query_only"));
+  if (queryOnly && queryOnly->entries().front().second.integer().value_or(0) != 0) return true;
+  if (path_ == QLatin1String(":memory:") || path_.isEmpty()) return false;
+  // Checked as the file system sees this process (its effective and file-system ids).
+  const QByteArray folder = QFile::encodeName(QFileInfo(path_).absolutePath());
+  return ::faccessat(AT_FDCWD, folder.constData(), W_OK, AT_EACCESS) != 0;
 }
 
 bool Database::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }

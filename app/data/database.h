@@ -19,9 +19,13 @@ struct sqlite3_stmt;
 
 namespace brumelo {
 
+// What a user can be told of an SQLite result code (extended codes included): read-only, disk
+// full, locked by another connection, damaged file, input/output; `other` for the rest.
+FailureCause sqliteFailureCause(int code);
+
 class DatabaseException : public AppException {
  public:
-  DatabaseException(const QString& message, int code) : AppException(message), code_(code) {}
+  DatabaseException(const QString& message, int code) : AppException(message, sqliteFailureCause(code)), code_(code) {}
   int code() const { return code_; }
 
  private:
@@ -62,6 +66,9 @@ class Database {
   void setUserVersion(int version);
 
   sqlite3* handle() const { return db_; }
+  // True when no write can succeed: SQLite opened the file read-only, the connection is set
+  // query-only, or the folder that must take the journal does not let this process write.
+  bool isReadOnly();
   // True while a transaction is open on this connection.
   bool inTransaction() const;
 

@@ -28,7 +28,8 @@ void DatabaseHelper::addColumnIfMissing(Database& db, const QString& table, cons
 
 void DatabaseHelper::ensureRequiredColumns() {
   Database& db = database();
-  Transaction transaction(db);
+  // Deferred: a ledger that has every column is only read, so a read-only one still starts.
+  Transaction transaction(db, Transaction::Mode::Deferred);
   addColumnIfMissing(db, QStringLiteral("expenses"), QStringLiteral("is_early_payoff"));
   addColumnIfMissing(db, QStringLiteral("expenses"), QStringLiteral("is_excluded_from_budget"));
   addColumnIfMissing(db, QStringLiteral("fixed_expenses"), QStringLiteral("is_excluded_from_budget"));

@@ -59,7 +59,9 @@ void MessageBar::place() {
   QWidget* window = parentWidget();
   const int width = std::min(kMaxWidth, window->width() - 32);
   setFixedWidth(std::max(width, 120));
-  adjustSize();
+  // As tall as its wrapped text needs at this width: adjustSize would take the height of the
+  // text's unwrapped size hint and cut the lines below it.
+  setFixedHeight(std::max(heightForWidth(this->width()), minimumSizeHint().height()));
   move((window->width() - this->width()) / 2, window->height() - height() - kBottomMargin);
 }
 

@@ -7,7 +7,9 @@
 #include "core/platform/platform_interfaces.h"
 #include "core/platform/platform_services.h"
 #include "core/platform/qt_platform_services.h"
+#include "core/preference_store.h"
 #include "support/event_loop.h"
+#include "support/scoped_env.h"
 
 namespace brumelo {
 namespace {
@@ -41,6 +43,61 @@ TEST(QtFileDialogServiceTest, ThePickEndsWhenTheDialogIsCancelledOrAccepted) {
     EXPECT_EQ(*picked, accept ? std::optional<QString>(path) : std::nullopt);
     ASSERT_TRUE(test::runUntil([&] { return window.findChild<QFileDialog*>() == nullptr; }));  // not left behind
   }
+}
+
+QCoro::Task<> pickFilesInto(FileDialogService* dialogs, std::optional<QStringList>* picked) {
+  *picked = co_await dialogs->pickFiles(QStringLiteral("Open"), QStringLiteral("Excel (*.xlsx)"), false);
+}
+
+TEST(QtFileDialogServiceTest, DialogsOpenInDocumentsThenInTheLastFolderUsedNeverTheWorkingDirectory) {
+  QTemporaryDir home;
+  const QString documents = QDir(home.path()).filePath(QStringLiteral("Documents"));
+  const QString exports = QDir(home.path()).filePath(QStringLiteral("exports"));
+  ASSERT_TRUE(QDir().mkpath(documents) && QDir().mkpath(exports));
+  test::ScopedEnv homeEnv("HOME", home.path().toUtf8());
+  // No user-dirs file here: the documents folder is HOME/Documents.
+  test::ScopedEnv configEnv("XDG_CONFIG_HOME", QDir(home.path()).filePath(QStringLiteral("config")).toUtf8());
+  QTemporaryDir workingDirectory;
+  const QString previousDirectory = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(workingDirectory.path()));
+  const auto preferences = std::make_shared<PreferenceStore>(QDir(home.path()).filePath(QStringLiteral("prefs.json")));
+
+  QWidget window;
+  // Opens a dialog of `dialogs`, chooses `choose` (cancels when empty) and says where it started.
+  const auto startFolder = [&](const std::shared_ptr<FileDialogService>& dialogs, const QString& choose) {
+    std::optional<QStringList> picked;
+    QCoro::Task<> pick = pickFilesInto(dialogs.get(), &picked);
+    QFileDialog* dialog = window.findChild<QFileDialog*>();
+    if (!dialog) return QString();
+    const QString start = dialog->directory().absolutePath();
+    if (choose.isEmpty()) {
+      dialog->reject();
+    } else {
+      dialog->selectFile(choose);
+      static_cast<QDialog*>(dialog)->accept();
+    }
+    test::runUntil([&] { return picked.has_value() && window.findChild<QFileDialog*>() == nullptr; });
+    return start;
+  };
+  const auto newService = [&] {
+    PlatformServices services;
+    registerQtPlatformServices(services, &window);
+    auto dialogs = services.get<FileDialogService>();
+    dialogs->keepLastFolderIn(preferences);
+    return dialogs;
+  };
+
+  QFile chosen(QDir(exports).filePath(QStringLiteral("ledger.xlsx")));
+  ASSERT_TRUE(chosen.open(QIODevice::WriteOnly));
+  chosen.close();
+  const auto dialogs = newService();
+  EXPECT_EQ(startFolder(dialogs, QString()), documents);  // cancelled: nothing remembered
+  EXPECT_EQ(startFolder(dialogs, chosen.fileName()), documents);
+  EXPECT_EQ(startFolder(dialogs, QString()), exports);
+  EXPECT_EQ(startFolder(newService(), QString()), exports);  // kept for the next run
+  ASSERT_TRUE(QDir(exports).removeRecursively());
+  EXPECT_EQ(startFolder(newService(), QString()), documents);  // a folder that is gone is not offered
+  QDir::setCurrent(previousDirectory);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 
 #include "core/currency/currency_formatter.h"
+#include "core/currency/whole_amount_validator.h"
 
 namespace brumelo {
 
@@ -25,6 +26,8 @@ TextEditingValue ThousandsSeparatorInputFormatter::formatEditUpdate(const TextEd
 }
 
 void ThousandsSeparatorInputFormatter::installOn(QLineEdit* field) {
+  // "12.50" would otherwise lose its point and read as 1,250.
+  WholeAmountValidator::installOn(field);
   QObject::connect(
       field, &QLineEdit::textEdited, field,
       [field, formatter = ThousandsSeparatorInputFormatter()](const QString& text) {

@@ -24,7 +24,8 @@ class ThousandsSeparatorInputFormatter {
   // The value to show after an edit; only the new value matters.
   TextEditingValue formatEditUpdate(const TextEditingValue& oldValue, const TextEditingValue& newValue) const;
 
-  // Reformats `field` after each edit by the user (textEdited); the formatter lives with it.
+  // Reformats `field` after each edit by the user (textEdited); the formatter lives with it. The
+  // field refuses a decimal point (WholeAmountValidator).
   static void installOn(QLineEdit* field);
 
  private:

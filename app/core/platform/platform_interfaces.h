@@ -6,9 +6,12 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <memory>
 #include <optional>
 
 namespace brumelo {
+
+class PreferenceStore;
 
 // Open-file and save-file dialogs.
 class FileDialogService {
@@ -18,6 +21,8 @@ class FileDialogService {
   virtual QCoro::Task<QStringList> pickFiles(QString title, QString filter, bool multiple) = 0;
   // The chosen path to save to, or nothing when cancelled.
   virtual QCoro::Task<std::optional<QString>> pickSavePath(QString title, QString suggestedName, QString filter) = 0;
+  // Where the last folder used is kept between runs (start-up hands the preference store over).
+  virtual void keepLastFolderIn(std::shared_ptr<PreferenceStore> preferences) { Q_UNUSED(preferences); }
 };
 
 // Opens a URL in the user's browser (or the handler of its scheme).

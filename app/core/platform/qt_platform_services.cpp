@@ -4,10 +4,13 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QNetworkInformation>
+#include <QStandardPaths>
 
 #include "core/dialog_wait.h"
+#include "core/preference_store.h"
 #include "core/platform/platform_interfaces.h"
 #include "core/platform/platform_services.h"
 
@@ -19,23 +22,52 @@ class QtFileDialogService : public FileDialogService {
   explicit QtFileDialogService(QWidget* parent) : parent_(parent) {}
 
   QCoro::Task<QStringList> pickFiles(QString title, QString filter, bool multiple) override {
-    auto* dialog = new QFileDialog(parent_, title, QString(), filter);
+    auto* dialog = new QFileDialog(parent_, title, startFolder(), filter);
     dialog->setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     if (co_await openAndWait(dialog) != QDialog::Accepted) co_return QStringList{};
-    co_return dialog->selectedFiles();
+    const QStringList files = dialog->selectedFiles();
+    if (!files.isEmpty()) rememberFolderOf(files.first());
+    co_return files;
   }
 
   QCoro::Task<std::optional<QString>> pickSavePath(QString title, QString suggestedName, QString filter) override {
-    auto* dialog = new QFileDialog(parent_, title, suggestedName, filter);
+    auto* dialog = new QFileDialog(parent_, title, QDir(startFolder()).filePath(suggestedName), filter);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     if (co_await openAndWait(dialog) != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
       co_return std::nullopt;
     }
-    co_return dialog->selectedFiles().first();
+    const QString path = dialog->selectedFiles().first();
+    rememberFolderOf(path);
+    co_return path;
+  }
+
+  void keepLastFolderIn(std::shared_ptr<PreferenceStore> preferences) override {
+    preferences_ = std::move(preferences);
   }
 
  private:
+  static constexpr const char* kLastFolderKey = "last_file_dialog_folder";
+
+  // The last folder used while it still exists, else the user's documents folder, else home:
+  // never the program's working directory.
+  QString startFolder() const {
+    QString last = lastFolder_;
+    if (last.isEmpty() && preferences_)
+      last = preferences_->getString(QString::fromLatin1(kLastFolderKey)).value_or(QString());
+    if (!last.isEmpty() && QFileInfo(last).isDir()) return last;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
+    return QDir::homePath();
+  }
+
+  void rememberFolderOf(const QString& path) {
+    lastFolder_ = QFileInfo(path).absolutePath();
+    if (preferences_) preferences_->setString(QString::fromLatin1(kLastFolderKey), lastFolder_);
+  }
+
   QPointer<QWidget> parent_;
+  std::shared_ptr<PreferenceStore> preferences_;
+  QString lastFolder_;
 };
 
 class QtUrlLauncher : public UrlLauncher {

@@ -27,6 +27,7 @@
 #include "support/manual_ticks.h"
 #include "support/tab_chain.h"
 #include "theme/app_theme.h"
+#include "l10n/failure_text.h"
 
 namespace brumelo {
 namespace {
@@ -64,17 +65,22 @@ class BudgetScreensTest : public test::LedgerTest {
           ticks.factory());
     });
   }
+  // The budget settings screen filling a shown window.
+  DesktopBudgetSettingsScreen* showSettings(ProviderContainer& scope, QWidget& window) {
+    window.resize(900, 900);
+    auto* screen = new DesktopBudgetSettingsScreen(scope, recordingNavigation(), &window);
+    screen->setGeometry(window.rect());
+    window.show();
+    test::nextTurn();
+    return screen;
+  }
   Override won() const { return currencyFormatterProvider.overrideWithValue(CurrencyFormatter(KrwConfig())); }
 };
 
 TEST_F(BudgetScreensTest, TheAmountDialogSavesTheBudgetAndTheScreenShowsIt) {
   ProviderContainer scope({budgetSettings(), won()}, &container());
   QWidget window;
-  window.resize(900, 900);
-  auto* screen = new DesktopBudgetSettingsScreen(scope, recordingNavigation(), &window);
-  screen->setGeometry(window.rect());
-  window.show();
-  test::nextTurn();
+  DesktopBudgetSettingsScreen* screen = showSettings(scope, window);
   auto* card = screen->findChild<QAbstractButton*>("monthlyBudgetCard");
   ASSERT_NE(card, nullptr);
   EXPECT_EQ(card->findChild<QLabel*>("monthlyBudgetAmount")->text(), "0원");
@@ -101,6 +107,28 @@ TEST_F(BudgetScreensTest, TheAmountDialogSavesTheBudgetAndTheScreenShowsIt) {
   QApplication::setActiveWindow(&window);
   QTest::keyClick(screen->findChild<QAbstractButton*>("monthlyBudgetCard"), Qt::Key_Escape);
   EXPECT_EQ(moves, QStringList({"push /budget/category", "go /", "go /"}));
+}
+
+TEST_F(BudgetScreensTest, AFailedSaveKeepsThePageAndTellsTheCauseInTheMessageBar) {
+  ProviderContainer scope({budgetSettings(), won()}, &container());
+  QWidget window;
+  DesktopBudgetSettingsScreen* screen = showSettings(scope, window);
+  db().execute("PRAGMA query_only = 1");  // the ledger refuses writes, as a read-only file does
+
+  QTest::keyClick(screen->findChild<QAbstractButton*>("monthlyBudgetCard"), Qt::Key_Return);
+  BudgetAmountDialog* dialog = nullptr;
+  ASSERT_TRUE(test::runUntil(
+      [&] { return (dialog = window.findChild<BudgetAmountDialog*>()) && dialog->field()->hasFocus(); }));
+  QTest::keyClicks(dialog->field(), "800000");
+  QTest::keyClick(dialog->field(), Qt::Key_Return);
+  MessageBar* message = nullptr;
+  ASSERT_TRUE(test::runUntil([&] { return (message = MessageBar::current(&window)) != nullptr; }));
+  EXPECT_EQ(message->text(), "Failed to save budget: " + failureCauseText(FailureCause::readOnly));
+  EXPECT_EQ(message->kind(), MessageBar::Kind::failure);
+  ASSERT_TRUE(test::runUntil([&] { return screen->findChild<QLabel*>("monthlyBudgetAmount") != nullptr; }));
+  EXPECT_EQ(screen->findChild<QLabel*>("monthlyBudgetAmount")->text(), "0원");  // what is stored
+  EXPECT_EQ(screen->findChild<QWidget*>("budgetSettingsError"), nullptr);
+  db().execute("PRAGMA query_only = 0");
 }
 
 TEST_F(BudgetScreensTest, ClosingTheCategoryScreenStoresWhatWasTypedBeforeItAnswers) {

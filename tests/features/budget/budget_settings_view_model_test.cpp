@@ -9,6 +9,7 @@
 #include "features/budget/domain/category_budget_service.h"
 #include "features/expense/domain/installment_service.h"
 #include "features/fixed_expense/domain/fixed_expense_service.h"
+#include "l10n/failure_text.h"
 #include "support/event_loop.h"
 
 namespace brumelo {
@@ -165,6 +166,26 @@ TEST_F(BudgetSettingsViewModelTest, NoBudgetLoadsAsZeroThenSaveInsertsAndTheNext
   test::runUntilFinished([&] { return vm->onIntent(bs::SaveBudget{}); });
   EXPECT_EQ(count("budget_history"), 2);
   EXPECT_EQ(dataChanges, 3);
+}
+
+TEST_F(BudgetSettingsViewModelTest, AFailedSaveIsToldThenTheScreenGoesOnWithTheStoredBudget) {
+  ASSERT_TRUE(budgets->save({std::nullopt, 1500000, 3000000, 0, std::nullopt, std::nullopt}).isSuccess());
+  auto vm = makeViewModel(ledgerSources());
+  db().execute("PRAGMA query_only = 1");  // the ledger refuses every write from here on
+  test::runUntilFinished([&] { return vm->onIntent(bs::UpdateBudget{900000}); });
+  std::vector<BudgetSettingsUiState> states;
+  vm->addListener([&](const BudgetSettingsUiState&, const BudgetSettingsUiState& next) { states.push_back(next); });
+  test::runUntilFinished([&] { return vm->onIntent(bs::SaveBudget{}); });
+
+  ASSERT_EQ(states.size(), 3u);
+  EXPECT_EQ(states[0], BudgetSettingsUiState::saving());
+  EXPECT_EQ(states[1], BudgetSettingsUiState::error(failureCauseText(FailureCause::readOnly)));
+  const BudgetLoaded* kept = states[2].as<BudgetLoaded>();
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->monthlyBudget, 1500000);  // what is stored, not the amount that failed
+  EXPECT_DOUBLE_EQ(kept->percentage, 0.5);
+  EXPECT_EQ(dataChanges, 0);
+  db().execute("PRAGMA query_only = 0");
 }
 
 // Reading the budget fails; writing would succeed.

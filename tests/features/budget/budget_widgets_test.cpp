@@ -97,7 +97,7 @@ TEST(BudgetSummaryCardTest, AvailableBudgetBelowZeroShowsAMinusInRed) {
     qint64 budget, fixed;
     QString fixedText, available;
     bool red;
-  } cases[] = {{1000000, 0, "-0원", "1,000,000원", false},
+  } cases[] = {{1000000, 0, "0원", "1,000,000원", false},  // nothing to subtract has no sign
                {1000000, 300000, "-300,000원", "700,000원", false},
                {200000, 300000, "-300,000원", "-100,000원", true}};
   for (const auto& c : cases) {

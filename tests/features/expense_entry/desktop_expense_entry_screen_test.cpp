@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 
+#include "core/currency/thousands_separator_input_formatter.h"
 #include "features/dashboard/presentation/dashboard_view_model.h"
 #include "features/expense/domain/installment_service.h"
 #include "features/expense_entry/entry_screen_fixture.h"
@@ -48,14 +49,32 @@ TEST_F(EntryScreenTest, PastedAmountsAreReadByTheDigitRule) {
     const char* typed;
     qint64 amount;
   };
-  for (const Case c : {Case{"12,000원", 12000}, Case{"$ 1 500", 1500}, Case{"12.50", 12}, Case{"abc", 0},
-                       Case{"99999999999999999999", 0}}) {
+  for (const Case c :
+       {Case{"12,000원", 12000}, Case{"$ 1 500", 1500}, Case{"abc", 0}, Case{"99999999999999999999", 0}}) {
     auto* amount = find<QLineEdit>("amountField");
     amount->clear();
     typeInto("amountField", QString::fromUtf8(c.typed));
     EXPECT_EQ(ready()->amount, c.amount) << c.typed;
   }
   EXPECT_FALSE(find<QPushButton>("saveButton")->isEnabled());
+}
+
+TEST_F(EntryScreenTest, TheAmountFieldTakesWholeUnitsOnly) {
+  open();
+  auto* amount = find<QLineEdit>("amountField");
+  typeInto("amountField", "12");
+  typeInto("amountField", ".");  // refused: the ledger keeps whole units
+  EXPECT_EQ(amount->text(), "12");
+  EXPECT_EQ(ready()->amount, 12);
+  amount->selectAll();
+  amount->insert("12.50");  // a paste of a decimal amount leaves the field as it was
+  EXPECT_EQ(amount->text(), "12");
+
+  // The budget fields group their digits; "12.50" must not read as 1,250 there either.
+  QLineEdit budget;
+  ThousandsSeparatorInputFormatter::installOn(&budget);
+  budget.insert("12.50");
+  EXPECT_EQ(budget.text(), "");
 }
 
 TEST_F(EntryScreenTest, EnterInTheStoreFieldAndCtrlSSaveOnceEach) {

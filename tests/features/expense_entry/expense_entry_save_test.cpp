@@ -13,6 +13,7 @@
 #include "support/event_loop.h"
 #include "support/ledger_fixture.h"
 #include "support/log_capture.h"
+#include "l10n/failure_text.h"
 
 namespace brumelo {
 namespace {
@@ -222,7 +223,8 @@ TEST_F(ExpenseEntrySaveTest, ASeriesWhoseThirdInsertFailsLeavesNoRows) {
   sendAll(*vm, {ee::UpdateAmount{9000}, ee::SelectCategory{"food"}, ee::SelectInstallment{3}, ee::SaveExpense{}});
   EXPECT_TRUE(form(*vm).errorMessage.value_or("").startsWith("Failed to save expenses in batch: "))
       << form(*vm).errorMessage.value_or("").toStdString();
-  EXPECT_TRUE(form(*vm).errorMessage->contains("disk full"));
+  // The trigger's abort is no cause a user can act on: the general sentence, not its SQL text.
+  EXPECT_EQ(form(*vm).errorMessage, "Failed to save expenses in batch: " + failureCauseText(FailureCause::other));
   EXPECT_FALSE(form(*vm).isSaving);
   EXPECT_EQ(form(*vm).store, "식비");  // the form keeps the name the row would have had
   EXPECT_TRUE(stored().empty());
@@ -452,7 +454,7 @@ TEST_F(ExpenseEntrySaveTest, AFailedGroupUpdateReachesTheScreen) {
   vm->confirmInstallmentScopeAll();
   const Saved s = saved(*vm);
   EXPECT_EQ(s.savedExpenseId, ids[0]);
-  EXPECT_EQ(s.failureMessage, "Failed to update installment group");
+  EXPECT_EQ(s.failureMessage, failureCauseText(FailureCause::other));
   EXPECT_EQ(row(ids[0]).store, "Notebook");  // the edited row stays changed
   EXPECT_EQ(row(ids[1]).store, "Laptop");
 }

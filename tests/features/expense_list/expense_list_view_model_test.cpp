@@ -11,6 +11,7 @@
 #include "support/ledger_fixture.h"
 #include "support/log_capture.h"
 #include "support/zone_scope.h"
+#include "l10n/failure_text.h"
 
 namespace brumelo {
 namespace {
@@ -134,8 +135,10 @@ TEST_F(ExpenseListViewModelTest, AWeekWithoutExpensesIsEmptyAndAFailedReadIsAnEr
 
   db().execute("DROP TABLE expenses");
   test::runUntilFinished([&] { return vm->onIntent(LoadExpenses{}); });
-  EXPECT_EQ(vm->state(), ExpenseListUiState(ls::Error{"Failed to fetch expense list"}));
-  EXPECT_EQ(expenseListUiStateText(vm->state()), "ExpenseListUiState.error(message: Failed to fetch expense list)");
+  // The ledger's failure in the user's language.
+  EXPECT_EQ(vm->state(), ExpenseListUiState(ls::Error{failureCauseText(FailureCause::other)}));
+  EXPECT_EQ(expenseListUiStateText(vm->state()),
+            "ExpenseListUiState.error(message: " + failureCauseText(FailureCause::other) + ")");
 }
 
 // A fixed total that cannot be read would leave the last one in the allowances: the load fails.

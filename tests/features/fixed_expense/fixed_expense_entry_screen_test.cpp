@@ -20,6 +20,7 @@
 #include "theme/app_theme.h"
 #include "support/tab_chain.h"
 #include "widgets/message_bar.h"
+#include "l10n/failure_text.h"
 
 namespace brumelo {
 namespace {
@@ -225,7 +226,7 @@ TEST_F(FixedExpenseEntryScreenTest, DeletingWaitsForTheOutcomeAndReportsAFailure
   failWrites("UPDATE");
   test::runUntilFinished([&]() -> QCoro::Task<> { co_await screen->deleteWithConfirmation(); });
   EXPECT_TRUE(results.empty());
-  EXPECT_EQ(messageBarText(screen.get()), "Failed to delete fixed expense");
+  EXPECT_EQ(messageBarText(screen.get()), failureCauseText(FailureCause::other));
   EXPECT_TRUE(store().getById(rent.id).data());
 
   db().execute("DROP TRIGGER fail_UPDATE");

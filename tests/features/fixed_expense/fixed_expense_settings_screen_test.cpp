@@ -19,6 +19,7 @@
 #include "widgets/message_bar.h"
 #include "widgets/swipeable_delete_item.h"
 #include "widgets/toggle_switch.h"
+#include "l10n/failure_text.h"
 
 namespace brumelo {
 namespace {
@@ -213,7 +214,7 @@ TEST_F(FixedExpenseSettingsScreenTest, EmptyAndErrorStates) {
       .read(fixedExpenseSettingsViewModelProvider.notifier)
       .onIntent(fixed_expense_settings::LoadFixedExpenses{});
   EXPECT_TRUE(screen->errorMessage()->isVisible());
-  EXPECT_EQ(screen->errorMessage()->text(), "Failed to fetch fixed expense list");
+  EXPECT_EQ(screen->errorMessage()->text(), failureCauseText(FailureCause::other));
   EXPECT_FALSE(screen->addButton()->isVisible());
   db().execute("ALTER TABLE fixed_expenses_gone RENAME TO fixed_expenses");
   screen->findChild<QPushButton*>("retryButton")->click();

@@ -6,6 +6,7 @@
 #include "fixed_expense_test_ledger.h"
 #include "services/category_service.h"
 #include "support/log_capture.h"
+#include "l10n/failure_text.h"
 
 namespace brumelo {
 namespace {
@@ -96,7 +97,7 @@ TEST_F(FixedExpenseSettingsViewModelTest, AnUnreadableListIsAnErrorThatARetryCle
   stored("월세", 500000, 25);
   breakList();
   auto vm = viewModel();
-  EXPECT_EQ(vm->state(), FixedExpenseSettingsUiState(fs::Error{"Failed to fetch fixed expense list"}));
+  EXPECT_EQ(vm->state(), FixedExpenseSettingsUiState(fs::Error{failureCauseText(FailureCause::other)}));
   db().execute("ALTER TABLE fixed_expenses_gone RENAME TO fixed_expenses");
   vm->onIntent(fs::LoadFixedExpenses{});
   EXPECT_EQ(loaded(*vm).fixedExpenses.size(), 1u);

@@ -6,7 +6,16 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <sys/fsuid.h>
+#include <unistd.h>
+
+#include <QDirIterator>
+
 #include "core/error.h"
+#include "data/data_providers.h"
+#include "features/expense/data/expense_repository_provider.h"
+#include "l10n/failure_text.h"
+#include "widgets/standing_message_bar.h"
 #include "core/preference_store.h"
 #include "core/providers/shared_preferences_provider.h"
 #include "main_desktop.h"
@@ -271,6 +280,79 @@ TEST_F(DesktopStartupTest, DataFolderAndItsFilesAreOwnerOnlyNewOrOld) {
   EXPECT_EQ(test::fileMode(folder), 0700);
   EXPECT_EQ(test::fileMode(ledgerPath()), 0600);
   EXPECT_EQ(test::fileMode(prefsFile), 0600);
+}
+
+// Root passes every permission check, so while it lives this thread's file accesses are checked
+// as another account's that owns the files: a read-only file or folder is then read-only for the
+// program too.
+class CheckedAsOwner {
+ public:
+  CheckedAsOwner(const QString& root) : active_(::geteuid() == 0) {
+    if (!active_) return;
+    QStringList paths{root};
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) paths << it.next();
+    for (const QString& path : paths) EXPECT_EQ(::chown(QFile::encodeName(path).constData(), kOwner, kOwner), 0);
+    ::setfsuid(kOwner);
+  }
+  ~CheckedAsOwner() {
+    if (active_) ::setfsuid(0);
+  }
+
+ private:
+  static constexpr uid_t kOwner = 65534;
+  bool active_;
+};
+
+TEST_F(DesktopStartupTest, AReadOnlyLedgerStartsSaysSoAndEveryWriteTellsItAgain) {
+  test::LogCapture logs;
+  prepare(options());  // an earlier launch left the ledger and the preferences
+  const QString folder = support_.filePath("brumelo");
+  struct Case {
+    const char* name;
+    int folderMode;
+    int fileMode;
+  };
+  for (const Case& c : {Case{"read-only file", 0700, 0400}, Case{"read-only folder", 0500, 0600}}) {
+    SCOPED_TRACE(c.name);
+    container_.reset();
+    closeSharedDatabases();
+    ASSERT_TRUE(test::setFileMode(ledgerPath(), c.fileMode));
+    ASSERT_TRUE(test::setFileMode(folder, c.folderMode));
+    {
+      CheckedAsOwner owner(support_.path());
+      prepare(options());
+      EXPECT_TRUE(container().read(ledgerReadOnlyProvider));
+      EXPECT_TRUE(logs.contains("[Desktop] The ledger cannot be written"));
+      // Start-up makes them owner-only, never writable where they were not.
+      EXPECT_EQ(test::fileMode(ledgerPath()), c.fileMode);
+      EXPECT_EQ(test::fileMode(folder), c.folderMode);
+
+      Expense expense;
+      expense.store = "Cafe";
+      expense.amount = 4500;
+      expense.categoryId = "food";
+      expense.date = QDateTime(QDate(2025, 3, 4), QTime(9, 0)).toMSecsSinceEpoch();
+      const Result<qint64> saved = container().read(expenseRepositoryProvider)->save(expense);
+      ASSERT_TRUE(saved.isFailure());
+      EXPECT_EQ(saved.failureValue().cause, FailureCause::readOnly) << saved.message().toStdString();
+      EXPECT_EQ(failureText(saved.failureValue()),
+                "Failed to save expense: " + failureCauseText(FailureCause::readOnly));
+
+      container_.reset();
+      closeSharedDatabases();
+      QMainWindow window;
+      BrumeloDesktopApp::Screens screens = BrumeloDesktopApp::defaultScreens();
+      screens.mainApp = [](ProviderContainer&, QWidget* parent) { return new QWidget(parent); };
+      runDesktopStartup(&window, options(), screens);
+      StandingMessageBar* notice = nullptr;
+      ASSERT_TRUE(test::runUntil([&] { return (notice = window.findChild<StandingMessageBar*>()) != nullptr; }));
+      EXPECT_EQ(notice->text(), readOnlyLedgerNotice(notice));
+      closeSharedDatabases();
+    }
+    ASSERT_TRUE(test::setFileMode(folder, 0700));
+    ASSERT_TRUE(test::setFileMode(ledgerPath(), 0600));
+  }
 }
 
 TEST_F(DesktopStartupTest, RootViewThatFailsToBuildShowsTheFailureScreen) {

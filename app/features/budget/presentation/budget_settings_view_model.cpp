@@ -7,6 +7,7 @@
 #include "features/budget/domain/category_budget_service.h"
 #include "features/expense/domain/installment_service.h"
 #include "features/fixed_expense/domain/fixed_expense_service.h"
+#include "l10n/failure_text.h"
 #include "services/analytics_service.h"
 
 namespace brumelo {
@@ -72,7 +73,7 @@ QCoro::Task<> BudgetSettingsViewModel::loadBudget() {
   setState(BudgetSettingsUiState::loading());
   const Result<std::optional<BudgetEntity>> current = budgets_->getCurrent();
   if (current.isFailure()) {
-    setState(BudgetSettingsUiState::error(current.message()));
+    setState(BudgetSettingsUiState::error(failureText(current.failureValue())));
     co_return;
   }
   current_ = current.data();
@@ -163,10 +164,16 @@ void BudgetSettingsViewModel::saveBudget() {
   budget.monthlyBudget = loaded->monthlyBudget;
   budget.income = loaded->income;
   budget.fixedExpenses = current_ ? current_->fixedExpenses : 0;
+  Loaded kept = *loaded;
   setState(BudgetSettingsUiState::saving());
   const Result<Unit> saved = budget.id ? budgets_->update(budget) : budgets_->save(budget);
   if (saved.isFailure()) {
-    setState(BudgetSettingsUiState::error(saved.message()));
+    // The error is told, then the screen goes on with what the ledger still holds: the amount
+    // that could not be stored is not shown as if it were.
+    setState(BudgetSettingsUiState::error(failureText(saved.failureValue())));
+    kept.monthlyBudget = current_ ? current_->monthlyBudget : 0;
+    kept.percentage = kept.income < 1 ? 0 : recommendation_.calculatePercentage(kept.income, kept.monthlyBudget);
+    setState(std::move(kept));
     return;
   }
   if (analytics_) analytics_->logBudgetSet(budget.monthlyBudget, budget.income);

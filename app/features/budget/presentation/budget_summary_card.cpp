@@ -49,7 +49,9 @@ BudgetSummaryCard::BudgetSummaryCard(qint64 monthlyBudget, qint64 totalFixedExpe
   fixedValue_ = addSummaryRow(
       layout, QStringLiteral("📌"),
       tr3(this, QStringLiteral("고정지출"), QStringLiteral("固定費"), QStringLiteral("Fixed Expense")),
-      QStringLiteral("-") + formatter.format(totalFixedExpense), QFont::Medium, budgetColors::fixedExpense(), this);
+      // Subtracted from the budget, so shown with a minus; nothing to subtract has no sign.
+      totalFixedExpense == 0 ? formatter.format(0) : QStringLiteral("-") + formatter.format(totalFixedExpense),
+      QFont::Medium, budgetColors::fixedExpense(), this);
   layout->addSpacing(6);
   auto* line = new QFrame(this);
   line->setFixedHeight(1);

@@ -6,6 +6,7 @@
 #include "core/overloaded.h"
 #include "features/budget/presentation/category_budget_writes.h"
 #include "services/category_service.h"
+#include "l10n/failure_text.h"
 
 namespace brumelo {
 
@@ -80,7 +81,7 @@ void CategoryBudgetSettingsViewModel::loadCategories() {
     setState(Loaded{std::move(items), QString(), kNoIconPicked, false});
   } catch (...) {
     setState(CategoryBudgetSettingsUiState::error(QStringLiteral("Failed to load categories: ") +
-                                                  errorText(std::current_exception())));
+                                                  errorSentence(std::current_exception())));
   }
 }
 
@@ -92,7 +93,7 @@ void CategoryBudgetSettingsViewModel::addCategory(const QString& name, const QSt
     categories_->addCategory(trimmed, emoji);
   } catch (...) {
     setState(CategoryBudgetSettingsUiState::error(QStringLiteral("Failed to add category: ") +
-                                                  errorText(std::current_exception())));
+                                                  errorSentence(std::current_exception())));
     return;
   }
   if (onDataChanged_) onDataChanged_();

@@ -126,7 +126,9 @@ DesktopBudgetSettingsScreen::DesktopBudgetSettingsScreen(ProviderContainer& scop
   render(scope_.read(budgetSettingsViewModelProvider));
   scope_
       .listen(budgetSettingsViewModelProvider,
-              [this](const BudgetSettingsUiState*, const BudgetSettingsUiState& next) { stateChanged(next); })
+              [this](const BudgetSettingsUiState* previous, const BudgetSettingsUiState& next) {
+                stateChanged(previous, next);
+              })
       .bindTo(this);
 }
 
@@ -134,7 +136,8 @@ BudgetSettingsViewModel& DesktopBudgetSettingsScreen::viewModel() const {
   return scope_.read(budgetSettingsViewModelProvider.notifier);
 }
 
-void DesktopBudgetSettingsScreen::stateChanged(const BudgetSettingsUiState& state) {
+void DesktopBudgetSettingsScreen::stateChanged(const BudgetSettingsUiState* previous,
+                                               const BudgetSettingsUiState& state) {
   if (state.as<BudgetSettingsUiState::Saved>()) {
     MessageBar::show(this,
                      tr3(this, QStringLiteral("예산이 저장되었습니다"), QStringLiteral("予算が保存されました"),
@@ -146,6 +149,8 @@ void DesktopBudgetSettingsScreen::stateChanged(const BudgetSettingsUiState& stat
   }
   if (const auto* error = state.as<BudgetSettingsUiState::Error>()) {
     MessageBar::show(this, error->message, MessageBar::Kind::failure);
+    // A failed save keeps the page: the budget as stored comes back right after the error.
+    if (previous && previous->as<BudgetSettingsUiState::Saving>()) return;
   }
   render(state);
 }

@@ -26,7 +26,7 @@ class DesktopBudgetSettingsScreen : public QWidget {
 
  private:
   void render(const BudgetSettingsUiState& state);
-  void stateChanged(const BudgetSettingsUiState& state);
+  void stateChanged(const BudgetSettingsUiState* previous, const BudgetSettingsUiState& state);
   QWidget* buildLoaded(const BudgetSettingsUiState::Loaded& loaded);
   QWidget* buildError(const QString& message);
   void openCategoryBudgets();

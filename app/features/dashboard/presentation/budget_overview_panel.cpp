@@ -11,6 +11,7 @@
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
 #include "theme/style_role.h"
+#include "l10n/failure_text.h"
 
 namespace brumelo {
 namespace {
@@ -52,7 +53,7 @@ void BudgetOverviewPanel::subscribe() {
     buildError_.clear();
   } catch (...) {
     state_.reset();
-    buildError_ = errorText(std::current_exception());
+    buildError_ = errorSentence(std::current_exception(), this);
   }
   draw();
 }

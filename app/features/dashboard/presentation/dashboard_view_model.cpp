@@ -20,6 +20,7 @@
 #include "features/fixed_expense/domain/fixed_expense_auto_registration_service.h"
 #include "services/crash_reporting_service.h"
 #include "services/ledger_views_reload.h"
+#include "l10n/failure_text.h"
 
 namespace brumelo {
 namespace {
@@ -100,9 +101,9 @@ void DashboardViewModel::registerFixedExpenses() {
   if (!failure.isNull()) logWarning(lcDashboard(), QStringLiteral("고정지출 자동 등록 실패: ") + failure);
 }
 
-void DashboardViewModel::failWith(const QString& message, const std::exception_ptr& error) {
+void DashboardViewModel::failWith(const QString& message, const std::exception_ptr& error, const QString& shown) {
   if (services_.crashReporting) services_.crashReporting->recordFailure(message, error);
-  setState(DashboardUiState::error(message));
+  setState(DashboardUiState::error(shown.isEmpty() ? message : shown));
 }
 
 void DashboardViewModel::fetch() {
@@ -141,7 +142,7 @@ void DashboardViewModel::fetch() {
       entity = noBudgetEntity(today, month);
     } else {
       logWarning(lcDashboard(), QStringLiteral("일일 예산 계산 실패: ") + result.message());
-      failWith(result.message(), result.error());
+      failWith(result.message(), result.error(), failureText(result.failureValue()));
       return;
     }
     setState(DashboardUiState::Loaded{
@@ -156,7 +157,7 @@ void DashboardViewModel::fetch() {
   } catch (...) {
     const std::exception_ptr error = std::current_exception();
     logWarning(lcDashboard(), QStringLiteral("대시보드 로드 실패: ") + errorText(error));
-    failWith(errorText(error), error);
+    failWith(errorText(error), error, errorSentence(error));
   }
 }
 

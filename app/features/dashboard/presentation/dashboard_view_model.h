@@ -55,7 +55,8 @@ class DashboardViewModel : public StateHolder<DashboardUiState> {
   std::optional<QString> closeEndedMonths();
   void registerFixedExpenses();
   void fetch();
-  void failWith(const QString& message, const std::exception_ptr& error);
+  // Reports `message` and shows `shown` (the message itself when empty).
+  void failWith(const QString& message, const std::exception_ptr& error, const QString& shown = {});
   DailyBudgetEntity noBudgetEntity(qint64 todaySpent, qint64 monthSpent) const;
 
   DashboardServices services_;

@@ -18,6 +18,8 @@
 #include "services/expense_data_version.h"
 #include "services/ledger_views_reload.h"
 
+#include "l10n/failure_text.h"
+
 namespace brumelo {
 
 namespace {
@@ -36,7 +38,7 @@ QString koreanOrEnglish(AppLanguage language, const QString& ko, const QString& 
 }
 
 DataManagementMessage failed(const QString& prefix) {
-  return {prefix + errorText(std::current_exception()), DataMessageKind::error};
+  return {prefix + errorSentence(std::current_exception()), DataMessageKind::error};
 }
 
 }  // namespace

@@ -18,6 +18,8 @@
 // Deleting the shown expense (alone, with its installment group or its fixed expense) and paying
 // an installment off early.
 
+#include "l10n/failure_text.h"
+
 namespace brumelo {
 
 // ---- deletes and payoff ----
@@ -34,7 +36,7 @@ void DesktopExpenseEntryScreen::runProcessing(const std::function<void()>& work)
     work();
   } catch (...) {
     logWarning(lcExpenseEntry(), QStringLiteral("[ExpenseEntry] 처리 실패: ") + errorText(std::current_exception()));
-    if (self) showFailure(errorText(std::current_exception()));
+    if (self) showFailure(errorSentence(std::current_exception(), self));
   }
   if (!self) return;
   isProcessing_ = false;
@@ -77,7 +79,7 @@ void DesktopExpenseEntryScreen::deleteExpense() {
   runProcessing([&] {
     const Result<Unit> result = container_.read(expenseRepositoryProvider)->remove(*id);
     if (result.isFailure()) {
-      showFailure(result.message());
+      showFailure(failureText(result.failureValue(), this));
       return;
     }
     notifyExpenseDataChanged(container_);
@@ -90,7 +92,7 @@ void DesktopExpenseEntryScreen::deleteInstallmentGroup(const QString& groupId) {
   runProcessing([&] {
     const Result<int> result = viewModel().deleteInstallmentGroup(groupId);
     if (result.isFailure()) {
-      showFailure(result.message());
+      showFailure(failureText(result.failureValue(), this));
       return;
     }
     const QString n = QString::number(result.data());
@@ -109,7 +111,7 @@ void DesktopExpenseEntryScreen::skipMonthAndDelete(const QString& fixedExpenseId
   runProcessing([&] {
     const Result<Unit> done = viewModel().skipMonthAndDelete(*id, fixedExpenseId, month);
     if (done.isFailure()) {
-      showFailure(done.message());
+      showFailure(failureText(done.failureValue(), this));
       return;
     }
     notifyExpenseDataChanged(container_);
@@ -125,7 +127,7 @@ void DesktopExpenseEntryScreen::deleteExpenseAndFixedExpense(const QString& fixe
   runProcessing([&] {
     const Result<Unit> done = viewModel().deleteWithFixedExpense(*id, fixedExpenseId);
     if (done.isFailure()) {
-      showFailure(done.message());
+      showFailure(failureText(done.failureValue(), this));
       return;
     }
     notifyExpenseDataChanged(container_);
@@ -162,7 +164,7 @@ void DesktopExpenseEntryScreen::completeEarlyPayoff() {
   runProcessing([&] {
     const Result<EarlyPayoffResult> result = viewModel().completeEarlyPayoff(current, group);
     if (result.isFailure()) {
-      showFailure(result.message());
+      showFailure(failureText(result.failureValue(), this));
       return;
     }
     const QString amount = formatter().format(result.data().updatedAmount);

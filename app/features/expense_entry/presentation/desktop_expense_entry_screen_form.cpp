@@ -22,6 +22,8 @@
 // The form card's sections: date, category, amount with its installment line, store, memo, and
 // the fixed-expense and excluded boxes.
 
+#include "core/currency/whole_amount_validator.h"
+
 namespace brumelo {
 namespace {
 
@@ -130,6 +132,7 @@ QWidget* DesktopExpenseEntryScreen::buildFormCard() {
   amount_->setObjectName(QStringLiteral("amountField"));
   amount_->setPlaceholderText(QStringLiteral("0"));
   amount_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+  WholeAmountValidator::installOn(amount_);
   amount_->installEventFilter(this);
   connect(amount_, &QLineEdit::textEdited, this,
           [this](const QString& text) { send(ee::UpdateAmount{amountFromText(text)}); });

@@ -13,6 +13,7 @@
 #include "services/analytics_service.h"
 #include "services/category_service.h"
 #include "core/saturating_add.h"
+#include "l10n/failure_text.h"
 
 namespace brumelo {
 
@@ -217,7 +218,7 @@ QCoro::Task<> ExpenseEntryViewModel::loadCategories() {
   }
   if (expired(alive)) co_return;
   if (failure) {
-    setState(ExpenseEntryUiState::error(QStringLiteral("Failed to load categories: ") + errorText(failure)));
+    setState(ExpenseEntryUiState::error(QStringLiteral("Failed to load categories: ") + errorSentence(failure)));
     co_return;
   }
   // An expense load may have finished during the wait: its form stays, with the
@@ -244,7 +245,7 @@ QCoro::Task<> ExpenseEntryViewModel::loadExpenseForEdit(qint64 expenseId) {
   }
   if (expired(alive)) co_return;
   if (failure) {
-    setState(ExpenseEntryUiState::error(QStringLiteral("Failed to load expense: ") + errorText(failure)));
+    setState(ExpenseEntryUiState::error(QStringLiteral("Failed to load expense: ") + errorSentence(failure)));
     co_return;
   }
   if (loaded->isFailure()) {

@@ -13,6 +13,7 @@
 #include "features/fixed_expense/domain/linked_expense_operations.h"
 #include "services/analytics_service.h"
 #include "core/saturating_add.h"
+#include "l10n/failure_text.h"
 
 namespace brumelo {
 namespace {
@@ -62,7 +63,7 @@ void ExpenseEntryViewModel::saveExpense() {
                                                                .inputSource = form.inputSource,
                                                                .aiSuggestedCategoryId = form.aiSuggestedCategoryId});
     if (series.isFailure()) {
-      failed(series.message());
+      failed(failureText(series.failureValue()));
       return;
     }
     setState(Saved{series.data(), form.date, std::nullopt});
@@ -90,7 +91,7 @@ void ExpenseEntryViewModel::saveExpense() {
   const Result<qint64> saved = repository_->save(expense);
   entrySaveLog(QStringLiteral("저장 결과: ") + entrySaveOutcomeText(saved.isSuccess()));
   if (saved.isFailure()) {
-    failed(saved.message());
+    failed(failureText(saved.failureValue()));
     return;
   }
   const qint64 id = saved.data();
@@ -114,7 +115,7 @@ void ExpenseEntryViewModel::saveExpense() {
     } else {
       // A row marked fixed without a fixed expense would count as a fixed cost that nothing
       // repeats, so it goes back to an ordinary expense.
-      failure = registered.message();
+      failure = failureText(registered.failureValue());
       if (const std::optional<QString> reverted =
               rewriteSavedRow(id, [](const Expense& row) { return row.copyWith({.isFixedExpense = false}); })) {
         logWarning(lcExpenseEntry(), QStringLiteral("[ExpenseEntry] 고정지출 표시 해제 실패: ") + *reverted);
@@ -134,14 +135,14 @@ std::optional<QString> ExpenseEntryViewModel::rewriteSavedRow(qint64 id,
   const Result<std::optional<Expense>> read = repository_->getById(id);
   const bool found = read.isSuccess() && read.data().has_value();
   entrySaveLog(QStringLiteral("저장된 expense 조회: ") + record::text(found));
-  if (read.isFailure()) return read.message();
+  if (read.isFailure()) return failureText(read.failureValue());
   if (!found) return QStringLiteral("Expense not found");
   const Expense changed = change(*read.data());
   entrySaveLog(QStringLiteral("expense 업데이트: isFixedExpense=") + record::text(changed.isFixedExpense) +
                QStringLiteral(", fixedExpenseId=") + record::text(changed.fixedExpenseId));
   const Result<Unit> updated = repository_->update(changed);
   entrySaveLog(QStringLiteral("업데이트 결과: ") + entrySaveOutcomeText(updated.isSuccess()));
-  if (updated.isFailure()) return updated.message();
+  if (updated.isFailure()) return failureText(updated.failureValue());
   return std::nullopt;
 }
 
@@ -167,7 +168,7 @@ Result<QString> ExpenseEntryViewModel::registerFixedExpense(const Ready& form) {
        .lastRegisteredMonth = lastRegisteredMonth});
   if (created.isFailure()) {
     entrySaveLog(QStringLiteral("고정지출 생성 실패: ") + created.message());
-    return Result<QString>::failure(created.message());
+    return Result<QString>(created.failureValue());
   }
   entrySaveLog(QStringLiteral("고정지출 생성 성공: ") + name + QStringLiteral(", id=") + created.data().id);
   return Result<QString>::success(created.data().id);
@@ -200,7 +201,7 @@ void ExpenseEntryViewModel::updateExpense() {
       change = createdChangeInfo(form, clock_().date());
     } else {
       link.reset();
-      failure = registered.message();
+      failure = failureText(registered.failureValue());
     }
   } else {
     entrySaveLog(QStringLiteral("고정지출 토글 OFF: 해당 Expense만 연결 해제 (FixedExpense 유지)"));
@@ -228,7 +229,8 @@ void ExpenseEntryViewModel::updateExpense() {
       carryExclusion ? linked_->updateExpense(row, form.fixedExpenseId) : repository_->update(row);
   if (updated.isFailure()) {
     logWarning(lcExpenseEntry(), QStringLiteral("[ExpenseEntry] 지출 수정 실패: ") + updated.message());
-    setState(saving.copyWith({.isSaving = false, .errorMessage = std::optional<QString>(updated.message())}));
+    setState(saving.copyWith(
+        {.isSaving = false, .errorMessage = std::optional<QString>(failureText(updated.failureValue()))}));
     return;
   }
   if (stored.isInstallment && stored.installmentGroupId) {
@@ -267,7 +269,7 @@ void ExpenseEntryViewModel::confirmInstallmentScopeAll() {
                  QStringLiteral("건 업데이트"));
   } else {
     entrySaveLog(QStringLiteral("할부 그룹 동기화 실패: ") + synced.message());
-    failure = synced.message();
+    failure = failureText(synced.failureValue());
   }
   setState(Saved{*form.editingExpenseId, form.date, std::nullopt, failure});
 }

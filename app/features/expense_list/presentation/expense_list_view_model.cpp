@@ -17,6 +17,7 @@
 #include "services/category_service.h"
 #include "services/ledger_views_reload.h"
 #include "core/saturating_add.h"
+#include "l10n/failure_text.h"
 
 namespace brumelo {
 
@@ -91,7 +92,9 @@ QCoro::Task<> ExpenseListViewModel::loadExpenses() {
           : expenses_->getByDateRange(calendar::startOfDay(first.addDays(-1)), calendar::startOfDay(last));
   if (read.isFailure()) {
     logWarning(lcExpenseList(), QStringLiteral("[ExpenseListVM] 지출 조회 실패: ") + read.message());
-    setState(ls::Error{kReadFailure});
+    // The ledger's own cause, when it gave one, in the interface language.
+    const Failure& failure = read.failureValue();
+    setState(ls::Error{failure.cause == FailureCause::none ? kReadFailure : failureText(failure)});
     co_return;
   }
   buildDailySpent(spending.data());

@@ -29,6 +29,8 @@
 #include "widgets/page_chrome.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/scroll_page.h"
+#include "l10n/failure_text.h"
+#include "core/currency/whole_amount_validator.h"
 
 namespace brumelo {
 
@@ -152,6 +154,7 @@ QWidget* DesktopFixedExpenseEntryScreen::buildForm() {
   amount_->setObjectName(QStringLiteral("amountEdit"));
   amount_->setPlaceholderText(QStringLiteral("0"));
   amount_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+  WholeAmountValidator::installOn(amount_);
   amount_->setMinimumHeight(44);
   // The prefix stands inside the field, before what is typed, and is the won sign whatever
   // currency is selected.
@@ -367,7 +370,7 @@ QCoro::Task<> DesktopFixedExpenseEntryScreen::deleteWithConfirmation() {
   const Result<Unit> deleted =
       container_.read(fixedExpenseSettingsViewModelProvider.notifier).deleteFixedExpense(*fixedExpenseId_);
   if (deleted.isFailure()) {
-    MessageBar::show(this, deleted.message(), MessageBar::Kind::failure);
+    MessageBar::show(this, failureText(deleted.failureValue(), this), MessageBar::Kind::failure);
     co_return;
   }
   closed_ = true;

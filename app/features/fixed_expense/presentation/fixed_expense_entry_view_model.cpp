@@ -10,6 +10,7 @@
 #include "data/expense_database.h"
 #include "features/fixed_expense/domain/fixed_expense_service.h"
 #include "features/fixed_expense/domain/linked_expense_operations.h"
+#include "l10n/failure_text.h"
 
 namespace brumelo {
 
@@ -124,7 +125,7 @@ void FixedExpenseEntryViewModel::loadForEdit(const QString& id) {
   if (!categories) return;
   const Result<std::optional<FixedExpense>> loaded = service_->getFixedExpense(id);
   if (loaded.isFailure()) {
-    setState(fe::Error{loaded.message()});
+    setState(fe::Error{failureText(loaded.failureValue())});
     return;
   }
   if (!loaded.data()) {
@@ -161,7 +162,7 @@ void FixedExpenseEntryViewModel::save() {
                                                                 .isExcludedFromBudget = form.isExcludedFromBudget});
   if (added.isFailure()) {
     entryWarn(QStringLiteral("저장 실패: ") + added.message());
-    failSave(form, added.message());
+    failSave(form, failureText(added.failureValue()));
     return;
   }
   entryLog(QStringLiteral("저장 성공: ") + added.data().id);
@@ -182,7 +183,8 @@ void FixedExpenseEntryViewModel::update() {
   const QString id = *form.editingFixedExpenseId;
   const Result<std::optional<FixedExpense>> stored = service_->getFixedExpense(id);
   if (stored.isFailure() || !stored.data()) {
-    const QString message = stored.isFailure() ? stored.message() : QStringLiteral("Fixed expense not found");
+    const QString message =
+        stored.isFailure() ? failureText(stored.failureValue()) : QStringLiteral("Fixed expense not found");
     entryWarn(QStringLiteral("수정 실패: ") + message);
     failSave(form, message);
     return;
@@ -199,7 +201,7 @@ void FixedExpenseEntryViewModel::update() {
               : Result<FixedExpense>::failure(QStringLiteral("Fixed expense service is not available"));
   if (written.isFailure()) {
     entryWarn(QStringLiteral("수정 실패: ") + written.message());
-    failSave(form, written.message());
+    failSave(form, failureText(written.failureValue()));
     return;
   }
   entryLog(QStringLiteral("수정 성공: ") + id);

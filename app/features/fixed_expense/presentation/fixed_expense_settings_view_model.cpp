@@ -7,6 +7,7 @@
 #include "features/fixed_expense/domain/fixed_expense_auto_registration_service.h"
 #include "features/fixed_expense/domain/fixed_expense_service.h"
 #include "services/category_service.h"
+#include "l10n/failure_text.h"
 
 namespace brumelo {
 
@@ -81,7 +82,7 @@ void FixedExpenseSettingsViewModel::load() {
   }
   if (list.isFailure()) {
     settingsWarn(QStringLiteral("목록 조회 실패: ") + list.message());
-    setState(fs::Error{list.message()});
+    setState(fs::Error{failureText(list.failureValue())});
     return;
   }
   if (total.isFailure()) settingsWarn(QStringLiteral("합계 조회 실패: ") + total.message());

@@ -5,6 +5,8 @@
 #include "core/error.h"
 #include "core/log.h"
 #include "core/log_categories.h"
+#include "core/platform/platform_interfaces.h"
+#include "core/platform/platform_services.h"
 #include "core/preference_store.h"
 #include "core/time_text.h"
 #include "core/providers/shared_preferences_provider.h"
@@ -69,6 +71,17 @@ void migrateCategoryBudgetHistory(ProviderContainer& container) {
   }
 }
 
+bool checkLedgerWritable(ProviderContainer& container) {
+  Database& db = container.read(databaseHelperProvider)->database();
+  const bool readOnly = db.isReadOnly();
+  if (readOnly) {
+    qCWarning(lcDesktop, "[Desktop] The ledger cannot be written (read-only file or folder): %s",
+              qUtf8Printable(db.path()));
+  }
+  container.read(ledgerReadOnlyProvider.notifier).setState(readOnly);
+  return !readOnly;
+}
+
 void applyFirstLaunchSettings(PreferenceStore& preferences, const QDateTime& now, const CurrencyConfig& detected) {
   if (preferences.getBool(QStringLiteral("onboarding_completed")) == true) return;
   preferences.setBool(QStringLiteral("onboarding_completed"), true);
@@ -85,10 +98,14 @@ QCoro::Task<> prepareApplication(ProviderContainer& container, StartupOptions op
   if (options.initializeBackend) co_await options.initializeBackend(container);
   // Locale data for dates: Qt carries Korean, Japanese and English with it; nothing to load.
   container.read(categoryServiceProvider)->ensureLoaded();  // first database open
+  checkLedgerWritable(container);
   migrateCategoryBudgetHistory(container);
   container.read(databaseHelperProvider)->ensureRequiredColumns();
   container.read(deviceIdServiceProvider)->getDeviceId();
   container.read(appConfigServiceProvider)->initFromCache();
+  if (const auto dialogs = container.read(platformServicesProvider)->find<FileDialogService>()) {
+    dialogs->keepLastFolderIn(container.read(sharedPreferencesProvider));
+  }
   applyFirstLaunchSettings(*container.read(sharedPreferencesProvider), options.clock(), options.detectCurrency());
 }
 

@@ -37,9 +37,13 @@ std::unique_ptr<ProviderContainer> createRootContainer(std::shared_ptr<Preferenc
                                                        std::vector<Override> extra = {});
 
 // Steps after the database factory and the root container: backend client, categories (the
-// first database open), category history repair, required columns, device id, usage
+// first database open), the ledger's writability, category history repair, required columns, device id, usage
 // configuration, first-launch settings. Throws what a step throws.
 QCoro::Task<> prepareApplication(ProviderContainer& container, StartupOptions options);
+
+// Whether the ledger, once open, can be written; a read-only one (file or folder) is logged and
+// kept in ledgerReadOnlyProvider for the screens. True when it can.
+bool checkLedgerWritable(ProviderContainer& container);
 
 // A repair of category_budget_history at start: dates after 2020-01-01 move back to it, and an
 // empty history is seeded from the categories' budgets. Never throws; logs its own failure.

@@ -1,10 +1,12 @@
 #include "features/main/presentation/brumelo_desktop_app.h"
 
 #include <QResizeEvent>
+#include <QVBoxLayout>
 
 #include "core/async.h"
 #include "core/log.h"
 #include "core/log_categories.h"
+#include "data/data_providers.h"
 #include "services/expense_data_version.h"
 #include "features/account/presentation/desktop_session_view_model.h"
 #include "features/dashboard/presentation/dashboard_view_model.h"
@@ -12,7 +14,9 @@
 #include "features/sync/presentation/sync_view_model.h"
 #include "l10n/app_locale_provider.h"
 #include "l10n/app_localizations.h"
+#include "l10n/failure_text.h"
 #include "theme/theme_controller.h"
+#include "widgets/standing_message_bar.h"
 
 namespace brumelo {
 namespace {
@@ -104,10 +108,17 @@ void BrumeloDesktopApp::showMain() {
     // The main application is made once; the router and every provider keep their state while
     // the gate stands in front of it.
     mainPage_ = new QWidget(this);
-    auto* layout = new QStackedLayout(mainPage_);
+    auto* layout = new QVBoxLayout(mainPage_);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    // A ledger that cannot be written is said once at the top, for as long as the program runs;
+    // each screen that writes tells it again when its write fails.
+    if (container_.read(ledgerReadOnlyProvider)) {
+      auto* notice = new StandingMessageBar(readOnlyLedgerNotice(this), MessageBar::Kind::failure, mainPage_);
+      layout->addWidget(notice);
+    }
     main_ = screens_.mainApp ? screens_.mainApp(container_, mainPage_) : new QWidget(mainPage_);
-    layout->addWidget(main_);
+    layout->addWidget(main_, 1);
     stack_->addWidget(mainPage_);
   }
   stack_->setCurrentWidget(mainPage_);

@@ -69,7 +69,7 @@ QDateTime WeeklySummaryService::getWeekEnd(const QDateTime& weekStart) {
 Result<WeeklySummaryEntity> WeeklySummaryService::getWeeklySummary(const QDateTime& weekStart) const {
   const QDateTime weekEnd = getWeekEnd(weekStart);
   const auto week = expenses_->getSpendingByDateRange(weekStart, weekEnd);
-  if (week.isFailure()) return Failure{week.message(), {}};
+  if (week.isFailure()) return week.failureValue().withoutError();
 
   // Seven calendar days back, not 7 × 24 hours: after a daylight-saving change the two differ.
   const QDateTime previousStart = calendar::startOfDay(weekStart.date().addDays(-7));

@@ -96,7 +96,7 @@ YearlyCategoryExpenseService::YearlyCategoryExpenseService(std::shared_ptr<Expen
 Result<YearlyCategoryExpenseEntity> YearlyCategoryExpenseService::getYearlyExpense(int year) const {
   const auto rows = expenses_->getSpendingByDateRange(calendar::localDateTime(year, 1, 1),
                                                       calendar::localDateTime(year, 12, 31, 23, 59, 59));
-  if (rows.isFailure()) return Failure{rows.message(), {}};
+  if (rows.isFailure()) return rows.failureValue().withoutError();
 
   return savingResult(QStringLiteral("연간 지출 데이터 조회 실패: "), [&] {
     // Month bounds as local midnights, worked out once for the whole year's rows.
