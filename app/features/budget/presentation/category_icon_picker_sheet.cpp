@@ -29,6 +29,8 @@ constexpr int kCellHeight = 100;  // width / height = 0.72
 
 // One icon of the grid: a coloured square with the glyph, the label under it.
 class IconCell : public QAbstractButton {
+  Q_OBJECT
+
  public:
   IconCell(const CategoryIconData& icon, QString label, bool selected, QWidget* parent)
       : QAbstractButton(parent), icon_(icon), selected_(selected) {
@@ -98,6 +100,8 @@ class IconCell : public QAbstractButton {
 
 // The sheet's own surface: top corners rounded, bottom square.
 class SheetSurface : public QWidget {
+  Q_OBJECT
+
  public:
   explicit SheetSurface(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("iconPickerSurface")); }
 
@@ -241,3 +245,5 @@ QCoro::Task<std::optional<QString>> CategoryIconPickerSheet::pick(QWidget* conte
 }
 
 }  // namespace brumelo
+
+#include "category_icon_picker_sheet.moc"
