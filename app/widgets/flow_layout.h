@@ -7,6 +7,8 @@
 namespace brumelo {
 
 class FlowLayout : public QLayout {
+  Q_OBJECT
+
  public:
   explicit FlowLayout(QWidget* parent = nullptr, int horizontalSpacing = 8, int verticalSpacing = 8);
   ~FlowLayout() override;

@@ -32,7 +32,7 @@ void stepTransitions(const Router& router, double fraction) {
 class ProbePage : public QWidget {
   Q_OBJECT
  public:
-  explicit ProbePage(RouteState state) : state(std::move(state)) {}
+  explicit ProbePage(RouteState shown) : state(std::move(shown)) {}
   RouteState state;
 };
 

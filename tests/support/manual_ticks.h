@@ -30,8 +30,8 @@ class ManualTicks {
   using Live = std::vector<ManualTicker*>;
 
   struct ManualTicker final : Ticker {
-    ManualTicker(std::shared_ptr<Live> live, std::function<void()> tick)
-        : live(std::move(live)), onTick(std::move(tick)) {
+    ManualTicker(std::shared_ptr<Live> registry, std::function<void()> tick)
+        : live(std::move(registry)), onTick(std::move(tick)) {
       this->live->push_back(this);
     }
     ~ManualTicker() override { std::erase(*live, this); }

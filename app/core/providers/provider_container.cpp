@@ -21,7 +21,7 @@ const QString kScopeLinkName = QStringLiteral("brumelo.providerScope");
 class ScopeLink : public QObject {
   Q_OBJECT
  public:
-  ScopeLink(QObject* owner, ProviderContainer* container) : QObject(owner), container(container) {
+  ScopeLink(QObject* owner, ProviderContainer* served) : QObject(owner), container(served) {
     setObjectName(kScopeLinkName);
   }
   QPointer<ProviderContainer> container;

@@ -160,7 +160,9 @@ TEST_F(BudgetScreensTest, ClosingTheCategoryScreenStoresWhatWasTypedBeforeItAnsw
     ASSERT_TRUE(field->hasFocus());
     field->selectAll();
     QTest::keyClicks(field, QString::number(typed));
-    if (typed == 120000) EXPECT_EQ(field->text(), "120,000");
+    if (typed == 120000) {
+      EXPECT_EQ(field->text(), "120,000");
+    }
 
     // Long before the pause would have ended.
     close(screen, field);

@@ -103,17 +103,17 @@ TEST_F(BudgetSettingsViewModelTest, SectionsFillTheirOwnPartInEveryOrderOfComple
     for (const int section : order) {
       (section == 0 ? held.categories : section == 1 ? held.fixed : held.installments).release();
       done[section] = true;
-      const BudgetLoaded* now = vm->state().as<BudgetLoaded>();
-      ASSERT_NE(now, nullptr);
+      const BudgetLoaded* loaded = vm->state().as<BudgetLoaded>();
+      ASSERT_NE(loaded, nullptr);
       const std::string at = "order " + std::to_string(order[0]) + std::to_string(order[1]) + std::to_string(order[2]) +
                              " after " + std::to_string(section);
-      EXPECT_EQ(!now->isCategoryBudgetsLoading, done[0]) << at;
-      EXPECT_EQ(now->categoryBudgets.size(), done[0] ? 1u : 0u) << at;
-      EXPECT_EQ(!now->isFixedExpensesLoading, done[1]) << at;
-      EXPECT_EQ(now->totalFixedExpense, done[1] ? 500000 : 0) << at;
-      EXPECT_EQ(!now->isInstallmentsLoading, done[2]) << at;
-      EXPECT_EQ(now->totalInstallment, done[2] ? 100000 : 0) << at;
-      EXPECT_EQ(now->monthlyBudget, 1500000) << at;
+      EXPECT_EQ(!loaded->isCategoryBudgetsLoading, done[0]) << at;
+      EXPECT_EQ(loaded->categoryBudgets.size(), done[0] ? 1u : 0u) << at;
+      EXPECT_EQ(!loaded->isFixedExpensesLoading, done[1]) << at;
+      EXPECT_EQ(loaded->totalFixedExpense, done[1] ? 500000 : 0) << at;
+      EXPECT_EQ(!loaded->isInstallmentsLoading, done[2]) << at;
+      EXPECT_EQ(loaded->totalInstallment, done[2] ? 100000 : 0) << at;
+      EXPECT_EQ(loaded->monthlyBudget, 1500000) << at;
     }
   } while (std::ranges::next_permutation(order).found);
 }

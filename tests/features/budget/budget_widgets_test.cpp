@@ -36,9 +36,9 @@ struct DialogRun {
 // Opens the dialog as the screen does and lets `act` work on it.
 DialogRun runDialog(QWidget* parent, qint64 current, const std::function<void(BudgetAmountDialog&)>& act) {
   auto run = std::make_shared<DialogRun>();
-  runGuarded([](QWidget* parent, qint64 current, std::shared_ptr<DialogRun> run) -> QCoro::Task<> {
-    run->answer = co_await BudgetAmountDialog::ask(parent, current);
-    run->finished = true;
+  runGuarded([](QWidget* owner, qint64 amount, std::shared_ptr<DialogRun> into) -> QCoro::Task<> {
+    into->answer = co_await BudgetAmountDialog::ask(owner, amount);
+    into->finished = true;
   }(parent, current, run));
   const auto dialogs = parent->findChildren<BudgetAmountDialog*>();
   BudgetAmountDialog* dialog = dialogs.isEmpty() ? nullptr : dialogs.last();  // earlier ones may await deletion
@@ -185,9 +185,9 @@ struct PickRun {
 
 PickRun runPicker(QWidget* window, const QString& current, const std::function<void(CategoryIconPickerSheet&)>& act) {
   auto run = std::make_shared<PickRun>();
-  runGuarded([](QWidget* window, QString current, std::shared_ptr<PickRun> run) -> QCoro::Task<> {
-    run->answer = co_await CategoryIconPickerSheet::pick(window, current);
-    run->finished = true;
+  runGuarded([](QWidget* owner, QString shown, std::shared_ptr<PickRun> into) -> QCoro::Task<> {
+    into->answer = co_await CategoryIconPickerSheet::pick(owner, shown);
+    into->finished = true;
   }(window, current, run));
   const auto sheets = window->findChildren<CategoryIconPickerSheet*>();
   CategoryIconPickerSheet* sheet = sheets.isEmpty() ? nullptr : sheets.last();

@@ -14,7 +14,9 @@ class SmartBudgetRecommendationTest : public test::BudgetLedgerTest {
 
   void setBudget(std::optional<qint64> amount) {
     db().execute("DELETE FROM budgets");
-    if (amount) ASSERT_TRUE(budgets->save({std::nullopt, *amount, 0, 0, std::nullopt, std::nullopt}).isSuccess());
+    if (amount) {
+      ASSERT_TRUE(budgets->save({std::nullopt, *amount, 0, 0, std::nullopt, std::nullopt}).isSuccess());
+    }
   }
   // Records before and after February, so February counts as complete.
   void recordAroundFebruary() {

@@ -94,7 +94,9 @@ TEST_P(RoutePushTest, OpensTheScreenWithItsArgumentsAndTransition) {
     return;
   }
   EXPECT_EQ(app.topScreenName(), c.screen) << c.location.toStdString();
-  if (PlaceholderPage* placeholder = app.topPlaceholder()) EXPECT_EQ(placeholder->arguments(), c.arguments);
+  if (PlaceholderPage* placeholder = app.topPlaceholder()) {
+    EXPECT_EQ(placeholder->arguments(), c.arguments);
+  }
 
   // Every screen can be closed, back to the scaffold.
   QWidget* page = app.router().currentPage();

@@ -13,8 +13,8 @@ struct LedgerRow {
   double amount = 0;
   QDateTime date;
   QString categoryId = QStringLiteral("food");
-  std::optional<QString> inputSource;  // the stored text, any value
-  std::optional<QString> aiSuggestedCategoryId;
+  std::optional<QString> inputSource{};  // the stored text, any value
+  std::optional<QString> aiSuggestedCategoryId{};
   bool deleted = false;
 };
 

@@ -20,6 +20,8 @@ namespace {
 
 // The usage bar: the rate clamped to 0..1 in the accent colour on a faint track of it.
 class UsageBar : public QWidget {
+  Q_OBJECT
+
  public:
   UsageBar(double rate, QColor accent, QWidget* parent)
       : QWidget(parent), rate_(std::clamp(rate, 0.0, 1.0)), accent_(accent) {
@@ -104,3 +106,5 @@ CategoryBudgetCard::CategoryBudgetCard(const CategoryBudgetEntity& entry, const 
 }
 
 }  // namespace brumelo
+
+#include "category_budget_card.moc"

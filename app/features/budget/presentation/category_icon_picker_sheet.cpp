@@ -31,6 +31,8 @@ constexpr int kMinimumWidth = 480;
 
 // One icon of the grid: a coloured square with the glyph, the label under it.
 class IconCell : public QAbstractButton {
+  Q_OBJECT
+
  public:
   IconCell(const CategoryIconData& icon, QString label, bool selected, QWidget* parent)
       : QAbstractButton(parent), icon_(icon), selected_(selected) {
@@ -152,3 +154,5 @@ QCoro::Task<std::optional<QString>> CategoryIconPickerSheet::pick(QWidget* conte
 }
 
 }  // namespace brumelo
+
+#include "category_icon_picker_sheet.moc"

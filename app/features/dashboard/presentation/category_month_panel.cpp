@@ -17,6 +17,8 @@ namespace brumelo {
 namespace {
 
 class LegendDot : public QWidget {
+  Q_OBJECT
+
  public:
   LegendDot(const QColor& color, QWidget* parent) : QWidget(parent), color_(color) { setFixedSize(10, 10); }
 
@@ -134,3 +136,5 @@ QWidget* CategoryMonthPanel::reviewView(MonthlyReviewService& service) {
 }
 
 }  // namespace brumelo
+
+#include "category_month_panel.moc"

@@ -19,6 +19,8 @@ constexpr int kChipHeight = 32;
 
 // A capsule in the category's colour at 10 % with a dot, the name and the amount.
 class SpendingChip : public QWidget {
+  Q_OBJECT
+
  public:
   SpendingChip(const CategorySpendingItem& item, const QString& amount, QWidget* parent)
       : QWidget(parent), color_(item.color) {
@@ -130,3 +132,5 @@ QWidget* TodaySpendingChips::chipsView(const std::vector<CategorySpendingItem>& 
 }
 
 }  // namespace brumelo
+
+#include "today_spending_chips.moc"

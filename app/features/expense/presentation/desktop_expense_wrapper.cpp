@@ -182,7 +182,7 @@ QCoro::Task<> DesktopExpenseWrapper::exportToExcel() {
       viewModel().setExporting(false);
       co_return;
     }
-    if (const std::optional<QString> failure = replaceFile(*path, *bytes)) throw AppException(*failure);
+    if (const std::optional<QString> saveFailure = replaceFile(*path, *bytes)) throw AppException(*saveFailure);
     viewModel().setExporting(false);
     MessageBar::show(this, expenseExportSavedText(viewModel().state().searchResults.size(), language),
                      MessageBar::Kind::success);

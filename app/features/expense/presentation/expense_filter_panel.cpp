@@ -36,6 +36,8 @@ QLabel* sectionTitle(const QString& text, QWidget* parent) {
 
 // One sort choice: its icon, its label, and a check mark at the right end when current.
 class SortRowButton : public QAbstractButton {
+  Q_OBJECT
+
  public:
   SortRowButton(const QString& label, QWidget* parent) : QAbstractButton(parent) {
     setText(label);
@@ -299,3 +301,5 @@ void ExpenseFilterPanel::changeEvent(QEvent* event) {
 }
 
 }  // namespace brumelo
+
+#include "expense_filter_panel.moc"

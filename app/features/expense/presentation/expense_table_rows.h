@@ -13,8 +13,8 @@
 namespace brumelo {
 
 struct ExpenseTableQuery {
-  QString text;             // matched literally against the store and the memo, ignoring case
-  QStringList categoryIds;  // empty: every category
+  QString text;               // matched literally against the store and the memo, ignoring case
+  QStringList categoryIds{};  // empty: every category
   SortOption sort = SortOption::date;
   bool ascending = false;
 };

@@ -38,11 +38,11 @@ class ErrorView;
 class ExpenseEntryViewModel;
 
 struct ExpenseEntryScreenArguments {
-  std::optional<qint64> editExpenseId;  // edit mode
-  std::optional<qint64> viewExpenseId;  // view mode
-  std::optional<QVariant> parsedData;   // an expense read from a receipt (filled by the receipt flow)
-  std::optional<QString> imagePath;     // a receipt image shown beside the form
-  std::optional<QDateTime> date;        // the day a new expense starts on
+  std::optional<qint64> editExpenseId{};  // edit mode
+  std::optional<qint64> viewExpenseId{};  // view mode
+  std::optional<QVariant> parsedData{};   // an expense read from a receipt (filled by the receipt flow)
+  std::optional<QString> imagePath{};     // a receipt image shown beside the form
+  std::optional<QDateTime> date{};        // the day a new expense starts on
 };
 
 class DesktopExpenseEntryScreen : public QWidget {

@@ -209,7 +209,7 @@ QWidget* DesktopExpenseEntryScreen::buildFormCard() {
   connect(excluded_, &QCheckBox::clicked, this, [this](bool checked) {
     send(ee::ToggleExcludedFromBudget{checked});
     // The box shows the state's value, which waits for a confirmation on a linked row.
-    if (const Ready* form = currentReady()) excluded_->setChecked(form->isExcludedFromBudget);
+    if (const Ready* ready = currentReady()) excluded_->setChecked(ready->isExcludedFromBudget);
   });
   excludedSubtitle_ = smallLabel(QStringLiteral("excludedSubtitle"));
   excludedSubtitle_->setText(
