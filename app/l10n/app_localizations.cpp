@@ -1,7 +1,5 @@
 #include "l10n/app_localizations.h"
 
-#include <QWidget>
-
 #include "core/error.h"
 #include "l10n/app_locale.h"
 #include "core/platform/device_locale.h"
@@ -31,13 +29,6 @@ QString AppLocalizations::languageCode() const {
       break;
   }
   return QStringLiteral("en");
-}
-
-const AppLocalizations& AppLocalizations::of(const QWidget* context) {
-  for (const QWidget* w = context; w != nullptr; w = w->parentWidget()) {
-    if (w->testAttribute(Qt::WA_SetLocale)) return lookupAppLocalizations(w->locale());
-  }
-  return active();
 }
 
 const AppLocalizations& AppLocalizations::active() {

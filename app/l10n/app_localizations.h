@@ -24,7 +24,8 @@ class AppLocalizations {
   QString languageCode() const;
 
   // The localisation of the nearest scope of `context`: the closest widget (itself or an
-  // ancestor) whose locale was set explicitly, otherwise the application's active one.
+  // ancestor) whose locale was set explicitly, otherwise the application's active one. Part of
+  // the screen library (widget_localizations.cpp): the domain names its language instead.
   static const AppLocalizations& of(const QWidget* context = nullptr);
 
   // The application's active localisation. Until setActive is called it follows the

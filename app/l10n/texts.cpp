@@ -16,14 +16,8 @@ QString Texts::in(AppLanguage language) const {
   return en;
 }
 
-QString Texts::operator()(const QWidget* context) const { return in(AppLocalizations::of(context)); }
-
 QString tr3(const QString& ko, const QString& ja, const QString& en) {
   return Texts{ko, ja, en}.in(AppLocalizations::active());
-}
-
-QString tr3(const QWidget* context, const QString& ko, const QString& ja, const QString& en) {
-  return Texts{ko, ja, en}.in(AppLocalizations::of(context));
 }
 
 }  // namespace brumelo

@@ -29,7 +29,8 @@ struct Texts {
 
 // The text of the active language.
 QString tr3(const QString& ko, const QString& ja, const QString& en);
-// The text of the language of `context`'s scope.
+// The text of the language of `context`'s scope. The two widget forms are part of the screen
+// library (widget_localizations.cpp).
 QString tr3(const QWidget* context, const QString& ko, const QString& ja, const QString& en);
 
 }  // namespace brumelo

@@ -1,13 +1,21 @@
-// Every #include "…" of the application library points down the layers: presentation → domain →
-// data → the shared layers → core. A new include against them fails here with its file and line.
+// Every include of the application library points down the layers: presentation → domain → data
+// → the shared layers → core. An include is read as the compiler finds it — quoted or in angle
+// brackets, beside the including file or from app/, through "../" — and one that reaches another
+// feature's screens through a header it may include is found too. Which library a file belongs to
+// is the linker's to hold (cmake/AppLayers.cmake); this test names the file and line.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace brumelo {
@@ -51,7 +59,7 @@ int partRank(const QString& part) {
 
 // A state or view model of another feature may be read by a screen; its screens and widgets not.
 bool isPresentationState(const QString& target) {
-  static const QRegularExpression state(QStringLiteral("_(view_model|ui_state|state|providers?)\\.h$"));
+  static const QRegularExpression state(QStringLiteral("_(view_model|ui_state|state|intent|providers?)\\.h$"));
   return state.match(target).hasMatch();
 }
 
@@ -82,38 +90,99 @@ QString arrowFault(const QString& from, const QString& target) {
   return QStringLiteral("only features/main composes another feature's screens");
 }
 
+QString featureOf(const QString& path) {
+  const QStringList parts = path.split(QLatin1Char('/'));
+  return parts.size() >= 3 && parts[0] == QLatin1String("features") ? parts[1] : QString();
+}
+
 struct Include {
   QString file;
   int line = 0;
-  QString target;
+  QString target;  // the included file, relative to app/ ("../…" when it lies outside)
 };
 
+// The file an include directive names, as the compiler finds it: a quoted name beside the
+// including file first, then (quoted or not) from app/. Nothing for Qt's, the system's and
+// generated headers.
+std::optional<QString> resolveInclude(const QDir& app, const QString& from, const QString& spelled, bool quoted) {
+  QStringList candidates;
+  if (quoted) candidates << QFileInfo(from).path() + QLatin1Char('/') + spelled;
+  candidates << spelled;
+  for (const QString& candidate : candidates) {
+    const QString clean = QDir::cleanPath(candidate);
+    if (QFileInfo(app.filePath(clean)).isFile()) return clean;
+  }
+  return std::nullopt;
+}
+
 std::vector<Include> libraryIncludes(const QString& appDir) {
-  static const QRegularExpression directive(QStringLiteral("^\\s*#\\s*include\\s+\"([^\"]+)\""));
+  static const QRegularExpression directive(QStringLiteral("^\\s*#\\s*include\\s*([\"<])([^\">]+)[\">]"));
+  const QDir app(appDir);
   std::vector<Include> includes;
   QDirIterator it(appDir, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
   while (it.hasNext()) {
     const QString path = it.next();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) continue;
-    const QString relative = path.mid(appDir.size() + 1);
+    const QString relative = app.relativeFilePath(path);
     int number = 0;
     while (!file.atEnd()) {
       ++number;
-      const QString text = QString::fromUtf8(file.readLine());
-      const auto match = directive.match(text);
-      // Generated headers and .moc files are not part of the tree.
-      if (match.hasMatch() && QFile::exists(appDir + QLatin1Char('/') + match.captured(1))) {
-        includes.push_back({relative, number, match.captured(1)});
+      const auto match = directive.match(QString::fromUtf8(file.readLine()));
+      if (!match.hasMatch()) continue;
+      const bool quoted = match.captured(1) == QLatin1String("\"");
+      if (auto target = resolveInclude(app, relative, match.captured(2), quoted)) {
+        includes.push_back({relative, number, *target});
       }
     }
   }
   return includes;
 }
 
-QString featureOf(const QString& path) {
-  const QStringList parts = path.split(QLatin1Char('/'));
-  return parts.size() >= 3 && parts[0] == QLatin1String("features") ? parts[1] : QString();
+// The faults of `includes`: each include checked by arrowFault, and each header of another
+// feature's presentation that a file reaches through one it may include (a view model that
+// pulls in its screen).
+QStringList includeFaults(const std::vector<Include>& includes) {
+  std::map<QString, std::vector<const Include*>> byFile;
+  for (const Include& include : includes) byFile[include.file].push_back(&include);
+  QStringList faults;
+  const auto where = [](const Include& include) {
+    return QStringLiteral("app/%1:%2: includes %3").arg(include.file).arg(include.line).arg(include.target);
+  };
+  for (const Include& include : includes) {
+    if (include.target.startsWith(QLatin1String("../"))) {
+      faults << where(include) + QStringLiteral(" — outside the library");
+      continue;
+    }
+    if (const QString fault = arrowFault(include.file, include.target); !fault.isEmpty()) {
+      faults << where(include) + QStringLiteral(" — ") + fault;
+      continue;
+    }
+    const QString source = layerOf(include.file);
+    const QString dest = layerOf(include.target);
+    if (source == dest || !dest.endsWith(QLatin1String("/presentation")) ||
+        featureOf(include.file) == QLatin1String("main") || layerOf(include.file) == QLatin1String("root")) {
+      continue;
+    }
+    // Another feature's state or view model: what it includes of its own presentation must be
+    // state too.
+    std::set<QString> seen{include.target};
+    std::vector<std::pair<QString, QString>> open{{include.target, include.target}};
+    while (!open.empty()) {
+      const auto [header, chain] = open.back();
+      open.pop_back();
+      for (const Include* next : byFile[header]) {
+        if (!seen.insert(next->target).second || layerOf(next->target) != dest) continue;
+        const QString through = chain + QStringLiteral(" → ") + next->target;
+        if (!isPresentationState(next->target)) {
+          faults << where(include) + QStringLiteral(" — reaches another feature's screens: ") + through;
+        }
+        open.emplace_back(next->target, through);
+      }
+    }
+  }
+  faults.sort();
+  return faults;
 }
 
 // A cycle among the features other than the composition root, as "a → b → a", or empty.
@@ -174,6 +243,32 @@ TEST(IncludeArrowsTest, TheRulesTellAllowedFromForbidden) {
     EXPECT_EQ(arrowFault(QString::fromLatin1(c.from), QString::fromLatin1(c.target)).isEmpty(), c.allowed)
         << c.from << " → " << c.target;
   }
+  // Read as the compiler finds them: in angle brackets, through "../", beside the file.
+  QTemporaryDir dir;
+  const QDir app(dir.path());
+  for (const char* path : {"core/row.h", "models/expense.h", "features/a/presentation/a_view_model.h",
+                           "features/a/presentation/a_screen.h", "features/b/presentation/b.cpp"}) {
+    app.mkpath(QFileInfo(app.filePath(QLatin1String(path))).path());
+    QFile(app.filePath(QLatin1String(path))).open(QIODevice::WriteOnly);
+  }
+  const auto write = [&](const char* path, const char* text) {
+    QFile file(app.filePath(QLatin1String(path)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+  };
+  write("core/row.h", "#include <models/expense.h>\n#include \"../models/expense.h\"\n#include <QString>\n");
+  write("features/a/presentation/a_view_model.h", "#include \"a_screen.h\"\n");
+  write("features/b/presentation/b.cpp", "#include \"features/a/presentation/a_view_model.h\"\n");
+  const QStringList faults = includeFaults(libraryIncludes(dir.path()));
+  EXPECT_EQ(faults, (QStringList{
+                        QStringLiteral("app/core/row.h:1: includes models/expense.h — core may not include models"),
+                        QStringLiteral("app/core/row.h:2: includes models/expense.h — core may not include models"),
+                        QStringLiteral("app/features/b/presentation/b.cpp:1: includes "
+                                       "features/a/presentation/a_view_model.h — reaches another feature's screens: "
+                                       "features/a/presentation/a_view_model.h → features/a/presentation/a_screen.h"),
+                    }))
+      << faults.join(QLatin1Char('\n')).toStdString();
+
   const std::vector<Include> circle{{"features/a/data/x.cpp", 1, "features/b/data/y.h"},
                                     {"features/b/domain/y.cpp", 1, "features/a/data/x.h"}};
   EXPECT_EQ(featureCycle(circle), QStringLiteral("a → b → a"));
@@ -183,11 +278,8 @@ TEST(IncludeArrowsTest, EveryIncludeOfTheLibraryPointsDown) {
   const QString appDir = QStringLiteral(BRUMELO_SOURCE_DIR "/app");
   const std::vector<Include> includes = libraryIncludes(appDir);
   ASSERT_FALSE(includes.empty()) << "no sources under " << appDir.toStdString();
-  for (const Include& include : includes) {
-    const QString fault = arrowFault(include.file, include.target);
-    EXPECT_TRUE(fault.isEmpty()) << "app/" << include.file.toStdString() << ":" << include.line << ": includes "
-                                 << include.target.toStdString() << " — " << fault.toStdString();
-  }
+  const QStringList faults = includeFaults(includes);
+  EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
   EXPECT_EQ(featureCycle(includes), QString());
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/platform/platform_interfaces.h"
+#include "core/providers/provider_container.h"
 
 namespace brumelo {
 namespace {
@@ -27,6 +28,26 @@ TEST(PlatformServicesTest, RegisteredServiceIsFoundAndMissingOneFailsClearly) {
   EXPECT_EQ(fake->opened.size(), 1);
   services.unregisterService<UrlLauncher>();
   EXPECT_EQ(services.find<UrlLauncher>(), nullptr);
+}
+
+TEST(PlatformServicesTest, EachServiceHasItsProviderAndAnOverrideReplacesOnlyIt) {
+  auto hosted = std::make_shared<FakeLauncher>();
+  auto registry = std::make_shared<PlatformServices>();
+  registry->registerService<UrlLauncher>(hosted);
+  ProviderContainer host({platformServicesProvider.overrideWithValue(registry)});
+  EXPECT_EQ(host.read(urlLauncherProvider), hosted);
+  EXPECT_EQ(host.read(shareServiceProvider), nullptr);
+  try {
+    requireService(host.read(shareServiceProvider));
+    ADD_FAILURE() << "no share service, yet no error";
+  } catch (const AppException& e) {
+    EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("ShareService"))) << e.what();
+  }
+
+  auto replaced = std::make_shared<FakeLauncher>();
+  ProviderContainer test(
+      {platformServicesProvider.overrideWithValue(registry), urlLauncherProvider.overrideWithValue(replaced)});
+  EXPECT_EQ(test.read(urlLauncherProvider), replaced);
 }
 
 TEST(PlatformServicesTest, DeepLinksOfOtherSchemesAreDropped) {

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "core/error.h"
+#include "core/platform/platform_interfaces.h"
 #include "core/providers/provider.h"
 
 namespace brumelo {
@@ -53,8 +54,32 @@ class PlatformServices {
   std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
 };
 
-// The host's registry in the root container; elsewhere an empty one.
+// The host's registry in the root container; elsewhere an empty one. The application reads the
+// typed providers below, never the registry.
 inline const Provider<std::shared_ptr<PlatformServices>> platformServicesProvider{
     "platformServicesProvider", [](Ref&) { return std::make_shared<PlatformServices>(); }};
+
+// One provider per platform service: the host's implementation, or null when it registered none.
+// A test overrides the provider of the service it replaces.
+template <class Interface>
+using PlatformServiceProvider = Provider<std::shared_ptr<Interface>>;
+
+template <class Interface>
+std::shared_ptr<Interface> registeredService(Ref& ref) {
+  return ref.watch(platformServicesProvider)->find<Interface>();
+}
+
+inline const PlatformServiceProvider<FileDialogService> fileDialogServiceProvider{"fileDialogServiceProvider",
+                                                                                  registeredService<FileDialogService>};
+inline const PlatformServiceProvider<UrlLauncher> urlLauncherProvider{"urlLauncherProvider",
+                                                                      registeredService<UrlLauncher>};
+inline const PlatformServiceProvider<WindowActivator> windowActivatorProvider{"windowActivatorProvider",
+                                                                              registeredService<WindowActivator>};
+inline const PlatformServiceProvider<ConnectivityService> connectivityServiceProvider{
+    "connectivityServiceProvider", registeredService<ConnectivityService>};
+inline const PlatformServiceProvider<DeepLinkService> deepLinkServiceProvider{"deepLinkServiceProvider",
+                                                                              registeredService<DeepLinkService>};
+inline const PlatformServiceProvider<ShareService> shareServiceProvider{"shareServiceProvider",
+                                                                        registeredService<ShareService>};
 
 }  // namespace brumelo

@@ -1,6 +1,7 @@
 #include "features/budget/data/budget_repository_impl.h"
 
 #include "core/result_guard.h"
+#include "core/providers/clock_provider.h"
 #include "data/data_providers.h"
 #include "data/database.h"
 #include "data/database_helper.h"
@@ -9,7 +10,7 @@ namespace brumelo {
 
 const Provider<std::shared_ptr<BudgetRepository>> budgetRepositoryProvider{
     "budgetRepositoryProvider", [](Ref& ref) -> std::shared_ptr<BudgetRepository> {
-      return std::make_shared<BudgetRepositoryImpl>(ref.watch(databaseHelperProvider), systemClock());
+      return std::make_shared<BudgetRepositoryImpl>(ref.watch(databaseHelperProvider), ref.read(clockProvider));
     }};
 
 BudgetRepositoryImpl::BudgetRepositoryImpl(std::shared_ptr<DatabaseHelper> helper, Clock clock)

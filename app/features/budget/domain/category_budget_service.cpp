@@ -4,6 +4,7 @@
 
 #include "core/calendar.h"
 #include "core/result_guard.h"
+#include "core/providers/clock_provider.h"
 #include "data/category_budget_history_data_source.h"
 #include "data/data_providers.h"
 #include "features/budget/data/category_spending_data_source.h"
@@ -14,7 +15,7 @@ namespace brumelo {
 const FutureProvider<std::shared_ptr<CategoryBudgetService>> categoryBudgetServiceFutureProvider{
     "categoryBudgetServiceFutureProvider", [](Ref& ref) -> QCoro::Task<std::shared_ptr<CategoryBudgetService>> {
       co_return std::make_shared<CategoryBudgetService>(ref.watch(categoryServiceProvider),
-                                                        ref.watch(databaseHelperProvider), systemClock());
+                                                        ref.watch(databaseHelperProvider), ref.read(clockProvider));
     }};
 
 CategoryBudgetService::CategoryBudgetService(std::shared_ptr<CategoryService> categories,

@@ -8,6 +8,7 @@
 #include "core/log.h"
 #include "core/log_categories.h"
 #include "core/providers/watch_or_empty.h"
+#include "core/providers/clock_provider.h"
 #include "features/budget/data/budget_repository_impl.h"
 #include "features/expense/data/expense_repository_provider.h"
 #include "features/fixed_expense/domain/fixed_expense_service.h"
@@ -140,9 +141,9 @@ std::shared_ptr<const RecoveryGuide> DailyBudgetService::calculateRecoveryGuide(
 const Provider<std::shared_ptr<DailyBudgetService>> dailyBudgetServiceProvider{
     "dailyBudgetServiceProvider", [](Ref& ref) {
       // Either of these failing to build only narrows the calculation; the allowance still shows.
-      return std::make_shared<DailyBudgetService>(ref.watch(budgetRepositoryProvider),
-                                                  watchOrEmpty(ref, fixedExpenseServiceProvider),
-                                                  watchOrEmpty(ref, expenseRepositoryProvider), systemClock());
+      return std::make_shared<DailyBudgetService>(
+          ref.watch(budgetRepositoryProvider), watchOrEmpty(ref, fixedExpenseServiceProvider),
+          watchOrEmpty(ref, expenseRepositoryProvider), ref.read(clockProvider));
     }};
 
 }  // namespace brumelo

@@ -9,6 +9,7 @@
 #include "core/preference_store.h"
 #include "core/saturating_add.h"
 #include "core/providers/shared_preferences_provider.h"
+#include "core/providers/clock_provider.h"
 #include "data/data_providers.h"
 #include "features/budget/data/budget_repository_impl.h"
 #include "features/budget/data/monthly_budget_history_data_source.h"
@@ -54,7 +55,7 @@ const Provider<std::shared_ptr<MonthTransitionService>> monthTransitionServicePr
     "monthTransitionServiceProvider", [](Ref& ref) {
       return std::make_shared<MonthTransitionService>(
           ref.watch(budgetRepositoryProvider), ref.watch(expenseRepositoryProvider), ref.watch(databaseHelperProvider),
-          ref.watch(sharedPreferencesProvider), systemClock());
+          ref.watch(sharedPreferencesProvider), ref.read(clockProvider));
     }};
 
 MonthTransitionService::MonthTransitionService(std::shared_ptr<BudgetRepository> budgets,

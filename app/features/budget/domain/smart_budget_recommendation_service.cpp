@@ -6,6 +6,7 @@
 #include "core/preference_store.h"
 #include "core/providers/shared_preferences_provider.h"
 #include "core/time_text.h"
+#include "core/providers/clock_provider.h"
 #include "features/budget/data/budget_repository_impl.h"
 #include "features/budget/domain/monthly_budget_spending.h"
 #include "features/expense/data/expense_repository_provider.h"
@@ -32,9 +33,9 @@ qint64 roundUpToTenThousand(qint64 amount) { return (amount + 9999) / 10000 * 10
 
 const Provider<std::shared_ptr<SmartBudgetRecommendationService>> smartBudgetRecommendationServiceProvider{
     "smartBudgetRecommendationServiceProvider", [](Ref& ref) {
-      return std::make_shared<SmartBudgetRecommendationService>(ref.watch(expenseRepositoryProvider),
-                                                                ref.watch(budgetRepositoryProvider),
-                                                                ref.watch(sharedPreferencesProvider), systemClock());
+      return std::make_shared<SmartBudgetRecommendationService>(
+          ref.watch(expenseRepositoryProvider), ref.watch(budgetRepositoryProvider),
+          ref.watch(sharedPreferencesProvider), ref.read(clockProvider));
     }};
 
 SmartBudgetRecommendationService::SmartBudgetRecommendationService(std::shared_ptr<ExpenseRepository> expenses,

@@ -1,5 +1,6 @@
 #include "features/challenge/domain/celebration_service.h"
 
+#include "core/providers/clock_provider.h"
 #include "features/challenge/data/streak_repository.h"
 
 namespace brumelo {
@@ -12,8 +13,9 @@ QDate localDate(const QDateTime& time) { return time.toLocalTime().date(); }
 }  // namespace
 
 const Provider<std::shared_ptr<CelebrationService>> celebrationServiceProvider{
-    "celebrationServiceProvider",
-    [](Ref& ref) { return std::make_shared<CelebrationService>(ref.watch(streakRepositoryProvider), systemClock()); }};
+    "celebrationServiceProvider", [](Ref& ref) {
+      return std::make_shared<CelebrationService>(ref.watch(streakRepositoryProvider), ref.read(clockProvider));
+    }};
 
 CelebrationService::CelebrationService(std::shared_ptr<StreakRepository> repository, Clock clock)
     : repository_(std::move(repository)), clock_(std::move(clock)) {}

@@ -2,6 +2,7 @@
 
 #include <numeric>
 
+#include "core/providers/clock_provider.h"
 #include "features/challenge/data/no_spend_day_repository.h"
 #include "features/challenge/domain/streak_tracking_service.h"
 
@@ -17,8 +18,8 @@ qint64 sumDailyBudgetSaved(const std::vector<NoSpendDayEntity>& days) {
 
 const Provider<std::shared_ptr<SavingsCalculatorService>> savingsCalculatorServiceProvider{
     "savingsCalculatorServiceProvider", [](Ref& ref) {
-      return std::make_shared<SavingsCalculatorService>(ref.watch(noSpendDayRepositoryProvider),
-                                                        ref.watch(streakTrackingServiceProvider), systemClock());
+      return std::make_shared<SavingsCalculatorService>(
+          ref.watch(noSpendDayRepositoryProvider), ref.watch(streakTrackingServiceProvider), ref.read(clockProvider));
     }};
 
 SavingsCalculatorService::SavingsCalculatorService(std::shared_ptr<NoSpendDayRepository> noSpendDays,

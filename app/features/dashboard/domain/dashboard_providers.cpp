@@ -5,6 +5,7 @@
 #include "core/error.h"
 #include "core/log.h"
 #include "core/log_categories.h"
+#include "core/providers/clock_provider.h"
 #include "features/budget/data/budget_repository_impl.h"
 #include "features/budget/domain/category_budget_service.h"
 #include "features/expense/data/expense_repository_provider.h"
@@ -14,7 +15,7 @@
 namespace brumelo {
 
 const StateProvider<QDateTime> selectedMonthProvider{
-    "selectedMonthProvider", [](Ref&) { return calendar::startOfDay(calendar::monthStart(systemClock()().date())); }};
+    "selectedMonthProvider", [](Ref& ref) { return calendar::startOfDay(calendar::monthStart(brumelo::today(ref))); }};
 
 const FutureProvider<CalendarMonthData> calendarDataProvider{
     "calendarDataProvider",
@@ -25,7 +26,7 @@ const FutureProvider<CalendarMonthData> calendarDataProvider{
       try {
         const std::shared_ptr<FixedExpenseService> fixedExpenses = ref.read(fixedExpenseServiceProvider);
         co_return calculateCalendarMonth(*budgets, fixedExpenses.get(), *expenses, month.year(), month.month(),
-                                         systemClock()().date());
+                                         brumelo::today(ref));
       } catch (...) {
         // The calendar shows its failed-load text; allowances without the fixed total would be wrong.
         logWarning(lcDashboard(),
@@ -41,7 +42,7 @@ const FutureProvider<std::vector<CategorySpendingItem>> todayCategorySpendingPro
       try {
         const std::shared_ptr<ExpenseRepository> expenses = ref.watch(expenseRepositoryProvider);
         const std::shared_ptr<CategoryService> categories = ref.read(categoryServiceProvider);
-        const QDateTime today = calendar::startOfDay(systemClock()().date());
+        const QDateTime today = calendar::startOfDay(brumelo::today(ref));
         const Result<std::vector<Expense>> rows = expenses->getByDateRange(today, today);
         if (rows.isFailure()) {
           logWarning(lcDashboard(), QStringLiteral("[todayCategorySpendingProvider] Error: ") + rows.message());
@@ -63,7 +64,7 @@ const FutureProvider<std::vector<CategoryBudgetEntity>> categoriesWithBudgetProv
       try {
         const std::shared_ptr<CategoryBudgetService> service =
             co_await watchFuture(ref, categoryBudgetServiceFutureProvider);
-        const QDate today = systemClock()().date();
+        const QDate today = brumelo::today(ref);
         const auto budgets = service->getCategoriesWithBudget(today.year(), today.month());
         if (budgets.isSuccess()) co_return budgets.data();
         logWarning(lcDashboard(), QStringLiteral("[categoriesWithBudgetProvider] Error: ") + budgets.message());

@@ -172,7 +172,7 @@ std::shared_ptr<DataManagementViewModel> makeDataManagementViewModel(ProviderCon
       .expenses = container.read(expenseRepositoryProvider),
       .categories = container.read(categoryServiceProvider),
       .database = container.read(expenseDatabaseProvider),
-      .fileDialogs = container.read(platformServicesProvider)->find<FileDialogService>(),
+      .fileDialogs = container.read(fileDialogServiceProvider),
       .analytics = container.read(analyticsServiceProvider),
       .onDataChanged =
           [root] {

@@ -7,6 +7,7 @@
 #include "core/calendar.h"
 #include "core/error.h"
 #include "core/saturating_add.h"
+#include "core/providers/clock_provider.h"
 #include "features/expense/data/expense_repository_provider.h"
 #include "features/expense/domain/installment_calculator.h"
 
@@ -26,8 +27,9 @@ QDateTime paymentDate(const QDateTime& first, int k) {
 }  // namespace
 
 const Provider<std::shared_ptr<InstallmentService>> installmentServiceProvider{
-    "installmentServiceProvider",
-    [](Ref& ref) { return std::make_shared<InstallmentService>(ref.watch(expenseRepositoryProvider), systemClock()); }};
+    "installmentServiceProvider", [](Ref& ref) {
+      return std::make_shared<InstallmentService>(ref.watch(expenseRepositoryProvider), ref.read(clockProvider));
+    }};
 
 InstallmentService::InstallmentService(std::shared_ptr<ExpenseRepository> expenses, Clock clock)
     : expenses_(std::move(expenses)), clock_(std::move(clock)) {}

@@ -175,7 +175,7 @@ QCoro::Task<> DesktopExpenseWrapper::exportToExcel() {
     const QString title = expenseExportDialogTitle(language);
     const QString fileName = expenseExportFileName(viewModel().now());
     const QString filter = QStringLiteral("Excel (*.xlsx)");
-    std::shared_ptr<FileDialogService> dialogs = container_.read(platformServicesProvider)->get<FileDialogService>();
+    std::shared_ptr<FileDialogService> dialogs = requireService(container_.read(fileDialogServiceProvider));
     const std::optional<QString> path = co_await dialogs->pickSavePath(title, fileName, filter);
     if (!self) co_return;
     if (!path) {

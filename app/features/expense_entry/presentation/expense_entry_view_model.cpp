@@ -5,6 +5,7 @@
 #include "core/log.h"
 #include "core/log_categories.h"
 #include "core/overloaded.h"
+#include "core/providers/clock_provider.h"
 #include "features/expense/data/expense_repository_provider.h"
 #include "features/expense/domain/installment_service.h"
 #include "features/fixed_expense/domain/fixed_expense_service.h"
@@ -28,8 +29,8 @@ const StateHolderProvider<ExpenseEntryViewModel> expenseEntryViewModelProvider{
       auto loader = [categories]() -> QCoro::Task<std::vector<Category>> { co_return categories->getCategories(); };
       return std::make_shared<ExpenseEntryViewModel>(
           ref.watch(expenseRepositoryProvider), ref.watch(fixedExpenseServiceProvider),
-          ref.watch(installmentServiceProvider), std::move(loader), systemClock(), ref.read(analyticsServiceProvider),
-          ref.watch(linkedExpenseOperationsProvider));
+          ref.watch(installmentServiceProvider), std::move(loader), ref.read(clockProvider),
+          ref.read(analyticsServiceProvider), ref.watch(linkedExpenseOperationsProvider));
     },
     Lifetime::autoDispose};
 

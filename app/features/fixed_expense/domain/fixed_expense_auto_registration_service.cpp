@@ -8,6 +8,7 @@
 #include "core/error.h"
 #include "core/log.h"
 #include "core/log_categories.h"
+#include "core/providers/clock_provider.h"
 #include "features/expense/data/expense_repository_provider.h"
 #include "features/fixed_expense/data/fixed_expense_repository_provider.h"
 #include "features/fixed_expense/domain/known_category.h"
@@ -129,9 +130,9 @@ Result<int> FixedExpenseAutoRegistrationService::registerMonthlyFixedExpenses() 
 
 const Provider<std::shared_ptr<FixedExpenseAutoRegistrationService>> fixedExpenseAutoRegistrationServiceProvider{
     "fixedExpenseAutoRegistrationServiceProvider", [](Ref& ref) {
-      return std::make_shared<FixedExpenseAutoRegistrationService>(ref.watch(fixedExpenseRepositoryProvider),
-                                                                   ref.watch(expenseRepositoryProvider),
-                                                                   ref.watch(categoryServiceProvider), systemClock());
+      return std::make_shared<FixedExpenseAutoRegistrationService>(
+          ref.watch(fixedExpenseRepositoryProvider), ref.watch(expenseRepositoryProvider),
+          ref.watch(categoryServiceProvider), ref.read(clockProvider));
     }};
 
 }  // namespace brumelo

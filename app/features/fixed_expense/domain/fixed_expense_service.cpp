@@ -8,6 +8,7 @@
 #include "core/log_categories.h"
 #include "core/providers/watch_or_empty.h"
 #include "core/time_text.h"
+#include "core/providers/clock_provider.h"
 #include "features/expense/data/expense_repository_provider.h"
 #include "features/fixed_expense/data/fixed_expense_repository_provider.h"
 #include "features/fixed_expense/domain/known_category.h"
@@ -206,7 +207,7 @@ const Provider<std::shared_ptr<FixedExpenseService>> fixedExpenseServiceProvider
       // Without the expense repository the service still serves the fixed expenses themselves.
       return std::make_shared<FixedExpenseService>(ref.watch(fixedExpenseRepositoryProvider),
                                                    watchOrEmpty(ref, expenseRepositoryProvider),
-                                                   ref.watch(categoryServiceProvider), systemClock());
+                                                   ref.watch(categoryServiceProvider), ref.read(clockProvider));
     }};
 
 }  // namespace brumelo

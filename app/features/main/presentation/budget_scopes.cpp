@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "core/router/provider_scope_page.h"
 #include "core/router/router.h"
+#include "core/providers/clock_provider.h"
 #include "data/data_providers.h"
 #include "features/budget/data/budget_repository_impl.h"
 #include "features/budget/domain/category_budget_service.h"
@@ -48,10 +49,11 @@ BudgetNavigation budgetNavigationOf(ProviderContainer& parent) {
 
 std::vector<Override> budgetSettingsOverrides(ProviderContainer& parent) {
   return {budgetSettingsViewModelProvider.overrideWith([&parent](Ref& ref) {
-    auto categoryBudgets = std::make_shared<CategoryBudgetService>(ref.read(categoryServiceProvider),
-                                                                   ref.read(databaseHelperProvider), systemClock());
+    auto categoryBudgets = std::make_shared<CategoryBudgetService>(
+        ref.read(categoryServiceProvider), ref.read(databaseHelperProvider), ref.read(clockProvider));
     // A service of the page's own over the ledger's expense repository.
-    auto installments = std::make_shared<InstallmentService>(ref.read(expenseRepositoryProvider), systemClock());
+    auto installments =
+        std::make_shared<InstallmentService>(ref.read(expenseRepositoryProvider), ref.read(clockProvider));
     return std::make_shared<BudgetSettingsViewModel>(
         ref.read(budgetRepositoryProvider),
         BudgetSettingsSources::of(std::move(categoryBudgets), ref.read(fixedExpenseServiceProvider),

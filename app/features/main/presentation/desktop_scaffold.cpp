@@ -124,7 +124,7 @@ void DesktopScaffold::runShortcut(ShortcutAction action) {
       push(QStringLiteral("/settings"));
       return;
     case ShortcutAction::close:
-      if (auto activator = container_.read(platformServicesProvider)->find<WindowActivator>()) {
+      if (auto activator = container_.read(windowActivatorProvider)) {
         activator->closeWindow();
       } else {
         window()->close();

@@ -5,6 +5,7 @@
 
 #include "core/calendar.h"
 #include "core/saturating_add.h"
+#include "core/providers/clock_provider.h"
 #include "features/budget/domain/category_budget_service.h"
 #include "features/expense/data/expense_repository_provider.h"
 #include "features/statistics/domain/category_totals.h"
@@ -20,8 +21,8 @@ const FutureProvider<std::shared_ptr<CategoryAnalysisService>> categoryAnalysisS
       ref.watch(categoriesProvider);
       auto categories = ref.watch(categoryServiceProvider);
       auto budgets = co_await watchFuture(ref, categoryBudgetServiceFutureProvider);
-      co_return std::make_shared<CategoryAnalysisService>(std::move(expenses), std::move(budgets),
-                                                          std::move(categories), DateRangeHelper(systemClock()));
+      co_return std::make_shared<CategoryAnalysisService>(
+          std::move(expenses), std::move(budgets), std::move(categories), DateRangeHelper(ref.read(clockProvider)));
     }};
 
 CategoryAnalysisService::CategoryAnalysisService(std::shared_ptr<ExpenseRepository> expenses,

@@ -7,6 +7,7 @@
 #include "core/calendar.h"
 #include "core/error.h"
 #include "core/saturating_add.h"
+#include "core/providers/clock_provider.h"
 #include "features/budget/data/budget_repository_impl.h"
 #include "features/budget/domain/category_budget_service.h"
 #include "features/expense/data/expense_repository_provider.h"
@@ -42,8 +43,9 @@ const FutureProvider<std::shared_ptr<MonthlyReviewService>> monthlyReviewService
       ref.watch(categoriesProvider);
       // The last use of the Ref: nothing touches it after the wait.
       auto categoryBudgets = co_await watchFuture(ref, categoryBudgetServiceFutureProvider);
-      co_return std::make_shared<MonthlyReviewService>(
-          std::move(expenses), std::move(budgets), std::move(categoryBudgets), std::move(categories), systemClock());
+      co_return std::make_shared<MonthlyReviewService>(std::move(expenses), std::move(budgets),
+                                                       std::move(categoryBudgets), std::move(categories),
+                                                       ref.read(clockProvider));
     }};
 
 MonthlyReviewService::MonthlyReviewService(std::shared_ptr<ExpenseRepository> expenses,

@@ -4,6 +4,7 @@
 
 #include "core/calendar.h"
 #include "core/saturating_add.h"
+#include "core/providers/clock_provider.h"
 #include "features/expense/data/expense_repository_provider.h"
 #include "features/statistics/domain/day_bounds.h"
 
@@ -29,7 +30,7 @@ std::vector<DailyTrendData> trendDailyData(const QDate& first, int days, const s
 
 const Provider<std::shared_ptr<MonthlyTrendService>> monthlyTrendServiceProvider{
     "monthlyTrendServiceProvider", [](Ref& ref) {
-      return std::make_shared<MonthlyTrendService>(ref.watch(expenseRepositoryProvider), systemClock());
+      return std::make_shared<MonthlyTrendService>(ref.watch(expenseRepositoryProvider), ref.read(clockProvider));
     }};
 
 MonthlyTrendService::MonthlyTrendService(std::shared_ptr<ExpenseRepository> expenses, Clock clock)

@@ -1,0 +1,17 @@
+#pragma once
+// The clock of a container: every provider builder that needs the time reads it, so a test that
+// overrides it moves the whole world to its day. `today` is the clock's local date.
+#include <QDate>
+
+#include "core/clock.h"
+#include "core/providers/provider.h"
+
+namespace brumelo {
+
+inline const Provider<Clock> clockProvider{"clockProvider", [](Ref&) { return systemClock(); }};
+
+// Today's local date by the clock of the container.
+inline QDate today(Ref& ref) { return ref.read(clockProvider)().date(); }
+inline QDate today(ProviderContainer& container) { return container.read(clockProvider)().date(); }
+
+}  // namespace brumelo
