@@ -2,7 +2,7 @@
 # Paths relative to app/: the screen folders, every feature's presentation/, and the few files
 # that put the domain's interfaces on widgets while they live beside domain code.
 set(BRUMELO_SCREEN_PATHS
-  "(theme|widgets|core/router)/|features/[^/]+/presentation/|main_desktop\\.|shared/category_icons\\.|core/dialog_wait\\.|core/guarded_application\\.|core/platform/qt_platform_services\\.|core/currency/thousands_separator_input_formatter\\.|l10n/widget_localizations\\.|l10n/failure_text\\.")
+  "(theme|widgets|core/router)/|features/[^/]+/presentation/|main_desktop\\.|shared/category_icons\\.|core/dialog_wait\\.|core/guarded_application\\.|core/platform/qt_platform_services\\.|core/currency/thousands_separator_input_formatter\\.|core/currency/whole_amount_validator\\.|l10n/widget_localizations\\.|l10n/failure_text\\.")
 # Qt Widgets headers, the other way a file shows it needs the screen side.
 set(BRUMELO_WIDGET_HEADERS
   "<(QtWidgets/|QtCharts/|QApplication|QWidget|QDialog|QAbstract(Button|ItemView|ScrollArea|Spin|Slider)|QLabel|QPushButton|QToolButton|QLineEdit|QTextEdit|QPlainTextEdit|QComboBox|QCheckBox|QRadioButton|QScrollArea|QScrollBar|QStackedWidget|QTableView|QTreeView|QListView|QHeaderView|QMainWindow|QMenu|QAction|QShortcut|QBoxLayout|QVBoxLayout|QHBoxLayout|QGridLayout|QFormLayout|QLayout|QFrame|QSpinBox|QDateEdit|QCalendarWidget|QFileDialog|QMessageBox|QStyle|QKeyEvent|QMouseEvent|QFocusEvent|QPainter|QPixmap|QImage|QIcon|QScreen|QWindow|QKeySequence|QClipboard|QGuiApplication)[>.]")

@@ -120,7 +120,7 @@ TEST_P(LinkedExpenseOperationsTest, AFailedLastStepUndoesTheEarlierOnesAndReport
 }
 
 INSTANTIATE_TEST_SUITE_P(Actions, LinkedExpenseOperationsTest, ::testing::ValuesIn(kActions),
-                         [](const ::testing::TestParamInfo<LinkedAction>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<LinkedAction>& param) { return param.param.name; });
 
 using LinkedExpenseUpdateTest = test::FixedExpenseLedgerTest;
 

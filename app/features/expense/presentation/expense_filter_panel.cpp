@@ -124,9 +124,9 @@ ExpenseFilterPanel::ExpenseFilterPanel(ExpenseFilterActions actions, QWidget* pa
       QLineEdit::TrailingPosition);
   clearSearch_->setToolTip(tr3(this, "지우기", "クリア", "Clear"));
   // The icons inside the field are buttons to a screen reader: each says what it is.
-  for (QToolButton* icon : search_->findChildren<QToolButton*>()) {
-    if (icon->defaultAction() == searchIcon) icon->setAccessibleName(tr3(this, "검색", "検索", "Search"));
-    if (icon->defaultAction() == clearSearch_) icon->setAccessibleName(clearSearch_->toolTip());
+  for (QToolButton* fieldButton : search_->findChildren<QToolButton*>()) {
+    if (fieldButton->defaultAction() == searchIcon) fieldButton->setAccessibleName(tr3(this, "검색", "検索", "Search"));
+    if (fieldButton->defaultAction() == clearSearch_) fieldButton->setAccessibleName(clearSearch_->toolTip());
   }
   clearSearch_->setVisible(false);
   connect(search_, &QLineEdit::textEdited, this, [this](const QString& text) {
