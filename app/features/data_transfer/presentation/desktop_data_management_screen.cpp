@@ -4,23 +4,29 @@
 #include <algorithm>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "core/async.h"
+#include "core/currency/currency_formatter.h"
+#include "core/currency/currency_providers.h"
+#include "core/log_categories.h"
 #include "core/file_replace.h"
 #include "core/platform/platform_interfaces.h"
 #include "core/platform/platform_services.h"
 #include "core/providers/provider_container.h"
 #include "data/data_providers.h"
 #include "data/database.h"
+#include "data/expense_database.h"
 #include "features/data_transfer/domain/data_export_service.h"
 #include "features/data_transfer/domain/universal_import_service.h"
 #include "features/data_transfer/presentation/data_tile.h"
 #include "features/expense/data/expense_repository_provider.h"
 #include "l10n/texts.h"
 #include "services/analytics_service.h"
+#include "services/long_operation_guard.h"
 #include "services/category_service.h"
 #include "services/ledger_views_reload.h"
 #include "services/expense_data_version.h"
@@ -203,8 +209,16 @@ DesktopDataManagementScreen::DesktopDataManagementScreen(ProviderContainer& cont
   spinner->setAccessibleName(tr3(this, "진행 중", "処理中", "In progress"));
   statusLabel_ = new QLabel(statusBox_);
   statusLabel_->setObjectName(QStringLiteral("dataStatusText"));
+  progress_ = new QProgressBar(statusBox_);
+  progress_->setObjectName(QStringLiteral("dataImportProgress"));
+  progress_->setAccessibleName(tr3(this, "가져온 행", "取り込んだ行", "Rows imported"));
+  progress_->setTextVisible(true);
+  progress_->setAlignment(Qt::AlignCenter);
+  progress_->setMinimumWidth(160);
+  progress_->hide();
   statusRow->addWidget(spinner);
   statusRow->addWidget(statusLabel_, 1);
+  statusRow->addWidget(progress_);
   statusBox_->hide();
   column->addWidget(statusBox_);
 
@@ -309,9 +323,20 @@ void DesktopDataManagementScreen::setStatus(const QString& text) {
   for (DataTile* tile : {templateTile_, importTile_, exportTile_, resetTile_}) tile->setEnabled(false);
 }
 
+void DesktopDataManagementScreen::showProgress(int saved, int total) {
+  const QLocale locale(AppLocalizations::of(this).languageCode());
+  progress_->setRange(0, std::max(total, 1));
+  progress_->setValue(saved);
+  progress_->setFormat(formatGroupedDigits(static_cast<quint64>(saved), locale) + QStringLiteral(" / ") +
+                       formatGroupedDigits(static_cast<quint64>(total), locale));
+  progress_->setAccessibleDescription(progress_->format());
+  progress_->show();
+}
+
 void DesktopDataManagementScreen::clearStatus() {
   busy_ = false;
   statusMessage_.clear();
+  progress_->hide();
   statusBox_->hide();
   for (DataTile* tile : {templateTile_, importTile_, exportTile_, resetTile_}) tile->setEnabled(true);
 }
@@ -368,19 +393,33 @@ QCoro::Task<> DesktopDataManagementScreen::importWorkbook() {
   const QString failure = tr3(this, "가져오기 오류: ", "取り込みエラー: ", "Import error: ");
   try {
     auto dialogs = container_.read(platformServicesProvider)->get<FileDialogService>();
-    const QStringList files = co_await dialogs->pickFiles(QString(), QStringLiteral("Excel (*.xls *.xlsx)"), false);
-    if (!self || files.isEmpty()) co_return;
+    // Only what the import reads: the older .xls format is not a zip package.
+    const QStringList files = co_await dialogs->pickFiles(QString(), kXlsxFilter, false);
+    // A second start while the first dialog was open finds the screen busy.
+    if (!self || files.isEmpty() || busy_) co_return;
     setStatus(tr3(this, "데이터 가져오는 중...", "データ取り込み中...", "Importing data..."));
     const QStringList names = categoryNames();
-    UniversalImportService service(*container_.read(expenseRepositoryProvider),
-                                   *container_.read(categoryServiceProvider),
-                                   container_.read(expenseDatabaseProvider)->database());
-    const ImportResult result =
-        service.importFromXls(files.first(), ImportLocalizedStrings::of(AppLocalizations::of(this).language(), names));
-    container_.read(analyticsServiceProvider)->logImportData(static_cast<int>(result.rowErrors.size()), result.success);
+    // The frame keeps what the import writes through: it outlives this screen if the page closes.
+    const std::shared_ptr<ExpenseRepository> repository = container_.read(expenseRepositoryProvider);
+    const std::shared_ptr<CategoryService> categories = container_.read(categoryServiceProvider);
+    const std::shared_ptr<ExpenseDatabase> database = container_.read(expenseDatabaseProvider);
+    const std::shared_ptr<AnalyticsService> analytics = container_.read(analyticsServiceProvider);
+    // Closing the window waits for the transaction to end.
+    const LongOperationGuard::Hold running(container_.read(longOperationGuardProvider));
+    UniversalImportService service(*repository, *categories, database->database());
+    // Arguments of a co_awaited call are named first: GCC 12 mishandles temporaries there.
+    const QString path = files.first();
+    const ImportLocalizedStrings texts = ImportLocalizedStrings::of(AppLocalizations::of(this).language(), names);
+    const UniversalImportService::Progress progress = [self](int saved, int total) {
+      if (self) self->showProgress(saved, total);
+    };
+    const ImportResult result = co_await service.importFromXls(path, texts, progress);
+    analytics->logImportData(static_cast<int>(result.rowErrors.size()), result.success);
+    if (!self) co_return;
     clearStatus();
     showImportResult(result);
   } catch (...) {
+    qCWarning(lcFiles) << "Import error:" << errorText(std::current_exception());
     if (!self) co_return;
     clearStatus();
     showMessage(failure + errorText(std::current_exception()), Kind::error);
@@ -423,8 +462,14 @@ QCoro::Task<> DesktopDataManagementScreen::exportWorkbook() {
   setStatus(tr3(this, "데이터 내보내는 중...", "データ書き出し中...", "Exporting data..."));
   const QString failure = tr3(this, "내보내기 실패: ", "書き出し失敗: ", "Export failed: ");
   try {
-    DataExportService service(*container_.read(expenseRepositoryProvider), *container_.read(categoryServiceProvider));
-    const QByteArray bytes = service.exportToBytes(ExportLocalizedStrings::of(AppLocalizations::of(this).language()));
+    const std::shared_ptr<ExpenseRepository> repository = container_.read(expenseRepositoryProvider);
+    const std::shared_ptr<CategoryService> categories = container_.read(categoryServiceProvider);
+    DataExportService service(*repository, *categories);
+    // The workbook is encoded on a worker thread while the window stays alive.
+    const ExportLocalizedStrings texts = ExportLocalizedStrings::of(AppLocalizations::of(this).language());
+    const CurrencyKind currency = container_.read(currencyConfigProvider).kind();
+    const QByteArray bytes = co_await service.exportInBackground(texts, currency);
+    if (!self) co_return;
     auto dialogs = container_.read(platformServicesProvider)->get<FileDialogService>();
     const QString title = koreanOrJapanese(this) ? QStringLiteral("엑셀 파일 저장") : QStringLiteral("Save Excel file");
     const std::optional<QString> path =
@@ -436,6 +481,7 @@ QCoro::Task<> DesktopDataManagementScreen::exportWorkbook() {
     container_.read(analyticsServiceProvider)->logExportData();
     showMessage(tr3(this, "내보내기 완료", "書き出し完了", "Export complete"), Kind::info);
   } catch (...) {
+    qCWarning(lcFiles) << "Export failed:" << errorText(std::current_exception());
     if (!self) co_return;
     clearStatus();
     showMessage(failure + errorText(std::current_exception()), Kind::error);

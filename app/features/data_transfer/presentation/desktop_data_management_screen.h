@@ -12,6 +12,7 @@
 class QDialog;
 class QLabel;
 class QFrame;
+class QProgressBar;
 
 namespace brumelo {
 
@@ -29,6 +30,9 @@ class DesktopDataManagementScreen : public QWidget {
   bool isBusy() const { return busy_; }
   QString statusMessage() const { return statusMessage_; }
   DataManagementMessageBar* messageBar() const { return messageBar_; }
+  QProgressBar* importProgress() const { return progress_; }
+  // Rows saved of rows to save, shown beside the status while an import writes ("1,200 / 20,000").
+  void showProgress(int saved, int total);
   DataTile* templateTile() const { return templateTile_; }
   DataTile* importTile() const { return importTile_; }
   DataTile* exportTile() const { return exportTile_; }
@@ -57,6 +61,7 @@ class DesktopDataManagementScreen : public QWidget {
   QString statusMessage_;
   QFrame* statusBox_;
   QLabel* statusLabel_;
+  QProgressBar* progress_;
   DataTile* templateTile_;
   DataTile* importTile_;
   DataTile* exportTile_;
