@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <xlsxwriter.h>
 
+#include <QCoroTask>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -147,7 +148,7 @@ void BM_Import10k_Service(benchmark::State& state) {
   const ImportLocalizedStrings texts = ImportLocalizedStrings::of(AppLanguage::en, {});
   for (auto _ : state) {
     const qint64 before = lastExpenseId();
-    const ImportResult result = service.importFromXls(batch.path, texts);
+    const ImportResult result = QCoro::waitFor(service.importFromXls(batch.path, texts));
     if (result.importedCount != kImportRows) state.SkipWithError(result.summary().toStdString().c_str());
     state.PauseTiming();
     removeAfter(before);

@@ -1,5 +1,8 @@
 #include "shared/expense_sheet_layout.h"
 
+#include <cmath>
+
+#include "core/decimal_text.h"
 #include "core/workbook/workbook_writer.h"
 #include "l10n/texts.h"
 
@@ -17,6 +20,12 @@ QString otherCategoryName(AppLanguage language) { return Texts{"기타", "その
 
 QString fileCreationFailedText(AppLanguage language) {
   return Texts{"파일 생성 실패", "ファイル作成失敗", "File creation failed"}.in(language);
+}
+
+double exportedAmount(double amount, CurrencyKind currency) {
+  // + 0.0 turns a -0 into 0.
+  if (currency != CurrencyKind::usd) return std::trunc(amount) + 0.0;
+  return decimalText(amount, 2).toDouble() + 0.0;
 }
 
 void writeExpenseSheetFrame(workbook::WorkbookWriter& writer, int sheet, const QStringList& headers,

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <array>
 
+#include "core/currency/currency_config.h"
 #include "l10n/app_localizations.h"
 
 namespace brumelo {
@@ -17,6 +18,10 @@ QString expenseSheetName(AppLanguage language);
 QStringList expenseSheetHeaders(AppLanguage language);  // date, amount, category, store, memo
 QString otherCategoryName(AppLanguage language);
 QString fileCreationFailedText(AppLanguage language);
+
+// An amount as the workbooks hold it: cut toward zero in won and yen, to the cent (halves away
+// from zero) in dollars.
+double exportedAmount(double amount, CurrencyKind currency);
 
 // The ledger export's and the template's column widths.
 inline constexpr std::array<double, 5> kExpenseSheetWidths{15, 12, 12, 18, 20};

@@ -43,6 +43,17 @@ bool runUntil(const std::function<bool()>& condition, int maxTurns) {
   return condition();
 }
 
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds cap) {
+  QTimer safety;
+  safety.setSingleShot(true);
+  safety.start(cap);
+  while (!condition() && safety.isActive()) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  return condition();
+}
+
 void runUntilFinished(const std::function<QCoro::Task<>()>& work, std::chrono::milliseconds cap) {
   auto finish = std::make_shared<Finish>();
   auto task = runAndReport(work, finish);

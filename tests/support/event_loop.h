@@ -14,6 +14,10 @@ void nextTurn();
 // only what is already pending; after `maxTurns` turns the condition counts as never coming.
 bool runUntil(const std::function<bool()>& condition, int maxTurns = 1000);
 
+// Runs the event loop until `condition` holds, sleeping until an event comes (work on other
+// threads reports back as one); `cap` is only a safety net. Answers whether it holds.
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds cap = std::chrono::seconds(30));
+
 // Runs the event loop until the task that `work` starts has finished, and rethrows what it threw.
 // The loop sleeps until an event comes (work on other threads reports back as one); `cap` is
 // only a safety net, and running out of it fails the test.

@@ -11,7 +11,7 @@ QString resolvePartName(const QString& sourcePart, const QString& target) {
   const QString decoded = QUrl::fromPercentEncoding(target.toUtf8());
   if (decoded.isEmpty() || decoded.contains(QLatin1Char(':')) || decoded.contains(QLatin1Char('\\')) ||
       decoded.contains(QChar(0))) {
-    throw WorkbookError(QStringLiteral("The workbook points outside itself"));
+    throw WorkbookError(WorkbookError::Kind::pointsOutside, QStringLiteral("The workbook points outside itself"));
   }
   QStringList segments;
   if (!decoded.startsWith(QLatin1Char('/'))) {
@@ -21,13 +21,15 @@ QString resolvePartName(const QString& sourcePart, const QString& target) {
   for (const QString& segment : decoded.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
     if (segment == QLatin1String(".")) continue;
     if (segment == QLatin1String("..")) {
-      if (segments.isEmpty()) throw WorkbookError(QStringLiteral("The workbook points outside itself"));
+      if (segments.isEmpty())
+        throw WorkbookError(WorkbookError::Kind::pointsOutside, QStringLiteral("The workbook points outside itself"));
       segments.removeLast();
       continue;
     }
     segments.append(segment);
   }
-  if (segments.isEmpty()) throw WorkbookError(QStringLiteral("The workbook points outside itself"));
+  if (segments.isEmpty())
+    throw WorkbookError(WorkbookError::Kind::pointsOutside, QStringLiteral("The workbook points outside itself"));
   return segments.join(QLatin1Char('/'));
 }
 

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "core/workbook/number_format.h"
@@ -18,8 +19,8 @@ namespace {
 constexpr int kMaxRows = 1048576;
 constexpr int kMaxColumns = 16384;
 
-[[noreturn]] void failFormat(const QString& what) {
-  throw WorkbookError(QStringLiteral("The workbook is malformed: %1").arg(what));
+[[noreturn]] void failFormat(const QString& what, WorkbookError::Kind kind = WorkbookError::Kind::malformed) {
+  throw WorkbookError(kind, QStringLiteral("The workbook is malformed: %1").arg(what));
 }
 
 // A stream over one part that refuses what a workbook never needs: a DTD (and with it every
@@ -27,15 +28,18 @@ constexpr int kMaxColumns = 16384;
 class PartReader {
  public:
   PartReader(const QByteArray& bytes, QString partName) : xml_(bytes), part_(std::move(partName)) {}
+  // Reads the part as the package inflates it.
+  PartReader(std::unique_ptr<ZipPackage::PartStream> stream, QString partName)
+      : stream_(std::move(stream)), xml_(stream_.get()), part_(std::move(partName)) {}
 
   // The next start or end element; false at the end of the document.
   bool next() {
     while (!xml_.atEnd()) {
       switch (xml_.readNext()) {
         case QXmlStreamReader::DTD:
-          failFormat(QStringLiteral("%1 declares a DTD").arg(part_));
+          failFormat(QStringLiteral("%1 declares a DTD").arg(part_), WorkbookError::Kind::declaresDtd);
         case QXmlStreamReader::EntityReference:
-          failFormat(QStringLiteral("%1 uses an entity").arg(part_));
+          failFormat(QStringLiteral("%1 uses an entity").arg(part_), WorkbookError::Kind::declaresDtd);
         case QXmlStreamReader::StartElement:
         case QXmlStreamReader::EndElement:
           return true;
@@ -83,10 +87,13 @@ class PartReader {
     check();
   }
   void check() const {
+    // A part that stopped inflating makes the XML look cut short: the package's reason comes first.
+    if (stream_ && stream_->failure()) throw *stream_->failure();
     if (xml_.hasError()) failFormat(QStringLiteral("%1: %2").arg(part_, xml_.errorString()));
   }
 
  private:
+  std::unique_ptr<ZipPackage::PartStream> stream_;
   QXmlStreamReader xml_;
   QString part_;
 };
@@ -268,6 +275,7 @@ void readCell(PartReader& xml, int rowIndex, int& lastColumn, SheetRow& row, con
   QString raw;
   QString inlineText;
   bool hasRaw = false;
+  bool hasFormula = false;
   while (xml.next() && !xml.isEnd()) {
     if (xml.is(QLatin1String("v"))) {
       raw = xml.text();
@@ -275,16 +283,18 @@ void readCell(PartReader& xml, int rowIndex, int& lastColumn, SheetRow& row, con
     } else if (xml.is(QLatin1String("is"))) {
       inlineText = readRichText(xml);
     } else {
+      hasFormula |= xml.is(QLatin1String("f"));
       xml.skip();  // formulas and extensions
     }
   }
+  // A formula that was never calculated (as writers without a calculation engine save them)
+  // has no value yet: the cell is empty.
+  if (hasFormula && raw.isEmpty()) hasRaw = false;
   row.cells.emplace_back(column, cellValue(type, raw, hasRaw, inlineText, style, context));
 }
 
-Sheet readSheet(ZipPackage& package, const QString& part, const QString& name, const SheetContext& context) {
-  Sheet sheet;
-  sheet.name = name;
-  PartReader xml(package.read(part), part);
+// Hands each row of the sheet part to `visit` as it is read.
+void readSheetRows(PartReader& xml, const SheetContext& context, const WorkbookReader::RowVisitor& visit) {
   int lastRow = -1;
   while (xml.next()) {
     if (!xml.isStart() || !xml.is(QLatin1String("row"))) continue;
@@ -304,59 +314,87 @@ Sheet readSheet(ZipPackage& package, const QString& part, const QString& name, c
       else
         xml.skip();
     }
-    sheet.rows.emplace_back(rowIndex, std::move(row));
+    visit(rowIndex, row);
   }
-  return sheet;
 }
 
 }  // namespace
 
-Workbook readWorkbook(const QByteArray& bytes, const ReadLimits& limits) {
-  ZipPackage package(bytes, limits);
-  const Relationships packageLinks = readRelationships(package, QString());
-  const Relationship* document = firstOfType(packageLinks, QLatin1String("/officeDocument"));
-  if (!document) throw WorkbookError(QStringLiteral("The file is not an xlsx workbook"));
-  const QString workbookPart = document->target;
+struct WorkbookReader::State {
+  explicit State(QByteArray bytes, const ReadLimits& limits) : package(std::move(bytes), limits) {}
 
   struct SheetEntry {
-    QString name;
-    QString relationshipId;
+    QString part;  // empty for a sheet that holds no cells
   };
+  ZipPackage package;
+  std::vector<QString> names;
   std::vector<SheetEntry> entries;
+  std::vector<QString> sharedStrings;
+  std::vector<bool> dateStyles;
   bool date1904 = false;
+};
+
+WorkbookReader::WorkbookReader(QByteArray bytes, const ReadLimits& limits)
+    : state_(std::make_unique<State>(std::move(bytes), limits)) {
+  ZipPackage& package = state_->package;
+  const Relationships packageLinks = readRelationships(package, QString());
+  const Relationship* document = firstOfType(packageLinks, QLatin1String("/officeDocument"));
+  if (!document)
+    throw WorkbookError(WorkbookError::Kind::notWorkbook, QStringLiteral("The file is not an xlsx workbook"));
+  const QString workbookPart = document->target;
+
+  std::vector<QString> relationshipIds;
   {
     PartReader xml(package.read(workbookPart), workbookPart);
     while (xml.next()) {
       if (!xml.isStart()) continue;
       if (xml.is(QLatin1String("workbookPr"))) {
         const QString flag = xml.attribute(QLatin1String("date1904"));
-        date1904 = flag == QLatin1String("1") || flag == QLatin1String("true");
+        state_->date1904 = flag == QLatin1String("1") || flag == QLatin1String("true");
       } else if (xml.is(QLatin1String("sheet"))) {
-        entries.push_back({xml.attribute(QLatin1String("name")), xml.relationshipId()});
+        state_->names.push_back(xml.attribute(QLatin1String("name")));
+        relationshipIds.push_back(xml.relationshipId());
       }
     }
   }
 
   const Relationships links = readRelationships(package, workbookPart);
-  std::vector<QString> sharedStrings;
-  std::vector<bool> dateStyles;
   if (const Relationship* r = firstOfType(links, QLatin1String("/sharedStrings"))) {
-    sharedStrings = readSharedStrings(package, r->target);
+    state_->sharedStrings = readSharedStrings(package, r->target);
   }
   if (const Relationship* r = firstOfType(links, QLatin1String("/styles")))
-    dateStyles = readDateStyles(package, r->target);
-  const SheetContext context{&sharedStrings, &dateStyles, date1904};
+    state_->dateStyles = readDateStyles(package, r->target);
 
-  Workbook book;
-  for (const SheetEntry& entry : entries) {
-    const auto link = links.constFind(entry.relationshipId);
+  for (size_t i = 0; i < relationshipIds.size(); ++i) {
+    const auto link = links.constFind(relationshipIds[i]);
     if (link == links.constEnd() || link->target.isEmpty())
-      failFormat(QStringLiteral("sheet %1 has no part").arg(entry.name));
-    if (link->type.endsWith(QLatin1String("/worksheet"))) {
-      book.sheets.push_back(readSheet(package, link->target, entry.name, context));
-    } else {
-      book.sheets.push_back(Sheet{entry.name, {}});  // chart and dialog sheets hold no cells
-    }
+      failFormat(QStringLiteral("sheet %1 has no part").arg(state_->names[i]));
+    // Chart and dialog sheets hold no cells.
+    state_->entries.push_back({link->type.endsWith(QLatin1String("/worksheet")) ? link->target : QString()});
+  }
+}
+
+WorkbookReader::~WorkbookReader() = default;
+
+const std::vector<QString>& WorkbookReader::sheetNames() const { return state_->names; }
+
+void WorkbookReader::forEachRow(int sheet, const RowVisitor& visit) {
+  if (sheet < 0 || sheet >= static_cast<int>(state_->entries.size())) return;
+  const QString& part = state_->entries[static_cast<size_t>(sheet)].part;
+  if (part.isEmpty()) return;
+  const SheetContext context{&state_->sharedStrings, &state_->dateStyles, state_->date1904};
+  PartReader xml(state_->package.stream(part), part);
+  readSheetRows(xml, context, visit);
+}
+
+Workbook readWorkbook(const QByteArray& bytes, const ReadLimits& limits) {
+  WorkbookReader reader(bytes, limits);
+  Workbook book;
+  for (int i = 0; i < static_cast<int>(reader.sheetNames().size()); ++i) {
+    Sheet sheet;
+    sheet.name = reader.sheetNames()[static_cast<size_t>(i)];
+    reader.forEachRow(i, [&](int index, const SheetRow& row) { sheet.rows.emplace_back(index, row); });
+    book.sheets.push_back(std::move(sheet));
   }
   return book;
 }

@@ -3,6 +3,7 @@
 #include <xlsxwriter.h>
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cmath>
 #include <utility>
@@ -12,18 +13,20 @@ namespace brumelo::workbook {
 
 namespace {
 
-// A text cut to the cell limit, counted in characters (code points), never splitting a pair.
+// A text cut to the cell limit, counted in UTF-16 units as spreadsheet programs count it, never
+// splitting a pair. Then a literal "_xHHHH_" gets its underscore escaped (_x005F_), or a reader
+// would turn it into the character it names.
 QByteArray cellTextUtf8(const QString& text) {
-  if (text.size() <= WorkbookWriter::kMaxTextLength) return text.toUtf8();
-  int characters = 0;
-  qsizetype end = 0;
-  while (end < text.size() && characters < WorkbookWriter::kMaxTextLength) {
-    end += (text.at(end).isHighSurrogate() && end + 1 < text.size() && text.at(end + 1).isLowSurrogate()) ? 2 : 1;
-    ++characters;
+  QString cut = text;
+  if (cut.size() > WorkbookWriter::kMaxTextLength) {
+    qsizetype end = WorkbookWriter::kMaxTextLength;
+    if (cut.at(end - 1).isHighSurrogate()) --end;
+    cut.truncate(end);
   }
-  return text.left(end).toUtf8();
+  if (!cut.contains(QLatin1String("_x"))) return cut.toUtf8();
+  static const QRegularExpression escapeLike(QStringLiteral("_(?=x[0-9A-Fa-f]{4}_)"));
+  return cut.replace(escapeLike, QStringLiteral("_x005F_")).toUtf8();
 }
-
 }  // namespace
 
 struct WorkbookWriter::State {

@@ -64,14 +64,15 @@ long ZCALLBACK zipSourceSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
 int ZCALLBACK zipSourceClose(voidpf, voidpf) { return 0; }
 int ZCALLBACK zipSourceError(voidpf, voidpf) { return 0; }
 
-[[noreturn]] void failPackage(const QString& message) { throw WorkbookError(message); }
+[[noreturn]] void failPackage(WorkbookError::Kind kind, const QString& message) { throw WorkbookError(kind, message); }
 
 constexpr uLong kMaxEntryNameBytes = 1024;
 
 }  // namespace
 
 ZipPackage::ZipPackage(QByteArray bytes, const ReadLimits& limits) : bytes_(std::move(bytes)), limits_(limits) {
-  if (bytes_.size() > limits_.maxFileBytes) failPackage(QStringLiteral("The workbook file is too large"));
+  if (bytes_.size() > limits_.maxFileBytes)
+    failPackage(WorkbookError::Kind::fileTooLarge, QStringLiteral("The workbook file is too large"));
   source_ = std::make_unique<Source>(Source{&bytes_});
   zlib_filefunc64_def functions{};
   functions.zopen64_file = zipSourceOpen;
@@ -83,27 +84,29 @@ ZipPackage::ZipPackage(QByteArray bytes, const ReadLimits& limits) : bytes_(std:
   functions.zerror_file = zipSourceError;
   functions.opaque = source_.get();
   unzFile archive = unzOpen2_64("workbook", &functions);
-  if (!archive) failPackage(QStringLiteral("The file is not an xlsx workbook"));
+  if (!archive) failPackage(WorkbookError::Kind::notWorkbook, QStringLiteral("The file is not an xlsx workbook"));
   archive_.reset(archive);
   unz_global_info64 global{};
   if (unzGetGlobalInfo64(archive, &global) != UNZ_OK ||
       global.number_entry > static_cast<quint64>(limits_.maxEntries)) {
-    failPackage(QStringLiteral("The workbook has too many parts"));
+    failPackage(WorkbookError::Kind::tooManyParts, QStringLiteral("The workbook has too many parts"));
   }
   int entries = 0;
   for (int status = unzGoToFirstFile(archive); status == UNZ_OK; status = unzGoToNextFile(archive)) {
-    if (++entries > limits_.maxEntries) failPackage(QStringLiteral("The workbook has too many parts"));
+    if (++entries > limits_.maxEntries)
+      failPackage(WorkbookError::Kind::tooManyParts, QStringLiteral("The workbook has too many parts"));
     char name[kMaxEntryNameBytes + 1] = {};
     unz_file_info64 info{};
     if (unzGetCurrentFileInfo64(archive, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK ||
         info.size_filename > kMaxEntryNameBytes) {
-      failPackage(QStringLiteral("The workbook has a broken part"));
+      failPackage(WorkbookError::Kind::brokenPart, QStringLiteral("The workbook has a broken part"));
     }
     unz64_file_pos position{};
     unzGetFilePos64(archive, &position);
     const QString key = QString::fromUtf8(name, static_cast<qsizetype>(info.size_filename)).toLower();
     // Two parts of one name would let a reader and a checker see different files.
-    if (entries_.contains(key)) failPackage(QStringLiteral("The workbook has a part twice"));
+    if (entries_.contains(key))
+      failPackage(WorkbookError::Kind::brokenPart, QStringLiteral("The workbook has a part twice"));
     entries_.insert(key, Entry{position.pos_in_zip_directory, position.num_of_file});
   }
 }
@@ -114,35 +117,89 @@ ZipPackage::~ZipPackage() = default;
 
 bool ZipPackage::contains(const QString& name) const { return entries_.contains(name.toLower()); }
 
-QByteArray ZipPackage::read(const QString& name) {
+void ZipPackage::openEntry(const QString& name) {
   const auto found = entries_.constFind(name.toLower());
-  if (found == entries_.constEnd()) failPackage(QStringLiteral("The workbook lacks the part %1").arg(name));
+  if (found == entries_.constEnd())
+    failPackage(WorkbookError::Kind::missingPart, QStringLiteral("The workbook lacks the part %1").arg(name));
   unz64_file_pos position{found->directoryPosition, found->fileNumber};
   unz_file_info64 info{};
   if (unzGoToFilePos64(archive_.get(), &position) != UNZ_OK ||
       unzGetCurrentFileInfo64(archive_.get(), &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
-    failPackage(QStringLiteral("The workbook has a broken part"));
+    failPackage(WorkbookError::Kind::brokenPart, QStringLiteral("The workbook has a broken part"));
   }
-  if (info.flag & 1U) failPackage(QStringLiteral("The workbook is encrypted"));
-  if (unzOpenCurrentFile(archive_.get()) != UNZ_OK) failPackage(QStringLiteral("The workbook has a broken part"));
+  if (info.flag & 1U) failPackage(WorkbookError::Kind::encrypted, QStringLiteral("The workbook is encrypted"));
+  if (unzOpenCurrentFile(archive_.get()) != UNZ_OK)
+    failPackage(WorkbookError::Kind::brokenPart, QStringLiteral("The workbook has a broken part"));
+}
+
+std::optional<WorkbookError> ZipPackage::countInflated(qint64 partBytes, qint64 added) {
+  inflatedTotal_ += added;
+  if (partBytes + added > limits_.maxEntryBytes || inflatedTotal_ > limits_.maxTotalBytes) {
+    return WorkbookError(WorkbookError::Kind::tooLargeUnpacked,
+                         QStringLiteral("The workbook is too large when unpacked"));
+  }
+  return std::nullopt;
+}
+
+QByteArray ZipPackage::read(const QString& name) {
+  openEntry(name);
   QByteArray out;
   char buffer[1 << 16];
   for (;;) {
     const int count = unzReadCurrentFile(archive_.get(), buffer, sizeof buffer);
     if (count < 0) {
       unzCloseCurrentFile(archive_.get());
-      failPackage(QStringLiteral("The workbook has a broken part"));
+      failPackage(WorkbookError::Kind::brokenPart, QStringLiteral("The workbook has a broken part"));
     }
     if (count == 0) break;
-    inflatedTotal_ += count;
-    if (out.size() + count > limits_.maxEntryBytes || inflatedTotal_ > limits_.maxTotalBytes) {
+    if (std::optional<WorkbookError> failure = countInflated(out.size(), count)) {
       unzCloseCurrentFile(archive_.get());
-      failPackage(QStringLiteral("The workbook is too large when unpacked"));
+      throw *failure;
     }
     out.append(buffer, count);
   }
-  if (unzCloseCurrentFile(archive_.get()) != UNZ_OK) failPackage(QStringLiteral("The workbook has a broken part"));
+  if (unzCloseCurrentFile(archive_.get()) != UNZ_OK)
+    failPackage(WorkbookError::Kind::brokenPart, QStringLiteral("The workbook has a broken part"));
   return out;
+}
+
+std::unique_ptr<ZipPackage::PartStream> ZipPackage::stream(const QString& name) {
+  openEntry(name);
+  return std::make_unique<PartStream>(*this);
+}
+
+ZipPackage::PartStream::PartStream(ZipPackage& package) : package_(package) { open(QIODevice::ReadOnly); }
+
+ZipPackage::PartStream::~PartStream() {
+  if (!finished_) unzCloseCurrentFile(package_.archive_.get());
+}
+
+qint64 ZipPackage::PartStream::readData(char* data, qint64 maxSize) {
+  if (finished_ || maxSize <= 0) return finished_ && failure_ ? -1 : 0;
+  const auto wanted = static_cast<unsigned>(std::min<qint64>(maxSize, 1 << 16));
+  const int count = unzReadCurrentFile(package_.archive_.get(), data, wanted);
+  const auto finish = [&](std::optional<WorkbookError> failure) {
+    finished_ = true;
+    const bool closed = unzCloseCurrentFile(package_.archive_.get()) == UNZ_OK;
+    failure_ = failure  ? failure
+               : closed ? std::nullopt
+                        : std::optional<WorkbookError>(WorkbookError(WorkbookError::Kind::brokenPart,
+                                                                     QStringLiteral("The workbook has a broken part")));
+  };
+  if (count < 0) {
+    finish(WorkbookError(WorkbookError::Kind::brokenPart, QStringLiteral("The workbook has a broken part")));
+    return -1;
+  }
+  if (count == 0) {
+    finish(std::nullopt);
+    return failure_ ? -1 : 0;
+  }
+  if (std::optional<WorkbookError> failure = package_.countInflated(partBytes_, count)) {
+    finish(std::move(failure));
+    return -1;
+  }
+  partBytes_ += count;
+  return count;
 }
 
 }  // namespace brumelo::workbook

@@ -161,8 +161,15 @@ TEST(WorkbookReaderTest, RowsAndCellsStaySparseAndFollowWorkbookOrder) {
   EXPECT_EQ(textAt(s, 1048575, 16383), QStringLiteral("1"));
 }
 
-void expectRefused(const QByteArray& bytes, const char* what, const ReadLimits& limits = {}) {
-  EXPECT_THROW(readWorkbook(bytes, limits), WorkbookError) << what;
+using ErrorKind = WorkbookError::Kind;
+
+void expectRefused(const QByteArray& bytes, const char* what, ErrorKind kind, const ReadLimits& limits = {}) {
+  try {
+    readWorkbook(bytes, limits);
+    ADD_FAILURE() << what << ": read";
+  } catch (const WorkbookError& error) {
+    EXPECT_EQ(error.kind(), kind) << what << ": " << error.message().toStdString();
+  }
 }
 
 test::ZipEntries plainEntries(const QString& sheetData = QStringLiteral("<row><c><v>1</v></c></row>")) {
@@ -172,19 +179,21 @@ test::ZipEntries plainEntries(const QString& sheetData = QStringLiteral("<row><c
 }
 
 TEST(WorkbookReaderTest, RefusesWhatIsNotAWorkbook) {
-  expectRefused(QByteArray(), "empty");
-  expectRefused("date,amount\n2025-01-15,15000\n", "csv");
-  expectRefused(QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(600, '\0'), "old xls");
-  expectRefused(test::zipArchive({{QStringLiteral("a.txt"), "hello"}}), "zip without a workbook");
+  expectRefused(QByteArray(), "empty", ErrorKind::notWorkbook);
+  expectRefused("date,amount\n2025-01-15,15000\n", "csv", ErrorKind::notWorkbook);
+  expectRefused(QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(600, '\0'), "old xls", ErrorKind::notWorkbook);
+  expectRefused(test::zipArchive({{QStringLiteral("a.txt"), "hello"}}), "zip without a workbook",
+                ErrorKind::notWorkbook);
   const QByteArray good =
       test::xlsxPackage(XlsxParts{.sheets = {{QStringLiteral("S"), QString()}}, .sharedStrings = {}, .styles = {}});
-  expectRefused(good.left(good.size() / 2), "cut short");
+  expectRefused(good.left(good.size() / 2), "cut short", ErrorKind::notWorkbook);
   // Flip bytes inside the stored sheet part: its checksum no longer matches.
   QByteArray corrupt = test::zipArchive(plainEntries(), /*stored=*/true);
   const qsizetype at = corrupt.indexOf("<sheetData>");
   ASSERT_GT(at, 0);
   corrupt[at + 1] = 'X';
-  expectRefused(corrupt, "corrupt entry");
+  expectRefused(corrupt, "corrupt entry",
+                ErrorKind::malformed);  // streamed: the XML breaks before the checksum is read
 }
 
 TEST(WorkbookReaderTest, RefusesHostilePackages) {
@@ -195,25 +204,25 @@ TEST(WorkbookReaderTest, RefusesHostilePackages) {
     }
     return test::zipArchive(entries);
   };
-  expectRefused(withSheetTarget("../../x"), "target climbing out");
-  expectRefused(withSheetTarget("/../x"), "absolute target climbing out");
-  expectRefused(withSheetTarget("file:///etc/passwd"), "target with a scheme");
+  expectRefused(withSheetTarget("../../x"), "target climbing out", ErrorKind::pointsOutside);
+  expectRefused(withSheetTarget("/../x"), "absolute target climbing out", ErrorKind::pointsOutside);
+  expectRefused(withSheetTarget("file:///etc/passwd"), "target with a scheme", ErrorKind::pointsOutside);
 
   auto dtd = plainEntries();
   test::putEntry(dtd, QStringLiteral("xl/sharedStrings.xml"),
                  "<?xml version=\"1.0\"?><!DOCTYPE sst [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]>"
                  "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>&b;</t></si></sst>");
-  expectRefused(test::zipArchive(dtd), "DTD with entities");
+  expectRefused(test::zipArchive(dtd), "DTD with entities", ErrorKind::declaresDtd);
 
   expectRefused(test::zipArchive(plainEntries(QStringLiteral("<row><c t=\"s\"><v>1</v></c></row>"))),
-                "shared string index past the end");
+                "shared string index past the end", ErrorKind::malformed);
   expectRefused(test::zipArchive(plainEntries(QStringLiteral("<row><c t=\"s\"><v>-1</v></c></row>"))),
-                "negative shared string index");
+                "negative shared string index", ErrorKind::malformed);
   for (const char* data : {"<row><c r=\"XFE1\"><v>1</v></c></row>", "<row r=\"1048577\"><c><v>1</v></c></row>",
                            "<row r=\"2\"><c r=\"A1\"><v>1</v></c></row>", "<row><c r=\"B1\"/><c r=\"A1\"/></row>",
                            "<row r=\"3\"/><row r=\"2\"/>", "<row><c><v>inf</v></c></row>",
                            "<row><c><v>nan</v></c></row>", "<row><c t=\"q\"><v>1</v></c></row>"}) {
-    expectRefused(test::zipArchive(plainEntries(QString::fromLatin1(data))), data);
+    expectRefused(test::zipArchive(plainEntries(QString::fromLatin1(data))), data, ErrorKind::malformed);
   }
 }
 
@@ -223,17 +232,90 @@ TEST(WorkbookReaderTest, LimitsStopBombsAndFloodsWhileInflating) {
   const QByteArray bombBytes = test::zipArchive(bomb);
   ASSERT_LT(bombBytes.size(), 5000);  // it compresses well: only inflating shows its size
   EXPECT_NO_THROW(readWorkbook(bombBytes));
-  expectRefused(bombBytes, "one part over the cap", ReadLimits{.maxEntryBytes = 100000});
-  expectRefused(bombBytes, "all parts over the cap", ReadLimits{.maxTotalBytes = 150000});
-  expectRefused(bombBytes, "file over the cap", ReadLimits{.maxFileBytes = 1000});
+  expectRefused(bombBytes, "one part over the cap", ErrorKind::tooLargeUnpacked, ReadLimits{.maxEntryBytes = 100000});
+  expectRefused(bombBytes, "all parts over the cap", ErrorKind::tooLargeUnpacked, ReadLimits{.maxTotalBytes = 150000});
+  expectRefused(bombBytes, "file over the cap", ErrorKind::fileTooLarge, ReadLimits{.maxFileBytes = 1000});
 
   auto flood = plainEntries();
   for (int i = 0; i < 20; ++i) flood.emplace_back(QStringLiteral("junk/%1").arg(i), QByteArray("x"));
-  expectRefused(test::zipArchive(flood), "too many entries", ReadLimits{.maxEntries = 15});
+  expectRefused(test::zipArchive(flood), "too many entries", ErrorKind::tooManyParts, ReadLimits{.maxEntries = 15});
 
   auto twice = plainEntries();
   twice.emplace_back(QStringLiteral("XL/workbook.xml"), QByteArray("<x/>"));
-  expectRefused(test::zipArchive(twice), "one part under two spellings");
+  expectRefused(test::zipArchive(twice), "one part under two spellings", ErrorKind::brokenPart);
+}
+
+TEST(WorkbookReaderTest, FormulasWithoutACachedValueAreEmptyCells) {
+  // As writers without a calculation engine save them: <f> and an empty or missing <v>.
+  const Workbook book = readParts(XlsxParts{
+      .sheets = {{QStringLiteral("S"),
+                  QStringLiteral(
+                      "<row><c><f>SUM(B1:B3)</f><v></v></c><c t=\"str\"><f>A1</f><v/></c>"
+                      "<c><f>1+1</f></c><c t=\"b\"><f>TRUE()</f><v></v></c><c><f>2*3</f><v>6</v></c></row>")}},
+      .sharedStrings = {},
+      .styles = {}});
+  const SheetRow* row = book.sheets[0].row(0);
+  ASSERT_TRUE(row);
+  for (int c = 0; c < 4; ++c) EXPECT_EQ(row->value(c), nullptr) << "column " << c;
+  EXPECT_EQ(textAt(book.sheets[0], 0, 4), QStringLiteral("6"));
+  // Without a formula an empty number is still malformed.
+  expectRefused(test::zipArchive(plainEntries(QStringLiteral("<row><c><v></v></c></row>"))), "empty number",
+                ErrorKind::malformed);
+}
+
+TEST(WorkbookReaderTest, TextThatLooksLikeAnEscapeComesBackAsTyped) {
+  const QString typed[] = {QStringLiteral("_x0041_"), QStringLiteral("a_x000D_b_x005F_"), QStringLiteral("_X0041_"),
+                           QStringLiteral("__x00e9__"), QStringLiteral("tab\there")};
+  WorkbookWriter writer(QStringLiteral("S"));
+  for (int i = 0; i < 5; ++i) writer.setText(0, i, 0, typed[i]);
+  const auto bytes = writer.encode();
+  ASSERT_TRUE(bytes);
+  const Workbook book = readWorkbook(*bytes);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(textAt(book.sheets[0], i, 0), typed[i]);
+}
+
+TEST(WorkbookReaderTest, TheCellLimitCountsUtf16Units) {
+  // 20,000 faces are 40,000 UTF-16 units: cut to 16,383 whole faces, never half a pair.
+  QString faces;
+  for (int i = 0; i < 20000; ++i) faces += QString::fromUcs4(U"\U0001F600", 1);
+  WorkbookWriter writer(QStringLiteral("S"));
+  writer.setText(0, 0, 0, faces);
+  writer.setText(0, 1, 0, QStringLiteral("a") + faces);
+  writer.setText(0, 2, 0, QString(WorkbookWriter::kMaxTextLength, QLatin1Char('k')));
+  const auto bytes = writer.encode();
+  ASSERT_TRUE(bytes);
+  const Workbook book = readWorkbook(*bytes);
+  EXPECT_EQ(textAt(book.sheets[0], 0, 0), faces.left(32766));
+  EXPECT_EQ(textAt(book.sheets[0], 1, 0), (QStringLiteral("a") + faces).left(WorkbookWriter::kMaxTextLength));
+  EXPECT_EQ(textAt(book.sheets[0], 2, 0).size(), WorkbookWriter::kMaxTextLength);
+}
+
+TEST(WorkbookReaderTest, RowsAreHandedOverOneAtATimeInSheetOrder) {
+  WorkbookWriter writer(QStringLiteral("Chart"));
+  const int data = writer.addSheet(QStringLiteral("Data"));
+  for (int r = 0; r < 5000; r += 2) writer.setInteger(data, r, 1, r);
+  const auto bytes = writer.encode();
+  ASSERT_TRUE(bytes);
+  WorkbookReader reader(*bytes);
+  EXPECT_EQ(reader.sheetNames(), (std::vector<QString>{QStringLiteral("Chart"), QStringLiteral("Data")}));
+  int seen = 0;
+  reader.forEachRow(1, [&](int index, const SheetRow& row) {
+    EXPECT_EQ(index, seen * 2);
+    EXPECT_EQ(row.value(1)->number, index);
+    ++seen;
+  });
+  EXPECT_EQ(seen, 2500);
+  // A part that breaks the limit while streaming stops the walk with the package's reason.
+  WorkbookReader capped(*bytes, ReadLimits{.maxEntryBytes = 20000});
+  int before = 0;
+  try {
+    capped.forEachRow(1, [&](int, const SheetRow&) { ++before; });
+    ADD_FAILURE() << "read past the cap";
+  } catch (const WorkbookError& error) {
+    EXPECT_EQ(error.kind(), ErrorKind::tooLargeUnpacked);
+  }
+  EXPECT_GT(before, 0);
+  EXPECT_LT(before, 2500);
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QProgressBar>
 
+#include "core/currency/currency_providers.h"
 #include "core/platform/platform_services.h"
 #include "features/data_transfer/presentation/data_tile.h"
 #include "features/data_transfer/presentation/desktop_data_management_screen.h"
@@ -50,6 +52,7 @@ class DataManagementLookTest : public test::LedgerTest, public ::testing::WithPa
 TEST_P(DataManagementLookTest, EveryStateRendersWithItsTexts) {
   AppTheme::apply(GetParam().dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
   AppLocalizations::setActive(QLocale(GetParam().language));
+  resetLedger({currencyConfigProvider.overrideWithValue(KrwConfig())});
   auto dialogs = std::make_shared<test::FakeFileDialogs>();
   container().read(platformServicesProvider)->registerService<FileDialogService>(dialogs);
   db().execute(
@@ -75,8 +78,33 @@ TEST_P(DataManagementLookTest, EveryStateRendersWithItsTexts) {
   screen.show();
   check(&screen, QStringLiteral("idle"));
 
+  // A long import: the status shows the rows saved so far.
+  QString many;
+  for (int i = 0; i < 20000; ++i) {
+    many += QStringLiteral("<row><c t=\"inlineStr\"><is><t>2025-01-15</t></is></c><c><v>%1</v></c></row>").arg(i + 1);
+  }
+  const QString longPath = support_.filePath(QStringLiteral("long.xlsx"));
+  QFile longFile(longPath);
+  ASSERT_TRUE(longFile.open(QIODevice::WriteOnly));
+  longFile.write(
+      test::xlsxPackage(test::XlsxParts{.sheets = {{QStringLiteral("S"), many}}, .sharedStrings = {}, .styles = {}}));
+  longFile.close();
+  dialogs->pickedFiles = {longPath};
+  screen.importTile()->click();
+  ASSERT_TRUE(test::waitUntil([&] { return screen.importProgress()->isVisible(); }));
+  screen.showProgress(1200, 20000);
+  EXPECT_EQ(test::emptyOrCut(&screen).join(" | ").toStdString(), "") << "importing";
+  if (const QString directory = qEnvironmentVariable("BRUMELO_SCREENSHOT_DIR"); !directory.isEmpty()) {
+    screen.grab().toImage().save(QDir(directory).filePath(
+        QStringLiteral("data_%1_%2_importing.png").arg(GetParam().language, GetParam().dark ? "dark" : "light")));
+  }
+  ASSERT_TRUE(test::waitUntil([&] { return screen.findChild<QDialog*>(QStringLiteral("importResultDialog")); }));
+  screen.findChild<QDialog*>(QStringLiteral("importResultDialog"))->findChild<QAbstractButton*>()->click();
+  test::nextTurn();
+
   dialogs->pickedFiles = {path};
   screen.importTile()->click();
+  ASSERT_TRUE(test::waitUntil([&] { return screen.findChild<QDialog*>(QStringLiteral("importResultDialog")); }));
   check(screen.findChild<QDialog*>(QStringLiteral("importResultDialog")), QStringLiteral("import_result"));
   screen.findChild<QDialog*>(QStringLiteral("importResultDialog"))->findChild<QAbstractButton*>()->click();
   test::nextTurn();
@@ -86,6 +114,7 @@ TEST_P(DataManagementLookTest, EveryStateRendersWithItsTexts) {
   ASSERT_TRUE(screen.isBusy());
   check(&screen, QStringLiteral("busy"));
   dialogs->gate.release();  // cancelled: back to idle
+  ASSERT_TRUE(test::waitUntil([&] { return !screen.isBusy(); }));
 
   screen.resetTile()->click();
   QDialog* first = screen.findChild<QDialog*>(QStringLiteral("resetFirstDialog"));

@@ -8,8 +8,10 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QProgressBar>
 
 #include "core/platform/platform_interfaces.h"
+#include "core/currency/currency_providers.h"
 #include "core/platform/platform_services.h"
 #include "core/preference_store.h"
 #include "core/providers/shared_preferences_provider.h"
@@ -19,9 +21,11 @@
 #include "features/expense/presentation/expense_result_panel.h"
 #include "features/expense/presentation/expense_table_model.h"
 #include "features/expense/presentation/expense_table_view_model.h"
+#include "features/main/presentation/close_waits_for_long_work.h"
 #include "fake_file_dialogs.h"
 #include "features/expense/data/expense_repository_provider.h"
 #include "services/ledger_views_reload.h"
+#include "services/long_operation_guard.h"
 #include "services/expense_data_version.h"
 #include "support/event_loop.h"
 #include "theme/app_theme.h"
@@ -36,6 +40,7 @@ namespace {
 class DataManagementScreenTest : public test::LedgerTest {
  protected:
   DataManagementScreenTest() {
+    resetLedger({currencyConfigProvider.overrideWithValue(KrwConfig())});
     container().read(platformServicesProvider)->registerService<FileDialogService>(dialogs);
     AppLocalizations::setActive(QLocale(QStringLiteral("en")));
     screen = std::make_unique<DesktopDataManagementScreen>(makeDataManagementViewModel(container()));
@@ -70,8 +75,12 @@ class DataManagementScreenTest : public test::LedgerTest {
     return db().queryFirst(QStringLiteral("SELECT COUNT(*) AS n FROM expenses"))->value("n").integer().value_or(-1);
   }
   QDialog* openDialog(const char* name) {
-    test::nextTurn();
+    test::waitUntil([&] { return screen->findChild<QDialog*>(QLatin1String(name)) != nullptr; });
     return screen->findChild<QDialog*>(QLatin1String(name));
+  }
+  // Until the running operation has ended (the export encodes, the import reads, on a worker).
+  void settle() {
+    ASSERT_TRUE(test::waitUntil([&] { return !screen->isBusy(); }));
   }
   void click(QDialog* dialog, const char* buttonName) {
     ASSERT_TRUE(dialog);
@@ -94,6 +103,7 @@ class DataManagementScreenTest : public test::LedgerTest {
 
 TEST_F(DataManagementScreenTest, ExportOfAnEmptyLedgerShowsTheErrorWithoutADialog) {
   screen->exportTile()->click();
+  settle();
   EXPECT_TRUE(dialogs->saveTitles.isEmpty());
   EXPECT_EQ(barText(), QStringLiteral("Export failed: Exception: No expense data to export"));
   EXPECT_EQ(barKind(), MessageBar::Kind::failure);
@@ -106,6 +116,7 @@ TEST_F(DataManagementScreenTest, ExportSavesWhereChosenAndACancelWritesNothing) 
 
   dialogs->savePath = std::nullopt;
   screen->exportTile()->click();
+  settle();
   EXPECT_EQ(dialogs->saveTitles, QStringList{QStringLiteral("Save Excel file")});
   EXPECT_EQ(dialogs->suggestedNames, QStringList{QStringLiteral("brumelo_export.xlsx")});
   EXPECT_FALSE(QFile::exists(path));
@@ -114,6 +125,7 @@ TEST_F(DataManagementScreenTest, ExportSavesWhereChosenAndACancelWritesNothing) 
 
   dialogs->savePath = path;
   screen->exportTile()->click();
+  settle();
   EXPECT_EQ(barText(), QStringLiteral("Export complete"));
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -129,6 +141,7 @@ TEST_F(DataManagementScreenTest, TilesWaitWhileAnOperationRunsAndClosingMidwaySt
   EXPECT_TRUE(screen->isBusy());
   EXPECT_EQ(screen->statusMessage(), QStringLiteral("Exporting data..."));
   EXPECT_FALSE(screen->templateTile()->isEnabled());
+  ASSERT_TRUE(test::waitUntil([&] { return dialogs->saveTitles.size() == 1; }));
   screen->templateTile()->click();  // does nothing while busy
   EXPECT_EQ(dialogs->saveTitles.size(), 1);
 
@@ -162,7 +175,7 @@ TEST_F(DataManagementScreenTest, ImportWithSevenRowErrorsListsFiveAndRefreshesOn
   const int dashboardReloads = container().read(ledgerViewsReloadRequestProvider);
 
   screen->importTile()->click();
-  EXPECT_EQ(dialogs->filters, QStringList{QStringLiteral("Excel (*.xls *.xlsx)")});
+  EXPECT_EQ(dialogs->filters, QStringList{QStringLiteral("Excel (*.xlsx)")});  // only what the import reads
   QDialog* result = openDialog("importResultDialog");
   ASSERT_TRUE(result);
   const QStringList texts = dialogTexts(result);
@@ -192,6 +205,7 @@ TEST_F(DataManagementScreenTest, InJapaneseTheSaveTitlesAndTemplateMessageStayKo
   screen->templateTile()->click();
   EXPECT_EQ(barText(), QStringLiteral("템플릿이 저장되었습니다"));
   screen->exportTile()->click();
+  settle();
   EXPECT_EQ(barText(), QStringLiteral("書き出し完了"));
   EXPECT_EQ(dialogs->saveTitles, (QStringList{QStringLiteral("템플릿 파일 저장"), QStringLiteral("엑셀 파일 저장")}));
 }
@@ -306,6 +320,7 @@ TEST_F(DataManagementScreenTest, AFailedImportShowsItsMessageAndDoesNotRefresh) 
   result->findChild<QAbstractButton*>()->click();
   EXPECT_EQ(container().read(expenseDataVersionProvider), version);
 
+  test::nextTurn();
   dialogs->pickedFiles.clear();  // no file chosen: nothing at all
   screen->importTile()->click();
   EXPECT_FALSE(screen->isBusy());
@@ -352,6 +367,50 @@ TEST_F(DataManagementScreenTest, TheKeyboardReachesEveryControlInReadingOrder) {
   const test::TabWalk walk = test::walkTabChain(screen.get());
   EXPECT_EQ(walk.faults.join("\n").toStdString(), "");
   EXPECT_GE(walk.stops.size(), 3);
+}
+
+QString writeImportFile(const QString& path, int rows) {
+  QString data = QStringLiteral("<row><c t=\"inlineStr\"><is><t>Date</t></is></c></row>");
+  for (int i = 0; i < rows; ++i) {
+    data += QStringLiteral("<row><c t=\"inlineStr\"><is><t>2025-01-15</t></is></c><c><v>%1</v></c></row>").arg(100 + i);
+  }
+  QFile file(path);
+  file.open(QIODevice::WriteOnly);
+  file.write(test::xlsxPackage(
+      test::XlsxParts{.sheets = {{QStringLiteral("Expenses"), data}}, .sharedStrings = {}, .styles = {}}));
+  return path;
+}
+
+TEST_F(DataManagementScreenTest, ClosingTheWindowDuringAnImportWaitsForItsCommit) {
+  const auto guard = container().read(longOperationGuardProvider);
+  auto* closeGuard = new CloseWaitsForLongWork(screen.get(), guard);
+  dialogs->pickedFiles = {writeImportFile(support_.filePath(QStringLiteral("close.xlsx")), 50)};
+
+  screen->importTile()->click();
+  ASSERT_TRUE(screen->isBusy());
+  screen->importTile()->click();  // a second start is ignored
+  EXPECT_EQ(dialogs->filters.size(), 1);
+  EXPECT_TRUE(guard->isBusy());
+  EXPECT_FALSE(screen->close());  // put off, not refused for good
+  EXPECT_TRUE(screen->isVisible());
+  EXPECT_TRUE(closeGuard->closePending());
+
+  ASSERT_TRUE(test::waitUntil([&] { return !screen->isVisible(); }));
+  EXPECT_FALSE(guard->isBusy());
+  EXPECT_FALSE(db().inTransaction());
+  EXPECT_EQ(expenseCount(), 50);
+}
+
+TEST_F(DataManagementScreenTest, ProgressCountsRowsWithTheLanguagesGrouping) {
+  screen->showProgress(1200, 20000);
+  EXPECT_FALSE(screen->importProgress()->isHidden());
+  EXPECT_EQ(screen->importProgress()->format(), QStringLiteral("1,200 / 20,000"));
+  EXPECT_EQ(screen->importProgress()->accessibleName(), QStringLiteral("Rows imported"));
+  // Gone once the import ends.
+  dialogs->pickedFiles = {writeImportFile(support_.filePath(QStringLiteral("p.xlsx")), 3)};
+  screen->importTile()->click();
+  settle();
+  EXPECT_TRUE(screen->importProgress()->isHidden());
 }
 
 }  // namespace

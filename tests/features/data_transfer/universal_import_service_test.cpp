@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTimer>
 
 #include "core/workbook/cell_value.h"
 #include "core/workbook/workbook_reader.h"
@@ -62,7 +63,7 @@ TEST(ImportCellReadingTest, AmountsFollowOnlyTheNumberGrammar) {
   EXPECT_EQ(importCellAmount(nullptr), 0);
 }
 
-TEST(ImportCellReadingTest, DatesFromTextsAndDateCells) {
+TEST(ImportCellReadingTest, DatesFromTextsAndDateCellsOnlyRealOnes) {
   const struct {
     const char* text;
     QDate date;
@@ -72,9 +73,16 @@ TEST(ImportCellReadingTest, DatesFromTextsAndDateCells) {
       {"2025-01-15 09:30", QDate(2025, 1, 15)},
       {"2025/3/9", QDate(2025, 3, 9)},
       {" 2025-01-15 ", QDate(2025, 1, 15)},
-      {"2025-02-30", QDate(2025, 3, 2)},
-      {"2025-13-01", QDate(2026, 1, 1)},
-      {"2025-03-00", QDate(2025, 2, 28)},
+      {"2024-02-29", QDate(2024, 2, 29)},
+      {"12/31/2025 23:59", QDate(2025, 12, 31)},
+      // Only real calendar dates, never rolled into another month or year.
+      {"2025-02-30", QDate()},
+      {"2025-13-01", QDate()},
+      {"2025-03-00", QDate()},
+      {"25/01/2025", QDate()},
+      // Only the accepted forms: no digit may follow the date.
+      {"1/5/20251", QDate()},
+      {"2025-01-150", QDate()},
       {"0000-01-01", QDate()},
       {"20250115", QDate()},
       {"Jan 5 2025", QDate()},
@@ -90,6 +98,8 @@ TEST(ImportCellReadingTest, DatesFromTextsAndDateCells) {
   EXPECT_EQ(importCellDate(&dated), QDate(2025, 1, 15));
   EXPECT_FALSE(importCellDate(nullptr));
 }
+
+ImportResult finished(QCoro::Task<ImportResult> task) { return QCoro::waitFor(std::move(task)); }
 
 class UniversalImportServiceTest : public test::LedgerTest {
  protected:
@@ -132,7 +142,8 @@ TEST_F(UniversalImportServiceTest, TheTemplateAsDownloadedImportsItsThreeSamples
     EXPECT_EQ(book.sheets[1].row(7)->value(0)->text, texts(language).guideLines[7]);
     EXPECT_EQ(book.sheets[0].row(1)->value(1)->kind, CellValue::Kind::Text);  // sample amounts are texts
   }
-  const ImportResult result = service().importFromXls(write(service().generateTemplateBytes(texts())), texts());
+  const ImportResult result =
+      finished(service().importFromXls(write(service().generateTemplateBytes(texts())), texts()));
   ASSERT_TRUE(result.success) << result.summary().toStdString();
   EXPECT_EQ(result.summary(), QStringLiteral("Imported 3 of 3 records"));
   EXPECT_TRUE(result.rowErrors.isEmpty());
@@ -161,7 +172,7 @@ TEST_F(UniversalImportServiceTest, AnExportImportsBack) {
       DataExportService(repository(), categoryService()).exportToBytes(ExportLocalizedStrings::of(AppLanguage::en));
   test::keepAsFuzzSeed(bytes);
   db().execute(QStringLiteral("DELETE FROM expenses"));
-  const ImportResult result = service().importFromXls(write(bytes), texts());
+  const ImportResult result = finished(service().importFromXls(write(bytes), texts()));
   ASSERT_TRUE(result.success);
   const std::vector<Expense> all = saved();
   ASSERT_EQ(all.size(), 1U);
@@ -191,7 +202,7 @@ TEST_F(UniversalImportServiceTest, RowNumbersCountMissingRowsAndOnlyFailedRowsGe
   const auto pushes = recordPushes();
   bool pushedInsideTheTransaction = false;
   pushes->onCall = [&] { pushedInsideTheTransaction |= db().inTransaction(); };
-  const ImportResult result = service().importFromXls(writeSheets({{QStringLiteral("Data"), rows}}), texts());
+  const ImportResult result = finished(service().importFromXls(writeSheets({{QStringLiteral("Data"), rows}}), texts()));
   ASSERT_TRUE(result.success);
   EXPECT_EQ(result.rowErrors, QStringList{QStringLiteral("Row 9: Save failed")});
   EXPECT_EQ(result.importedCount, 2);
@@ -231,8 +242,8 @@ TEST_F(UniversalImportServiceTest, ARowThatThrowsIsAParseErrorAndRollsBackAlone)
   const QString rows = QStringLiteral("<row r=\"1\">%1</row>").arg(inlineCell("A1", "Date")) + row(2, "first") +
                        row(3, "THROWS") + row(4, "last");
   const auto pushes = recordPushes();
-  const ImportResult result = UniversalImportService(throwing, categoryService(), db())
-                                  .importFromXls(writeSheets({{QStringLiteral("Data"), rows}}), texts());
+  const ImportResult result = finished(UniversalImportService(throwing, categoryService(), db())
+                                           .importFromXls(writeSheets({{QStringLiteral("Data"), rows}}), texts()));
   ASSERT_TRUE(result.success);
   EXPECT_EQ(result.rowErrors, QStringList{QStringLiteral("Row 3: Parse error")});
   EXPECT_EQ(result.importedCount, 2);
@@ -249,7 +260,7 @@ TEST_F(UniversalImportServiceTest, SheetChoice) {
   const QString data =
       header + QStringLiteral("<row>%1%2</row>").arg(inlineCell("A2", "2025-01-15"), inlineCell("B2", "100"));
   const auto importSheets = [&](const std::vector<test::XlsxSheet>& sheets, AppLanguage language) {
-    return service().importFromXls(writeSheets(sheets), texts(language));
+    return finished(service().importFromXls(writeSheets(sheets), texts(language)));
   };
   // Only guide sheets: no data.
   EXPECT_EQ(
@@ -286,7 +297,7 @@ TEST_F(UniversalImportServiceTest, FailuresWriteNothing) {
        QStringLiteral("No importable data found")},
   };
   for (const auto& c : cases) {
-    const ImportResult result = service().importFromXls(c.path, en);
+    const ImportResult result = finished(service().importFromXls(c.path, en));
     EXPECT_FALSE(result.success) << c.what;
     EXPECT_TRUE(result.summary().startsWith(c.summaryStart)) << c.what << ": " << result.summary().toStdString();
     EXPECT_TRUE(result.rowErrors.isEmpty()) << c.what;
@@ -295,10 +306,85 @@ TEST_F(UniversalImportServiceTest, FailuresWriteNothing) {
   const QString big =
       QStringLiteral("<row>%1%2%3</row>")
           .arg(inlineCell("A1", "2025-01-15"), inlineCell("B1", "1"), inlineCell("C1", QString(50000, 'a')));
-  const ImportResult bomb = service(workbook::ReadLimits{.maxEntryBytes = 20000})
-                                .importFromXls(writeSheets({{QStringLiteral("Data"), big + big}}), en);
-  EXPECT_TRUE(bomb.summary().startsWith(QStringLiteral("Import failed: "))) << bomb.summary().toStdString();
+  const ImportResult bomb = finished(service(workbook::ReadLimits{.maxEntryBytes = 20000})
+                                         .importFromXls(writeSheets({{QStringLiteral("Data"), big + big}}), en));
+  EXPECT_EQ(bomb.summary(), QStringLiteral("Import failed: The workbook is too large when unpacked"));
   EXPECT_TRUE(saved().empty());
+}
+
+TEST_F(UniversalImportServiceTest, AFailuresDetailIsInTheInterfacesLanguage) {
+  auto dtd = test::xlsxEntries(test::XlsxParts{.sheets = {{QStringLiteral("Data"), QString()}},
+                                               .sharedStrings = QStringLiteral("<si><t>x</t></si>"),
+                                               .styles = {}});
+  test::putEntry(dtd, QStringLiteral("xl/sharedStrings.xml"),
+                 "<?xml version=\"1.0\"?><!DOCTYPE sst [<!ENTITY a \"a\">]><sst><si><t>&a;</t></si></sst>");
+  const QString hostile = write(test::zipArchive(dtd));
+  const QString notAWorkbook = write("date,amount\n", QStringLiteral("a.csv"));
+  const struct {
+    AppLanguage language;
+    QString path;
+    QString summary;
+  } cases[] = {
+      {AppLanguage::ko, hostile, QStringLiteral("가져오기 실패: 통합 문서가 DTD를 선언합니다")},
+      {AppLanguage::ja, hostile, QStringLiteral("インポート失敗: ブックがDTDを宣言しています")},
+      {AppLanguage::en, hostile, QStringLiteral("Import failed: The workbook declares a DTD")},
+      {AppLanguage::ko, notAWorkbook, QStringLiteral("가져오기 실패: xlsx 통합 문서가 아닙니다")},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(finished(service().importFromXls(c.path, texts(c.language))).summary(), c.summary);
+  }
+}
+
+QString dataRows(int count, int memoLength = 0) {
+  QString rows = QStringLiteral("<row r=\"1\">%1</row>").arg(inlineCell("A1", "Date"));
+  for (int n = 2; n <= count + 1; ++n) {
+    const QByteArray r = QByteArray::number(n);
+    rows += QStringLiteral("<row r=\"%1\">%2%3%4</row>")
+                .arg(QString::number(n), inlineCell(("A" + r).constData(), QStringLiteral("2025-01-15")),
+                     inlineCell(("B" + r).constData(), QString::number(n * 10)),
+                     inlineCell(("E" + r).constData(), QString(memoLength, QLatin1Char('m'))));
+  }
+  return rows;
+}
+
+TEST_F(UniversalImportServiceTest, RowsAreWrittenInChunksWithTheEventLoopRunningBetween) {
+  // Each chunk holds three rows, whatever time it takes.
+  UniversalImportService paced(repository(), categoryService(), db(), {},
+                               ImportPacing{.chunkTime = std::chrono::hours(1), .chunkRows = 3});
+  std::vector<std::pair<int, int>> reports;
+  int turnsRun = 0;
+  std::vector<int> turnsSeen;
+  bool insideTheTransaction = true;
+  const ImportResult result = finished(
+      paced.importFromXls(writeSheets({{QStringLiteral("Data"), dataRows(10)}}), texts(), [&](int saved, int total) {
+        reports.emplace_back(saved, total);
+        turnsSeen.push_back(turnsRun);
+        insideTheTransaction &= db().inTransaction();
+        // Handled only when the import gives the event loop a turn.
+        QTimer::singleShot(0, [&] { ++turnsRun; });
+      }));
+  ASSERT_TRUE(result.success) << result.summary().toStdString();
+  EXPECT_EQ(reports, (std::vector<std::pair<int, int>>{{3, 10}, {6, 10}, {9, 10}, {10, 10}}));
+  EXPECT_EQ(turnsSeen, (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_TRUE(insideTheTransaction);  // one transaction across the chunks
+  EXPECT_EQ(saved().size(), 10U);
+}
+
+TEST_F(UniversalImportServiceTest, ATransactionThatSqliteEndsStopsTheImportWithNothingStored) {
+  // A full disk: the ledger may grow by a few pages only, and each row's memo takes one.
+  const qint64 pages =
+      db().queryFirst(QStringLiteral("PRAGMA page_count"))->value(QStringLiteral("page_count")).integer().value_or(0);
+  db().execute(QStringLiteral("PRAGMA max_page_count = %1").arg(pages + 8));
+  const auto pushes = recordPushes();
+  const ImportResult result =
+      finished(service().importFromXls(writeSheets({{QStringLiteral("Data"), dataRows(40, 3000)}}), texts()));
+  EXPECT_FALSE(result.success);
+  EXPECT_EQ(result.summary(),
+            QStringLiteral("Import failed: The ledger could not save the rows; nothing was imported"));
+  EXPECT_FALSE(db().inTransaction());
+  db().execute(QStringLiteral("PRAGMA max_page_count = 1000000"));
+  EXPECT_TRUE(saved().empty());
+  EXPECT_TRUE(pushes->upserts().empty());
 }
 
 }  // namespace

@@ -340,7 +340,9 @@ TEST_F(DesktopExpenseWrapperTest, ExportWritesTheShownRowsReadBackPerLanguage) {
     EXPECT_EQ(sheet.row(1)->value(3)->text, "orphan");
     EXPECT_EQ(sheet.row(1)->value(2)->text, c.other);
     EXPECT_EQ(sheet.row(2)->value(1)->kind, workbook::CellValue::Kind::Number);
-    EXPECT_EQ(sheet.row(2)->value(1)->number, 12345);
+    // The display currency decides: dollars keep their cents, won and yen stay whole.
+    const bool dollars = container().read(currencyConfigProvider).kind() == CurrencyKind::usd;
+    EXPECT_EQ(sheet.row(2)->value(1)->number, dollars ? 12345.9 : 12345);
     EXPECT_EQ(sheet.row(2)->value(4)->text, "점심");
     EXPECT_EQ(sheet.row(2)->value(0)->kind, workbook::CellValue::Kind::Text);
 

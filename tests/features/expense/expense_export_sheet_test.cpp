@@ -38,6 +38,17 @@ TEST(ExpenseExportSheetTest, RowsFollowTheShownOrderWithWholeAmountsAndTheOtherW
     EXPECT_EQ(sheet.rows[0], (ExpenseSheetRow{"2026-03-05 12:07", 12345, "식비", "식당", "점심"}));
     EXPECT_EQ(sheet.rows[1], (ExpenseSheetRow{"2026-03-05 12:07", 0, c.other, "식당", ""}));
   }
+  // Dollars keep their cents (halves away from zero); won and yen stay whole.
+  Expense coffee = lunch;
+  coffee.amount = 4.125;
+  const struct {
+    CurrencyKind currency;
+    double amount;
+  } amounts[] = {{CurrencyKind::usd, 4.13}, {CurrencyKind::krw, 4}, {CurrencyKind::jpy, 4}};
+  for (const auto& a : amounts) {
+    EXPECT_DOUBLE_EQ(expenseExportSheet({coffee}, categories, AppLocalizationsEn(), a.currency).rows[0].amount,
+                     a.amount);
+  }
 }
 
 TEST(ExpenseExportSheetTest, FileNameTitleAndMessages) {

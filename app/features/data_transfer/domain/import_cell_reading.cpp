@@ -3,7 +3,6 @@
 #include <QRegularExpression>
 #include <cmath>
 
-#include "core/calendar.h"
 #include "core/workbook/cell_value.h"
 
 namespace brumelo {
@@ -21,11 +20,12 @@ std::optional<QDate> importCellDate(const workbook::CellValue* value) {
   if (value->kind == workbook::CellValue::Kind::Date) return value->date;
   const QString text = value->textForm().trimmed();
   if (text.isEmpty()) return std::nullopt;
+  // A date may be followed by a time or words, never by more digits: "1/5/20251" is no date.
   static const QRegularExpression patterns[] = {
-      QRegularExpression(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})")),
-      QRegularExpression(QStringLiteral("^(\\d{4})\\.(\\d{1,2})\\.(\\d{1,2})")),
-      QRegularExpression(QStringLiteral("^(\\d{4})/(\\d{1,2})/(\\d{1,2})")),
-      QRegularExpression(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4})")),
+      QRegularExpression(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})(?!\\d)")),
+      QRegularExpression(QStringLiteral("^(\\d{4})\\.(\\d{1,2})\\.(\\d{1,2})(?!\\d)")),
+      QRegularExpression(QStringLiteral("^(\\d{4})/(\\d{1,2})/(\\d{1,2})(?!\\d)")),
+      QRegularExpression(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4})(?!\\d)")),
   };
   for (int i = 0; i < 4; ++i) {
     const QRegularExpressionMatch m = patterns[i].match(text);
@@ -33,8 +33,10 @@ std::optional<QDate> importCellDate(const workbook::CellValue* value) {
     const int a = m.captured(1).toInt();
     const int b = m.captured(2).toInt();
     const int c = m.captured(3).toInt();
-    const QDate date = i < 3 ? calendar::normalizedDate(a, b, c) : calendar::normalizedDate(c, a, b);
-    if (!date.isValid()) return std::nullopt;
+    // Only a real calendar date: 2025-02-30 or 25/01/2025 would otherwise roll over into another
+    // month or year and be stored without a word.
+    const QDate date = i < 3 ? QDate(a, b, c) : QDate(c, a, b);
+    if (!date.isValid() || date.year() < 1) return std::nullopt;
     return date;
   }
   return std::nullopt;

@@ -9,8 +9,9 @@ namespace workbook {
 struct CellValue;
 }
 
-// The date of a date cell, or of a text starting yyyy-M-d, yyyy.M.d, yyyy/M/d or M/d/yyyy;
-// month and day roll over. Nothing for an absent cell, another text, or a date Qt cannot hold.
+// The date of a date cell, or of a text starting yyyy-M-d, yyyy.M.d, yyyy/M/d or M/d/yyyy and
+// not followed by another digit. Only real calendar dates: nothing for 2025-02-30 or 25/01/2025,
+// an absent cell, another text, or a date Qt cannot hold.
 std::optional<QDate> importCellDate(const workbook::CellValue* value);
 
 // The amount of a number cell, or of a text once separators and currency signs are dropped:

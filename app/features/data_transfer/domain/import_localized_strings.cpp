@@ -58,6 +58,7 @@ QStringList guideLinesOf(AppLanguage language, const QString& names) {
 
 ImportLocalizedStrings ImportLocalizedStrings::of(AppLanguage language, const QStringList& categoryNames) {
   ImportLocalizedStrings s;
+  s.language = language;
   s.sheetName = expenseSheetName(language);
   s.headers = expenseSheetHeaders(language);
   s.guideLines = guideLinesOf(language, categoryNames.join(QStringLiteral(" / ")));

@@ -9,6 +9,7 @@
 namespace brumelo {
 
 struct ImportLocalizedStrings {
+  AppLanguage language = AppLanguage::en;  // of every text below
   QString sheetName;
   QStringList headers;
   QString guideSheetName;

@@ -1,17 +1,24 @@
 #include "features/data_transfer/domain/universal_import_service.h"
 
+#include <QCoroFuture>
+#include <QCoroTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 #include <exception>
 
 #include "core/calendar.h"
+#include "core/log_categories.h"
 #include "core/workbook/workbook_error.h"
 #include "core/workbook/workbook_reader.h"
 #include "core/workbook/workbook_writer.h"
 #include "data/database.h"
 #include "shared/expense_sheet_layout.h"
 #include "features/data_transfer/domain/import_cell_reading.h"
+#include "features/data_transfer/domain/import_failure_text.h"
 #include "features/data_transfer/domain/service_exception.h"
 #include "features/expense/data/expense_repository.h"
 #include "services/category_service.h"
@@ -42,15 +49,6 @@ std::optional<ParsedImportRow> parseImportRow(const workbook::SheetRow& row) {
   return ParsedImportRow{*date, amount, importCellText(row, 2), importCellText(row, 3), importCellText(row, 4)};
 }
 
-const workbook::Sheet* chooseImportSheet(const workbook::Workbook& book, const ImportLocalizedStrings& texts) {
-  if (const workbook::Sheet* s = book.sheet(texts.sheetName)) return s;
-  if (const workbook::Sheet* s = book.sheet(QStringLiteral("지출내역"))) return s;
-  for (const workbook::Sheet& s : book.sheets) {
-    if (s.name != texts.guideSheetName && s.name != QStringLiteral("사용안내")) return &s;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 QByteArray UniversalImportService::generateTemplateBytes(const ImportLocalizedStrings& texts) {
@@ -79,19 +77,99 @@ QByteArray UniversalImportService::generateTemplateBytes(const ImportLocalizedSt
   return *std::move(bytes);
 }
 
-ImportResult UniversalImportService::importFromXls(const QString& path, const ImportLocalizedStrings& texts) {
+namespace {
+
+struct NumberedRow {
+  int number;  // the row's number in the spreadsheet
+  ParsedImportRow row;
+};
+
+// What the worker thread makes of the file: the rows to save, the rows it skipped and those whose
+// parsing threw; or why it could not read the file at all.
+struct ParsedImportFile {
+  bool fileFound = true;
+  bool hasRows = false;
+  std::vector<NumberedRow> rows;
+  std::vector<int> parseErrors;  // row numbers
+  int skipped = 0;
+  std::exception_ptr failure;
+};
+
+int chooseImportSheet(const std::vector<QString>& names, const QString& sheetName, const QString& guideSheetName) {
+  for (const QString& wanted : {sheetName, QStringLiteral("지출내역")}) {
+    for (size_t i = 0; i < names.size(); ++i) {
+      if (names[i] == wanted) return static_cast<int>(i);
+    }
+  }
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (names[i] != guideSheetName && names[i] != QStringLiteral("사용안내")) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// Runs on a worker thread: it needs no ledger, only the file.
+ParsedImportFile parseImportFile(const QString& path, const QString& sheetName, const QString& guideSheetName,
+                                 const workbook::ReadLimits& limits) {
+  ParsedImportFile parsed;
   try {
     const QFileInfo info(path);
-    if (!info.exists() || !info.isFile()) return ImportResult::failed(texts.fileNotFound);
+    if (!info.exists() || !info.isFile()) {
+      parsed.fileFound = false;
+      return parsed;
+    }
     // Checked before reading, so a huge file is never loaded whole.
-    if (info.size() > limits_.maxFileBytes)
-      throw workbook::WorkbookError(QStringLiteral("The workbook file is too large"));
+    if (info.size() > limits.maxFileBytes) {
+      throw workbook::WorkbookError(workbook::WorkbookError::Kind::fileTooLarge,
+                                    QStringLiteral("The workbook file is too large"));
+    }
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) throw AppException(QStringLiteral("Cannot read ") + info.fileName());
-    const workbook::Workbook book = workbook::readWorkbook(file.readAll(), limits_);
-    const workbook::Sheet* sheet = chooseImportSheet(book, texts);
-    if (!sheet || sheet->rows.empty()) return ImportResult::failed(texts.noData);
+    if (!file.open(QIODevice::ReadOnly)) {
+      throw FileReadError(QStringLiteral("Cannot read %1: %2").arg(info.fileName(), file.errorString()));
+    }
+    workbook::WorkbookReader reader(file.readAll(), limits);
+    file.close();
+    const int sheet = chooseImportSheet(reader.sheetNames(), sheetName, guideSheetName);
+    if (sheet < 0) return parsed;
+    reader.forEachRow(sheet, [&](int index, const workbook::SheetRow& row) {
+      parsed.hasRows = true;
+      if (index == 0 || row.cells.empty()) return;
+      try {
+        if (std::optional<ParsedImportRow> values = parseImportRow(row)) {
+          parsed.rows.push_back({index + 1, *std::move(values)});
+        } else {
+          ++parsed.skipped;
+        }
+      } catch (...) {
+        parsed.parseErrors.push_back(index + 1);
+        ++parsed.skipped;
+      }
+    });
+  } catch (...) {
+    parsed.failure = std::current_exception();
+  }
+  return parsed;
+}
 
+}  // namespace
+
+// Named, not a temporary: GCC 12 mishandles temporaries in a co_await expression.
+constexpr std::chrono::milliseconds kOneTurn{0};
+
+QCoro::Task<ImportResult> UniversalImportService::importFromXls(QString path, ImportLocalizedStrings texts,
+                                                                Progress progress) {
+  const auto failed = [&](const std::exception_ptr& error) {
+    qCWarning(lcFiles) << "Import failed:" << errorText(error);
+    return ImportResult::failed(texts.importFailed(importFailureText(error, texts.language, texts.unknownError)));
+  };
+  // The future is named: a temporary inside a co_await expression is not safe with every compiler.
+  QFuture<ParsedImportFile> reading =
+      QtConcurrent::run(parseImportFile, path, texts.sheetName, texts.guideSheetName, limits_);
+  ParsedImportFile parsed = co_await reading;
+  if (!parsed.fileFound) co_return ImportResult::failed(texts.fileNotFound);
+  if (parsed.failure) co_return failed(parsed.failure);
+  if (!parsed.hasRows) co_return ImportResult::failed(texts.noData);
+
+  try {
     const std::vector<Category> categories = categories_.getCategories();
     if (categories.empty()) throwServiceException(QStringLiteral("No categories"));
     QHash<QString, QString> idByName;
@@ -112,51 +190,74 @@ ImportResult UniversalImportService::importFromXls(const QString& path, const Im
     };
 
     int imported = 0;
-    int skipped = 0;
-    QStringList rowErrors;
+    int skipped = parsed.skipped;
+    std::vector<std::pair<int, QString>> rowErrors;
+    for (const int number : parsed.parseErrors) rowErrors.emplace_back(number, texts.rowParseError(number));
+    const int total = static_cast<int>(parsed.rows.size());
     // Rows share their days: each day's local midnight is worked out once.
     QHash<QDate, qint64> dayStarts;
     Transaction all(database_);
-    for (const auto& [index, row] : sheet->rows) {
-      if (index == 0 || row.cells.empty()) continue;
-      const int rowNumber = index + 1;
+    // SQLite may end the transaction itself (a full disk, an I/O error); a savepoint opened after
+    // that would start a transaction of its own and store the rows that follow one by one.
+    const auto stopIfTransactionEnded = [&] {
+      if (!database_.inTransaction()) {
+        throw DatabaseException(QStringLiteral("The import's transaction was rolled back by SQLite"), 0);
+      }
+    };
+    QElapsedTimer chunk;
+    chunk.start();
+    int inChunk = 0;
+    for (int i = 0; i < total; ++i) {
+      const NumberedRow& item = parsed.rows[static_cast<size_t>(i)];
+      const ParsedImportRow& row = item.row;
       try {
-        const std::optional<ParsedImportRow> parsed = parseImportRow(row);
-        if (!parsed) {
-          ++skipped;
-          continue;
-        }
-        const QString categoryId =
-            parsed->category.isEmpty() ? fallbackId : idByName.value(parsed->category, fallbackId);
+        const QString categoryId = row.category.isEmpty() ? fallbackId : idByName.value(row.category, fallbackId);
         Expense expense;
-        expense.store = !parsed->store.isEmpty()      ? parsed->store
-                        : !parsed->category.isEmpty() ? parsed->category
-                                                      : displayName(categoryId);
-        expense.amount = parsed->amount;
+        expense.store = !row.store.isEmpty()      ? row.store
+                        : !row.category.isEmpty() ? row.category
+                                                  : displayName(categoryId);
+        expense.amount = row.amount;
         expense.categoryId = categoryId;
-        auto dayStart = dayStarts.constFind(parsed->date);
+        auto dayStart = dayStarts.constFind(row.date);
         if (dayStart == dayStarts.constEnd()) {
-          dayStart = dayStarts.insert(parsed->date, calendar::startOfDay(parsed->date).toMSecsSinceEpoch());
+          dayStart = dayStarts.insert(row.date, calendar::startOfDay(row.date).toMSecsSinceEpoch());
         }
         expense.date = *dayStart;
-        if (!parsed->memo.isEmpty()) expense.memo = parsed->memo;
+        if (!row.memo.isEmpty()) expense.memo = row.memo;
         Transaction one(database_);
         if (expenses_.save(expense).isSuccess()) {
           one.commit();
           ++imported;
         } else {
-          rowErrors << texts.rowSaveFailed(rowNumber);  // the savepoint undoes what the save left
+          rowErrors.emplace_back(item.number, texts.rowSaveFailed(item.number));  // the savepoint undoes it
         }
       } catch (...) {
-        rowErrors << texts.rowParseError(rowNumber);
+        rowErrors.emplace_back(item.number, texts.rowParseError(item.number));
         ++skipped;
       }
+      stopIfTransactionEnded();
+      ++inChunk;
+      const bool last = i + 1 == total;
+      if (last || (pacing_.chunkRows > 0 && inChunk >= pacing_.chunkRows) ||
+          chunk.elapsed() >= pacing_.chunkTime.count()) {
+        if (progress) progress(i + 1, total);
+        if (!last) {
+          co_await QCoro::sleepFor(kOneTurn);  // one turn of the event loop
+          stopIfTransactionEnded();
+          chunk.restart();
+          inChunk = 0;
+        }
+      }
     }
-    if (imported == 0) return ImportResult::failed(texts.noImportableData);
+    if (imported == 0) co_return ImportResult::failed(texts.noImportableData);
     all.commit();
-    return ImportResult::succeeded(imported, skipped + imported, rowErrors, texts);
+    std::stable_sort(rowErrors.begin(), rowErrors.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    QStringList errors;
+    for (auto& [number, text] : rowErrors) errors << std::move(text);
+    co_return ImportResult::succeeded(imported, skipped + imported, errors, texts);
   } catch (...) {
-    return ImportResult::failed(texts.importFailed(errorText(std::current_exception())));
+    co_return failed(std::current_exception());
   }
 }
 

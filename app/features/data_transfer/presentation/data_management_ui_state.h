@@ -17,9 +17,17 @@ struct DataManagementMessage {
   bool operator==(const DataManagementMessage&) const = default;
 };
 
+// Rows saved of rows to save while an import writes.
+struct ImportProgress {
+  int saved = 0;
+  int total = 0;
+  bool operator==(const ImportProgress&) const = default;
+};
+
 struct DataManagementUiState {
   // The running operation's text; none when idle.
   std::optional<QString> status;
+  std::optional<ImportProgress> progress;
   // Shown by the state that carries it; the next state carries none.
   std::optional<DataManagementMessage> message;
   std::optional<ImportResult> importResult;

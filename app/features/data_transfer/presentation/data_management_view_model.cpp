@@ -20,6 +20,12 @@
 
 #include "l10n/failure_text.h"
 
+#include "services/long_operation_guard.h"
+
+#include "core/currency/currency_providers.h"
+
+#include "core/log_categories.h"
+
 namespace brumelo {
 
 namespace {
@@ -100,16 +106,33 @@ QCoro::Task<> DataManagementViewModel::importWorkbook(AppLanguage language) {
   const QString failure = Texts{"가져오기 오류: ", "取り込みエラー: ", "Import error: "}.in(language);
   try {
     auto dialogs = requireService(dependencies_.fileDialogs);
-    const QStringList files = co_await dialogs->pickFiles(QString(), QStringLiteral("Excel (*.xls *.xlsx)"), false);
-    if (expired(alive) || files.isEmpty()) co_return;
-    setStatus(Texts{"데이터 가져오는 중...", "データ取り込み中...", "Importing data..."}.in(language));
-    UniversalImportService service(*dependencies_.expenses, *dependencies_.categories,
-                                   dependencies_.database->database());
-    const ImportResult result =
-        service.importFromXls(files.first(), ImportLocalizedStrings::of(language, categoryNames()));
-    dependencies_.analytics->logImportData(static_cast<int>(result.rowErrors.size()), result.success);
+    // Only what the import reads: the older .xls format is not a zip package.
+    const QStringList files = co_await dialogs->pickFiles(QString(), kXlsxFilter, false);
+    // A second start while the first dialog was open finds the model busy.
+    if (expired(alive) || files.isEmpty() || state().isBusy()) co_return;
+    const QString status = Texts{"데이터 가져오는 중...", "データ取り込み中...", "Importing data..."}.in(language);
+    setStatus(status);
+    // The frame keeps what the import writes through: it outlives this model if the page closes.
+    const DataManagementDependencies deps = dependencies_;
+    // Closing the window waits for the transaction to end.
+    const LongOperationGuard::Hold running(deps.longOperations);
+    UniversalImportService service(*deps.expenses, *deps.categories, deps.database->database());
+    // Arguments of a co_awaited call are named first: GCC 12 mishandles temporaries there.
+    const QString path = files.first();
+    const ImportLocalizedStrings texts = ImportLocalizedStrings::of(language, categoryNames());
+    const UniversalImportService::Progress progress = [this, alive, status](int saved, int total) {
+      if (expired(alive)) return;
+      DataManagementUiState next;
+      next.status = status;
+      next.progress = ImportProgress{saved, total};
+      setState(std::move(next));
+    };
+    const ImportResult result = co_await service.importFromXls(path, texts, progress);
+    deps.analytics->logImportData(static_cast<int>(result.rowErrors.size()), result.success);
+    if (expired(alive)) co_return;
     finish(std::nullopt, result);
   } catch (...) {
+    qCWarning(lcFiles) << "Import error:" << errorText(std::current_exception());
     if (expired(alive)) co_return;
     finish(failed(failure));
   }
@@ -121,8 +144,12 @@ QCoro::Task<> DataManagementViewModel::exportWorkbook(AppLanguage language) {
   setStatus(Texts{"데이터 내보내는 중...", "データ書き出し中...", "Exporting data..."}.in(language));
   const QString failure = Texts{"내보내기 실패: ", "書き出し失敗: ", "Export failed: "}.in(language);
   try {
-    DataExportService service(*dependencies_.expenses, *dependencies_.categories);
-    const QByteArray bytes = service.exportToBytes(ExportLocalizedStrings::of(language));
+    const DataManagementDependencies deps = dependencies_;
+    DataExportService service(*deps.expenses, *deps.categories);
+    // The workbook is encoded on a worker thread while the window stays alive.
+    const ExportLocalizedStrings texts = ExportLocalizedStrings::of(language);
+    const QByteArray bytes = co_await service.exportInBackground(texts, deps.currency);
+    if (expired(alive)) co_return;
     auto dialogs = requireService(dependencies_.fileDialogs);
     const std::optional<QString> path =
         co_await dialogs->pickSavePath(koreanOrEnglish(language, "엑셀 파일 저장", "Save Excel file"),
@@ -137,6 +164,7 @@ QCoro::Task<> DataManagementViewModel::exportWorkbook(AppLanguage language) {
     finish(DataManagementMessage{Texts{"내보내기 완료", "書き出し完了", "Export complete"}.in(language),
                                  DataMessageKind::info});
   } catch (...) {
+    qCWarning(lcFiles) << "Export failed:" << errorText(std::current_exception());
     if (expired(alive)) co_return;
     finish(failed(failure));
   }
@@ -174,6 +202,8 @@ std::shared_ptr<DataManagementViewModel> makeDataManagementViewModel(ProviderCon
       .database = container.read(expenseDatabaseProvider),
       .fileDialogs = container.read(fileDialogServiceProvider),
       .analytics = container.read(analyticsServiceProvider),
+      .longOperations = container.read(longOperationGuardProvider),
+      .currency = container.read(currencyConfigProvider).kind(),
       .onDataChanged =
           [root] {
             notifyExpenseDataChanged(*root);

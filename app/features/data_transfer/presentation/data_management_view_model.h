@@ -9,6 +9,7 @@
 
 #include "core/providers/state_holder.h"
 #include "features/data_transfer/presentation/data_management_ui_state.h"
+#include "core/currency/currency_config.h"
 #include "l10n/app_localizations.h"
 
 namespace brumelo {
@@ -18,6 +19,7 @@ class CategoryService;
 class ExpenseDatabase;
 class ExpenseRepository;
 class FileDialogService;
+class LongOperationGuard;
 class ProviderContainer;
 
 struct DataManagementDependencies {
@@ -26,6 +28,9 @@ struct DataManagementDependencies {
   std::shared_ptr<ExpenseDatabase> database;
   std::shared_ptr<FileDialogService> fileDialogs;  // none: each operation that needs it fails
   std::shared_ptr<AnalyticsService> analytics;
+  // Held while an import writes, so closing the window waits for its transaction to end.
+  std::shared_ptr<LongOperationGuard> longOperations;
+  CurrencyKind currency = CurrencyKind::krw;  // amounts with cents are exported with them
   // Runs after data changed: the readers of the ledger reload.
   std::function<void()> onDataChanged;
 };

@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "core/async.h"
+#include "core/currency/currency_formatter.h"
 #include "features/data_transfer/presentation/data_tile.h"
 #include "l10n/texts.h"
 #include "theme/app_colors.h"
@@ -165,8 +167,16 @@ DesktopDataManagementScreen::DesktopDataManagementScreen(std::shared_ptr<DataMan
   spinner->setAccessibleName(tr3(this, "진행 중", "処理中", "In progress"));
   statusLabel_ = new QLabel(statusBox_);
   statusLabel_->setObjectName(QStringLiteral("dataStatusText"));
+  progress_ = new QProgressBar(statusBox_);
+  progress_->setObjectName(QStringLiteral("dataImportProgress"));
+  progress_->setAccessibleName(tr3(this, "가져온 행", "取り込んだ行", "Rows imported"));
+  progress_->setTextVisible(true);
+  progress_->setAlignment(Qt::AlignCenter);
+  progress_->setMinimumWidth(160);
+  progress_->hide();
   statusRow->addWidget(spinner);
   statusRow->addWidget(statusLabel_, 1);
+  statusRow->addWidget(progress_);
   statusBox_->hide();
   column->addWidget(statusBox_);
 
@@ -259,6 +269,11 @@ AppLanguage DesktopDataManagementScreen::language() const { return AppLocalizati
 void DesktopDataManagementScreen::render(const DataManagementUiState& state) {
   statusLabel_->setText(state.status.value_or(QString()));
   statusBox_->setVisible(state.isBusy());
+  if (state.progress) {
+    showProgress(state.progress->saved, state.progress->total);
+  } else {
+    progress_->hide();
+  }
   for (DataTile* tile : {templateTile_, importTile_, exportTile_, resetTile_}) tile->setEnabled(!state.isBusy());
   if (state.message) showMessage(state.message->text, state.message->kind);
   if (state.importResult) showImportResult(*state.importResult);
@@ -266,6 +281,16 @@ void DesktopDataManagementScreen::render(const DataManagementUiState& state) {
 
 MessageBar* DesktopDataManagementScreen::messageBar() const {
   return MessageBar::current(const_cast<DesktopDataManagementScreen*>(this));
+}
+
+void DesktopDataManagementScreen::showProgress(int saved, int total) {
+  const QLocale locale(AppLocalizations::of(this).languageCode());
+  progress_->setRange(0, std::max(total, 1));
+  progress_->setValue(saved);
+  progress_->setFormat(formatGroupedDigits(static_cast<quint64>(saved), locale) + QStringLiteral(" / ") +
+                       formatGroupedDigits(static_cast<quint64>(total), locale));
+  progress_->setAccessibleDescription(progress_->format());
+  progress_->show();
 }
 
 void DesktopDataManagementScreen::showMessage(const QString& text, DataMessageKind kind) {

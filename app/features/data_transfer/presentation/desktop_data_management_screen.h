@@ -13,6 +13,7 @@
 class QDialog;
 class QLabel;
 class QFrame;
+class QProgressBar;
 
 namespace brumelo {
 
@@ -30,6 +31,9 @@ class DesktopDataManagementScreen : public QWidget {
   QString statusMessage() const { return viewModel_->state().status.value_or(QString()); }
   // The message shown on the window, or null.
   MessageBar* messageBar() const;
+  QProgressBar* importProgress() const { return progress_; }
+  // Rows saved of rows to save, shown beside the status while an import writes ("1,200 / 20,000").
+  void showProgress(int saved, int total);
   DataTile* templateTile() const { return templateTile_; }
   DataTile* importTile() const { return importTile_; }
   DataTile* exportTile() const { return exportTile_; }
@@ -47,6 +51,7 @@ class DesktopDataManagementScreen : public QWidget {
   int listener_ = 0;
   QFrame* statusBox_;
   QLabel* statusLabel_;
+  QProgressBar* progress_;
   DataTile* templateTile_;
   DataTile* importTile_;
   DataTile* exportTile_;

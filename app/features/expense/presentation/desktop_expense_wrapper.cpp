@@ -1,7 +1,9 @@
 #include "features/expense/presentation/desktop_expense_wrapper.h"
 
+#include <QCoroFuture>
 #include <QHBoxLayout>
 #include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "core/async.h"
 #include "core/calendar.h"
@@ -170,7 +172,12 @@ QCoro::Task<> DesktopExpenseWrapper::exportToExcel() {
   try {
     const std::vector<Category> categories = container_.read(categoryServiceProvider)->getCategories();
     const std::vector<Expense> rows = viewModel().state().searchResults.toList();
-    const std::optional<QByteArray> bytes = encode_(expenseExportSheet(rows, categories, language));
+    const CurrencyKind currency = container_.read(currencyConfigProvider).kind();
+    // Encoding a long list takes a while and needs no ledger: it runs on a worker thread.
+    QFuture<std::optional<QByteArray>> encoding = QtConcurrent::run(
+        [encode = encode_, sheet = expenseExportSheet(rows, categories, language, currency)] { return encode(sheet); });
+    const std::optional<QByteArray> bytes = co_await encoding;
+    if (!self) co_return;
     if (!bytes) throw AppException(QStringLiteral("파일 생성 실패"));
     const QString title = expenseExportDialogTitle(language);
     const QString fileName = expenseExportFileName(viewModel().now());

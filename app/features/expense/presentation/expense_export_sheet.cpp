@@ -1,7 +1,6 @@
 #include "features/expense/presentation/expense_export_sheet.h"
 
 #include <QHash>
-#include <cmath>
 
 #include "core/saturating_add.h"
 #include "core/workbook/workbook_writer.h"
@@ -12,7 +11,7 @@
 namespace brumelo {
 
 ExpenseExportSheet expenseExportSheet(const std::vector<Expense>& expenses, const std::vector<Category>& categories,
-                                      const AppLocalizations& localizations) {
+                                      const AppLocalizations& localizations, CurrencyKind currency) {
   QHash<QString, QString> names;
   for (const Category& category : categories) names.insert(category.id, category.name);
   const QString other = otherCategoryName(localizations.language());
@@ -23,7 +22,7 @@ ExpenseExportSheet expenseExportSheet(const std::vector<Expense>& expenses, cons
   for (const Expense& expense : expenses) {
     sheet.rows.push_back(
         {QDateTime::fromMSecsSinceEpoch(expense.date).toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")),
-         truncatedAmount(expense.amount), names.value(expense.categoryId, other), expense.store,
+         exportedAmount(expense.amount, currency), names.value(expense.categoryId, other), expense.store,
          expense.memo.value_or(QString())});
   }
   return sheet;
@@ -35,7 +34,7 @@ std::optional<QByteArray> encodeExpenseExport(const ExpenseExportSheet& sheet) {
   int row = 1;
   for (const ExpenseSheetRow& expense : sheet.rows) {
     writer.setText(0, row, 0, expense.date);
-    writer.setInteger(0, row, 1, static_cast<double>(expense.amount));
+    writer.setNumber(0, row, 1, expense.amount);
     writer.setText(0, row, 2, expense.category);
     writer.setText(0, row, 3, expense.store);
     writer.setText(0, row, 4, expense.memo);

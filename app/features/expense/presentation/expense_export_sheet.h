@@ -1,6 +1,6 @@
 #pragma once
 // What the expense table's xlsx export writes: one sheet named by the language, a styled header
-// row and one row per shown expense (date as text, amount as a whole number, category name or the
+// row and one row per shown expense (date as text, amount as a number, category name or the
 // "other" word, store, memo), fixed column widths; and the texts around the export.
 #include <QByteArray>
 #include <QDateTime>
@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/currency/currency_config.h"
 #include "models/category.h"
 #include "models/expense.h"
 
@@ -19,7 +20,7 @@ class AppLocalizations;
 
 struct ExpenseSheetRow {
   QString date;       // "yyyy-MM-dd HH:mm", local time
-  qint64 amount = 0;  // cut toward zero
+  double amount = 0;  // cut toward zero in won and yen, to the cent in dollars
   QString category;
   QString store;
   QString memo;  // empty without one
@@ -34,10 +35,10 @@ struct ExpenseExportSheet {
 };
 
 ExpenseExportSheet expenseExportSheet(const std::vector<Expense>& expenses, const std::vector<Category>& categories,
-                                      const AppLocalizations& localizations);
+                                      const AppLocalizations& localizations, CurrencyKind currency = CurrencyKind::krw);
 
 // The sheet as the bytes of an xlsx file: headers in the header style, amounts as number cells;
-// nothing when the workbook writer fails.
+// nothing when the workbook writer fails. Touches no ledger: safe on a worker thread.
 std::optional<QByteArray> encodeExpenseExport(const ExpenseExportSheet& sheet);
 
 // "brumelo_export_20260315_093000.xlsx".

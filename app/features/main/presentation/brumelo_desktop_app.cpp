@@ -7,8 +7,10 @@
 #include "core/log.h"
 #include "core/log_categories.h"
 #include "data/data_providers.h"
+#include "services/long_operation_guard.h"
 #include "services/expense_data_version.h"
 #include "features/account/presentation/desktop_session_view_model.h"
+#include "features/main/presentation/close_waits_for_long_work.h"
 #include "features/dashboard/presentation/dashboard_view_model.h"
 #include "features/expense_list/presentation/expense_list_view_model.h"
 #include "features/sync/presentation/sync_view_model.h"
@@ -51,6 +53,8 @@ BrumeloDesktopApp::BrumeloDesktopApp(ProviderContainer& container, Screens scree
 
   stack_ = new QStackedLayout(this);
   stack_->setContentsMargins(0, 0, 0, 0);
+  // Closing the window never leaves an import's transaction half done.
+  new CloseWaitsForLongWork(parent ? parent->window() : this, container_.read(longOperationGuardProvider));
 
   container_
       .listen(desktopSessionViewModelProvider,

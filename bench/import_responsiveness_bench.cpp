@@ -1,0 +1,139 @@
+// What the user feels of long work: the longest stretch without the event loop running while a
+// 20,000-row workbook is imported and while the whole ledger is exported, and the peak memory of
+// importing a 1,000,000-row sheet. Reported as counters, never checked against a time.
+#include <benchmark/benchmark.h>
+
+#include <QCoroTask>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <fstream>
+#include <string>
+
+#include "bench_ledger.h"
+#include "core/workbook/workbook_writer.h"
+#include "features/data_transfer/domain/data_export_service.h"
+#include "features/data_transfer/domain/universal_import_service.h"
+#include "features/expense/data/expense_repository_impl.h"
+
+namespace brumelo {
+namespace {
+
+ExpenseRepositoryImpl& repository() {
+  static ExpenseRepositoryImpl repository(bench::BenchLedger::instance().expenses());
+  return repository;
+}
+
+// Kilobytes of a line of /proc/self/status ("VmRSS:", "VmHWM:").
+long statusKb(const char* key) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind(key, 0) == 0) return std::stol(line.substr(std::string(key).size()));
+  }
+  return 0;
+}
+
+// Starts the peak resident size over from the current one.
+void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// Runs the task in an event loop and measures the longest gap between two turns of it.
+template <class T>
+T awaitMeasuringStalls(QCoro::Task<T> task, double& longestStallMs) {
+  QElapsedTimer sinceTurn;
+  sinceTurn.start();
+  double longest = 0;
+  QTimer probe;
+  probe.setInterval(0);
+  QObject::connect(&probe, &QTimer::timeout, [&] {
+    longest = std::max(longest, sinceTurn.nsecsElapsed() / 1e6);
+    sinceTurn.restart();
+  });
+  probe.start();
+  T result = QCoro::waitFor(std::move(task));
+  longest = std::max(longest, sinceTurn.nsecsElapsed() / 1e6);
+  longestStallMs = longest;
+  return result;
+}
+
+QString writeWorkbook(const QTemporaryDir& dir, const QString& name,
+                      const std::function<void(workbook::WorkbookWriter&)>& fill) {
+  workbook::WorkbookWriter writer(QStringLiteral("Expenses"));
+  fill(writer);
+  const QString path = QDir(dir.path()).filePath(name);
+  QFile file(path);
+  file.open(QIODevice::WriteOnly);
+  file.write(*writer.encode());
+  return path;
+}
+
+void BM_Import20k_LongestStall(benchmark::State& state) {
+  bench::BenchLedger& ledger = bench::BenchLedger::instance();
+  QTemporaryDir dir;
+  const QString path = writeWorkbook(dir, QStringLiteral("i.xlsx"), [](workbook::WorkbookWriter& w) {
+    for (int r = 1; r <= 20000; ++r) {
+      w.setText(0, r, 0, QDate(2024, 1, 1).addDays(r % 300).toString(QStringLiteral("yyyy-MM-dd")));
+      w.setInteger(0, r, 1, 1000 + r);
+      w.setText(0, r, 2, QStringLiteral("Food"));
+      w.setText(0, r, 3, QStringLiteral("Store %1").arg(r % 500));
+    }
+  });
+  UniversalImportService service(repository(), *ledger.categories(), ledger.db());
+  const ImportLocalizedStrings texts = ImportLocalizedStrings::of(AppLanguage::en, {});
+  double worst = 0;
+  for (auto _ : state) {
+    const qint64 before = ledger.db()
+                              .queryFirst(QStringLiteral("SELECT MAX(id) AS m FROM expenses"))
+                              ->value(QStringLiteral("m"))
+                              .integer()
+                              .value_or(0);
+    double stall = 0;
+    const ImportResult result = awaitMeasuringStalls(service.importFromXls(path, texts), stall);
+    worst = std::max(worst, stall);
+    if (result.importedCount != 20000) state.SkipWithError(result.summary().toStdString().c_str());
+    state.PauseTiming();
+    ledger.db().execute(QStringLiteral("DELETE FROM expenses WHERE id > ?"), {before});
+    state.ResumeTiming();
+  }
+  state.counters["longest_stall_ms"] = worst;
+}
+
+void BM_ExportLedger_LongestStall(benchmark::State& state) {
+  bench::BenchLedger& ledger = bench::BenchLedger::instance();
+  DataExportService service(repository(), *ledger.categories());
+  double worst = 0;
+  for (auto _ : state) {
+    double stall = 0;
+    benchmark::DoNotOptimize(
+        awaitMeasuringStalls(service.exportInBackground(ExportLocalizedStrings::of(AppLanguage::en)), stall));
+    worst = std::max(worst, stall);
+  }
+  state.counters["longest_stall_ms"] = worst;
+}
+
+void BM_Import1MRows_PeakMemory(benchmark::State& state) {
+  bench::BenchLedger& ledger = bench::BenchLedger::instance();
+  QTemporaryDir dir;
+  const QString path = writeWorkbook(dir, QStringLiteral("x.xlsx"), [](workbook::WorkbookWriter& w) {
+    for (int r = 0; r < 1000000; ++r) w.setText(0, r, 0, QStringLiteral("x"));
+  });
+  UniversalImportService service(repository(), *ledger.categories(), ledger.db());
+  const ImportLocalizedStrings texts = ImportLocalizedStrings::of(AppLanguage::en, {});
+  for (auto _ : state) {
+    resetPeak();
+    const long base = statusKb("VmRSS:");
+    benchmark::DoNotOptimize(QCoro::waitFor(service.importFromXls(path, texts)));
+    state.counters["rss_before_MB"] = base / 1024.0;
+    state.counters["peak_MB"] = statusKb("VmHWM:") / 1024.0;
+    state.counters["peak_growth_MB"] = (statusKb("VmHWM:") - base) / 1024.0;
+  }
+}
+
+BENCHMARK(BM_Import20k_LongestStall)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ExportLedger_LongestStall)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Import1MRows_PeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+}  // namespace brumelo
