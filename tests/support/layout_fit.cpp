@@ -34,7 +34,7 @@ QStringList squeezedOrOverlapping(QWidget* root) {
   QList<QWidget*> widgets = root->findChildren<QWidget*>();
   widgets.prepend(root);
   for (QWidget* widget : widgets) {
-    if (!widget->isVisible() || widget->isWindow() && widget != root) continue;
+    if (!widget->isVisible() || (widget->isWindow() && widget != root)) continue;
     const QLayout* layout = widget->layout();
     if (!layout) continue;
     const QSize needed = layout->totalMinimumSize();

@@ -175,8 +175,8 @@ INSTANTIATE_TEST_SUITE_P(LanguagesAndThemes, BudgetScreensLookTest,
                          ::testing::Values(BudgetLookCase{"ko", false}, BudgetLookCase{"ja", false},
                                            BudgetLookCase{"en", false}, BudgetLookCase{"ko", true},
                                            BudgetLookCase{"ja", true}, BudgetLookCase{"en", true}),
-                         [](const auto& info) {
-                           return (info.param.language + (info.param.dark ? "_dark" : "_light")).toStdString();
+                         [](const auto& param) {
+                           return (param.param.language + (param.param.dark ? "_dark" : "_light")).toStdString();
                          });
 
 }  // namespace

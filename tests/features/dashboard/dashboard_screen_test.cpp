@@ -52,7 +52,10 @@ class DashboardScreenTest : public test::DashboardLedgerTest {
     budget.dailyLimit = 20000;
     budget.spentToday = 20000 - remaining;
     budget.monthlyBudget = 600000;
-    return DashboardUiState::Loaded{.dailyBudget = budget, .encouragementMessage = "잘하고 있어요!"};
+    DashboardUiState::Loaded loaded;
+    loaded.dailyBudget = budget;
+    loaded.encouragementMessage = "잘하고 있어요!";
+    return loaded;
   }
 };
 

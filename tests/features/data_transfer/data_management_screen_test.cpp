@@ -185,7 +185,9 @@ TEST_F(DataManagementScreenTest, ImportWithSevenRowErrorsListsFiveAndRefreshesOn
   EXPECT_TRUE(texts.contains(QStringLiteral("• Row 7: Save failed")));
   EXPECT_FALSE(texts.contains(QStringLiteral("• Row 8: Save failed")));
   EXPECT_TRUE(texts.contains(QStringLiteral("... and 2 more")));
-  // The committed row has moved the version by itself, before any answer to the dialog.
+  // The committed row has moved the version by itself (on the next turn of the event loop), before
+  // any answer to the dialog.
+  test::nextTurn();
   EXPECT_GT(container().read(expenseDataVersionProvider), version);
   // The window holds every line and its button at the size it is shown with.
   QAbstractButton* confirm = result->findChild<QAbstractButton*>();

@@ -202,7 +202,7 @@ TEST_F(DesktopExpenseWrapperTest, TheRowMenuActsOnItsExpenseAfterTheResultsChang
   }
   ASSERT_GE(appleRow, 0);
   view->setCurrentIndex(model->index(appleRow, ExpenseTableModel::kStore));
-  QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint());
+  QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(), QPoint());
   QApplication::sendEvent(view->viewport(), &menuKey);
   auto* menu = view->findChild<QMenu*>();
   ASSERT_NE(menu, nullptr);
@@ -419,7 +419,9 @@ TEST_F(DesktopExpenseWrapperTest, TheKeyboardReachesEveryControlInReadingOrder) 
   EXPECT_EQ(walk.faults.join("\n").toStdString(), "");
   EXPECT_GE(walk.stops.size(), 3);
   for (QToolButton* icon : screen->findChildren<QToolButton*>()) {
-    if (icon->isVisible()) EXPECT_FALSE(test::accessibleNameOf(icon).isEmpty()) << icon->objectName().toStdString();
+    if (icon->isVisible()) {
+      EXPECT_FALSE(test::accessibleNameOf(icon).isEmpty()) << icon->objectName().toStdString();
+    }
   }
 }
 

@@ -18,7 +18,10 @@ TEST(ExpenseExportSheetTest, RowsFollowTheShownOrderWithWholeAmountsAndTheOtherW
   orphan.categoryId = "gone";
   orphan.memo.reset();
   orphan.amount = -0.5;
-  const std::vector<Category> categories{{.id = "food", .name = "식비"}};
+  Category food;
+  food.id = "food";
+  food.name = "식비";
+  const std::vector<Category> categories{food};
 
   const struct {
     const AppLocalizations& language;

@@ -13,6 +13,8 @@
 #include "support/zone_scope.h"
 #include "l10n/failure_text.h"
 
+#include "core/calendar.h"
+
 namespace brumelo {
 namespace {
 

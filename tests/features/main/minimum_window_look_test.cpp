@@ -80,7 +80,7 @@ TEST_P(MinimumWindowLookTest, EveryScreenFitsTheSmallestWindow) {
 INSTANTIATE_TEST_SUITE_P(LanguagesAndThemes, MinimumWindowLookTest,
                          ::testing::Values(LookCase{"ko", false}, LookCase{"ja", false}, LookCase{"en", false},
                                            LookCase{"ko", true}, LookCase{"ja", true}, LookCase{"en", true}),
-                         [](const auto& info) { return caseName(info.param).toStdString(); });
+                         [](const auto& param) { return caseName(param.param).toStdString(); });
 
 // The login gate stands in the window on its own, before the main application exists.
 class MinimumWindowGateTest : public test::SessionScreenTest {};

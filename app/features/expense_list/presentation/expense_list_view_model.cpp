@@ -88,7 +88,7 @@ QCoro::Task<> ExpenseListViewModel::loadExpenses() {
   const Result<std::vector<ExpenseSpendingRow>> spending = expenses_->getSpendingByDateRange(months.start, months.end);
   const Result<std::vector<Expense>> read =
       spending.isFailure()
-          ? Result<std::vector<Expense>>::failure(spending.message())
+          ? Result<std::vector<Expense>>(spending.failureValue())
           : expenses_->getByDateRange(calendar::startOfDay(first.addDays(-1)), calendar::startOfDay(last));
   if (read.isFailure()) {
     logWarning(lcExpenseList(), QStringLiteral("[ExpenseListVM] 지출 조회 실패: ") + read.message());
