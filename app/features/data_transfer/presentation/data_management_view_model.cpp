@@ -95,6 +95,7 @@ QCoro::Task<> DataManagementViewModel::downloadTemplate(AppLanguage language) {
     finish(DataManagementMessage{koreanOrEnglish(language, "템플릿이 저장되었습니다", "Template saved"),
                                  DataMessageKind::info});
   } catch (...) {
+    qCWarning(lcFiles) << "Template creation failed:" << errorText(std::current_exception());
     if (expired(alive)) co_return;
     finish(failed(failure));
   }
