@@ -8,6 +8,7 @@
 #include "core/error.h"
 #include "core/log.h"
 #include "core/log_categories.h"
+#include "core/providers/pending_resumes.h"
 
 namespace brumelo {
 namespace {
@@ -29,6 +30,8 @@ QString eventText(const QEvent* event) {
 }  // namespace
 
 GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+GuardedApplication::~GuardedApplication() { deliverPendingResumes(); }
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
   // A handler may delete its receiver before it throws.

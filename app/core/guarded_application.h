@@ -12,6 +12,9 @@ class GuardedApplication : public QApplication {
 
  public:
   GuardedApplication(int& argc, char** argv);
+  // Delivers what still waits for a turn of the event loop (callers of pages closed on the way
+  // out), while the widgets and the platform are still there.
+  ~GuardedApplication() override;
 
   bool notify(QObject* receiver, QEvent* event) override;
 };

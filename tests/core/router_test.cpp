@@ -5,6 +5,8 @@
 #include <QVariantAnimation>
 #include <gtest/gtest.h>
 
+#include "core/async.h"
+#include "core/providers/pending_resumes.h"
 #include "core/providers/state_provider.h"
 #include "core/router/not_found_page.h"
 #include "core/router/provider_scope_page.h"
@@ -263,6 +265,35 @@ TEST_F(RouterTest, OnlyTheNewPageMovesAndCoveredPagesAreHiddenAfterward) {
   stepTransitions(router, 1.0);
   nextTurn();
   EXPECT_FALSE(closing);
+}
+
+// The pages' callers wait in coroutines: however the router ends, each caller hears an empty
+// answer on a later turn (never inside the destruction), and its coroutine runs to its end.
+TEST(RouterEndTest, CallersOfOpenPagesHearNothingAndFinishWhenTheRouterOrItsWindowGoes) {
+  enum class End { router, window };
+  for (const End end : {End::router, End::window}) {
+    SCOPED_TRACE(end == End::router ? "router destroyed" : "window destroyed");
+    ProviderContainer container;
+    auto window = std::make_unique<QWidget>();
+    auto router = std::make_unique<Router>(testRoutes(), container);
+    router->setTransitionDuration(0ms);
+    router->host()->setParent(window.get());
+    std::vector<QVariant> answers;
+    auto caller = [](Router& shown, QString location, std::vector<QVariant>& heard) -> QCoro::Task<> {
+      heard.push_back(co_await shown.push(location));
+    };
+    runGuarded(caller(*router, QStringLiteral("/expense/1"), answers));
+    runGuarded(caller(*router, QStringLiteral("/expense/add"), answers));
+    if (end == End::router) {
+      router.reset();
+    } else {
+      window.reset();
+      EXPECT_EQ(router->pageCount(), 0);
+    }
+    EXPECT_TRUE(answers.empty());
+    deliverPendingResumes();
+    EXPECT_EQ(answers, (std::vector<QVariant>{QVariant(), QVariant()}));
+  }
 }
 
 }  // namespace
