@@ -2,12 +2,15 @@
 
 #include <vector>
 
+#include "main_window_parameters.h"
 #include "plugin_registrant.h"
 
 namespace brumelo {
 
 EngineHostWindow::EngineHostWindow(EngineProject project, TitleBarTheme titleBarTheme)
-    : Win32Window(std::move(titleBarTheme)), project_(std::move(project)) {}
+    : Win32Window(std::move(titleBarTheme)), project_(std::move(project)) {
+  setMinimumClientSize(kMainWindowMinimumClientSize);
+}
 
 EngineHostWindow::~EngineHostWindow() { destroyViewController(); }
 

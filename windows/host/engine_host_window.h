@@ -1,6 +1,7 @@
 #pragma once
 // The main window: carries the engine's view as its only child, shows itself once the engine
-// has drawn its first frame and lets the engine see every message first.
+// has drawn its first frame, lets the engine see every message first and keeps its client area
+// at least the application's minimum size.
 #include "brumelo_engine.h"
 #include "engine_project.h"
 #include "win32_window.h"

@@ -116,6 +116,23 @@ void Win32Window::attachChildContent(HWND content) {
 
 void Win32Window::setQuitWhenClosed(bool quitWhenClosed) { quitWhenClosed_ = quitWhenClosed; }
 
+void Win32Window::setMinimumClientSize(const Size& logical) { minimumClientSize_ = logical; }
+
+void Win32Window::applyMinimumSize(HWND window, MINMAXINFO& limits) const {
+  if (minimumClientSize_.width <= 0 && minimumClientSize_.height <= 0) return;
+  RECT outer{};
+  RECT client{};
+  GetWindowRect(window, &outer);
+  GetClientRect(window, &client);
+  const WindowExtent frame{(outer.right - outer.left) - (client.right - client.left),
+                           (outer.bottom - outer.top) - (client.bottom - client.top)};
+  const double scale =
+      scaleFactorForDpi(BrumeloEngineGetDpiForMonitor(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST)));
+  const WindowExtent minimum = minimumWindowExtent({minimumClientSize_.width, minimumClientSize_.height}, scale, frame);
+  if (minimum.width > limits.ptMinTrackSize.x) limits.ptMinTrackSize.x = minimum.width;
+  if (minimum.height > limits.ptMinTrackSize.y) limits.ptMinTrackSize.y = minimum.height;
+}
+
 RECT Win32Window::clientArea() const {
   RECT frame{};
   GetClientRect(window_, &frame);
@@ -141,6 +158,11 @@ LRESULT Win32Window::handleMessage(HWND window, UINT message, WPARAM wparam, LPA
                    suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
       return 0;
     }
+    case WM_GETMINMAXINFO:
+      // Programs that size the window go through here too: the default handling of
+      // WM_WINDOWPOSCHANGING asks for these limits.
+      applyMinimumSize(window, *reinterpret_cast<MINMAXINFO*>(lparam));
+      return 0;
     case WM_DWMCOLORIZATIONCOLORCHANGED:
       titleBarTheme_.apply(window);
       return 0;

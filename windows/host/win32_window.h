@@ -36,6 +36,9 @@ class Win32Window {
   // Makes `content` the child that fills the window.
   void attachChildContent(HWND content);
   void setQuitWhenClosed(bool quitWhenClosed);
+  // The client area is kept at least this large (logical pixels, scaled to the monitor's DPI)
+  // whenever the window is sized, by the user or by a program; {0, 0} leaves it free.
+  void setMinimumClientSize(const Size& logical);
   RECT clientArea() const;
   HWND nativeWindow() const { return window_; }
 
@@ -50,7 +53,11 @@ class Win32Window {
  private:
   friend LRESULT CALLBACK windowProcedure(HWND, UINT, WPARAM, LPARAM);
 
+  // Fills in the smallest track size for the minimum client size.
+  void applyMinimumSize(HWND window, MINMAXINFO& limits) const;
+
   bool quitWhenClosed_ = false;
+  Size minimumClientSize_{0, 0};
   HWND window_ = nullptr;
   HWND childContent_ = nullptr;
   TitleBarTheme titleBarTheme_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "engine_double_report.h"
 #include "main_window_parameters.h"
@@ -54,6 +55,13 @@ class EngineHostWindowTest : public ::testing::Test {
     return window->openWindow(kMainWindowTitle, kMainWindowOrigin, kMainWindowSize);
   }
 
+  // Opens the window afresh on a monitor of `dpi`.
+  bool openOnMonitorOf(UINT dpi) {
+    BrumeloEngineDoubleReset();
+    BrumeloEngineDoubleSetMonitorDpi(dpi);
+    return open();
+  }
+
   HWND view() const { return GetWindow(window->nativeWindow(), GW_CHILD); }
 
   std::unique_ptr<EngineHostWindow> window;
@@ -71,9 +79,7 @@ TEST_F(EngineHostWindowTest, OpensHiddenAtTheMonitorScaleAndShowsOnTheFirstFrame
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dpi);
-    BrumeloEngineDoubleReset();
-    BrumeloEngineDoubleSetMonitorDpi(c.dpi);
-    ASSERT_TRUE(open());
+    ASSERT_TRUE(openOnMonitorOf(c.dpi));
     const HWND native = window->nativeWindow();
     const RECT rect = windowRect(native);
     EXPECT_TRUE(sameRect(rect, c.expected)) << rect.left << "," << rect.top << " " << rect.right << "," << rect.bottom;
@@ -113,6 +119,45 @@ TEST_F(EngineHostWindowTest, ViewFillsTheClientAreaAndFollowsSizeChanges) {
 
   SetWindowPos(native, nullptr, 0, 0, 640, 480, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   EXPECT_TRUE(sameRect(clientRectOf(view()), clientRectOf(native)));
+}
+
+TEST_F(EngineHostWindowTest, ClientAreaNeverShrinksBelowTheMinimumAtTheMonitorScale) {
+  struct Case {
+    UINT dpi;
+    LONG minimumWidth;
+    LONG minimumHeight;
+  };
+  const Case cases[] = {{96, 960, 640}, {144, 1440, 960}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dpi);
+    ASSERT_TRUE(openOnMonitorOf(c.dpi));
+    const HWND native = window->nativeWindow();
+    // A program asks for less than the minimum in one direction or both: that side stays at it.
+    for (const SIZE asked : {SIZE{400, 300}, SIZE{2000, 300}, SIZE{400, 1500}, SIZE{0, 0}}) {
+      SCOPED_TRACE(std::to_string(asked.cx) + "x" + std::to_string(asked.cy));
+      SetWindowPos(native, nullptr, 0, 0, asked.cx, asked.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      const RECT client = clientRectOf(native);
+      if (asked.cx < c.minimumWidth) {
+        EXPECT_EQ(client.right, c.minimumWidth);
+      } else {
+        EXPECT_GT(client.right, c.minimumWidth);
+      }
+      if (asked.cy < c.minimumHeight) {
+        EXPECT_EQ(client.bottom, c.minimumHeight);
+      } else {
+        EXPECT_GT(client.bottom, c.minimumHeight);
+      }
+      EXPECT_TRUE(sameRect(clientRectOf(view()), client));
+    }
+    // What the user drags to is limited by the same numbers.
+    MINMAXINFO limits{};
+    SendMessageW(native, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    const RECT outer = windowRect(native);
+    const RECT client = clientRectOf(native);
+    EXPECT_EQ(limits.ptMinTrackSize.x, c.minimumWidth + (outer.right - outer.left) - client.right);
+    EXPECT_EQ(limits.ptMinTrackSize.y, c.minimumHeight + (outer.bottom - outer.top) - client.bottom);
+    window.reset();
+  }
 }
 
 TEST_F(EngineHostWindowTest, ViewHasTheKeyboardFocusWhenAttachedAndOnEachActivation) {
