@@ -39,8 +39,9 @@ class AllowanceLedger {
 
  private:
   AllowanceLedger() {
+    // A ledger that fails to take the budget shows as a skipped benchmark ("no allowance").
     if (!budgets_->getCurrent().data())
-      budgets_->save({std::nullopt, kMonthlyBudget, 0, 0, std::nullopt, std::nullopt});
+      discardResult(budgets_->save({std::nullopt, kMonthlyBudget, 0, 0, std::nullopt, std::nullopt}));
   }
 
   bench::BenchLedger& ledger_ = bench::BenchLedger::instance();

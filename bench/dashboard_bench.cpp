@@ -46,7 +46,9 @@ class DashboardLedger {
 
  private:
   DashboardLedger() {
-    if (!budgets_->getCurrent().data()) budgets_->save({std::nullopt, 30000000, 0, 0, std::nullopt, std::nullopt});
+    // A ledger that fails to take the budget shows in the figures of the allowance.
+    if (!budgets_->getCurrent().data())
+      discardResult(budgets_->save({std::nullopt, 30000000, 0, 0, std::nullopt, std::nullopt}));
     preferences_->setString(QStringLiteral("last_checked_month"), QStringLiteral("2025-12"));
   }
 

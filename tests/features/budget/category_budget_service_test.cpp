@@ -103,6 +103,19 @@ TEST_F(CategoryBudgetServiceTest, FailuresCarryTheirMessages) {
   EXPECT_EQ(service.getCategoriesWithBudget(2026, 3).message(), "Failed to fetch expenses by date range");
 }
 
+TEST_F(CategoryBudgetServiceTest, EveryAmountThatIsNoNumberFailsTheMonth) {
+  spend(1000, calendar::localDateTime(2026, 3, 2));
+  const struct {
+    const char* amount;
+    bool fails;
+  } cases[] = {{"'lots'", true}, {"''", true}, {"X'00'", true}, {"'12.5'", false}, {"-3", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.amount);
+    db().execute(QStringLiteral("UPDATE expenses SET amount = ") + c.amount);
+    EXPECT_EQ(service.getAllCategoryBudgets(2026, 3).isFailure(), c.fails);
+  }
+}
+
 TEST_F(CategoryBudgetServiceTest, TheProviderBuildsTheServiceOfTheContainer) {
   std::shared_ptr<CategoryBudgetService> built;
   test::runUntilFinished(

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 #include "core/error.h"
@@ -182,6 +183,52 @@ TEST_F(ExpenseDataSourceTest, ARowOfWrongTypesFailsTheReadAsItsRowFormDoes) {
     db().execute("INSERT INTO expenses (id, store, amount, categoryId, date) VALUES (?, '가게', 1000, 'food', ?)",
                  {id, at(2025, 3, 1)});
   }
+}
+
+// The spending reads check the stored types off the statement: every kind of value a synced row
+// may hold in these columns fails them, or passes, as the record reader would decide.
+TEST_F(ExpenseDataSourceTest, SpendingReadsRefuseWhatTheRecordReaderRefuses) {
+  const qint64 today = add(expense("오늘", 1000, at(2025, 3, 15)));
+  const qint64 earlier = add(expense("전에", 2000, at(2025, 3, 2)));
+  const struct {
+    const char* change;
+    bool amountFails;  // the spending rows read only the amount's type
+    bool sumsFail;
+  } cases[] = {
+      {"amount = 'abc'", true, true},
+      {"amount = ''", true, true},
+      {"amount = X'00'", true, true},
+      {"amount = '12.5'", false, false},  // stored as the number it spells
+      {"amount = 7", false, false},
+      {"is_fixed_expense = 'yes'", false, true},
+      {"is_fixed_expense = 0.5", false, true},
+      {"is_excluded_from_budget = X'01'", false, true},
+      {"is_excluded_from_budget = 1", false, false},
+  };
+  const auto fails = [](const std::function<void()>& read) {
+    try {
+      read();
+    } catch (const AppException&) {
+      return true;
+    }
+    return false;
+  };
+  for (const auto& c : cases) {
+    for (const qint64 id : {today, earlier}) {
+      const bool isToday = id == today;
+      SCOPED_TRACE(std::string(c.change) + (isToday ? " today" : " earlier this month"));
+      db().execute(QStringLiteral("UPDATE expenses SET ") + c.change + " WHERE id = ?", {id});
+      EXPECT_EQ(fails([&] { (void)source.getSpendingRowsByDateRange(local(2025, 3, 1), local(2025, 3, 31)); }),
+                c.amountFails);
+      EXPECT_EQ(fails([&] { (void)source.getCurrentMonthLivingExpenseSpent(); }), c.sumsFail);
+      EXPECT_EQ(fails([&] { (void)source.getTodayLivingExpenseSpent(); }), c.sumsFail && isToday);
+      db().execute("UPDATE expenses SET amount = 1000, is_fixed_expense = 0, is_excluded_from_budget = 0 WHERE id = ?",
+                   {id});
+    }
+  }
+  // Sums that leave 64 bits fail as SQLite's SUM does rather than wrap.
+  db().execute("UPDATE expenses SET amount = 9.0e18");
+  EXPECT_THROW((void)source.getCurrentMonthLivingExpenseSpent(), std::exception);
 }
 
 TEST_F(ExpenseDataSourceTest, NoReadReturnsASoftDeletedExpense) {

@@ -11,11 +11,13 @@ CategorySpendingDataSource::CategorySpendingDataSource(DatabaseHelper& helper) :
 QHash<QString, qint64> CategorySpendingDataSource::truncatedSpendingByCategory(const QDateTime& start,
                                                                                const QDateTime& end) {
   // CAST cuts a real toward zero, as the record's reader would; a flag counts only when it is 1.
+  // An amount that is no number is NULL, text or a blob, and every text or blob sorts at or
+  // above '' where every number sorts below it: two comparisons per row instead of a typeof().
   QHash<QString, qint64> spent;
   int malformed = 0;
   helper_.database().forEachStatementRow(
       QStringLiteral("SELECT categoryId, SUM(CAST(amount AS INTEGER)), "
-                     "SUM(typeof(amount) NOT IN ('integer', 'real')) FROM expenses "
+                     "COUNT(*) FILTER (WHERE amount IS NULL OR amount >= '') FROM expenses "
                      "WHERE date >= ? AND date < ? AND deleted_at IS NULL AND is_excluded_from_budget IS NOT 1 "
                      "GROUP BY categoryId"),
       {start.toMSecsSinceEpoch(), end.toMSecsSinceEpoch()}, [&](const StatementRun& run) {

@@ -167,14 +167,16 @@ std::vector<ExpenseSpendingRow> ExpenseDataSource::spendingRows(const QString& e
   TextIntern categoryIds;
   db().forEachStatementRow(
       QStringLiteral("SELECT id, date, CAST(amount AS INTEGER), categoryId, is_excluded_from_budget = 1, amount, "
-                     "is_fixed_expense = 1, typeof(amount) IN ('integer', 'real') "
-                     "FROM expenses WHERE date >= ? AND date < ? AND deleted_at IS NULL") +
+                     "is_fixed_expense = 1 FROM expenses WHERE date >= ? AND date < ? AND deleted_at IS NULL") +
           extraCondition + QStringLiteral(" ORDER BY ") + kNewestFirst,
       args, [&](const StatementRun& run) {
         sqlite3_stmt* statement = run.statement();
         // A malformed synced row fails the read as the category spending read fails it, rather
-        // than counting as 0.
-        if (sqlite3_column_int(statement, 7) != 1) throw AppException(QString::fromLatin1(kAmountNotANumber));
+        // than counting as 0. The stored type is read off the statement before any column of the
+        // row is converted.
+        const int amountType = sqlite3_column_type(statement, 5);
+        if (amountType != SQLITE_INTEGER && amountType != SQLITE_FLOAT)
+          throw AppException(QString::fromLatin1(kAmountNotANumber));
         ExpenseSpendingRow row;
         row.id = sqlite3_column_int64(statement, 0);
         row.date = sqlite3_column_int64(statement, 1);
@@ -234,32 +236,42 @@ const ExpenseDataSource::SpendingSums& ExpenseDataSource::spendingSums() {
   const qint64 changes = sqlite3_total_changes64(handle);
   if (sums_ && sums_->day == today && sums_->connection == handle && sums_->changes == changes) return *sums_;
 
+  // One pass over the month's rows through the covering index. The types are checked here, off
+  // the statement, rather than in SQL, where a typeof() per column and row costs as much as the
+  // sums themselves; each row is rounded by SQLite and the sums overflow as SQLite's SUM does.
   // ?1..?2 bound today, ?3..?4 the month.
   static const QString sql = QStringLiteral(
-      "SELECT SUM(CAST(round(amount) AS INTEGER)) FILTER (WHERE is_fixed_expense IS NOT 1 "
-      "  AND is_excluded_from_budget IS NOT 1) AS living, "
-      "SUM(CAST(round(amount) AS INTEGER)) FILTER (WHERE is_fixed_expense = 1 "
-      "  AND is_excluded_from_budget IS NOT 1) AS fixed, "
-      "SUM(CAST(round(amount) AS INTEGER)) FILTER (WHERE is_fixed_expense IS NOT 1 "
-      "  AND is_excluded_from_budget IS NOT 1 AND date >= ?1 AND date < ?2) AS today, "
-      "COUNT(*) FILTER (WHERE typeof(amount) NOT IN ('integer', 'real') "
-      "  OR typeof(is_fixed_expense) NOT IN ('integer', 'null') "
-      "  OR typeof(is_excluded_from_budget) NOT IN ('integer', 'null')) AS malformed, "
-      "COUNT(*) FILTER (WHERE date >= ?1 AND date < ?2 AND (typeof(amount) NOT IN ('integer', 'real') "
-      "  OR typeof(is_fixed_expense) NOT IN ('integer', 'null') "
-      "  OR typeof(is_excluded_from_budget) NOT IN ('integer', 'null'))) AS malformedToday "
+      "SELECT date >= ?1 AND date < ?2, CAST(round(amount) AS INTEGER), is_fixed_expense = 1, "
+      "is_excluded_from_budget = 1, amount, is_fixed_expense, is_excluded_from_budget "
       "FROM expenses WHERE date >= ?3 AND date < ?4 AND deleted_at IS NULL");
   const QDate first(today.year(), today.month(), 1);
-  const auto row = db().queryFirst(sql, {dayStartMillis(today), dayStartMillis(today.addDays(1)), dayStartMillis(first),
-                                         dayStartMillis(first.addMonths(1))});
   SpendingSums sums{today, handle, changes};
-  if (row) {
-    sums.monthMalformed = row->value(QStringLiteral("malformed")).integer().value_or(0) > 0;
-    sums.todayMalformed = row->value(QStringLiteral("malformedToday")).integer().value_or(0) > 0;
-    sums.monthLiving = row->value(QStringLiteral("living")).integer().value_or(0);
-    sums.monthFixed = row->value(QStringLiteral("fixed")).integer().value_or(0);
-    sums.todayLiving = row->value(QStringLiteral("today")).integer().value_or(0);
-  }
+  const auto add = [](qint64& sum, qint64 amount) {
+    if (__builtin_add_overflow(sum, amount, &sum)) throw AppException(QStringLiteral("integer overflow"));
+  };
+  const auto isIntegerOrNull = [](int type) { return type == SQLITE_INTEGER || type == SQLITE_NULL; };
+  db().forEachStatementRow(sql,
+                           {dayStartMillis(today), dayStartMillis(today.addDays(1)), dayStartMillis(first),
+                            dayStartMillis(first.addMonths(1))},
+                           [&](const StatementRun& run) {
+                             sqlite3_stmt* statement = run.statement();
+                             const bool isToday = sqlite3_column_int(statement, 0) == 1;
+                             const int amountType = sqlite3_column_type(statement, 4);
+                             if ((amountType != SQLITE_INTEGER && amountType != SQLITE_FLOAT) ||
+                                 !isIntegerOrNull(sqlite3_column_type(statement, 5)) ||
+                                 !isIntegerOrNull(sqlite3_column_type(statement, 6))) {
+                               sums.monthMalformed = true;
+                               sums.todayMalformed = sums.todayMalformed || isToday;
+                             }
+                             if (sqlite3_column_int(statement, 3) == 1) return;  // excluded from the budget
+                             const qint64 amount = sqlite3_column_int64(statement, 1);
+                             if (sqlite3_column_int(statement, 2) == 1) {
+                               add(sums.monthFixed, amount);
+                               return;
+                             }
+                             add(sums.monthLiving, amount);
+                             if (isToday) add(sums.todayLiving, amount);
+                           });
   sums_ = sums;
   return *sums_;
 }

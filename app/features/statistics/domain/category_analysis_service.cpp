@@ -108,8 +108,11 @@ Result<std::vector<DailyAmount>> CategoryAnalysisService::getCategoryDailyTrend(
   for (const auto& [midnight, amount] : otherDays) {
     trend.push_back({QDateTime::fromMSecsSinceEpoch(midnight).toLocalTime(), amount});
   }
-  std::stable_sort(trend.begin(), trend.end(),
-                   [](const DailyAmount& a, const DailyAmount& b) { return a.date < b.date; });
+  // The prepared days are in order already; only days found outside them need their place.
+  if (!otherDays.empty()) {
+    std::stable_sort(trend.begin(), trend.end(),
+                     [](const DailyAmount& a, const DailyAmount& b) { return a.date < b.date; });
+  }
   return Trend::success(std::move(trend));
 }
 

@@ -1,15 +1,58 @@
 #include "features/statistics/domain/day_bounds.h"
 
 #include <algorithm>
+#include <ctime>
 
 #include "core/calendar.h"
 
 namespace brumelo {
+namespace {
+
+constexpr qint64 kDayMs = 24LL * 60 * 60 * 1000;
+
+// The local date and time of `millis` straight from the C library, which Qt's local time is
+// built on. Qt resets the zone before each of its conversions, and where TZ is unset that
+// checks the zone file on disk every time: for a month of days that costs more than reading
+// the month's rows. The zone is current here, as the caller has just converted through Qt.
+bool localTimeOf(qint64 millis, std::tm& local) {
+  const auto seconds = static_cast<std::time_t>(millis / 1000);
+#ifdef Q_OS_WIN
+  return localtime_s(&local, &seconds) == 0;
+#else
+  return localtime_r(&seconds, &local) != nullptr;
+#endif
+}
+
+// Whether the day after the one starting at `previous` starts exactly 24 hours later: the
+// instant then reads 00:00:00 on `date` and the local day before it kept its offset, so no
+// change of clocks fell in between (a day of 23 or 25 hours, or a midnight that is skipped).
+bool startsADayLater(qint64 previous, const QDate& date) {
+  const qint64 next = previous + kDayMs;
+  if (previous % 1000 != 0) return false;
+  std::tm before{};
+  std::tm after{};
+  if (!localTimeOf(previous, before) || !localTimeOf(next, after)) return false;
+  return after.tm_hour == 0 && after.tm_min == 0 && after.tm_sec == 0 && after.tm_year + 1900 == date.year() &&
+         after.tm_mon + 1 == date.month() && after.tm_mday == date.day() && before.tm_hour == 0 && before.tm_min == 0 &&
+         before.tm_sec == 0 && before.tm_isdst == after.tm_isdst
+#if defined(__GLIBC__)
+         && before.tm_gmtoff == after.tm_gmtoff
+#endif
+      ;
+}
+
+}  // namespace
 
 DayBounds::DayBounds(const QDate& first, int days) : first_(first) {
   if (days < 1) return;
   midnights_.reserve(static_cast<std::size_t>(days) + 1);
-  for (int i = 0; i <= days; ++i) midnights_.push_back(calendar::startOfDay(first.addDays(i)).toMSecsSinceEpoch());
+  midnights_.push_back(calendar::startOfDay(first).toMSecsSinceEpoch());
+  for (int i = 1; i <= days; ++i) {
+    const QDate date = first.addDays(i);
+    const qint64 previous = midnights_.back();
+    midnights_.push_back(startsADayLater(previous, date) ? previous + kDayMs
+                                                         : calendar::startOfDay(date).toMSecsSinceEpoch());
+  }
 }
 
 QDateTime DayBounds::start(int index) const { return QDateTime::fromMSecsSinceEpoch(midnights_.at(index)); }
