@@ -200,6 +200,15 @@ QLabel[styleRole="captionText"] { color: %secondaryText%; font-size: 12px; }
 QLabel[styleRole="errorText"] { color: %error%; font-size: 15px; }
 QLabel[styleRole="sheetTitle"] { color: %text%; font-size: 17px; font-weight: 700; }
 QLabel[styleRole="emptyTitle"] { color: %secondaryText%; font-size: 16px; }
+QFrame[styleRole="tintedHeader"] { background: %primary6%; border: none; border-bottom: 1px solid %divider%; }
+QLabel[styleRole="headlineAmount"] { color: %primary%; font-size: 22px; font-weight: 700; }
+QLabel[styleRole="bodyLargeText"] { color: %text%; font-size: 15px; }
+QLabel[styleRole="sectionBand"] { background: %panel%; color: %secondaryText%; font-size: 13px; font-weight: 600;
+  padding: 8px 16px; }
+QLabel[styleRole="fieldLabel"] { color: %tertiaryText%; font-size: 13px; font-weight: 600; }
+QFrame[styleRole="errorBox"] { background: %error10%; border: none; border-radius: 8px; }
+QFrame[styleRole="errorBox"] QLabel { color: %error%; background: transparent; }
+QLabel[styleRole="noticeBanner"] { background: %bannerFill%; color: %secondaryText%; font-size: 13px; padding: 16px; }
 
 QFrame[styleRole="card"] { background: %surface%; border: none; border-radius: 16px; }
 QFrame[styleRole="divider"] { background: %divider%; border: none; min-height: 1px; max-height: 1px; }
@@ -242,6 +251,11 @@ QMenu::item:selected { background: %primary15%; }
       {"%primary25%", cssColor(withAlpha(s.primary, 0.25))},
       {"%errorHover%", cssColor(s.error.darker(110))},
       {"%error8%", cssColor(withAlpha(s.error, 0.08))},
+      {"%error10%", cssColor(withAlpha(s.error, 0.1))},
+      {"%primary6%", cssColor(withAlpha(s.primary, 0.06))},
+      {"%panel%", cssColor(AppColors::forBrightness(brightness_).panelBackground())},
+      {"%tertiaryText%", cssColor(AppColors::forBrightness(brightness_).textTertiary())},
+      {"%bannerFill%", cssColor(withAlpha(s.surfaceContainerHighest, 0.5))},
       {"%error%", cssColor(s.error)},
       {"%successHover%", cssColor(AppColors::forBrightness(brightness_).success().darker(110))},
       {"%success%", cssColor(AppColors::forBrightness(brightness_).success())},

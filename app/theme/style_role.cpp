@@ -57,6 +57,20 @@ QString styleRoleName(StyleRole role) {
       return QStringLiteral("errorText");
     case StyleRole::sheetTitle:
       return QStringLiteral("sheetTitle");
+    case StyleRole::tintedHeader:
+      return QStringLiteral("tintedHeader");
+    case StyleRole::headlineAmount:
+      return QStringLiteral("headlineAmount");
+    case StyleRole::bodyLargeText:
+      return QStringLiteral("bodyLargeText");
+    case StyleRole::sectionBand:
+      return QStringLiteral("sectionBand");
+    case StyleRole::fieldLabel:
+      return QStringLiteral("fieldLabel");
+    case StyleRole::errorBox:
+      return QStringLiteral("errorBox");
+    case StyleRole::noticeBanner:
+      return QStringLiteral("noticeBanner");
     case StyleRole::emptyTitle:
       break;
   }

@@ -37,6 +37,14 @@ enum class StyleRole {
   errorText,             // QLabel: 15 points in the error colour
   sheetTitle,            // QLabel: 17 points, bold, text colour
   emptyTitle,            // QLabel: 16 points in the secondary text colour
+  // The fixed-expense and budget screens:
+  tintedHeader,    // QFrame: a faint primary band with a divider under it (the fixed-expense total)
+  headlineAmount,  // QLabel: 22 points, bold, primary (the fixed-expense total)
+  bodyLargeText,   // QLabel: 15 points in the text colour (the fixed-expense total's title)
+  sectionBand,     // QLabel: a full-width band, 13 points semi-bold, secondary text (payment days)
+  fieldLabel,      // QLabel: 13 points semi-bold in the tertiary text colour (a form's field labels)
+  errorBox,        // QFrame: a faint error fill, radius 8, its labels in the error colour (a form's error)
+  noticeBanner,    // QLabel: a faint band of secondary text with room around it (the category budget hint)
 };
 
 QString styleRoleName(StyleRole role);

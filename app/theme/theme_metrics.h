@@ -36,6 +36,7 @@ inline constexpr int sheetMaxWidth = 560;  // a bottom sheet and the message bar
 inline constexpr int sheetHandleWidth = 40;
 inline constexpr int sheetHandleHeight = 4;
 inline constexpr int backdropAlpha = 110;  // the dimming behind a dialog or sheet (0-255)
+inline constexpr int tallButton = 52;      // a form's save button (the fixed-expense entry)
 
 // Type sizes in pixels.
 inline constexpr int textCaption = 12;

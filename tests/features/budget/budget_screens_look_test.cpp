@@ -6,7 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "core/async.h"
-#include "core/currency/currency_providers.h"
+#include "core/currency/currency_formatter.h"
+#include "core/providers/clock_provider.h"
 #include "features/budget/data/budget_repository_impl.h"
 #include "features/budget/domain/category_budget_service.h"
 #include "features/budget/presentation/budget_amount_dialog.h"
@@ -20,6 +21,7 @@
 #include "features/expense/data/expense_repository_provider.h"
 #include "features/expense/domain/installment_service.h"
 #include "features/fixed_expense/domain/fixed_expense_service.h"
+#include "services/category_service.h"
 #include "l10n/app_localizations.h"
 #include "support/event_loop.h"
 #include "support/ledger_fixture.h"
@@ -95,12 +97,12 @@ class BudgetScreensLookTest : public test::LedgerTest, public ::testing::WithPar
   }
 
   // Each language in its own currency.
-  Override currencyOfLanguage() const {
+  CurrencyFormatter currencyOfLanguage() const {
     const QString& language = GetParam().language;
     const CurrencyConfig config = language == "ja"   ? CurrencyConfig(JpyConfig())
                                   : language == "en" ? CurrencyConfig(UsdConfig())
                                                      : CurrencyConfig(KrwConfig());
-    return currencyFormatterProvider.overrideWithValue(CurrencyFormatter(config));
+    return CurrencyFormatter(config);
   }
 
   BudgetNavigation noNavigation() {
@@ -111,27 +113,31 @@ class BudgetScreensLookTest : public test::LedgerTest, public ::testing::WithPar
 };
 
 TEST_P(BudgetScreensLookTest, BudgetSettingsAndItsDialog) {
-  ProviderContainer scope(
-      {budgetSettingsViewModelProvider.overrideWith([this](Ref& ref) {
-         auto categoryBudgets = std::make_shared<CategoryBudgetService>(
-             ref.read(categoryServiceProvider), ref.read(databaseHelperProvider), systemClock());
-         return std::make_shared<BudgetSettingsViewModel>(
-             ref.read(budgetRepositoryProvider),
-             BudgetSettingsSources::of(categoryBudgets, ref.read(fixedExpenseServiceProvider),
-                                       std::make_shared<InstallmentService>(ref.read(expenseRepositoryProvider))),
-             nullptr, [] {});
-       }),
-       currencyOfLanguage()},
-      &container());
+  const Clock clock = container().read(clockProvider);
+  auto categoryBudgets = std::make_shared<CategoryBudgetService>(container().read(categoryServiceProvider),
+                                                                 container().read(databaseHelperProvider), clock);
+  auto viewModel = std::make_shared<BudgetSettingsViewModel>(
+      container().read(budgetRepositoryProvider),
+      BudgetSettingsSources::of(
+          categoryBudgets, container().read(fixedExpenseServiceProvider),
+          std::make_shared<InstallmentService>(container().read(expenseRepositoryProvider), clock)),
+      nullptr, [] {}, clock);
+  std::shared_ptr<CategoryService> categories = container().read(categoryServiceProvider);
   QWidget window;
   window.resize(900, 1400);
-  auto* screen = new DesktopBudgetSettingsScreen(scope, noNavigation(), &window);
+  auto* screen = new DesktopBudgetSettingsScreen(
+      viewModel, currencyOfLanguage(), [categories](const QString& id) { return categories->getEmojiSync(id); },
+      noNavigation(), &window);
   screen->setGeometry(window.rect());
   window.show();
   test::nextTurn();
   ASSERT_NE(screen->findChild<QWidget*>("budgetSettingsBody"), nullptr);
   EXPECT_EQ(screen->findChildren<QWidget*>("installmentCard").size(), 1);
   expectWhole(&window, "budget_settings");
+  window.resize(1440, 900);
+  screen->setGeometry(window.rect());
+  test::nextTurn();
+  expectWhole(&window, "budget_settings_large");
 
   screen->editBudget();
   BudgetAmountDialog* dialog = nullptr;
@@ -147,20 +153,20 @@ TEST_P(BudgetScreensLookTest, BudgetSettingsAndItsDialog) {
 
 TEST_P(BudgetScreensLookTest, CategoryBudgetsAndTheIconPicker) {
   categoryService().addCategory("반려동물 용품과 병원비", "pets");
-  ProviderContainer scope({categoryBudgetSettingsViewModelProvider.overrideWith([](Ref& ref) {
-                             return std::make_shared<CategoryBudgetSettingsViewModel>(ref.read(categoryServiceProvider),
-                                                                                      [] {});
-                           }),
-                           currencyOfLanguage()},
-                          &container());
   QWidget window;
   window.resize(900, 900);
-  auto* screen = new DesktopCategoryBudgetSettingsScreen(scope, noNavigation(), &window);
+  auto* screen = new DesktopCategoryBudgetSettingsScreen(
+      std::make_shared<CategoryBudgetSettingsViewModel>(container().read(categoryServiceProvider), [] {}),
+      currencyOfLanguage(), noNavigation(), &window);
   screen->setGeometry(window.rect());
   window.show();
   test::nextTurn();
   EXPECT_EQ(screen->tiles().size(), categoryService().getCategories().size());
   expectWhole(&window, "category_budget");
+  window.resize(1440, 900);
+  screen->setGeometry(window.rect());
+  test::nextTurn();
+  expectWhole(&window, "category_budget_large");
 
   CategoryIconPickerSheet sheet(&window, "pets");
   sheet.open();

@@ -8,7 +8,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "core/currency/currency_providers.h"
+#include "core/providers/clock_provider.h"
 #include "features/budget/data/budget_repository_impl.h"
 #include "features/budget/domain/category_budget_service.h"
 #include "features/budget/presentation/budget_amount_dialog.h"
@@ -20,6 +20,7 @@
 #include "features/expense/data/expense_repository_provider.h"
 #include "features/expense/domain/installment_service.h"
 #include "features/fixed_expense/domain/fixed_expense_service.h"
+#include "services/category_service.h"
 #include "services/expense_data_version.h"
 #include "widgets/message_bar.h"
 #include "support/event_loop.h"
@@ -45,42 +46,46 @@ class BudgetScreensTest : public test::LedgerTest {
             },
             .pop = [this] { moves << "pop"; }};
   }
-  Override budgetSettings() {
-    return budgetSettingsViewModelProvider.overrideWith([this](Ref& ref) {
-      return std::make_shared<BudgetSettingsViewModel>(
-          ref.read(budgetRepositoryProvider),
-          BudgetSettingsSources::of(
-              std::make_shared<CategoryBudgetService>(ref.read(categoryServiceProvider),
-                                                      ref.read(databaseHelperProvider), systemClock()),
-              ref.read(fixedExpenseServiceProvider),
-              std::make_shared<InstallmentService>(ref.read(expenseRepositoryProvider))),
-          nullptr, [this] { notifyExpenseDataChanged(container()); });
-    });
+  std::shared_ptr<BudgetSettingsViewModel> budgetSettings() {
+    const Clock clock = container().read(clockProvider);
+    return std::make_shared<BudgetSettingsViewModel>(
+        container().read(budgetRepositoryProvider),
+        BudgetSettingsSources::of(
+            std::make_shared<CategoryBudgetService>(container().read(categoryServiceProvider),
+                                                    container().read(databaseHelperProvider), clock),
+            container().read(fixedExpenseServiceProvider),
+            std::make_shared<InstallmentService>(container().read(expenseRepositoryProvider), clock)),
+        nullptr, [this] { notifyExpenseDataChanged(container()); }, clock);
   }
-  // The category budget view model with a pause that only the test's ticks end.
-  Override categoryBudgetSettings() {
-    return categoryBudgetSettingsViewModelProvider.overrideWith([this](Ref& ref) {
-      return std::make_shared<CategoryBudgetSettingsViewModel>(
-          ref.read(categoryServiceProvider), [this] { notifyExpenseDataChanged(container()); }, std::chrono::hours(1),
-          ticks.factory());
-    });
+  DesktopBudgetSettingsScreen* settingsScreen(QWidget& window, BudgetNavigation navigation) {
+    std::shared_ptr<CategoryService> categories = container().read(categoryServiceProvider);
+    return new DesktopBudgetSettingsScreen(
+        budgetSettings(), won(), [categories](const QString& id) { return categories->getEmojiSync(id); },
+        std::move(navigation), &window);
+  }
+  // The category budget screen whose view model waits a pause that only the test's ticks end.
+  DesktopCategoryBudgetSettingsScreen* categoryScreen(QWidget& window, BudgetNavigation navigation) {
+    return new DesktopCategoryBudgetSettingsScreen(
+        std::make_shared<CategoryBudgetSettingsViewModel>(
+            container().read(categoryServiceProvider), [this] { notifyExpenseDataChanged(container()); },
+            std::chrono::hours(1), ticks.factory()),
+        won(), std::move(navigation), &window);
   }
   // The budget settings screen filling a shown window.
-  DesktopBudgetSettingsScreen* showSettings(ProviderContainer& scope, QWidget& window) {
+  DesktopBudgetSettingsScreen* showSettings(QWidget& window) {
     window.resize(900, 900);
-    auto* screen = new DesktopBudgetSettingsScreen(scope, recordingNavigation(), &window);
+    auto* screen = settingsScreen(window, recordingNavigation());
     screen->setGeometry(window.rect());
     window.show();
     test::nextTurn();
     return screen;
   }
-  Override won() const { return currencyFormatterProvider.overrideWithValue(CurrencyFormatter(KrwConfig())); }
+  static CurrencyFormatter won() { return CurrencyFormatter(KrwConfig()); }
 };
 
 TEST_F(BudgetScreensTest, TheAmountDialogSavesTheBudgetAndTheScreenShowsIt) {
-  ProviderContainer scope({budgetSettings(), won()}, &container());
   QWidget window;
-  DesktopBudgetSettingsScreen* screen = showSettings(scope, window);
+  DesktopBudgetSettingsScreen* screen = showSettings(window);
   auto* card = screen->findChild<QAbstractButton*>("monthlyBudgetCard");
   ASSERT_NE(card, nullptr);
   EXPECT_EQ(card->findChild<QLabel*>("monthlyBudgetAmount")->text(), "0원");
@@ -110,9 +115,8 @@ TEST_F(BudgetScreensTest, TheAmountDialogSavesTheBudgetAndTheScreenShowsIt) {
 }
 
 TEST_F(BudgetScreensTest, AFailedSaveKeepsThePageAndTellsTheCauseInTheMessageBar) {
-  ProviderContainer scope({budgetSettings(), won()}, &container());
   QWidget window;
-  DesktopBudgetSettingsScreen* screen = showSettings(scope, window);
+  DesktopBudgetSettingsScreen* screen = showSettings(window);
   db().execute("PRAGMA query_only = 1");  // the ledger refuses writes, as a read-only file does
 
   QTest::keyClick(screen->findChild<QAbstractButton*>("monthlyBudgetCard"), Qt::Key_Return);
@@ -142,14 +146,13 @@ TEST_F(BudgetScreensTest, ClosingTheCategoryScreenStoresWhatWasTypedBeforeItAnsw
   };
   qint64 typed = 120000;
   for (const auto& close : closers) {
-    ProviderContainer scope({categoryBudgetSettings(), won()}, &container());
     BudgetNavigation navigation = recordingNavigation();
     std::optional<qint64> storedWhenClosed;
     QString id;
     navigation.pop = [&] { storedWhenClosed = categoryService().getCategoryById(id)->budgetAmount; };
     QWidget window;
     window.resize(900, 900);
-    auto* screen = new DesktopCategoryBudgetSettingsScreen(scope, navigation, &window);
+    auto* screen = categoryScreen(window, navigation);
     screen->setGeometry(window.rect());
     window.show();
     QApplication::setActiveWindow(&window);
@@ -185,7 +188,6 @@ TEST_F(BudgetScreensTest, TheInstallmentsAreReadAgainWhenTheOpenedExpenseCloses)
   const QString groupId =
       *container().read(expenseRepositoryProvider)->getById(first.data()).data()->installmentGroupId;
 
-  ProviderContainer scope({budgetSettings(), won()}, &container());
   BudgetNavigation navigation = recordingNavigation();
   navigation.push = [&](const QString& location) -> QCoro::Task<> {
     moves << "push " + location;
@@ -195,7 +197,7 @@ TEST_F(BudgetScreensTest, TheInstallmentsAreReadAgainWhenTheOpenedExpenseCloses)
   };
   QWidget window;
   window.resize(900, 900);
-  auto* screen = new DesktopBudgetSettingsScreen(scope, navigation, &window);
+  auto* screen = settingsScreen(window, navigation);
   screen->setGeometry(window.rect());
   window.show();
   QAbstractButton* card = nullptr;
@@ -212,10 +214,9 @@ TEST_F(BudgetScreensTest, TheInstallmentsAreReadAgainWhenTheOpenedExpenseCloses)
 TEST_F(BudgetScreensTest, TheKeyboardReachesEveryControlOfBothScreens) {
   AppTheme::apply(AppTheme::lightTheme());
   {
-    ProviderContainer scope({budgetSettings(), won()}, &container());
     QWidget window;
     window.resize(900, 1400);
-    auto* screen = new DesktopBudgetSettingsScreen(scope, recordingNavigation(), &window);
+    auto* screen = settingsScreen(window, recordingNavigation());
     screen->setGeometry(window.rect());
     test::showActive(&window);
     auto* setCategories = screen->findChild<QPushButton*>("setCategoryBudgetButton");
@@ -229,10 +230,9 @@ TEST_F(BudgetScreensTest, TheKeyboardReachesEveryControlOfBothScreens) {
     QTest::keyClick(setCategories, Qt::Key_Return);
     EXPECT_EQ(moves.size(), 1) << moves.join(", ").toStdString();
   }
-  ProviderContainer scope({categoryBudgetSettings(), won()}, &container());
   QWidget window;
   window.resize(900, 1400);
-  auto* screen = new DesktopCategoryBudgetSettingsScreen(scope, recordingNavigation(), &window);
+  auto* screen = categoryScreen(window, recordingNavigation());
   screen->setGeometry(window.rect());
   test::showActive(&window);
   ASSERT_FALSE(screen->tiles().empty());

@@ -104,7 +104,8 @@ TEST(BudgetSummaryCardTest, AvailableBudgetBelowZeroShowsAMinusInRed) {
     BudgetSummaryCard card(c.budget, c.fixed, kWon);
     EXPECT_EQ(card.fixedValue()->text(), c.fixedText);
     EXPECT_EQ(card.availableValue()->text(), c.available);
-    EXPECT_EQ(card.availableValue()->styleSheet().contains("244, 67, 54"), c.red) << c.available.toStdString();
+    EXPECT_EQ(card.availableValue()->palette().color(QPalette::WindowText) == QColor(244, 67, 54), c.red)
+        << c.available.toStdString();
   }
 }
 

@@ -91,18 +91,14 @@ TEST_F(CategoryBudgetSettingsViewModelTest, EditsOfSeveralCategoriesWithinThePau
 TEST_F(CategoryBudgetSettingsViewModelTest, AnEditFollowedByClosingIsStoredAndAnnounced) {
   categoryService().updateCategoryBudget("food", 100000);
   const qint64 rowsBefore = historyRows("food");
-  ProviderContainer root;  // outlives the page's scope, as the application's container does
+  ProviderContainer root;  // outlives the page, as the application's container does
   {
-    ProviderContainer scope({categoryBudgetSettingsViewModelProvider.overrideWith([&](Ref&) {
-                              return std::make_shared<CategoryBudgetSettingsViewModel>(
-                                  container().read(categoryServiceProvider),
-                                  [&root] { notifyExpenseDataChanged(root); }, std::chrono::hours(1), ticks.factory());
-                            })},
-                            &root);
-    auto& vm = scope.read(categoryBudgetSettingsViewModelProvider.notifier);
-    vm.onIntent(cbs::UpdateCategoryBudget{"food", std::nullopt});  // cleared
-    vm.onIntent(cbs::UpdateCategoryBudget{"cafe", 25000});
-  }  // the page closes: its scope and view model go before any tick
+    auto vm = std::make_shared<CategoryBudgetSettingsViewModel>(
+        container().read(categoryServiceProvider), [&root] { notifyExpenseDataChanged(root); }, std::chrono::hours(1),
+        ticks.factory());
+    vm->onIntent(cbs::UpdateCategoryBudget{"food", std::nullopt});  // cleared
+    vm->onIntent(cbs::UpdateCategoryBudget{"cafe", 25000});
+  }  // the page closes: its view model goes before any tick
   EXPECT_EQ(storedBudget("food"), std::nullopt);
   EXPECT_EQ(historyRows("food"), rowsBefore + 1);  // the clearing is recorded too
   EXPECT_EQ(storedBudget("cafe"), 25000);

@@ -31,8 +31,7 @@ namespace fe = fixed_expense_entry;
 class FixedExpenseEntryScreenTest : public test::FixedExpenseScreenTest {
  protected:
   std::unique_ptr<DesktopFixedExpenseEntryScreen> open(std::optional<QString> id = std::nullopt) {
-    auto screen = std::make_unique<DesktopFixedExpenseEntryScreen>(
-        container(), std::move(id), [this](bool result) { results.push_back(result); }, confirmation());
+    auto screen = entryScreen(std::move(id));
     screen->resize(800, 900);
     screen->show();
     nextTurn();
@@ -57,8 +56,6 @@ class FixedExpenseEntryScreenTest : public test::FixedExpenseScreenTest {
     QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
     QApplication::sendEvent(field, &press);
   }
-
-  std::vector<bool> results;
 
  private:
   DesktopFixedExpenseEntryScreen* last_ = nullptr;
@@ -213,8 +210,6 @@ TEST_F(FixedExpenseEntryScreenTest, EditShowsTheStoredValuesAndAGoneCategoryAsNo
 TEST_F(FixedExpenseEntryScreenTest, DeletingWaitsForTheOutcomeAndReportsAFailureInsteadOfClosing) {
   const FixedExpense rent = stored("월세", 500000, 25);
   const FixedExpense gym = stored("헬스장", 60000, 5);
-  // The settings list lies beneath, as when the entry screen is opened from it.
-  auto beneath = container().listen(fixedExpenseSettingsViewModelProvider, [](auto*, const auto&) {});
 
   auto screen = open(rent.id);
   answers = {false};
@@ -236,10 +231,9 @@ TEST_F(FixedExpenseEntryScreenTest, DeletingWaitsForTheOutcomeAndReportsAFailure
   EXPECT_EQ(messageBarText(screen.get()), "Fixed expense deleted");
   EXPECT_EQ(dataVersion(), version + 1);
   EXPECT_FALSE(store().getById(rent.id).data());
-  const FixedExpenseSettingsUiState list = container().read(fixedExpenseSettingsViewModelProvider);
-  const auto& shown = std::get<fixed_expense_settings::Loaded>(list);
-  ASSERT_EQ(shown.fixedExpenses.size(), 1u);
-  EXPECT_EQ(shown.fixedExpenses.front().id, gym.id);
+  const Result<std::vector<FixedExpense>> left = service().getAllFixedExpenses();
+  ASSERT_EQ(left.data().size(), 1u);
+  EXPECT_EQ(left.data().front().id, gym.id);
 }
 
 // A screen opened while the last one is still sliding out (it lives on for the animation) gets a

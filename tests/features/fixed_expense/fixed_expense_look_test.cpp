@@ -44,11 +44,15 @@ class FixedExpenseLookTest : public test::FixedExpenseScreenTest, public ::testi
     nextTurn();
     EXPECT_EQ(emptyOrCut(screen).join(" | ").toStdString(), "") << what.toStdString();
     saveScreenshot(screen, shotName(what));
+    // And in a large window, where the column stays at its width in the middle.
+    screen->resize(1440, 900);
+    nextTurn();
+    EXPECT_EQ(emptyOrCut(screen).join(" | ").toStdString(), "") << what.toStdString() << " large";
+    saveScreenshot(screen, shotName(what + "_large"));
+    screen->resize(1000, 760);
+    nextTurn();
   }
-  std::unique_ptr<DesktopFixedExpenseSettingsScreen> settings() {
-    return std::make_unique<DesktopFixedExpenseSettingsScreen>(
-        container(), [] {}, [](QString) -> QCoro::Task<QVariant> { co_return QVariant(); }, confirmation());
-  }
+  std::unique_ptr<DesktopFixedExpenseSettingsScreen> settings() { return settingsScreen(); }
 };
 
 TEST_P(FixedExpenseLookTest, SettingsListEmptyAndError) {
@@ -78,14 +82,13 @@ TEST_P(FixedExpenseLookTest, SettingsListEmptyAndError) {
 
 TEST_P(FixedExpenseLookTest, EntryInBothModesAndTheDayPicker) {
   {
-    DesktopFixedExpenseEntryScreen add(
-        container(), std::nullopt, [](bool) {}, confirmation());
-    look(&add, "entry_add");
+    auto add = entryScreen(std::nullopt);
+    look(add.get(), "entry_add");
   }
   // Not excluded, so the edit shot shows the box cleared (a new form starts with it checked).
   const FixedExpense rent = stored("월세", 500000, 25, QStringLiteral("living"), true, false);
-  DesktopFixedExpenseEntryScreen edit(
-      container(), rent.id, [](bool) {}, confirmation());
+  auto owned = entryScreen(rent.id);
+  DesktopFixedExpenseEntryScreen& edit = *owned;
   look(&edit, "entry_edit");
   {
     FixedExpenseDeleteDialog dialog(QStringLiteral("넷플릭스 프리미엄 가족 요금제"), &edit);

@@ -29,13 +29,7 @@ using test::nextTurn;
 class FixedExpenseSettingsScreenTest : public test::FixedExpenseScreenTest {
  protected:
   std::unique_ptr<DesktopFixedExpenseSettingsScreen> open() {
-    auto screen = std::make_unique<DesktopFixedExpenseSettingsScreen>(
-        container(), [this] { ++closed; },
-        [this](QString location) -> QCoro::Task<QVariant> {
-          opened << location;
-          co_return entryAnswer;
-        },
-        confirmation());
+    auto screen = settingsScreen();
     screen->resize(900, 700);
     screen->show();
     nextTurn();
@@ -52,10 +46,6 @@ class FixedExpenseSettingsScreenTest : public test::FixedExpenseScreenTest {
     return bar ? bar->text() : QString();
   }
   QString money(qint64 amount) { return container().read(currencyFormatterProvider).format(amount); }
-
-  int closed = 0;
-  QStringList opened;
-  QVariant entryAnswer;
 };
 
 TEST_F(FixedExpenseSettingsScreenTest, ListsByPaymentDayWithPausedExcludedAndUncategorisedRows) {
@@ -101,19 +91,39 @@ TEST_F(FixedExpenseSettingsScreenTest, TheSwitchPausesWithAMessageOnceAndLowersT
   EXPECT_TRUE(tileNamed(*screen, "헬스장")->nameLabel()->font().strikeOut());
   EXPECT_TRUE(screen->hasChanges());
   // Shown once: the message is cleared from the state after it was put up.
-  const auto& state = container().read(fixedExpenseSettingsViewModelProvider);
+  const auto& state = screen->viewModel().state();
   EXPECT_FALSE(std::get<fixed_expense_settings::Loaded>(state).successMessage);
 }
 
-TEST_F(FixedExpenseSettingsScreenTest, AFailedSwitchKeepsTheRowAsStoredWithoutAMessage) {
+// A write the ledger refuses leaves the row as stored (the switch goes back, the swiped row comes
+// back) and the message bar says why in the user's language.
+TEST_F(FixedExpenseSettingsScreenTest, AFailedSwitchOrDeleteKeepsTheRowAsStoredAndSaysWhy) {
+  struct Case {
+    const char* what;
+    std::function<void(FixedExpenseListTile*)> act;
+    QString message;
+  };
+  const QString cause = failureCauseText(FailureCause::other);
+  const std::vector<Case> cases{
+      {"switch", [](FixedExpenseListTile* tile) { tile->activeSwitch()->click(); },
+       "Automatic registration could not be changed. " + cause},
+      {"delete", [](FixedExpenseListTile* tile) { tile->deleteButton()->click(); }, cause},
+  };
   stored("헬스장", 60000, 5);
-  auto screen = open();
   failWrites("UPDATE");
-  tileNamed(*screen, "헬스장")->activeSwitch()->click();
-  nextTurn();
-  EXPECT_TRUE(tileNamed(*screen, "헬스장")->activeSwitch()->isChecked());
-  EXPECT_EQ(messageBarText(screen.get()), "");
-  EXPECT_FALSE(screen->hasChanges());
+  for (const Case& c : cases) {
+    auto screen = open();
+    c.act(tileNamed(*screen, "헬스장"));
+    nextTurn();
+    ASSERT_NE(tileNamed(*screen, "헬스장"), nullptr) << c.what;
+    EXPECT_TRUE(tileNamed(*screen, "헬스장")->activeSwitch()->isChecked()) << c.what;
+    MessageBar* bar = MessageBar::current(screen.get());
+    ASSERT_NE(bar, nullptr) << c.what;
+    EXPECT_EQ(bar->text(), c.message) << c.what;
+    EXPECT_EQ(bar->kind(), MessageBar::Kind::failure) << c.what;
+    EXPECT_FALSE(screen->hasChanges()) << c.what;
+  }
+  EXPECT_TRUE(store().getById(tileNamed(*open(), "헬스장")->fixedExpense().id).data()->isActive);
 }
 
 TEST_F(FixedExpenseSettingsScreenTest, EveryWayOfDeletingAsksFirstAndACancelKeepsTheRow) {
@@ -210,9 +220,7 @@ TEST_F(FixedExpenseSettingsScreenTest, EmptyAndErrorStates) {
 
   stored("월세", 500000, 25);
   breakList();
-  container()
-      .read(fixedExpenseSettingsViewModelProvider.notifier)
-      .onIntent(fixed_expense_settings::LoadFixedExpenses{});
+  screen->viewModel().onIntent(fixed_expense_settings::LoadFixedExpenses{});
   EXPECT_TRUE(screen->errorMessage()->isVisible());
   EXPECT_EQ(screen->errorMessage()->text(), failureCauseText(FailureCause::other));
   EXPECT_FALSE(screen->addButton()->isVisible());

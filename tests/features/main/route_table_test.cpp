@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "core/router/not_found_page.h"
-#include "core/router/provider_scope_page.h"
+#include "features/budget/presentation/desktop_budget_settings_screen.h"
+#include "features/budget/presentation/desktop_category_budget_settings_screen.h"
 #include "features/budget/data/budget_repository_impl.h"
 #include "features/budget/presentation/budget_amount_dialog.h"
+#include "features/budget/presentation/budget_settings_view_model.h"
 #include "features/budget/presentation/category_budget_settings_view_model.h"
 #include "features/expense_entry/presentation/desktop_expense_entry_screen.h"
 #include "features/main/presentation/route_arguments.h"
@@ -276,18 +278,24 @@ TEST(RouteTableTest, SettingsLeadsToTheMoreTabOfHome) {
   EXPECT_TRUE(app.events.contains("screen_view:tab_more"));
 }
 
-TEST(RouteTableTest, BudgetPagesHaveAScopeOfTheirOwnThatEndsWithThePage) {
+// Each visit gets a view model of its own, which goes with the page.
+TEST(RouteTableTest, BudgetPagesHaveAViewModelOfTheirOwnThatEndsWithThePage) {
   ScaffoldHarness app;
-  for (const QString location : {"/settings/budget", "/budget/category"}) {
+  const auto aliveOf = [](QWidget* page) -> std::weak_ptr<bool> {
+    if (auto* budget = qobject_cast<DesktopBudgetSettingsScreen*>(page)) return budget->viewModel().aliveWatch();
+    if (auto* category = qobject_cast<DesktopCategoryBudgetSettingsScreen*>(page)) {
+      return category->viewModel().aliveWatch();
+    }
+    return {};
+  };
+  for (const QString location : {"/settings/budget", "/budget/category", "/settings/budget"}) {
     app.router().push(location);
     nextTurn();
-    auto* page = qobject_cast<ProviderScopePage*>(app.router().currentPage());
-    ASSERT_NE(page, nullptr) << location.toStdString();
-    QPointer<ProviderContainer> scope(&page->scope());
-    EXPECT_EQ(scope->parentContainer(), app.container.get());
+    const std::weak_ptr<bool> alive = aliveOf(app.router().currentPage());
+    ASSERT_FALSE(alive.expired()) << location.toStdString();
     app.router().pop();
     nextTurn();
-    EXPECT_TRUE(scope.isNull());
+    EXPECT_TRUE(alive.expired()) << location.toStdString();
   }
 }
 
@@ -296,9 +304,9 @@ TEST(RouteTableTest, TheCategoryPageKeepsTheSharedCategoryListCurrent) {
   ASSERT_TRUE(app.container->read(categoriesProvider).hasValue());
   app.router().push("/budget/category");
   nextTurn();
-  auto* page = qobject_cast<ProviderScopePage*>(app.router().currentPage());
+  auto* page = qobject_cast<DesktopCategoryBudgetSettingsScreen*>(app.router().currentPage());
   ASSERT_NE(page, nullptr);
-  auto& model = page->scope().read(categoryBudgetSettingsViewModelProvider.notifier);
+  CategoryBudgetSettingsViewModel& model = page->viewModel();
   const auto names = [&] {
     QStringList shown;
     for (const Category& category : app.container->read(categoriesProvider).value()) shown << category.name;

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "theme/theme_metrics.h"
 #include "core/currency/thousands_separator_input_formatter.h"
 #include "core/dialog_wait.h"
 #include "features/budget/presentation/budget_amount_text.h"
@@ -53,13 +54,13 @@ BudgetAmountDialog::BudgetAmountDialog(qint64 currentBudget, QWidget* parent) : 
       new QPushButton(tr3(this, QStringLiteral("취소"), QStringLiteral("キャンセル"), QStringLiteral("Cancel")), this);
   cancel->setObjectName(QStringLiteral("cancelButton"));
   setStyleRole(cancel, StyleRole::outlinedButton);
-  cancel->setMinimumHeight(48);
+  cancel->setMinimumHeight(Metrics::touchTarget);
   cancel->setAutoDefault(false);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   auto* saveButton =
       new QPushButton(tr3(this, QStringLiteral("저장"), QStringLiteral("保存"), QStringLiteral("Save")), this);
   saveButton->setObjectName(QStringLiteral("saveButton"));
-  saveButton->setMinimumHeight(48);
+  saveButton->setMinimumHeight(Metrics::touchTarget);
   saveButton->setAutoDefault(false);
   connect(saveButton, &QPushButton::clicked, this, &BudgetAmountDialog::save);
   buttons->addWidget(cancel, 1);

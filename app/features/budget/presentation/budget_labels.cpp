@@ -1,6 +1,7 @@
 #include "features/budget/presentation/budget_labels.h"
 
 #include <QLabel>
+#include <QPalette>
 
 #include "theme/app_theme.h"
 
@@ -16,7 +17,9 @@ QLabel* makeBudgetLabel(const QString& text, int pixelSize, QFont::Weight weight
 }
 
 void setBudgetLabelColor(QLabel* label, const QColor& color) {
-  label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(cssColor(color)));
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, color);
+  label->setPalette(palette);
 }
 
 }  // namespace brumelo

@@ -14,13 +14,6 @@ namespace brumelo {
 
 namespace bs = budget_settings;
 
-const StateHolderProvider<BudgetSettingsViewModel> budgetSettingsViewModelProvider{
-    "budgetSettingsViewModelProvider",
-    [](Ref&) -> std::shared_ptr<BudgetSettingsViewModel> {
-      throw AppException(QStringLiteral("budgetSettingsViewModelProvider must be overridden with proper dependencies"));
-    },
-    Lifetime::autoDispose};
-
 BudgetSettingsSources BudgetSettingsSources::of(std::shared_ptr<CategoryBudgetService> categoryBudgets,
                                                 std::shared_ptr<FixedExpenseService> fixedExpenses,
                                                 std::shared_ptr<InstallmentService> installments) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/clock.h"
-#include "core/providers/state_provider.h"
+#include "core/providers/state_holder.h"
 #include "core/result.h"
 #include "features/budget/data/budget_entity.h"
 #include "features/budget/domain/budget_recommendation_service.h"
@@ -41,10 +41,10 @@ struct BudgetSettingsSources {
 class BudgetSettingsViewModel : public StateHolder<BudgetSettingsUiState> {
  public:
   // Starts in loading and begins loading the budget at once. `onDataChanged` runs after each
-  // saved budget; `analytics` may be null.
+  // saved budget; `analytics` may be null; `clock` tells the month.
   BudgetSettingsViewModel(std::shared_ptr<BudgetRepository> budgets, BudgetSettingsSources sources,
                           std::shared_ptr<AnalyticsService> analytics, std::function<void()> onDataChanged,
-                          Clock clock = systemClock());
+                          Clock clock);
 
   // Completes when the intent's work has completed (a budget load waits for its three sections).
   QCoro::Task<> onIntent(BudgetSettingsIntent intent);
@@ -69,8 +69,5 @@ class BudgetSettingsViewModel : public StateHolder<BudgetSettingsUiState> {
   BudgetRecommendationService recommendation_;
   std::optional<BudgetEntity> current_;
 };
-
-// Usable only through the override of the budget settings page's provider scope.
-extern const StateHolderProvider<BudgetSettingsViewModel> budgetSettingsViewModelProvider;
 
 }  // namespace brumelo

@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include "theme/style_role.h"
 #include "core/currency/currency_formatter.h"
 #include "features/budget/presentation/budget_colors.h"
 #include "features/budget/presentation/budget_labels.h"
@@ -53,12 +54,7 @@ BudgetSummaryCard::BudgetSummaryCard(qint64 monthlyBudget, qint64 totalFixedExpe
       totalFixedExpense == 0 ? formatter.format(0) : QStringLiteral("-") + formatter.format(totalFixedExpense),
       QFont::Medium, budgetColors::fixedExpense(), this);
   layout->addSpacing(6);
-  auto* line = new QFrame(this);
-  line->setFixedHeight(1);
-  QColor lineColor = AppColors::of(this).border();
-  lineColor.setAlphaF(0.3);
-  line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(cssColor(lineColor)));
-  layout->addWidget(line);
+  layout->addWidget(makeDivider(this));
   layout->addSpacing(6);
   // A budget below the fixed total leaves less than nothing: that shows as a negative amount in red.
   qint64 available = 0;

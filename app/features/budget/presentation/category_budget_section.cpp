@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "theme/theme_metrics.h"
 #include "features/budget/presentation/budget_labels.h"
 #include "features/budget/presentation/category_budget_card.h"
 #include "l10n/texts.h"
@@ -83,10 +84,9 @@ CategoryBudgetSection::CategoryBudgetSection(const std::vector<CategoryBudgetEnt
   button_->setAutoDefault(true);  // Enter opens the category budgets, as Space and a click do
   setStyleRole(button_, StyleRole::outlinedButton);
   const QColor primary = AppTheme::active().colorScheme().primary;
-  button_->setIcon(MaterialIcons::instance().icon(QStringLiteral("add"), primary, 20));
-  button_->setIconSize(QSize(20, 20));
-  button_->setMinimumHeight(44);
-  button_->setStyleSheet(QStringLiteral("QPushButton { border-radius: 12px; padding: 12px; }"));
+  button_->setIcon(MaterialIcons::instance().icon(QStringLiteral("add"), primary, Metrics::iconSmall));
+  button_->setIconSize(QSize(Metrics::iconSmall, Metrics::iconSmall));
+  button_->setMinimumHeight(Metrics::controlHeight);
   connect(button_, &QPushButton::clicked, this, [onTap] { onTap(); });
   layout->addWidget(button_);
 }

@@ -23,14 +23,6 @@ std::optional<qint64> shownBudget(std::optional<qint64> amount) {
 
 }  // namespace
 
-const StateHolderProvider<CategoryBudgetSettingsViewModel> categoryBudgetSettingsViewModelProvider{
-    "categoryBudgetSettingsViewModelProvider",
-    [](Ref&) -> std::shared_ptr<CategoryBudgetSettingsViewModel> {
-      throw AppException(
-          QStringLiteral("categoryBudgetSettingsViewModelProvider must be overridden with CategoryService instance"));
-    },
-    Lifetime::autoDispose};
-
 CategoryBudgetSettingsViewModel::CategoryBudgetSettingsViewModel(std::shared_ptr<CategoryService> categories,
                                                                  std::function<void()> onDataChanged,
                                                                  std::chrono::milliseconds budgetWritePause,

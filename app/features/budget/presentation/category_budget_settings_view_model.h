@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "core/providers/state_provider.h"
+#include "core/providers/state_holder.h"
 #include "core/ticker.h"
 #include "features/budget/presentation/category_budget_settings_intent.h"
 #include "features/budget/presentation/category_budget_settings_ui_state.h"
@@ -46,8 +46,5 @@ class CategoryBudgetSettingsViewModel : public StateHolder<CategoryBudgetSetting
   // Shared so that the writes never depend on the view model's own lifetime.
   std::shared_ptr<CategoryBudgetWrites> writes_;
 };
-
-// Usable only through the override of the category budget page's provider scope.
-extern const StateHolderProvider<CategoryBudgetSettingsViewModel> categoryBudgetSettingsViewModelProvider;
 
 }  // namespace brumelo

@@ -11,10 +11,8 @@
 #include <QVBoxLayout>
 
 #include "core/async.h"
-#include "core/currency/currency_providers.h"
 #include "features/budget/presentation/budget_amount_dialog.h"
 #include "features/budget/presentation/budget_app_bar.h"
-#include "widgets/click_card.h"
 #include "features/budget/presentation/budget_colors.h"
 #include "features/budget/presentation/budget_labels.h"
 #include "features/budget/presentation/budget_settings_view_model.h"
@@ -22,9 +20,11 @@
 #include "features/budget/presentation/category_budget_section.h"
 #include "features/budget/presentation/installment_section.h"
 #include "l10n/texts.h"
-#include "services/category_service.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
+#include "theme/theme_metrics.h"
+#include "widgets/click_card.h"
+#include "widgets/error_view.h"
 #include "widgets/material_icons.h"
 #include "widgets/message_bar.h"
 #include "widgets/scroll_page.h"
@@ -35,8 +35,10 @@ namespace bs = budget_settings;
 
 namespace {
 
-constexpr int kSectionGap = 16;
+constexpr int kSectionGap = Metrics::spaceL;
 constexpr int kBodyMaxWidth = 700;
+// The budget amount, the largest figure of the page.
+constexpr int kBudgetAmountText = 28;
 
 const Texts kMonthlyBudget{"월 예산", "月予算", "Monthly Budget"};
 
@@ -46,24 +48,24 @@ ClickCard* makeMonthlyBudgetCard(qint64 monthlyBudget, const CurrencyFormatter& 
   card->setObjectName(QStringLiteral("monthlyBudgetCard"));
   card->setFill(colors.cardBackground());
   card->setBorder(colors.border());
-  card->setRadius(16);
+  card->setRadius(Metrics::radiusLarge);
   const QString title = kMonthlyBudget(parent);
   card->setAccessibleName(title);
   card->setToolTip(title);
   auto* layout = new QVBoxLayout(card);
-  layout->setContentsMargins(20, 16, 20, 16);
-  layout->setSpacing(8);
+  layout->setContentsMargins(Metrics::spaceXl, Metrics::spaceL, Metrics::spaceXl, Metrics::spaceL);
+  layout->setSpacing(Metrics::spaceS);
   auto* head = new QHBoxLayout;
-  head->setSpacing(6);
-  head->addWidget(makeBudgetLabel(title, 14, QFont::Medium, colors.textSecondary(), card));
+  head->setSpacing(Metrics::spaceS);
+  head->addWidget(makeBudgetLabel(title, Metrics::textBody, QFont::Medium, colors.textSecondary(), card));
   auto* edit = new QLabel(card);
-  edit->setPixmap(MaterialIcons::instance().pixmap(QStringLiteral("edit"), colors.textSecondary(), 16));
+  edit->setPixmap(MaterialIcons::instance().pixmap(QStringLiteral("edit"), colors.textSecondary(), Metrics::iconSmall));
   head->addWidget(edit);
   head->addStretch(1);
   layout->addLayout(head);
   QColor amountColor = AppTheme::active().colorScheme().onSurface;
   if (monthlyBudget == 0) amountColor = colors.textTertiary();
-  QLabel* amount = makeBudgetLabel(formatter.format(monthlyBudget), 28, QFont::Bold, amountColor, card);
+  QLabel* amount = makeBudgetLabel(formatter.format(monthlyBudget), kBudgetAmountText, QFont::Bold, amountColor, card);
   amount->setObjectName(QStringLiteral("monthlyBudgetAmount"));
   layout->addWidget(amount);
   return card;
@@ -82,32 +84,38 @@ QWidget* makeFixedExpenseRow(const BudgetSettingsUiState::Loaded& loaded, const 
   row->setAccessibleName(title);
   row->setToolTip(title);
   auto* layout = new QHBoxLayout(row);
-  layout->setContentsMargins(16, 14, 12, 14);
-  layout->setSpacing(8);
-  layout->addWidget(makeBudgetLabel(title, 15, QFont::DemiBold, colors.textPrimary(), row));
+  layout->setContentsMargins(Metrics::spaceL, Metrics::spaceM, Metrics::spaceM, Metrics::spaceM);
+  layout->setSpacing(Metrics::spaceS);
+  layout->addWidget(makeBudgetLabel(title, Metrics::textBodyLarge, QFont::DemiBold, colors.textPrimary(), row));
   layout->addStretch(1);
   if (!loaded.fixedExpenses.empty()) {
     const QString count = QString::number(loaded.fixedExpenses.size());
     QLabel* countLabel = makeBudgetLabel(tr3(parent, count + QStringLiteral("개"), count + QStringLiteral("件"), count),
-                                         13, QFont::Normal, colors.textSecondary(), row);
+                                         Metrics::textSmall, QFont::Normal, colors.textSecondary(), row);
     countLabel->setObjectName(QStringLiteral("fixedExpenseCount"));
     layout->addWidget(countLabel);
   }
-  QLabel* total = makeBudgetLabel(formatter.format(loaded.totalFixedExpense), 15, QFont::DemiBold,
+  QLabel* total = makeBudgetLabel(formatter.format(loaded.totalFixedExpense), Metrics::textBodyLarge, QFont::DemiBold,
                                   budgetColors::fixedExpense(), row);
   total->setObjectName(QStringLiteral("fixedExpenseTotal"));
   layout->addWidget(total);
   auto* chevron = new QLabel(row);
-  chevron->setPixmap(MaterialIcons::instance().pixmap(QStringLiteral("chevron_right"), colors.textSecondary(), 20));
+  chevron->setPixmap(
+      MaterialIcons::instance().pixmap(QStringLiteral("chevron_right"), colors.textSecondary(), Metrics::icon));
   layout->addWidget(chevron);
   return row;
 }
 
 }  // namespace
 
-DesktopBudgetSettingsScreen::DesktopBudgetSettingsScreen(ProviderContainer& scope, BudgetNavigation navigation,
-                                                         QWidget* parent)
-    : QWidget(parent), scope_(scope), navigation_(std::move(navigation)) {
+DesktopBudgetSettingsScreen::DesktopBudgetSettingsScreen(std::shared_ptr<BudgetSettingsViewModel> viewModel,
+                                                         CurrencyFormatter formatter, CategoryIconOf categoryIcon,
+                                                         BudgetNavigation navigation, QWidget* parent)
+    : QWidget(parent),
+      viewModel_(std::move(viewModel)),
+      formatter_(std::move(formatter)),
+      categoryIcon_(std::move(categoryIcon)),
+      navigation_(std::move(navigation)) {
   setObjectName(QStringLiteral("DesktopBudgetSettingsScreen"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -123,18 +131,13 @@ DesktopBudgetSettingsScreen::DesktopBudgetSettingsScreen(ProviderContainer& scop
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   layout->addWidget(scroll_, 1);
 
-  render(scope_.read(budgetSettingsViewModelProvider));
-  scope_
-      .listen(budgetSettingsViewModelProvider,
-              [this](const BudgetSettingsUiState* previous, const BudgetSettingsUiState& next) {
-                stateChanged(previous, next);
-              })
-      .bindTo(this);
+  render(viewModel_->state());
+  listener_ = viewModel_->addListener([this](const BudgetSettingsUiState& previous, const BudgetSettingsUiState& next) {
+    stateChanged(&previous, next);
+  });
 }
 
-BudgetSettingsViewModel& DesktopBudgetSettingsScreen::viewModel() const {
-  return scope_.read(budgetSettingsViewModelProvider.notifier);
-}
+DesktopBudgetSettingsScreen::~DesktopBudgetSettingsScreen() { viewModel_->removeListener(listener_); }
 
 void DesktopBudgetSettingsScreen::stateChanged(const BudgetSettingsUiState* previous,
                                                const BudgetSettingsUiState& state) {
@@ -144,7 +147,7 @@ void DesktopBudgetSettingsScreen::stateChanged(const BudgetSettingsUiState* prev
                          QStringLiteral("Budget saved")),
                      MessageBar::Kind::success);
     render(state);
-    runGuarded(viewModel().onIntent(bs::LoadBudget{}));
+    runGuarded(viewModel_->onIntent(bs::LoadBudget{}));
     return;
   }
   if (const auto* error = state.as<BudgetSettingsUiState::Error>()) {
@@ -169,7 +172,7 @@ void DesktopBudgetSettingsScreen::render(const BudgetSettingsUiState& state) {
   if (body_) body_->deleteLater();
   auto* page = new QWidget;
   auto* centre = new QHBoxLayout(page);
-  centre->setContentsMargins(24, 16, 24, 24);
+  centre->setContentsMargins(Metrics::spaceXxl, Metrics::spaceL, Metrics::spaceXxl, Metrics::spaceXxl);
   centre->addStretch(0);
   next->setParent(page);
   next->setMaximumWidth(kBodyMaxWidth);
@@ -182,7 +185,7 @@ void DesktopBudgetSettingsScreen::render(const BudgetSettingsUiState& state) {
 }
 
 QWidget* DesktopBudgetSettingsScreen::buildLoaded(const BudgetSettingsUiState::Loaded& loaded) {
-  const CurrencyFormatter formatter = scope_.read(currencyFormatterProvider);
+  const CurrencyFormatter& formatter = formatter_;
   auto* column = new QWidget;
   column->setObjectName(QStringLiteral("budgetSettingsBody"));
   auto* layout = new QVBoxLayout(column);
@@ -205,10 +208,8 @@ QWidget* DesktopBudgetSettingsScreen::buildLoaded(const BudgetSettingsUiState::L
   layout->addWidget(fixedRow);
   layout->addSpacing(kSectionGap);
 
-  std::shared_ptr<CategoryService> categories = scope_.read(categoryServiceProvider);
   auto* installments = new InstallmentSection(
-      loaded.installments, loaded.totalInstallment, loaded.isInstallmentsLoading, formatter,
-      [categories](const QString& id) { return categories->getEmojiSync(id); },
+      loaded.installments, loaded.totalInstallment, loaded.isInstallmentsLoading, formatter, categoryIcon_,
       [this](const Expense& expense) {
         if (expense.id) openExpense(*expense.id);
       },
@@ -222,36 +223,25 @@ QWidget* DesktopBudgetSettingsScreen::buildLoaded(const BudgetSettingsUiState::L
 }
 
 QWidget* DesktopBudgetSettingsScreen::buildError(const QString& message) {
-  auto* box = new QWidget;
-  box->setObjectName(QStringLiteral("budgetSettingsError"));
-  auto* layout = new QVBoxLayout(box);
-  layout->setContentsMargins(24, 48, 24, 24);
-  layout->setSpacing(16);
-  QLabel* text = makeBudgetLabel(message, 14, QFont::Normal, AppTheme::active().colorScheme().error, box);
-  text->setObjectName(QStringLiteral("errorMessage"));
-  text->setWordWrap(true);
-  text->setAlignment(Qt::AlignCenter);
-  layout->addWidget(text);
-  auto* retry =
-      new QPushButton(tr3(this, QStringLiteral("다시 시도"), QStringLiteral("再試行"), QStringLiteral("Retry")), box);
-  retry->setObjectName(QStringLiteral("retryButton"));
-  connect(retry, &QPushButton::clicked, this, [this] { runGuarded(viewModel().onIntent(bs::LoadBudget{})); });
-  layout->addWidget(retry, 0, Qt::AlignHCenter);
-  layout->addStretch(1);
-  return box;
+  auto* error = new ErrorView(nullptr);
+  error->setObjectName(QStringLiteral("budgetSettingsError"));
+  error->messageLabel()->setObjectName(QStringLiteral("errorMessage"));
+  error->setMessage(message);
+  connect(error, &ErrorView::actionRequested, this, [this] { runGuarded(viewModel_->onIntent(bs::LoadBudget{})); });
+  return error;
 }
 
 void DesktopBudgetSettingsScreen::editBudget() {
-  const BudgetSettingsUiState& state = scope_.read(budgetSettingsViewModelProvider);
-  const auto* loaded = state.as<BudgetSettingsUiState::Loaded>();
+  const auto* loaded = viewModel_->state().as<BudgetSettingsUiState::Loaded>();
   if (!loaded) return;
   runGuarded([](QPointer<DesktopBudgetSettingsScreen> self, qint64 current) -> QCoro::Task<> {
     const std::optional<qint64> amount = co_await BudgetAmountDialog::ask(self, current);
     if (!amount || !self) co_return;
-    BudgetSettingsViewModel& vm = self->viewModel();
-    co_await vm.onIntent(bs::UpdateBudget{*amount});
+    // Kept alive for the write even if the page closes meanwhile.
+    const std::shared_ptr<BudgetSettingsViewModel> vm = self->viewModel_;
+    co_await vm->onIntent(bs::UpdateBudget{*amount});
     if (!self) co_return;
-    co_await self->viewModel().onIntent(bs::SaveBudget{});
+    co_await vm->onIntent(bs::SaveBudget{});
   }(this, loaded->monthlyBudget));
 }
 
@@ -259,7 +249,7 @@ void DesktopBudgetSettingsScreen::openCategoryBudgets() {
   runGuarded([](QPointer<DesktopBudgetSettingsScreen> self) -> QCoro::Task<> {
     co_await self->navigation_.push(QStringLiteral("/budget/category"));
     if (!self) co_return;
-    co_await self->viewModel().onIntent(bs::LoadCategoryBudgets{});
+    co_await self->viewModel_->onIntent(bs::LoadCategoryBudgets{});
   }(this));
 }
 
@@ -269,7 +259,7 @@ void DesktopBudgetSettingsScreen::openExpense(qint64 expenseId) {
     if (!self) co_return;
     // The expense may have been edited, paid off or deleted there: its series, its category's
     // spending and the month's installments are read again.
-    co_await self->viewModel().onIntent(bs::LoadBudget{});
+    co_await self->viewModel_->onIntent(bs::LoadBudget{});
   }(this, expenseId));
 }
 
@@ -277,9 +267,9 @@ void DesktopBudgetSettingsScreen::openFixedExpenses() {
   runGuarded([](QPointer<DesktopBudgetSettingsScreen> self) -> QCoro::Task<> {
     co_await self->navigation_.push(QStringLiteral("/budget/fixed-expense"));
     if (!self) co_return;
-    co_await self->viewModel().onIntent(bs::LoadFixedExpenses{});
+    co_await self->viewModel_->onIntent(bs::LoadFixedExpenses{});
     if (!self) co_return;
-    co_await self->viewModel().onIntent(bs::LoadCategoryBudgets{});
+    co_await self->viewModel_->onIntent(bs::LoadCategoryBudgets{});
   }(this));
 }
 

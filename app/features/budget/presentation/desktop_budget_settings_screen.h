@@ -2,7 +2,10 @@
 // The page of /settings/budget: the monthly budget with its amount dialog, the category budgets,
 // the fixed expenses, this month's installments and what remains available.
 #include <QWidget>
+#include <functional>
+#include <memory>
 
+#include "core/currency/currency_formatter.h"
 #include "features/budget/presentation/budget_navigation.h"
 #include "features/budget/presentation/budget_settings_ui_state.h"
 
@@ -11,15 +14,21 @@ class QVBoxLayout;
 
 namespace brumelo {
 
-class ProviderContainer;
 class BudgetSettingsViewModel;
 
 class DesktopBudgetSettingsScreen : public QWidget {
   Q_OBJECT
 
  public:
-  // `scope` serves budgetSettingsViewModelProvider.
-  DesktopBudgetSettingsScreen(ProviderContainer& scope, BudgetNavigation navigation, QWidget* parent = nullptr);
+  // A category's icon by its id, for the installment rows.
+  using CategoryIconOf = std::function<QString(const QString& categoryId)>;
+
+  // The screen keeps `viewModel` for as long as it lives; `formatter` writes its amounts.
+  DesktopBudgetSettingsScreen(std::shared_ptr<BudgetSettingsViewModel> viewModel, CurrencyFormatter formatter,
+                              CategoryIconOf categoryIcon, BudgetNavigation navigation, QWidget* parent = nullptr);
+  ~DesktopBudgetSettingsScreen() override;
+
+  BudgetSettingsViewModel& viewModel() const { return *viewModel_; }
 
   // Opens the amount dialog and saves what it answers.
   void editBudget();
@@ -32,10 +41,12 @@ class DesktopBudgetSettingsScreen : public QWidget {
   void openCategoryBudgets();
   void openExpense(qint64 expenseId);
   void openFixedExpenses();
-  BudgetSettingsViewModel& viewModel() const;
 
-  ProviderContainer& scope_;
+  std::shared_ptr<BudgetSettingsViewModel> viewModel_;
+  CurrencyFormatter formatter_;
+  CategoryIconOf categoryIcon_;
   BudgetNavigation navigation_;
+  int listener_ = 0;
   QScrollArea* scroll_;
   QWidget* body_ = nullptr;
 };

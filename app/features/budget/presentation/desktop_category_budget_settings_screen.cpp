@@ -10,7 +10,6 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "core/currency/currency_providers.h"
 #include "features/budget/presentation/budget_app_bar.h"
 #include "features/budget/presentation/budget_labels.h"
 #include "features/budget/presentation/category_budget_section.h"
@@ -18,9 +17,8 @@
 #include "features/budget/presentation/category_budget_tile.h"
 #include "features/budget/presentation/new_category_input.h"
 #include "l10n/texts.h"
-#include "theme/app_colors.h"
-#include "theme/app_theme.h"
-#include "widgets/material_icons.h"
+#include "theme/style_role.h"
+#include "widgets/empty_state.h"
 #include "widgets/error_view.h"
 #include "widgets/scroll_page.h"
 
@@ -57,13 +55,12 @@ QWidget* centredColumn(QWidget* content) {
 
 }  // namespace
 
-DesktopCategoryBudgetSettingsScreen::DesktopCategoryBudgetSettingsScreen(ProviderContainer& scope,
-                                                                         BudgetNavigation navigation, QWidget* parent)
-    : QWidget(parent), scope_(scope), navigation_(std::move(navigation)) {
+DesktopCategoryBudgetSettingsScreen::DesktopCategoryBudgetSettingsScreen(
+    std::shared_ptr<CategoryBudgetSettingsViewModel> viewModel, const CurrencyFormatter& formatter,
+    BudgetNavigation navigation, QWidget* parent)
+    : QWidget(parent), viewModel_(std::move(viewModel)), navigation_(std::move(navigation)) {
   setObjectName(QStringLiteral("DesktopCategoryBudgetSettingsScreen"));
-  currencySymbol_ = tileCurrencySymbol(scope_.read(currencyFormatterProvider).config());
-  const AppColors& colors = AppColors::of(this);
-  const ColorScheme& scheme = AppTheme::active().colorScheme();
+  currencySymbol_ = tileCurrencySymbol(formatter.config());
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -84,27 +81,24 @@ DesktopCategoryBudgetSettingsScreen::DesktopCategoryBudgetSettingsScreen(Provide
   errorPage_ = error;
   errorText_ = error->messageLabel();
   errorText_->setObjectName(QStringLiteral("errorMessage"));
-  connect(error, &ErrorView::actionRequested, this, [this] { viewModel().onIntent(cbs::ReloadCategories{}); });
+  connect(error, &ErrorView::actionRequested, this, [this] { viewModel_->onIntent(cbs::ReloadCategories{}); });
   pages_->addWidget(errorPage_);
 
   loadedPage_ = new QWidget(pages_);
   auto* loadedLayout = new QVBoxLayout(loadedPage_);
   loadedLayout->setContentsMargins(0, 0, 0, 0);
   loadedLayout->setSpacing(0);
-  QColor bannerFill = scheme.surfaceContainerHighest;
-  bannerFill.setAlphaF(0.5);
-  QLabel* banner = makeBudgetLabel(
+  auto* banner = new QLabel(
       tr3(this,
           QStringLiteral(
               "각 카테고리별로 예산을 설정하세요.\n예산을 설정하면 카테고리별 지출 현황을 확인할 수 있어요."),
           QStringLiteral(
               "各カテゴリーごとに予算を設定してください。\n予算を設定するとカテゴリーごとの支出状況を確認できます。"),
           QStringLiteral("Set a budget for each category.\nYou can track spending by category once budgets are set.")),
-      13, QFont::Normal, colors.textSecondary(), loadedPage_);
+      loadedPage_);
   banner->setObjectName(QStringLiteral("categoryBudgetBanner"));
   banner->setWordWrap(true);
-  banner->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; padding: 16px; }")
-                            .arg(cssColor(bannerFill), cssColor(colors.textSecondary())));
+  setStyleRole(banner, StyleRole::noticeBanner);
   loadedLayout->addWidget(centredColumn(banner));
 
   listScroll_ = makeScrollPage(loadedPage_);
@@ -112,58 +106,44 @@ DesktopCategoryBudgetSettingsScreen::DesktopCategoryBudgetSettingsScreen(Provide
   listScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   loadedLayout->addWidget(listScroll_, 1);
 
-  emptyState_ = new QWidget(loadedPage_);
-  emptyState_->setObjectName(QStringLiteral("categoryBudgetEmpty"));
-  auto* emptyLayout = new QVBoxLayout(emptyState_);
-  emptyLayout->addStretch(1);
-  auto* emptyIcon = new QLabel(emptyState_);
-  emptyIcon->setPixmap(MaterialIcons::instance().pixmap(QStringLiteral("category"), colors.textTertiary(), 64));
-  emptyLayout->addWidget(emptyIcon, 0, Qt::AlignHCenter);
-  QLabel* emptyTitle = makeBudgetLabel(tr3(this, QStringLiteral("카테고리가 없습니다"),
-                                           QStringLiteral("カテゴリーがありません"), QStringLiteral("No categories")),
-                                       16, QFont::DemiBold, colors.textPrimary(), emptyState_);
-  emptyLayout->addWidget(emptyTitle, 0, Qt::AlignHCenter);
-  QLabel* emptyHint = makeBudgetLabel(
+  emptyState_ = new EmptyState(
+      QStringLiteral("category"),
+      tr3(this, QStringLiteral("카테고리가 없습니다"), QStringLiteral("カテゴリーがありません"),
+          QStringLiteral("No categories")),
       tr3(this, QStringLiteral("아래에서 새 카테고리를 추가하세요"),
           QStringLiteral("下から新しいカテゴリーを追加してください"), QStringLiteral("Add a new category below")),
-      13, QFont::Normal, colors.textSecondary(), emptyState_);
-  emptyLayout->addWidget(emptyHint, 0, Qt::AlignHCenter);
-  emptyLayout->addStretch(1);
+      loadedPage_);
+  emptyState_->setObjectName(QStringLiteral("categoryBudgetEmpty"));
   loadedLayout->addWidget(emptyState_, 1);
 
   input_ = new NewCategoryInput(
       QStringLiteral("📁"), QString(),
-      {.nameChanged = [this](const QString& name) { viewModel().onIntent(cbs::UpdateNewCategoryInput{.name = name}); },
-       .iconChanged = [this](const QString& icon) { viewModel().onIntent(cbs::UpdateNewCategoryInput{.emoji = icon}); },
+      {.nameChanged = [this](const QString& name) { viewModel_->onIntent(cbs::UpdateNewCategoryInput{.name = name}); },
+       .iconChanged = [this](const QString& icon) { viewModel_->onIntent(cbs::UpdateNewCategoryInput{.emoji = icon}); },
        .submit =
            [this] {
-             const auto* loaded =
-                 scope_.read(categoryBudgetSettingsViewModelProvider).as<CategoryBudgetSettingsUiState::Loaded>();
+             const auto* loaded = viewModel_->state().as<CategoryBudgetSettingsUiState::Loaded>();
              if (!loaded) return;
              const cbs::AddCategory add{loaded->newCategoryName, loaded->newCategoryEmoji};
-             viewModel().onIntent(add);
-             viewModel().onIntent(cbs::ClearNewCategoryInput{});
+             viewModel_->onIntent(add);
+             viewModel_->onIntent(cbs::ClearNewCategoryInput{});
            }},
       loadedPage_);
   loadedLayout->addWidget(centredColumn(input_));
   pages_->addWidget(loadedPage_);
 
-  render(scope_.read(categoryBudgetSettingsViewModelProvider));
-  scope_
-      .listen(categoryBudgetSettingsViewModelProvider,
-              [this](const CategoryBudgetSettingsUiState*, const CategoryBudgetSettingsUiState& next) { render(next); })
-      .bindTo(this);
+  render(viewModel_->state());
+  listener_ = viewModel_->addListener(
+      [this](const CategoryBudgetSettingsUiState&, const CategoryBudgetSettingsUiState& next) { render(next); });
 }
 
-CategoryBudgetSettingsViewModel& DesktopCategoryBudgetSettingsScreen::viewModel() const {
-  return scope_.read(categoryBudgetSettingsViewModelProvider.notifier);
-}
+DesktopCategoryBudgetSettingsScreen::~DesktopCategoryBudgetSettingsScreen() { viewModel_->removeListener(listener_); }
 
 void DesktopCategoryBudgetSettingsScreen::closeScreen() {
   // The page that opened this one reads the budgets as soon as it is back. A field closed from the
   // keyboard still has the focus: taking it passes the typed amount on before the writes go out.
   if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused)) focused->clearFocus();
-  viewModel().flushPendingWrites();
+  viewModel_->flushPendingWrites();
   navigation_.pop();
 }
 
@@ -206,10 +186,10 @@ void DesktopCategoryBudgetSettingsScreen::rebuildList(const std::vector<Category
     auto* tile = new CategoryBudgetTile(
         item, currencySymbol_,
         [this, id](std::optional<qint64> amount) {
-          viewModel().onIntent(cbs::UpdateCategoryBudget{.categoryId = id, .amount = amount});
+          viewModel_->onIntent(cbs::UpdateCategoryBudget{.categoryId = id, .amount = amount});
         },
         [this, id](const QString& icon) {
-          viewModel().onIntent(cbs::UpdateCategoryEmoji{id, icon});
+          viewModel_->onIntent(cbs::UpdateCategoryEmoji{id, icon});
         },
         list);
     tiles_.push_back(tile);

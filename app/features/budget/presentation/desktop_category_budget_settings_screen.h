@@ -1,8 +1,10 @@
 #pragma once
 // The page of /budget/category: every category's monthly budget and icon, and a new category.
 #include <QWidget>
+#include <memory>
 #include <vector>
 
+#include "core/currency/currency_formatter.h"
 #include "features/budget/presentation/budget_navigation.h"
 #include "features/budget/presentation/category_budget_settings_ui_state.h"
 
@@ -13,7 +15,6 @@ class QLabel;
 
 namespace brumelo {
 
-class ProviderContainer;
 class CategoryBudgetSettingsViewModel;
 class CategoryBudgetTile;
 class NewCategoryInput;
@@ -22,8 +23,14 @@ class DesktopCategoryBudgetSettingsScreen : public QWidget {
   Q_OBJECT
 
  public:
-  // `scope` serves categoryBudgetSettingsViewModelProvider.
-  DesktopCategoryBudgetSettingsScreen(ProviderContainer& scope, BudgetNavigation navigation, QWidget* parent = nullptr);
+  // The screen keeps `viewModel` for as long as it lives; the amount fields show the unit of
+  // `formatter`'s currency.
+  DesktopCategoryBudgetSettingsScreen(std::shared_ptr<CategoryBudgetSettingsViewModel> viewModel,
+                                      const CurrencyFormatter& formatter, BudgetNavigation navigation,
+                                      QWidget* parent = nullptr);
+  ~DesktopCategoryBudgetSettingsScreen() override;
+
+  CategoryBudgetSettingsViewModel& viewModel() const { return *viewModel_; }
 
   const std::vector<CategoryBudgetTile*>& tiles() const { return tiles_; }
   NewCategoryInput* newCategoryInput() const { return input_; }
@@ -35,10 +42,10 @@ class DesktopCategoryBudgetSettingsScreen : public QWidget {
   void render(const CategoryBudgetSettingsUiState& state);
   void showLoaded(const CategoryBudgetSettingsUiState::Loaded& loaded);
   void rebuildList(const std::vector<CategoryBudgetItem>& items);
-  CategoryBudgetSettingsViewModel& viewModel() const;
 
-  ProviderContainer& scope_;
+  std::shared_ptr<CategoryBudgetSettingsViewModel> viewModel_;
   BudgetNavigation navigation_;
+  int listener_ = 0;
   QStackedWidget* pages_;
   QWidget* loadingPage_;
   QWidget* errorPage_;

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "theme/theme_metrics.h"
 #include "core/async.h"
 #include "features/budget/presentation/category_icon_button.h"
 #include "features/budget/presentation/category_icon_picker_sheet.h"
@@ -60,7 +61,7 @@ NewCategoryInput::NewCategoryInput(const QString& iconName, const QString& name,
   add_->setObjectName(QStringLiteral("addCategoryButton"));
   add_->setIcon(MaterialIcons::instance().icon(QStringLiteral("add"), scheme.onPrimary, 24));
   add_->setIconSize(QSize(24, 24));
-  add_->setMinimumSize(48, 48);
+  add_->setMinimumSize(Metrics::touchTarget, Metrics::touchTarget);
   const QString addText = tr3(this, QStringLiteral("추가"), QStringLiteral("追加"), QStringLiteral("Add"));
   add_->setToolTip(addText);
   add_->setAccessibleName(addText);

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPointer>
 
+#include "theme/theme_metrics.h"
 #include "features/fixed_expense/presentation/day_picker_sheet.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
@@ -15,7 +16,7 @@ DayPickerField::DayPickerField(int selectedDay, std::function<void(int)> onSelec
     : QPushButton(parent), day_(selectedDay), onSelected_(std::move(onSelected)) {
   setObjectName(QStringLiteral("dayPickerField"));
   setCursor(Qt::PointingHandCursor);
-  setMinimumHeight(48);
+  setMinimumHeight(Metrics::touchTarget);
   const AppColors& colors = AppColors::of(this);
   setStyleSheet(QStringLiteral("#dayPickerField { background: %1; border: 1px solid %2; border-radius: 12px;"
                                " text-align: left; padding: 0; }"

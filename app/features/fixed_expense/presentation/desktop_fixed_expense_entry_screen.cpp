@@ -15,12 +15,11 @@
 #include "core/overloaded.h"
 #include "features/fixed_expense/presentation/day_picker_field.h"
 #include "features/fixed_expense/presentation/fixed_expense_entry_view_model.h"
-#include "features/fixed_expense/presentation/fixed_expense_refresh.h"
-#include "features/fixed_expense/presentation/fixed_expense_settings_view_model.h"
 #include "l10n/texts.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
 #include "theme/style_role.h"
+#include "theme/theme_metrics.h"
 #include "widgets/category_icon.h"
 #include "widgets/material_icons.h"
 #include "widgets/message_bar.h"
@@ -39,28 +38,30 @@ namespace fe = fixed_expense_entry;
 namespace {
 
 constexpr int kFormMaxWidth = 700;
+// The spinner that stands in for the save button's text, about a line of it high.
+constexpr int kSavingSpinner = 22;
+constexpr double kSavingStroke = 2.5;
 enum EntryPage { kLoadingPage = 0, kErrorPage = 1, kFormPage = 2 };
 
 QLabel* entryFieldLabel(const QString& text, QWidget* buddy, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   label->setBuddy(buddy);
-  label->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 600; color: %1;")
-                           .arg(cssColor(AppColors::of(parent).textTertiary())));
+  setStyleRole(label, StyleRole::fieldLabel);
   buddy->setAccessibleName(text);
   return label;
 }
 
 }  // namespace
 
-DesktopFixedExpenseEntryScreen::DesktopFixedExpenseEntryScreen(ProviderContainer& container,
-                                                               std::optional<QString> fixedExpenseId, Close close,
+DesktopFixedExpenseEntryScreen::DesktopFixedExpenseEntryScreen(std::shared_ptr<FixedExpenseEntryViewModel> viewModel,
+                                                               std::optional<QString> fixedExpenseId,
+                                                               FixedExpenseNavigation navigation,
                                                                FixedExpenseDeleteConfirmation confirmDelete,
                                                                QWidget* parent)
     : QWidget(parent),
-      container_(container),
-      scope_(new ProviderContainer({ownFixedExpenseEntryViewModel()}, &container, this)),
+      viewModel_(std::move(viewModel)),
       fixedExpenseId_(std::move(fixedExpenseId)),
-      close_(std::move(close)),
+      navigation_(std::move(navigation)),
       confirmDelete_(std::move(confirmDelete)) {
   setObjectName(QStringLiteral("DesktopFixedExpenseEntryScreen"));
   auto* layout = new QVBoxLayout(this);
@@ -88,16 +89,13 @@ DesktopFixedExpenseEntryScreen::DesktopFixedExpenseEntryScreen(ProviderContainer
   body_->addWidget(buildForm());
   layout->addWidget(body_, 1);
 
-  subscription_ =
-      scope_->listen(fixedExpenseEntryViewModelProvider,
-                     [this](const FixedExpenseEntryUiState*, const FixedExpenseEntryUiState& next) { render(next); });
-  render(scope_->read(fixedExpenseEntryViewModelProvider));
-  if (fixedExpenseId_) viewModel().onIntent(fe::LoadFixedExpenseForEdit{*fixedExpenseId_});
+  listener_ = viewModel_->addListener(
+      [this](const FixedExpenseEntryUiState&, const FixedExpenseEntryUiState& next) { render(next); });
+  render(viewModel_->state());
+  if (fixedExpenseId_) viewModel_->onIntent(fe::LoadFixedExpenseForEdit{*fixedExpenseId_});
 }
 
-FixedExpenseEntryViewModel& DesktopFixedExpenseEntryScreen::viewModel() const {
-  return scope_->read(fixedExpenseEntryViewModelProvider.notifier);
-}
+DesktopFixedExpenseEntryScreen::~DesktopFixedExpenseEntryScreen() { viewModel_->removeListener(listener_); }
 
 QWidget* DesktopFixedExpenseEntryScreen::buildErrorView() {
   auto* error = new ErrorView(body_);
@@ -111,23 +109,23 @@ QWidget* DesktopFixedExpenseEntryScreen::buildForm() {
   auto* scroll = makeScrollPage(body_);
   auto* page = new QWidget(scroll);
   auto* pageLayout = new QHBoxLayout(page);
-  pageLayout->setContentsMargins(24, 16, 24, 24);
+  pageLayout->setContentsMargins(Metrics::spaceXxl, Metrics::spaceL, Metrics::spaceXxl, Metrics::spaceXxl);
   auto* column = new QWidget(page);
   column->setMaximumWidth(kFormMaxWidth);
   pageLayout->addWidget(column);
   auto* layout = new QVBoxLayout(column);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(16);
+  layout->setSpacing(Metrics::spaceL);
 
   auto* card = new QFrame(column);
   setStyleRole(card, StyleRole::card);
   auto* form = new QVBoxLayout(card);
-  form->setContentsMargins(20, 20, 20, 20);
-  form->setSpacing(8);
+  form->setContentsMargins(Metrics::spaceXl, Metrics::spaceXl, Metrics::spaceXl, Metrics::spaceXl);
+  form->setSpacing(Metrics::spaceS);
   const auto addField = [&](const QString& label, QWidget* field) {
     form->addWidget(entryFieldLabel(label, field, card));
     form->addWidget(field);
-    form->addSpacing(8);
+    form->addSpacing(Metrics::spaceS);
   };
 
   day_ = new DayPickerField(
@@ -142,8 +140,8 @@ QWidget* DesktopFixedExpenseEntryScreen::buildForm() {
   category_ = new QComboBox(card);
   category_->setObjectName(QStringLiteral("categoryBox"));
   category_->setPlaceholderText(tr3(this, "선택 (필수)", "選択（必須）", "Select (required)"));
-  category_->setMinimumHeight(44);
-  category_->setIconSize(QSize(18, 18));
+  category_->setMinimumHeight(Metrics::controlHeight);
+  category_->setIconSize(QSize(Metrics::iconSmall, Metrics::iconSmall));
   connect(category_, &QComboBox::activated, this, [this](int index) {
     markChanged();
     viewModel().onIntent(fe::SelectCategory{category_->itemData(index).toString()});
@@ -155,15 +153,14 @@ QWidget* DesktopFixedExpenseEntryScreen::buildForm() {
   amount_->setPlaceholderText(QStringLiteral("0"));
   amount_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
   WholeAmountValidator::installOn(amount_);
-  amount_->setMinimumHeight(44);
+  amount_->setMinimumHeight(Metrics::controlHeight);
   // The prefix stands inside the field, before what is typed, and is the won sign whatever
   // currency is selected.
   auto* prefix = new QLabel(QStringLiteral("₩ "), amount_);
   prefix->setObjectName(QStringLiteral("amountPrefix"));
   prefix->setAttribute(Qt::WA_TransparentForMouseEvents);
-  prefix->setStyleSheet(QStringLiteral("background: transparent;"));
   auto* prefixLayout = new QHBoxLayout(amount_);
-  prefixLayout->setContentsMargins(12, 0, 0, 0);
+  prefixLayout->setContentsMargins(Metrics::spaceM, 0, 0, 0);
   prefixLayout->addWidget(prefix);
   prefixLayout->addStretch();
   amount_->setTextMargins(prefix->sizeHint().width(), 0, 0, 0);
@@ -176,7 +173,7 @@ QWidget* DesktopFixedExpenseEntryScreen::buildForm() {
   name_ = new QLineEdit(card);
   name_->setObjectName(QStringLiteral("nameEdit"));
   name_->setPlaceholderText(tr3(this, "예: 넷플릭스, 월세", "例：Netflix、家賃", "e.g., Netflix, Rent"));
-  name_->setMinimumHeight(44);
+  name_->setMinimumHeight(Metrics::controlHeight);
   connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) {
     markChanged();
     viewModel().onIntent(fe::UpdateName{text});
@@ -186,7 +183,7 @@ QWidget* DesktopFixedExpenseEntryScreen::buildForm() {
   memo_ = new QLineEdit(card);
   memo_->setObjectName(QStringLiteral("memoEdit"));
   memo_->setPlaceholderText(tr3(this, "메모 (선택)", "メモ（任意）", "Memo (optional)"));
-  memo_->setMinimumHeight(44);
+  memo_->setMinimumHeight(Metrics::controlHeight);
   connect(memo_, &QLineEdit::textEdited, this, [this](const QString& text) {
     markChanged();
     viewModel().onIntent(fe::UpdateMemo{text});
@@ -209,22 +206,18 @@ QWidget* DesktopFixedExpenseEntryScreen::buildForm() {
 
   errorBox_ = new QFrame(column);
   errorBox_->setObjectName(QStringLiteral("errorBox"));
+  setStyleRole(errorBox_, StyleRole::errorBox);
   const QColor error = AppTheme::active().colorScheme().error;
-  QColor errorFill = error;
-  errorFill.setAlphaF(0.1);
-  errorBox_->setStyleSheet(
-      QStringLiteral("#errorBox { background: %1; border-radius: 8px; }").arg(cssColor(errorFill)));
   auto* errorLayout = new QHBoxLayout(errorBox_);
-  errorLayout->setContentsMargins(12, 10, 12, 10);
+  errorLayout->setContentsMargins(Metrics::spaceM, Metrics::spaceM, Metrics::spaceM, Metrics::spaceM);
   auto* errorIcon = new QLabel(errorBox_);
-  errorIcon->setPixmap(
-      MaterialIcons::instance().pixmap(QStringLiteral("error_outline"), error, 20, devicePixelRatioF()));
+  errorIcon->setPixmap(MaterialIcons::instance().pixmap(QStringLiteral("error_outline"), error, Metrics::iconSmall,
+                                                        devicePixelRatioF()));
   errorLayout->addWidget(errorIcon);
   errorText_ = new QLabel(errorBox_);
   errorText_->setObjectName(QStringLiteral("errorText"));
   errorText_->setTextFormat(Qt::PlainText);
   errorText_->setWordWrap(true);
-  errorText_->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(error)));
   errorLayout->addWidget(errorText_, 1);
   errorBox_->hide();
   layout->addWidget(errorBox_);
@@ -232,12 +225,12 @@ QWidget* DesktopFixedExpenseEntryScreen::buildForm() {
   save_ = new QPushButton(saveText(), column);
   save_->setAccessibleName(saveText());  // kept while the indicator stands in for the text
   save_->setObjectName(QStringLiteral("saveButton"));
-  save_->setFixedHeight(52);
+  save_->setFixedHeight(Metrics::tallButton);
   connect(save_, &QPushButton::clicked, this, &DesktopFixedExpenseEntryScreen::save);
   // Stands in for the button's text while a save runs.
   auto* savingLayout = new QHBoxLayout(save_);
   savingLayout->setContentsMargins(0, 0, 0, 0);
-  saving_ = new ProgressSpinner(22, 2.5, save_);
+  saving_ = new ProgressSpinner(kSavingSpinner, kSavingStroke, save_);
   saving_->setObjectName(QStringLiteral("savingIndicator"));
   savingLayout->addWidget(saving_, 0, Qt::AlignCenter);
   saving_->hide();
@@ -306,13 +299,14 @@ void DesktopFixedExpenseEntryScreen::fillCategories(const fe::Ready& form) {
   const QSignalBlocker blocker(category_);
   if (category_->count() != static_cast<int>(form.categories.size())) {
     category_->clear();
-    for (const Category& c : form.categories) category_->addItem(CategoryIcon::icon(c.emoji, 18), c.name, c.id);
+    for (const Category& c : form.categories)
+      category_->addItem(CategoryIcon::icon(c.emoji, Metrics::iconSmall), c.name, c.id);
   } else {
     for (int i = 0; i < category_->count(); ++i) {
       const Category& c = form.categories[static_cast<size_t>(i)];
       category_->setItemText(i, c.name);
       category_->setItemData(i, c.id);
-      category_->setItemIcon(i, CategoryIcon::icon(c.emoji, 18));
+      category_->setItemIcon(i, CategoryIcon::icon(c.emoji, Metrics::iconSmall));
     }
   }
   category_->setCurrentIndex(form.categoryId ? category_->findData(*form.categoryId) : -1);
@@ -342,20 +336,23 @@ void DesktopFixedExpenseEntryScreen::retry() {
 
 void DesktopFixedExpenseEntryScreen::onSaved() {
   closed_ = true;
-  container_.invalidate(fixedExpenseSettingsViewModelProvider);
-  refreshAfterFixedExpenseChange(container_);
+  if (navigation_.fixedExpensesChanged) navigation_.fixedExpensesChanged();
   MessageBar::show(this,
                    isEditMode()
                        ? tr3(this, "고정지출이 수정되었습니다", "固定費が修正されました", "Fixed expense updated")
                        : tr3(this, "고정지출이 등록되었습니다", "固定費が登録されました", "Fixed expense registered"),
                    MessageBar::Kind::success);
-  if (close_) close_(true);
+  answer(true);
 }
 
 void DesktopFixedExpenseEntryScreen::closeScreen() {
   if (closed_) return;
   closed_ = true;
-  if (close_) close_(changed_);
+  answer(changed_);
+}
+
+void DesktopFixedExpenseEntryScreen::answer(bool result) {
+  if (navigation_.close) navigation_.close(result);
 }
 
 QCoro::Task<> DesktopFixedExpenseEntryScreen::deleteWithConfirmation() {
@@ -365,19 +362,18 @@ QCoro::Task<> DesktopFixedExpenseEntryScreen::deleteWithConfirmation() {
   QPointer<DesktopFixedExpenseEntryScreen> self(this);
   const std::optional<bool> confirmed = co_await confirmDelete_(this, name);
   if (!self || confirmed != true || closed_) co_return;
-  // The settings list deletes, so that it shows the list without the fixed expense when this
-  // screen closes; the screen waits for the outcome and reports it.
-  const Result<Unit> deleted =
-      container_.read(fixedExpenseSettingsViewModelProvider.notifier).deleteFixedExpense(*fixedExpenseId_);
+  // The screen waits for the outcome and reports a failure; the list beneath reads itself again
+  // when this screen answers true.
+  const Result<Unit> deleted = viewModel_->deleteFixedExpense(*fixedExpenseId_);
   if (deleted.isFailure()) {
     MessageBar::show(this, failureText(deleted.failureValue(), this), MessageBar::Kind::failure);
     co_return;
   }
   closed_ = true;
-  refreshAfterFixedExpenseChange(container_);
+  if (navigation_.fixedExpensesChanged) navigation_.fixedExpensesChanged();
   MessageBar::show(this, tr3(this, "고정지출이 삭제되었습니다", "固定費が削除されました", "Fixed expense deleted"),
                    MessageBar::Kind::success);
-  if (close_) close_(true);
+  answer(true);
 }
 
 bool DesktopFixedExpenseEntryScreen::eventFilter(QObject* watched, QEvent* event) {

@@ -1,14 +1,15 @@
 #pragma once
 // The screen that adds a fixed expense or, given an id, edits or deletes one. It closes through
-// `close` with true after a save, an update or a deletion, and otherwise (the close button, Esc)
-// with whether any field was edited.
+// the navigation's `close` with true after a save, an update or a deletion (each told first as a
+// change of fixed expenses), and otherwise (the close button, Esc) with whether any field was
+// edited.
 #include <QPointer>
 #include <QWidget>
-#include <functional>
+#include <memory>
 #include <optional>
 
-#include "core/providers/provider_container.h"
 #include "features/fixed_expense/presentation/fixed_expense_delete_dialog.h"
+#include "features/fixed_expense/presentation/fixed_expense_navigation.h"
 #include "features/fixed_expense/presentation/fixed_expense_entry_ui_state.h"
 
 class QCheckBox;
@@ -28,11 +29,12 @@ class DesktopFixedExpenseEntryScreen : public QWidget {
   Q_OBJECT
 
  public:
-  using Close = std::function<void(bool result)>;
-
-  DesktopFixedExpenseEntryScreen(ProviderContainer& container, std::optional<QString> fixedExpenseId, Close close,
+  // The screen keeps `viewModel`, a form of its own, for as long as it lives.
+  DesktopFixedExpenseEntryScreen(std::shared_ptr<FixedExpenseEntryViewModel> viewModel,
+                                 std::optional<QString> fixedExpenseId, FixedExpenseNavigation navigation,
                                  FixedExpenseDeleteConfirmation confirmDelete = FixedExpenseDeleteDialog::show,
                                  QWidget* parent = nullptr);
+  ~DesktopFixedExpenseEntryScreen() override;
 
   bool isEditMode() const { return fixedExpenseId_.has_value(); }
   bool hasChanges() const { return changed_; }
@@ -54,7 +56,7 @@ class DesktopFixedExpenseEntryScreen : public QWidget {
   QLabel* errorLabel() const { return errorText_; }
   QStackedWidget* body() const { return body_; }
   // The form of this screen alone.
-  FixedExpenseEntryViewModel& viewModel() const;
+  FixedExpenseEntryViewModel& viewModel() const { return *viewModel_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -72,14 +74,14 @@ class DesktopFixedExpenseEntryScreen : public QWidget {
   QString saveText() const;
   void retry();
   void markChanged() { changed_ = true; }
+  // Closes the page with `result` as its answer.
+  void answer(bool result);
 
-  ProviderContainer& container_;
-  // Holds this screen's form; a child of the screen, it dies after the subscription below.
-  ProviderContainer* scope_;
+  std::shared_ptr<FixedExpenseEntryViewModel> viewModel_;
   std::optional<QString> fixedExpenseId_;
-  Close close_;
+  FixedExpenseNavigation navigation_;
   FixedExpenseDeleteConfirmation confirmDelete_;
-  ProviderSubscription subscription_;
+  int listener_ = 0;
   bool filled_ = false;
   bool changed_ = false;
   bool closed_ = false;

@@ -12,16 +12,16 @@
 #include <algorithm>
 
 #include "core/async.h"
-#include "core/currency/currency_providers.h"
 #include "core/overloaded.h"
 #include "features/fixed_expense/presentation/day_picker_field.h"
 #include "features/fixed_expense/presentation/fixed_expense_list_tile.h"
-#include "features/fixed_expense/presentation/fixed_expense_refresh.h"
 #include "features/fixed_expense/presentation/fixed_expense_settings_view_model.h"
+#include "l10n/failure_text.h"
 #include "l10n/texts.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
 #include "theme/style_role.h"
+#include "theme/theme_metrics.h"
 #include "widgets/material_icons.h"
 #include "widgets/app_bar.h"
 #include "widgets/empty_state.h"
@@ -41,6 +41,10 @@ namespace {
 constexpr int kSettingsMaxWidth = 800;
 // Free space under the last row, so that the floating add button covers none of it.
 constexpr int kListBottomSpace = 80;
+// The share of a row's width that its delete action takes when the row is swiped open.
+constexpr double kSwipeToDelete = 0.22;
+// The add button's glyph, larger than an icon button's in its 56-point circle.
+constexpr int kAddGlyph = 28;
 enum SettingsPage { kSettingsLoading = 0, kSettingsError = 1, kSettingsLoaded = 2 };
 enum LoadedContent { kEmptyContent = 0, kListContent = 1 };
 
@@ -56,14 +60,13 @@ std::map<int, std::vector<FixedExpense>> groupFixedExpensesByPaymentDay(
   return groups;
 }
 
-DesktopFixedExpenseSettingsScreen::DesktopFixedExpenseSettingsScreen(ProviderContainer& container,
-                                                                     std::function<void()> close, Navigate navigate,
-                                                                     FixedExpenseDeleteConfirmation confirmDelete,
-                                                                     QWidget* parent)
+DesktopFixedExpenseSettingsScreen::DesktopFixedExpenseSettingsScreen(
+    std::shared_ptr<FixedExpenseSettingsViewModel> viewModel, CurrencyFormatter formatter,
+    FixedExpenseNavigation navigation, FixedExpenseDeleteConfirmation confirmDelete, QWidget* parent)
     : QWidget(parent),
-      container_(container),
-      close_(std::move(close)),
-      navigate_(std::move(navigate)),
+      viewModel_(std::move(viewModel)),
+      formatter_(std::move(formatter)),
+      navigation_(std::move(navigation)),
       confirmDelete_(std::move(confirmDelete)) {
   setObjectName(QStringLiteral("DesktopFixedExpenseSettingsScreen"));
   const AppTheme& theme = AppTheme::active();
@@ -92,21 +95,17 @@ DesktopFixedExpenseSettingsScreen::DesktopFixedExpenseSettingsScreen(ProviderCon
 
   auto* header = new QFrame(column);
   header->setObjectName(QStringLiteral("totalHeader"));
-  QColor faint = theme.colorScheme().primary;
-  faint.setAlphaF(0.06);
-  header->setStyleSheet(QStringLiteral("#totalHeader { background: %1; border-bottom: 1px solid %2; }")
-                            .arg(cssColor(faint), cssColor(theme.dividerColor())));
+  setStyleRole(header, StyleRole::tintedHeader);
   auto* headerLayout = new QHBoxLayout(header);
-  headerLayout->setContentsMargins(20, 16, 20, 16);
+  headerLayout->setContentsMargins(Metrics::spaceXl, Metrics::spaceL, Metrics::spaceXl, Metrics::spaceL);
   auto* headerText = new QLabel(tr3(this, "매월 고정 지출", "毎月の固定費", "Monthly Fixed Expenses"), header);
   headerText->setObjectName(QStringLiteral("totalHeaderText"));
-  headerText->setStyleSheet(QStringLiteral("font-size: 15px;"));
+  setStyleRole(headerText, StyleRole::bodyLargeText);
   headerLayout->addWidget(headerText);
   headerLayout->addStretch();
   total_ = new QLabel(header);
   total_->setObjectName(QStringLiteral("totalAmount"));
-  total_->setStyleSheet(
-      QStringLiteral("font-size: 22px; font-weight: 700; color: %1;").arg(cssColor(theme.colorScheme().primary)));
+  setStyleRole(total_, StyleRole::headlineAmount);
   headerLayout->addWidget(total_);
   columnLayout->addWidget(header);
 
@@ -121,18 +120,19 @@ DesktopFixedExpenseSettingsScreen::DesktopFixedExpenseSettingsScreen(ProviderCon
   add_ = new QPushButton(this);
   add_->setObjectName(QStringLiteral("addButton"));
   setStyleRole(add_, StyleRole::floatingActionButton);
-  add_->setIcon(MaterialIcons::instance().icon(QStringLiteral("add"), theme.colorScheme().onPrimary, 28));
-  add_->setIconSize(QSize(28, 28));
+  add_->setIcon(MaterialIcons::instance().icon(QStringLiteral("add"), theme.colorScheme().onPrimary, kAddGlyph));
+  add_->setIconSize(QSize(kAddGlyph, kAddGlyph));
   add_->setToolTip(tr3(this, "고정지출 등록", "固定費登録", "Add Fixed Expense"));
   add_->setAccessibleName(add_->toolTip());
   connect(add_, &QPushButton::clicked, this, [this] { runGuarded(navigateToAdd()); });
   add_->hide();
 
-  subscription_ = container_.listen(
-      fixedExpenseSettingsViewModelProvider,
-      [this](const FixedExpenseSettingsUiState*, const FixedExpenseSettingsUiState& next) { render(next); });
-  render(container_.read(fixedExpenseSettingsViewModelProvider));
+  listener_ = viewModel_->addListener(
+      [this](const FixedExpenseSettingsUiState&, const FixedExpenseSettingsUiState& next) { render(next); });
+  render(viewModel_->state());
 }
+
+DesktopFixedExpenseSettingsScreen::~DesktopFixedExpenseSettingsScreen() { viewModel_->removeListener(listener_); }
 
 QWidget* DesktopFixedExpenseSettingsScreen::buildErrorState() {
   auto* error = new ErrorView(body_);
@@ -150,9 +150,7 @@ QWidget* DesktopFixedExpenseSettingsScreen::buildEmptyState() {
       QStringLiteral("+ 버튼을 눌러 추가하세요"), this);
 }
 
-void DesktopFixedExpenseSettingsScreen::send(const FixedExpenseSettingsIntent& intent) {
-  container_.read(fixedExpenseSettingsViewModelProvider.notifier).onIntent(intent);
-}
+void DesktopFixedExpenseSettingsScreen::send(const FixedExpenseSettingsIntent& intent) { viewModel_->onIntent(intent); }
 
 void DesktopFixedExpenseSettingsScreen::render(const FixedExpenseSettingsUiState& state) {
   if (closed_) return;
@@ -172,7 +170,7 @@ void DesktopFixedExpenseSettingsScreen::render(const FixedExpenseSettingsUiState
 }
 
 void DesktopFixedExpenseSettingsScreen::renderLoaded(const fs::Loaded& loaded) {
-  total_->setText(container_.read(currencyFormatterProvider).format(loaded.totalAmount));
+  total_->setText(formatter_.format(loaded.totalAmount));
   if (loaded.fixedExpenses.empty()) {
     content_->setCurrentIndex(kEmptyContent);
   } else {
@@ -218,8 +216,7 @@ void DesktopFixedExpenseSettingsScreen::showSuccessMessage(const QString& messag
 }
 
 QWidget* DesktopFixedExpenseSettingsScreen::buildList(const fs::Loaded& loaded) {
-  const AppColors& colors = AppColors::of(this);
-  const CurrencyFormatter formatter = container_.read(currencyFormatterProvider);
+  const CurrencyFormatter& formatter = formatter_;
   auto* list = new QWidget;
   list->setObjectName(QStringLiteral("fixedExpenseList"));
   auto* layout = new QVBoxLayout(list);
@@ -231,9 +228,7 @@ QWidget* DesktopFixedExpenseSettingsScreen::buildList(const fs::Loaded& loaded) 
     // Korean in every language.
     auto* band = new QLabel(DayPickerField::dayText(day), list);
     band->setObjectName(QStringLiteral("dayBand"));
-    band->setStyleSheet(
-        QStringLiteral("background: %1; color: %2; font-size: 13px; font-weight: 600; padding: 8px 16px;")
-            .arg(cssColor(colors.panelBackground()), cssColor(colors.textSecondary())));
+    setStyleRole(band, StyleRole::sectionBand);
     layout->addWidget(band);
     for (const FixedExpense& f : fixedExpenses) {
       std::optional<Category> category;
@@ -245,12 +240,12 @@ QWidget* DesktopFixedExpenseSettingsScreen::buildList(const fs::Loaded& loaded) 
       FixedExpenseListTile::Actions actions;
       actions.onTap = [this, id] { runGuarded(navigateToEdit(id)); };
       // The view model flips the stored flag; the switch's position is not needed.
-      actions.onToggle = [this, id](bool) { send(fs::ToggleFixedExpenseActive{id}); };
+      actions.onToggle = [this, id](bool) { toggleFixedExpense(id); };
       actions.onDelete = [this, id, name] { runGuarded(askToDelete(id, name)); };
       auto* tile = new FixedExpenseListTile(f, category, formatter, std::move(actions));
       auto* item = new SwipeableDeleteItem(
           tile, QStringLiteral("fixed_expense_") + id, [this, id] { deleteFixedExpense(id); },
-          [this, name](QWidget* context) { return confirmDelete_(context, name); }, 0.22, list);
+          [this, name](QWidget* context) { return confirmDelete_(context, name); }, kSwipeToDelete, list);
       layout->addWidget(item);
     }
   }
@@ -266,13 +261,29 @@ QCoro::Task<> DesktopFixedExpenseSettingsScreen::askToDelete(QString id, QString
 }
 
 void DesktopFixedExpenseSettingsScreen::deleteFixedExpense(const QString& id) {
-  const Result<Unit> deleted = container_.read(fixedExpenseSettingsViewModelProvider.notifier).deleteFixedExpense(id);
-  if (deleted.isFailure()) MessageBar::show(this, deleted.message(), MessageBar::Kind::failure);
+  const Result<Unit> deleted = viewModel_->deleteFixedExpense(id);
+  if (deleted.isFailure()) showFailure(deleted.failureValue());
+}
+
+void DesktopFixedExpenseSettingsScreen::toggleFixedExpense(const QString& id) {
+  const Result<FixedExpense> toggled = viewModel_->toggleActive(id);
+  if (toggled.isFailure()) {
+    showFailure(toggled.failureValue(),
+                tr3(this, "자동 등록을 바꾸지 못했습니다. ", "自動登録を切り替えられませんでした。",
+                    "Automatic registration could not be changed. "));
+  }
+}
+
+void DesktopFixedExpenseSettingsScreen::showFailure(const Failure& failure, const QString& lead) {
+  // A failure of our own (the row is gone) has no cause; the user reads the general sentence.
+  const QString sentence =
+      failure.cause == FailureCause::none ? failureCauseText(FailureCause::other, this) : failureText(failure, this);
+  MessageBar::show(this, lead + sentence, MessageBar::Kind::failure);
 }
 
 QCoro::Task<> DesktopFixedExpenseSettingsScreen::navigateToAdd() {
   QPointer<DesktopFixedExpenseSettingsScreen> self(this);
-  const QVariant answer = co_await navigate_(QStringLiteral("/fixed-expense/add"));
+  const QVariant answer = co_await navigation_.push(QStringLiteral("/fixed-expense/add"));
   if (!self || self->closed_ || !answer.toBool()) co_return;
   markAsChanged();
   send(fs::LoadFixedExpenses{});
@@ -280,7 +291,7 @@ QCoro::Task<> DesktopFixedExpenseSettingsScreen::navigateToAdd() {
 
 QCoro::Task<> DesktopFixedExpenseSettingsScreen::navigateToEdit(QString id) {
   QPointer<DesktopFixedExpenseSettingsScreen> self(this);
-  const QVariant answer = co_await navigate_(QStringLiteral("/fixed-expense/edit/") + id);
+  const QVariant answer = co_await navigation_.push(QStringLiteral("/fixed-expense/edit/") + id);
   if (!self || self->closed_ || !answer.toBool()) co_return;
   markAsChanged();
   send(fs::LoadFixedExpenses{});
@@ -289,8 +300,8 @@ QCoro::Task<> DesktopFixedExpenseSettingsScreen::navigateToEdit(QString id) {
 void DesktopFixedExpenseSettingsScreen::refreshAndPop() {
   if (closed_) return;
   closed_ = true;
-  if (changed_) refreshAfterFixedExpenseChange(container_);
-  if (close_) close_();
+  if (changed_ && navigation_.fixedExpensesChanged) navigation_.fixedExpensesChanged();
+  if (navigation_.pop) navigation_.pop();
 }
 
 std::vector<QLabel*> DesktopFixedExpenseSettingsScreen::dayBands() const {
@@ -320,7 +331,7 @@ std::vector<FixedExpenseListTile*> DesktopFixedExpenseSettingsScreen::tiles() co
 }
 
 void DesktopFixedExpenseSettingsScreen::placeAddButton() {
-  add_->move(width() - add_->width() - 24, height() - add_->height() - 24);
+  add_->move(width() - add_->width() - Metrics::spaceXxl, height() - add_->height() - Metrics::spaceXxl);
   add_->raise();
 }
 

@@ -4,14 +4,15 @@
 // an add button, and the entry screen for a click on a row. Leaving it after something changed
 // makes the dashboard and the expense list read their data again; leaving after only looking
 // does not.
-#include <QVariant>
 #include <QWidget>
-#include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
-#include "core/providers/provider_container.h"
+#include "core/currency/currency_formatter.h"
+#include "core/result.h"
 #include "features/fixed_expense/presentation/fixed_expense_delete_dialog.h"
+#include "features/fixed_expense/presentation/fixed_expense_navigation.h"
 #include "features/fixed_expense/presentation/fixed_expense_settings_intent.h"
 #include "features/fixed_expense/presentation/fixed_expense_settings_ui_state.h"
 
@@ -24,6 +25,7 @@ class QVBoxLayout;
 namespace brumelo {
 
 class FixedExpenseListTile;
+class FixedExpenseSettingsViewModel;
 class SwipeableDeleteItem;
 
 // Payment day → the fixed expenses paid on it, days ascending, in the list's order within a day.
@@ -33,12 +35,15 @@ class DesktopFixedExpenseSettingsScreen : public QWidget {
   Q_OBJECT
 
  public:
-  // Opens the entry screen at a location and answers what it closed with.
-  using Navigate = std::function<QCoro::Task<QVariant>(QString location)>;
-
-  DesktopFixedExpenseSettingsScreen(ProviderContainer& container, std::function<void()> close, Navigate navigate,
+  // The screen keeps `viewModel` for as long as it lives; `navigation` pops the page, pushes the
+  // entry screen and tells of a change when the page is left.
+  DesktopFixedExpenseSettingsScreen(std::shared_ptr<FixedExpenseSettingsViewModel> viewModel,
+                                    CurrencyFormatter formatter, FixedExpenseNavigation navigation,
                                     FixedExpenseDeleteConfirmation confirmDelete = FixedExpenseDeleteDialog::show,
                                     QWidget* parent = nullptr);
+  ~DesktopFixedExpenseSettingsScreen() override;
+
+  FixedExpenseSettingsViewModel& viewModel() const { return *viewModel_; }
 
   bool hasChanges() const { return changed_; }
   // Refreshes what depends on fixed expenses when something changed, then closes.
@@ -70,13 +75,17 @@ class DesktopFixedExpenseSettingsScreen : public QWidget {
   void send(const FixedExpenseSettingsIntent& intent);
   // Deletes through the view model and shows a failure in red.
   void deleteFixedExpense(const QString& id);
+  // Pauses or resumes through the view model; on a failure the switch shows what is stored and
+  // the message bar says why.
+  void toggleFixedExpense(const QString& id);
+  void showFailure(const Failure& failure, const QString& lead = {});
   void markAsChanged() { changed_ = true; }
 
-  ProviderContainer& container_;
-  std::function<void()> close_;
-  Navigate navigate_;
+  std::shared_ptr<FixedExpenseSettingsViewModel> viewModel_;
+  CurrencyFormatter formatter_;
+  FixedExpenseNavigation navigation_;
   FixedExpenseDeleteConfirmation confirmDelete_;
-  ProviderSubscription subscription_;
+  int listener_ = 0;
   bool changed_ = false;
   bool closed_ = false;
 

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "theme/theme_metrics.h"
 #include "core/dialog_wait.h"
 #include "l10n/texts.h"
 #include "theme/app_theme.h"
@@ -18,6 +19,8 @@ namespace {
 // The codes the two buttons close with; any other closing is a dismissal (QDialog::Rejected).
 constexpr int kCancelled = 2;
 constexpr int kConfirmed = 3;
+// The question keeps a readable line length however narrow its name.
+constexpr int kMessageWidth = 320;
 
 }  // namespace
 
@@ -39,17 +42,17 @@ FixedExpenseDeleteDialog::FixedExpenseDeleteDialog(const QString& name, QWidget*
   setWindowTitle(tr3(parent, "고정지출 삭제", "固定費の削除", "Delete Fixed Expense"));
   setModal(true);
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(24, 20, 24, 16);
-  layout->setSpacing(12);
+  layout->setContentsMargins(Metrics::spaceXxl, Metrics::spaceXl, Metrics::spaceXxl, Metrics::spaceL);
+  layout->setSpacing(Metrics::spaceM);
   auto* title = new QLabel(windowTitle(), this);
   title->setObjectName(QStringLiteral("deleteDialogTitle"));
-  title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
+  setStyleRole(title, StyleRole::sheetTitle);
   layout->addWidget(title);
   auto* text = new QLabel(message(parent, name), this);
   text->setObjectName(QStringLiteral("deleteDialogMessage"));
   text->setTextFormat(Qt::PlainText);
   text->setWordWrap(true);
-  text->setMinimumWidth(320);
+  text->setMinimumWidth(kMessageWidth);
   layout->addWidget(text);
 
   auto* buttons = new QHBoxLayout;

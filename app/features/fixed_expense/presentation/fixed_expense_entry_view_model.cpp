@@ -6,6 +6,8 @@
 #include "core/log.h"
 #include "core/log_categories.h"
 #include "core/overloaded.h"
+#include "core/providers/clock_provider.h"
+#include "core/providers/provider_container.h"
 #include "data/data_providers.h"
 #include "data/expense_database.h"
 #include "features/fixed_expense/domain/fixed_expense_service.h"
@@ -34,20 +36,13 @@ std::optional<QString> listedCategory(const std::optional<QString>& id, const st
   return listed ? id : std::nullopt;
 }
 
-std::shared_ptr<FixedExpenseEntryViewModel> buildEntryViewModel(Ref& ref) {
-  std::shared_ptr<ExpenseDatabase> database = ref.read(expenseDatabaseProvider);
-  return std::make_shared<FixedExpenseEntryViewModel>(ref.watch(fixedExpenseServiceProvider),
-                                                      ref.watch(linkedExpenseOperationsProvider),
-                                                      [database] { return database->getAllCategories(); });
-}
-
 }  // namespace
 
-const StateHolderProvider<FixedExpenseEntryViewModel> fixedExpenseEntryViewModelProvider{
-    "fixedExpenseEntryViewModelProvider", buildEntryViewModel, Lifetime::autoDispose};
-
-Override ownFixedExpenseEntryViewModel() {
-  return fixedExpenseEntryViewModelProvider.overrideWith(buildEntryViewModel);
+std::shared_ptr<FixedExpenseEntryViewModel> makeFixedExpenseEntryViewModel(ProviderContainer& container) {
+  std::shared_ptr<ExpenseDatabase> database = container.read(expenseDatabaseProvider);
+  return std::make_shared<FixedExpenseEntryViewModel>(
+      container.read(fixedExpenseServiceProvider), container.read(linkedExpenseOperationsProvider),
+      [database] { return database->getAllCategories(); }, container.read(clockProvider));
 }
 
 qint64 fixedExpenseAmountFromText(const QString& text) {
@@ -206,6 +201,12 @@ void FixedExpenseEntryViewModel::update() {
   }
   entryLog(QStringLiteral("수정 성공: ") + id);
   setState(fe::Saved{id});
+}
+
+Result<Unit> FixedExpenseEntryViewModel::deleteFixedExpense(const QString& id) {
+  Result<Unit> deleted = service_->deleteFixedExpense(id);
+  if (deleted.isFailure()) entryWarn(QStringLiteral("삭제 실패: ") + deleted.message());
+  return deleted;
 }
 
 }  // namespace brumelo

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "core/clock.h"
-#include "core/providers/state_provider.h"
+#include "core/providers/state_holder.h"
+#include "core/result.h"
 #include "features/fixed_expense/presentation/fixed_expense_entry_intent.h"
 #include "features/fixed_expense/presentation/fixed_expense_entry_ui_state.h"
 #include "models/category.h"
@@ -15,6 +16,7 @@
 namespace brumelo {
 
 class FixedExpenseService;
+class ProviderContainer;
 class LinkedExpenseOperations;
 
 class FixedExpenseEntryViewModel : public StateHolder<FixedExpenseEntryUiState> {
@@ -22,12 +24,15 @@ class FixedExpenseEntryViewModel : public StateHolder<FixedExpenseEntryUiState> 
   using CategoryLoader = std::function<std::vector<Category>()>;
 
   // Publishes a blank form at once: today's day, no category, excluded from the budget; or the
-  // error state when the categories cannot be read (ReloadCategories tries again).
+  // error state when the categories cannot be read (ReloadCategories tries again). `clock` tells
+  // today's day.
   FixedExpenseEntryViewModel(std::shared_ptr<FixedExpenseService> service,
                              std::shared_ptr<LinkedExpenseOperations> linked, CategoryLoader loadCategories,
-                             Clock clock = systemClock());
+                             Clock clock);
 
   void onIntent(const FixedExpenseEntryIntent& intent);
+  // Deletes the fixed expense `id` (its registered expenses stay); a failure is logged and answered.
+  Result<Unit> deleteFixedExpense(const QString& id);
 
  private:
   using Ready = fixed_expense_entry::Ready;
@@ -48,10 +53,9 @@ class FixedExpenseEntryViewModel : public StateHolder<FixedExpenseEntryUiState> 
   Clock clock_;
 };
 
-// The form of one entry screen. Each screen reads it from a scope of its own made with
-// ownFixedExpenseEntryViewModel(), so a screen opened while the last one is still leaving gets a
-// new form rather than the last one's (saved, or showing another record).
-extern const StateHolderProvider<FixedExpenseEntryViewModel> fixedExpenseEntryViewModelProvider;
-Override ownFixedExpenseEntryViewModel();
+// The form of one entry screen over the container's services and clock. Each screen gets a new
+// one, so a screen opened while the last one is still leaving has a form of its own rather than
+// the last one's (saved, or showing another record).
+std::shared_ptr<FixedExpenseEntryViewModel> makeFixedExpenseEntryViewModel(ProviderContainer& container);
 
 }  // namespace brumelo

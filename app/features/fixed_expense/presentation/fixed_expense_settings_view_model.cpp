@@ -4,7 +4,7 @@
 #include "core/log.h"
 #include "core/log_categories.h"
 #include "core/overloaded.h"
-#include "features/fixed_expense/domain/fixed_expense_auto_registration_service.h"
+#include "core/providers/provider_container.h"
 #include "features/fixed_expense/domain/fixed_expense_service.h"
 #include "services/category_service.h"
 #include "l10n/failure_text.h"
@@ -29,16 +29,11 @@ void settingsWarn(const QString& line) { logWarning(lcFixedExpenseVM(), QStringL
 
 }  // namespace
 
-const StateHolderProvider<FixedExpenseSettingsViewModel> fixedExpenseSettingsViewModelProvider{
-    "fixedExpenseSettingsViewModelProvider",
-    [](Ref& ref) {
-      // Watched so that the list follows a rebuilt registration service, as the dashboard does.
-      ref.watch(fixedExpenseAutoRegistrationServiceProvider);
-      std::shared_ptr<CategoryService> categories = ref.read(categoryServiceProvider);
-      return std::make_shared<FixedExpenseSettingsViewModel>(ref.watch(fixedExpenseServiceProvider),
-                                                             [categories] { return categories->getCategories(); });
-    },
-    Lifetime::autoDispose};
+std::shared_ptr<FixedExpenseSettingsViewModel> makeFixedExpenseSettingsViewModel(ProviderContainer& container) {
+  std::shared_ptr<CategoryService> categories = container.read(categoryServiceProvider);
+  return std::make_shared<FixedExpenseSettingsViewModel>(container.read(fixedExpenseServiceProvider),
+                                                         [categories] { return categories->getCategories(); });
+}
 
 FixedExpenseSettingsViewModel::FixedExpenseSettingsViewModel(std::shared_ptr<FixedExpenseService> service,
                                                              CategoryLoader loadCategories)
@@ -52,7 +47,11 @@ void FixedExpenseSettingsViewModel::onIntent(const FixedExpenseSettingsIntent& i
   logLine(lcFixedExpenseVM(), QStringLiteral("[FixedExpenseVM] onIntent 호출: ") + settingsIntentName(intent));
   std::visit(overloaded{
                  [&](const fs::LoadFixedExpenses&) { load(); },
-                 [&](const fs::ToggleFixedExpenseActive& i) { toggleActive(i.id); },
+                 [&](const fs::ToggleFixedExpenseActive& i) {
+                   // A failure is logged and the list shown as stored; a caller that reports it
+                   // to the user calls toggleActive itself.
+                   discardResult(toggleActive(i.id));
+                 },
                  [&](const fs::DeleteFixedExpense& i) {
                    // A failure is logged and the list shown again; a caller that reports it to
                    // the user calls deleteFixedExpense itself.
@@ -106,22 +105,23 @@ void FixedExpenseSettingsViewModel::reloadWith(const Loaded& current, const QStr
                              .successMessage = std::optional<QString>(successMessage)}));
 }
 
-void FixedExpenseSettingsViewModel::toggleActive(const QString& id) {
+Result<FixedExpense> FixedExpenseSettingsViewModel::toggleActive(const QString& id) {
   const Loaded* loaded = std::get_if<Loaded>(&state());
-  if (!loaded) return;
+  if (!loaded) return Result<FixedExpense>::failure(QStringLiteral("Fixed expense list is not loaded"));
   const Loaded current = *loaded;
-  const Result<FixedExpense> toggled = service_->toggleActive(id);
+  Result<FixedExpense> toggled = service_->toggleActive(id);
   if (toggled.isFailure()) {
     settingsWarn(QStringLiteral("자동 등록 전환 실패: ") + toggled.message());
     // The switch goes back to what is stored.
     setState(current);
-    return;
+    return toggled;
   }
   // Korean in every language.
   const QString message =
       toggled.data().name + (toggled.data().isActive ? QStringLiteral(" 다음 달부터 자동 등록됩니다")
                                                      : QStringLiteral(" 자동 등록이 해제되었습니다"));
   reloadWith(current, message);
+  return toggled;
 }
 
 Result<Unit> FixedExpenseSettingsViewModel::deleteFixedExpense(const QString& id) {

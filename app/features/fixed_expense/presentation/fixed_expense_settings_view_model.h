@@ -1,13 +1,12 @@
 #pragma once
 // The list of the fixed-expense settings screen: every fixed expense with the monthly total of
-// the active ones, pausing or resuming one, and deleting one. The entry screen, opened above the
-// list, reaches the same view model to delete. The service answers at once (the ledger is read on
+// the active ones, pausing or resuming one, and deleting one. The service answers at once (the ledger is read on
 // the UI thread), so every intent has finished when onIntent returns.
 #include <functional>
 #include <memory>
 #include <vector>
 
-#include "core/providers/state_provider.h"
+#include "core/providers/state_holder.h"
 #include "core/result.h"
 #include "features/fixed_expense/presentation/fixed_expense_settings_intent.h"
 #include "features/fixed_expense/presentation/fixed_expense_settings_ui_state.h"
@@ -16,6 +15,7 @@
 namespace brumelo {
 
 class FixedExpenseService;
+class ProviderContainer;
 
 class FixedExpenseSettingsViewModel : public StateHolder<FixedExpenseSettingsUiState> {
  public:
@@ -32,12 +32,14 @@ class FixedExpenseSettingsViewModel : public StateHolder<FixedExpenseSettingsUiS
   // The deletion of DeleteFixedExpense with its outcome, for a caller that reports it itself.
   // Outside the loaded list nothing is deleted and the answer is a failure.
   Result<Unit> deleteFixedExpense(const QString& id);
+  // The switch of ToggleFixedExpenseActive with its outcome, for a caller that reports a failure
+  // itself; a failure leaves the list as stored. Outside the loaded list the answer is a failure.
+  Result<FixedExpense> toggleActive(const QString& id);
 
  private:
   using Loaded = fixed_expense_settings::Loaded;
 
   void load();
-  void toggleActive(const QString& id);
   // Reads the list and the total again into the loaded state with `successMessage`; a failed
   // list read leaves the state as it is.
   void reloadWith(const Loaded& current, const QString& successMessage);
@@ -46,7 +48,7 @@ class FixedExpenseSettingsViewModel : public StateHolder<FixedExpenseSettingsUiS
   CategoryLoader loadCategories_;
 };
 
-// Lives while the settings screen is shown; the entry screen above it gets the same one.
-extern const StateHolderProvider<FixedExpenseSettingsViewModel> fixedExpenseSettingsViewModelProvider;
+// A new list over the container's fixed-expense service and categories, for one visit of the page.
+std::shared_ptr<FixedExpenseSettingsViewModel> makeFixedExpenseSettingsViewModel(ProviderContainer& container);
 
 }  // namespace brumelo

@@ -2,7 +2,7 @@
 
 #include "core/async.h"
 #include "core/clock.h"
-#include "core/router/provider_scope_page.h"
+#include "core/currency/currency_providers.h"
 #include "core/router/router.h"
 #include "core/providers/clock_provider.h"
 #include "data/data_providers.h"
@@ -24,8 +24,8 @@
 namespace brumelo {
 namespace {
 
-// The page's scope dies with the page, so data changes are announced to the container that
-// outlives it (writes still pending when the page closes are announced after the scope is gone).
+// Data changes are announced to the container that outlives the page (writes still pending when
+// the page closes are announced after it is gone).
 std::function<void()> announcerFor(ProviderContainer& parent) {
   return [&parent] { notifyExpenseDataChanged(parent); };
 }
@@ -47,42 +47,36 @@ BudgetNavigation budgetNavigationOf(ProviderContainer& parent) {
   };
 }
 
-std::vector<Override> budgetSettingsOverrides(ProviderContainer& parent) {
-  return {budgetSettingsViewModelProvider.overrideWith([&parent](Ref& ref) {
-    auto categoryBudgets = std::make_shared<CategoryBudgetService>(
-        ref.read(categoryServiceProvider), ref.read(databaseHelperProvider), ref.read(clockProvider));
-    // A service of the page's own over the ledger's expense repository.
-    auto installments =
-        std::make_shared<InstallmentService>(ref.read(expenseRepositoryProvider), ref.read(clockProvider));
-    return std::make_shared<BudgetSettingsViewModel>(
-        ref.read(budgetRepositoryProvider),
-        BudgetSettingsSources::of(std::move(categoryBudgets), ref.read(fixedExpenseServiceProvider),
-                                  std::move(installments)),
-        ref.read(analyticsServiceProvider), announcerFor(parent));
-  })};
-}
-
-std::vector<Override> categoryBudgetSettingsOverrides(ProviderContainer& parent) {
-  return {categoryBudgetSettingsViewModelProvider.overrideWith([&parent](Ref& ref) {
-    return std::make_shared<CategoryBudgetSettingsViewModel>(ref.read(categoryServiceProvider),
-                                                             categoryAnnouncerFor(parent));
-  })};
+// The budget page's view model over the ledger, on the container's clock.
+std::shared_ptr<BudgetSettingsViewModel> budgetSettingsViewModelOf(ProviderContainer& parent) {
+  const Clock clock = parent.read(clockProvider);
+  auto categoryBudgets = std::make_shared<CategoryBudgetService>(parent.read(categoryServiceProvider),
+                                                                 parent.read(databaseHelperProvider), clock);
+  // A service of the page's own over the ledger's expense repository.
+  auto installments = std::make_shared<InstallmentService>(parent.read(expenseRepositoryProvider), clock);
+  return std::make_shared<BudgetSettingsViewModel>(
+      parent.read(budgetRepositoryProvider),
+      BudgetSettingsSources::of(std::move(categoryBudgets), parent.read(fixedExpenseServiceProvider),
+                                std::move(installments)),
+      parent.read(analyticsServiceProvider), announcerFor(parent), clock);
 }
 
 }  // namespace
 
-QWidget* budgetSettingsProviderScope(ProviderContainer& parent) {
-  return new ProviderScopePage(parent, budgetSettingsOverrides(parent),
-                               [&parent](ProviderContainer& scope) -> QWidget* {
-                                 return new DesktopBudgetSettingsScreen(scope, budgetNavigationOf(parent));
-                               });
+// Beside its view model the page shows the amounts in the chosen currency and each installment's
+// category icon.
+QWidget* budgetSettingsPage(ProviderContainer& parent) {
+  std::shared_ptr<CategoryService> categories = parent.read(categoryServiceProvider);
+  return new DesktopBudgetSettingsScreen(
+      budgetSettingsViewModelOf(parent), parent.read(currencyFormatterProvider),
+      [categories](const QString& id) { return categories->getEmojiSync(id); }, budgetNavigationOf(parent));
 }
 
-QWidget* categoryBudgetSettingsProviderScope(ProviderContainer& parent) {
-  return new ProviderScopePage(parent, categoryBudgetSettingsOverrides(parent),
-                               [&parent](ProviderContainer& scope) -> QWidget* {
-                                 return new DesktopCategoryBudgetSettingsScreen(scope, budgetNavigationOf(parent));
-                               });
+QWidget* categoryBudgetSettingsPage(ProviderContainer& parent) {
+  return new DesktopCategoryBudgetSettingsScreen(
+      std::make_shared<CategoryBudgetSettingsViewModel>(parent.read(categoryServiceProvider),
+                                                        categoryAnnouncerFor(parent)),
+      parent.read(currencyFormatterProvider), budgetNavigationOf(parent));
 }
 
 }  // namespace brumelo

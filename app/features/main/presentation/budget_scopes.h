@@ -1,17 +1,17 @@
 #pragma once
-// The two budget screens run inside a provider scope of their page, so each visit gets a view
-// model of its own that is disposed with the page.
+// The two budget pages: each visit builds a view model of its own, which the screen keeps and
+// which goes with the page.
 #include <QWidget>
 
 namespace brumelo {
 
 class ProviderContainer;
 
-// The page of /settings/budget: DesktopBudgetSettingsScreen with its budgetSettingsViewModelProvider.
-QWidget* budgetSettingsProviderScope(ProviderContainer& parent);
+// The page of /settings/budget: DesktopBudgetSettingsScreen over a new BudgetSettingsViewModel.
+QWidget* budgetSettingsPage(ProviderContainer& parent);
 
-// The page of /budget/category: DesktopCategoryBudgetSettingsScreen with its
-// categoryBudgetSettingsViewModelProvider over the CategoryService.
-QWidget* categoryBudgetSettingsProviderScope(ProviderContainer& parent);
+// The page of /budget/category: DesktopCategoryBudgetSettingsScreen over a new
+// CategoryBudgetSettingsViewModel of the CategoryService.
+QWidget* categoryBudgetSettingsPage(ProviderContainer& parent);
 
 }  // namespace brumelo

@@ -1,9 +1,13 @@
 #include "features/main/presentation/desktop_routes.h"
 
+#include "core/currency/currency_providers.h"
 #include "features/data_transfer/presentation/desktop_data_management_screen.h"
 #include "features/expense_entry/presentation/desktop_expense_entry_screen.h"
 #include "features/fixed_expense/presentation/desktop_fixed_expense_entry_screen.h"
 #include "features/fixed_expense/presentation/desktop_fixed_expense_settings_screen.h"
+#include "features/fixed_expense/presentation/fixed_expense_entry_view_model.h"
+#include "features/fixed_expense/presentation/fixed_expense_refresh.h"
+#include "features/fixed_expense/presentation/fixed_expense_settings_view_model.h"
 #include "features/main/presentation/budget_scopes.h"
 #include "features/main/presentation/desktop_router.h"
 #include "features/main/presentation/desktop_scaffold.h"
@@ -28,11 +32,9 @@ QWidget* scaffold(const RouteState& state) { return new DesktopScaffold(*state.c
 
 QWidget* settings(const RouteState& state) { return new DesktopSettingsScreen(*state.container); }
 
-QWidget* budgetSettings(const RouteState& state) { return budgetSettingsProviderScope(*state.container); }
+QWidget* budgetSettings(const RouteState& state) { return budgetSettingsPage(*state.container); }
 
-QWidget* categoryBudgetSettings(const RouteState& state) {
-  return categoryBudgetSettingsProviderScope(*state.container);
-}
+QWidget* categoryBudgetSettings(const RouteState& state) { return categoryBudgetSettingsPage(*state.container); }
 
 QWidget* categoryManagement(const RouteState& state) { return placeholder(state, "DesktopCategoryManagementScreen"); }
 
@@ -83,17 +85,28 @@ QWidget* categoryDetail(const RouteState& state) {
                      {{QStringLiteral("categoryId"), state.pathParameter(QStringLiteral("id"))}});
 }
 
+// The fixed-expense pages move through the router and tell a change to the dashboard and the
+// expense list.
+FixedExpenseNavigation fixedExpenseNavigation(ProviderContainer* container) {
+  return {
+      .pop = [container] { desktopRouter(*container).pop(); },
+      .push = [container](const QString& location) { return desktopRouter(*container).push(location); },
+      .close = [container](bool changed) { desktopRouter(*container).pop(changed); },
+      .fixedExpensesChanged = [container] { refreshAfterFixedExpenseChange(*container); },
+  };
+}
+
 QWidget* fixedExpenseSettings(const RouteState& state) {
   ProviderContainer* container = state.container;
-  return new DesktopFixedExpenseSettingsScreen(
-      *container, [container] { desktopRouter(*container).pop(); },
-      [container](QString location) { return desktopRouter(*container).push(location); });
+  return new DesktopFixedExpenseSettingsScreen(makeFixedExpenseSettingsViewModel(*container),
+                                               container->read(currencyFormatterProvider),
+                                               fixedExpenseNavigation(container));
 }
 
 QWidget* fixedExpenseEntry(const RouteState& state, std::optional<QString> fixedExpenseId) {
   ProviderContainer* container = state.container;
-  return new DesktopFixedExpenseEntryScreen(*container, std::move(fixedExpenseId),
-                                            [container](bool result) { desktopRouter(*container).pop(result); });
+  return new DesktopFixedExpenseEntryScreen(makeFixedExpenseEntryViewModel(*container), std::move(fixedExpenseId),
+                                            fixedExpenseNavigation(container));
 }
 
 QWidget* fixedExpenseAdd(const RouteState& state) { return fixedExpenseEntry(state, std::nullopt); }
