@@ -37,6 +37,13 @@ enum class StyleRole {
   errorText,             // QLabel: 15 points in the error colour
   sheetTitle,            // QLabel: 17 points, bold, text colour
   emptyTitle,            // QLabel: 16 points in the secondary text colour
+  // The data management screen and the dashboard:
+  errorLabel,  // QLabel: the error colour at the label's own size, faded when disabled
+  statusBox,   // QFrame: a faint primary fill, radius 12 (a running operation's status)
+  tipBox,      // QFrame: an amber note with its border, radius 12
+  tipText,     // QLabel: the amber note's text colour
+  dangerCard,  // QFrame: a faint error fill with an error border, radius 16
+  accentTint,  // QFrame: the dashboard's teal at 6 %, radius 8 (the encouragement box)
 };
 
 QString styleRoleName(StyleRole role);
