@@ -18,6 +18,7 @@
 #include "features/main/presentation/brumelo_desktop_app.h"
 #include "features/main/presentation/tab_refresh.h"
 #include "services/expense_data_version.h"
+#include "support/look_checks.h"
 #include "theme/app_theme.h"
 #include "widgets/error_view.h"
 
@@ -92,6 +93,9 @@ TEST_F(DashboardScreenTest, AFailedFetchShowsTheErrorWithARetryThatLoads) {
   ASSERT_TRUE(runUntil([&] { return labelNamed(tab.get(), "errorMessage") != nullptr; }));
   EXPECT_EQ(labelNamed(tab.get(), "errorMessage")->text(), "Failed to fetch budget");
   EXPECT_TRUE(tab->budgetPanel()->findChild<ErrorView*>());  // the kit's view, inside the card
+  test::nextTurn();
+  EXPECT_EQ(test::emptyOrCut(tab.get()).join(" | ").toStdString(), "");
+  test::saveScreenshot(tab.get(), QStringLiteral("dashboard_budget_error"));
 
   clockedBudgets->failCurrent = false;
   auto* retry = tab->findChild<QPushButton*>("retryButton");
