@@ -32,5 +32,8 @@ QColor AppColors::warningBorder() const { return pick(0xFFFEF3C7, 0xFF78350F); }
 QColor AppColors::warningBackground() const { return pick(0xFFFFFBEB, 0xFF422006); }
 // 30 % of 0xFF is 76.5, stored as 0x4D.
 QColor AppColors::dividerLight() const { return pick(0x4DE2E8F0, 0x4D475569); }
+QColor AppColors::tipFill() const { return pick(0xFFFFF8E1, 0xFF3D2E0A); }
+QColor AppColors::tipBorder() const { return pick(0xFFFFE082, 0xFF8A6A12); }
+QColor AppColors::tipText() const { return pick(0xFF8D6E00, 0xFFFFD54F); }
 
 }  // namespace brumelo

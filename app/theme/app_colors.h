@@ -38,6 +38,10 @@ class AppColors {
   QColor warningBorder() const;      // border of notice boxes
   QColor warningBackground() const;  // fill of notice boxes
   QColor dividerLight() const;       // faint dividers between rows (30 % opacity)
+  // The amber note (the data screen's migration tip): fill, border, and its text and icon.
+  QColor tipFill() const;
+  QColor tipBorder() const;
+  QColor tipText() const;
 
  private:
   explicit constexpr AppColors(Brightness brightness) : brightness_(brightness) {}

@@ -218,6 +218,13 @@ QFrame[styleRole="messageBar"] QLabel { color: white; }
 QFrame[styleRole="appBar"] { background: %page%; border: none; }
 QLabel[styleRole="appBarTitle"] { color: %text%; font-size: 16px; font-weight: 600; }
 QFrame[styleRole="navigationBar"] { background: %surface%; border: none; min-height: 56px; max-height: 56px; }
+QLabel[styleRole="secondaryText"]:disabled, QLabel[styleRole="errorLabel"]:disabled { color: %disabledText%; }
+QLabel[styleRole="errorLabel"] { color: %error%; }
+QFrame[styleRole="statusBox"] { background: %primary12%; border: none; border-radius: 12px; }
+QFrame[styleRole="tipBox"] { background: %tipFill%; border: 1px solid %tipBorder%; border-radius: 12px; }
+QLabel[styleRole="tipText"] { color: %tipText%; background: transparent; border: none; }
+QFrame[styleRole="dangerCard"] { background: %error8%; border: 1px solid %error35%; border-radius: 16px; }
+QFrame[styleRole="accentTint"] { background: %accentTint%; border: none; border-radius: 8px; }
 
 QToolTip { background: %messageBar%; color: white; border: none; padding: 4px 8px; }
 QCalendarWidget QWidget { alternate-background-color: %field%; }
@@ -261,6 +268,12 @@ QMenu::item:selected { background: %primary15%; }
       {"%success%", cssColor(AppColors::forBrightness(brightness_).success())},
       {"%infoHover%", cssColor(infoColor().darker(110))},
       {"%info%", cssColor(infoColor())},
+      {"%primary12%", cssColor(withAlpha(s.primary, 0.12))},
+      {"%error35%", cssColor(withAlpha(s.error, 0.35))},
+      {"%tipFill%", cssColor(AppColors::forBrightness(brightness_).tipFill())},
+      {"%tipBorder%", cssColor(AppColors::forBrightness(brightness_).tipBorder())},
+      {"%tipText%", cssColor(AppColors::forBrightness(brightness_).tipText())},
+      {"%accentTint%", cssColor(withAlpha(QColor::fromRgba(kPrimary), 0.06))},
   };
   for (const auto& [placeholder, value] : values) sheet.replace(placeholder, value);
   return sheet;

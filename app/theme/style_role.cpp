@@ -72,9 +72,21 @@ QString styleRoleName(StyleRole role) {
     case StyleRole::noticeBanner:
       return QStringLiteral("noticeBanner");
     case StyleRole::emptyTitle:
+      return QStringLiteral("emptyTitle");
+    case StyleRole::errorLabel:
+      return QStringLiteral("errorLabel");
+    case StyleRole::statusBox:
+      return QStringLiteral("statusBox");
+    case StyleRole::tipBox:
+      return QStringLiteral("tipBox");
+    case StyleRole::tipText:
+      return QStringLiteral("tipText");
+    case StyleRole::dangerCard:
+      return QStringLiteral("dangerCard");
+    case StyleRole::accentTint:
       break;
   }
-  return QStringLiteral("emptyTitle");
+  return QStringLiteral("accentTint");
 }
 
 void setStyleRole(QWidget* widget, StyleRole role) {

@@ -45,6 +45,13 @@ enum class StyleRole {
   fieldLabel,      // QLabel: 13 points semi-bold in the tertiary text colour (a form's field labels)
   errorBox,        // QFrame: a faint error fill, radius 8, its labels in the error colour (a form's error)
   noticeBanner,    // QLabel: a faint band of secondary text with room around it (the category budget hint)
+  // The data management screen and the dashboard:
+  errorLabel,  // QLabel: the error colour at the label's own size, faded when disabled
+  statusBox,   // QFrame: a faint primary fill, radius 12 (a running operation's status)
+  tipBox,      // QFrame: an amber note with its border, radius 12
+  tipText,     // QLabel: the amber note's text colour
+  dangerCard,  // QFrame: a faint error fill with an error border, radius 16
+  accentTint,  // QFrame: the dashboard's teal at 6 %, radius 8 (the encouragement box)
 };
 
 QString styleRoleName(StyleRole role);

@@ -46,5 +46,7 @@ inline constexpr int textBodyLarge = 15;
 inline constexpr int textTitle = 16;
 inline constexpr int textTitleLarge = 18;
 inline constexpr int textHeadline = 22;
+inline constexpr int textFigure = 24;       // a panel's large total (the dashboard's month)
+inline constexpr int textFigureLarge = 28;  // the dashboard's remaining allowance
 
 }  // namespace brumelo::Metrics

@@ -4,6 +4,7 @@
 
 #include "core/providers/shared_preferences_provider.h"
 #include "dashboard_ledger_test.h"
+#include "features/dashboard/presentation/dashboard_tab_model.h"
 #include "features/dashboard/presentation/desktop_dashboard_wrapper.h"
 #include "support/tab_chain.h"
 #include "theme/app_theme.h"
@@ -22,7 +23,7 @@ TEST_F(DashboardKeyboardTest, TabReachesEveryControlInReadingOrder) {
                   .read(budgetRepositoryProvider)
                   ->save({std::nullopt, 600000, 0, 0, std::nullopt, std::nullopt})
                   .isSuccess());
-  DesktopDashboardWrapper tab(container());
+  DesktopDashboardWrapper tab(makeDashboardTabModel(container()));
   tab.resize(1100, 1000);
   test::showActive(&tab);
   ASSERT_TRUE(test::runUntil(

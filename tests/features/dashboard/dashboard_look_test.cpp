@@ -7,6 +7,7 @@
 #include "core/providers/shared_preferences_provider.h"
 #include "dashboard_ledger_test.h"
 #include "features/dashboard/presentation/dashboard_top_row.h"
+#include "features/dashboard/presentation/dashboard_tab_model.h"
 #include "features/dashboard/presentation/desktop_dashboard_wrapper.h"
 #include "support/look_checks.h"
 #include "support/scoped_app_language.h"
@@ -59,7 +60,7 @@ TEST_P(DashboardLookTest, RendersWithNothingCut) {
   resetLedger({sharedPreferencesProvider.overrideWithValue(preferences)});
   fill(c.ledger);
 
-  DesktopDashboardWrapper tab(container());
+  DesktopDashboardWrapper tab(makeDashboardTabModel(container()));
   tab.resize(1000, 1000);
   tab.show();
   test::nextTurn();

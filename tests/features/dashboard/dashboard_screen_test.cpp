@@ -9,6 +9,7 @@
 #include "features/dashboard/presentation/budget_overview_panel.h"
 #include "features/dashboard/presentation/category_month_panel.h"
 #include "features/dashboard/presentation/category_share_bar.h"
+#include "features/dashboard/presentation/dashboard_tab_model.h"
 #include "features/dashboard/presentation/dashboard_top_row.h"
 #include "features/dashboard/presentation/desktop_dashboard_wrapper.h"
 #include "features/dashboard/presentation/today_spending_chips.h"
@@ -17,7 +18,9 @@
 #include "features/main/presentation/brumelo_desktop_app.h"
 #include "features/main/presentation/tab_refresh.h"
 #include "services/expense_data_version.h"
+#include "support/look_checks.h"
 #include "theme/app_theme.h"
+#include "widgets/error_view.h"
 
 namespace brumelo {
 namespace {
@@ -41,7 +44,7 @@ class DashboardScreenTest : public test::DashboardLedgerTest {
     resetLedger(std::move(extra));
   }
   std::unique_ptr<DesktopDashboardWrapper> showDashboard() {
-    auto tab = std::make_unique<DesktopDashboardWrapper>(container(), clock);
+    auto tab = std::make_unique<DesktopDashboardWrapper>(std::make_shared<DashboardTabModel>(container(), clock));
     tab->resize(1000, 900);
     tab->show();
     return tab;
@@ -76,8 +79,7 @@ TEST_F(DashboardScreenTest, RemainingAmountIsTealOrARedMagnitudeWithOverspent) {
     QLabel* amount = labelNamed(tab.get(), "remainingAmount");
     ASSERT_TRUE(amount);
     EXPECT_EQ(amount->text(), c.text);
-    EXPECT_TRUE(amount->styleSheet().contains(cssColor(QColor::fromRgba(c.color))))
-        << amount->styleSheet().toStdString();
+    EXPECT_EQ(amount->palette().color(QPalette::WindowText), QColor::fromRgba(c.color)) << c.remaining;
     EXPECT_EQ(labelNamed(tab.get(), "overLabel") != nullptr, c.over) << c.remaining;
   }
 }
@@ -90,6 +92,10 @@ TEST_F(DashboardScreenTest, AFailedFetchShowsTheErrorWithARetryThatLoads) {
   auto tab = showDashboard();
   ASSERT_TRUE(runUntil([&] { return labelNamed(tab.get(), "errorMessage") != nullptr; }));
   EXPECT_EQ(labelNamed(tab.get(), "errorMessage")->text(), "Failed to fetch budget");
+  EXPECT_TRUE(tab->budgetPanel()->findChild<ErrorView*>());  // the kit's view, inside the card
+  test::nextTurn();
+  EXPECT_EQ(test::emptyOrCut(tab.get()).join(" | ").toStdString(), "");
+  test::saveScreenshot(tab.get(), QStringLiteral("dashboard_budget_error"));
 
   clockedBudgets->failCurrent = false;
   auto* retry = tab->findChild<QPushButton*>("retryButton");
@@ -205,7 +211,7 @@ TEST_F(CategoryMonthPanelTest, SixLargestCategoriesAreShownAndSmallSharesGetNoSe
     e.date = realNow.toMSecsSinceEpoch();
     ASSERT_TRUE(container().read(expenseRepositoryProvider)->save(e).isSuccess());
   }
-  CategoryMonthPanel panel(container());
+  CategoryMonthPanel panel(makeDashboardTabModel(container()));
   panel.resize(600, 500);
   panel.show();
   ASSERT_TRUE(runUntil([&] { return labelNamed(&panel, "monthTotal") != nullptr; }));
@@ -227,7 +233,7 @@ TEST_F(DashboardScreenTest, TodaysChipsShowEightAndCountTheRest) {
   std::vector<CategorySpendingItem> nine;
   for (int i = 0; i < 9; ++i) nine.push_back({QStringLiteral("c%1").arg(i), 1000 - i, QColor(Qt::gray)});
   useContainer(nullptr, {todayCategorySpendingProvider.overrideWithValue(nine)});
-  TodaySpendingChips chips(container());
+  TodaySpendingChips chips(makeDashboardTabModel(container()));
   chips.resize(700, 200);
   chips.show();
   ASSERT_TRUE(runUntil([&] { return labelNamed(&chips, "todayTotal") != nullptr; }));
@@ -237,7 +243,7 @@ TEST_F(DashboardScreenTest, TodaysChipsShowEightAndCountTheRest) {
 
   resetLedger(
       {sharedPreferencesProvider.overrideWithValue(preferences), todayCategorySpendingProvider.overrideWithValue({})});
-  TodaySpendingChips none(container());
+  TodaySpendingChips none(makeDashboardTabModel(container()));
   none.show();
   ASSERT_TRUE(runUntil([&] { return labelNamed(&none, "noSpendingText") != nullptr; }));
   EXPECT_EQ(labelNamed(&none, "noSpendingText")->text(), "오늘은 아직 지출이 없어요!");

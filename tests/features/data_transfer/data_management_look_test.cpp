@@ -33,17 +33,30 @@ class DataManagementLookTest : public test::LedgerTest, public ::testing::WithPa
  protected:
   ~DataManagementLookTest() override { AppTheme::apply(AppTheme::lightTheme()); }
 
+  // `widget` is checked; the screenshot shows the whole screen, with a dialog over it.
   void check(QWidget* widget, const QString& state) {
     ASSERT_TRUE(widget);
     test::nextTurn();
     EXPECT_EQ(test::emptyOrCut(widget).join(" | ").toStdString(), "") << state.toStdString();
-    const QImage image = widget->grab().toImage();
+    const QImage image = widget->window()->grab().toImage();
     EXPECT_FALSE(image.isNull());
     const QString directory = qEnvironmentVariable("BRUMELO_SCREENSHOT_DIR");
     if (directory.isEmpty()) return;
     QDir().mkpath(directory);
     image.save(QDir(directory).filePath(
         QStringLiteral("data_%1_%2_%3.png").arg(GetParam().language, GetParam().dark ? "dark" : "light", state)));
+  }
+
+  // The shown dialog of that name, once it is there.
+  static QDialog* shownDialog(QWidget* screen, const char* name) {
+    QDialog* shown = nullptr;
+    test::waitUntil([&] {
+      for (QDialog* dialog : screen->findChildren<QDialog*>(QLatin1String(name))) {
+        if (dialog->isVisible()) shown = dialog;
+      }
+      return shown != nullptr;
+    });
+    return shown;
   }
 
   test::ScopedAppLanguage language_;
@@ -77,6 +90,9 @@ TEST_P(DataManagementLookTest, EveryStateRendersWithItsTexts) {
   screen.resize(1000, 860);
   screen.show();
   check(&screen, QStringLiteral("idle"));
+  screen.resize(1440, 900);
+  check(&screen, QStringLiteral("idle_large"));
+  screen.resize(1000, 860);
 
   // A long import: the status shows the rows saved so far.
   QString many;
@@ -98,15 +114,16 @@ TEST_P(DataManagementLookTest, EveryStateRendersWithItsTexts) {
     screen.grab().toImage().save(QDir(directory).filePath(
         QStringLiteral("data_%1_%2_importing.png").arg(GetParam().language, GetParam().dark ? "dark" : "light")));
   }
-  ASSERT_TRUE(test::waitUntil([&] { return screen.findChild<QDialog*>(QStringLiteral("importResultDialog")); }));
-  screen.findChild<QDialog*>(QStringLiteral("importResultDialog"))->findChild<QAbstractButton*>()->click();
+  QDialog* longResult = shownDialog(&screen, "importResultDialog");
+  ASSERT_TRUE(longResult);
+  longResult->findChild<QAbstractButton*>()->click();
   test::nextTurn();
 
   dialogs->pickedFiles = {path};
   screen.importTile()->click();
-  ASSERT_TRUE(test::waitUntil([&] { return screen.findChild<QDialog*>(QStringLiteral("importResultDialog")); }));
-  check(screen.findChild<QDialog*>(QStringLiteral("importResultDialog")), QStringLiteral("import_result"));
-  screen.findChild<QDialog*>(QStringLiteral("importResultDialog"))->findChild<QAbstractButton*>()->click();
+  QDialog* result = shownDialog(&screen, "importResultDialog");
+  check(result, QStringLiteral("import_result"));
+  result->findChild<QAbstractButton*>()->click();
   test::nextTurn();
 
   dialogs->gate.close();
@@ -117,13 +134,13 @@ TEST_P(DataManagementLookTest, EveryStateRendersWithItsTexts) {
   ASSERT_TRUE(test::waitUntil([&] { return !screen.isBusy(); }));
 
   screen.resetTile()->click();
-  QDialog* first = screen.findChild<QDialog*>(QStringLiteral("resetFirstDialog"));
+  QDialog* first = shownDialog(&screen, "resetFirstDialog");
   check(first, QStringLiteral("reset_first"));
   first->findChild<QAbstractButton*>(QStringLiteral("resetContinue"))->click();
-  check(screen.findChild<QDialog*>(QStringLiteral("resetSecondDialog")), QStringLiteral("reset_second"));
-  screen.findChild<QDialog*>(QStringLiteral("resetSecondDialog"))
-      ->findChild<QAbstractButton*>(QStringLiteral("resetDelete"))
-      ->click();
+  QDialog* second = shownDialog(&screen, "resetSecondDialog");
+  check(second, QStringLiteral("reset_second"));
+  second->findChild<QAbstractButton*>(QStringLiteral("resetDelete"))->click();
+  ASSERT_TRUE(test::runUntil([&] { return screen.messageBar() != nullptr; }));
   check(&screen, QStringLiteral("reset_done"));
 }
 

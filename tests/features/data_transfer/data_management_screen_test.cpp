@@ -29,6 +29,7 @@
 #include "services/expense_data_version.h"
 #include "support/event_loop.h"
 #include "theme/app_theme.h"
+#include "widgets/entry_dialog.h"
 #include "support/tab_chain.h"
 #include "support/ledger_fixture.h"
 #include "support/scoped_app_language.h"
@@ -74,9 +75,24 @@ class DataManagementScreenTest : public test::LedgerTest {
   int expenseCount() {
     return db().queryFirst(QStringLiteral("SELECT COUNT(*) AS n FROM expenses"))->value("n").integer().value_or(-1);
   }
+  // The shown dialog of that name (an answered one may linger until the event loop deletes it).
+  QDialog* shownDialog(const char* name) {
+    for (QDialog* dialog : screen->findChildren<QDialog*>(QLatin1String(name))) {
+      if (dialog->isVisible()) return dialog;
+    }
+    return nullptr;
+  }
   QDialog* openDialog(const char* name) {
-    test::waitUntil([&] { return screen->findChild<QDialog*>(QLatin1String(name)) != nullptr; });
-    return screen->findChild<QDialog*>(QLatin1String(name));
+    test::waitUntil([&] { return shownDialog(name) != nullptr; });
+    return shownDialog(name);
+  }
+  // Answers both questions of the reset with yes, then waits for the reset's message.
+  void confirmReset() {
+    const MessageBar* before = screen->messageBar();
+    screen->resetTile()->click();
+    click(openDialog("resetFirstDialog"), "resetContinue");
+    click(openDialog("resetSecondDialog"), "resetDelete");
+    ASSERT_TRUE(test::runUntil([&] { return screen->messageBar() && screen->messageBar() != before; }));
   }
   // Until the running operation has ended (the export encodes, the import reads, on a worker).
   void settle() {
@@ -189,10 +205,11 @@ TEST_F(DataManagementScreenTest, ImportWithSevenRowErrorsListsFiveAndRefreshesOn
   // any answer to the dialog.
   test::nextTurn();
   EXPECT_GT(container().read(expenseDataVersionProvider), version);
-  // The window holds every line and its button at the size it is shown with.
+  // The card holds every line and its button, inside the window.
   QAbstractButton* confirm = result->findChild<QAbstractButton*>();
-  EXPECT_TRUE(result->rect().contains(confirm->geometry())) << confirm->geometry().bottom() << " " << result->height();
-  EXPECT_EQ(result->minimumSize(), result->maximumSize());
+  QWidget* card = confirm->parentWidget();
+  EXPECT_TRUE(card->rect().contains(confirm->geometry())) << confirm->geometry().bottom() << " " << card->height();
+  EXPECT_TRUE(screen->rect().contains(card->geometry()));
   confirm->click();
   EXPECT_GT(container().read(expenseDataVersionProvider), version);
   EXPECT_GT(container().read(ledgerViewsReloadRequestProvider), dashboardReloads);
@@ -300,15 +317,16 @@ TEST_F(DataManagementScreenTest, ResetDialogsAnswerEnterWithTheFocusedButton) {
   // Enter with nothing chosen cancels: the safe answer is the default.
   screen->resetTile()->click();
   QDialog* first = openDialog("resetFirstDialog");
+  EXPECT_TRUE(qobject_cast<EntryDialog*>(first));  // in the window, not a window of its own
   enterOn(first, nullptr);
   EXPECT_FALSE(first->isVisible());
   test::nextTurn();
-  EXPECT_FALSE(screen->findChild<QDialog*>(QStringLiteral("resetSecondDialog")));
+  EXPECT_FALSE(shownDialog("resetSecondDialog"));
 
   screen->resetTile()->click();
   enterOn(openDialog("resetFirstDialog"), "resetContinue");
   enterOn(openDialog("resetSecondDialog"), "resetDelete");
-  EXPECT_EQ(expenseCount(), 0);
+  EXPECT_TRUE(test::runUntil([&] { return expenseCount() == 0; }));
 }
 
 TEST_F(DataManagementScreenTest, AFailedImportShowsItsMessageAndDoesNotRefresh) {
@@ -339,9 +357,7 @@ TEST_F(DataManagementScreenTest, ResetEmptiesTheFiveTablesOrNoneOfThem) {
   const int version = container().read(expenseDataVersionProvider);
   const int dashboardReloads = container().read(ledgerViewsReloadRequestProvider);
 
-  screen->resetTile()->click();
-  click(openDialog("resetFirstDialog"), "resetContinue");
-  click(openDialog("resetSecondDialog"), "resetDelete");
+  confirmReset();
   EXPECT_TRUE(barText().startsWith(QStringLiteral("Reset failed: "))) << barText().toStdString();
   EXPECT_EQ(expenseCount(), 1);
   EXPECT_EQ(
@@ -350,9 +366,7 @@ TEST_F(DataManagementScreenTest, ResetEmptiesTheFiveTablesOrNoneOfThem) {
 
   db().execute(QStringLiteral("DROP TRIGGER keep"));
   const int categories = static_cast<int>(categoryService().getCategories().size());
-  screen->resetTile()->click();
-  click(openDialog("resetFirstDialog"), "resetContinue");
-  click(openDialog("resetSecondDialog"), "resetDelete");
+  confirmReset();
   EXPECT_EQ(barText(), QStringLiteral("Expense data has been reset"));
   EXPECT_EQ(barKind(), MessageBar::Kind::success);
   EXPECT_EQ(expenseCount(), 0);

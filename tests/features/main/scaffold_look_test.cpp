@@ -29,6 +29,7 @@ struct LookCase {
   QString language;
   bool dark;
   int width;
+  int height;
 };
 
 class ScaffoldLookTest : public ::testing::TestWithParam<LookCase> {
@@ -43,7 +44,7 @@ TEST_P(ScaffoldLookTest, EveryTabRendersWithItsTexts) {
   options.language = c.language;
   options.deviceLanguage = c.language;
   options.quotaOn = true;
-  options.windowSize = QSize(c.width, 800);
+  options.windowSize = QSize(c.width, c.height);
   ScaffoldHarness app(options);
   DesktopScaffold& scaffold = *app.scaffold();
   ASSERT_EQ(scaffold.isRailExtended(), c.width >= 1200);
@@ -93,10 +94,11 @@ TEST_P(ScaffoldLookTest, EveryTabRendersWithItsTexts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LanguagesThemesAndRails, ScaffoldLookTest,
-                         ::testing::Values(LookCase{"ko", false, 1200}, LookCase{"ja", false, 1200},
-                                           LookCase{"en", false, 1200}, LookCase{"ko", true, 1199},
-                                           LookCase{"ja", true, 1000}, LookCase{"en", true, 1280},
-                                           LookCase{"en", false, 1100}));
+                         ::testing::Values(LookCase{"ko", false, 1200, 800}, LookCase{"ja", false, 1200, 800},
+                                           LookCase{"en", false, 1200, 800}, LookCase{"ko", true, 1199, 800},
+                                           LookCase{"ja", true, 1000, 800}, LookCase{"en", true, 1280, 800},
+                                           LookCase{"en", false, 1100, 800}, LookCase{"ko", true, 1440, 900},
+                                           LookCase{"ja", false, 1440, 900}, LookCase{"en", true, 1440, 900}));
 
 }  // namespace
 }  // namespace brumelo

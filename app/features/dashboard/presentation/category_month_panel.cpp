@@ -3,107 +3,82 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
-#include "core/currency/currency_providers.h"
 #include "features/dashboard/presentation/category_share_bar.h"
+#include "features/dashboard/presentation/dashboard_tab_model.h"
 #include "features/statistics/domain/monthly_review_service.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
+#include "theme/theme_metrics.h"
 #include "widgets/elided_label.h"
 
 namespace brumelo {
 namespace {
 
-class LegendDot : public QWidget {
-  Q_OBJECT
-
- public:
-  LegendDot(const QColor& color, QWidget* parent) : QWidget(parent), color_(color) { setFixedSize(10, 10); }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(color_);
-    painter.drawEllipse(rect());
-  }
-
- private:
-  QColor color_;
-};
+constexpr int kCategorySpinner = 32;
+constexpr int kLegendDot = 10;
+// The thinnest a legend's progress bar gets before the row's other parts give way.
+constexpr int kLegendBarMinWidth = 24;
 
 }  // namespace
 
-CategoryMonthPanel::CategoryMonthPanel(ProviderContainer& container, Clock clock, QWidget* parent)
-    : DashboardCard(QStringLiteral("이번 달 카테고리"), QStringLiteral("pie_chart"), parent),
-      container_(container),
-      clock_(std::move(clock)) {
+CategoryMonthPanel::CategoryMonthPanel(std::shared_ptr<DashboardTabModel> model, QWidget* parent)
+    : DashboardCard(QStringLiteral("이번 달 카테고리"), QStringLiteral("pie_chart"), parent), model_(std::move(model)) {
   setObjectName(QStringLiteral("categoryMonthPanel"));
-  container_.listen(currencyFormatterProvider, [this](const CurrencyFormatter*, const CurrencyFormatter&) { draw(); })
-      .bindTo(this);
-  container_
-      .listen(
-          monthlyReviewServiceFutureProvider,
-          [this](const AsyncValue<std::shared_ptr<MonthlyReviewService>>*,
-                 const AsyncValue<std::shared_ptr<MonthlyReviewService>>& next) {
-            service_ = next;
-            draw();
-          },
-          true)
-      .bindTo(this);
+  redrawOn(model_, model_->monthlyReview());
+  redrawOn(model_, model_->formatter());
+  draw();
 }
 
 void CategoryMonthPanel::restyle() { draw(); }
 
 void CategoryMonthPanel::draw() {
-  service_.when(
+  model_->monthlyReview().state().when(
       [this](const std::shared_ptr<MonthlyReviewService>& service) {
         setContent(service ? reviewView(*service) : centredText(QStringLiteral("로드 실패")));
       },
       [this](const std::exception_ptr&) { setContent(centredText(QStringLiteral("로드 실패"))); },
-      [this] { setContent(makeDashboardSpinner(32, 24, this)); });
+      [this] { setContent(makeDashboardSpinner(kCategorySpinner, Metrics::spaceXxl, this)); });
 }
 
 QWidget* CategoryMonthPanel::centredText(const QString& text) {
-  QLabel* label = makeDashboardLabel(text, 13, QFont::Normal, AppColors::of(this).textSecondary(), this);
+  QLabel* label = makeDashboardLabel(text, Metrics::textSmall, QFont::Normal, DashboardTextColor::secondary(), this);
   label->setObjectName(QStringLiteral("categoryPanelMessage"));
   label->setAlignment(Qt::AlignCenter);
-  label->setContentsMargins(0, 24, 0, 24);
+  label->setContentsMargins(0, Metrics::spaceXxl, 0, Metrics::spaceXxl);
   return label;
 }
 
 QWidget* CategoryMonthPanel::reviewView(MonthlyReviewService& service) {
   // Asked again at every draw: the panel is drawn anew after each refresh of the dashboard.
-  const QDate today = clock_().date();
+  const QDate today = model_->today();
   const Result<MonthlyReviewEntity> result = service.getMonthlyReview(today.year(), today.month());
   if (result.isFailure()) return centredText(QStringLiteral("데이터 없음"));
   const MonthlyReviewEntity& review = result.data();
   if (review.topCategories.empty()) return centredText(QStringLiteral("지출 데이터가 없습니다"));
 
-  const CurrencyFormatter formatter = container_.read(currencyFormatterProvider);
+  const CurrencyFormatter& formatter = model_->formatter().state();
   const AppColors& colors = AppColors::of(this);
   auto* view = new QWidget(this);
   auto* column = new QVBoxLayout(view);
   column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(6);
-  QLabel* total =
-      makeDashboardLabel(QStringLiteral("총 ") + formatter.format(review.totalSpent), 24, QFont::Bold, {}, view);
+  column->setSpacing(kDashboardLineGap);
+  QLabel* total = makeDashboardLabel(QStringLiteral("총 ") + formatter.format(review.totalSpent), Metrics::textFigure,
+                                     QFont::Bold, {}, view);
   total->setObjectName(QStringLiteral("monthTotal"));
   column->addWidget(total);
-  column->addWidget(makeDashboardLabel(QString::number(today.month()) + QStringLiteral("월 카테고리별 지출"), 12,
-                                       QFont::Normal, colors.textSecondary(), view));
-  column->addSpacing(6);
+  column->addWidget(makeDashboardLabel(QString::number(today.month()) + QStringLiteral("월 카테고리별 지출"),
+                                       Metrics::textCaption, QFont::Normal, DashboardTextColor::secondary(), view));
+  column->addSpacing(kDashboardLineGap);
   auto* bar = new CategoryShareBar(categoryBarSegments(review.topCategories, review.totalSpent), view);
   bar->setObjectName(QStringLiteral("categoryShareBar"));
   column->addWidget(bar);
-  column->addSpacing(8);
+  column->addSpacing(Metrics::spaceS);
 
   auto* legend = new QGridLayout;
-  legend->setHorizontalSpacing(10);
-  legend->setVerticalSpacing(8);
+  legend->setHorizontalSpacing(Metrics::spaceS);
+  legend->setVerticalSpacing(Metrics::spaceS);
   legend->setColumnStretch(1, 3);
   legend->setColumnStretch(2, 4);
   const int shown = std::min<int>(static_cast<int>(review.topCategories.size()), kDashboardShownCategories);
@@ -111,21 +86,22 @@ QWidget* CategoryMonthPanel::reviewView(MonthlyReviewService& service) {
     const CategorySpending& category = review.topCategories[static_cast<std::size_t>(rank)];
     const QColor color = dashboardCategoryColor(rank);
     const double share = dashboardCategoryShare(category.amount, review.totalSpent);
-    legend->addWidget(new LegendDot(color, view), rank, 0, Qt::AlignVCenter);
+    legend->addWidget(new ColorDot(color, kLegendDot, view), rank, 0, Qt::AlignVCenter);
     auto* name = new ElidedLabel(category.categoryName, view);
     name->setObjectName(QStringLiteral("legendName"));
-    name->setFont(AppTheme::font(13));
+    name->setFont(AppTheme::font(Metrics::textSmall));
     name->setColor(colors.textPrimary());
     name->setMinimumWidth(0);
     legend->addWidget(name, rank, 1);
     auto* progress = new ThinProgressBar(share, color, view);
-    progress->setMinimumWidth(24);
+    progress->setMinimumWidth(kLegendBarMinWidth);
     legend->addWidget(progress, rank, 2, Qt::AlignVCenter);
-    QLabel* amount = makeDashboardLabel(formatter.format(category.amount), 13, QFont::DemiBold, {}, view);
+    QLabel* amount =
+        makeDashboardLabel(formatter.format(category.amount), Metrics::textSmall, QFont::DemiBold, {}, view);
     amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     legend->addWidget(amount, rank, 3);
-    QLabel* percent = makeDashboardLabel(QString::number(share * 100, 'f', 1) + QStringLiteral("%"), 12, QFont::Normal,
-                                         colors.textSecondary(), view);
+    QLabel* percent = makeDashboardLabel(QString::number(share * 100, 'f', 1) + QStringLiteral("%"),
+                                         Metrics::textCaption, QFont::Normal, DashboardTextColor::secondary(), view);
     percent->setObjectName(QStringLiteral("legendPercent"));
     percent->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     percent->setMinimumWidth(percent->fontMetrics().horizontalAdvance(QStringLiteral("100.0%")));
@@ -136,5 +112,3 @@ QWidget* CategoryMonthPanel::reviewView(MonthlyReviewService& service) {
 }
 
 }  // namespace brumelo
-
-#include "category_month_panel.moc"

@@ -4,19 +4,17 @@
 // shown, but every category counts in the total and in each percent.
 #include <memory>
 
-#include "core/clock.h"
-#include "core/providers/async_value.h"
-#include "core/providers/provider_container.h"
 #include "features/dashboard/presentation/dashboard_card.h"
 
 namespace brumelo {
 
+class DashboardTabModel;
 class MonthlyReviewService;
 
 class CategoryMonthPanel : public DashboardCard {
   Q_OBJECT
  public:
-  explicit CategoryMonthPanel(ProviderContainer& container, Clock clock = systemClock(), QWidget* parent = nullptr);
+  explicit CategoryMonthPanel(std::shared_ptr<DashboardTabModel> model, QWidget* parent = nullptr);
 
  protected:
   void restyle() override;
@@ -26,9 +24,7 @@ class CategoryMonthPanel : public DashboardCard {
   QWidget* centredText(const QString& text);
   QWidget* reviewView(MonthlyReviewService& service);
 
-  ProviderContainer& container_;
-  Clock clock_;
-  AsyncValue<std::shared_ptr<MonthlyReviewService>> service_;
+  std::shared_ptr<DashboardTabModel> model_;
 };
 
 }  // namespace brumelo

@@ -9,6 +9,12 @@
 #include "theme/app_colors.h"
 
 namespace brumelo {
+namespace {
+
+constexpr int kShareBarHeight = 16;
+constexpr int kThinBarHeight = 6;
+
+}  // namespace
 
 QColor dashboardCategoryColor(int rank) {
   static constexpr std::array<QRgb, 6> palette{0xFF00B4B4, 0xFF22C55E, 0xFFF59E0B, 0xFFEF4444, 0xFF9C27B0, 0xFF607D8B};
@@ -33,7 +39,7 @@ std::vector<CategoryBarSegment> categoryBarSegments(const std::vector<CategorySp
 
 CategoryShareBar::CategoryShareBar(std::vector<CategoryBarSegment> segments, QWidget* parent)
     : QWidget(parent), segments_(std::move(segments)) {
-  setFixedHeight(16);
+  setFixedHeight(kShareBarHeight);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -66,7 +72,7 @@ void CategoryShareBar::paintEvent(QPaintEvent*) {
 
 ThinProgressBar::ThinProgressBar(double fraction, const QColor& color, QWidget* parent)
     : QWidget(parent), fraction_(std::clamp(fraction, 0.0, 1.0)), color_(color) {
-  setFixedHeight(6);
+  setFixedHeight(kThinBarHeight);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 

@@ -9,27 +9,38 @@
 
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
+#include "theme/style_role.h"
+#include "theme/theme_metrics.h"
 #include "widgets/material_icons.h"
 #include "widgets/progress_spinner.h"
 
 namespace brumelo {
+namespace {
+
+constexpr int kCardHeaderIcon = 20;
+
+}  // namespace
 
 DashboardCard::DashboardCard(const QString& title, const QString& icon, QWidget* parent)
     : QFrame(parent), title_(title), icon_(icon) {
   layout_ = new QVBoxLayout(this);
-  layout_->setContentsMargins(20, 16, 20, 20);
-  layout_->setSpacing(16);
+  layout_->setContentsMargins(Metrics::spaceXl, Metrics::spaceL, Metrics::spaceXl, Metrics::spaceXl);
+  layout_->setSpacing(Metrics::spaceL);
   auto* header = new QHBoxLayout;
-  header->setSpacing(8);
+  header->setSpacing(Metrics::spaceS);
   iconLabel_ = new QLabel(this);
-  iconLabel_->setFixedSize(20, 20);
-  titleLabel_ = makeDashboardLabel(title, 15, QFont::DemiBold, {}, this);
+  iconLabel_->setFixedSize(kCardHeaderIcon, kCardHeaderIcon);
+  titleLabel_ = makeDashboardLabel(title, Metrics::textBodyLarge, QFont::DemiBold, {}, this);
   titleLabel_->setObjectName(QStringLiteral("cardTitle"));
   header->addWidget(iconLabel_);
   header->addWidget(titleLabel_, 1);
   layout_->addLayout(header);
   setAccessibleName(title);
   paintHeader();
+}
+
+DashboardCard::~DashboardCard() {
+  for (const auto& stop : stopListening_) stop();
 }
 
 void DashboardCard::setContent(QWidget* content) {
@@ -46,8 +57,7 @@ void DashboardCard::setContent(QWidget* content) {
 }
 
 void DashboardCard::paintHeader() {
-  iconLabel_->setPixmap(MaterialIcons::instance().pixmap(icon_, QColor::fromRgba(kDashboardTeal), 20));
-  setDashboardLabelColor(titleLabel_, AppColors::of(this).textPrimary());
+  iconLabel_->setPixmap(MaterialIcons::instance().pixmap(icon_, QColor::fromRgba(kDashboardTeal), kCardHeaderIcon));
 }
 
 void DashboardCard::paintEvent(QPaintEvent*) {
@@ -55,7 +65,7 @@ void DashboardCard::paintEvent(QPaintEvent*) {
   painter.setRenderHint(QPainter::Antialiasing);
   const AppColors& colors = AppColors::of(this);
   QPainterPath path;
-  path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+  path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Metrics::radiusMedium, Metrics::radiusMedium);
   painter.fillPath(path, colors.cardBackground());
   painter.setPen(QPen(colors.panelBorder(), 1));
   painter.drawPath(path);
@@ -69,17 +79,25 @@ void DashboardCard::changeEvent(QEvent* event) {
   }
 }
 
-QLabel* makeDashboardLabel(const QString& text, int pixelSize, QFont::Weight weight, const QColor& color,
+QLabel* makeDashboardLabel(const QString& text, int pixelSize, QFont::Weight weight, DashboardTextColor color,
                            QWidget* parent) {
   auto* label = new QLabel(text, parent);
   label->setTextFormat(Qt::PlainText);
   label->setFont(AppTheme::font(pixelSize, weight));
-  setDashboardLabelColor(label, color.isValid() ? color : AppColors::of(label).textPrimary());
+  switch (color.kind) {
+    case DashboardTextColor::Kind::primary:
+      break;  // the palette's text colour
+    case DashboardTextColor::Kind::secondary:
+      setStyleRole(label, StyleRole::secondaryText);
+      break;
+    case DashboardTextColor::Kind::custom: {
+      QPalette palette = label->palette();
+      palette.setColor(QPalette::WindowText, color.color);
+      label->setPalette(palette);
+      break;
+    }
+  }
   return label;
-}
-
-void setDashboardLabelColor(QLabel* label, const QColor& color) {
-  label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(cssColor(color)));
 }
 
 QWidget* makeDashboardSpinner(int diameter, int verticalMargin, QWidget* parent) {
@@ -87,8 +105,20 @@ QWidget* makeDashboardSpinner(int diameter, int verticalMargin, QWidget* parent)
   holder->setObjectName(QStringLiteral("panelSpinner"));
   auto* layout = new QHBoxLayout(holder);
   layout->setContentsMargins(0, verticalMargin, 0, verticalMargin);
-  layout->addWidget(new ProgressSpinner(diameter, diameter > 24 ? 3 : 2, holder), 0, Qt::AlignCenter);
+  layout->addWidget(new ProgressSpinner(diameter, diameter > Metrics::icon ? 3 : 2, holder), 0, Qt::AlignCenter);
   return holder;
+}
+
+ColorDot::ColorDot(const QColor& color, int diameter, QWidget* parent) : QWidget(parent), color_(color) {
+  setFixedSize(diameter, diameter);
+}
+
+void ColorDot::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(color_);
+  painter.drawEllipse(rect());
 }
 
 }  // namespace brumelo

@@ -6,6 +6,11 @@
 #include <QFont>
 #include <QFrame>
 #include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/providers/state_holder.h"
 
 class QLabel;
 class QVBoxLayout;
@@ -14,11 +19,14 @@ namespace brumelo {
 
 inline constexpr QRgb kDashboardTeal = 0xFF00B4B4;
 inline constexpr QRgb kDashboardRed = 0xFFEF4444;
+// The gap between the lines of a panel's content.
+inline constexpr int kDashboardLineGap = 6;
 
 class DashboardCard : public QFrame {
   Q_OBJECT
  public:
   DashboardCard(const QString& title, const QString& icon, QWidget* parent = nullptr);
+  ~DashboardCard() override;
 
   QString title() const { return title_; }
   // Replaces the content; the previous content is deleted.
@@ -28,8 +36,15 @@ class DashboardCard : public QFrame {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void changeEvent(QEvent* event) override;
-  // Draws the content again in the theme in force.
+  // Draws the content again: after a change of theme, or of what the card follows.
   virtual void restyle() {}
+  // Draws the content again whenever `holder` changes, for as long as the card lives; `owner`
+  // keeps the holder alive that long.
+  template <class S>
+  void redrawOn(const std::shared_ptr<void>& owner, StateHolder<S>& holder) {
+    const int id = holder.addListener([this](const S&, const S&) { restyle(); });
+    stopListening_.push_back([owner, &holder, id] { holder.removeListener(id); });
+  }
 
  private:
   void paintHeader();
@@ -40,13 +55,36 @@ class DashboardCard : public QFrame {
   QLabel* titleLabel_;
   QVBoxLayout* layout_;
   QWidget* content_ = nullptr;
+  std::vector<std::function<void()>> stopListening_;
 };
 
-// A plain-text label of the given size, weight and colour (an invalid colour: the primary text).
+// The colour a dashboard text is shown in: the text colour, the secondary text colour, or one of
+// its own (teal or red figures).
+struct DashboardTextColor {
+  enum class Kind { primary, secondary, custom } kind = Kind::primary;
+  QColor color;
+
+  static DashboardTextColor secondary() { return {Kind::secondary, {}}; }
+  static DashboardTextColor custom(const QColor& color) { return {Kind::custom, color}; }
+};
+
+// A plain-text label of the given size, weight and colour.
 QLabel* makeDashboardLabel(const QString& text, int pixelSize, QFont::Weight weight = QFont::Normal,
-                           const QColor& color = {}, QWidget* parent = nullptr);
-void setDashboardLabelColor(QLabel* label, const QColor& color);
+                           DashboardTextColor color = {}, QWidget* parent = nullptr);
 // A panel's loading view: a spinner centred in a band of the given height.
 QWidget* makeDashboardSpinner(int diameter, int verticalMargin, QWidget* parent);
+
+// A round dot in one colour (a legend entry's, a chip's).
+class ColorDot : public QWidget {
+  Q_OBJECT
+ public:
+  ColorDot(const QColor& color, int diameter, QWidget* parent = nullptr);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QColor color_;
+};
 
 }  // namespace brumelo

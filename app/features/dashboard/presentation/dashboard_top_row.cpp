@@ -3,13 +3,15 @@
 #include <QBoxLayout>
 #include <QResizeEvent>
 
+#include "theme/theme_metrics.h"
+
 namespace brumelo {
 
 DashboardTopRow::DashboardTopRow(QWidget* budgetPanel, QWidget* categoryPanel, QWidget* parent)
     : QWidget(parent), budgetPanel_(budgetPanel), categoryPanel_(categoryPanel) {
   layout_ = new QBoxLayout(QBoxLayout::TopToBottom, this);
   layout_->setContentsMargins(0, 0, 0, 0);
-  layout_->setSpacing(16);
+  layout_->setSpacing(Metrics::spaceL);
   layout_->addWidget(budgetPanel_, 0, Qt::AlignTop);
   layout_->addWidget(categoryPanel_, 0, Qt::AlignTop);
   arrange(false);

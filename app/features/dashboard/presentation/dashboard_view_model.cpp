@@ -9,6 +9,7 @@
 #include "core/log.h"
 #include "core/log_categories.h"
 #include "core/overloaded.h"
+#include "core/providers/clock_provider.h"
 #include "core/providers/watch_or_empty.h"
 #include "features/budget/domain/daily_budget_service.h"
 #include "features/budget/domain/encouragement_messages.h"
@@ -61,7 +62,7 @@ const StateHolderProvider<DashboardViewModel> dashboardViewModelProvider{
       services.dailyBudget = ref.watch(dailyBudgetServiceProvider);
       services.expenses = ref.watch(expenseRepositoryProvider);
       services.crashReporting = watchOrEmpty(ref, crashReportingServiceProvider);
-      return std::make_shared<DashboardViewModel>(std::move(services));
+      return std::make_shared<DashboardViewModel>(std::move(services), ref.read(clockProvider));
     }};
 
 DashboardViewModel::DashboardViewModel(DashboardServices services, Clock clock, StartGate gate)

@@ -44,7 +44,7 @@ class DashboardViewModel : public StateHolder<DashboardUiState> {
   // housekeeping writes anything. By default one turn of the event loop; a test holds it back.
   using StartGate = std::function<QCoro::Task<>()>;
 
-  explicit DashboardViewModel(DashboardServices services, Clock clock = systemClock(), StartGate gate = {});
+  DashboardViewModel(DashboardServices services, Clock clock, StartGate gate = {});
 
   void onIntent(const DashboardIntent& intent);
 

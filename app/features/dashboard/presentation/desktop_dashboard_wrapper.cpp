@@ -6,14 +6,21 @@
 
 #include "features/dashboard/presentation/budget_overview_panel.h"
 #include "features/dashboard/presentation/category_month_panel.h"
+#include "features/dashboard/presentation/dashboard_tab_model.h"
 #include "features/dashboard/presentation/dashboard_top_row.h"
 #include "features/dashboard/presentation/today_spending_chips.h"
-#include "theme/app_colors.h"
+#include "theme/theme_metrics.h"
 #include "widgets/scroll_page.h"
 
 namespace brumelo {
+namespace {
 
-DesktopDashboardWrapper::DesktopDashboardWrapper(ProviderContainer& container, Clock clock, QWidget* parent)
+// The place the yearly chart will fill keeps the chart's height meanwhile.
+constexpr int kYearlyChartHeight = 240;
+
+}  // namespace
+
+DesktopDashboardWrapper::DesktopDashboardWrapper(std::shared_ptr<DashboardTabModel> model, QWidget* parent)
     : QWidget(parent) {
   setObjectName(QStringLiteral("DesktopDashboardWrapper"));
   auto* outer = new QVBoxLayout(this);
@@ -27,23 +34,23 @@ DesktopDashboardWrapper::DesktopDashboardWrapper(ProviderContainer& container, C
   auto* page = new QWidget;
   page->setObjectName(QStringLiteral("dashboardPage"));
   auto* column = new QVBoxLayout(page);
-  column->setContentsMargins(24, 20, 24, 24);
-  column->setSpacing(16);
+  column->setContentsMargins(Metrics::spaceXxl, Metrics::spaceXl, Metrics::spaceXxl, Metrics::spaceXxl);
+  column->setSpacing(Metrics::spaceL);
 
-  const QDate today = clock().date();
+  const QDate today = model->today();
   QLabel* dateLine =
-      makeDashboardLabel(QStringLiteral("%1년 %2월 %3일").arg(today.year()).arg(today.month()).arg(today.day()), 13,
-                         QFont::Normal, AppColors::of(this).textSecondary(), page);
+      makeDashboardLabel(QStringLiteral("%1년 %2월 %3일").arg(today.year()).arg(today.month()).arg(today.day()),
+                         Metrics::textSmall, QFont::Normal, DashboardTextColor::secondary(), page);
   dateLine->setObjectName(QStringLiteral("dateLine"));
   dateLine->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   column->addWidget(dateLine);
 
-  budgetPanel_ = new BudgetOverviewPanel(container, page);
-  categoryPanel_ = new CategoryMonthPanel(container, clock, page);
+  budgetPanel_ = new BudgetOverviewPanel(model, page);
+  categoryPanel_ = new CategoryMonthPanel(model, page);
   topRow_ = new DashboardTopRow(budgetPanel_, categoryPanel_, page);
   column->addWidget(topRow_);
 
-  todayChips_ = new TodaySpendingChips(container, page);
+  todayChips_ = new TodaySpendingChips(model, page);
   column->addWidget(todayChips_);
 
   // The yearly chart joins this panel later; until then it keeps its place and title.
@@ -52,7 +59,7 @@ DesktopDashboardWrapper::DesktopDashboardWrapper(ProviderContainer& container, C
   yearly->setObjectName(QStringLiteral("yearlyTrendPanel"));
   auto* chartPlace = new QWidget(yearly);
   chartPlace->setObjectName(QStringLiteral("yearlyChartPlace"));
-  chartPlace->setMinimumHeight(240);
+  chartPlace->setMinimumHeight(kYearlyChartHeight);
   yearly->setContent(chartPlace);
   column->addWidget(yearly);
   column->addStretch(1);

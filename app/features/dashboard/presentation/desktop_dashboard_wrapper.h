@@ -1,24 +1,23 @@
 #pragma once
 // The dashboard tab: a read-only overview on one scrolling page, in Korean whatever the interface
 // language. Top to bottom: today's date, the budget and category panels, today's spending per
-// category and the year's monthly trend.
+// category and the year's monthly trend. It opens no other page, so it needs no navigation: it is
+// given the model of what it shows (dashboard_tab_model.h) and nothing else.
 #include <QWidget>
-
-#include "core/clock.h"
+#include <memory>
 
 namespace brumelo {
 
 class BudgetOverviewPanel;
 class CategoryMonthPanel;
+class DashboardTabModel;
 class DashboardTopRow;
-class ProviderContainer;
 class TodaySpendingChips;
 
 class DesktopDashboardWrapper : public QWidget {
   Q_OBJECT
  public:
-  explicit DesktopDashboardWrapper(ProviderContainer& container, Clock clock = systemClock(),
-                                   QWidget* parent = nullptr);
+  explicit DesktopDashboardWrapper(std::shared_ptr<DashboardTabModel> model, QWidget* parent = nullptr);
 
   DashboardTopRow* topRow() const { return topRow_; }
   BudgetOverviewPanel* budgetPanel() const { return budgetPanel_; }

@@ -5,17 +5,19 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "core/currency/currency_providers.h"
-#include "features/dashboard/domain/dashboard_providers.h"
-#include "theme/app_colors.h"
-#include "theme/app_theme.h"
+#include "features/dashboard/presentation/dashboard_tab_model.h"
+#include "theme/theme_metrics.h"
 #include "widgets/flow_layout.h"
 #include "widgets/material_icons.h"
 
 namespace brumelo {
 namespace {
 
+constexpr QRgb kNoSpendingGreen = 0xFF22C55E;
 constexpr int kChipHeight = 32;
+constexpr int kChipDot = 8;
+constexpr int kChipsSpinner = 20;
+constexpr int kNoSpendingIcon = 20;
 
 // A capsule in the category's colour at 10 % with a dot, the name and the amount.
 class SpendingChip : public QWidget {
@@ -27,15 +29,13 @@ class SpendingChip : public QWidget {
     setObjectName(QStringLiteral("spendingChip"));
     setAccessibleName(item.categoryName + QLatin1Char(' ') + amount);
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(12, 0, 14, 0);
-    layout->setSpacing(6);
-    auto* dot = new QWidget(this);
-    dot->setFixedSize(8, 8);
+    layout->setContentsMargins(Metrics::spaceM, 0, Metrics::spaceM, 0);
+    layout->setSpacing(kDashboardLineGap);
+    auto* dot = new ColorDot(color_, kChipDot, this);
     dot->setObjectName(QStringLiteral("chipDot"));
-    dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg(cssColor(color_)));
     layout->addWidget(dot);
-    layout->addWidget(makeDashboardLabel(item.categoryName, 13, QFont::Normal, {}, this));
-    layout->addWidget(makeDashboardLabel(amount, 13, QFont::DemiBold, {}, this));
+    layout->addWidget(makeDashboardLabel(item.categoryName, Metrics::textSmall, QFont::Normal, {}, this));
+    layout->addWidget(makeDashboardLabel(amount, Metrics::textSmall, QFont::DemiBold, {}, this));
     setFixedHeight(kChipHeight);
   }
 
@@ -56,61 +56,52 @@ class SpendingChip : public QWidget {
 
 }  // namespace
 
-TodaySpendingChips::TodaySpendingChips(ProviderContainer& container, QWidget* parent)
-    : DashboardCard(QStringLiteral("오늘 지출"), QStringLiteral("today"), parent), container_(container) {
+TodaySpendingChips::TodaySpendingChips(std::shared_ptr<DashboardTabModel> model, QWidget* parent)
+    : DashboardCard(QStringLiteral("오늘 지출"), QStringLiteral("today"), parent), model_(std::move(model)) {
   setObjectName(QStringLiteral("todaySpendingChips"));
-  container_.listen(currencyFormatterProvider, [this](const CurrencyFormatter*, const CurrencyFormatter&) { draw(); })
-      .bindTo(this);
-  container_
-      .listen(
-          todayCategorySpendingProvider,
-          [this](const AsyncValue<std::vector<CategorySpendingItem>>*,
-                 const AsyncValue<std::vector<CategorySpendingItem>>& next) {
-            items_ = next;
-            draw();
-          },
-          true)
-      .bindTo(this);
+  redrawOn(model_, model_->todaySpending());
+  redrawOn(model_, model_->formatter());
+  draw();
 }
 
 void TodaySpendingChips::restyle() { draw(); }
 
 void TodaySpendingChips::draw() {
-  const AppColors& colors = AppColors::of(this);
-  items_.when([this](const std::vector<CategorySpendingItem>& items) { setContent(chipsView(items)); },
-              [this, &colors](const std::exception_ptr&) {
-                QLabel* label =
-                    makeDashboardLabel(QStringLiteral("로드 실패"), 13, QFont::Normal, colors.textSecondary(), this);
-                label->setAlignment(Qt::AlignCenter);
-                setContent(label);
-              },
-              [this] { setContent(makeDashboardSpinner(20, 4, this)); });
+  model_->todaySpending().state().when(
+      [this](const std::vector<CategorySpendingItem>& items) { setContent(chipsView(items)); },
+      [this](const std::exception_ptr&) {
+        QLabel* label = makeDashboardLabel(QStringLiteral("로드 실패"), Metrics::textSmall, QFont::Normal,
+                                           DashboardTextColor::secondary(), this);
+        label->setAlignment(Qt::AlignCenter);
+        setContent(label);
+      },
+      [this] { setContent(makeDashboardSpinner(kChipsSpinner, Metrics::spaceXs, this)); });
 }
 
 QWidget* TodaySpendingChips::chipsView(const std::vector<CategorySpendingItem>& items) {
-  const AppColors& colors = AppColors::of(this);
   auto* view = new QWidget(this);
   if (items.empty()) {
     auto* row = new QHBoxLayout(view);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    row->setSpacing(Metrics::spaceS);
     auto* check = new QLabel(view);
     check->setObjectName(QStringLiteral("noSpendingCheck"));
-    check->setPixmap(
-        MaterialIcons::instance().pixmap(QStringLiteral("check_circle"), QColor::fromRgba(0xFF22C55E), 20));
+    check->setPixmap(MaterialIcons::instance().pixmap(QStringLiteral("check_circle"),
+                                                      QColor::fromRgba(kNoSpendingGreen), kNoSpendingIcon));
     row->addWidget(check);
-    QLabel* text = makeDashboardLabel(QStringLiteral("오늘은 아직 지출이 없어요!"), 13, QFont::Normal,
-                                      colors.textSecondary(), view);
+    QLabel* text = makeDashboardLabel(QStringLiteral("오늘은 아직 지출이 없어요!"), Metrics::textSmall, QFont::Normal,
+                                      DashboardTextColor::secondary(), view);
     text->setObjectName(QStringLiteral("noSpendingText"));
     row->addWidget(text);
     row->addStretch(1);
     return view;
   }
-  const CurrencyFormatter formatter = container_.read(currencyFormatterProvider);
-  auto* flow = new FlowLayout(view, 8, 8);
+  const CurrencyFormatter& formatter = model_->formatter().state();
+  auto* flow = new FlowLayout(view, Metrics::spaceS, Metrics::spaceS);
   qint64 sum = 0;
   for (const CategorySpendingItem& item : items) sum += item.amount;
-  QLabel* total = makeDashboardLabel(QStringLiteral("합계 ") + formatter.format(sum), 14, QFont::Bold, {}, view);
+  QLabel* total =
+      makeDashboardLabel(QStringLiteral("합계 ") + formatter.format(sum), Metrics::textBody, QFont::Bold, {}, view);
   total->setObjectName(QStringLiteral("todayTotal"));
   total->setFixedHeight(kChipHeight);
   flow->addWidget(total);
@@ -123,7 +114,7 @@ QWidget* TodaySpendingChips::chipsView(const std::vector<CategorySpendingItem>& 
     QLabel* more = makeDashboardLabel(QStringLiteral("+") +
                                           QString::number(static_cast<int>(items.size()) - kDashboardShownChips) +
                                           QStringLiteral("건"),
-                                      13, QFont::Normal, colors.textSecondary(), view);
+                                      Metrics::textSmall, QFont::Normal, DashboardTextColor::secondary(), view);
     more->setObjectName(QStringLiteral("moreChips"));
     more->setFixedHeight(kChipHeight);
     flow->addWidget(more);

@@ -1,8 +1,7 @@
 #pragma once
 // One action of the data management screen: an icon, a title and a subtitle on a clickable card.
-// Enter and Space run it, like a click.
-#include <QColor>
-
+// Enter and Space run it, like a click. A tile waiting for a running operation is disabled and
+// its texts fade, so it reads as unavailable, not only as unresponsive.
 #include "widgets/click_card.h"
 
 class QLabel;
@@ -12,8 +11,10 @@ namespace brumelo {
 class DataTile : public ClickCard {
   Q_OBJECT
  public:
-  DataTile(const QString& icon, const QString& title, const QString& subtitle, const QColor& accent,
-           QWidget* parent = nullptr);
+  // `danger`: the icon and both texts in the error colour (an action that deletes).
+  enum class Tone { plain, danger };
+
+  DataTile(const QString& icon, const QString& title, const QString& subtitle, Tone tone, QWidget* parent = nullptr);
   QSize sizeHint() const override;
 
  private:

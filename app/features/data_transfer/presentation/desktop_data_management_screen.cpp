@@ -1,7 +1,7 @@
 #include "features/data_transfer/presentation/desktop_data_management_screen.h"
 
-#include <QDialog>
 #include <algorithm>
+#include <optional>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -10,13 +10,16 @@
 #include <QVBoxLayout>
 
 #include "core/async.h"
+#include "core/dialog_wait.h"
 #include "core/currency/currency_formatter.h"
 #include "features/data_transfer/presentation/data_tile.h"
 #include "l10n/texts.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
 #include "theme/style_role.h"
+#include "theme/theme_metrics.h"
 #include "widgets/app_bar.h"
+#include "widgets/entry_dialog.h"
 #include "widgets/material_icons.h"
 #include "widgets/message_bar.h"
 #include "widgets/progress_spinner.h"
@@ -28,27 +31,38 @@ namespace {
 
 using Kind = MessageBar::Kind;
 
+// The page's column stops growing here and stays centred in a wider window.
 constexpr int kMaxContentWidth = 700;
+// Room under the last card, so the message bar at the window's foot never covers it.
+constexpr int kRoomForMessageBar = 80;
+// The import's progress bar holds "20,000 / 20,000" without cutting it.
+constexpr int kProgressMinWidth = 160;
+// The icons of the section headers and the tip, and the status spinner.
+constexpr int kDataSmallIcon = 20;
+// An import result lists this many failed rows and counts the rest.
+constexpr qsizetype kListedRowErrors = 5;
 
-QWidget* sectionHeader(const QString& icon, const QString& text, const QColor& color, QWidget* parent) {
+// `role` colours the title (none: the text colour); the icon takes `iconColor`.
+QWidget* sectionHeader(const QString& icon, const QString& text, const QColor& iconColor, std::optional<StyleRole> role,
+                       QWidget* parent) {
   auto* header = new QWidget(parent);
   auto* row = new QHBoxLayout(header);
-  row->setContentsMargins(4, 16, 4, 4);
+  row->setContentsMargins(Metrics::spaceXs, Metrics::spaceL, Metrics::spaceXs, Metrics::spaceXs);
   auto* iconLabel = new QLabel(header);
-  iconLabel->setPixmap(MaterialIcons::instance().pixmap(icon, color, 20));
+  iconLabel->setPixmap(MaterialIcons::instance().pixmap(icon, iconColor, kDataSmallIcon));
   auto* label = new QLabel(text, header);
-  label->setFont(AppTheme::font(14, QFont::DemiBold));
-  label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+  label->setFont(AppTheme::font(Metrics::textBody, QFont::DemiBold));
+  if (role) setStyleRole(label, *role);
   row->addWidget(iconLabel);
   row->addWidget(label, 1);
   return header;
 }
 
-QFrame* card(QWidget* parent, const QList<QWidget*>& tiles) {
+QFrame* card(QWidget* parent, const QList<QWidget*>& tiles, StyleRole role = StyleRole::card) {
   auto* frame = new QFrame(parent);
-  setStyleRole(frame, StyleRole::card);
+  setStyleRole(frame, role);
   auto* column = new QVBoxLayout(frame);
-  column->setContentsMargins(0, 4, 0, 4);
+  column->setContentsMargins(0, Metrics::spaceXs, 0, Metrics::spaceXs);
   column->setSpacing(0);
   for (int i = 0; i < tiles.size(); ++i) {
     if (i > 0) column->addWidget(makeDivider(frame));
@@ -57,71 +71,28 @@ QFrame* card(QWidget* parent, const QList<QWidget*>& tiles) {
   return frame;
 }
 
-// A dialog over the screen with a title row (an optional icon), content and buttons.
-QDialog* makeDialog(QWidget* parent, const QString& icon, const QColor& iconColor, const QString& title) {
-  auto* dialog = new QDialog(parent);
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->setWindowTitle(title);
-  dialog->setObjectName(QStringLiteral("dataDialog"));
-  dialog->setMinimumWidth(360);
-  // A card with its own edge: without window decorations the dialog would blend into the page
-  // below it, which has nearly the same colour.
-  const AppColors& colors = AppColors::of(parent);
-  dialog->setStyleSheet(QStringLiteral("QDialog { background: %1; border: 1px solid %2; }")
-                            .arg(colors.cardBackground().name(), colors.border().name()));
-  auto* column = new QVBoxLayout(dialog);
-  column->setContentsMargins(24, 20, 24, 16);
-  column->setSpacing(12);
-  auto* titleRow = new QHBoxLayout;
-  if (!icon.isEmpty()) {
-    auto* iconLabel = new QLabel(dialog);
-    iconLabel->setPixmap(MaterialIcons::instance().pixmap(icon, iconColor, 24));
-    titleRow->addWidget(iconLabel);
+// A wrapped line of a dialog's body, in the role given (none: the body text).
+QLabel* dialogLine(EntryDialog* dialog, const QString& text, bool bold = false,
+                   std::optional<StyleRole> role = std::nullopt) {
+  QLabel* label = EntryDialog::plainLabel(text, dialog->card());
+  if (bold) {
+    QFont font = label->font();
+    font.setWeight(QFont::DemiBold);
+    label->setFont(font);
   }
-  auto* titleLabel = new QLabel(title, dialog);
-  titleLabel->setObjectName(QStringLiteral("dataDialogTitle"));
-  titleLabel->setFont(AppTheme::font(17, QFont::DemiBold));
-  titleRow->addWidget(titleLabel, 1);
-  column->addLayout(titleRow);
-  return dialog;
-}
-
-QLabel* dialogText(QDialog* dialog, const QString& text, bool bold = false, const QColor& color = {}, int size = 14) {
-  auto* label = new QLabel(text, dialog);
-  label->setWordWrap(true);
-  label->setFont(AppTheme::font(size, bold ? QFont::DemiBold : QFont::Normal));
-  if (color.isValid()) label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
-  static_cast<QVBoxLayout*>(dialog->layout())->addWidget(label);
+  if (role) setStyleRole(label, *role);
+  dialog->body()->addWidget(label);
   return label;
 }
 
-// The dialog's button row, buttons in the order added, right-aligned.
-QHBoxLayout* dialogButtonRow(QDialog* dialog) {
-  auto* row = new QHBoxLayout;
-  row->addStretch();
-  static_cast<QVBoxLayout*>(dialog->layout())->addLayout(row);
-  return row;
-}
-
-enum class DialogButton { quiet, danger };
-
-QPushButton* dialogButton(QDialog* dialog, QHBoxLayout* row, const QString& text,
-                          DialogButton kind = DialogButton::quiet) {
-  auto* button = new QPushButton(text, dialog);
-  row->addWidget(button);
-  setStyleRole(button, kind == DialogButton::danger ? StyleRole::dangerButton : StyleRole::textButton);
-  return button;
-}
-
-// Opens the dialog at the size its wrapped lines need at the width it will have, and keeps it
-// there: the window is mapped once at its final size instead of being grown after it shows.
-void openSizedDialog(QDialog* dialog) {
-  dialog->ensurePolished();
-  dialog->layout()->activate();
-  const int width = std::clamp(dialog->sizeHint().width(), dialog->minimumWidth(), 520);
-  const int height = dialog->hasHeightForWidth() ? dialog->heightForWidth(width) : dialog->sizeHint().height();
-  dialog->setFixedSize(width, std::max(height, dialog->minimumSizeHint().height()));
-  dialog->open();
+// Cancel, then the grave answer in red. Cancel is the default, so Enter with nothing chosen takes
+// the safe answer. The flag tells, once the dialog has closed, whether the grave one was chosen.
+std::shared_ptr<bool> addGraveAnswer(const QWidget* screen, EntryDialog* dialog, const QString& text,
+                                     const QString& name) {
+  dialog->addButton(tr3(screen, "취소", "キャンセル", "Cancel"), EntryDialog::Button::text)->setDefault(true);
+  auto chosen = std::make_shared<bool>(false);
+  dialog->addButton(text, EntryDialog::Button::danger, [chosen] { *chosen = true; })->setObjectName(name);
+  return chosen;
 }
 
 }  // namespace
@@ -132,7 +103,6 @@ DesktopDataManagementScreen::DesktopDataManagementScreen(std::shared_ptr<DataMan
   setObjectName(QStringLiteral("DesktopDataManagementScreen"));
   const AppColors& colors = AppColors::of(this);
   const QColor error = AppTheme::active().colorScheme().error;
-  const QColor primary = AppTheme::active().colorScheme().primary;
 
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -146,7 +116,7 @@ DesktopDataManagementScreen::DesktopDataManagementScreen(std::shared_ptr<DataMan
   auto* scroll = makeScrollPage(this);
   auto* page = new QWidget(scroll);
   auto* centring = new QHBoxLayout(page);
-  centring->setContentsMargins(24, 8, 24, 80);
+  centring->setContentsMargins(Metrics::spaceXxl, Metrics::spaceS, Metrics::spaceXxl, kRoomForMessageBar);
   auto* content = new QWidget(page);
   content->setMaximumWidth(kMaxContentWidth);
   centring->addStretch();
@@ -154,25 +124,25 @@ DesktopDataManagementScreen::DesktopDataManagementScreen(std::shared_ptr<DataMan
   centring->addStretch();
   auto* column = new QVBoxLayout(content);
   column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(8);
+  column->setSpacing(Metrics::spaceS);
 
   statusBox_ = new QFrame(content);
   statusBox_->setObjectName(QStringLiteral("dataStatusBox"));
-  statusBox_->setStyleSheet(QStringLiteral("QFrame#dataStatusBox { background: %1; border-radius: 12px; }")
-                                .arg(QColor(primary.red(), primary.green(), primary.blue(), 30).name(QColor::HexArgb)));
+  setStyleRole(statusBox_, StyleRole::statusBox);
   auto* statusRow = new QHBoxLayout(statusBox_);
-  statusRow->setContentsMargins(16, 12, 16, 12);
-  auto* spinner = new ProgressSpinner(20, 2.5, statusBox_);
+  statusRow->setContentsMargins(Metrics::spaceL, Metrics::spaceM, Metrics::spaceL, Metrics::spaceM);
+  auto* spinner = new ProgressSpinner(kDataSmallIcon, 2.5, statusBox_);
   spinner->setFixedSize(spinner->sizeHint());
   spinner->setAccessibleName(tr3(this, "진행 중", "処理中", "In progress"));
   statusLabel_ = new QLabel(statusBox_);
   statusLabel_->setObjectName(QStringLiteral("dataStatusText"));
+  statusLabel_->setWordWrap(true);
   progress_ = new QProgressBar(statusBox_);
   progress_->setObjectName(QStringLiteral("dataImportProgress"));
   progress_->setAccessibleName(tr3(this, "가져온 행", "取り込んだ行", "Rows imported"));
   progress_->setTextVisible(true);
   progress_->setAlignment(Qt::AlignCenter);
-  progress_->setMinimumWidth(160);
+  progress_->setMinimumWidth(kProgressMinWidth);
   progress_->hide();
   statusRow->addWidget(spinner);
   statusRow->addWidget(statusLabel_, 1);
@@ -182,35 +152,33 @@ DesktopDataManagementScreen::DesktopDataManagementScreen(std::shared_ptr<DataMan
 
   column->addWidget(sectionHeader(QStringLiteral("upload"),
                                   tr3(this, "데이터 가져오기", "データ取り込み", "Import Data"), colors.textPrimary(),
-                                  content));
+                                  std::nullopt, content));
   templateTile_ = new DataTile(QStringLiteral("description"),
                                tr3(this, "템플릿 다운로드", "テンプレートダウンロード", "Download Template"),
                                tr3(this, "엑셀 양식 받아서 데이터 입력", "Excelテンプレートを取得してデータを入力",
                                    "Get the Excel template to enter data"),
-                               QColor(), content);
+                               DataTile::Tone::plain, content);
   importTile_ = new DataTile(QStringLiteral("file_upload"),
                              tr3(this, "엑셀 파일 가져오기", "Excelファイル取り込み", "Import Excel File"),
                              tr3(this, "작성한 템플릿 파일 가져오기", "作成したテンプレートファイルを取り込み",
                                  "Import a completed template file"),
-                             QColor(), content);
+                             DataTile::Tone::plain, content);
   column->addWidget(card(content, {templateTile_, importTile_}));
 
   auto* tip = new QFrame(content);
   tip->setObjectName(QStringLiteral("dataTipBox"));
-  const bool dark = colors.brightness() == Brightness::dark;
-  tip->setStyleSheet(QStringLiteral("QFrame#dataTipBox { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                         .arg(dark ? QStringLiteral("#3D2E0A") : QStringLiteral("#FFF8E1"),
-                              dark ? QStringLiteral("#8A6A12") : QStringLiteral("#FFE082")));
-  const QColor amberText = dark ? QColor(0xFFD54F) : QColor(0x8D6E00);
+  setStyleRole(tip, StyleRole::tipBox);
   auto* tipColumn = new QVBoxLayout(tip);
-  tipColumn->setContentsMargins(16, 12, 16, 12);
+  tipColumn->setContentsMargins(Metrics::spaceL, Metrics::spaceM, Metrics::spaceL, Metrics::spaceM);
   auto* tipHeading = new QHBoxLayout;
   auto* bulb = new QLabel(tip);
-  bulb->setPixmap(MaterialIcons::instance().pixmap(QStringLiteral("lightbulb"), amberText, 20));
+  setStyleRole(bulb, StyleRole::tipText);
+  bulb->setPixmap(MaterialIcons::instance().pixmap(QStringLiteral("lightbulb"), colors.tipText(), kDataSmallIcon));
   auto* tipTitle =
       new QLabel(tr3(this, "다른 가계부 앱에서 이전하기", "他の家計簿アプリから移行", "Migrate from another app"), tip);
-  tipTitle->setFont(AppTheme::font(14, QFont::DemiBold));
-  tipTitle->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(amberText.name()));
+  tipTitle->setFont(AppTheme::font(Metrics::textBody, QFont::DemiBold));
+  tipTitle->setWordWrap(true);
+  setStyleRole(tipTitle, StyleRole::tipText);
   tipHeading->addWidget(bulb);
   tipHeading->addWidget(tipTitle, 1);
   tipColumn->addLayout(tipHeading);
@@ -222,32 +190,27 @@ DesktopDataManagementScreen::DesktopDataManagementScreen(std::shared_ptr<DataMan
                      "Import the Excel file"),
                  tip);
   tipLines->setWordWrap(true);
-  tipLines->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(amberText.name()));
-  for (QLabel* l : {bulb, tipTitle})
-    l->setStyleSheet(l->styleSheet() + QStringLiteral("background: transparent; border: none;"));
+  setStyleRole(tipLines, StyleRole::tipText);
   tipColumn->addWidget(tipLines);
   column->addWidget(tip);
 
   column->addWidget(sectionHeader(QStringLiteral("download"),
                                   tr3(this, "데이터 내보내기", "データ書き出し", "Export Data"), colors.textPrimary(),
-                                  content));
+                                  std::nullopt, content));
   exportTile_ = new DataTile(
       QStringLiteral("table_chart"), tr3(this, "엑셀 파일로 내보내기", "Excelファイルに書き出し", "Export to Excel"),
       tr3(this, "모든 지출 내역을 엑셀로 저장", "すべての支出履歴をExcelに保存", "Save all expenses to an Excel file"),
-      QColor(), content);
+      DataTile::Tone::plain, content);
   column->addWidget(card(content, {exportTile_}));
 
-  column->addWidget(
-      sectionHeader(QStringLiteral("warning"), tr3(this, "위험 영역", "危険ゾーン", "Danger Zone"), error, content));
+  column->addWidget(sectionHeader(QStringLiteral("warning"), tr3(this, "위험 영역", "危険ゾーン", "Danger Zone"), error,
+                                  StyleRole::errorLabel, content));
   resetTile_ = new DataTile(
       QStringLiteral("delete_forever"), tr3(this, "지출 데이터 초기화", "支出データの初期化", "Reset Expense Data"),
-      tr3(this, "모든 지출 내역을 삭제합니다", "すべての支出履歴を削除します", "Delete all expense records"), error,
-      content);
-  QFrame* danger = card(content, {resetTile_});
+      tr3(this, "모든 지출 내역을 삭제합니다", "すべての支出履歴を削除します", "Delete all expense records"),
+      DataTile::Tone::danger, content);
+  QFrame* danger = card(content, {resetTile_}, StyleRole::dangerCard);
   danger->setObjectName(QStringLiteral("dataDangerCard"));
-  danger->setStyleSheet(QStringLiteral("QFrame#dataDangerCard { background: %1; border: 1px solid %2; }")
-                            .arg(QColor(error.red(), error.green(), error.blue(), 20).name(QColor::HexArgb),
-                                 QColor(error.red(), error.green(), error.blue(), 90).name(QColor::HexArgb)));
   column->addWidget(danger);
   column->addStretch();
   scroll->setWidget(page);
@@ -256,7 +219,7 @@ DesktopDataManagementScreen::DesktopDataManagementScreen(std::shared_ptr<DataMan
   connect(templateTile_, &QPushButton::clicked, this, [this] { runGuarded(viewModel_->downloadTemplate(language())); });
   connect(importTile_, &QPushButton::clicked, this, [this] { runGuarded(viewModel_->importWorkbook(language())); });
   connect(exportTile_, &QPushButton::clicked, this, [this] { runGuarded(viewModel_->exportWorkbook(language())); });
-  connect(resetTile_, &QPushButton::clicked, this, &DesktopDataManagementScreen::confirmReset);
+  connect(resetTile_, &QPushButton::clicked, this, [this] { runGuarded(confirmReset()); });
   listener_ = viewModel_->addListener(
       [this](const DataManagementUiState&, const DataManagementUiState& next) { render(next); });
   render(viewModel_->state());
@@ -295,90 +258,85 @@ void DesktopDataManagementScreen::showProgress(int saved, int total) {
 
 void DesktopDataManagementScreen::showMessage(const QString& text, DataMessageKind kind) {
   switch (kind) {
-    case DataMessageKind::info: MessageBar::show(this, text, Kind::plain); return;
-    case DataMessageKind::error: MessageBar::show(this, text, Kind::failure); return;
-    case DataMessageKind::success: MessageBar::show(this, text, Kind::success); return;
+    case DataMessageKind::info:
+      MessageBar::show(this, text, Kind::plain);
+      return;
+    case DataMessageKind::error:
+      MessageBar::show(this, text, Kind::failure);
+      return;
+    case DataMessageKind::success:
+      MessageBar::show(this, text, Kind::success);
+      return;
   }
 }
 
 void DesktopDataManagementScreen::showImportResult(const ImportResult& result) {
-  const QColor error = AppTheme::active().colorScheme().error;
-  QDialog* dialog = result.success ? makeDialog(this, QStringLiteral("check_circle"), QColor(0x22C55E),
-                                                tr3(this, "가져오기 완료", "取り込み完了", "Import complete"))
-                                   : makeDialog(this, QStringLiteral("error"), error,
-                                                tr3(this, "가져오기 실패", "取り込み失敗", "Import failed"));
+  auto* dialog = new EntryDialog(this, EntryDialog::Outside::ignored);
   dialog->setObjectName(QStringLiteral("importResultDialog"));
-  dialogText(dialog, result.summary());
+  if (result.success) {
+    dialog->setTitle(tr3(this, "가져오기 완료", "取り込み完了", "Import complete"), QStringLiteral("check_circle"),
+                     AppColors::of(this).success());
+  } else {
+    dialog->setTitle(tr3(this, "가져오기 실패", "取り込み失敗", "Import failed"), QStringLiteral("error"),
+                     AppTheme::active().colorScheme().error);
+  }
+  dialogLine(dialog, result.summary());
   if (!result.rowErrors.isEmpty()) {
-    dialogText(dialog, tr3(this, "오류:", "エラー:", "Error:"), true);
-    for (qsizetype i = 0; i < std::min<qsizetype>(5, result.rowErrors.size()); ++i) {
-      dialogText(dialog, QStringLiteral("• ") + result.rowErrors[i], false, {}, 12);
+    dialogLine(dialog, tr3(this, "오류:", "エラー:", "Error:"), true);
+    for (qsizetype i = 0; i < std::min(kListedRowErrors, result.rowErrors.size()); ++i) {
+      dialogLine(dialog, QStringLiteral("• ") + result.rowErrors[i], false, StyleRole::captionText);
     }
-    if (result.rowErrors.size() > 5) {
-      const QString n = QString::number(result.rowErrors.size() - 5);
-      dialogText(dialog, tr3(this, "... 외 " + n + "건", "... 他 " + n + "件", "... and " + n + " more"), false, {},
-                 12);
+    if (result.rowErrors.size() > kListedRowErrors) {
+      const QString n = QString::number(result.rowErrors.size() - kListedRowErrors);
+      dialogLine(dialog, tr3(this, "... 외 " + n + "건", "... 他 " + n + "件", "... and " + n + " more"), false,
+                 StyleRole::captionText);
     }
   }
-  QPushButton* confirm = dialogButton(dialog, dialogButtonRow(dialog), tr3(this, "확인", "確認", "Confirm"));
-  confirm->setDefault(true);
+  // The answer is only the acknowledgement: confirming runs at once, Esc closes without it.
   const bool succeeded = result.success;
   QPointer<DesktopDataManagementScreen> self(this);
-  connect(confirm, &QPushButton::clicked, dialog, [dialog, succeeded, self] {
-    dialog->accept();
+  dialog->addButton(tr3(this, "확인", "確認", "Confirm"), EntryDialog::Button::filled, [self, succeeded] {
     if (self) self->viewModel_->importResultConfirmed(succeeded);
   });
-  openSizedDialog(dialog);
+  dialog->open();
 }
 
-void DesktopDataManagementScreen::confirmReset() {
-  if (viewModel_->state().isBusy()) return;
+QCoro::Task<> DesktopDataManagementScreen::confirmReset() {
+  if (viewModel_->state().isBusy()) co_return;
   const QColor error = AppTheme::active().colorScheme().error;
-  QDialog* dialog = makeDialog(this, QStringLiteral("warning"), error,
-                               tr3(this, "지출 데이터 초기화", "支出データの初期化", "Reset Expense Data"));
-  dialog->setObjectName(QStringLiteral("resetFirstDialog"));
-  dialogText(dialog,
+  QPointer<DesktopDataManagementScreen> self(this);
+
+  auto* first = new EntryDialog(this, EntryDialog::Outside::closes);
+  first->setObjectName(QStringLiteral("resetFirstDialog"));
+  first->setTitle(tr3(this, "지출 데이터 초기화", "支出データの初期化", "Reset Expense Data"),
+                  QStringLiteral("warning"), error);
+  dialogLine(first,
              tr3(this, "모든 지출 내역이 삭제됩니다.", "すべての支出履歴が削除されます。",
                  "All expense records will be deleted."),
              true);
-  dialogText(dialog, QStringLiteral("• ") + tr3(this, "지출 기록", "支出記録", "Expense records"));
-  dialogText(dialog, QStringLiteral("• ") + tr3(this, "무지출 기록", "無支出記録", "No-spend records"));
-  dialogText(dialog, QStringLiteral("• ") + tr3(this, "월별 히스토리", "月別履歴", "Monthly history"));
-  dialogText(dialog,
+  dialogLine(first, QStringLiteral("• ") + tr3(this, "지출 기록", "支出記録", "Expense records"));
+  dialogLine(first, QStringLiteral("• ") + tr3(this, "무지출 기록", "無支出記録", "No-spend records"));
+  dialogLine(first, QStringLiteral("• ") + tr3(this, "월별 히스토리", "月別履歴", "Monthly history"));
+  dialogLine(first,
              QStringLiteral("⚠️ ") + tr3(this, "이 작업은 되돌릴 수 없습니다!", "この操作は元に戻せません！",
                                              "This action cannot be undone!"),
-             true, error);
-  QHBoxLayout* buttons = dialogButtonRow(dialog);
-  QPushButton* cancel = dialogButton(dialog, buttons, tr3(this, "취소", "キャンセル", "Cancel"));
-  QPushButton* next = dialogButton(dialog, buttons, tr3(this, "계속", "続ける", "Continue"), DialogButton::danger);
-  next->setObjectName(QStringLiteral("resetContinue"));
-  cancel->setDefault(true);
-  connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-  connect(next, &QPushButton::clicked, this, [this, dialog] {
-    dialog->accept();
-    confirmResetAgain();
-  });
-  openSizedDialog(dialog);
-}
+             true, StyleRole::errorLabel);
+  const std::shared_ptr<bool> proceed =
+      addGraveAnswer(this, first, tr3(this, "계속", "続ける", "Continue"), QStringLiteral("resetContinue"));
+  co_await openAndWait(first);
+  if (!self || !*proceed) co_return;
 
-void DesktopDataManagementScreen::confirmResetAgain() {
-  QDialog* dialog = makeDialog(this, QString(), QColor(),
-                               tr3(this, "정말 삭제하시겠습니까?", "本当に削除しますか？", "Are you sure?"));
-  dialog->setObjectName(QStringLiteral("resetSecondDialog"));
-  dialogText(dialog, tr3(this, "마지막 확인입니다.\n삭제된 데이터는 복구할 수 없습니다.",
+  auto* second = new EntryDialog(this, EntryDialog::Outside::closes);
+  second->setObjectName(QStringLiteral("resetSecondDialog"));
+  second->setTitle(tr3(this, "정말 삭제하시겠습니까?", "本当に削除しますか？", "Are you sure?"));
+  dialogLine(second, tr3(this, "마지막 확인입니다.\n삭제된 데이터는 복구할 수 없습니다.",
                          "最終確認です。\n削除したデータは元に戻せません。",
                          "Final confirmation.\nDeleted data cannot be recovered."));
-  QHBoxLayout* buttons = dialogButtonRow(dialog);
-  QPushButton* cancel = dialogButton(dialog, buttons, tr3(this, "취소", "キャンセル", "Cancel"));
-  QPushButton* remove = dialogButton(dialog, buttons, tr3(this, "삭제", "削除", "Delete"), DialogButton::danger);
-  remove->setObjectName(QStringLiteral("resetDelete"));
-  cancel->setDefault(true);
-  connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-  connect(remove, &QPushButton::clicked, this, [this, dialog] {
-    dialog->accept();
-    viewModel_->resetData(language());
-  });
-  openSizedDialog(dialog);
+  const std::shared_ptr<bool> remove =
+      addGraveAnswer(this, second, tr3(this, "삭제", "削除", "Delete"), QStringLiteral("resetDelete"));
+  co_await openAndWait(second);
+  if (!self || !*remove) co_return;
+  viewModel_->resetData(language());
 }
 
 }  // namespace brumelo

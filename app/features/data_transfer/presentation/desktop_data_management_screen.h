@@ -2,6 +2,7 @@
 // The page of /settings/data: download the import template, import a filled workbook, export all
 // expenses, and reset the expense data. One operation runs at a time: the tiles are disabled
 // while the status box shows.
+#include <QCoroTask>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -10,7 +11,6 @@
 #include "widgets/message_bar.h"
 #include "features/data_transfer/presentation/data_management_view_model.h"
 
-class QDialog;
 class QLabel;
 class QFrame;
 class QProgressBar;
@@ -42,8 +42,8 @@ class DesktopDataManagementScreen : public QWidget {
  private:
   AppLanguage language() const;
   void render(const DataManagementUiState& state);
-  void confirmReset();
-  void confirmResetAgain();
+  // Asks twice before the expense data goes; the second yes resets.
+  QCoro::Task<> confirmReset();
   void showImportResult(const ImportResult& result);
   void showMessage(const QString& text, DataMessageKind kind);
 

@@ -75,7 +75,7 @@ GridMenuItem::GridMenuItem(const QString& label, const QString& icon, const QCol
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-QSize GridMenuItem::sizeHint() const { return QSize(kEntryMinWidth + 24, kEntryHeight); }
+QSize GridMenuItem::sizeHint() const { return QSize(kEntryMinWidth + Metrics::spaceXxl, kEntryHeight); }
 QSize GridMenuItem::minimumSizeHint() const { return QSize(kEntryMinWidth, kEntryHeight); }
 
 void GridMenuItem::paintEvent(QPaintEvent*) {
@@ -84,12 +84,14 @@ void GridMenuItem::paintEvent(QPaintEvent*) {
   const AppColors& colors = AppColors::of(this);
   if (underMouse() || hasFocus()) {
     QPainterPath hover;
-    hover.addRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), Metrics::radiusMedium, Metrics::radiusMedium);
+    hover.addRoundedRect(QRectF(rect()).adjusted(Metrics::focusRingWidth, Metrics::focusRingWidth,
+                                                 -Metrics::focusRingWidth, -Metrics::focusRingWidth),
+                         Metrics::radiusMedium, Metrics::radiusMedium);
     painter.fillPath(hover, colors.panelBackground());
     // Where the keyboard is: the entry that Enter or Space opens.
     if (hasFocus()) paintFocusRing(painter, QRectF(rect()).adjusted(1, 1, -1, -1), Metrics::radiusMedium);
   }
-  const QRectF tile((width() - kTileSize) / 2.0, 12, kTileSize, kTileSize);
+  const QRectF tile((width() - kTileSize) / 2.0, Metrics::spaceM, kTileSize, kTileSize);
   QPainterPath path;
   path.addRoundedRect(tile, Metrics::radiusMedium, Metrics::radiusMedium);
   QColor fill = tint_;
@@ -98,7 +100,8 @@ void GridMenuItem::paintEvent(QPaintEvent*) {
   MaterialIcons::instance().paint(painter, tile, icon_, tint_, Metrics::icon);
   painter.setPen(colors.textPrimary());
   painter.setFont(font());
-  const QRect textRect(4, static_cast<int>(tile.bottom()) + 8, width() - 8, fontMetrics().height() + 2);
+  const QRect textRect(Metrics::spaceXs, static_cast<int>(tile.bottom()) + Metrics::spaceS, width() - Metrics::spaceS,
+                       fontMetrics().height() + Metrics::spaceXxs);
   painter.drawText(textRect, Qt::AlignHCenter | Qt::AlignTop,
                    fontMetrics().elidedText(text(), Qt::ElideRight, textRect.width()));
 }

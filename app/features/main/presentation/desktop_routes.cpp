@@ -14,6 +14,8 @@
 #include "features/main/presentation/desktop_settings_screen.h"
 #include "features/main/presentation/placeholder_page.h"
 #include "features/main/presentation/route_arguments.h"
+#include "features/main/presentation/desktop_tabs.h"
+#include "features/main/presentation/tab_selection.h"
 
 namespace brumelo {
 namespace {
@@ -30,7 +32,13 @@ QWidget* placeholder(const RouteState& state, const QString& screenName, ScreenA
 
 QWidget* scaffold(const RouteState& state) { return new DesktopScaffold(*state.container); }
 
-QWidget* settings(const RouteState& state) { return new DesktopSettingsScreen(*state.container); }
+QWidget* settings(const RouteState& state) {
+  ProviderContainer* container = state.container;
+  return new DesktopSettingsScreen([container] {
+    selectDesktopTab(*container, kMoreTab);
+    desktopRouter(*container).go(QStringLiteral("/"));
+  });
+}
 
 QWidget* budgetSettings(const RouteState& state) { return budgetSettingsPage(*state.container); }
 

@@ -8,6 +8,7 @@
 #include "core/platform/platform_interfaces.h"
 #include "core/platform/platform_services.h"
 #include "features/account/presentation/session_timer_widget.h"
+#include "features/dashboard/presentation/dashboard_tab_model.h"
 #include "features/dashboard/presentation/desktop_dashboard_wrapper.h"
 #include "features/expense/presentation/desktop_expense_wrapper.h"
 #include "features/main/presentation/desktop_more_tab.h"
@@ -34,7 +35,9 @@ QWidget* tabPlaceholder(int index) {
 
 // The screens of the five tabs, in rail order.
 const std::array<TabScreenBuilder, kDesktopTabCount> kTabScreens{
-    [](ProviderContainer& container) -> QWidget* { return new DesktopDashboardWrapper(container); },
+    [](ProviderContainer& container) -> QWidget* {
+      return new DesktopDashboardWrapper(makeDashboardTabModel(container));
+    },
     [](ProviderContainer&) { return tabPlaceholder(kCalendarTab); },  // DesktopCalendarScreen
     [](ProviderContainer& container) -> QWidget* {
       return new DesktopExpenseWrapper(

@@ -4,27 +4,25 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "core/async.h"
-#include "features/main/presentation/desktop_router.h"
-#include "features/main/presentation/desktop_tabs.h"
-#include "features/main/presentation/tab_selection.h"
-
 namespace brumelo {
+namespace {
 
-DesktopSettingsScreen::DesktopSettingsScreen(ProviderContainer& container, QWidget* parent) : QWidget(parent) {
+// The busy bar's width in the middle of the page.
+constexpr int kBusyBarWidth = 200;
+
+}  // namespace
+
+DesktopSettingsScreen::DesktopSettingsScreen(std::function<void()> showSettings, QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("DesktopSettingsScreen"));
   auto* layout = new QVBoxLayout(this);
   auto* progress = new QProgressBar(this);
   progress->setRange(0, 0);  // busy
   progress->setTextVisible(false);
-  progress->setMaximumWidth(200);
+  progress->setMaximumWidth(kBusyBarWidth);
   layout->addStretch();
   layout->addWidget(progress, 0, Qt::AlignHCenter);
   layout->addStretch();
-  QTimer::singleShot(0, this, [&container] {
-    selectDesktopTab(container, kMoreTab);
-    desktopRouter(container).go(QStringLiteral("/"));
-  });
+  QTimer::singleShot(0, this, std::move(showSettings));
 }
 
 }  // namespace brumelo

@@ -10,14 +10,23 @@
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
 #include "theme/style_role.h"
+#include "theme/theme_metrics.h"
 #include "widgets/focus_ring.h"
 #include "widgets/material_icons.h"
 
 namespace brumelo {
 namespace {
 
-constexpr int kDestinationHeight = 48;
-constexpr int kIconSize = 24;
+constexpr int kDestinationHeight = Metrics::touchTarget;
+constexpr int kIconSize = Metrics::icon;
+// The application mark's square and its corner.
+constexpr int kMarkSize = 28;
+constexpr int kMarkRadius = 7;
+// The compact rail's destination: the pill behind the icon, and the width it asks for.
+constexpr QSizeF kCompactPill(56, 32);
+// The extended row: the icon's inset, and the gap after it before the label.
+constexpr int kRailRowInset = Metrics::spaceL;
+constexpr int kRailLabelGap = Metrics::spaceM;
 
 // The application mark: a 28 by 28 rounded square in the primary colour with the wallet glyph.
 class AppMark : public QWidget {
@@ -25,7 +34,7 @@ class AppMark : public QWidget {
  public:
   explicit AppMark(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("appMark"));
-    setFixedSize(28, 28);
+    setFixedSize(kMarkSize, kMarkSize);
   }
 
  protected:
@@ -33,9 +42,10 @@ class AppMark : public QWidget {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), 7, 7);
+    path.addRoundedRect(QRectF(rect()), kMarkRadius, kMarkRadius);
     painter.fillPath(path, AppTheme::active().colorScheme().primary);
-    MaterialIcons::instance().paint(painter, QRectF(rect()), QStringLiteral("account_balance_wallet"), Qt::white, 18);
+    MaterialIcons::instance().paint(painter, QRectF(rect()), QStringLiteral("account_balance_wallet"), Qt::white,
+                                    Metrics::iconSmall);
   }
 };
 
@@ -70,7 +80,7 @@ RailDestination::RailDestination(const QString& label, const QString& icon, QWid
   setText(label);
   setCheckable(true);
   setCursor(Qt::PointingHandCursor);
-  setFont(AppTheme::font(14, QFont::Medium));
+  setFont(AppTheme::font(Metrics::textBody, QFont::Medium));
   setFixedHeight(kDestinationHeight);
   setAttribute(Qt::WA_Hover);
 }
@@ -83,8 +93,9 @@ void RailDestination::setExtended(bool extended) {
 }
 
 QSize RailDestination::sizeHint() const {
-  if (!extended_) return QSize(56, kDestinationHeight);
-  return QSize(16 + kIconSize + 12 + fontMetrics().horizontalAdvance(text()) + 16, kDestinationHeight);
+  if (!extended_) return QSize(static_cast<int>(kCompactPill.width()), kDestinationHeight);
+  return QSize(kRailRowInset + kIconSize + kRailLabelGap + fontMetrics().horizontalAdvance(text()) + kRailRowInset,
+               kDestinationHeight);
 }
 
 void RailDestination::paintEvent(QPaintEvent*) {
@@ -96,8 +107,11 @@ void RailDestination::paintEvent(QPaintEvent*) {
   const QColor foreground = selected ? scheme.primary : colors.textSecondary();
 
   // The indicator: a pill behind the icon (compact) or the whole row (extended).
-  QRectF pill =
-      extended_ ? QRectF(rect()).adjusted(4, 4, -4, -4) : QRectF((width() - 56) / 2.0, (height() - 32) / 2.0, 56, 32);
+  const qreal inset = Metrics::spaceXs;
+  QRectF pill = extended_
+                    ? QRectF(rect()).adjusted(inset, inset, -inset, -inset)
+                    : QRectF(QPointF((width() - kCompactPill.width()) / 2.0, (height() - kCompactPill.height()) / 2.0),
+                             kCompactPill);
   if (selected || underMouse()) {
     QColor fill = scheme.primary;
     fill.setAlphaF(selected ? 0.16 : 0.06);
@@ -107,7 +121,7 @@ void RailDestination::paintEvent(QPaintEvent*) {
   }
   if (hasFocus()) paintFocusRing(painter, pill, pill.height() / 2);
   const QRectF iconRect = extended_
-                              ? QRectF(16, (height() - kIconSize) / 2.0, kIconSize, kIconSize)
+                              ? QRectF(kRailRowInset, (height() - kIconSize) / 2.0, kIconSize, kIconSize)
                               : QRectF((width() - kIconSize) / 2.0, (height() - kIconSize) / 2.0, kIconSize, kIconSize);
   if (selected || icon_ == QLatin1String("more_horiz")) {  // the dots look the same either way
     MaterialIcons::instance().paint(painter, iconRect, icon_, foreground, kIconSize);
@@ -119,7 +133,8 @@ void RailDestination::paintEvent(QPaintEvent*) {
   labelFont.setWeight(selected ? QFont::DemiBold : QFont::Medium);
   painter.setFont(labelFont);
   painter.setPen(selected ? scheme.primary : colors.textPrimary());
-  const QRect textRect(16 + kIconSize + 12, 0, width() - (16 + kIconSize + 12) - 8, height());
+  const int textLeft = kRailRowInset + kIconSize + kRailLabelGap;
+  const QRect textRect(textLeft, 0, width() - textLeft - Metrics::spaceS, height());
   painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
                    QFontMetrics(labelFont).elidedText(text(), Qt::ElideRight, textRect.width()));
 }
@@ -128,21 +143,21 @@ NavigationRail::NavigationRail(QWidget* parent) : QFrame(parent) {
   setObjectName(QStringLiteral("navigationRail"));
   setAutoFillBackground(true);
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(12, 16, 12, 16);
-  layout->setSpacing(4);
+  layout->setContentsMargins(Metrics::spaceM, Metrics::spaceL, Metrics::spaceM, Metrics::spaceL);
+  layout->setSpacing(Metrics::spaceXs);
 
   auto* header = new QHBoxLayout;
-  header->setContentsMargins(8, 0, 0, 8);
-  header->setSpacing(10);
+  header->setContentsMargins(Metrics::spaceS, 0, 0, Metrics::spaceS);
+  header->setSpacing(Metrics::spaceS);
   header->addWidget(new AppMark(this));
   productName_ = new QLabel(QStringLiteral("브루멜로"), this);
   productName_->setObjectName(QStringLiteral("productName"));
-  productName_->setFont(AppTheme::font(18, QFont::Bold));
+  productName_->setFont(AppTheme::font(Metrics::textTitleLarge, QFont::Bold));
   header->addWidget(productName_);
   header->addStretch();
   layout->addLayout(header);
   layout->addWidget(makeDivider(this));
-  layout->addSpacing(8);
+  layout->addSpacing(Metrics::spaceS);
 
   for (int i = 0; i < kDesktopTabCount; ++i) {
     const DesktopTab& tab = desktopTabs()[static_cast<std::size_t>(i)];
@@ -158,8 +173,8 @@ NavigationRail::NavigationRail(QWidget* parent) : QFrame(parent) {
   layout->addStretch();
   layout->addWidget(makeDivider(this));
   bottom_ = new QVBoxLayout;
-  bottom_->setSpacing(8);
-  bottom_->setContentsMargins(0, 8, 0, 0);
+  bottom_->setSpacing(Metrics::spaceS);
+  bottom_->setContentsMargins(0, Metrics::spaceS, 0, 0);
   layout->addLayout(bottom_);
   setSelectedIndex(0);
   setExtended(true);

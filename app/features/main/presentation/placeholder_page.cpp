@@ -8,6 +8,7 @@
 #include "l10n/texts.h"
 #include "theme/app_colors.h"
 #include "theme/style_role.h"
+#include "theme/theme_metrics.h"
 #include "widgets/app_bar.h"
 
 namespace brumelo {
@@ -25,8 +26,8 @@ PlaceholderPage::PlaceholderPage(QString screenName, ScreenArguments arguments, 
   layout->addWidget(bar);
 
   auto* body = new QVBoxLayout;
-  body->setContentsMargins(24, 16, 24, 16);
-  body->setSpacing(6);
+  body->setContentsMargins(Metrics::spaceXxl, Metrics::spaceL, Metrics::spaceXxl, Metrics::spaceL);
+  body->setSpacing(Metrics::spaceS);
   for (const auto& [name, value] : arguments_) {
     auto* line = new QLabel(name + QStringLiteral(" = ") + value, this);
     line->setObjectName(QStringLiteral("placeholderArgument"));

@@ -4,6 +4,7 @@
 
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
+#include "theme/theme_metrics.h"
 #include "widgets/material_icons.h"
 
 namespace brumelo {
@@ -22,19 +23,25 @@ constexpr MenuEntry kEntries[] = {
     {"bulk", "엑셀 일괄등록", "table_chart", "/expense/bulk"},
 };
 
+// The extended button's size; compact, a square of the same height.
+constexpr QSize kExpenseButtonSize(160, Metrics::controlHeight);
+constexpr int kExpenseButtonGlyph = 20;
+
 }  // namespace
 
 SidebarExpenseButton::SidebarExpenseButton(std::function<void(const QString& location)> navigate, QWidget* parent)
     : QPushButton(parent), menu_(new QMenu(this)) {
   setObjectName(QStringLiteral("addExpenseButton"));
-  setIcon(MaterialIcons::instance().icon(QStringLiteral("add"), AppTheme::active().colorScheme().onPrimary, 20));
-  setIconSize(QSize(20, 20));
+  setIcon(MaterialIcons::instance().icon(QStringLiteral("add"), AppTheme::active().colorScheme().onPrimary,
+                                         kExpenseButtonGlyph));
+  setIconSize(QSize(kExpenseButtonGlyph, kExpenseButtonGlyph));
   setCursor(Qt::PointingHandCursor);
   menu_->setObjectName(QStringLiteral("addExpenseMenu"));
   for (const MenuEntry& entry : kEntries) {
-    QAction* action = menu_->addAction(
-        MaterialIcons::instance().icon(QString::fromLatin1(entry.icon), AppColors::of(this).textPrimary(), 20),
-        QString::fromUtf8(entry.label));
+    QAction* action =
+        menu_->addAction(MaterialIcons::instance().icon(QString::fromLatin1(entry.icon),
+                                                        AppColors::of(this).textPrimary(), kExpenseButtonGlyph),
+                         QString::fromUtf8(entry.label));
     action->setData(QString::fromLatin1(entry.value));
     const QString location = QString::fromLatin1(entry.location);
     connect(action, &QAction::triggered, this, [navigate, location] { navigate(location); });
@@ -47,11 +54,11 @@ void SidebarExpenseButton::setExtended(bool extended) {
   if (extended) {
     setText(QStringLiteral("지출"));
     setToolTip(QString());
-    setFixedSize(160, 44);
+    setFixedSize(kExpenseButtonSize);
   } else {
     setText(QString());
     setToolTip(QStringLiteral("지출"));
-    setFixedSize(44, 44);
+    setFixedSize(kExpenseButtonSize.height(), kExpenseButtonSize.height());
   }
 }
 
@@ -64,7 +71,7 @@ QString SidebarExpenseButton::locationFor(const QString& value) {
 
 void SidebarExpenseButton::openMenu() {
   const QSize size = menu_->sizeHint();
-  menu_->popup(mapToGlobal(QPoint(0, -size.height() - 4)));
+  menu_->popup(mapToGlobal(QPoint(0, -size.height() - Metrics::spaceXs)));
 }
 
 }  // namespace brumelo

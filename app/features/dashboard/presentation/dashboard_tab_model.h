@@ -1,0 +1,69 @@
+#pragma once
+// What the dashboard tab draws, gathered from the providers its panels follow: the dashboard view
+// model's state, the month's review service, today's spending per category and the currency
+// formatter, each a state holder of its own that a panel listens to. The tab knows neither the
+// container nor the process's clock: the composition root makes the model with
+// makeDashboardTabModel, a test over its own ledger and clock.
+#include <QDate>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "core/clock.h"
+#include "core/currency/currency_formatter.h"
+#include "core/providers/async_value.h"
+#include "core/providers/provider_container.h"
+#include "core/providers/state_holder.h"
+#include "features/dashboard/domain/category_spending_item.h"
+#include "features/dashboard/presentation/dashboard_ui_state.h"
+
+namespace brumelo {
+
+class MonthlyReviewService;
+
+// The budget panel's source: the view model's state, or why no view model could be built.
+struct DashboardBudgetState {
+  std::optional<DashboardUiState> state;
+  std::exception_ptr buildError;
+};
+
+using MonthlyReviewSource = AsyncValue<std::shared_ptr<MonthlyReviewService>>;
+using TodaySpendingSource = AsyncValue<std::vector<CategorySpendingItem>>;
+
+class DashboardTabModel {
+ public:
+  DashboardTabModel(ProviderContainer& container, Clock clock);
+  DashboardTabModel(const DashboardTabModel&) = delete;
+  DashboardTabModel& operator=(const DashboardTabModel&) = delete;
+
+  StateHolder<DashboardBudgetState>& budget() { return budget_; }
+  StateHolder<MonthlyReviewSource>& monthlyReview() { return review_; }
+  StateHolder<TodaySpendingSource>& todaySpending() { return today_; }
+  StateHolder<CurrencyFormatter>& formatter() { return formatter_; }
+  // Today's local date, read anew at each call.
+  QDate today() const { return clock_().date(); }
+
+  // The budget panel's retry: a refresh of the view model, or a new view model when none could be
+  // built.
+  void retryBudget();
+
+ private:
+  void followBudget();
+
+  ProviderContainer& container_;
+  Clock clock_;
+  StateHolder<DashboardBudgetState> budget_;
+  StateHolder<MonthlyReviewSource> review_;
+  StateHolder<TodaySpendingSource> today_;
+  StateHolder<CurrencyFormatter> formatter_;
+  ProviderSubscription budgetSubscription_;
+  ProviderSubscription reviewSubscription_;
+  ProviderSubscription todaySubscription_;
+  ProviderSubscription formatterSubscription_;
+};
+
+// The model over the providers and the clock of `container`.
+std::shared_ptr<DashboardTabModel> makeDashboardTabModel(ProviderContainer& container);
+
+}  // namespace brumelo
