@@ -76,6 +76,9 @@ TEST_F(QueryPlanTest, HotReadsUseTheirIndexAndNeverSortInATemporaryTree) {
       {"category spending rows",
        [&] { (void)expenses().getCategorySpendingByDateRange(QStringLiteral("food"), yearStart, yearEnd); },
        "idx_expenses_category_date", false},
+      {"category amounts",
+       [&] { (void)expenses().getCategoryAmountsByDateRange(QStringLiteral("food"), monthStart, monthEnd); },
+       "idx_expenses_category_date", false},
       // Dashboard and today's budget: the month's and today's sums.
       {"dashboard sums", [&] { (void)expenses().getTodayLivingExpenseSpent(); }, "idx_expenses_spending", true},
       // Category budgets: the month's spending per category.

@@ -123,6 +123,19 @@ TEST_F(ExpenseDataSourceTest, SpendingRowsAreTheRangesLiveRowsNewestFirstWithWho
   EXPECT_TRUE(source.getSpendingRowsByDateRange(local(2025, 3, 11), local(2025, 3, 9)).empty());
   EXPECT_EQ(source.getCategorySpendingRowsByDateRange("cafe", local(2025, 3, 9), local(2025, 3, 10, 12)),
             std::vector{rows[1]});
+  // The category's times and amounts alone come in the same order, the foreign one left out.
+  add(expense("c", 7.7, t - 5, "cafe"));
+  add(expense("c", -3.5, t, "cafe"));
+  std::vector<ExpenseDatedAmount> expected;
+  for (const ExpenseSpendingRow& row :
+       source.getCategorySpendingRowsByDateRange("cafe", local(2025, 3, 9), local(2025, 3, 10, 12))) {
+    expected.push_back({row.date, row.amount});
+  }
+  ASSERT_EQ(expected.size(), 3u);
+  EXPECT_EQ(source.getCategoryAmountsByDateRange("cafe", local(2025, 3, 9), local(2025, 3, 10, 12)), expected);
+  db().execute("UPDATE expenses SET amount = X'00' WHERE store = 'c' AND date = ?", {t - 5});
+  EXPECT_THROW((void)source.getCategoryAmountsByDateRange("cafe", local(2025, 3, 9), local(2025, 3, 10, 12)),
+               AppException);
 }
 
 // Reads map the columns straight off the statement, skip the parse of empty item lists and reuse

@@ -160,6 +160,25 @@ std::vector<ExpenseSpendingRow> ExpenseDataSource::getCategorySpendingRowsByDate
                       {dayStartMillis(localDate(start)), dayStartMillis(localDate(end).addDays(1)), categoryId});
 }
 
+std::vector<ExpenseDatedAmount> ExpenseDataSource::getCategoryAmountsByDateRange(const QString& categoryId,
+                                                                                 const QDateTime& start,
+                                                                                 const QDateTime& end) {
+  std::vector<ExpenseDatedAmount> rows;
+  db().forEachStatementRow(
+      QStringLiteral("SELECT date, CAST(amount AS INTEGER), amount FROM expenses "
+                     "WHERE date >= ? AND date < ? AND deleted_at IS NULL AND categoryId = ? ORDER BY ") +
+          kNewestFirst,
+      {dayStartMillis(localDate(start)), dayStartMillis(localDate(end).addDays(1)), categoryId},
+      [&](const StatementRun& run) {
+        sqlite3_stmt* statement = run.statement();
+        const int amountType = sqlite3_column_type(statement, 2);  // before any column is converted
+        if (amountType != SQLITE_INTEGER && amountType != SQLITE_FLOAT)
+          throw AppException(QString::fromLatin1(kAmountNotANumber));
+        rows.push_back({sqlite3_column_int64(statement, 0), sqlite3_column_int64(statement, 1)});
+      });
+  return rows;
+}
+
 std::vector<ExpenseSpendingRow> ExpenseDataSource::spendingRows(const QString& extraCondition, const SqlArgs& args) {
   // A year holds tens of thousands of rows: read the columns straight off the statement, and share
   // one QString per category id instead of decoding the same few ids again for every row.
@@ -241,31 +260,36 @@ const ExpenseDataSource::SpendingSums& ExpenseDataSource::spendingSums() {
   // sums themselves; each row is rounded by SQLite and the sums overflow as SQLite's SUM does.
   // ?1..?2 bound today, ?3..?4 the month.
   static const QString sql = QStringLiteral(
-      "SELECT date >= ?1 AND date < ?2, CAST(round(amount) AS INTEGER), is_fixed_expense = 1, "
-      "is_excluded_from_budget = 1, amount, is_fixed_expense, is_excluded_from_budget "
-      "FROM expenses WHERE date >= ?3 AND date < ?4 AND deleted_at IS NULL");
+      "SELECT date >= ?1 AND date < ?2, CAST(round(amount) AS INTEGER), amount, is_fixed_expense, "
+      "is_excluded_from_budget FROM expenses WHERE date >= ?3 AND date < ?4 AND deleted_at IS NULL");
   const QDate first(today.year(), today.month(), 1);
   SpendingSums sums{today, handle, changes};
   const auto add = [](qint64& sum, qint64 amount) {
     if (__builtin_add_overflow(sum, amount, &sum)) throw AppException(QStringLiteral("integer overflow"));
   };
   const auto isIntegerOrNull = [](int type) { return type == SQLITE_INTEGER || type == SQLITE_NULL; };
+  // A flag is set when it equals 1 as SQL compares: text and blobs never do.
+  const auto isSet = [](sqlite3_stmt* statement, int column, int type) {
+    if (type == SQLITE_INTEGER) return sqlite3_column_int64(statement, column) == 1;
+    return type == SQLITE_FLOAT && sqlite3_column_double(statement, column) == 1.0;
+  };
   db().forEachStatementRow(sql,
                            {dayStartMillis(today), dayStartMillis(today.addDays(1)), dayStartMillis(first),
                             dayStartMillis(first.addMonths(1))},
                            [&](const StatementRun& run) {
                              sqlite3_stmt* statement = run.statement();
                              const bool isToday = sqlite3_column_int(statement, 0) == 1;
-                             const int amountType = sqlite3_column_type(statement, 4);
+                             const int amountType = sqlite3_column_type(statement, 2);
+                             const int fixedType = sqlite3_column_type(statement, 3);
+                             const int excludedType = sqlite3_column_type(statement, 4);
                              if ((amountType != SQLITE_INTEGER && amountType != SQLITE_FLOAT) ||
-                                 !isIntegerOrNull(sqlite3_column_type(statement, 5)) ||
-                                 !isIntegerOrNull(sqlite3_column_type(statement, 6))) {
+                                 !isIntegerOrNull(fixedType) || !isIntegerOrNull(excludedType)) {
                                sums.monthMalformed = true;
                                sums.todayMalformed = sums.todayMalformed || isToday;
                              }
-                             if (sqlite3_column_int(statement, 3) == 1) return;  // excluded from the budget
+                             if (isSet(statement, 4, excludedType)) return;
                              const qint64 amount = sqlite3_column_int64(statement, 1);
-                             if (sqlite3_column_int(statement, 2) == 1) {
+                             if (isSet(statement, 3, fixedType)) {
                                add(sums.monthFixed, amount);
                                return;
                              }

@@ -46,6 +46,9 @@ class ExpenseDataSource {
   // Those of one category, found through the category and date index.
   std::vector<ExpenseSpendingRow> getCategorySpendingRowsByDateRange(const QString& categoryId, const QDateTime& start,
                                                                      const QDateTime& end);
+  // Only their times and amounts, in the same order.
+  std::vector<ExpenseDatedAmount> getCategoryAmountsByDateRange(const QString& categoryId, const QDateTime& start,
+                                                                const QDateTime& end);
   std::vector<Expense> getByCategoryId(const QString& categoryId);
   std::vector<Expense> getByInstallmentGroupId(const QString& groupId);
   std::vector<Expense> getInstallmentsForMonth(int year, int month);

@@ -34,6 +34,10 @@ class ExpenseRepository {
   virtual Result<std::vector<ExpenseSpendingRow>> getCategorySpendingByDateRange(const QString& categoryId,
                                                                                  const QDateTime& start,
                                                                                  const QDateTime& end) = 0;
+  // Only the times and amounts of those rows.
+  virtual Result<std::vector<ExpenseDatedAmount>> getCategoryAmountsByDateRange(const QString& categoryId,
+                                                                                const QDateTime& start,
+                                                                                const QDateTime& end) = 0;
   virtual Result<std::vector<Expense>> getByCategoryId(const QString& categoryId) = 0;
   virtual Result<std::vector<Expense>> getByInstallmentGroupId(const QString& groupId) = 0;
   virtual Result<std::vector<Expense>> getInstallmentsForMonth(int year, int month) = 0;

@@ -64,6 +64,13 @@ Result<std::vector<ExpenseSpendingRow>> ExpenseRepositoryImpl::getCategorySpendi
                        [&] { return dataSource_->getCategorySpendingRowsByDateRange(categoryId, start, end); });
 }
 
+Result<std::vector<ExpenseDatedAmount>> ExpenseRepositoryImpl::getCategoryAmountsByDateRange(const QString& categoryId,
+                                                                                             const QDateTime& start,
+                                                                                             const QDateTime& end) {
+  return guardedResult("Failed to fetch expenses by date range",
+                       [&] { return dataSource_->getCategoryAmountsByDateRange(categoryId, start, end); });
+}
+
 Result<std::vector<Expense>> ExpenseRepositoryImpl::getByCategoryId(const QString& categoryId) {
   return guardedResult("Failed to fetch expenses by category",
                        [&] { return dataSource_->getByCategoryId(categoryId); });

@@ -23,6 +23,9 @@ class ExpenseRepositoryImpl : public ExpenseRepository {
   Result<std::vector<ExpenseSpendingRow>> getCategorySpendingByDateRange(const QString& categoryId,
                                                                          const QDateTime& start,
                                                                          const QDateTime& end) override;
+  Result<std::vector<ExpenseDatedAmount>> getCategoryAmountsByDateRange(const QString& categoryId,
+                                                                        const QDateTime& start,
+                                                                        const QDateTime& end) override;
   Result<std::vector<Expense>> getByCategoryId(const QString& categoryId) override;
   Result<std::vector<Expense>> getByInstallmentGroupId(const QString& groupId) override;
   Result<std::vector<Expense>> getInstallmentsForMonth(int year, int month) override;

@@ -15,4 +15,11 @@ struct ExpenseSpendingRow {
   bool operator==(const ExpenseSpendingRow&) const = default;
 };
 
+// A row's time and the integer part of its amount, for sums that need no more of it.
+struct ExpenseDatedAmount {
+  qint64 date = 0;    // epoch milliseconds
+  qint64 amount = 0;  // toward zero, as ExpenseSpendingRow::amount
+  bool operator==(const ExpenseDatedAmount&) const = default;
+};
+
 }  // namespace brumelo

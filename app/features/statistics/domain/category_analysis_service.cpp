@@ -82,7 +82,7 @@ Result<std::vector<DailyAmount>> CategoryAnalysisService::getCategoryDailyTrend(
   // The ledger reads whole days, so a range ending earlier on its start's date would still bring
   // that day's rows; a range that ends before it starts has no days at all.
   if (range.end < range.start) return Trend::success({});
-  const auto rows = expenses_->getCategorySpendingByDateRange(categoryId, range.start, range.end);
+  const auto rows = expenses_->getCategoryAmountsByDateRange(categoryId, range.start, range.end);
   if (rows.isFailure()) return Trend::failure(rows.message());
 
   // The local midnights bounding each day of the range, so that a row finds its day by comparing
@@ -91,7 +91,7 @@ Result<std::vector<DailyAmount>> CategoryAnalysisService::getCategoryDailyTrend(
   std::vector<qint64> amounts(static_cast<size_t>(bounds.dayCount()), 0);
   std::map<qint64, qint64> otherDays;  // local midnight in ms → amount, for rows outside the prepared days
 
-  for (const ExpenseSpendingRow& row : rows.data()) {
+  for (const ExpenseDatedAmount& row : rows.data()) {
     const int index = bounds.indexOf(row.date);
     if (index >= 0) {
       amounts[static_cast<size_t>(index)] = saturatingAdd(amounts[static_cast<size_t>(index)], row.amount);
