@@ -126,5 +126,23 @@ TEST(MoreTabTest, EntriesAndLinksOpenTheirScreens) {
   }
 }
 
+// Built on its own with a recording navigation: what it opens and the flags it is told.
+TEST(MoreTabTest, OpensThroughItsNavigationAndFollowsTheCurrencyFlag) {
+  QStringList opened;
+  bool quotaOn = false;
+  DesktopMoreTab tab({[&opened](const QString& location) { opened << location; }, [&quotaOn] { return quotaOn; }},
+                     false);
+  EXPECT_EQ(tab.entries().size(), 5);
+  tab.setShowCurrency(true);
+  ASSERT_EQ(tab.entries().size(), 6);
+  EXPECT_EQ(tab.entries().last()->location(), QStringLiteral("/settings/currency"));
+  quotaOn = true;
+  tab.setShowCurrency(false);  // a build reads the quota anew
+  EXPECT_EQ(tab.entries()[4]->location(), QStringLiteral("/settings/usage"));
+  tab.entries()[0]->click();
+  QTest::keyClick(tab.findChild<QPushButton*>(QStringLiteral("helpLink")), Qt::Key_Return);
+  EXPECT_EQ(opened, (QStringList{QStringLiteral("/settings/budget"), QStringLiteral("/help")}));
+}
+
 }  // namespace
 }  // namespace brumelo

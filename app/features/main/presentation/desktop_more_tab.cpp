@@ -11,10 +11,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "core/currency/currency_providers.h"
-#include "features/main/presentation/desktop_router.h"
 #include "l10n/texts.h"
-#include "services/app_config_service.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
 #include "theme/style_role.h"
@@ -106,7 +103,8 @@ void GridMenuItem::paintEvent(QPaintEvent*) {
                    fontMetrics().elidedText(text(), Qt::ElideRight, textRect.width()));
 }
 
-DesktopMoreTab::DesktopMoreTab(ProviderContainer& container, QWidget* parent) : QWidget(parent), container_(container) {
+DesktopMoreTab::DesktopMoreTab(MoreTabNavigation navigation, bool showCurrency, QWidget* parent)
+    : QWidget(parent), navigation_(std::move(navigation)), showCurrency_(showCurrency) {
   setObjectName(QStringLiteral("DesktopMoreTab"));
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -147,21 +145,13 @@ DesktopMoreTab::DesktopMoreTab(ProviderContainer& container, QWidget* parent) : 
   layout->addStretch();
   scroll->setWidget(page);
 
-  showCurrency_ = container_.read(showCurrencySelectionProvider);
-  container_
-      .listen(showCurrencySelectionProvider,
-              [this](const bool*, const bool& show) {
-                showCurrency_ = show;
-                rebuild();
-              })
-      .bindTo(this);
   rebuild();
 }
 
 void DesktopMoreTab::rebuild() {
   for (GridMenuItem* entry : entries_) delete entry;
   entries_.clear();
-  const bool quotaOn = container_.read(appConfigServiceProvider)->rateLimitEnabled();
+  const bool quotaOn = navigation_.usageQuotaOn && navigation_.usageQuotaOn();
   for (const MoreEntry& entry : moreEntries()) {
     if (entry.condition == Condition::usageQuota && !quotaOn) continue;
     if (entry.condition == Condition::currency && !showCurrency_) continue;
@@ -206,6 +196,13 @@ void DesktopMoreTab::showEvent(QShowEvent* event) {
   rebuild();  // the quota flag may have changed since the last build
 }
 
-void DesktopMoreTab::open(const QString& location) { pushRoute(container_, location); }
+void DesktopMoreTab::setShowCurrency(bool show) {
+  showCurrency_ = show;
+  rebuild();
+}
+
+void DesktopMoreTab::open(const QString& location) {
+  if (navigation_.open) navigation_.open(location);
+}
 
 }  // namespace brumelo

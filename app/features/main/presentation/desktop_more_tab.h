@@ -5,14 +5,13 @@
 // language is not Korean. The grid has 6 columns when the tab is wider than 800, else 4.
 #include <QList>
 #include <QWidget>
+#include <functional>
 
 #include "widgets/click_card.h"
 
 class QGridLayout;
 
 namespace brumelo {
-
-class ProviderContainer;
 
 // One grid entry: a 44 by 44 rounded square in its tint at one tenth opacity with the icon in the
 // tint, and the label below on one line (elided when too long). The whole entry is the button.
@@ -35,6 +34,14 @@ class GridMenuItem : public ClickCard {
   QString location_;
 };
 
+// What the More tab needs from the rest of the application; the composition root fills it.
+struct MoreTabNavigation {
+  // Opens the page of a location on top.
+  std::function<void(const QString& location)> open;
+  // Whether the server's usage quota is on, read at each build of the grid.
+  std::function<bool()> usageQuotaOn;
+};
+
 class DesktopMoreTab : public QWidget {
   Q_OBJECT
  public:
@@ -42,10 +49,13 @@ class DesktopMoreTab : public QWidget {
   static constexpr int kNarrowColumns = 4;
   static constexpr int kWideAbove = 800;
 
-  explicit DesktopMoreTab(ProviderContainer& container, QWidget* parent = nullptr);
+  // `showCurrency`: whether the currency entry shows at first; the composition root tells the
+  // changes through setShowCurrency.
+  DesktopMoreTab(MoreTabNavigation navigation, bool showCurrency, QWidget* parent = nullptr);
 
   // Builds the grid again (reading the quota flag anew).
   void rebuild();
+  void setShowCurrency(bool show);
   int columnCount() const { return columns_; }
   const QList<GridMenuItem*>& entries() const { return entries_; }
 
@@ -57,7 +67,7 @@ class DesktopMoreTab : public QWidget {
   void layOut();
   void open(const QString& location);
 
-  ProviderContainer& container_;
+  MoreTabNavigation navigation_;
   QWidget* gridHost_;
   QGridLayout* grid_;
   QList<GridMenuItem*> entries_;

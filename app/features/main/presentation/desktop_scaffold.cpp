@@ -5,6 +5,7 @@
 #include <QStackedWidget>
 
 #include "core/async.h"
+#include "core/currency/currency_providers.h"
 #include "core/platform/platform_interfaces.h"
 #include "core/platform/platform_services.h"
 #include "features/account/presentation/session_timer_widget.h"
@@ -13,6 +14,7 @@
 #include "features/expense/presentation/desktop_expense_wrapper.h"
 #include "features/main/presentation/desktop_more_tab.h"
 #include "features/main/presentation/desktop_router.h"
+#include "services/app_config_service.h"
 #include "services/expense_data_version.h"
 #include "features/main/presentation/navigation_rail.h"
 #include "features/main/presentation/placeholder_page.h"
@@ -29,6 +31,17 @@ namespace {
 
 using TabScreenBuilder = QWidget* (*)(ProviderContainer&);
 
+// The More tab, told when the currency entry is to show or hide.
+QWidget* makeMoreTab(ProviderContainer& container) {
+  MoreTabNavigation navigation;
+  navigation.open = [&container](const QString& location) { pushRoute(container, location); };
+  navigation.usageQuotaOn = [&container] { return container.read(appConfigServiceProvider)->rateLimitEnabled(); };
+  auto* tab = new DesktopMoreTab(std::move(navigation), container.read(showCurrencySelectionProvider));
+  container.listen(showCurrencySelectionProvider, [tab](const bool*, const bool& show) { tab->setShowCurrency(show); })
+      .bindTo(tab);
+  return tab;
+}
+
 QWidget* tabPlaceholder(int index) {
   return new PlaceholderPage(desktopTabs()[static_cast<std::size_t>(index)].screenName, {});
 }
@@ -44,7 +57,7 @@ const std::array<TabScreenBuilder, kDesktopTabCount> kTabScreens{
           container, [&container](QString location) { return desktopRouter(container).push(location); });
     },
     [](ProviderContainer&) { return tabPlaceholder(kStatsTab); },  // DesktopStatsWrapper
-    [](ProviderContainer& container) -> QWidget* { return new DesktopMoreTab(container); },
+    [](ProviderContainer& container) -> QWidget* { return makeMoreTab(container); },
 };
 
 }  // namespace
