@@ -39,8 +39,10 @@ class AllowanceLedger {
 
  private:
   AllowanceLedger() {
-    if (!budgets_->getCurrent().data())
-      budgets_->save({std::nullopt, kMonthlyBudget, 0, 0, std::nullopt, std::nullopt});
+    if (!budgets_->getCurrent().data()) {
+      // The benchmarks that read it show a ledger that could not store it.
+      discardResult(budgets_->save({std::nullopt, kMonthlyBudget, 0, 0, std::nullopt, std::nullopt}));
+    }
   }
 
   bench::BenchLedger& ledger_ = bench::BenchLedger::instance();

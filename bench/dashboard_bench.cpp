@@ -46,7 +46,10 @@ class DashboardLedger {
 
  private:
   DashboardLedger() {
-    if (!budgets_->getCurrent().data()) budgets_->save({std::nullopt, 30000000, 0, 0, std::nullopt, std::nullopt});
+    if (!budgets_->getCurrent().data()) {
+      // The benchmarks that read it show a ledger that could not store it.
+      discardResult(budgets_->save({std::nullopt, 30000000, 0, 0, std::nullopt, std::nullopt}));
+    }
     preferences_->setString(QStringLiteral("last_checked_month"), QStringLiteral("2025-12"));
   }
 

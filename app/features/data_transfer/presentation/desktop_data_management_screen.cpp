@@ -270,7 +270,7 @@ void DesktopDataManagementScreen::render(const DataManagementUiState& state) {
   statusLabel_->setText(state.status.value_or(QString()));
   statusBox_->setVisible(state.isBusy());
   if (state.progress) {
-    showProgress(state.progress->saved, state.progress->total);
+    showProgress(state.progress->saved, state.progress->total, state.progress->rows);
   } else {
     progress_->hide();
   }
@@ -283,8 +283,10 @@ MessageBar* DesktopDataManagementScreen::messageBar() const {
   return MessageBar::current(const_cast<DesktopDataManagementScreen*>(this));
 }
 
-void DesktopDataManagementScreen::showProgress(int saved, int total) {
+void DesktopDataManagementScreen::showProgress(int saved, int total, ProgressRows rows) {
   const QLocale locale(AppLocalizations::of(this).languageCode());
+  progress_->setAccessibleName(rows == ProgressRows::deleted ? tr3(this, "삭제한 행", "削除した行", "Rows deleted")
+                                                             : tr3(this, "가져온 행", "取り込んだ行", "Rows imported"));
   progress_->setRange(0, std::max(total, 1));
   progress_->setValue(saved);
   progress_->setFormat(formatGroupedDigits(static_cast<quint64>(saved), locale) + QStringLiteral(" / ") +
@@ -295,9 +297,15 @@ void DesktopDataManagementScreen::showProgress(int saved, int total) {
 
 void DesktopDataManagementScreen::showMessage(const QString& text, DataMessageKind kind) {
   switch (kind) {
-    case DataMessageKind::info: MessageBar::show(this, text, Kind::plain); return;
-    case DataMessageKind::error: MessageBar::show(this, text, Kind::failure); return;
-    case DataMessageKind::success: MessageBar::show(this, text, Kind::success); return;
+    case DataMessageKind::info:
+      MessageBar::show(this, text, Kind::plain);
+      return;
+    case DataMessageKind::error:
+      MessageBar::show(this, text, Kind::failure);
+      return;
+    case DataMessageKind::success:
+      MessageBar::show(this, text, Kind::success);
+      return;
   }
 }
 
@@ -376,7 +384,7 @@ void DesktopDataManagementScreen::confirmResetAgain() {
   connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
   connect(remove, &QPushButton::clicked, this, [this, dialog] {
     dialog->accept();
-    viewModel_->resetData(language());
+    runGuarded(viewModel_->resetData(language()));
   });
   openSizedDialog(dialog);
 }
