@@ -1,6 +1,7 @@
 // What the user feels of long work: the longest stretch without the event loop running while a
-// 20,000-row workbook is imported and while the whole ledger is exported, and the peak memory of
-// importing a 1,000,000-row sheet. Reported as counters, never checked against a time.
+// 20,000-row workbook is imported, while the whole ledger is exported and while the expense data
+// of the 100,000-expense ledger is reset, and the peak memory of importing a 1,000,000-row sheet.
+// Reported as counters, never checked against a time.
 #include <benchmark/benchmark.h>
 
 #include <QCoroTask>
@@ -11,12 +12,15 @@
 #include <QTimer>
 #include <fstream>
 #include <string>
+#include <type_traits>
 
 #include "bench_ledger.h"
 #include "core/workbook/workbook_writer.h"
 #include "features/data_transfer/domain/data_export_service.h"
 #include "features/data_transfer/domain/universal_import_service.h"
+#include "features/data_transfer/presentation/data_management_view_model.h"
 #include "features/expense/data/expense_repository_impl.h"
+#include "services/long_operation_guard.h"
 
 namespace brumelo {
 namespace {
@@ -52,10 +56,18 @@ T awaitMeasuringStalls(QCoro::Task<T> task, double& longestStallMs) {
     sinceTurn.restart();
   });
   probe.start();
-  T result = QCoro::waitFor(std::move(task));
-  longest = std::max(longest, sinceTurn.nsecsElapsed() / 1e6);
-  longestStallMs = longest;
-  return result;
+  const auto ended = [&] {
+    longest = std::max(longest, sinceTurn.nsecsElapsed() / 1e6);
+    longestStallMs = longest;
+  };
+  if constexpr (std::is_void_v<T>) {
+    QCoro::waitFor(std::move(task));
+    ended();
+  } else {
+    T result = QCoro::waitFor(std::move(task));
+    ended();
+    return result;
+  }
 }
 
 QString writeWorkbook(const QTemporaryDir& dir, const QString& name,
@@ -113,6 +125,78 @@ void BM_ExportLedger_LongestStall(benchmark::State& state) {
   state.counters["longest_stall_ms"] = worst;
 }
 
+// The five tables the reset empties, copied aside before each run and put back after it.
+constexpr const char* kResetTables[] = {"expenses", "no_spend_days", "monthly_budget_history", "streak_history",
+                                        "user_stats"};
+
+void saveResetTables(Database& db) {
+  for (const char* table : kResetTables) {
+    db.execute(QStringLiteral("CREATE TEMP TABLE saved_%1 AS SELECT * FROM %1").arg(QLatin1String(table)));
+  }
+}
+
+void restoreResetTables(Database& db) {
+  for (const char* table : kResetTables) {
+    db.execute(QStringLiteral("INSERT INTO %1 SELECT * FROM saved_%1").arg(QLatin1String(table)));
+    db.execute(QStringLiteral("DROP TABLE saved_%1").arg(QLatin1String(table)));
+  }
+}
+
+// The reset as the data screen runs it, from the click to its message.
+void BM_Reset100kLedger_LongestStall(benchmark::State& state) {
+  bench::BenchLedger& ledger = bench::BenchLedger::instance();
+  auto model = std::make_shared<DataManagementViewModel>(DataManagementDependencies{
+      .expenses = std::shared_ptr<ExpenseRepository>(&repository(), [](ExpenseRepository*) {}),
+      .categories = ledger.categories(),
+      .database = ledger.database(),
+      .fileDialogs = nullptr,
+      .analytics = nullptr,
+      .longOperations = std::make_shared<LongOperationGuard>(),
+      .currency = CurrencyKind::krw,
+      .onDataChanged = [] {},
+  });
+  double worst = 0;
+  double whole = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    saveResetTables(ledger.db());
+    state.ResumeTiming();
+    QElapsedTimer timer;
+    timer.start();
+    double stall = 0;
+    awaitMeasuringStalls(model->resetData(AppLanguage::en), stall);
+    whole = std::max(whole, timer.nsecsElapsed() / 1e6);
+    worst = std::max(worst, stall);
+    const std::optional<DataManagementMessage> message = model->state().message;
+    if (!message || message->kind != DataMessageKind::success) state.SkipWithError("the reset failed");
+    state.PauseTiming();
+    restoreResetTables(ledger.db());
+    state.ResumeTiming();
+  }
+  state.counters["longest_stall_ms"] = worst;
+  state.counters["whole_ms"] = whole;
+}
+
+// The baseline: the five tables emptied by one statement each in one transaction, with no turn of
+// the event loop, which is the stall a reset in one go would make.
+void BM_Reset100kLedger_InOneGo(benchmark::State& state) {
+  bench::BenchLedger& ledger = bench::BenchLedger::instance();
+  Database& db = ledger.db();
+  for (auto _ : state) {
+    state.PauseTiming();
+    saveResetTables(db);
+    state.ResumeTiming();
+    {
+      Transaction transaction(db);
+      for (const char* table : kResetTables) db.execute(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+      transaction.commit();
+    }
+    state.PauseTiming();
+    restoreResetTables(db);
+    state.ResumeTiming();
+  }
+}
+
 void BM_Import1MRows_PeakMemory(benchmark::State& state) {
   bench::BenchLedger& ledger = bench::BenchLedger::instance();
   QTemporaryDir dir;
@@ -133,6 +217,8 @@ void BM_Import1MRows_PeakMemory(benchmark::State& state) {
 
 BENCHMARK(BM_Import20k_LongestStall)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ExportLedger_LongestStall)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Reset100kLedger_LongestStall)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Reset100kLedger_InOneGo)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Import1MRows_PeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

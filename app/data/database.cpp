@@ -452,7 +452,7 @@ Transaction::~Transaction() {
   }
 }
 
-void Transaction::commit() {
+std::vector<std::function<void()>> Transaction::commitKeepingReports() {
   db_.execute(nested() ? QStringLiteral("RELEASE ") + savepoint() : QStringLiteral("COMMIT"));
   done_ = true;
   std::vector<std::function<void()>> reports = std::move(db_.pendingReports_.back());
@@ -460,8 +460,13 @@ void Transaction::commit() {
   if (nested()) {
     auto& outer = db_.pendingReports_.back();
     outer.insert(outer.end(), std::make_move_iterator(reports.begin()), std::make_move_iterator(reports.end()));
-    return;
+    return {};
   }
+  return reports;
+}
+
+void Transaction::commit() {
+  std::vector<std::function<void()>> reports = commitKeepingReports();
   std::exception_ptr firstError;
   for (auto& report : reports) {
     try {

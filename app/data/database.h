@@ -196,6 +196,9 @@ class Transaction {
   // for the outermost commit. A report that throws does not undo the commit: the first error
   // reaches the caller after every report has run.
   void commit();
+  // Commits as commit() does but hands the reports of the outermost commit to the caller, who
+  // runs them all (a long import, a few at a time between turns of the event loop).
+  [[nodiscard]] std::vector<std::function<void()>> commitKeepingReports();
 
  private:
   bool nested() const { return level_ > 0; }

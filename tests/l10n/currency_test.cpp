@@ -163,5 +163,21 @@ TEST(ThousandsSeparatorInputFormatterTest, ReformatsFieldOnUserEditsOnly) {
   EXPECT_EQ(field.text(), "99999");
 }
 
+TEST(ThousandsSeparatorInputFormatterTest, TypedDecimalsStopAtTheWholeUnits) {
+  struct Case {
+    const char* typed;
+    const char* shown;
+  };
+  for (const Case c : {Case{"12.50", "12"}, Case{"1234.5", "1,234"}, Case{"1.5a2", "12"}}) {
+    QLineEdit field;
+    ThousandsSeparatorInputFormatter::installOn(&field);
+    field.setFocus();
+    QTest::keyClicks(&field, QString::fromUtf8(c.typed));
+    EXPECT_EQ(field.text(), c.shown) << c.typed;
+    field.insert(QStringLiteral("3.5"));  // pasted: refused whole, never read as 35
+    EXPECT_EQ(field.text(), c.shown) << c.typed;
+  }
+}
+
 }  // namespace
 }  // namespace brumelo

@@ -24,10 +24,13 @@
 #include "features/main/presentation/close_waits_for_long_work.h"
 #include "fake_file_dialogs.h"
 #include "features/expense/data/expense_repository_provider.h"
+#include "l10n/failure_text.h"
 #include "services/ledger_views_reload.h"
 #include "services/long_operation_guard.h"
 #include "services/expense_data_version.h"
 #include "support/event_loop.h"
+#include "support/scoped_app_language.h"
+#include "l10n/app_localizations.h"
 #include "theme/app_theme.h"
 #include "widgets/entry_dialog.h"
 #include "support/tab_chain.h"
@@ -44,7 +47,9 @@ class DataManagementScreenTest : public test::LedgerTest {
     resetLedger({currencyConfigProvider.overrideWithValue(KrwConfig())});
     container().read(platformServicesProvider)->registerService<FileDialogService>(dialogs);
     AppLocalizations::setActive(QLocale(QStringLiteral("en")));
-    screen = std::make_unique<DesktopDataManagementScreen>(makeDataManagementViewModel(container()));
+    const std::shared_ptr<DataManagementViewModel> viewModel = makeDataManagementViewModel(container());
+    model = viewModel;  // the screen alone keeps it
+    screen = std::make_unique<DesktopDataManagementScreen>(viewModel);
     screen->resize(900, 800);
     screen->show();
   }
@@ -92,7 +97,7 @@ class DataManagementScreenTest : public test::LedgerTest {
     screen->resetTile()->click();
     click(openDialog("resetFirstDialog"), "resetContinue");
     click(openDialog("resetSecondDialog"), "resetDelete");
-    ASSERT_TRUE(test::runUntil([&] { return screen->messageBar() && screen->messageBar() != before; }));
+    ASSERT_TRUE(test::waitUntil([&] { return screen->messageBar() && screen->messageBar() != before; }));
   }
   // Until the running operation has ended (the export encodes, the import reads, on a worker).
   void settle() {
@@ -114,6 +119,7 @@ class DataManagementScreenTest : public test::LedgerTest {
 
   test::ScopedAppLanguage language_;
   std::shared_ptr<test::FakeFileDialogs> dialogs = std::make_shared<test::FakeFileDialogs>();
+  std::weak_ptr<DataManagementViewModel> model;
   std::unique_ptr<DesktopDataManagementScreen> screen;
 };
 
@@ -326,7 +332,7 @@ TEST_F(DataManagementScreenTest, ResetDialogsAnswerEnterWithTheFocusedButton) {
   screen->resetTile()->click();
   enterOn(openDialog("resetFirstDialog"), "resetContinue");
   enterOn(openDialog("resetSecondDialog"), "resetDelete");
-  EXPECT_TRUE(test::runUntil([&] { return expenseCount() == 0; }));
+  EXPECT_TRUE(test::waitUntil([&] { return expenseCount() == 0 && !screen->isBusy(); }));
 }
 
 TEST_F(DataManagementScreenTest, AFailedImportShowsItsMessageAndDoesNotRefresh) {
@@ -357,8 +363,13 @@ TEST_F(DataManagementScreenTest, ResetEmptiesTheFiveTablesOrNoneOfThem) {
   const int version = container().read(expenseDataVersionProvider);
   const int dashboardReloads = container().read(ledgerViewsReloadRequestProvider);
 
-  confirmReset();
-  EXPECT_TRUE(barText().startsWith(QStringLiteral("Reset failed: "))) << barText().toStdString();
+  {
+    // In Korean, as most users read it.
+    test::ScopedAppLanguage language;
+    AppLocalizations::setActive(QLocale(QStringLiteral("ko")));
+    confirmReset();
+    EXPECT_EQ(barText(), QStringLiteral("초기화 실패: ") + failureCauseText(FailureCause::other));
+  }
   EXPECT_EQ(expenseCount(), 1);
   EXPECT_EQ(
       db().queryFirst(QStringLiteral("SELECT COUNT(*) AS n FROM no_spend_days"))->value("n").integer().value_or(-1), 1);
@@ -417,11 +428,36 @@ TEST_F(DataManagementScreenTest, ClosingTheWindowDuringAnImportWaitsForItsCommit
   EXPECT_EQ(expenseCount(), 50);
 }
 
+TEST_F(DataManagementScreenTest, ClosingTheWindowDuringAResetWaitsForItsCommit) {
+  for (int i = 0; i < 3; ++i) addExpense(QStringLiteral("Lunch"), 9000);
+  const auto guard = container().read(longOperationGuardProvider);
+  auto* closeGuard = new CloseWaitsForLongWork(screen.get(), guard);
+  screen->resetTile()->click();
+  click(openDialog("resetFirstDialog"), "resetContinue");
+  click(openDialog("resetSecondDialog"), "resetDelete");
+  ASSERT_TRUE(screen->isBusy());
+  EXPECT_EQ(screen->statusMessage(), QStringLiteral("Deleting data..."));
+  EXPECT_FALSE(screen->resetTile()->isEnabled());
+  const QCoro::Task<> second = model.lock()->resetData(AppLanguage::en);
+  EXPECT_TRUE(second.isReady());  // a second start is ignored
+  EXPECT_TRUE(guard->isBusy());
+  EXPECT_FALSE(screen->close());  // put off until the transaction ends
+  EXPECT_TRUE(closeGuard->closePending());
+
+  ASSERT_TRUE(test::waitUntil([&] { return !screen->isVisible(); }));
+  EXPECT_FALSE(guard->isBusy());
+  EXPECT_FALSE(db().inTransaction());
+  EXPECT_EQ(expenseCount(), 0);
+}
+
 TEST_F(DataManagementScreenTest, ProgressCountsRowsWithTheLanguagesGrouping) {
   screen->showProgress(1200, 20000);
   EXPECT_FALSE(screen->importProgress()->isHidden());
   EXPECT_EQ(screen->importProgress()->format(), QStringLiteral("1,200 / 20,000"));
   EXPECT_EQ(screen->importProgress()->accessibleName(), QStringLiteral("Rows imported"));
+  screen->showProgress(500, 100000, ProgressRows::deleted);  // a reset's rows
+  EXPECT_EQ(screen->importProgress()->format(), QStringLiteral("500 / 100,000"));
+  EXPECT_EQ(screen->importProgress()->accessibleName(), QStringLiteral("Rows deleted"));
   // Gone once the import ends.
   dialogs->pickedFiles = {writeImportFile(support_.filePath(QStringLiteral("p.xlsx")), 3)};
   screen->importTile()->click();

@@ -77,6 +77,49 @@ TEST_F(EntryScreenTest, TheAmountFieldTakesWholeUnitsOnly) {
   EXPECT_EQ(budget.text(), "");
 }
 
+TEST_F(EntryScreenTest, ADecimalTypedKeyByKeyEndsAtItsWholeUnitsInEveryCurrency) {
+  // Keys typed one by one; a step is either text or one key pressed.
+  struct Step {
+    const char* text = nullptr;
+    Qt::Key key = Qt::Key_unknown;
+  };
+  struct Case {
+    std::vector<Step> steps;
+    const char* shown;
+    qint64 amount;
+  };
+  const std::vector<Case> cases = {
+      {{{"12.50"}}, "12", 12},
+      {{{"12..5"}}, "12", 12},
+      {{{"12.50"}, {nullptr, Qt::Key_Backspace}, {"3"}}, "13", 13},  // a deletion ends the refusal
+      {{{"12.5"}, {nullptr, Qt::Key_Left}, {"7"}}, "172", 172},      // so does a cursor move
+      {{{"1.5,000"}}, "1,000", 1000},                                // and a key that is no digit
+  };
+  for (const char* currency : {"KRW", "JPY", "USD"}) {
+    prefs_->setString(QStringLiteral("selected_currency"), QString::fromLatin1(currency));
+    delete screen.data();  // it goes before the world it was built in
+    restart();
+    open();
+    auto* amount = find<QLineEdit>("amountField");
+    for (const Case& c : cases) {
+      amount->clear();
+      amount->setFocus();
+      for (const Step& step : c.steps) {
+        if (step.text) {
+          QTest::keyClicks(amount, QString::fromLatin1(step.text));
+        } else {
+          QTest::keyClick(amount, step.key);
+        }
+      }
+      EXPECT_EQ(amount->text(), c.shown) << currency << " " << c.steps.front().text;
+      EXPECT_EQ(ready()->amount, c.amount) << currency << " " << c.steps.front().text;
+    }
+    amount->selectAll();
+    amount->insert(QStringLiteral("12.50"));  // a paste with decimals is refused as a whole
+    EXPECT_EQ(amount->text(), "1,000") << currency;
+  }
+}
+
 TEST_F(EntryScreenTest, EnterInTheStoreFieldAndCtrlSSaveOnceEach) {
   const QString longStore = QString(1000, QLatin1Char('x')) + QStringLiteral("😀");
   open();

@@ -350,6 +350,25 @@ TEST_F(ExpenseEntrySaveTest, TurningTheSwitchOnWhileEditingRegistersAndLinks) {
   EXPECT_EQ(fixedExpense(*e.fixedExpenseId).name, "Gym");
 }
 
+TEST_F(ExpenseEntrySaveTest, TurningTheSwitchOnWhileEditingStoresNothingWhenTheRowCannotBeWritten) {
+  const qint64 id = storeExpense(plain("Gym"));
+  const Expense before = row(id);
+  auto vm = viewModel();
+  sendAll(*vm, {ee::LoadExpenseForEdit{id}, ee::UpdateMemo{"monthly"}, ee::ToggleRegisterAsFixedExpense{true}});
+  // The fixed expense is written first; the row's own write after it fails.
+  db().execute("CREATE TRIGGER fail BEFORE UPDATE ON expenses BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
+  test::LogCapture logs;
+  send(*vm, ee::UpdateExpense{});
+  ASSERT_FALSE(vm->state().as<Saved>());
+  EXPECT_FALSE(form(*vm).isSaving);
+  ASSERT_TRUE(form(*vm).errorMessage.has_value());
+  EXPECT_TRUE(form(*vm).errorMessage->endsWith(failureCauseText(FailureCause::other)))
+      << form(*vm).errorMessage->toStdString();
+  EXPECT_TRUE(logs.contains("[LinkedExpense]"));
+  EXPECT_EQ(row(id), before);
+  EXPECT_TRUE(fixedExpenses()->getAll().data().empty());  // no fixed expense left to register alone
+}
+
 TEST_F(ExpenseEntrySaveTest, SingleRowUpdatesKeepTheRowWhatItIs) {
   const qint64 id = storeExpense(plain());
   auto vm = viewModel();

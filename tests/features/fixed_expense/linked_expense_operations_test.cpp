@@ -38,6 +38,7 @@ class LinkedExpenseOperationsTest : public test::FixedExpenseLedgerTest,
   LinkedExpenseOperations& operations() { return *container().read(linkedExpenseOperationsProvider); }
   std::optional<Expense> row() { return expenses().getById(rowId).data(); }
   std::optional<FixedExpense> fixedNow() { return store().getById(fixed.id).data(); }
+  std::optional<FixedExpense> fixedById(const QString& id) { return store().getById(id).data(); }
 
   FixedExpense fixed;
   qint64 rowId = 0;
@@ -75,6 +76,30 @@ const LinkedAction kActions[] = {
        EXPECT_TRUE(t.row()->isExcludedFromBudget);
        EXPECT_TRUE(t.fixedNow()->isExcludedFromBudget);
      }},
+    {"UpdateExpenseAsNewFixedExpense",
+     [](LinkedExpenseOperationsTest& t) {
+       Expense edited = *t.row();
+       edited.store = "Gym";
+       edited.isFixedExpense = false;
+       edited.fixedExpenseId.reset();
+       return unitOf(t.operations().updateExpenseAsNewFixedExpense(edited, {.name = "Gym",
+                                                                            .amount = 30000,
+                                                                            .paymentDay = 5,
+                                                                            .categoryId = std::nullopt,
+                                                                            .lastRegisteredMonth = 202603}));
+     },
+     // The fixed expense is written first; the row's update after it fails.
+     "CREATE TRIGGER fail BEFORE UPDATE ON expenses BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END",
+     [](LinkedExpenseOperationsTest& t) {
+       const Expense e = *t.row();
+       EXPECT_EQ(e.store, "Gym");
+       EXPECT_TRUE(e.isFixedExpense);
+       ASSERT_TRUE(e.fixedExpenseId && *e.fixedExpenseId != t.fixed.id);
+       const std::optional<FixedExpense> created = t.fixedById(*e.fixedExpenseId);
+       ASSERT_TRUE(created);
+       EXPECT_EQ(created->name, "Gym");
+       EXPECT_EQ(created->lastRegisteredMonth, 202603);
+     }},
     {"UpdateFixedExpenseWithItsExclusion",
      [](LinkedExpenseOperationsTest& t) {
        return unitOf(
@@ -104,6 +129,7 @@ TEST_P(LinkedExpenseOperationsTest, StoresEveryStepAndReportsTheRowsOnlyOnceComm
 TEST_P(LinkedExpenseOperationsTest, AFailedLastStepUndoesTheEarlierOnesAndReportsNothing) {
   const Expense rowBefore = *row();
   const FixedExpense fixedBefore = *fixedNow();
+  const size_t fixedCountBefore = store().getAll().data().size();
   auto pushes = recordPushes();
   db().execute(QString::fromLatin1(GetParam().failLastWrite));
   test::LogCapture logs;
@@ -116,6 +142,7 @@ TEST_P(LinkedExpenseOperationsTest, AFailedLastStepUndoesTheEarlierOnesAndReport
   db().execute("DROP TRIGGER fail");
   EXPECT_EQ(row(), rowBefore);
   EXPECT_EQ(fixedNow(), fixedBefore);
+  EXPECT_EQ(store().getAll().data().size(), fixedCountBefore);  // none created and left behind
   EXPECT_TRUE(pushes->calls.empty());
 }
 

@@ -1,8 +1,6 @@
 #include "features/data_transfer/domain/universal_import_service.h"
 
 #include <QCoroFuture>
-#include <QCoroTimer>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -152,9 +150,6 @@ ParsedImportFile parseImportFile(const QString& path, const QString& sheetName, 
 
 }  // namespace
 
-// Named, not a temporary: GCC 12 mishandles temporaries in a co_await expression.
-constexpr std::chrono::milliseconds kOneTurn{0};
-
 QCoro::Task<ImportResult> UniversalImportService::importFromXls(QString path, ImportLocalizedStrings texts,
                                                                 Progress progress) {
   const auto failed = [&](const std::exception_ptr& error) {
@@ -199,14 +194,8 @@ QCoro::Task<ImportResult> UniversalImportService::importFromXls(QString path, Im
     Transaction all(database_);
     // SQLite may end the transaction itself (a full disk, an I/O error); a savepoint opened after
     // that would start a transaction of its own and store the rows that follow one by one.
-    const auto stopIfTransactionEnded = [&] {
-      if (!database_.inTransaction()) {
-        throw DatabaseException(QStringLiteral("The import's transaction was rolled back by SQLite"), 0);
-      }
-    };
-    QElapsedTimer chunk;
-    chunk.start();
-    int inChunk = 0;
+    const auto stopIfTransactionEnded = [&] { requireOpenTransaction(database_, QStringLiteral("the import")); };
+    ChunkClock chunk(pacing_);
     for (int i = 0; i < total; ++i) {
       const NumberedRow& item = parsed.rows[static_cast<size_t>(i)];
       const ParsedImportRow& row = item.row;
@@ -236,21 +225,19 @@ QCoro::Task<ImportResult> UniversalImportService::importFromXls(QString path, Im
         ++skipped;
       }
       stopIfTransactionEnded();
-      ++inChunk;
       const bool last = i + 1 == total;
-      if (last || (pacing_.chunkRows > 0 && inChunk >= pacing_.chunkRows) ||
-          chunk.elapsed() >= pacing_.chunkTime.count()) {
+      if (chunk.add(1) || last) {
         if (progress) progress(i + 1, total);
         if (!last) {
-          co_await QCoro::sleepFor(kOneTurn);  // one turn of the event loop
+          co_await chunk.nextChunk();
           stopIfTransactionEnded();
-          chunk.restart();
-          inChunk = 0;
         }
       }
     }
     if (imported == 0) co_return ImportResult::failed(texts.noImportableData);
-    all.commit();
+    std::vector<std::function<void()>> reports = all.commitKeepingReports();
+    // The rows are stored; the reports of them to the write observer follow a few at a time.
+    co_await chunk.runReports(std::move(reports));
     std::stable_sort(rowErrors.begin(), rowErrors.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     QStringList errors;

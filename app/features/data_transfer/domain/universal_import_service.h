@@ -3,10 +3,10 @@
 #include <QByteArray>
 #include <QCoroTask>
 #include <QString>
-#include <chrono>
 #include <functional>
 
 #include "core/workbook/read_limits.h"
+#include "features/data_transfer/domain/chunked_work.h"
 #include "features/data_transfer/domain/import_localized_strings.h"
 #include "features/data_transfer/domain/import_result.h"
 
@@ -16,12 +16,8 @@ class CategoryService;
 class Database;
 class ExpenseRepository;
 
-// How the import shares the UI thread while it writes: a chunk of rows ends when it has taken
-// `chunkTime` or holds `chunkRows` rows (0: no row cap), then the event loop runs once.
-struct ImportPacing {
-  std::chrono::milliseconds chunkTime{15};
-  int chunkRows = 0;
-};
+// How the import shares the UI thread while it writes its rows.
+using ImportPacing = ChunkPacing;
 
 class UniversalImportService {
  public:

@@ -17,10 +17,14 @@ struct DataManagementMessage {
   bool operator==(const DataManagementMessage&) const = default;
 };
 
-// Rows saved of rows to save while an import writes.
+// What the rows of a progress are.
+enum class ProgressRows { imported, deleted };
+
+// Rows done of rows to do while an import writes (rows saved) or a reset deletes.
 struct ImportProgress {
   int saved = 0;
   int total = 0;
+  ProgressRows rows = ProgressRows::imported;
   bool operator==(const ImportProgress&) const = default;
 };
 

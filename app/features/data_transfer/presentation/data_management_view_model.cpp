@@ -9,7 +9,9 @@
 #include "data/data_providers.h"
 #include "data/database.h"
 #include "data/expense_database.h"
+#include "features/data_transfer/domain/chunked_work.h"
 #include "features/data_transfer/domain/data_export_service.h"
+#include "features/data_transfer/domain/expense_data_reset.h"
 #include "features/data_transfer/domain/universal_import_service.h"
 #include "features/expense/data/expense_repository_provider.h"
 #include "l10n/texts.h"
@@ -125,7 +127,7 @@ QCoro::Task<> DataManagementViewModel::importWorkbook(AppLanguage language) {
       if (expired(alive)) return;
       DataManagementUiState next;
       next.status = status;
-      next.progress = ImportProgress{saved, total};
+      next.progress = ImportProgress{saved, total, ProgressRows::imported};
       setState(std::move(next));
     };
     const ImportResult result = co_await service.importFromXls(path, texts, progress);
@@ -171,23 +173,37 @@ QCoro::Task<> DataManagementViewModel::exportWorkbook(AppLanguage language) {
   }
 }
 
-void DataManagementViewModel::resetData(AppLanguage language) {
-  setStatus(Texts{"데이터 삭제 중...", "データ削除中...", "Deleting data..."}.in(language));
+QCoro::Task<> DataManagementViewModel::resetData(AppLanguage language) {
+  if (state().isBusy()) co_return;
+  const auto alive = aliveWatch();
+  const QString status = Texts{"데이터 삭제 중...", "データ削除中...", "Deleting data..."}.in(language);
+  setStatus(status);
+  const QString failure = Texts{"초기화 실패: ", "初期化失敗: ", "Reset failed: "}.in(language);
   try {
-    Database& db = dependencies_.database->database();
-    // All five or none: a failure part-way must not leave a half-reset ledger.
-    Transaction transaction(db);
-    for (const char* table : {"expenses", "no_spend_days", "monthly_budget_history", "streak_history", "user_stats"}) {
-      db.execute(QStringLiteral("DELETE FROM ") + QLatin1String(table));
-    }
-    transaction.commit();
-    dependencies_.onDataChanged();
+    // The frame keeps what the reset writes through: it outlives this model if the page closes.
+    const DataManagementDependencies deps = dependencies_;
+    // Closing the window waits for the transaction to end.
+    const LongOperationGuard::Hold running(deps.longOperations);
+    // The status shows before the first rows go.
+    co_await oneEventLoopTurn();
+    const ResetProgress progress = [this, alive, status](int deleted, int total) {
+      if (expired(alive)) return;
+      DataManagementUiState next;
+      next.status = status;
+      next.progress = ImportProgress{deleted, total, ProgressRows::deleted};
+      setState(std::move(next));
+    };
+    co_await resetExpenseData(deps.database->database(), progress);
+    if (expired(alive)) co_return;
+    deps.onDataChanged();
     finish(DataManagementMessage{
         Texts{"지출 데이터가 초기화되었습니다", "支出データが初期化されました", "Expense data has been reset"}.in(
             language),
         DataMessageKind::success});
   } catch (...) {
-    finish(failed(Texts{"초기화 실패: ", "初期化失敗: ", "Reset failed: "}.in(language)));
+    qCWarning(lcDb) << "Reset failed:" << errorText(std::current_exception());
+    if (expired(alive)) co_return;
+    finish(failed(failure));
   }
 }
 

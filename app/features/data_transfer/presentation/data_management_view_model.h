@@ -28,7 +28,7 @@ struct DataManagementDependencies {
   std::shared_ptr<ExpenseDatabase> database;
   std::shared_ptr<FileDialogService> fileDialogs;  // none: each operation that needs it fails
   std::shared_ptr<AnalyticsService> analytics;
-  // Held while an import writes, so closing the window waits for its transaction to end.
+  // Held while an import or a reset writes, so closing the window waits for its transaction to end.
   std::shared_ptr<LongOperationGuard> longOperations;
   CurrencyKind currency = CurrencyKind::krw;  // amounts with cents are exported with them
   // Runs after data changed: the readers of the ledger reload.
@@ -42,8 +42,8 @@ class DataManagementViewModel : public StateHolder<DataManagementUiState> {
   QCoro::Task<> downloadTemplate(AppLanguage language);
   QCoro::Task<> importWorkbook(AppLanguage language);
   QCoro::Task<> exportWorkbook(AppLanguage language);
-  // Deletes the expense data of the five ledger tables, all or none.
-  void resetData(AppLanguage language);
+  // Deletes the expense data of the five ledger tables, all or none, in chunks with progress.
+  QCoro::Task<> resetData(AppLanguage language);
   // The user closed an import's result: a successful import refreshes the data readers.
   void importResultConfirmed(bool succeeded);
 

@@ -233,7 +233,7 @@ void DesktopDataManagementScreen::render(const DataManagementUiState& state) {
   statusLabel_->setText(state.status.value_or(QString()));
   statusBox_->setVisible(state.isBusy());
   if (state.progress) {
-    showProgress(state.progress->saved, state.progress->total);
+    showProgress(state.progress->saved, state.progress->total, state.progress->rows);
   } else {
     progress_->hide();
   }
@@ -246,8 +246,10 @@ MessageBar* DesktopDataManagementScreen::messageBar() const {
   return MessageBar::current(const_cast<DesktopDataManagementScreen*>(this));
 }
 
-void DesktopDataManagementScreen::showProgress(int saved, int total) {
+void DesktopDataManagementScreen::showProgress(int saved, int total, ProgressRows rows) {
   const QLocale locale(AppLocalizations::of(this).languageCode());
+  progress_->setAccessibleName(rows == ProgressRows::deleted ? tr3(this, "삭제한 행", "削除した行", "Rows deleted")
+                                                             : tr3(this, "가져온 행", "取り込んだ行", "Rows imported"));
   progress_->setRange(0, std::max(total, 1));
   progress_->setValue(saved);
   progress_->setFormat(formatGroupedDigits(static_cast<quint64>(saved), locale) + QStringLiteral(" / ") +
@@ -336,7 +338,7 @@ QCoro::Task<> DesktopDataManagementScreen::confirmReset() {
       addGraveAnswer(this, second, tr3(this, "삭제", "削除", "Delete"), QStringLiteral("resetDelete"));
   co_await openAndWait(second);
   if (!self || !*remove) co_return;
-  viewModel_->resetData(language());
+  runGuarded(viewModel_->resetData(language()));
 }
 
 }  // namespace brumelo

@@ -32,8 +32,9 @@ class DesktopDataManagementScreen : public QWidget {
   // The message shown on the window, or null.
   MessageBar* messageBar() const;
   QProgressBar* importProgress() const { return progress_; }
-  // Rows saved of rows to save, shown beside the status while an import writes ("1,200 / 20,000").
-  void showProgress(int saved, int total);
+  // Rows done of rows to do, shown beside the status while an import writes or a reset deletes
+  // ("1,200 / 20,000"), named after what the rows are.
+  void showProgress(int saved, int total, ProgressRows rows = ProgressRows::imported);
   DataTile* templateTile() const { return templateTile_; }
   DataTile* importTile() const { return importTile_; }
   DataTile* exportTile() const { return exportTile_; }

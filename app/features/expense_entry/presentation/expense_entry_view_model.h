@@ -12,13 +12,13 @@
 #include "features/expense/domain/early_payoff_info.h"
 #include "features/expense_entry/presentation/expense_entry_intent.h"
 #include "features/expense_entry/presentation/expense_entry_ui_state.h"
+#include "features/fixed_expense/domain/fixed_expense_service.h"
 #include "models/category.h"
 
 namespace brumelo {
 
 class AnalyticsService;
 class ExpenseRepository;
-class FixedExpenseService;
 class InstallmentService;
 class LinkedExpenseOperations;
 struct EarlyPayoffResult;
@@ -74,8 +74,12 @@ class ExpenseEntryViewModel : public StateHolder<ExpenseEntryUiState> {
 
   void saveExpense();
   void updateExpense();
+  // What registering the form as a new fixed expense creates.
+  FixedExpenseService::AddArgs fixedExpenseArgsOf(const Ready& form) const;
   // Registers the form as a new fixed expense: its id, or the failure's message.
   Result<QString> registerFixedExpense(const Ready& form);
+  // Stores the edited row as the first of a new fixed expense made from the form, all or nothing.
+  Result<Unit> storeAsNewFixedExpense(const Expense& row, const Ready& form);
   // Reads the new row back and stores `change` of it; the failure's message when that fails.
   std::optional<QString> rewriteSavedRow(qint64 id, const std::function<Expense(const Expense&)>& change);
   void logSaved(const Ready& form, bool isUpdate);

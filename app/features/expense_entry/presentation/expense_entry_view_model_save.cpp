@@ -146,12 +146,7 @@ std::optional<QString> ExpenseEntryViewModel::rewriteSavedRow(qint64 id,
   return std::nullopt;
 }
 
-Result<QString> ExpenseEntryViewModel::registerFixedExpense(const Ready& form) {
-  if (!fixedExpenseService_) {
-    const QString message = QStringLiteral("고정지출 생성 실패: fixedExpenseService가 null");
-    entrySaveLog(message);
-    return Result<QString>::failure(message);
-  }
+FixedExpenseService::AddArgs ExpenseEntryViewModel::fixedExpenseArgsOf(const Ready& form) const {
   const QString name = fixedExpenseNameOf(form);
   const int day = form.date.date().day();
   const int lastRegisteredMonth = fixedExpenseEntryMonths(form.date.date(), clock_().date()).lastRegisteredMonth;
@@ -160,18 +155,35 @@ Result<QString> ExpenseEntryViewModel::registerFixedExpense(const Ready& form) {
                QStringLiteral(", lastRegisteredMonth=") + QString::number(lastRegisteredMonth));
   // The exclusion is left to the service's default: a fixed expense stays out of the budget
   // whatever the entry's own switch says.
-  const Result<FixedExpense> created = fixedExpenseService_->addFixedExpense(
-      {.name = name,
-       .amount = form.amount,
-       .paymentDay = day,
-       .categoryId = form.categoryId.isEmpty() ? std::nullopt : std::optional<QString>(form.categoryId),
-       .lastRegisteredMonth = lastRegisteredMonth});
+  return {.name = name,
+          .amount = form.amount,
+          .paymentDay = day,
+          .categoryId = form.categoryId.isEmpty() ? std::nullopt : std::optional<QString>(form.categoryId),
+          .lastRegisteredMonth = lastRegisteredMonth};
+}
+
+Result<QString> ExpenseEntryViewModel::registerFixedExpense(const Ready& form) {
+  if (!fixedExpenseService_) {
+    const QString message = QStringLiteral("고정지출 생성 실패: fixedExpenseService가 null");
+    entrySaveLog(message);
+    return Result<QString>::failure(message);
+  }
+  const Result<FixedExpense> created = fixedExpenseService_->addFixedExpense(fixedExpenseArgsOf(form));
   if (created.isFailure()) {
     entrySaveLog(QStringLiteral("고정지출 생성 실패: ") + created.message());
     return Result<QString>(created.failureValue());
   }
-  entrySaveLog(QStringLiteral("고정지출 생성 성공: ") + name + QStringLiteral(", id=") + created.data().id);
+  entrySaveLog(QStringLiteral("고정지출 생성 성공: ") + created.data().name + QStringLiteral(", id=") +
+               created.data().id);
   return Result<QString>::success(created.data().id);
+}
+
+Result<Unit> ExpenseEntryViewModel::storeAsNewFixedExpense(const Expense& row, const Ready& form) {
+  if (!linked_) return Result<Unit>::failure(QStringLiteral("Fixed expense service is not available"));
+  const Result<FixedExpense> created = linked_->updateExpenseAsNewFixedExpense(row, fixedExpenseArgsOf(form));
+  if (created.isFailure()) return created.failureValue();
+  entrySaveLog(QStringLiteral("생성된 fixedExpenseId=") + created.data().id);
+  return Result<Unit>::success(Unit{});
 }
 
 void ExpenseEntryViewModel::updateExpense() {
@@ -188,21 +200,15 @@ void ExpenseEntryViewModel::updateExpense() {
 
   std::optional<QString> link = form.fixedExpenseId;
   std::optional<FixedExpenseChangeInfo> change;
-  std::optional<QString> failure;
+  // A plain row that becomes fixed is stored with its new fixed expense, both or neither.
+  bool becomesFixed = false;
   if (form.registerAsFixedExpense == form.originalIsFixedExpense || !fixedExpenseService_) {
     if (form.registerAsFixedExpense && form.originalIsFixedExpense) change = fieldsChangedInfo(form);
   } else if (form.registerAsFixedExpense) {
     entrySaveLog(QStringLiteral("고정지출 토글 ON: 새 FixedExpense 생성"));
-    const Result<QString> registered = registerFixedExpense(form);
-    entrySaveLog(QStringLiteral("생성된 fixedExpenseId=") +
-                 (registered.isSuccess() ? registered.data() : QStringLiteral("null")));
-    if (registered.isSuccess()) {
-      link = registered.data();
-      change = createdChangeInfo(form, clock_().date());
-    } else {
-      link.reset();
-      failure = failureText(registered.failureValue());
-    }
+    becomesFixed = true;
+    link.reset();  // the new fixed expense's id, given as the row is stored
+    change = createdChangeInfo(form, clock_().date());
   } else {
     entrySaveLog(QStringLiteral("고정지출 토글 OFF: 해당 Expense만 연결 해제 (FixedExpense 유지)"));
     link.reset();
@@ -225,8 +231,9 @@ void ExpenseEntryViewModel::updateExpense() {
   // The row and the exclusion it carries over to its fixed expense are stored together or not at all.
   const bool carryExclusion = form.fixedExpenseId && form.isExcludedFromBudget != stored.isExcludedFromBudget &&
                               fixedExpenseService_ && linked_;
-  const Result<Unit> updated =
-      carryExclusion ? linked_->updateExpense(row, form.fixedExpenseId) : repository_->update(row);
+  const Result<Unit> updated = becomesFixed     ? storeAsNewFixedExpense(row, form)
+                               : carryExclusion ? linked_->updateExpense(row, form.fixedExpenseId)
+                                                : repository_->update(row);
   if (updated.isFailure()) {
     logWarning(lcExpenseEntry(), QStringLiteral("[ExpenseEntry] 지출 수정 실패: ") + updated.message());
     setState(saving.copyWith(
@@ -237,7 +244,7 @@ void ExpenseEntryViewModel::updateExpense() {
     setState(form.copyWith({.isSaving = false, .showInstallmentScopeDialog = true}));
     return;
   }
-  setState(Saved{*form.editingExpenseId, form.date, change, failure});
+  setState(Saved{*form.editingExpenseId, form.date, change, std::nullopt});
   logSaved(form, true);
 }
 

@@ -70,6 +70,21 @@ Result<Unit> LinkedExpenseOperations::updateExpense(const Expense& expense,
   });
 }
 
+Result<FixedExpense> LinkedExpenseOperations::updateExpenseAsNewFixedExpense(
+    const Expense& expense, const FixedExpenseService::AddArgs& fixedExpense) {
+  return allOrNothing<FixedExpense>(
+      QStringLiteral("Making the expense a fixed expense"), [&]() -> Result<FixedExpense> {
+        // A fixed expense left without its row would register every month with nothing to show for it.
+        const Result<FixedExpense> created = fixedExpenses_->addFixedExpense(fixedExpense);
+        if (created.isFailure()) return created;
+        Expense linked = expense;
+        linked.isFixedExpense = true;
+        linked.fixedExpenseId = created.data().id;
+        if (const Result<Unit> updated = expenses_->update(linked); updated.isFailure()) return updated.failureValue();
+        return created;
+      });
+}
+
 Result<FixedExpense> LinkedExpenseOperations::updateFixedExpense(const FixedExpense& fixedExpense,
                                                                  bool exclusionChanged) {
   return allOrNothing<FixedExpense>(QStringLiteral("Updating the fixed expense"), [&]() -> Result<FixedExpense> {

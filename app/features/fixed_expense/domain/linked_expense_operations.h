@@ -8,6 +8,7 @@
 
 #include "core/providers/provider.h"
 #include "core/result.h"
+#include "features/fixed_expense/domain/fixed_expense_service.h"
 #include "models/expense.h"
 #include "models/fixed_expense.h"
 
@@ -15,7 +16,6 @@ namespace brumelo {
 
 class DatabaseHelper;
 class ExpenseRepository;
-class FixedExpenseService;
 
 class LinkedExpenseOperations {
  public:
@@ -30,6 +30,10 @@ class LinkedExpenseOperations {
   // Stores the edited expense and, with `carryExclusionTo`, gives that fixed expense and every
   // expense linked to it the expense's budget exclusion.
   Result<Unit> updateExpense(const Expense& expense, const std::optional<QString>& carryExclusionTo);
+  // Creates a fixed expense from `fixedExpense` and stores the edited expense as one of its rows
+  // (marked fixed, linked to it). The data is the new fixed expense.
+  Result<FixedExpense> updateExpenseAsNewFixedExpense(const Expense& expense,
+                                                      const FixedExpenseService::AddArgs& fixedExpense);
   // Stores the fixed expense; when its budget exclusion differs from the stored one, the expenses
   // linked to it take the new exclusion as well.
   Result<FixedExpense> updateFixedExpense(const FixedExpense& fixedExpense, bool exclusionChanged);
