@@ -50,6 +50,7 @@ CategoryMonthPanel::CategoryMonthPanel(ProviderContainer& container, Clock clock
           [this](const AsyncValue<std::shared_ptr<MonthlyReviewService>>*,
                  const AsyncValue<std::shared_ptr<MonthlyReviewService>>& next) {
             service_ = next;
+            review_.reset();
             draw();
           },
           true)
@@ -76,9 +77,13 @@ QWidget* CategoryMonthPanel::centredText(const QString& text) {
 }
 
 QWidget* CategoryMonthPanel::reviewView(MonthlyReviewService& service) {
-  // Asked again at every draw: the panel is drawn anew after each refresh of the dashboard.
+  // A refresh of the dashboard brings a new service, which reads the review again.
   const QDate today = clock_().date();
-  const Result<MonthlyReviewEntity> result = service.getMonthlyReview(today.year(), today.month());
+  if (!review_ || reviewDay_ != today) {
+    review_.emplace(service.getMonthlyReview(today.year(), today.month()));
+    reviewDay_ = today;
+  }
+  const Result<MonthlyReviewEntity>& result = *review_;
   if (result.isFailure()) return centredText(QStringLiteral("데이터 없음"));
   const MonthlyReviewEntity& review = result.data();
   if (review.topCategories.empty()) return centredText(QStringLiteral("지출 데이터가 없습니다"));

@@ -13,6 +13,14 @@
 #include "widgets/progress_spinner.h"
 
 namespace brumelo {
+namespace {
+
+QString currentLook() {
+  return (AppColors::of().isDark() ? QStringLiteral("dark:") : QStringLiteral("light:")) +
+         AppTheme::fontFamilies().join(QLatin1Char(','));
+}
+
+}  // namespace
 
 DashboardCard::DashboardCard(const QString& title, const QString& icon, QWidget* parent)
     : QFrame(parent), title_(title), icon_(icon) {
@@ -46,6 +54,7 @@ void DashboardCard::setContent(QWidget* content) {
 }
 
 void DashboardCard::paintHeader() {
+  drawnLook_ = currentLook();
   iconLabel_->setPixmap(MaterialIcons::instance().pixmap(icon_, QColor::fromRgba(kDashboardTeal), 20));
   setDashboardLabelColor(titleLabel_, AppColors::of(this).textPrimary());
 }
@@ -63,10 +72,10 @@ void DashboardCard::paintEvent(QPaintEvent*) {
 
 void DashboardCard::changeEvent(QEvent* event) {
   QFrame::changeEvent(event);
-  if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
-    paintHeader();
-    restyle();
-  }
+  if (event->type() != QEvent::PaletteChange && event->type() != QEvent::StyleChange) return;
+  if (currentLook() == drawnLook_) return;
+  paintHeader();
+  restyle();
 }
 
 QLabel* makeDashboardLabel(const QString& text, int pixelSize, QFont::Weight weight, const QColor& color,

@@ -28,7 +28,9 @@ class DashboardCard : public QFrame {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void changeEvent(QEvent* event) override;
-  // Draws the content again in the theme in force.
+  // Draws the content again in the theme in force. Called when the theme's colours or fonts
+  // changed since the card was last drawn; a move to another parent (which Qt also reports as a
+  // style change) draws nothing again.
   virtual void restyle() {}
 
  private:
@@ -40,6 +42,7 @@ class DashboardCard : public QFrame {
   QLabel* titleLabel_;
   QVBoxLayout* layout_;
   QWidget* content_ = nullptr;
+  QString drawnLook_;  // the theme's brightness and font families the card was drawn in
 };
 
 // A plain-text label of the given size, weight and colour (an invalid colour: the primary text).
