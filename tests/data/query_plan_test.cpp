@@ -89,6 +89,9 @@ TEST_F(QueryPlanTest, HotReadsUseTheirIndexAndNeverSortInATemporaryTree) {
       // fixed-expense registration's month.
       {"records of a range", [&] { (void)expenses().getByDateRange(monthStart, monthEnd); }, "idx_expenses_date",
        false},
+      // The budget recommendation's question whether the ledger reaches before and after a month.
+      {"any record of a range", [&] { (void)expenses().hasAnyInDateRange(yearStart, yearEnd); },
+       "idx_expenses_spending", true},
       {"records of a day", [&] { (void)expenses().getByDate(monthStart); }, "idx_expenses_date", false},
       {"records of a category", [&] { (void)expenses().getByCategoryId(QStringLiteral("food")); },
        "idx_expenses_category_date", false},

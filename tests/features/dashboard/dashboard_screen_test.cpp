@@ -229,6 +229,35 @@ TEST_F(CategoryMonthPanelTest, SixLargestCategoriesAreShownAndSmallSharesGetNoSe
   EXPECT_EQ(percents, (QStringList{"40.0%", "30.0%", "15.0%", "10.0%", "3.0%", "1.0%"}));
 }
 
+// Qt reports a move to another parent as a style change: the panel keeps what it drew (no second
+// read of the month), while a change of theme draws it again in the new colours.
+TEST_F(CategoryMonthPanelTest, AMoveToAnotherParentKeepsTheDrawnMonthAndAThemeChangeDrawsItAgain) {
+  useContainer(nullptr);
+  AppTheme::apply(AppTheme::lightTheme());
+  Expense e;
+  e.store = "store";
+  e.amount = 12000;
+  e.categoryId = categoryService().getCategories().front().id;
+  e.date = QDateTime::currentDateTime().toMSecsSinceEpoch();
+  ASSERT_TRUE(container().read(expenseRepositoryProvider)->save(e).isSuccess());
+  QWidget host;  // outlives the panel
+  CategoryMonthPanel panel(container());
+  panel.show();
+  ASSERT_TRUE(runUntil([&] { return labelNamed(&panel, "monthTotal") != nullptr; }));
+  QWidget* drawn = panel.content();
+
+  panel.setParent(&host);
+  host.show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(panel.content(), drawn);
+
+  AppTheme::apply(AppTheme::darkTheme());
+  EXPECT_NE(panel.content(), drawn);
+  ASSERT_TRUE(labelNamed(&panel, "monthTotal"));
+  EXPECT_EQ(labelNamed(&panel, "monthTotal")->text(), "총 12,000원");
+  AppTheme::apply(AppTheme::lightTheme());
+}
+
 TEST_F(DashboardScreenTest, TodaysChipsShowEightAndCountTheRest) {
   std::vector<CategorySpendingItem> nine;
   for (int i = 0; i < 9; ++i) nine.push_back({QStringLiteral("c%1").arg(i), 1000 - i, QColor(Qt::gray)});

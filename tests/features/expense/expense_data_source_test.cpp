@@ -72,6 +72,28 @@ TEST_F(ExpenseDataSourceTest, DayBoundsAreHalfOpenLocalMidnights) {
   EXPECT_EQ(stores(source.getByDateRange(local(2025, 3, 14, 23), local(2025, 3, 16, 1))).size(), 4);
 }
 
+// The existence read answers as the record read of the same range would: day bounds, a deleted
+// record and an empty ledger.
+TEST_F(ExpenseDataSourceTest, AnyRecordInARangeAgreesWithTheRecordsOfThatRange) {
+  EXPECT_FALSE(source.hasAnyByDateRange(local(2000, 1, 1), local(2030, 1, 1)));
+  add(expense("last ms", 1, at(2025, 3, 14, 23, 59, 59, 999)));
+  const qint64 gone = add(expense("deleted", 1, at(2025, 3, 20)));
+  source.remove(gone);
+  const struct {
+    QDateTime start;
+    QDateTime end;
+  } ranges[] = {
+      {local(2025, 3, 14, 23), local(2025, 3, 14, 1)},  // the time of day of both ends is ignored
+      {local(2025, 3, 15), local(2025, 3, 31)},         // only the deleted record
+      {local(2000, 1, 1), local(2025, 3, 13, 23, 59)},  // ends the day before
+      {local(2025, 3, 10), local(2025, 3, 20)},
+  };
+  for (const auto& range : ranges) {
+    SCOPED_TRACE(range.start.toString(Qt::ISODate).toStdString());
+    EXPECT_EQ(source.hasAnyByDateRange(range.start, range.end), !source.getByDateRange(range.start, range.end).empty());
+  }
+}
+
 TEST_F(ExpenseDataSourceTest, MonthBoundsCoverTheWholeMonthAndNoMore) {
   add(expense("feb end", 1, at(2025, 2, 28, 23, 59, 59, 999)));
   add(expense("mar first", 1, at(2025, 3, 1, 0, 0)));

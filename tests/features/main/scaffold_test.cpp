@@ -13,6 +13,9 @@
 #include "core/providers/one_shot.h"
 #include "features/account/presentation/desktop_session_view_model.h"
 #include "features/account/presentation/session_timer_widget.h"
+#include "features/dashboard/presentation/desktop_dashboard_wrapper.h"
+#include "features/expense/presentation/desktop_expense_wrapper.h"
+#include "features/expense/presentation/expense_table_view_model.h"
 #include "features/main/presentation/brumelo_desktop_app.h"
 #include "services/expense_data_version.h"
 #include "features/main/presentation/navigation_rail.h"
@@ -101,6 +104,24 @@ TEST(TabRefreshTest, ReselectingAnOutOfDateTabRefreshesItWithoutReporting) {
   EXPECT_EQ(refresh.runs[2], 1);
   EXPECT_EQ(container.read(selectedTabIndexProvider), 2);
   EXPECT_FALSE(refreshTabIfNeeded(container, 7, refresh.table));
+}
+
+// Start-up makes (and reads for) the selected tab's screen only; another tab's screen is made the
+// first time it is shown, once.
+TEST(TabSelectionTest, ATabScreenIsMadeWhenFirstShown) {
+  ScaffoldHarness app;
+  DesktopScaffold& scaffold = *app.scaffold();
+  EXPECT_TRUE(scaffold.findChild<DesktopDashboardWrapper*>());
+  EXPECT_FALSE(scaffold.findChild<DesktopExpenseWrapper*>());
+  EXPECT_FALSE(app.container->exists(expenseTableViewModelProvider));
+  scaffold.selectTab(kExpenseTab);
+  auto* expenses = scaffold.findChild<DesktopExpenseWrapper*>();
+  ASSERT_TRUE(expenses);
+  EXPECT_TRUE(expenses->isVisible());
+  EXPECT_EQ(scaffold.tabScreen(kExpenseTab), expenses);
+  scaffold.selectTab(kDashboardTab);
+  scaffold.selectTab(kExpenseTab);
+  EXPECT_EQ(scaffold.findChildren<DesktopExpenseWrapper*>().size(), 1);
 }
 
 TEST(TabSelectionTest, ReportsAChangeOfTabOnlyAndStillRefreshesTheSameTab) {

@@ -71,11 +71,11 @@ Result<bool> SmartBudgetRecommendationService::isLastMonthComplete() {
 
 Result<bool> SmartBudgetRecommendationService::isMonthComplete(int year, int month) {
   const calendar::Span span = calendar::monthSpan(year, month);
-  const auto before = expenses_->getByDateRange(calendar::startOfDay(QDate(2000, 1, 1)), span.start.addMSecs(-1));
+  const auto before = expenses_->hasAnyInDateRange(calendar::startOfDay(QDate(2000, 1, 1)), span.start.addMSecs(-1));
   if (before.isFailure()) return Result<bool>::failure(before.message());
-  const auto after = expenses_->getByDateRange(span.end, clock_());
+  const auto after = expenses_->hasAnyInDateRange(span.end, clock_());
   if (after.isFailure()) return Result<bool>::failure(after.message());
-  return Result<bool>::success(!before.data().empty() && !after.data().empty());
+  return Result<bool>::success(before.data() && after.data());
 }
 
 Result<qint64> SmartBudgetRecommendationService::getMonthlySpent(int year, int month) {

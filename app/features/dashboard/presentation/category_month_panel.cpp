@@ -26,7 +26,7 @@ constexpr int kLegendBarMinWidth = 24;
 CategoryMonthPanel::CategoryMonthPanel(std::shared_ptr<DashboardTabModel> model, QWidget* parent)
     : DashboardCard(QStringLiteral("이번 달 카테고리"), QStringLiteral("pie_chart"), parent), model_(std::move(model)) {
   setObjectName(QStringLiteral("categoryMonthPanel"));
-  redrawOn(model_, model_->monthlyReview());
+  redrawOn(model_, model_->monthlyReview(), [this] { review_.reset(); });
   redrawOn(model_, model_->formatter());
   draw();
 }
@@ -51,9 +51,13 @@ QWidget* CategoryMonthPanel::centredText(const QString& text) {
 }
 
 QWidget* CategoryMonthPanel::reviewView(MonthlyReviewService& service) {
-  // Asked again at every draw: the panel is drawn anew after each refresh of the dashboard.
+  // A refresh of the dashboard brings a new service, which reads the review again.
   const QDate today = model_->today();
-  const Result<MonthlyReviewEntity> result = service.getMonthlyReview(today.year(), today.month());
+  if (!review_ || reviewDay_ != today) {
+    review_.emplace(service.getMonthlyReview(today.year(), today.month()));
+    reviewDay_ = today;
+  }
+  const Result<MonthlyReviewEntity>& result = *review_;
   if (result.isFailure()) return centredText(QStringLiteral("데이터 없음"));
   const MonthlyReviewEntity& review = result.data();
   if (review.topCategories.empty()) return centredText(QStringLiteral("지출 데이터가 없습니다"));

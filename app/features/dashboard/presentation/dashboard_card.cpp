@@ -19,6 +19,11 @@ namespace {
 
 constexpr int kCardHeaderIcon = 20;
 
+QString currentLook() {
+  return (AppColors::of().isDark() ? QStringLiteral("dark:") : QStringLiteral("light:")) +
+         AppTheme::fontFamilies().join(QLatin1Char(','));
+}
+
 }  // namespace
 
 DashboardCard::DashboardCard(const QString& title, const QString& icon, QWidget* parent)
@@ -57,6 +62,7 @@ void DashboardCard::setContent(QWidget* content) {
 }
 
 void DashboardCard::paintHeader() {
+  drawnLook_ = currentLook();
   iconLabel_->setPixmap(MaterialIcons::instance().pixmap(icon_, QColor::fromRgba(kDashboardTeal), kCardHeaderIcon));
 }
 
@@ -73,10 +79,10 @@ void DashboardCard::paintEvent(QPaintEvent*) {
 
 void DashboardCard::changeEvent(QEvent* event) {
   QFrame::changeEvent(event);
-  if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
-    paintHeader();
-    restyle();
-  }
+  if (event->type() != QEvent::PaletteChange && event->type() != QEvent::StyleChange) return;
+  if (currentLook() == drawnLook_) return;
+  paintHeader();
+  restyle();
 }
 
 QLabel* makeDashboardLabel(const QString& text, int pixelSize, QFont::Weight weight, DashboardTextColor color,

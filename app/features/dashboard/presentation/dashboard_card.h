@@ -36,13 +36,19 @@ class DashboardCard : public QFrame {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void changeEvent(QEvent* event) override;
-  // Draws the content again: after a change of theme, or of what the card follows.
+  // Draws the content again in the theme in force: when the theme's colours or fonts changed since
+  // the card was last drawn (a move to another parent, which Qt also reports as a style change,
+  // draws nothing again), or when what the card follows changed.
   virtual void restyle() {}
   // Draws the content again whenever `holder` changes, for as long as the card lives; `owner`
-  // keeps the holder alive that long.
+  // keeps the holder alive that long. `beforeRedraw` runs first, to drop what the card keeps of the
+  // holder's previous state.
   template <class S>
-  void redrawOn(const std::shared_ptr<void>& owner, StateHolder<S>& holder) {
-    const int id = holder.addListener([this](const S&, const S&) { restyle(); });
+  void redrawOn(const std::shared_ptr<void>& owner, StateHolder<S>& holder, std::function<void()> beforeRedraw = {}) {
+    const int id = holder.addListener([this, beforeRedraw = std::move(beforeRedraw)](const S&, const S&) {
+      if (beforeRedraw) beforeRedraw();
+      restyle();
+    });
     stopListening_.push_back([owner, &holder, id] { holder.removeListener(id); });
   }
 
@@ -56,6 +62,7 @@ class DashboardCard : public QFrame {
   QVBoxLayout* layout_;
   QWidget* content_ = nullptr;
   std::vector<std::function<void()>> stopListening_;
+  QString drawnLook_;  // the theme's brightness and font families the card was drawn in
 };
 
 // The colour a dashboard text is shown in: the text colour, the secondary text colour, or one of

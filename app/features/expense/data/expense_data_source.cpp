@@ -148,6 +148,14 @@ std::vector<Expense> ExpenseDataSource::getByDateRange(const QDateTime& start, c
                 {dayStartMillis(localDate(start)), dayStartMillis(localDate(end).addDays(1))}, kNewestFirst);
 }
 
+bool ExpenseDataSource::hasAnyByDateRange(const QDateTime& start, const QDateTime& end) {
+  const auto row = db().queryFirst(
+      QStringLiteral("SELECT EXISTS (SELECT 1 FROM expenses WHERE date >= ? AND date < ? AND deleted_at IS NULL) "
+                     "AS found"),
+      {dayStartMillis(localDate(start)), dayStartMillis(localDate(end).addDays(1))});
+  return row && row->value(QStringLiteral("found")).integer().value_or(0) == 1;
+}
+
 std::vector<ExpenseSpendingRow> ExpenseDataSource::getSpendingRowsByDateRange(const QDateTime& start,
                                                                               const QDateTime& end) {
   return spendingRows(QString(), {dayStartMillis(localDate(start)), dayStartMillis(localDate(end).addDays(1))});

@@ -42,6 +42,8 @@ class ExpenseDataSource {
   std::vector<Expense> getByDate(const QDateTime& date);
   std::vector<Expense> getByDateRange(const QDateTime& start, const QDateTime& end);
   // The same live rows (whole days, newest first) as spending rows only.
+  // Whether getByDateRange would find a record, from the index alone.
+  bool hasAnyByDateRange(const QDateTime& start, const QDateTime& end);
   std::vector<ExpenseSpendingRow> getSpendingRowsByDateRange(const QDateTime& start, const QDateTime& end);
   // Those of one category, found through the category and date index.
   std::vector<ExpenseSpendingRow> getCategorySpendingRowsByDateRange(const QString& categoryId, const QDateTime& start,

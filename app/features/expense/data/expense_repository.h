@@ -29,6 +29,11 @@ class ExpenseRepository {
   virtual Result<std::vector<Expense>> getByDate(const QDateTime& date) = 0;
   virtual Result<std::vector<Expense>> getByDateRange(const QDateTime& start, const QDateTime& end) = 0;
   // The rows of getByDateRange with only what spending sums need.
+  // Whether an expense lies in the days from `start` to `end` (as getByDateRange counts them),
+  // without reading the records.
+  virtual Result<bool> hasAnyInDateRange(const QDateTime& start, const QDateTime& end) {
+    return getByDateRange(start, end).map([](const std::vector<Expense>& rows) { return !rows.empty(); });
+  }
   virtual Result<std::vector<ExpenseSpendingRow>> getSpendingByDateRange(const QDateTime& start,
                                                                          const QDateTime& end) = 0;
   virtual Result<std::vector<ExpenseSpendingRow>> getCategorySpendingByDateRange(const QString& categoryId,

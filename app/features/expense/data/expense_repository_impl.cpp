@@ -51,6 +51,11 @@ Result<std::vector<Expense>> ExpenseRepositoryImpl::getByDateRange(const QDateTi
                        [&] { return dataSource_->getByDateRange(start, end); });
 }
 
+Result<bool> ExpenseRepositoryImpl::hasAnyInDateRange(const QDateTime& start, const QDateTime& end) {
+  return guardedResult("Failed to fetch expenses by date range",
+                       [&] { return dataSource_->hasAnyByDateRange(start, end); });
+}
+
 Result<std::vector<ExpenseSpendingRow>> ExpenseRepositoryImpl::getSpendingByDateRange(const QDateTime& start,
                                                                                       const QDateTime& end) {
   return guardedResult("Failed to fetch expenses by date range",

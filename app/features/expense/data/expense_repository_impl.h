@@ -19,6 +19,7 @@ class ExpenseRepositoryImpl : public ExpenseRepository {
   Result<std::optional<Expense>> getById(qint64 id) override;
   Result<std::vector<Expense>> getByDate(const QDateTime& date) override;
   Result<std::vector<Expense>> getByDateRange(const QDateTime& start, const QDateTime& end) override;
+  Result<bool> hasAnyInDateRange(const QDateTime& start, const QDateTime& end) override;
   Result<std::vector<ExpenseSpendingRow>> getSpendingByDateRange(const QDateTime& start, const QDateTime& end) override;
   Result<std::vector<ExpenseSpendingRow>> getCategorySpendingByDateRange(const QString& categoryId,
                                                                          const QDateTime& start,

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QResizeEvent>
 #include <QStackedWidget>
+#include <QVBoxLayout>
 
 #include "core/async.h"
 #include "core/currency/currency_providers.h"
@@ -29,35 +30,35 @@
 namespace brumelo {
 namespace {
 
-using TabScreenBuilder = QWidget* (*)(ProviderContainer&);
+using TabScreenBuilder = QWidget* (*)(ProviderContainer&, QWidget* parent);
 
 // The More tab, told when the currency entry is to show or hide.
-QWidget* makeMoreTab(ProviderContainer& container) {
+QWidget* makeMoreTab(ProviderContainer& container, QWidget* parent) {
   MoreTabNavigation navigation;
   navigation.open = [&container](const QString& location) { pushRoute(container, location); };
   navigation.usageQuotaOn = [&container] { return container.read(appConfigServiceProvider)->rateLimitEnabled(); };
-  auto* tab = new DesktopMoreTab(std::move(navigation), container.read(showCurrencySelectionProvider));
+  auto* tab = new DesktopMoreTab(std::move(navigation), container.read(showCurrencySelectionProvider), parent);
   container.listen(showCurrencySelectionProvider, [tab](const bool*, const bool& show) { tab->setShowCurrency(show); })
       .bindTo(tab);
   return tab;
 }
 
-QWidget* tabPlaceholder(int index) {
-  return new PlaceholderPage(desktopTabs()[static_cast<std::size_t>(index)].screenName, {});
+QWidget* tabPlaceholder(int index, QWidget* parent) {
+  return new PlaceholderPage(desktopTabs()[static_cast<std::size_t>(index)].screenName, {}, {}, parent);
 }
 
 // The screens of the five tabs, in rail order.
 const std::array<TabScreenBuilder, kDesktopTabCount> kTabScreens{
-    [](ProviderContainer& container) -> QWidget* {
-      return new DesktopDashboardWrapper(makeDashboardTabModel(container));
+    [](ProviderContainer& container, QWidget* parent) -> QWidget* {
+      return new DesktopDashboardWrapper(makeDashboardTabModel(container), parent);
     },
-    [](ProviderContainer&) { return tabPlaceholder(kCalendarTab); },  // DesktopCalendarScreen
-    [](ProviderContainer& container) -> QWidget* {
+    [](ProviderContainer&, QWidget* parent) { return tabPlaceholder(kCalendarTab, parent); },  // DesktopCalendarScreen
+    [](ProviderContainer& container, QWidget* parent) -> QWidget* {
       return new DesktopExpenseWrapper(
-          container, [&container](QString location) { return desktopRouter(container).push(location); });
+          container, [&container](QString location) { return desktopRouter(container).push(location); }, parent);
     },
-    [](ProviderContainer&) { return tabPlaceholder(kStatsTab); },  // DesktopStatsWrapper
-    [](ProviderContainer& container) -> QWidget* { return makeMoreTab(container); },
+    [](ProviderContainer&, QWidget* parent) { return tabPlaceholder(kStatsTab, parent); },  // DesktopStatsWrapper
+    [](ProviderContainer& container, QWidget* parent) -> QWidget* { return makeMoreTab(container, parent); },
 };
 
 }  // namespace
@@ -83,7 +84,14 @@ DesktopScaffold::DesktopScaffold(ProviderContainer& container, const TabRefreshT
 
   stack_ = new QStackedWidget(this);
   stack_->setObjectName(QStringLiteral("tabStack"));
-  for (const TabScreenBuilder build : kTabScreens) stack_->addWidget(build(container_));
+  // A tab's screen is made when it is first shown (or asked for): start-up makes and reads only
+  // the selected tab's. Each is made inside its slot, so it is styled once, in place.
+  for (int index = 0; index < kDesktopTabCount; ++index) {
+    auto* slot = new QWidget(stack_);
+    auto* slotLayout = new QVBoxLayout(slot);
+    slotLayout->setContentsMargins(0, 0, 0, 0);
+    stack_->addWidget(slot);
+  }
   layout->addWidget(stack_, 1);
 
   drop_ = new ReceiptDropTarget([this] { return isCurrentPage(); },
@@ -153,7 +161,16 @@ bool DesktopScaffold::isRailExtended() const { return rail_->isExtended(); }
 
 bool DesktopScaffold::isDragging() const { return drop_->isDragging(); }
 
-QWidget* DesktopScaffold::tabScreen(int index) const { return stack_->widget(index); }
+QWidget* DesktopScaffold::tabScreen(int index) {
+  if (index < 0 || index >= kDesktopTabCount) return nullptr;
+  QWidget*& screen = screens_[static_cast<std::size_t>(index)];
+  if (!screen) {
+    QWidget* slot = stack_->widget(index);
+    screen = kTabScreens[static_cast<std::size_t>(index)](container_, slot);
+    slot->layout()->addWidget(screen);
+  }
+  return screen;
+}
 
 bool DesktopScaffold::isCurrentPage() const {
   // Not visible also while the login gate hides the whole routed application.
@@ -172,6 +189,7 @@ bool DesktopScaffold::shortcutsActiveFor(QObject* receiver) const {
 
 void DesktopScaffold::showSelectedTab(int index) {
   if (index < 0 || index >= kDesktopTabCount) return;
+  tabScreen(index);
   stack_->setCurrentIndex(index);
   rail_->setSelectedIndex(index);
 }

@@ -40,7 +40,8 @@ class DesktopScaffold : public QWidget {
   bool isDragging() const;
   NavigationRail* rail() const { return rail_; }
   QStackedWidget* tabStack() const { return stack_; }
-  QWidget* tabScreen(int index) const;
+  // Tab `index`'s screen, made now if it has not been shown yet.
+  QWidget* tabScreen(int index);
   SidebarExpenseButton* expenseButton() const { return expenseButton_; }
   SyncButton* syncButton() const { return syncButton_; }
   ReceiptDropTarget* dropTarget() const { return drop_; }
@@ -61,6 +62,7 @@ class DesktopScaffold : public QWidget {
   const TabRefreshTable& refreshActions_;
   NavigationRail* rail_;
   QStackedWidget* stack_;
+  std::array<QWidget*, kDesktopTabCount> screens_{};
   SidebarExpenseButton* expenseButton_;
   SyncButton* syncButton_;
   SessionTimerWidget* sessionTimer_;
