@@ -72,7 +72,7 @@ class BudgetScreensLookTest : public test::LedgerTest, public ::testing::WithPar
                                        .categoryId = QStringLiteral("living"),
                                        .isExcludedFromBudget = false})
                     .isSuccess());
-    InstallmentService installments(expenses);
+    InstallmentService installments(expenses, systemClock());
     ASSERT_TRUE(installments
                     .createAndSaveInstallmentExpenses({.categoryId = "shopping",
                                                        .firstDate = now,
@@ -111,18 +111,18 @@ class BudgetScreensLookTest : public test::LedgerTest, public ::testing::WithPar
 };
 
 TEST_P(BudgetScreensLookTest, BudgetSettingsAndItsDialog) {
-  ProviderContainer scope(
-      {budgetSettingsViewModelProvider.overrideWith([this](Ref& ref) {
-         auto categoryBudgets = std::make_shared<CategoryBudgetService>(
-             ref.read(categoryServiceProvider), ref.read(databaseHelperProvider), systemClock());
-         return std::make_shared<BudgetSettingsViewModel>(
-             ref.read(budgetRepositoryProvider),
-             BudgetSettingsSources::of(categoryBudgets, ref.read(fixedExpenseServiceProvider),
-                                       std::make_shared<InstallmentService>(ref.read(expenseRepositoryProvider))),
-             nullptr, [] {});
-       }),
-       currencyOfLanguage()},
-      &container());
+  ProviderContainer scope({budgetSettingsViewModelProvider.overrideWith([this](Ref& ref) {
+                             auto categoryBudgets = std::make_shared<CategoryBudgetService>(
+                                 ref.read(categoryServiceProvider), ref.read(databaseHelperProvider), systemClock());
+                             return std::make_shared<BudgetSettingsViewModel>(
+                                 ref.read(budgetRepositoryProvider),
+                                 BudgetSettingsSources::of(categoryBudgets, ref.read(fixedExpenseServiceProvider),
+                                                           std::make_shared<InstallmentService>(
+                                                               ref.read(expenseRepositoryProvider), systemClock())),
+                                 nullptr, [] {});
+                           }),
+                           currencyOfLanguage()},
+                          &container());
   QWidget window;
   window.resize(900, 1400);
   auto* screen = new DesktopBudgetSettingsScreen(scope, noNavigation(), &window);

@@ -53,7 +53,7 @@ class BudgetScreensTest : public test::LedgerTest {
               std::make_shared<CategoryBudgetService>(ref.read(categoryServiceProvider),
                                                       ref.read(databaseHelperProvider), systemClock()),
               ref.read(fixedExpenseServiceProvider),
-              std::make_shared<InstallmentService>(ref.read(expenseRepositoryProvider))),
+              std::make_shared<InstallmentService>(ref.read(expenseRepositoryProvider), systemClock())),
           nullptr, [this] { notifyExpenseDataChanged(container()); });
     });
   }
@@ -174,7 +174,7 @@ TEST_F(BudgetScreensTest, ClosingTheCategoryScreenStoresWhatWasTypedBeforeItAnsw
 
 // What was done to an installment on its own page shows when that page closes.
 TEST_F(BudgetScreensTest, TheInstallmentsAreReadAgainWhenTheOpenedExpenseCloses) {
-  InstallmentService installments(container().read(expenseRepositoryProvider));
+  InstallmentService installments(container().read(expenseRepositoryProvider), systemClock());
   const Result<qint64> first =
       installments.createAndSaveInstallmentExpenses({.categoryId = categoryService().getCategories().front().id,
                                                      .firstDate = QDateTime::currentDateTime(),
