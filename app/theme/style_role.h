@@ -37,6 +37,15 @@ enum class StyleRole {
   errorText,             // QLabel: 15 points in the error colour
   sheetTitle,            // QLabel: 17 points, bold, text colour
   emptyTitle,            // QLabel: 16 points in the secondary text colour
+  // The PC session screens (login gate, activation overlay, session timer, pairing code):
+  connectPcButton,            // QPushButton: teal fill, white text, radius 12 (Connect PC)
+  kakaoButton,                // QPushButton: Kakao yellow with near-black text (Kakao sign-in)
+  qrTile,                     // QFrame: white tile, radius 12, under the pairing QR code
+  pairingCodeBox,             // QFrame: faint teal with a 2-point teal border, radius 12
+  sessionTimerBox,            // QFrame: faint green, radius 8 (the session timer, time to spare)
+  sessionTimerBoxWarning,     // QFrame: faint amber, radius 8 (the session timer, 5 minutes or less)
+  sessionTimerButton,         // QPushButton: green text on no fill (the session timer's Extend)
+  sessionTimerButtonWarning,  // QPushButton: amber text on no fill
 };
 
 QString styleRoleName(StyleRole role);
