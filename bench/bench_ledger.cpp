@@ -51,9 +51,9 @@ BenchLedger::BenchLedger() {
   qputenv("XDG_DATA_HOME", dir_.path().toUtf8());
   database_ = std::make_shared<ExpenseDatabase>();
   helper_ = std::make_shared<DatabaseHelper>(database_);
-  categories_ = std::make_shared<CategoryService>(database_, helper_);
-  expenses_ = std::make_shared<ExpenseDataSource>(*helper_);
-  fixedExpenses_ = std::make_shared<FixedExpenseDataSource>(*helper_);
+  categories_ = std::make_shared<CategoryService>(database_, helper_, systemClock());
+  expenses_ = std::make_shared<ExpenseDataSource>(*helper_, systemClock());
+  fixedExpenses_ = std::make_shared<FixedExpenseDataSource>(*helper_, systemClock());
 
   // Budget history rows a second apart, so each category's newest one is unambiguous.
   qint64 tick = 0;

@@ -1,7 +1,6 @@
 #include "l10n/app_locale.h"
 
 #include "core/preference_store.h"
-#include "core/platform/device_locale.h"
 
 namespace brumelo {
 namespace {
@@ -23,8 +22,8 @@ QLocale appLocaleFor(const std::optional<QString>& storedLanguage, const QString
   return kEnglish;
 }
 
-QLocale appLocale(const PreferenceStore& store) {
-  return appLocaleFor(store.getString(QString::fromLatin1(kSelectedLanguageKey)), deviceLocale().languageCode());
+QLocale appLocale(const PreferenceStore& store, const DeviceLocale& device) {
+  return appLocaleFor(store.getString(QString::fromLatin1(kSelectedLanguageKey)), device.languageCode());
 }
 
 }  // namespace brumelo

@@ -6,6 +6,8 @@
 #include <QString>
 #include <optional>
 
+#include "core/platform/device_locale.h"
+
 namespace brumelo {
 
 class PreferenceStore;
@@ -15,7 +17,7 @@ inline constexpr auto kSelectedLanguageKey = "selected_language";
 // Korean (Korea), Japanese (Japan) or English (United States) by the rule above.
 QLocale appLocaleFor(const std::optional<QString>& storedLanguage, const QString& deviceLanguageCode);
 
-// The interface locale for the store's "selected_language" and this computer's locale.
-QLocale appLocale(const PreferenceStore& store);
+// The interface locale for the store's "selected_language" and the computer's locale `device`.
+QLocale appLocale(const PreferenceStore& store, const DeviceLocale& device);
 
 }  // namespace brumelo

@@ -10,6 +10,7 @@
 namespace brumelo {
 
 inline const Provider<QLocale> appLocaleProvider{
-    "appLocaleProvider", [](Ref& ref) { return appLocale(*ref.watch(sharedPreferencesProvider)); }};
+    "appLocaleProvider",
+    [](Ref& ref) { return appLocale(*ref.watch(sharedPreferencesProvider), ref.watch(deviceLocaleProvider)); }};
 
 }  // namespace brumelo

@@ -34,7 +34,7 @@ QString AppLocalizations::languageCode() const {
 const AppLocalizations& AppLocalizations::active() {
   const AppLocalizations* current = activeLocalizations();
   if (current != nullptr) return *current;
-  return lookupAppLocalizations(appLocaleFor(std::nullopt, deviceLocale().languageCode()));
+  return lookupAppLocalizations(appLocaleFor(std::nullopt, systemDeviceLocale().languageCode()));
 }
 
 void AppLocalizations::setActive(const QLocale& locale) {

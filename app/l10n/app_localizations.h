@@ -29,7 +29,7 @@ class AppLocalizations {
   static const AppLocalizations& of(const QWidget* context = nullptr);
 
   // The application's active localisation. Until setActive is called it follows the
-  // device's language (Korean, Japanese, else English).
+  // system locale's language (Korean, Japanese, else English).
   static const AppLocalizations& active();
 
   // Makes the localisation of `locale` the active one, `locale` Qt's default locale (so number

@@ -1,6 +1,7 @@
 #include "services/category_service.h"
 
 #include "data/category_budget_history_data_source.h"
+#include "core/providers/clock_provider.h"
 #include "data/data_providers.h"
 
 namespace brumelo {
@@ -14,7 +15,8 @@ bool isOther(const QString& id) { return id == QLatin1String(Category::kOtherId)
 
 const Provider<std::shared_ptr<CategoryService>> categoryServiceProvider{
     "categoryServiceProvider", [](Ref& ref) {
-      return std::make_shared<CategoryService>(ref.watch(expenseDatabaseProvider), ref.watch(databaseHelperProvider));
+      return std::make_shared<CategoryService>(ref.watch(expenseDatabaseProvider), ref.watch(databaseHelperProvider),
+                                               ref.read(clockProvider));
     }};
 
 CategoryService::CategoryService(std::shared_ptr<ExpenseDatabase> database, std::shared_ptr<DatabaseHelper> helper,

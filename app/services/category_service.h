@@ -19,8 +19,7 @@ class ExpenseDatabase;
 
 class CategoryService {
  public:
-  CategoryService(std::shared_ptr<ExpenseDatabase> database, std::shared_ptr<DatabaseHelper> helper,
-                  Clock clock = systemClock());
+  CategoryService(std::shared_ptr<ExpenseDatabase> database, std::shared_ptr<DatabaseHelper> helper, Clock clock);
 
   // Loads the cache when it is not loaded yet.
   void ensureLoaded();

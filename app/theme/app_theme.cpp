@@ -12,6 +12,11 @@ namespace {
 
 constexpr QRgb kPrimary = 0xFF00B4B4;
 constexpr QRgb kWhite = 0xFFFFFFFF;
+// The PC session screens: teal (the brand), the timer's green and amber, Kakao's yellow.
+const QColor kSessionTeal = QColor::fromRgba(kPrimary);
+const QColor kSessionGreen = QColor::fromRgba(0xFF22C55E);
+const QColor kSessionAmber = QColor::fromRgba(0xFFF59E0B);
+const QColor kKakaoYellow = QColor::fromRgba(0xFFFEE500);
 
 const AppTheme*& activeTheme() {
   static const AppTheme* theme = nullptr;
@@ -195,6 +200,22 @@ QPushButton[styleRole="outlinedDanger"]:focus { border: 2px solid %error%; paddi
 QPushButton[styleRole="dangerText"] { background: transparent; color: %error%; padding: 8px 12px; }
 QPushButton[styleRole="dangerText"]:hover { background: %error8%; }
 QPushButton[styleRole="dangerText"]:focus { border: 2px solid %error%; padding: 6px 10px; }
+QPushButton[styleRole="connectPc"] { background: %teal%; color: white; border-radius: 12px; }
+QPushButton[styleRole="connectPc"]:hover { background: %tealHover%; }
+QPushButton[styleRole="connectPc"]:focus { border: 2px solid %text%; padding: 6px 18px; }
+QPushButton[styleRole="kakao"] { background: %kakao%; color: %kakaoText%; }
+QPushButton[styleRole="kakao"]:hover { background: %kakaoHover%; }
+QPushButton[styleRole="kakao"]:focus { border: 2px solid %text%; padding: 6px 18px; }
+QPushButton[styleRole="sessionTimerButton"], QPushButton[styleRole="sessionTimerButtonWarning"] {
+  background: transparent; border: none; border-radius: 6px; padding: 0 8px; }
+QPushButton[styleRole="sessionTimerButton"] { color: %green%; }
+QPushButton[styleRole="sessionTimerButtonWarning"] { color: %amber%; }
+QPushButton[styleRole="sessionTimerButton"]:hover { background: %green12%; }
+QPushButton[styleRole="sessionTimerButtonWarning"]:hover { background: %amber12%; }
+QPushButton[styleRole="sessionTimerButton"]:disabled, QPushButton[styleRole="sessionTimerButtonWarning"]:disabled {
+  background: transparent; color: %disabledText%; }
+QPushButton[styleRole="sessionTimerButton"]:focus { border: 2px solid %green%; padding: 0 6px; }
+QPushButton[styleRole="sessionTimerButtonWarning"]:focus { border: 2px solid %amber%; padding: 0 6px; }
 QLabel[styleRole="secondaryText"] { color: %secondaryText%; }
 QLabel[styleRole="captionText"] { color: %secondaryText%; font-size: 12px; }
 QLabel[styleRole="errorText"] { color: %error%; font-size: 15px; }
@@ -225,6 +246,10 @@ QFrame[styleRole="tipBox"] { background: %tipFill%; border: 1px solid %tipBorder
 QLabel[styleRole="tipText"] { color: %tipText%; background: transparent; border: none; }
 QFrame[styleRole="dangerCard"] { background: %error8%; border: 1px solid %error35%; border-radius: 16px; }
 QFrame[styleRole="accentTint"] { background: %accentTint%; border: none; border-radius: 8px; }
+QFrame[styleRole="qrTile"] { background: white; border: none; border-radius: 12px; }
+QFrame[styleRole="pairingCodeBox"] { background: %teal8%; border: 2px solid %teal%; border-radius: 12px; }
+QFrame[styleRole="sessionTimerBox"] { background: %green10%; border: none; border-radius: 8px; }
+QFrame[styleRole="sessionTimerBoxWarning"] { background: %amber10%; border: none; border-radius: 8px; }
 
 QToolTip { background: %messageBar%; color: white; border: none; padding: 4px 8px; }
 QCalendarWidget QWidget { alternate-background-color: %field%; }
@@ -274,6 +299,19 @@ QMenu::item:selected { background: %primary15%; }
       {"%tipBorder%", cssColor(AppColors::forBrightness(brightness_).tipBorder())},
       {"%tipText%", cssColor(AppColors::forBrightness(brightness_).tipText())},
       {"%accentTint%", cssColor(withAlpha(QColor::fromRgba(kPrimary), 0.06))},
+      // The PC session screens' own colours, alike in both themes.
+      {"%tealHover%", cssColor(kSessionTeal.darker(108))},
+      {"%teal8%", cssColor(withAlpha(kSessionTeal, 0.08))},
+      {"%teal%", cssColor(kSessionTeal)},
+      {"%kakaoHover%", cssColor(kKakaoYellow.darker(106))},
+      {"%kakaoText%", cssColor(QColor::fromRgba(0xFF191919))},
+      {"%kakao%", cssColor(kKakaoYellow)},
+      {"%green12%", cssColor(withAlpha(kSessionGreen, 0.12))},
+      {"%green10%", cssColor(withAlpha(kSessionGreen, 0.1))},
+      {"%green%", cssColor(kSessionGreen)},
+      {"%amber12%", cssColor(withAlpha(kSessionAmber, 0.12))},
+      {"%amber10%", cssColor(withAlpha(kSessionAmber, 0.1))},
+      {"%amber%", cssColor(kSessionAmber)},
   };
   for (const auto& [placeholder, value] : values) sheet.replace(placeholder, value);
   return sheet;

@@ -85,6 +85,22 @@ QString styleRoleName(StyleRole role) {
       return QStringLiteral("dangerCard");
     case StyleRole::accentTint:
       break;
+    case StyleRole::connectPcButton:
+      return QStringLiteral("connectPc");
+    case StyleRole::kakaoButton:
+      return QStringLiteral("kakao");
+    case StyleRole::qrTile:
+      return QStringLiteral("qrTile");
+    case StyleRole::pairingCodeBox:
+      return QStringLiteral("pairingCodeBox");
+    case StyleRole::sessionTimerBox:
+      return QStringLiteral("sessionTimerBox");
+    case StyleRole::sessionTimerBoxWarning:
+      return QStringLiteral("sessionTimerBoxWarning");
+    case StyleRole::sessionTimerButton:
+      return QStringLiteral("sessionTimerButton");
+    case StyleRole::sessionTimerButtonWarning:
+      return QStringLiteral("sessionTimerButtonWarning");
   }
   return QStringLiteral("accentTint");
 }

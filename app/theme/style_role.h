@@ -52,6 +52,15 @@ enum class StyleRole {
   tipText,     // QLabel: the amber note's text colour
   dangerCard,  // QFrame: a faint error fill with an error border, radius 16
   accentTint,  // QFrame: the dashboard's teal at 6 %, radius 8 (the encouragement box)
+  // The PC session screens (login gate, activation overlay, session timer, pairing code):
+  connectPcButton,            // QPushButton: teal fill, white text, radius 12 (Connect PC)
+  kakaoButton,                // QPushButton: Kakao yellow with near-black text (Kakao sign-in)
+  qrTile,                     // QFrame: white tile, radius 12, under the pairing QR code
+  pairingCodeBox,             // QFrame: faint teal with a 2-point teal border, radius 12
+  sessionTimerBox,            // QFrame: faint green, radius 8 (the session timer, time to spare)
+  sessionTimerBoxWarning,     // QFrame: faint amber, radius 8 (the session timer, 5 minutes or less)
+  sessionTimerButton,         // QPushButton: green text on no fill (the session timer's Extend)
+  sessionTimerButtonWarning,  // QPushButton: amber text on no fill
 };
 
 QString styleRoleName(StyleRole role);

@@ -38,7 +38,7 @@ int seed(int count) {
     all.push_back(e);
   }
   DatabaseHelper helper(std::make_shared<ExpenseDatabase>());
-  ExpenseDataSource(helper).insertAll(all);
+  ExpenseDataSource(helper, brumelo::systemClock()).insertAll(all);
   std::printf("seeded %d expenses\n", count);
   return 0;
 }

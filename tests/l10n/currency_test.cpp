@@ -9,7 +9,6 @@
 #include "core/currency/currency_settings.h"
 #include "core/currency/thousands_separator_input_formatter.h"
 #include "core/preference_store.h"
-#include "device_locale_fixture.h"
 #include "support/temp_folder.h"
 
 namespace brumelo {
@@ -111,31 +110,22 @@ class CurrencySettingsTest : public ::testing::Test {
 };
 
 TEST_F(CurrencySettingsTest, StoredCodeWinsOverDetectionAndNothingIsWrittenByReading) {
-  test::ScopedDeviceLocale device({"ja_JP", {"ja-JP"}});
-  EXPECT_EQ(currencyConfigFromStore(store_), JpyConfig());
+  const DeviceLocale device{"ja_JP", {"ja-JP"}};
+  EXPECT_EQ(currencyConfigFromStore(store_, device), JpyConfig());
   EXPECT_FALSE(store_.containsKey(kSelectedCurrencyKey));
 
   saveCurrencySelection(store_, "USD");
   EXPECT_EQ(store_.getString(kSelectedCurrencyKey), "USD");
-  EXPECT_EQ(currencyConfigFromStore(store_), UsdConfig());
+  EXPECT_EQ(currencyConfigFromStore(store_, device), UsdConfig());
 
   saveCurrencySelection(store_, "usd");
-  EXPECT_EQ(currencyConfigFromStore(store_), KrwConfig());
+  EXPECT_EQ(currencyConfigFromStore(store_, device), KrwConfig());
 }
 
 TEST(CurrencySelectionVisibilityTest, ShownUnlessDeviceLanguageIsKorean) {
-  {
-    test::ScopedDeviceLocale device({"ko_KR.UTF-8", {}});
-    EXPECT_FALSE(showCurrencySelection());
-  }
-  {
-    test::ScopedDeviceLocale device({"ja_JP", {}});
-    EXPECT_TRUE(showCurrencySelection());
-  }
-  {
-    test::ScopedDeviceLocale device({"en-KR", {"ko-KR"}});
-    EXPECT_TRUE(showCurrencySelection());
-  }
+  EXPECT_FALSE(showCurrencySelection(DeviceLocale{"ko_KR.UTF-8", {}}));
+  EXPECT_TRUE(showCurrencySelection(DeviceLocale{"ja_JP", {}}));
+  EXPECT_TRUE(showCurrencySelection(DeviceLocale{"en-KR", {"ko-KR"}}));
 }
 
 TEST(ThousandsSeparatorInputFormatterTest, GroupsDigitsAndPutsCursorAtEnd) {

@@ -9,7 +9,6 @@
 
 #include "core/error.h"
 #include "core/preference_store.h"
-#include "device_locale_fixture.h"
 #include "l10n/app_locale.h"
 #include "l10n/app_localizations.h"
 #include "l10n/texts.h"
@@ -23,8 +22,7 @@ class AppLocaleTest : public ::testing::Test {
  protected:
   QLocale localeFor(const std::optional<QString>& stored, const QString& deviceName) {
     if (stored) store_.setString(kSelectedLanguageKey, *stored);
-    test::ScopedDeviceLocale device({deviceName, {}});
-    return appLocale(store_);
+    return appLocale(store_, DeviceLocale{deviceName, {}});
   }
 
   test::TempAppSupport support_;

@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 
 #include "core/async.h"
+#include "core/error.h"
 #include "core/backend/backend_error.h"
 #include "core/backend/fallback_credential_store.h"
 #include "core/backend/json_reply.h"
@@ -36,7 +37,7 @@ bool isRefusal(const std::exception_ptr& error) {
 BackendAuth::BackendAuth(BackendConfig config, BackendTransport* transport, Options options, QObject* parent)
     : QObject(parent), config_(std::move(config)), transport_(transport), options_(std::move(options)) {
   if (!options_.credentials) options_.credentials = FallbackCredentialStore::createDefault();
-  if (!options_.clock) options_.clock = systemClock();
+  if (!options_.clock) throw AppException(QStringLiteral("BackendAuth needs a clock"));
   autoRefresh_.setInterval(options_.autoRefreshInterval);
   connect(&autoRefresh_, &QTimer::timeout, this, [this] { runGuarded(refreshIfExpiringSoon()); });
 }

@@ -28,9 +28,9 @@ class BackendAuth : public QObject {
 
  public:
   struct Options {
-    std::shared_ptr<CredentialStore> credentials;  // required
-    std::shared_ptr<PreferenceStore> preferences;  // holds the PKCE verifier; none: kept in memory
-    Clock clock = systemClock();
+    std::shared_ptr<CredentialStore> credentials;          // required
+    std::shared_ptr<PreferenceStore> preferences;          // holds the PKCE verifier; none: kept in memory
+    Clock clock;                                           // required
     std::chrono::seconds refreshMargin{90};                // refresh when expiry is this close
     std::chrono::milliseconds autoRefreshInterval{30000};  // how often the session is looked at
     std::chrono::milliseconds timeout{30000};              // per authentication request

@@ -10,6 +10,7 @@
 #include "core/error.h"
 #include "core/log.h"
 #include "core/log_categories.h"
+#include "core/providers/clock_provider.h"
 #include "core/providers/shared_preferences_provider.h"
 
 namespace brumelo {
@@ -28,6 +29,7 @@ const Provider<std::shared_ptr<BackendClient>> backendClientProvider{
     "backendClientProvider", [](Ref& ref) {
       BackendClient::Options options;
       options.preferences = ref.watch(sharedPreferencesProvider);
+      options.clock = ref.read(clockProvider);
       return std::make_shared<BackendClient>(BackendConfig::fromBuildAndEnvironment(), std::move(options));
     }};
 

@@ -52,8 +52,8 @@ class BackendClient : public QObject {
   struct Options {
     std::shared_ptr<CredentialStore> credentials;  // none: the keychain with a private file behind it
     std::shared_ptr<PreferenceStore> preferences;  // where the PKCE verifier waits
-    Clock clock = systemClock();
-    std::chrono::milliseconds timeout{30000};  // a call's time-out when it names none
+    Clock clock;                                   // required
+    std::chrono::milliseconds timeout{30000};      // a call's time-out when it names none
     std::chrono::seconds refreshMargin{90};
     std::chrono::milliseconds autoRefreshInterval{30000};
   };

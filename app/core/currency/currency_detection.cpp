@@ -32,6 +32,4 @@ CurrencyConfig detectCurrency(const DeviceLocale& locale) {
   return UsdConfig();
 }
 
-CurrencyConfig detectCurrencyFromDevice() { return detectCurrency(deviceLocale()); }
-
 }  // namespace brumelo

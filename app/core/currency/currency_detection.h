@@ -18,7 +18,4 @@ QString countryFromLocaleName(const QString& localeName);
 
 CurrencyConfig detectCurrency(const DeviceLocale& locale);
 
-// detectCurrency for the computer's locale (deviceLocale()).
-CurrencyConfig detectCurrencyFromDevice();
-
 }  // namespace brumelo

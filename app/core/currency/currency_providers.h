@@ -14,14 +14,16 @@ namespace brumelo {
 
 // The stored "selected_currency", else the currency detected from the computer (not stored).
 inline const Provider<CurrencyConfig> currencyConfigProvider{
-    "currencyConfigProvider", [](Ref& ref) { return currencyConfigFromStore(*ref.watch(sharedPreferencesProvider)); }};
+    "currencyConfigProvider", [](Ref& ref) {
+      return currencyConfigFromStore(*ref.watch(sharedPreferencesProvider), ref.watch(deviceLocaleProvider));
+    }};
 
 // A formatter for the current currency, rebuilt whenever it changes.
 inline const Provider<CurrencyFormatter> currencyFormatterProvider{
     "currencyFormatterProvider", [](Ref& ref) { return CurrencyFormatter(ref.watch(currencyConfigProvider)); }};
 
 // True when the computer's language is not Korean: the More tab offers the currency setting then.
-inline const Provider<bool> showCurrencySelectionProvider{"showCurrencySelectionProvider",
-                                                          [](Ref&) { return showCurrencySelection(); }};
+inline const Provider<bool> showCurrencySelectionProvider{
+    "showCurrencySelectionProvider", [](Ref& ref) { return showCurrencySelection(ref.watch(deviceLocaleProvider)); }};
 
 }  // namespace brumelo

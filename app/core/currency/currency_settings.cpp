@@ -2,7 +2,6 @@
 
 #include "core/currency/currency_detection.h"
 #include "core/preference_store.h"
-#include "core/platform/device_locale.h"
 
 namespace brumelo {
 
@@ -10,11 +9,11 @@ void saveCurrencySelection(PreferenceStore& store, const QString& code) {
   store.setString(QString::fromLatin1(kSelectedCurrencyKey), code);
 }
 
-CurrencyConfig currencyConfigFromStore(const PreferenceStore& store) {
+CurrencyConfig currencyConfigFromStore(const PreferenceStore& store, const DeviceLocale& device) {
   const auto stored = store.getString(QString::fromLatin1(kSelectedCurrencyKey));
-  return stored ? CurrencyConfig::fromCode(*stored) : detectCurrencyFromDevice();
+  return stored ? CurrencyConfig::fromCode(*stored) : detectCurrency(device);
 }
 
-bool showCurrencySelection() { return deviceLocale().languageCode() != u"ko"; }
+bool showCurrencySelection(const DeviceLocale& device) { return device.languageCode() != u"ko"; }
 
 }  // namespace brumelo

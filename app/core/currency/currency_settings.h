@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "core/currency/currency_config.h"
+#include "core/platform/device_locale.h"
 
 namespace brumelo {
 
@@ -15,11 +16,11 @@ inline constexpr auto kSelectedCurrencyKey = "selected_currency";
 // configuration reads it again afterwards.
 void saveCurrencySelection(PreferenceStore& store, const QString& code);
 
-// The stored currency (CurrencyConfig::fromCode), else the one detected from the computer.
-CurrencyConfig currencyConfigFromStore(const PreferenceStore& store);
+// The stored currency (CurrencyConfig::fromCode), else the one detected from `device`.
+CurrencyConfig currencyConfigFromStore(const PreferenceStore& store, const DeviceLocale& device);
 
 // True when the language of the computer's current locale is not Korean; the More tab offers the
 // currency setting only then.
-bool showCurrencySelection();
+bool showCurrencySelection(const DeviceLocale& device);
 
 }  // namespace brumelo

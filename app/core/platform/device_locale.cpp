@@ -2,15 +2,9 @@
 
 #include <QLocale>
 #include <QRegularExpression>
-#include <utility>
 
 namespace brumelo {
 namespace {
-
-DeviceLocaleSource& installedSource() {
-  static DeviceLocaleSource source;
-  return source;
-}
 
 bool isRegion(QStringView part) {
   if (part.size() == 2) return part[0].isLetter() && part[1].isLetter();
@@ -46,15 +40,6 @@ QString DeviceLocale::languageCode() const { return LocaleTag::parse(localeName)
 DeviceLocale systemDeviceLocale() {
   const QLocale system = QLocale::system();
   return DeviceLocale{system.name(), system.uiLanguages()};
-}
-
-DeviceLocale deviceLocale() {
-  const DeviceLocaleSource& source = installedSource();
-  return source ? source() : systemDeviceLocale();
-}
-
-DeviceLocaleSource setDeviceLocaleSource(DeviceLocaleSource source) {
-  return std::exchange(installedSource(), std::move(source));
 }
 
 }  // namespace brumelo

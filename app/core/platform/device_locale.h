@@ -1,10 +1,12 @@
 #pragma once
 // The computer's locale as the application sees it: the operating system's locale name and the
-// user's preferred locales. Read from QLocale::system(); tests install a source of their own.
+// user's preferred locales. Code reads it from deviceLocaleProvider (QLocale::system() unless the
+// container overrides it); a plain function that needs it takes it as an argument.
 #include <QString>
 #include <QStringList>
 #include <QStringView>
-#include <functional>
+
+#include "core/providers/provider.h"
 
 namespace brumelo {
 
@@ -26,15 +28,12 @@ struct DeviceLocale {
   QString languageCode() const;
 };
 
-using DeviceLocaleSource = std::function<DeviceLocale()>;
-
-// The locale of this computer, from the installed source.
-DeviceLocale deviceLocale();
-
 // The system's own answer: QLocale::system()'s name and UI languages.
 DeviceLocale systemDeviceLocale();
 
-// Replaces the source (an empty function restores the system's); returns the previous one.
-DeviceLocaleSource setDeviceLocaleSource(DeviceLocaleSource source);
+// The locale of this computer for every builder that depends on it (currency detection, the
+// interface language, the currency setting's visibility). A test overrides it in its container.
+inline const Provider<DeviceLocale> deviceLocaleProvider{"deviceLocaleProvider",
+                                                         [](Ref&) { return systemDeviceLocale(); }};
 
 }  // namespace brumelo

@@ -113,6 +113,9 @@ TEST_F(RpcFunctionTest, InjectedStatusesDroppedAndRefusedConnections) {
   }
   BackendClient::Options options;
   options.credentials = store_;
+  // A client is given the clock it reads expiries by; without one it is refused at once.
+  EXPECT_THROW(BackendClient(BackendConfig{closed, double_.publishableKey()}, options), AppException);
+  options.clock = [this] { return now_; };
   BackendClient offline(BackendConfig{closed, double_.publishableKey()}, options);
   const BackendError refused = awaitError(offline.from("items").fetch());
   EXPECT_EQ(refused.kind(), BackendError::Kind::Network);

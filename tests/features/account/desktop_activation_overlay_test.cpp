@@ -18,7 +18,7 @@ using namespace desktop_session;
 class DesktopActivationOverlayTest : public SessionScreenTest {
  protected:
   DesktopActivationOverlay* makeOverlay() {
-    auto* overlay = new DesktopActivationOverlay(&window_);
+    auto* overlay = new DesktopActivationOverlay(screenModel(), &window_);
     overlay->show();
     return overlay;
   }

@@ -17,7 +17,8 @@ using namespace desktop_session;
 class DesktopLoginGateScreenTest : public SessionScreenTest {
  protected:
   DesktopLoginGateScreen* makeGate() {
-    auto* gate = new DesktopLoginGateScreen([this] { ++completions_; }, &window_);
+    auto* gate = new DesktopLoginGateScreen(
+        screenModel(), [this] { ++completions_; }, &window_);
     gate->resize(window_.size());
     gate->show();
     return gate;

@@ -1,7 +1,8 @@
 #pragma once
 // A provider container for the session screens: a PC session state holder that tests move by
 // hand and that records the operations the screens call, a sync state holder, a clock that
-// tests move, and ticks that tests fire. The screens live in `window`, which the container serves.
+// tests move, and ticks that tests fire. The screens live in `window` and see the container
+// through the model that `screenModel()` builds over it.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -12,6 +13,7 @@
 #include "core/providers/one_shot.h"
 #include "core/providers/provider_container.h"
 #include "features/account/presentation/desktop_session_view_model.h"
+#include "features/account/presentation/session_screen_model.h"
 #include "features/account/presentation/session_screen_timing.h"
 #include "features/sync/presentation/sync_view_model.h"
 #include "support/event_loop.h"
@@ -82,10 +84,12 @@ class SessionScreenTest : public ::testing::Test {
                     sessionScreenTimingProvider.overrideWithValue(
                         SessionScreenTiming{.clock = [this] { return now_; }, .tickers = ticks_.factory()})}) {
     window_.resize(1000, 800);
-    container_.attachTo(&window_);
     setLanguage(QLocale::Korean);
     window_.show();
   }
+
+  // What the session screens see: the container's session, sync and timing.
+  std::shared_ptr<SessionScreenModel> screenModel() { return std::make_shared<SessionScreenModel>(container_); }
 
   // An active session that ends `seconds` from the test clock's now.
   desktop_session::Active activeFor(qint64 seconds) const {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QPushButton>
+#include <QTest>
 
 #include "features/account/presentation/session_timer_widget.h"
 #include "session_screen_fixture.h"
+#include "support/tab_chain.h"
+#include "theme/app_theme.h"
 
 namespace brumelo::test {
 namespace {
@@ -16,7 +19,7 @@ const QColor kAmber = QColor::fromRgba(0xFFF59E0B);
 class SessionTimerWidgetTest : public SessionScreenTest {
  protected:
   SessionTimerWidget* makeTimer(bool extended) {
-    auto* timer = new SessionTimerWidget(extended, &window_);
+    auto* timer = new SessionTimerWidget(screenModel(), extended, &window_);
     timer->setGeometry(0, 0, 220, 40);
     return timer;
   }
@@ -164,6 +167,27 @@ TEST_F(SessionTimerWidgetTest, CompactFormTooltipAndACooldownThatOutlivesAFormCh
   EXPECT_FALSE(compact->isVisible());
   EXPECT_EQ(extendButton(timer)->text(), "4:58");
   EXPECT_FALSE(extendButton(timer)->isEnabled());
+}
+
+// Both forms walked with the keyboard: the one stop is shown, named and shows the focus, and
+// Enter extends as a click does.
+TEST_F(SessionTimerWidgetTest, KeyboardReachesAndExtendsInEitherForm) {
+  AppTheme::apply(AppTheme::lightTheme());
+  setLanguage(QLocale::English);
+  for (const bool extended : {true, false}) {
+    SCOPED_TRACE(extended ? "extended" : "compact");
+    session_->calls.clear();
+    auto* timer = makeTimer(extended);
+    session_->setState(activeFor(12 * 60));
+    showActive(&window_);
+    const TabWalk walk = walkTabChain(timer);
+    EXPECT_EQ(walk.faults.join("\n").toStdString(), "");
+    ASSERT_EQ(walk.stops.size(), 1);
+    EXPECT_EQ(walk.names(), QStringList({extended ? "Extend" : "Expires in 12 min"}));
+    QTest::keyClick(walk.stops.front(), Qt::Key_Return);
+    EXPECT_TRUE(eventually([&] { return session_->calls == QStringList({"extendSession"}); }));
+    delete timer;
+  }
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ class BudgetScreensLookTest : public test::LedgerTest, public ::testing::WithPar
                                        .categoryId = QStringLiteral("living"),
                                        .isExcludedFromBudget = false})
                     .isSuccess());
-    InstallmentService installments(expenses);
+    InstallmentService installments(expenses, systemClock());
     ASSERT_TRUE(installments
                     .createAndSaveInstallmentExpenses({.categoryId = "shopping",
                                                        .firstDate = now,

@@ -177,7 +177,7 @@ TEST_F(BudgetScreensTest, ClosingTheCategoryScreenStoresWhatWasTypedBeforeItAnsw
 
 // What was done to an installment on its own page shows when that page closes.
 TEST_F(BudgetScreensTest, TheInstallmentsAreReadAgainWhenTheOpenedExpenseCloses) {
-  InstallmentService installments(container().read(expenseRepositoryProvider));
+  InstallmentService installments(container().read(expenseRepositoryProvider), systemClock());
   const Result<qint64> first =
       installments.createAndSaveInstallmentExpenses({.categoryId = categoryService().getCategories().front().id,
                                                      .firstDate = QDateTime::currentDateTime(),

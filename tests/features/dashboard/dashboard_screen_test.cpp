@@ -241,7 +241,7 @@ TEST_F(CategoryMonthPanelTest, AMoveToAnotherParentKeepsTheDrawnMonthAndAThemeCh
   e.date = QDateTime::currentDateTime().toMSecsSinceEpoch();
   ASSERT_TRUE(container().read(expenseRepositoryProvider)->save(e).isSuccess());
   QWidget host;  // outlives the panel
-  CategoryMonthPanel panel(container());
+  CategoryMonthPanel panel(makeDashboardTabModel(container()));
   panel.show();
   ASSERT_TRUE(runUntil([&] { return labelNamed(&panel, "monthTotal") != nullptr; }));
   QWidget* drawn = panel.content();

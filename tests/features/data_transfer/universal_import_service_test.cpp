@@ -231,7 +231,7 @@ class SaveThrowingRepository : public ExpenseRepositoryImpl {
 };
 
 TEST_F(UniversalImportServiceTest, ARowThatThrowsIsAParseErrorAndRollsBackAlone) {
-  SaveThrowingRepository throwing(std::make_shared<ExpenseDataSource>(helper()));
+  SaveThrowingRepository throwing(std::make_shared<ExpenseDataSource>(helper(), systemClock()));
   const auto row = [](int n, const char* store) {
     const QByteArray r = QByteArray::number(n);
     return QStringLiteral("<row r=\"%1\">%2%3%4</row>")

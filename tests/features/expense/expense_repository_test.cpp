@@ -18,7 +18,7 @@ Expense expense(const QString& store, double amount) {
 
 class ExpenseRepositoryTest : public test::LedgerTest {
  protected:
-  ExpenseRepositoryImpl repository{std::make_shared<ExpenseDataSource>(helper())};
+  ExpenseRepositoryImpl repository{std::make_shared<ExpenseDataSource>(helper(), systemClock())};
 
   // Every statement on expenses fails from here on.
   void breakTheTable() { db().execute("DROP TABLE expenses"); }

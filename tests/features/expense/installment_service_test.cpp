@@ -192,7 +192,7 @@ class FailingRepository : public ExpenseRepositoryImpl {
 
 TEST_F(InstallmentLedgerTest, RepositoryFailuresReachTheCaller) {
   auto failing = std::make_shared<FailingRepository>(
-      std::make_shared<ExpenseDataSource>(*container().read(databaseHelperProvider)));
+      std::make_shared<ExpenseDataSource>(*container().read(databaseHelperProvider), systemClock()));
   InstallmentService failingService(failing, [this] { return now; });
 
   const Result<qint64> saved = failingService.createAndSaveInstallmentExpenses(

@@ -17,6 +17,8 @@
 #include "l10n/failure_text.h"
 #include "widgets/standing_message_bar.h"
 #include "core/preference_store.h"
+#include "core/platform/device_locale.h"
+#include "core/providers/clock_provider.h"
 #include "core/providers/shared_preferences_provider.h"
 #include "main_desktop.h"
 #include "services/app_config_service.h"
@@ -35,17 +37,21 @@ class DesktopStartupTest : public test::LedgerTest {
  protected:
   DesktopStartupTest() { prefs = std::make_shared<PreferenceStore>(support_.filePath("prefs.json")); }
 
-  StartupOptions options(CurrencyConfig currency = JpyConfig()) {
+  // A launch on a computer whose locale is `deviceLocale` (Japan by default: yen).
+  StartupOptions options(const QString& deviceLocale = "ja_JP") {
     StartupOptions o;
     o.openPreferences = [this] { return prefs; };
-    o.detectCurrency = [currency] { return currency; };
-    o.clock = [] { return QDateTime(QDate(2025, 3, 4), QTime(9, 15, 2, 123)); };
+    o.overrides.push_back(deviceLocaleProvider.overrideWithValue(DeviceLocale{deviceLocale, {}}));
+    o.overrides.push_back(
+        clockProvider.overrideWithValue(Clock([] { return QDateTime(QDate(2025, 3, 4), QTime(9, 15, 2, 123)); })));
     return o;
   }
 
   // Each preparation is a launch of its own: a new root container over the same files.
   std::shared_ptr<PreferenceStore> prepare(StartupOptions o) {
-    resetLedger({sharedPreferencesProvider.overrideWithValue(o.openPreferences())});
+    std::vector<Override> overrides = o.overrides;
+    overrides.push_back(sharedPreferencesProvider.overrideWithValue(o.openPreferences()));
+    resetLedger(std::move(overrides));
     test::runUntilFinished([&] { return prepareApplication(container(), std::move(o)); });
     return container().read(sharedPreferencesProvider);
   }
@@ -75,7 +81,7 @@ class DesktopStartupTest : public test::LedgerTest {
 
 TEST_F(DesktopStartupTest, FirstLaunchStoresFlagDateAndCurrencyOnceOnly) {
   test::LogCapture logs;
-  prepare(options(JpyConfig()));
+  prepare(options("ja_JP"));
   EXPECT_EQ(prefs->getBool("onboarding_completed"), true);
   EXPECT_EQ(prefs->getString("onboarding_completed_date"), QString("2025-03-04T09:15:02.123"));
   EXPECT_EQ(prefs->getString("selected_currency"), QString("JPY"));
@@ -84,7 +90,7 @@ TEST_F(DesktopStartupTest, FirstLaunchStoresFlagDateAndCurrencyOnceOnly) {
   EXPECT_TRUE(prefs->getString("device_id").has_value());
 
   // A second launch on a device that now says dollars changes nothing.
-  prepare(options(UsdConfig()));
+  prepare(options("en_US"));
   EXPECT_EQ(prefs->getString("selected_currency"), QString("JPY"));
   EXPECT_EQ(prefs->getString("onboarding_completed_date"), QString("2025-03-04T09:15:02.123"));
 }
@@ -92,7 +98,7 @@ TEST_F(DesktopStartupTest, FirstLaunchStoresFlagDateAndCurrencyOnceOnly) {
 TEST_F(DesktopStartupTest, OnboardingFalseCountsAsFirstLaunch) {
   prefs->setBool("onboarding_completed", false);
   prefs->setString("selected_currency", "KRW");
-  prepare(options(UsdConfig()));
+  prepare(options("en_US"));
   EXPECT_EQ(prefs->getString("selected_currency"), QString("USD"));
   EXPECT_EQ(prefs->getBool("onboarding_completed"), true);
 }

@@ -87,7 +87,8 @@ class MinimumWindowGateTest : public test::SessionScreenTest {};
 
 TEST_F(MinimumWindowGateTest, TheLoginGateFitsTheSmallestWindow) {
   window_.resize(BrumeloDesktopApp::kMinimumSize);
-  auto* gate = new DesktopLoginGateScreen([] {}, &window_);
+  auto* gate = new DesktopLoginGateScreen(
+      screenModel(), [] {}, &window_);
   gate->setGeometry(window_.rect());
   gate->show();
   for (const LookCase& c : {LookCase{"ko", false}, LookCase{"ja", true}, LookCase{"en", false}}) {

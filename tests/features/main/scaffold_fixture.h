@@ -42,13 +42,12 @@ class ScaffoldHarness {
  public:
   explicit ScaffoldHarness(const ScaffoldOptions& options = {})
       : store_(std::make_shared<PreferenceStore>(support_.filePath(QStringLiteral("prefs.json")))) {
-    previousLocale_ = setDeviceLocaleSource([language = options.deviceLanguage] {
-      return DeviceLocale{language + QStringLiteral("_XX"), {language}};
-    });
     AppLocalizations::setActive(QLocale(options.language));
     store_->setBool(QStringLiteral("rate_limit_enabled"), options.quotaOn);
     std::vector<Override> overrides = options.overrides;
     overrides.push_back(sharedPreferencesProvider.overrideWithValue(store_));
+    overrides.push_back(deviceLocaleProvider.overrideWithValue(
+        DeviceLocale{options.deviceLanguage + QStringLiteral("_XX"), {options.deviceLanguage}}));
     if (!options.routes.empty()) {
       auto routes = options.routes;
       overrides.push_back(desktopGoRouterProvider.overrideWith(
@@ -76,7 +75,6 @@ class ScaffoldHarness {
     window.reset();
     nextTurn();
     container.reset();
-    setDeviceLocaleSource(std::move(previousLocale_));
   }
 
   Router& router() { return desktopRouter(*container); }
@@ -111,7 +109,6 @@ class ScaffoldHarness {
   ScopedAppLanguage language_;
   TempAppSupport support_;
   std::shared_ptr<PreferenceStore> store_;
-  DeviceLocaleSource previousLocale_;
 };
 
 }  // namespace brumelo::test

@@ -11,16 +11,15 @@
 
 #include "core/async.h"
 #include "core/overloaded.h"
-#include "core/providers/provider_container.h"
 #include "features/account/presentation/desktop_session_view_model.h"
 #include "features/account/presentation/pairing_code_view.h"
 #include "widgets/progress_spinner.h"
 #include "features/account/presentation/session_screen_parts.h"
 #include "features/account/presentation/session_texts.h"
-#include "features/sync/presentation/sync_view_model.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
 #include "theme/style_role.h"
+#include "theme/theme_metrics.h"
 #include "widgets/focus_cycle.h"
 #include "widgets/scroll_page.h"
 
@@ -29,7 +28,7 @@ namespace {
 
 using namespace desktop_session;
 
-constexpr int kCardWidth = 420;
+constexpr int kCardWidth = Metrics::dialogWidth;
 constexpr int kCardMaxHeight = 680;
 constexpr int kCardPadding = 32;
 constexpr int kWindowMargin = 24;
@@ -42,10 +41,8 @@ QVBoxLayout* newColumn(QWidget*& widget) { return newSessionColumn(widget, 12); 
 
 }  // namespace
 
-DesktopActivationOverlay::DesktopActivationOverlay(QWidget* parent)
-    : QWidget(parent),
-      container_(sessionScreenContainer(this, "DesktopActivationOverlay")),
-      timing_(container_.read(sessionScreenTimingProvider)) {
+DesktopActivationOverlay::DesktopActivationOverlay(std::shared_ptr<SessionScreenModel> model, QWidget* parent)
+    : QWidget(parent), model_(std::move(model)) {
   setObjectName(QStringLiteral("desktopActivationOverlay"));
   setFocusPolicy(Qt::StrongFocus);
   setGeometry(parent->rect());
@@ -59,38 +56,29 @@ DesktopActivationOverlay::DesktopActivationOverlay(QWidget* parent)
   cardLayout->setContentsMargins(0, 0, 0, 0);
   scroll_ = makeScrollPage();
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll_->setStyleSheet(QStringLiteral(
-      "QScrollArea { background: transparent; }"
-      "QScrollBar:vertical { background: transparent; width: 8px; margin: 16px 2px 16px 0; }"
-      "QScrollBar::handle:vertical { background: rgba(128, 128, 128, 110); border-radius: 3px; min-height: 32px; }"
-      "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-      "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
+  scroll_->viewport()->setAutoFillBackground(false);  // the card's surface shows through
   cardLayout->addWidget(scroll_);
 
   body_ = new QWidget;
   body_->setObjectName(QStringLiteral("activationCardBody"));
-  body_->setStyleSheet(QStringLiteral("QWidget#activationCardBody { background: transparent; }"));
   bodyColumn_ = new QVBoxLayout(body_);
   bodyColumn_->setContentsMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding);
-  bodyColumn_->setSpacing(16);
+  bodyColumn_->setSpacing(Metrics::spaceL);
   bodyColumn_->addWidget(makeSessionIcon(QStringLiteral("smartphone"), session_colors::kTeal, 48), 0, Qt::AlignHCenter);
   addAuthenticateTexts(bodyColumn_, 20, QFont::Bold, this);
   scroll_->setWidget(body_);
   body_->installEventFilter(this);
 
-  container_.listen(desktopSessionViewModelProvider, [this](const auto*, const auto&) { rebuild(); }).bindTo(this);
+  connect(model_.get(), &SessionScreenModel::sessionChanged, this, &DesktopActivationOverlay::rebuild);
   // Only the active state shows the sync.
-  container_
-      .listen(syncViewModelProvider,
-              [this](const auto*, const auto&) {
-                if (std::holds_alternative<Active>(container_.read(desktopSessionViewModelProvider))) rebuild();
-              })
-      .bindTo(this);
+  connect(model_.get(), &SessionScreenModel::syncChanged, this, [this] {
+    if (std::holds_alternative<Active>(model_->sessionState())) rebuild();
+  });
   rebuild();
 }
 
 void DesktopActivationOverlay::rebuild() {
-  const DesktopSessionUiState state = container_.read(desktopSessionViewModelProvider);
+  const DesktopSessionUiState state = model_->sessionState();
   QWidget* next = nullptr;
   QVBoxLayout* column = newColumn(next);
   next->setObjectName(QStringLiteral("activationState"));
@@ -113,14 +101,13 @@ QWidget* DesktopActivationOverlay::buildContent(const DesktopSessionUiState& sta
                  [](const NeedsLogin&) {},
                  [&](const NeedsActivation&) {
                    auto* connectPc = makeConnectPcButton(session_texts::kConnectPc(this));
-                   connect(connectPc, &QPushButton::clicked, this, [this] {
-                     runGuarded(container_.read(desktopSessionViewModelProvider.notifier).generateActivationCode());
-                   });
+                   connect(connectPc, &QPushButton::clicked, this,
+                           [this] { runGuarded(model_->session().generateActivationCode()); });
                    column->addWidget(connectPc, 0, Qt::AlignHCenter);
                  },
                  [&](const WaitingForApproval& waiting) {
-                   column->addWidget(
-                       new PairingCodeView(waiting.pairingCode, waiting.expiresAt, kPairingLook, timing_, content));
+                   column->addWidget(new PairingCodeView(waiting.pairingCode, waiting.expiresAt, kPairingLook,
+                                                         model_->timing(), content));
                  },
                  [&](const WaitingForActivation&) {
                    // A small spinner over the waiting line.
@@ -154,27 +141,25 @@ QWidget* DesktopActivationOverlay::buildSyncStatus() {
                  },
                  [](const auto&) {},
              },
-             container_.read(syncViewModelProvider));
+             model_->syncState());
   return status;
 }
 
 QWidget* DesktopActivationOverlay::buildActions(const DesktopSessionUiState& state) {
   auto* button = new QPushButton;
   setStyleRole(button, StyleRole::textButton);
+  button->setAutoDefault(true);
   button->setCursor(Qt::PointingHandCursor);
   if (std::holds_alternative<WaitingForApproval>(state) || std::holds_alternative<WaitingForActivation>(state)) {
     button->setObjectName(QStringLiteral("cancelActivationButton"));
     button->setText(session_texts::kCancel(this));
-    connect(button, &QPushButton::clicked, this,
-            [this] { container_.read(desktopSessionViewModelProvider.notifier).cancelActivation(); });
+    connect(button, &QPushButton::clicked, this, [this] { model_->session().cancelActivation(); });
     return button;
   }
   button->setObjectName(QStringLiteral("logoutButton"));
   button->setText(kLogout(this));
-  const QColor error = AppTheme::active().colorScheme().error;
-  button->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(cssColor(error)));
-  connect(button, &QPushButton::clicked, this,
-          [this] { runGuarded(container_.read(desktopSessionViewModelProvider.notifier).logout()); });
+  setStyleRole(button, StyleRole::dangerTextButton);
+  connect(button, &QPushButton::clicked, this, [this] { runGuarded(model_->session().logout()); });
   return button;
 }
 

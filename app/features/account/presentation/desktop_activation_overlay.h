@@ -4,11 +4,12 @@
 // user to authenticate from the mobile app and shows the pairing code, the progress of pairing
 // and of the first sync, and the one action of the state (Connect PC, Cancel or Log out).
 //
-// It covers `parent` and follows its size; it finds its provider container through it.
+// It covers `parent` and follows its size.
 #include <QWidget>
+#include <memory>
 
 #include "features/account/presentation/desktop_session_ui_state.h"
-#include "features/account/presentation/session_screen_timing.h"
+#include "features/account/presentation/session_screen_model.h"
 
 class QFrame;
 class QScrollArea;
@@ -16,13 +17,11 @@ class QVBoxLayout;
 
 namespace brumelo {
 
-class ProviderContainer;
-
 class DesktopActivationOverlay : public QWidget {
   Q_OBJECT
 
  public:
-  explicit DesktopActivationOverlay(QWidget* parent);
+  DesktopActivationOverlay(std::shared_ptr<SessionScreenModel> model, QWidget* parent);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -38,8 +37,7 @@ class DesktopActivationOverlay : public QWidget {
   QWidget* buildActions(const DesktopSessionUiState& state);
   QWidget* buildSyncStatus();
 
-  ProviderContainer& container_;
-  SessionScreenTiming timing_;
+  std::shared_ptr<SessionScreenModel> model_;
   QFrame* card_ = nullptr;
   QScrollArea* scroll_ = nullptr;
   QWidget* body_ = nullptr;

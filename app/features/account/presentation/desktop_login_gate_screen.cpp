@@ -8,17 +8,16 @@
 
 #include "core/async.h"
 #include "core/overloaded.h"
-#include "core/providers/provider_container.h"
 #include "features/account/presentation/brand_marks.h"
 #include "features/account/presentation/desktop_session_view_model.h"
 #include "features/account/presentation/pairing_code_view.h"
 #include "widgets/progress_spinner.h"
 #include "features/account/presentation/session_screen_parts.h"
 #include "features/account/presentation/session_texts.h"
-#include "features/sync/presentation/sync_view_model.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
 #include "theme/style_role.h"
+#include "theme/theme_metrics.h"
 #include "widgets/scroll_page.h"
 
 namespace brumelo {
@@ -30,7 +29,6 @@ constexpr int kMaxColumnWidth = 480;
 constexpr int kMargin = 48;
 constexpr int kIconSide = 80;
 constexpr int kIconRadius = 20;
-const QColor kKakaoYellow = QColor::fromRgba(0xFFFEE500);
 const QColor kKakaoText = QColor::fromRgba(0xFF191919);
 
 const Texts kTitle{"브루멜로 PC", "ブルメロ PC", "Brumelo PC"};
@@ -57,37 +55,36 @@ QPushButton* makeTextButton(const QString& text, const char* objectName) {
   auto* button = new QPushButton(text);
   button->setObjectName(QLatin1String(objectName));
   setStyleRole(button, StyleRole::textButton);
+  button->setAutoDefault(true);
   button->setCursor(Qt::PointingHandCursor);
   return button;
 }
 
 QPushButton* makeSignInButton(const QString& text, QChar letter, const QColor& letterColor) {
   auto* button = new QPushButton(text);
-  button->setFixedHeight(48);
+  button->setFixedHeight(Metrics::touchTarget);
   button->setIcon(letterMark(letter, letterColor, 20));
   button->setIconSize(QSize(20, 20));
-  button->setFont(AppTheme::font(15, QFont::DemiBold));
+  button->setFont(AppTheme::font(Metrics::textBodyLarge, QFont::DemiBold));
+  button->setAutoDefault(true);  // Enter signs in, as a click does
   button->setCursor(Qt::PointingHandCursor);
   return button;
 }
 
 }  // namespace
 
-DesktopLoginGateScreen::DesktopLoginGateScreen(std::function<void()> onSyncComplete, QWidget* parent)
-    : QWidget(parent),
-      onSyncComplete_(std::move(onSyncComplete)),
-      container_(sessionScreenContainer(this, "DesktopLoginGateScreen")),
-      timing_(container_.read(sessionScreenTimingProvider)) {
+DesktopLoginGateScreen::DesktopLoginGateScreen(std::shared_ptr<SessionScreenModel> model,
+                                               std::function<void()> onSyncComplete, QWidget* parent)
+    : QWidget(parent), onSyncComplete_(std::move(onSyncComplete)), model_(std::move(model)) {
   setObjectName(QStringLiteral("desktopLoginGateScreen"));
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   auto* scroll = makeScrollPage();
-  scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  scroll->viewport()->setAutoFillBackground(false);  // the window's page colour shows through
   outer->addWidget(scroll);
 
   auto* page = new QWidget;
   page->setObjectName(QStringLiteral("gatePage"));
-  page->setStyleSheet(QStringLiteral("QWidget#gatePage { background: transparent; }"));
   auto* pageColumn = new QVBoxLayout(page);
   pageColumn->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
   pageColumn->addStretch(1);
@@ -110,6 +107,7 @@ DesktopLoginGateScreen::DesktopLoginGateScreen(std::function<void()> onSyncCompl
   const qreal ratio = devicePixelRatioF();
   icon->setPixmap(appIconMark(kIconSide, kIconRadius, ratio));
   icon->setFixedSize(kIconSide, kIconSide);
+  icon->setAccessibleName(kTitle(this));
   column_->addWidget(icon, 0, Qt::AlignHCenter);
 
   title_ = makeSessionLabel(kTitle(this), 24, QFont::Bold);
@@ -117,11 +115,8 @@ DesktopLoginGateScreen::DesktopLoginGateScreen(std::function<void()> onSyncCompl
   column_->addWidget(title_);
   scroll->setWidget(page);
 
-  container_.listen(desktopSessionViewModelProvider, [this](const auto*, const auto&) { rebuild(); }).bindTo(this);
-  container_
-      .listen(syncViewModelProvider,
-              [this](const SyncUiState* previous, const SyncUiState& next) { syncChanged(previous, next); })
-      .bindTo(this);
+  connect(model_.get(), &SessionScreenModel::sessionChanged, this, &DesktopLoginGateScreen::rebuild);
+  connect(model_.get(), &SessionScreenModel::syncChanged, this, &DesktopLoginGateScreen::syncChanged);
   rebuild();
 }
 
@@ -130,15 +125,13 @@ void DesktopLoginGateScreen::syncChanged(const SyncUiState* previous, const Sync
   const bool completed =
       std::holds_alternative<sync_state::Synced>(next) && (previous == nullptr || !(*previous == next));
   // Only the active view shows the sync.
-  const bool active = std::holds_alternative<Active>(container_.read(desktopSessionViewModelProvider));
+  const bool active = std::holds_alternative<Active>(model_->sessionState());
   if (active) rebuild();
   if (completed && active && onSyncComplete_) onSyncComplete_();
 }
 
-void DesktopLoginGateScreen::restartSession() { container_.invalidate(desktopSessionViewModelProvider); }
-
 void DesktopLoginGateScreen::rebuild() {
-  const DesktopSessionUiState state = container_.read(desktopSessionViewModelProvider);
+  const DesktopSessionUiState state = model_->sessionState();
   title_->setVisible(std::holds_alternative<NeedsLogin>(state));
   QWidget* next = std::visit(overloaded{
                                  [this](const Loading&) { return buildLoading(); },
@@ -166,17 +159,13 @@ QWidget* DesktopLoginGateScreen::buildLoginScreen() {
   auto* google = makeSignInButton(kGoogle(this), QLatin1Char('G'), QColor::fromRgba(0xFF4285F4));
   google->setObjectName(QStringLiteral("googleButton"));
   setStyleRole(google, StyleRole::outlinedButton);
-  connect(google, &QPushButton::clicked, this,
-          [this] { runGuarded(container_.read(desktopSessionViewModelProvider.notifier).signInWithGoogle()); });
+  connect(google, &QPushButton::clicked, this, [this] { runGuarded(model_->session().signInWithGoogle()); });
   column->addWidget(google);
 
   auto* kakao = makeSignInButton(kKakao(this), QLatin1Char('K'), kKakaoText);
   kakao->setObjectName(QStringLiteral("kakaoButton"));
-  kakao->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; }"
-                                      "QPushButton:hover { background: %3; }")
-                           .arg(cssColor(kKakaoYellow), cssColor(kKakaoText), cssColor(kKakaoYellow.darker(106))));
-  connect(kakao, &QPushButton::clicked, this,
-          [this] { runGuarded(container_.read(desktopSessionViewModelProvider.notifier).signInWithKakao()); });
+  setStyleRole(kakao, StyleRole::kakaoButton);
+  connect(kakao, &QPushButton::clicked, this, [this] { runGuarded(model_->session().signInWithKakao()); });
   column->addWidget(kakao);
   return view;
 }
@@ -185,13 +174,12 @@ QWidget* DesktopLoginGateScreen::buildLoading() {
   QWidget* view = nullptr;
   QVBoxLayout* column = newView(view, this);
   column->addWidget(new ProgressSpinner(36, 4), 0, Qt::AlignHCenter);
-  if (!container_.read(desktopSessionViewModelProvider.notifier).isOAuthInProgress()) return view;
+  if (!model_->session().isOAuthInProgress()) return view;
 
   column->addWidget(makeSessionLabel(kSigningIn(this), 16, QFont::DemiBold));
   column->addWidget(makeSessionLabel(kBrowserGuide(this), 14, QFont::Normal, AppColors::of(this).textSecondary()));
   auto* cancel = makeTextButton(session_texts::kCancel(this), "cancelOAuthButton");
-  connect(cancel, &QPushButton::clicked, this,
-          [this] { container_.read(desktopSessionViewModelProvider.notifier).cancelOAuth(); });
+  connect(cancel, &QPushButton::clicked, this, [this] { model_->session().cancelOAuth(); });
   column->addWidget(cancel, 0, Qt::AlignHCenter);
   return view;
 }
@@ -202,8 +190,7 @@ QWidget* DesktopLoginGateScreen::buildNeedsActivationScreen() {
   addAuthenticateTexts(column, 18, QFont::DemiBold, this);
   column->addSpacing(8);
   auto* connectPc = makeConnectPcButton(session_texts::kConnectPc(this));
-  connect(connectPc, &QPushButton::clicked, this,
-          [this] { runGuarded(container_.read(desktopSessionViewModelProvider.notifier).generateActivationCode()); });
+  connect(connectPc, &QPushButton::clicked, this, [this] { runGuarded(model_->session().generateActivationCode()); });
   column->addWidget(connectPc, 0, Qt::AlignHCenter);
   return view;
 }
@@ -212,9 +199,9 @@ QWidget* DesktopLoginGateScreen::buildPairingCodeDisplay(const WaitingForApprova
   QWidget* view = nullptr;
   QVBoxLayout* column = newView(view, this);
   column->addWidget(makeSessionLabel(kPairingCode(this), 16, QFont::DemiBold));
-  column->addWidget(new PairingCodeView(waiting.pairingCode, waiting.expiresAt, kPairingLook, timing_, view));
+  column->addWidget(new PairingCodeView(waiting.pairingCode, waiting.expiresAt, kPairingLook, model_->timing(), view));
   auto* cancel = makeTextButton(session_texts::kCancel(this), "cancelPairingButton");
-  connect(cancel, &QPushButton::clicked, this, &DesktopLoginGateScreen::restartSession);
+  connect(cancel, &QPushButton::clicked, this, [this] { model_->restartSession(); });
   column->addWidget(cancel, 0, Qt::AlignHCenter);
   return view;
 }
@@ -243,7 +230,7 @@ QWidget* DesktopLoginGateScreen::buildSessionActive(const Active& active) {
             column->addWidget(makeSessionIcon(QStringLiteral("check_circle"), session_colors::kGreen, 48), 0,
                               Qt::AlignHCenter);
             column->addWidget(makeSessionLabel(kSessionActive(this), 18, QFont::DemiBold));
-            const int minutes = active.session ? active.session->remainingMinutes(timing_.clock()) : 0;
+            const int minutes = active.session ? active.session->remainingMinutes(model_->timing().clock()) : 0;
             column->addWidget(makeSessionLabel(session_texts::expiryText(minutes, this), 14, QFont::Normal, secondary));
           },
           [&](const sync_state::Error& error) {
@@ -252,14 +239,14 @@ QWidget* DesktopLoginGateScreen::buildSessionActive(const Active& active) {
             column->addWidget(makeSessionLabel(error.message, 14));
             auto* retry = new QPushButton(kRetry(this));
             retry->setObjectName(QStringLiteral("retrySyncButton"));
+            retry->setAutoDefault(true);
             setStyleRole(retry, StyleRole::outlinedButton);
-            connect(retry, &QPushButton::clicked, this,
-                    [this] { runGuarded(container_.read(syncViewModelProvider.notifier).syncNow()); });
+            connect(retry, &QPushButton::clicked, this, [this] { runGuarded(model_->syncNow()); });
             column->addWidget(retry, 0, Qt::AlignHCenter);
           },
           [](const sync_state::Idle&) {},
       },
-      container_.read(syncViewModelProvider));
+      model_->syncState());
   return view;
 }
 
@@ -270,7 +257,8 @@ QWidget* DesktopLoginGateScreen::buildError(const Error& error) {
   column->addWidget(makeSessionLabel(error.message, 14));
   auto* retry = new QPushButton(kRetry(this));
   retry->setObjectName(QStringLiteral("retrySessionButton"));
-  connect(retry, &QPushButton::clicked, this, &DesktopLoginGateScreen::restartSession);
+  retry->setAutoDefault(true);
+  connect(retry, &QPushButton::clicked, this, [this] { model_->restartSession(); });
   column->addWidget(retry, 0, Qt::AlignHCenter);
   return view;
 }

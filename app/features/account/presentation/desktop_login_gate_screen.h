@@ -4,13 +4,12 @@
 // browser sign-in guide, Connect PC, the pairing code, the wait for the session, the first sync,
 // an error). It follows the PC session and the sync, and runs `onSyncComplete` each time a sync
 // completes while the session is active.
-//
-// It finds its provider container through its parent, which must be given.
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 #include "features/account/presentation/desktop_session_ui_state.h"
-#include "features/account/presentation/session_screen_timing.h"
+#include "features/account/presentation/session_screen_model.h"
 #include "features/sync/presentation/sync_ui_state.h"
 
 class QLabel;
@@ -18,19 +17,16 @@ class QVBoxLayout;
 
 namespace brumelo {
 
-class ProviderContainer;
-
 class DesktopLoginGateScreen : public QWidget {
   Q_OBJECT
 
  public:
-  DesktopLoginGateScreen(std::function<void()> onSyncComplete, QWidget* parent);
+  DesktopLoginGateScreen(std::shared_ptr<SessionScreenModel> model, std::function<void()> onSyncComplete,
+                         QWidget* parent = nullptr);
 
  private:
   void rebuild();
   void syncChanged(const SyncUiState* previous, const SyncUiState& next);
-  // Rebuilds the session's state holder, which starts again with its start-up check.
-  void restartSession();
 
   QWidget* buildLoginScreen();
   QWidget* buildLoading();
@@ -41,8 +37,7 @@ class DesktopLoginGateScreen : public QWidget {
   QWidget* buildError(const desktop_session::Error& error);
 
   std::function<void()> onSyncComplete_;
-  ProviderContainer& container_;
-  SessionScreenTiming timing_;
+  std::shared_ptr<SessionScreenModel> model_;
   QVBoxLayout* column_ = nullptr;
   QLabel* title_ = nullptr;
   QWidget* view_ = nullptr;

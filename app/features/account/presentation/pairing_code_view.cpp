@@ -9,6 +9,8 @@
 #include "features/account/presentation/session_texts.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
+#include "theme/style_role.h"
+#include "theme/theme_metrics.h"
 #include "widgets/qr_code_widget.h"
 
 namespace brumelo {
@@ -25,12 +27,12 @@ PairingCodeView::PairingCodeView(const QString& code, const QDateTime& expiresAt
     : QWidget(parent) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(12);
+  column->setSpacing(Metrics::spaceM);
 
   auto* tile = new QFrame;
   tile->setObjectName(QStringLiteral("qrTile"));
   tile->setFixedSize(look.tileSide, look.tileSide);
-  tile->setStyleSheet(QStringLiteral("QFrame#qrTile { background: white; border-radius: 12px; }"));
+  setStyleRole(tile, StyleRole::qrTile);
   auto* tileLayout = new QVBoxLayout(tile);
   tileLayout->setContentsMargins(0, 0, 0, 0);
   auto* qr = new QrCodeWidget(pairingLink(code), look.qrSide);
@@ -38,16 +40,12 @@ PairingCodeView::PairingCodeView(const QString& code, const QDateTime& expiresAt
   tileLayout->addWidget(qr, 0, Qt::AlignCenter);
   column->addWidget(tile, 0, Qt::AlignHCenter);
 
-  column->addWidget(
-      makeSessionLabel(session_texts::kOrEnterPin(this), 13, QFont::Normal, AppColors::of(this).textSecondary()));
+  column->addWidget(makeSessionLabel(session_texts::kOrEnterPin(this), Metrics::textSmall, QFont::Normal,
+                                     AppColors::of(this).textSecondary()));
 
   auto* box = new QFrame;
   box->setObjectName(QStringLiteral("pairingCodeBox"));
-  QColor tint = session_colors::kTeal;
-  tint.setAlphaF(0.08f);
-  box->setStyleSheet(QStringLiteral("QFrame#pairingCodeBox { background: %1; border: 2px solid %2; "
-                                    "border-radius: 12px; }")
-                         .arg(cssColor(tint), cssColor(session_colors::kTeal)));
+  setStyleRole(box, StyleRole::pairingCodeBox);
   auto* boxLayout = new QVBoxLayout(box);
   // The letter spacing also follows the last letter: the left margin makes up for it.
   boxLayout->setContentsMargins(28, 12, 20, 12);
@@ -61,7 +59,7 @@ PairingCodeView::PairingCodeView(const QString& code, const QDateTime& expiresAt
   column->addWidget(box, 0, Qt::AlignHCenter);
 
   column->addWidget(new PairingCountdown(expiresAt, timing.clock, timing.countdownTick, timing.tickers));
-  column->addSpacing(4);
+  column->addSpacing(Metrics::spaceXs);
   column->addWidget(makeSpinnerLine(session_texts::kWaitingForApproval(this)));
 }
 

@@ -2,26 +2,26 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/error.h"
-#include "core/providers/provider_container.h"
 #include "widgets/progress_spinner.h"
 #include "features/account/presentation/session_texts.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
+#include "theme/style_role.h"
+#include "theme/theme_metrics.h"
 #include "widgets/material_icons.h"
 
 namespace brumelo {
+namespace {
 
-ProviderContainer& sessionScreenContainer(const QWidget* widget, const char* screen) {
-  ProviderContainer* container = ProviderContainer::of(widget);
-  if (container == nullptr) {
-    throw AppException(QLatin1String(screen) + QStringLiteral(" needs a provider container above it"));
-  }
-  return *container;
-}
+// Connect PC is a large call to action: at least 280 by 52 with a 20-point icon.
+constexpr QSize kConnectPcButtonSize{280, 52};
+constexpr int kConnectPcIcon = 20;
+
+}  // namespace
 
 QLabel* makeSessionLabel(const QString& text, int pixelSize, QFont::Weight weight, const QColor& color) {
   auto* label = new QLabel(text);
@@ -42,7 +42,9 @@ QLabel* makeSessionIcon(const QString& iconName, const QColor& color, int size) 
 }
 
 void setLabelColor(QLabel* label, const QColor& color) {
-  label->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(color)));
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, color);
+  label->setPalette(palette);
 }
 
 void discardView(QWidget* view, QObject* owner) {
@@ -71,13 +73,12 @@ void addAuthenticateTexts(QVBoxLayout* column, int headingSize, QFont::Weight he
 QPushButton* makeConnectPcButton(const QString& text) {
   auto* button = new QPushButton(text);
   button->setObjectName(QStringLiteral("connectPcButton"));
-  button->setMinimumSize(280, 52);
-  button->setIcon(MaterialIcons::instance().icon(QStringLiteral("qr_code"), Qt::white, 20));
-  button->setIconSize(QSize(20, 20));
-  button->setFont(AppTheme::font(15, QFont::DemiBold));
-  button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 12px; }"
-                                       "QPushButton:hover { background: %2; }")
-                            .arg(cssColor(session_colors::kTeal), cssColor(session_colors::kTeal.darker(108))));
+  button->setMinimumSize(kConnectPcButtonSize);
+  button->setIcon(MaterialIcons::instance().icon(QStringLiteral("qr_code"), Qt::white, kConnectPcIcon));
+  button->setIconSize(QSize(kConnectPcIcon, kConnectPcIcon));
+  button->setFont(AppTheme::font(Metrics::textBodyLarge, QFont::DemiBold));
+  setStyleRole(button, StyleRole::connectPcButton);
+  button->setAutoDefault(true);  // Enter connects, as a click does
   button->setCursor(Qt::PointingHandCursor);
   return button;
 }
@@ -86,10 +87,10 @@ QWidget* makeSpinnerLine(const QString& text) {
   auto* line = new QWidget;
   auto* row = new QHBoxLayout(line);
   row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(8);
+  row->setSpacing(Metrics::spaceS);
   row->addStretch();
   row->addWidget(new ProgressSpinner(16, 2));
-  auto* label = makeSessionLabel(text, 13, QFont::Normal, AppColors::of().textSecondary());
+  auto* label = makeSessionLabel(text, Metrics::textSmall, QFont::Normal, AppColors::of().textSecondary());
   label->setWordWrap(false);
   row->addWidget(label);
   row->addStretch();

@@ -12,11 +12,6 @@ class QWidget;
 
 namespace brumelo {
 
-class ProviderContainer;
-
-// The provider container serving `widget`; throws AppException naming `screen` when none does.
-ProviderContainer& sessionScreenContainer(const QWidget* widget, const char* screen);
-
 namespace session_colors {
 inline const QColor kTeal = QColor::fromRgba(0xFF00B4B4);
 inline const QColor kRed = QColor::fromRgba(0xFFEF4444);

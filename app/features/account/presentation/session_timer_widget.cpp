@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -10,12 +11,14 @@
 #include <algorithm>
 
 #include "core/async.h"
-#include "core/providers/provider_container.h"
 #include "features/account/presentation/desktop_session_view_model.h"
 #include "widgets/progress_spinner.h"
 #include "features/account/presentation/session_screen_parts.h"
 #include "features/account/presentation/session_texts.h"
 #include "theme/app_theme.h"
+#include "theme/style_role.h"
+#include "theme/theme_metrics.h"
+#include "widgets/focus_ring.h"
 #include "widgets/material_icons.h"
 
 namespace brumelo {
@@ -25,6 +28,13 @@ constexpr int kWarningMinutes = 5;
 constexpr int kCooldownSeconds = 300;
 constexpr int kCompactSide = 32;
 constexpr int kIconSize = 16;
+// The extended form's box is tighter than the kit's spacing steps: it sits in a 200-wide rail.
+constexpr int kBoxPaddingStart = 10;
+constexpr int kBoxPaddingVertical = 6;
+constexpr int kBoxSpacing = 6;
+// Extend is a small text button, 24 high, wide enough for the m:ss countdown.
+constexpr int kExtendHeight = 24;
+constexpr int kExtendMinimumWidth = 44;
 
 // Korean and Japanese alike read the Korean texts here.
 const Texts kExtend{"연장", "연장", "Extend"};
@@ -67,7 +77,8 @@ class SessionTimerWidget::CompactButton : public QAbstractButton {
     spinner_->hide();
   }
 
-  void setLook(Mode mode, int minutes, const QColor& accent, bool canExtend) {
+  void setLook(Mode mode, int minutes, const QColor& accent, bool canExtend, const QString& name) {
+    setAccessibleName(name);
     mode_ = mode;
     minutes_ = minutes;
     accent_ = accent;
@@ -79,12 +90,22 @@ class SessionTimerWidget::CompactButton : public QAbstractButton {
   }
 
  protected:
+  // Enter and Return extend too, as Space and a click do.
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+      click();
+      return;
+    }
+    QAbstractButton::keyPressEvent(event);
+  }
+
   void paintEvent(QPaintEvent* /*event*/) override {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(withAlpha(accent_, canExtend_ ? 0.15 : 0.08));
     painter.drawEllipse(QRectF(rect()));
+    if (hasFocus()) paintFocusRing(painter, QRectF(rect()), kCompactSide / 2.0);
     if (mode_ == Mode::cooldown) {
       MaterialIcons::instance().paint(painter, QRectF(rect()), QStringLiteral("check_circle"),
                                       withAlpha(session_colors::kGreen, 0.6), kIconSize);
@@ -103,11 +124,8 @@ class SessionTimerWidget::CompactButton : public QAbstractButton {
   bool canExtend_ = true;
 };
 
-SessionTimerWidget::SessionTimerWidget(bool extended, QWidget* parent)
-    : QWidget(parent),
-      container_(sessionScreenContainer(this, "SessionTimerWidget")),
-      timing_(container_.read(sessionScreenTimingProvider)),
-      extended_(extended) {
+SessionTimerWidget::SessionTimerWidget(std::shared_ptr<SessionScreenModel> model, bool extended, QWidget* parent)
+    : QWidget(parent), model_(std::move(model)), timing_(model_->timing()), extended_(extended) {
   setObjectName(QStringLiteral("sessionTimer"));
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -115,8 +133,8 @@ SessionTimerWidget::SessionTimerWidget(bool extended, QWidget* parent)
   box_ = new QFrame;
   box_->setObjectName(QStringLiteral("sessionTimerBox"));
   auto* row = new QHBoxLayout(box_);
-  row->setContentsMargins(10, 6, 4, 6);
-  row->setSpacing(6);
+  row->setContentsMargins(kBoxPaddingStart, kBoxPaddingVertical, Metrics::spaceXs, kBoxPaddingVertical);
+  row->setSpacing(kBoxSpacing);
   icon_ = new QLabel;
   icon_->setFixedSize(kIconSize, kIconSize);
   row->addWidget(icon_);
@@ -126,9 +144,10 @@ SessionTimerWidget::SessionTimerWidget(bool extended, QWidget* parent)
   row->addWidget(expiry_, 1);
   extendButton_ = new QPushButton;
   extendButton_->setObjectName(QStringLiteral("sessionTimerExtend"));
-  extendButton_->setFixedHeight(24);
-  extendButton_->setMinimumWidth(44);
+  extendButton_->setFixedHeight(kExtendHeight);
+  extendButton_->setMinimumWidth(kExtendMinimumWidth);
   extendButton_->setFont(AppTheme::font(12, QFont::DemiBold));
+  extendButton_->setAutoDefault(true);
   extendButton_->setCursor(Qt::PointingHandCursor);
   auto* buttonLayout = new QHBoxLayout(extendButton_);
   buttonLayout->setContentsMargins(0, 0, 0, 0);
@@ -148,7 +167,7 @@ SessionTimerWidget::SessionTimerWidget(bool extended, QWidget* parent)
   refreshTicker_->start();
   cooldownTicker_ = timing_.tickers(timing_.cooldownTick, [this] { cooldownTick(); });
 
-  container_.listen(desktopSessionViewModelProvider, [this](const auto*, const auto&) { redraw(); }).bindTo(this);
+  connect(model_.get(), &SessionScreenModel::sessionChanged, this, &SessionTimerWidget::redraw);
   redraw();
 }
 
@@ -159,7 +178,7 @@ void SessionTimerWidget::setExtended(bool extended) {
 }
 
 int SessionTimerWidget::minutesLeft() const {
-  const DesktopSessionUiState state = container_.read(desktopSessionViewModelProvider);
+  const DesktopSessionUiState state = model_->sessionState();
   const auto* active = std::get_if<desktop_session::Active>(&state);
   if (active == nullptr || !active->session) return 0;
   return active->session->remainingMinutes(timing_.clock());
@@ -180,7 +199,7 @@ QString SessionTimerWidget::cooldownText() const {
 }
 
 void SessionTimerWidget::redraw() {
-  const bool active = std::holds_alternative<desktop_session::Active>(container_.read(desktopSessionViewModelProvider));
+  const bool active = std::holds_alternative<desktop_session::Active>(model_->sessionState());
   setVisible(active);
   if (!active) return;
 
@@ -197,34 +216,30 @@ void SessionTimerWidget::redraw() {
     expiry_->setText(expiryText);
     extendButton_->setEnabled(canExtend());
     extendButton_->setText(isExtending_ ? QString() : inCooldown ? cooldownText() : kExtend(this));
+    // Named while its text gives way to the spinner or the countdown.
+    extendButton_->setAccessibleName(kExtend(this));
     buttonSpinner_->setVisible(isExtending_);
   } else {
     using Mode = CompactButton::Mode;
     const Mode mode = isExtending_ ? Mode::extending : inCooldown ? Mode::cooldown : Mode::minutes;
-    compact_->setLook(mode, minutes, accent_, canExtend());
-    compact_->setToolTip(inCooldown ? Texts{cooldownText() + QStringLiteral(" 후 연장 가능"),
-                                            cooldownText() + QStringLiteral(" 후 연장 가능"),
-                                            QStringLiteral("Extend in ") + cooldownText()}(this)
-                                    : expiryText);
+    const QString tip = inCooldown ? Texts{cooldownText() + QStringLiteral(" 후 연장 가능"),
+                                           cooldownText() + QStringLiteral(" 후 연장 가능"),
+                                           QStringLiteral("Extend in ") + cooldownText()}(this)
+                                   : expiryText;
+    compact_->setLook(mode, minutes, accent_, canExtend(), tip);
+    compact_->setToolTip(tip);
   }
 }
 
 void SessionTimerWidget::restyleExtendedForm(bool warning) {
   styledAccent_ = accent_;
-  box_->setStyleSheet(QStringLiteral("QFrame#sessionTimerBox { background: %1; border-radius: 8px; }")
-                          .arg(cssColor(withAlpha(accent_, 0.1))));
+  setStyleRole(box_, warning ? StyleRole::sessionTimerBoxWarning : StyleRole::sessionTimerBox);
   const QString iconName = warning ? QStringLiteral("timer") : QStringLiteral("check_circle_outline");
   icon_->setObjectName(iconName);
   icon_->setPixmap(MaterialIcons::instance().pixmap(iconName, accent_, kIconSize, devicePixelRatioF()));
   setLabelColor(expiry_, accent_);
   buttonSpinner_->setColor(accent_);
-  extendButton_->setStyleSheet(
-      QStringLiteral("QPushButton { background: transparent; color: %1; border: none; border-radius: 6px; "
-                     "padding: 0 8px; }"
-                     "QPushButton:hover { background: %2; }"
-                     "QPushButton:disabled { color: %3; }")
-          .arg(cssColor(accent_), cssColor(withAlpha(accent_, 0.12)),
-               cssColor(withAlpha(AppTheme::active().textColor(), 0.38))));
+  setStyleRole(extendButton_, warning ? StyleRole::sessionTimerButtonWarning : StyleRole::sessionTimerButton);
 }
 
 QCoro::Task<> SessionTimerWidget::extend() {
@@ -235,7 +250,7 @@ QCoro::Task<> SessionTimerWidget::extend() {
   bool extendedNow = false;
   std::exception_ptr failure;
   try {
-    extendedNow = co_await container_.read(desktopSessionViewModelProvider.notifier).extendSession();
+    extendedNow = co_await model_->session().extendSession();
   } catch (...) {
     failure = std::current_exception();
   }

@@ -4,8 +4,6 @@
 // form is a 32-point circle with the minutes that extends on a click. After a successful
 // extension Extend rests for 300 seconds and counts them down. It shows only while the session is
 // active and takes no room otherwise.
-//
-// It finds its provider container through its parent, which must be given.
 #include <QColor>
 #include <QCoroTask>
 #include <QDateTime>
@@ -13,7 +11,7 @@
 #include <memory>
 #include <optional>
 
-#include "features/account/presentation/session_screen_timing.h"
+#include "features/account/presentation/session_screen_model.h"
 
 class QFrame;
 class QLabel;
@@ -22,13 +20,12 @@ class QPushButton;
 namespace brumelo {
 
 class ProgressSpinner;
-class ProviderContainer;
 
 class SessionTimerWidget : public QWidget {
   Q_OBJECT
 
  public:
-  SessionTimerWidget(bool extended, QWidget* parent);
+  SessionTimerWidget(std::shared_ptr<SessionScreenModel> model, bool extended, QWidget* parent = nullptr);
 
   bool isExtended() const { return extended_; }
   // Switches the form; a running cooldown carries over.
@@ -51,7 +48,7 @@ class SessionTimerWidget : public QWidget {
   bool canExtend() const;
   QString cooldownText() const;
 
-  ProviderContainer& container_;
+  std::shared_ptr<SessionScreenModel> model_;
   SessionScreenTiming timing_;
   bool extended_;
   std::unique_ptr<Ticker> refreshTicker_;

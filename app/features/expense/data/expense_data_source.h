@@ -34,7 +34,7 @@ struct EarlyPayoffResult {
 
 class ExpenseDataSource {
  public:
-  explicit ExpenseDataSource(DatabaseHelper& helper, Clock clock = systemClock());
+  explicit ExpenseDataSource(DatabaseHelper& helper, Clock clock);
 
   std::vector<Expense> getAll();
   std::vector<ExpenseExportRow> getExportRows();

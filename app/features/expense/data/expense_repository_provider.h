@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/providers/provider.h"
+#include "core/providers/clock_provider.h"
 #include "data/data_providers.h"
 #include "features/expense/data/expense_repository_impl.h"
 
@@ -13,7 +14,7 @@ inline const Provider<std::shared_ptr<ExpenseRepository>> expenseRepositoryProvi
     "expenseRepositoryProvider", [](Ref& ref) -> std::shared_ptr<ExpenseRepository> {
       // The helper lives in the same container, which outlives this repository.
       return std::make_shared<ExpenseRepositoryImpl>(
-          std::make_shared<ExpenseDataSource>(*ref.watch(databaseHelperProvider)));
+          std::make_shared<ExpenseDataSource>(*ref.watch(databaseHelperProvider), ref.read(clockProvider)));
     }};
 
 }  // namespace brumelo

@@ -32,7 +32,7 @@ class InstallmentService {
     std::optional<QString> aiSuggestedCategoryId{};
   };
 
-  InstallmentService(std::shared_ptr<ExpenseRepository> expenses, Clock clock = systemClock());
+  InstallmentService(std::shared_ptr<ExpenseRepository> expenses, Clock clock);
 
   // The unsaved rows of a new series, installment 1 first. Each payment keeps the first date's
   // day of month, clamped to the last day of shorter months, and its time to the second.

@@ -16,7 +16,7 @@ class DatabaseHelper;
 
 class FixedExpenseDataSource {
  public:
-  explicit FixedExpenseDataSource(DatabaseHelper& helper, Clock clock = systemClock());
+  explicit FixedExpenseDataSource(DatabaseHelper& helper, Clock clock);
 
   std::vector<FixedExpense> getAll();         // newest first
   std::vector<FixedExpense> getActiveOnly();  // by payment day, day 1 first

@@ -22,9 +22,8 @@ class FixedExpenseService {
  public:
   // Without an expense repository, deleting and the budget exclusion leave linked expenses alone;
   // without a category service, category ids are taken as given.
-  explicit FixedExpenseService(std::shared_ptr<FixedExpenseRepository> repository,
-                               std::shared_ptr<ExpenseRepository> expenses = nullptr,
-                               std::shared_ptr<CategoryService> categories = nullptr, Clock clock = systemClock());
+  FixedExpenseService(std::shared_ptr<FixedExpenseRepository> repository, std::shared_ptr<ExpenseRepository> expenses,
+                      std::shared_ptr<CategoryService> categories, Clock clock);
 
   // The record's creation arguments, but a caller that says nothing about the budget gets an
   // excluded fixed expense (the expense entry relies on it).

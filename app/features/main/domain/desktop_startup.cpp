@@ -8,6 +8,7 @@
 #include "core/platform/platform_interfaces.h"
 #include "core/platform/platform_services.h"
 #include "core/preference_store.h"
+#include "core/providers/clock_provider.h"
 #include "core/time_text.h"
 #include "core/providers/shared_preferences_provider.h"
 #include "data/data_providers.h"
@@ -27,7 +28,6 @@ StartupOptions defaultStartupOptions() {
     const std::shared_ptr<BackendClient> client = container.read(backendClientProvider);
     co_await client->start();
   };
-  options.detectCurrency = [] { return detectCurrencyFromDevice(); };
   return options;
 }
 
@@ -106,7 +106,9 @@ QCoro::Task<> prepareApplication(ProviderContainer& container, StartupOptions op
   if (const auto dialogs = container.read(platformServicesProvider)->find<FileDialogService>()) {
     dialogs->keepLastFolderIn(container.read(sharedPreferencesProvider));
   }
-  applyFirstLaunchSettings(*container.read(sharedPreferencesProvider), options.clock(), options.detectCurrency());
+  const QDateTime now = container.read(clockProvider)();
+  applyFirstLaunchSettings(*container.read(sharedPreferencesProvider), now,
+                           detectCurrency(container.read(deviceLocaleProvider)));
 }
 
 }  // namespace brumelo

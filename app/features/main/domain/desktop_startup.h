@@ -6,7 +6,6 @@
 #include <memory>
 #include <vector>
 
-#include "core/clock.h"
 #include "core/currency/currency_config.h"
 #include "core/providers/provider_container.h"
 
@@ -20,15 +19,12 @@ struct StartupOptions {
   std::function<std::shared_ptr<PreferenceStore>()> openPreferences;
   // Makes the container's backend client current, with its kept session (skipped when empty).
   std::function<QCoro::Task<>(ProviderContainer&)> initializeBackend;
-  // The currency of the device's locale, for a first launch.
-  std::function<CurrencyConfig()> detectCurrency;
-  Clock clock = systemClock();
-  // More overrides for the root container (the host's platform services, test doubles).
+  // More overrides for the root container (the host's platform services, test doubles, the clock,
+  // the device locale).
   std::vector<Override> overrides;
 };
 
-// The options of the real program: the default store, the backend of the build and environment,
-// the device's currency and the system clock.
+// The options of the real program: the default store and the backend of the build and environment.
 StartupOptions defaultStartupOptions();
 
 // The root container of the application: the preference store, the sync's push service hearing
@@ -38,7 +34,8 @@ std::unique_ptr<ProviderContainer> createRootContainer(std::shared_ptr<Preferenc
 
 // Steps after the database factory and the root container: backend client, categories (the
 // first database open), the ledger's writability, category history repair, required columns, device id, usage
-// configuration, first-launch settings. Throws what a step throws.
+// configuration, first-launch settings (the time of the container's clock, the currency of its
+// device locale). Throws what a step throws.
 QCoro::Task<> prepareApplication(ProviderContainer& container, StartupOptions options);
 
 // Whether the ledger, once open, can be written; a read-only one (file or folder) is logged and

@@ -14,11 +14,12 @@ BrumeloDesktopApp::Screens BrumeloDesktopApp::defaultScreens() {
     return host;
   };
   // The root view's callback for a sync that finishes on the gate does nothing.
-  screens.loginGate = [](ProviderContainer&, QWidget* parent) -> QWidget* {
-    return new DesktopLoginGateScreen([] {}, parent);
+  screens.loginGate = [](ProviderContainer& container, QWidget* parent) -> QWidget* {
+    return new DesktopLoginGateScreen(
+        std::make_shared<SessionScreenModel>(container), [] {}, parent);
   };
-  screens.activationOverlay = [](ProviderContainer&, QWidget* parent) -> QWidget* {
-    return new DesktopActivationOverlay(parent);
+  screens.activationOverlay = [](ProviderContainer& container, QWidget* parent) -> QWidget* {
+    return new DesktopActivationOverlay(std::make_shared<SessionScreenModel>(container), parent);
   };
   return screens;
 }

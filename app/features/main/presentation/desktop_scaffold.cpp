@@ -74,8 +74,7 @@ DesktopScaffold::DesktopScaffold(ProviderContainer& container, const TabRefreshT
   connect(rail_, &NavigationRail::destinationSelected, this, [this](int index) { selectTab(index); });
   expenseButton_ = new SidebarExpenseButton([this](const QString& location) { push(location); }, rail_);
   syncButton_ = new SyncButton(container_, rail_);
-  container_.attachTo(this);  // the session timer finds its container through its parents
-  sessionTimer_ = new SessionTimerWidget(true, rail_);
+  sessionTimer_ = new SessionTimerWidget(std::make_shared<SessionScreenModel>(container_), true, rail_);
   rail_->addBottomWidget(expenseButton_);
   rail_->addBottomWidget(syncButton_);
   rail_->addBottomWidget(sessionTimer_);
