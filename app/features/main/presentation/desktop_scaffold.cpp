@@ -38,7 +38,8 @@ const std::array<TabScreenBuilder, kDesktopTabCount> kTabScreens{
     [](ProviderContainer&) { return tabPlaceholder(kCalendarTab); },  // DesktopCalendarScreen
     [](ProviderContainer& container) -> QWidget* {
       return new DesktopExpenseWrapper(
-          container, [&container](QString location) { return desktopRouter(container).push(location); });
+          makeExpenseTableViewModel(container), makeExpenseTableServices(container),
+          {.push = [&container](const QString& location) { return desktopRouter(container).push(location); }});
     },
     [](ProviderContainer&) { return tabPlaceholder(kStatsTab); },  // DesktopStatsWrapper
     [](ProviderContainer& container) -> QWidget* { return new DesktopMoreTab(container); },
