@@ -211,9 +211,10 @@ QLabel[styleRole="appBarTitle"] { color: %text%; font-size: 16px; font-weight: 6
 QFrame[styleRole="navigationBar"] { background: %surface%; border: none; min-height: 56px; max-height: 56px; }
 
 QPushButton[styleRole="pillChip"] { background: %surface%; color: %secondaryText%; border: 1px solid %lightBorder%;
-  border-radius: 16px; padding: 0 14px; min-height: 30px; font-size: 13px; }
+  border-radius: 16px; padding: 0 14px; min-height: 30px; font-size: 13px; font-weight: 400; }
 QPushButton[styleRole="pillChip"]:hover { background: %primary8%; }
-QPushButton[styleRole="pillChip"]:checked { background: %primary12%; color: %primary%; border: 1px solid %primary40%; }
+QPushButton[styleRole="pillChip"]:checked { background: %primary12%; color: %primary%; border: 1px solid %primary40%;
+  font-weight: 600; }
 QPushButton[styleRole="pillChip"]:focus { border: 2px solid %primary%; padding: 0 13px; }
 QLabel[styleRole="countBadge"] { background: %primary12%; color: %primary%; border-radius: 10px; padding: 2px 8px;
   font-size: 12px; font-weight: 600; }

@@ -28,7 +28,9 @@
 namespace brumelo {
 namespace {
 
-constexpr int kCategoryRowHeight = 30;  // a checklist row, the box with its icon and name
+constexpr int kCategoryRowHeight = 30;
+constexpr int kChipPadding =
+    2 * 14 + 2 * 2;  // the pill's padding and border on both sides  // a checklist row, the box with its icon and name
 
 QLabel* sectionTitle(const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
@@ -154,6 +156,10 @@ ExpenseFilterPanel::ExpenseFilterPanel(ExpenseFilterActions actions, QWidget* pa
     auto* chip = new QPushButton(localizedLabel(period, AppLocalizations::of(this)), chipBox);
     chip->setCursor(Qt::PointingHandCursor);
     setStyleRole(chip, StyleRole::pillChip);
+    // Selected, the label turns semi-bold: the pill is as wide as that from the start.
+    chip->setMinimumWidth(
+        QFontMetrics(AppTheme::font(Metrics::textSmall, QFont::DemiBold)).horizontalAdvance(chip->text()) +
+        kChipPadding);
     connect(chip, &QPushButton::clicked, this, [this, chip, period] {
       // Which chip is on is the table's: a click only asks for the period.
       chip->setChecked(period == shown_.periodFilter);
@@ -266,7 +272,6 @@ void ExpenseFilterPanel::showPeriodChips() {
   for (auto it = chips_.cbegin(); it != chips_.cend(); ++it) {
     const bool selected = it.key() == shown_.periodFilter;
     it.value()->setChecked(selected);
-    it.value()->setFont(AppTheme::font(Metrics::textSmall, selected ? QFont::DemiBold : QFont::Normal));
     it.value()->setAccessibleDescription(selected ? tr3(this, "선택됨", "選択中", "Selected") : QString());
   }
 }
