@@ -251,6 +251,32 @@ QFrame[styleRole="pairingCodeBox"] { background: %teal8%; border: 2px solid %tea
 QFrame[styleRole="sessionTimerBox"] { background: %green10%; border: none; border-radius: 8px; }
 QFrame[styleRole="sessionTimerBoxWarning"] { background: %amber10%; border: none; border-radius: 8px; }
 
+QPushButton[styleRole="pillChip"] { background: %surface%; color: %secondaryText%; border: 1px solid %lightBorder%;
+  border-radius: 16px; padding: 0 14px; min-height: 30px; font-size: 13px; font-weight: 400; }
+QPushButton[styleRole="pillChip"]:hover { background: %primary8%; }
+QPushButton[styleRole="pillChip"]:checked { background: %primary12%; color: %primary%; border: 1px solid %primary40%;
+  font-weight: 600; }
+QPushButton[styleRole="pillChip"]:focus { border: 2px solid %primary%; padding: 0 13px; }
+QLabel[styleRole="countBadge"] { background: %primary12%; color: %primary%; border-radius: 10px; padding: 2px 8px;
+  font-size: 12px; font-weight: 600; }
+QLabel[styleRole="accentText"] { color: %primary%; }
+QCheckBox[styleRole="checkListItem"] { color: %secondaryText%; }
+QCheckBox[styleRole="checkListItem"]:checked { color: %text%; }
+QLabel[styleRole="successText"] { color: %success%; font-weight: 600; }
+QPushButton[styleRole="successChip"] { background: %success15%; color: %success%; border: 1px solid transparent;
+  border-radius: 8px; padding: 4px 10px; font-weight: 600; }
+QPushButton[styleRole="successChip"]:focus { border: 1px solid %success%; }
+QPushButton[styleRole="fieldButton"] { background: %surface%; color: %text%; border: 1px solid %border%;
+  border-radius: 12px; padding: 7px 11px; text-align: left; font-weight: 400; }
+QPushButton[styleRole="fieldButton"]:hover { background: %primary8%; }
+QPushButton[styleRole="fieldButton"]:focus { border: 2px solid %primary%; padding: 6px 10px; }
+QLabel[styleRole="tertiaryText"] { color: %tertiaryText%; }
+QMenu[styleRole="tallMenu"]::item { min-height: 40px; padding: 4px 16px; }
+QFrame[styleRole="errorPanel"] { background: %error10%; border: none; border-radius: 12px; }
+QFrame[styleRole="errorPanel"] QLabel { color: %error%; }
+QFrame[styleRole="summaryBox"] { background: %panel%; border: 1px solid %panelBorder%; border-radius: 12px; }
+QFrame[styleRole="noticeBox"] { background: %primary10%; border: none; border-radius: 12px; }
+
 QToolTip { background: %messageBar%; color: white; border: none; padding: 4px 8px; }
 QCalendarWidget QWidget { alternate-background-color: %field%; }
 QCalendarWidget QAbstractItemView { background: %surface%; color: %text%;
@@ -312,6 +338,13 @@ QMenu::item:selected { background: %primary15%; }
       {"%amber12%", cssColor(withAlpha(kSessionAmber, 0.12))},
       {"%amber10%", cssColor(withAlpha(kSessionAmber, 0.1))},
       {"%amber%", cssColor(kSessionAmber)},
+      {"%primary10%", cssColor(withAlpha(s.primary, 0.10))},
+      {"%panelBorder%", cssColor(AppColors::forBrightness(brightness_).panelBorder())},
+      {"%panel%", cssColor(AppColors::forBrightness(brightness_).panelBackground())},
+      {"%success15%", cssColor(withAlpha(AppColors::forBrightness(brightness_).success(), 0.15))},
+      {"%primary40%", cssColor(withAlpha(s.primary, 0.40))},
+      {"%lightBorder%", cssColor(AppColors::forBrightness(brightness_).border())},
+      {"%tertiaryText%", cssColor(AppColors::forBrightness(brightness_).textTertiary())},
   };
   for (const auto& [placeholder, value] : values) sheet.replace(placeholder, value);
   return sheet;

@@ -101,6 +101,30 @@ QString styleRoleName(StyleRole role) {
       return QStringLiteral("sessionTimerButton");
     case StyleRole::sessionTimerButtonWarning:
       return QStringLiteral("sessionTimerButtonWarning");
+    case StyleRole::pillChip:
+      return QStringLiteral("pillChip");
+    case StyleRole::countBadge:
+      return QStringLiteral("countBadge");
+    case StyleRole::accentText:
+      return QStringLiteral("accentText");
+    case StyleRole::checkListItem:
+      return QStringLiteral("checkListItem");
+    case StyleRole::successText:
+      return QStringLiteral("successText");
+    case StyleRole::successChip:
+      return QStringLiteral("successChip");
+    case StyleRole::fieldButton:
+      return QStringLiteral("fieldButton");
+    case StyleRole::tertiaryText:
+      return QStringLiteral("tertiaryText");
+    case StyleRole::tallMenu:
+      return QStringLiteral("tallMenu");
+    case StyleRole::errorPanel:
+      return QStringLiteral("errorPanel");
+    case StyleRole::summaryBox:
+      return QStringLiteral("summaryBox");
+    case StyleRole::noticeBox:
+      return QStringLiteral("noticeBox");
   }
   return QStringLiteral("accentTint");
 }
@@ -117,7 +141,7 @@ void setStyleRole(QWidget* widget, StyleRole role) {
     widget->setFixedSize(kFabSize, kFabSize);
     // A circle: the radius is half the fixed side.
     widget->setStyleSheet(QStringLiteral("border-radius: %1px;").arg(kFabSize / 2));
-  } else if (role == StyleRole::chip) {
+  } else if (role == StyleRole::chip || role == StyleRole::pillChip) {
     if (auto* button = qobject_cast<QAbstractButton*>(widget)) button->setCheckable(true);
   }
   widget->style()->unpolish(widget);

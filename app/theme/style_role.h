@@ -61,6 +61,21 @@ enum class StyleRole {
   sessionTimerBoxWarning,     // QFrame: faint amber, radius 8 (the session timer, 5 minutes or less)
   sessionTimerButton,         // QPushButton: green text on no fill (the session timer's Extend)
   sessionTimerButtonWarning,  // QPushButton: amber text on no fill
+  // The expense table (filter panel, result panel, row menu) and the expense entry screen:
+  pillChip,       // checkable QPushButton: a pill, secondary text on the surface with a light border;
+                  // checked: primary text on a faint primary fill (the period chips; the weight is
+                  // the widget's font, so that its size follows it)
+  countBadge,     // QLabel: 12 points, semi-bold primary text on a faint primary pill (a result count)
+  accentText,     // QLabel: the primary colour (a chosen range, a link-like note)
+  checkListItem,  // QCheckBox: secondary text, the text colour once ticked (a category checklist)
+  successText,    // QLabel: semi-bold success green (a paid-off badge)
+  successChip,    // QPushButton: semi-bold success green on a faint green, radius 8 (pay off)
+  fieldButton,    // QPushButton: drawn as a text field, text at the left (a date that opens a picker)
+  tertiaryText,   // QLabel: the tertiary text colour (a form's field labels)
+  tallMenu,       // QMenu: items a touch target high (a row's context menu)
+  errorPanel,     // QFrame: a faint error fill with radius 12; its labels in the error colour
+  summaryBox,     // QFrame: the panel fill and border, radius 12 (a dialog's figures)
+  noticeBox,      // QFrame: a faint primary fill, radius 12 (a dialog's notes)
 };
 
 QString styleRoleName(StyleRole role);

@@ -245,7 +245,9 @@ TEST_F(DataManagementScreenTest, AnImportClosedWithEscapeReachesTheExpenseTableA
   screen = std::make_unique<DesktopDataManagementScreen>(makeDataManagementViewModel(container()));
   screen->show();
   categoryService().ensureLoaded();
-  DesktopExpenseWrapper table(container(), [](QString) -> QCoro::Task<QVariant> { co_return false; });
+  DesktopExpenseWrapper table(
+      makeExpenseTableViewModel(container()), makeExpenseTableServices(container()),
+      ExpenseTableNavigation{.push = [](const QString&) -> QCoro::Task<QVariant> { co_return false; }});
   table.show();
   test::runUntil([&] { return !table.viewModel().state().isLoading; });
   ASSERT_EQ(table.resultPanel()->model()->rowCount(), 0);

@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <gtest/gtest.h>
 
 #include "core/currency/currency_providers.h"
@@ -27,6 +29,8 @@
 #include "features/expense/presentation/expense_export_sheet.h"
 #include "features/expense/presentation/expense_filter_panel.h"
 #include "features/expense/presentation/expense_result_panel.h"
+#include "features/expense/presentation/expense_table_delegate.h"
+#include "features/expense/presentation/expense_table_style.h"
 #include "features/expense/presentation/expense_table_model.h"
 #include "features/expense/presentation/expense_table_view.h"
 #include "features/expense/presentation/expense_table_view_model.h"
@@ -64,11 +68,12 @@ class DesktopExpenseWrapperTest : public test::LedgerTest {
 
   std::unique_ptr<DesktopExpenseWrapper> open() {
     categoryService().ensureLoaded();
-    auto screen =
-        std::make_unique<DesktopExpenseWrapper>(container(), [this](QString location) -> QCoro::Task<QVariant> {
+    auto screen = std::make_unique<DesktopExpenseWrapper>(
+        makeExpenseTableViewModel(container()), makeExpenseTableServices(container()),
+        ExpenseTableNavigation{.push = [this](const QString& location) -> QCoro::Task<QVariant> {
           opened << location;
           co_return openAnswer;
-        });
+        }});
     screen->setConfirm([this](QWidget*, ConfirmRequest request) -> QCoro::Task<std::optional<bool>> {
       confirmations.push_back(request);
       co_return confirmAnswer;
@@ -117,6 +122,58 @@ TEST_F(DesktopExpenseWrapperTest, WithoutResultsTheButtonsAreOffAndTheEmptyState
   const QString textStyle = panel->emptyState()->findChildren<QLabel*>().last()->styleSheet();
   AppTheme::apply(AppTheme::lightTheme());
   EXPECT_TRUE(textStyle.contains(AppColors::dark().textSecondary().name())) << textStyle.toStdString();
+}
+
+// At the width the smallest window leaves the tab, the amount column holds the widest amount of
+// each currency whole; the store and memo give way and show their whole text in a tooltip.
+TEST_F(DesktopExpenseWrapperTest, AmountsAreNeverCutAndCutTextsShowWholeInTheirTooltip) {
+  Expense wide = thisMonth("Grand Department Store Main Branch, Third Floor", 123456789012.9, 1);
+  wide.memo = "a memo far too long for its column in the smallest window there is";
+  save(wide);
+  save(thisMonth("Cafe", 1000, 2));
+  auto screen = open();
+  screen->resize(870, 640);
+  test::nextTurn();
+  ExpenseResultPanel* panel = screen->resultPanel();
+  ExpenseTableView* view = panel->tableView();
+  ExpenseTableModel* model = panel->model();
+  const QFontMetrics amountFont(expenseTableAmountFont());
+  for (const CurrencyConfig& currency :
+       {CurrencyConfig(KrwConfig()), CurrencyConfig(JpyConfig()), CurrencyConfig(UsdConfig())}) {
+    panel->setFormatter(CurrencyFormatter(currency));
+    for (const bool selecting : {false, true}) {
+      view->setSelectMode(selecting);
+      int columnsWidth = 0;
+      for (int column = 0; column < ExpenseTableModel::kColumnCount; ++column) {
+        if (!view->isColumnHidden(column)) columnsWidth += view->columnWidth(column);
+      }
+      EXPECT_LE(columnsWidth, view->viewport()->width()) << currency.code().toStdString();
+      for (int row = 0; row < model->rowCount(); ++row) {
+        EXPECT_LE(amountFont.horizontalAdvance(model->amountText(row)),
+                  view->columnWidth(ExpenseTableModel::kAmount) - 2 * kExpenseTableCellPadding)
+            << model->amountText(row).toStdString();
+      }
+    }
+  }
+  view->setSelectMode(false);
+
+  const int wideRow = model->expenseAt(0).store == wide.store ? 0 : 1;
+  auto* delegate = qobject_cast<ExpenseTableDelegate*>(view->itemDelegate());
+  ASSERT_NE(delegate, nullptr);
+  const auto cut = [&](int row, int column) {
+    const QModelIndex index = model->index(row, column);
+    return delegate->cutText(view->visualRect(index), index);
+  };
+  EXPECT_EQ(cut(wideRow, ExpenseTableModel::kStore), wide.store);
+  EXPECT_EQ(cut(wideRow, ExpenseTableModel::kMemo), *wide.memo);
+  EXPECT_EQ(cut(1 - wideRow, ExpenseTableModel::kStore), "");
+  EXPECT_EQ(cut(wideRow, ExpenseTableModel::kAmount), "");
+
+  const QRect storeCell = view->visualRect(model->index(wideRow, ExpenseTableModel::kStore));
+  QHelpEvent help(QEvent::ToolTip, storeCell.center(), view->viewport()->mapToGlobal(storeCell.center()));
+  QApplication::sendEvent(view->viewport(), &help);
+  EXPECT_TRUE(QToolTip::text().contains(wide.store)) << QToolTip::text().toStdString();
+  QToolTip::hideText();
 }
 
 TEST_F(DesktopExpenseWrapperTest, TypingFiltersTheRowsAndTheClearButtonEmptiesTheField) {
@@ -277,6 +334,8 @@ TEST_F(DesktopExpenseWrapperTest, CustomRangeFromThePickerOrNothingWhenCancelled
   EXPECT_EQ(asked->initialEnd, today);
   EXPECT_EQ(screen->viewModel().state().periodFilter, PeriodFilter::thisMonth);  // cancelled
   EXPECT_FALSE(screen->filterPanel()->customRangeLabel()->isVisible());
+  EXPECT_TRUE(screen->filterPanel()->chip(PeriodFilter::thisMonth)->isChecked());
+  EXPECT_FALSE(screen->filterPanel()->chip(PeriodFilter::custom)->isChecked());
 
   answer = std::make_pair(QDate(2025, 5, 2), QDate(2025, 6, 9));
   screen->filterPanel()->chip(PeriodFilter::custom)->click();

@@ -86,14 +86,21 @@ TEST_P(ExpenseTableLookTest, BadgesSelectModeEmptyStateAndPicker) {
   save("택시", 15800, 3, "transport", [](Expense& e) { e.isExcludedFromBudget = true; });
   categoryService().ensureLoaded();
 
-  auto screen = std::make_unique<DesktopExpenseWrapper>(container(),
-                                                        [](QString) -> QCoro::Task<QVariant> { co_return QVariant(); });
+  auto screen = std::make_unique<DesktopExpenseWrapper>(
+      makeExpenseTableViewModel(container()), makeExpenseTableServices(container()),
+      ExpenseTableNavigation{.push = [](const QString&) -> QCoro::Task<QVariant> { co_return QVariant(); }});
   screen->resize(1240, 720);
   screen->show();
   ASSERT_TRUE(test::runUntil([&] { return screen->resultPanel()->model()->rowCount() == 5; }));
   test::nextTurn();
   EXPECT_EQ(test::emptyOrCut(screen.get()).join(" | ").toStdString(), "");
   saveShot(screen.get(), "results");
+  screen->resize(1440, 900);  // a large window: the columns share the room, nothing stretches oddly
+  test::nextTurn();
+  EXPECT_EQ(test::emptyOrCut(screen.get()).join(" | ").toStdString(), "");
+  saveShot(screen.get(), "results_large");
+  screen->resize(1240, 720);
+  test::nextTurn();
 
   screen->viewModel().setExporting(true);
   test::nextTurn();

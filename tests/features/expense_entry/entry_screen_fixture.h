@@ -18,6 +18,7 @@
 #include "features/expense/domain/installment_service.h"
 #include "features/expense_entry/presentation/desktop_expense_entry_screen.h"
 #include "widgets/entry_dialog.h"
+#include "features/expense_entry/presentation/expense_entry_services.h"
 #include "features/expense_entry/presentation/expense_entry_view_model.h"
 #include "services/expense_data_version.h"
 #include "support/event_loop.h"
@@ -38,6 +39,7 @@ class EntryScreenTest : public LedgerTest {
   // A new world over the same files, with the preference store and `extra`.
   void restart(std::vector<Override> extra = {}) {
     extra.push_back(sharedPreferencesProvider.overrideWithValue(prefs_));
+    model_.reset();
     resetLedger(std::move(extra));
   }
   ~EntryScreenTest() override {
@@ -49,8 +51,10 @@ class EntryScreenTest : public LedgerTest {
     delete screen.data();
     nextTurn();  // the closed screen's view model goes with it; the next screen gets a fresh one
     result.reset();
+    model_ = makeExpenseEntryViewModel(container());
     screen = new DesktopExpenseEntryScreen(
-        container(), std::move(arguments), [this](QVariant r) { result = std::move(r); }, [] { return kNow; }, &window);
+        model_, makeExpenseEntryServices(container()), std::move(arguments),
+        [this](QVariant r) { result = std::move(r); }, [] { return kNow; }, &window);
     screen->resize(window.size());
     screen->show();
     window.show();
@@ -69,7 +73,11 @@ class EntryScreenTest : public LedgerTest {
     return open({.editExpenseId = id});
   }
 
-  ExpenseEntryViewModel& viewModel() { return container().read(expenseEntryViewModelProvider.notifier); }
+  // The form of the screen last opened (a fresh one before the first).
+  ExpenseEntryViewModel& viewModel() {
+    if (!model_) model_ = makeExpenseEntryViewModel(container());
+    return *model_;
+  }
   const ExpenseEntryUiState::Ready* ready() { return viewModel().state().as<ExpenseEntryUiState::Ready>(); }
   std::shared_ptr<ExpenseRepository> repository() { return container().read(expenseRepositoryProvider); }
   int dataVersion() { return container().read(expenseDataVersionProvider); }
@@ -163,6 +171,7 @@ class EntryScreenTest : public LedgerTest {
   ScopedAppLanguage language_;
   QWidget window;
   QPointer<DesktopExpenseEntryScreen> screen;
+  std::shared_ptr<ExpenseEntryViewModel> model_;
   std::optional<QVariant> result;  // what the screen closed with; unset while open
   bool expectLoaded_ = false;
 };

@@ -53,6 +53,11 @@ TEST_P(EntryScreenLookTest, ModesAndDialogsRenderWithTheirTexts) {
   open();
   fillForm(QStringLiteral("100000"), QStringLiteral("스타벅스 <b>강남</b>"));
   look("add");
+  for (const QSize size : {QSize(960, 640), QSize(1440, 900), QSize(1000, 800)}) {  // smallest, large, back
+    window.resize(size);
+    screen->resize(size);
+    look(QStringLiteral("add_%1x%2").arg(size.width()).arg(size.height()));
+  }
   find<QPushButton>("installmentChip")->click();
   dialog("installmentPicker")->findChild<QPushButton*>("monthChip3")->click();
   look("installment_picker");

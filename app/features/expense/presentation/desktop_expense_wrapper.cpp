@@ -7,7 +7,6 @@
 
 #include "core/async.h"
 #include "core/calendar.h"
-#include "core/currency/currency_providers.h"
 #include "core/error.h"
 #include "core/file_replace.h"
 #include "core/platform/platform_interfaces.h"
@@ -20,7 +19,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/texts.h"
 #include "services/category_service.h"
-#include "services/expense_data_version.h"
+#include "theme/theme_metrics.h"
 #include "widgets/message_bar.h"
 
 namespace brumelo {
@@ -29,19 +28,19 @@ QString bulkDeleteFailureText(int deleted, int failed) {
   return QString::number(deleted) + QStringLiteral("건 삭제, ") + QString::number(failed) + QStringLiteral("건 실패");
 }
 
-DesktopExpenseWrapper::DesktopExpenseWrapper(ProviderContainer& container, OpenLocation openLocation, QWidget* parent)
+DesktopExpenseWrapper::DesktopExpenseWrapper(std::shared_ptr<ExpenseTableViewModel> viewModel,
+                                             ExpenseTableServices services, ExpenseTableNavigation navigation,
+                                             QWidget* parent)
     : QWidget(parent),
-      container_(container),
-      openLocation_(std::move(openLocation)),
+      viewModel_(std::move(viewModel)),
+      services_(std::move(services)),
+      navigation_(std::move(navigation)),
       pickRange_(&DateRangePickerDialog::pick),
       confirm_(&ConfirmDialog::ask),
       encode_(&encodeExpenseExport) {
   setObjectName(QStringLiteral("DesktopExpenseWrapper"));
-  container_
-      .listen(expenseTableViewModelProvider,
-              [this](const ExpenseTableState*, const ExpenseTableState&) { showState(); })
-      .bindTo(this);
-  ExpenseTableViewModel* vm = &viewModel();
+  listener_ = viewModel_->addListener([this](const ExpenseTableState&, const ExpenseTableState&) { showState(); });
+  ExpenseTableViewModel* vm = viewModel_.get();
 
   filters_ = new ExpenseFilterPanel({
                                         .searchTextChanged = [vm](const QString& text) { vm->setSearchText(text); },
@@ -53,8 +52,7 @@ DesktopExpenseWrapper::DesktopExpenseWrapper(ProviderContainer& container, OpenL
                                         .reset = [vm] { vm->resetFilters(); },
                                     },
                                     this);
-  std::shared_ptr<const CategoryService> categories = container_.read(categoryServiceProvider);
-  results_ = new ExpenseResultPanel(categories, container_.read(currencyFormatterProvider),
+  results_ = new ExpenseResultPanel(services_.categories, vm->state().formatter,
                                     {
                                         .exportToExcel = [this] { runGuarded(exportToExcel()); },
                                         .openExpense = [this](qint64 id) { runGuarded(openExpense(id)); },
@@ -66,23 +64,10 @@ DesktopExpenseWrapper::DesktopExpenseWrapper(ProviderContainer& container, OpenL
                                     },
                                     this);
   auto* layout = new QHBoxLayout(this);
-  layout->setContentsMargins(24, 24, 24, 24);
-  layout->setSpacing(20);
+  layout->setContentsMargins(Metrics::spaceXxl, Metrics::spaceXxl, Metrics::spaceXxl, Metrics::spaceXxl);
+  layout->setSpacing(Metrics::spaceXl);
   layout->addWidget(filters_);
   layout->addWidget(results_, 1);
-
-  container_
-      .listen(
-          currencyFormatterProvider,
-          [this](const CurrencyFormatter*, const CurrencyFormatter& formatter) { results_->setFormatter(formatter); })
-      .bindTo(this);
-  vm->dataVersionChanged(std::nullopt, container_.read(expenseDataVersionProvider));
-  container_
-      .listen(expenseDataVersionProvider,
-              [this](const int* previous, const int& next) {
-                viewModel().dataVersionChanged(previous ? std::optional<int>(*previous) : std::nullopt, next);
-              })
-      .bindTo(this);
   setTabOrder(filters_, results_);
   showState();
 }
@@ -94,16 +79,13 @@ void DesktopExpenseWrapper::showEvent(QShowEvent* event) {
   runGuarded(viewModel().start());
 }
 
-DesktopExpenseWrapper::~DesktopExpenseWrapper() = default;
-
-ExpenseTableViewModel& DesktopExpenseWrapper::viewModel() const {
-  return container_.read(expenseTableViewModelProvider.notifier);
-}
+DesktopExpenseWrapper::~DesktopExpenseWrapper() { viewModel_->removeListener(listener_); }
 
 void DesktopExpenseWrapper::showState() {
   if (!filters_ || !results_) return;
   const ExpenseTableState& state = viewModel().state();
   filters_->setState(state);
+  results_->setFormatter(state.formatter);
   results_->setState(state);
 }
 
@@ -131,7 +113,7 @@ QCoro::Task<> DesktopExpenseWrapper::pickCustomRange() {
 QCoro::Task<> DesktopExpenseWrapper::openExpense(qint64 id) {
   QPointer<DesktopExpenseWrapper> self(this);
   const QString location = QStringLiteral("/expense/") + QString::number(id);
-  const QVariant changed = co_await openLocation_(location);
+  const QVariant changed = co_await navigation_.push(location);
   if (!self || !changed.toBool()) co_return;
   co_await viewModel().performSearch();
 }
@@ -170,9 +152,9 @@ QCoro::Task<> DesktopExpenseWrapper::exportToExcel() {
   viewModel().setExporting(true);
   QString failure;
   try {
-    const std::vector<Category> categories = container_.read(categoryServiceProvider)->getCategories();
+    const std::vector<Category> categories = services_.categories->getCategories();
     const std::vector<Expense> rows = viewModel().state().searchResults.toList();
-    const CurrencyKind currency = container_.read(currencyConfigProvider).kind();
+    const CurrencyKind currency = viewModel().state().formatter.config().kind();
     // Encoding a long list takes a while and needs no ledger: it runs on a worker thread.
     QFuture<std::optional<QByteArray>> encoding = QtConcurrent::run(
         [encode = encode_, sheet = expenseExportSheet(rows, categories, language, currency)] { return encode(sheet); });
@@ -182,7 +164,7 @@ QCoro::Task<> DesktopExpenseWrapper::exportToExcel() {
     const QString title = expenseExportDialogTitle(language);
     const QString fileName = expenseExportFileName(viewModel().now());
     const QString filter = QStringLiteral("Excel (*.xlsx)");
-    std::shared_ptr<FileDialogService> dialogs = requireService(container_.read(fileDialogServiceProvider));
+    std::shared_ptr<FileDialogService> dialogs = requireService(services_.fileDialogs);
     const std::optional<QString> path = co_await dialogs->pickSavePath(title, fileName, filter);
     if (!self) co_return;
     if (!path) {

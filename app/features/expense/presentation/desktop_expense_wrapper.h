@@ -7,8 +7,10 @@
 #include <QVariant>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 
+#include "features/expense/presentation/expense_table_view_model.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/date_range_picker_dialog.h"
 
@@ -17,20 +19,23 @@ namespace brumelo {
 struct ExpenseExportSheet;
 class ExpenseFilterPanel;
 class ExpenseResultPanel;
-class ExpenseTableViewModel;
-class ProviderContainer;
+
+// Where the table goes: the composition fills it from the router; a test records the pages.
+struct ExpenseTableNavigation {
+  // Opens a page on top; the task answers what the page closed with.
+  std::function<QCoro::Task<QVariant>(const QString& location)> push;
+};
 
 class DesktopExpenseWrapper : public QWidget {
   Q_OBJECT
 
  public:
-  // Pushes a route and answers the value the page closes with.
-  using OpenLocation = std::function<QCoro::Task<QVariant>(QString location)>;
   using PickRange = std::function<QCoro::Task<DateRangeAnswer>(QWidget* parent, DateRangeRequest request)>;
   using Confirm = std::function<QCoro::Task<std::optional<bool>>(QWidget* parent, ConfirmRequest request)>;
   using Encode = std::function<std::optional<QByteArray>(const ExpenseExportSheet& sheet)>;
 
-  DesktopExpenseWrapper(ProviderContainer& container, OpenLocation openLocation, QWidget* parent = nullptr);
+  DesktopExpenseWrapper(std::shared_ptr<ExpenseTableViewModel> viewModel, ExpenseTableServices services,
+                        ExpenseTableNavigation navigation, QWidget* parent = nullptr);
   ~DesktopExpenseWrapper() override;
 
   // The dialogs; tests answer them directly.
@@ -38,7 +43,7 @@ class DesktopExpenseWrapper : public QWidget {
   void setConfirm(Confirm confirm) { confirm_ = std::move(confirm); }
   void setEncode(Encode encode) { encode_ = std::move(encode); }
 
-  ExpenseTableViewModel& viewModel() const;
+  ExpenseTableViewModel& viewModel() const { return *viewModel_; }
   ExpenseFilterPanel* filterPanel() const { return filters_; }
   ExpenseResultPanel* resultPanel() const { return results_; }
 
@@ -58,9 +63,11 @@ class DesktopExpenseWrapper : public QWidget {
  private:
   void showState();
 
-  ProviderContainer& container_;
+  std::shared_ptr<ExpenseTableViewModel> viewModel_;
+  ExpenseTableServices services_;
+  ExpenseTableNavigation navigation_;
+  int listener_ = 0;
   bool started_ = false;
-  OpenLocation openLocation_;
   PickRange pickRange_;
   Confirm confirm_;
   Encode encode_;

@@ -19,6 +19,7 @@
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
 #include "theme/style_role.h"
+#include "theme/theme_metrics.h"
 #include "widgets/category_icon.h"
 #include "widgets/flow_layout.h"
 #include "widgets/material_icons.h"
@@ -27,10 +28,15 @@
 namespace brumelo {
 namespace {
 
+constexpr int kCategoryRowHeight = 30;
+constexpr int kChipPadding =
+    2 * 14 + 2 * 2;  // the pill's padding and border on both sides  // a checklist row, the box with its icon and name
+
 QLabel* sectionTitle(const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   label->setObjectName(QStringLiteral("SectionTitle"));
-  label->setFont(AppTheme::font(12, QFont::DemiBold));
+  label->setFont(AppTheme::font(Metrics::textCaption, QFont::DemiBold));
+  setStyleRole(label, StyleRole::captionText);
   return label;
 }
 
@@ -91,7 +97,7 @@ ExpenseFilterPanel::ExpenseFilterPanel(ExpenseFilterActions actions, QWidget* pa
 
   // Header: icon, title, reset.
   auto* header = new QHBoxLayout;
-  header->setContentsMargins(16, 12, 8, 12);
+  header->setContentsMargins(Metrics::spaceL, Metrics::spaceM, Metrics::spaceS, Metrics::spaceM);
   auto* icon = new QLabel(this);
   icon->setPixmap(MaterialIcons::instance().pixmap(QStringLiteral("filter_list"), expenseTableAccent(), 20));
   auto* title = new QLabel(QStringLiteral("검색 및 필터"), this);
@@ -110,7 +116,7 @@ ExpenseFilterPanel::ExpenseFilterPanel(ExpenseFilterActions actions, QWidget* pa
   auto* body = new QWidget(scroll);
   body->setObjectName(QStringLiteral("ExpenseFilterBody"));
   auto* column = new QVBoxLayout(body);
-  column->setContentsMargins(16, 16, 16, 16);
+  column->setContentsMargins(Metrics::spaceL, Metrics::spaceL, Metrics::spaceL, Metrics::spaceL);
   column->setSpacing(10);
 
   search_ = new QLineEdit(body);
@@ -149,8 +155,14 @@ ExpenseFilterPanel::ExpenseFilterPanel(ExpenseFilterActions actions, QWidget* pa
   for (PeriodFilter period : kPeriodFilters) {
     auto* chip = new QPushButton(localizedLabel(period, AppLocalizations::of(this)), chipBox);
     chip->setCursor(Qt::PointingHandCursor);
-    chip->setFixedHeight(32);
-    connect(chip, &QPushButton::clicked, this, [this, period] {
+    setStyleRole(chip, StyleRole::pillChip);
+    // Selected, the label turns semi-bold: the pill is as wide as that from the start.
+    chip->setMinimumWidth(
+        QFontMetrics(AppTheme::font(Metrics::textSmall, QFont::DemiBold)).horizontalAdvance(chip->text()) +
+        kChipPadding);
+    connect(chip, &QPushButton::clicked, this, [this, chip, period] {
+      // Which chip is on is the table's: a click only asks for the period.
+      chip->setChecked(period == shown_.periodFilter);
       if (period == PeriodFilter::custom) {
         actions_.pickCustomRange();
       } else {
@@ -163,7 +175,8 @@ ExpenseFilterPanel::ExpenseFilterPanel(ExpenseFilterActions actions, QWidget* pa
   column->addWidget(chipBox);
   customRange_ = new QLabel(body);
   customRange_->setObjectName(QStringLiteral("CustomRange"));
-  customRange_->setFont(AppTheme::font(13, QFont::Medium));
+  customRange_->setFont(AppTheme::font(Metrics::textSmall, QFont::Medium));
+  setStyleRole(customRange_, StyleRole::accentText);
   customRange_->hide();
   column->addWidget(customRange_);
 
@@ -203,7 +216,8 @@ void ExpenseFilterPanel::rebuildCategories(const std::vector<Category>& categori
     box->setIcon(CategoryIcon::icon(category.emoji, 16));
     box->setIconSize(QSize(16, 16));
     box->setCursor(Qt::PointingHandCursor);
-    box->setMinimumHeight(30);
+    box->setMinimumHeight(kCategoryRowHeight);
+    setStyleRole(box, StyleRole::checkListItem);
     const QString id = category.id;
     // The tick is the table's: a click only asks for the toggle.
     connect(box, &QCheckBox::clicked, this, [this, box, id] {
@@ -251,38 +265,15 @@ void ExpenseFilterPanel::setState(const ExpenseTableState& state) {
     categoryBoxes_[i]->setChecked(state.selectedCategoryIds.contains(shownCategories_[static_cast<std::size_t>(i)].id));
   }
   clearCategories_->setVisible(!state.selectedCategoryIds.isEmpty());
-  restyle();
+  showPeriodChips();
 }
 
-void ExpenseFilterPanel::restyle() {
-  const AppColors& colors = AppColors::of(this);
-  const QColor accent = expenseTableAccent();
-  QColor accentFill = accent;
-  accentFill.setAlphaF(0.12);
-  QColor accentBorder = accent;
-  accentBorder.setAlphaF(0.40);
-  const QString plain = colors.cardBackground().name();
-  const QString grey = colors.border().name();
+void ExpenseFilterPanel::showPeriodChips() {
   for (auto it = chips_.cbegin(); it != chips_.cend(); ++it) {
     const bool selected = it.key() == shown_.periodFilter;
-    it.value()->setFont(AppTheme::font(13, selected ? QFont::DemiBold : QFont::Normal));
-    it.value()->setStyleSheet(
-        selected ? QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 16px; "
-                                  "padding: 0 14px; }")
-                       .arg(accent.name(), cssColor(accentFill), cssColor(accentBorder))
-                 : QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 16px; "
-                                  "padding: 0 14px; }")
-                       .arg(colors.textSecondary().name(), plain, grey));
+    it.value()->setChecked(selected);
     it.value()->setAccessibleDescription(selected ? tr3(this, "선택됨", "選択中", "Selected") : QString());
   }
-  customRange_->setStyleSheet(QStringLiteral("color: %1;").arg(accent.name()));
-  clearCategories_->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(accent.name()));
-  for (QLabel* title : findChildren<QLabel*>(QStringLiteral("SectionTitle"))) {
-    title->setStyleSheet(QStringLiteral("color: %1;").arg(colors.textSecondary().name()));
-  }
-  const QString boxStyle = QStringLiteral("QCheckBox { color: %1; } QCheckBox:checked { color: %2; }")
-                               .arg(colors.textSecondary().name(), colors.textPrimary().name());
-  for (QCheckBox* box : categoryBoxes_) box->setStyleSheet(boxStyle);
 }
 
 bool ExpenseFilterPanel::eventFilter(QObject* watched, QEvent* event) {
@@ -292,12 +283,6 @@ bool ExpenseFilterPanel::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   return QFrame::eventFilter(watched, event);
-}
-
-void ExpenseFilterPanel::changeEvent(QEvent* event) {
-  QFrame::changeEvent(event);
-  // The theme's palette arrives while the constructor still builds the children.
-  if (event->type() == QEvent::PaletteChange && categoryList_) restyle();
 }
 
 }  // namespace brumelo

@@ -45,11 +45,10 @@ class ExpenseFilterPanel : public QFrame {
   QList<QCheckBox*> categoryBoxes() const { return categoryBoxes_; }
 
  protected:
-  void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void restyle();
+  void showPeriodChips();
   void rebuildCategories(const std::vector<Category>& categories);
 
   ExpenseFilterActions actions_;

@@ -17,11 +17,15 @@
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
 #include "theme/style_role.h"
+#include "theme/theme_metrics.h"
+#include "widgets/elided_label.h"
 #include "widgets/material_icons.h"
 #include "widgets/progress_spinner.h"
 
 namespace brumelo {
 namespace {
+
+constexpr QSize kLoadingBarSize(160, 4);  // the thin bar of a running search, centred
 
 QPushButton* iconButton(const QString& icon, const QString& text, const QColor& iconColor, QWidget* parent) {
   auto* button = new QPushButton(MaterialIcons::instance().icon(icon, iconColor, 18), text, parent);
@@ -48,15 +52,13 @@ ExpenseResultPanel::ExpenseResultPanel(std::shared_ptr<const CategoryService> ca
 
   auto* icon = new QLabel(this);
   icon->setPixmap(MaterialIcons::instance().pixmap(QStringLiteral("receipt_long"), accent, 22));
-  auto* title = new QLabel(tr3(this, "지출", "支出", "Expenses"), this);
+  // The title gives way first when the window is at its narrowest: the buttons keep their text.
+  auto* title = new ElidedLabel(tr3(this, "지출", "支出", "Expenses"), this);
   title->setFont(AppTheme::font(17, QFont::DemiBold));
+  title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   count_ = new QLabel(this);
   count_->setObjectName(QStringLiteral("ResultCount"));
-  count_->setFont(AppTheme::font(12, QFont::DemiBold));
-  QColor chipFill = accent;
-  chipFill.setAlphaF(0.12);
-  count_->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 10px; padding: 2px 8px;")
-                            .arg(accent.name(), cssColor(chipFill)));
+  setStyleRole(count_, StyleRole::countBadge);
   total_ = new QLabel(this);
   total_->setObjectName(QStringLiteral("ResultTotal"));
   total_->setFont(AppTheme::font(16, QFont::Bold));
@@ -65,14 +67,12 @@ ExpenseResultPanel::ExpenseResultPanel(std::shared_ptr<const CategoryService> ca
   setStyleRole(select_, StyleRole::outlinedButton);
   connect(select_, &QPushButton::clicked, this, [this] { actions_.toggleSelectMode(); });
   export_ = iconButton(QStringLiteral("download"), QStringLiteral("Excel 저장"), Qt::white, this);
-  export_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px; "
-                                        "padding: 6px 14px; } QPushButton:disabled { background: %2; }")
-                             .arg(accent.name(), cssColor(QColor(0x00, 0xB4, 0xB4, 0x66))));
+  setStyleRole(export_, StyleRole::filledButton);
   connect(export_, &QPushButton::clicked, this, [this] { actions_.exportToExcel(); });
   // While exporting, a turning circle takes the download icon's place inside the button.
   auto* spinner = new ProgressSpinner(16, 2, export_);
   spinner->setColor(Qt::white);
-  spinner->setFixedSize(spinner->sizeHint());
+  spinner->resize(spinner->sizeHint());
   spinner->setAttribute(Qt::WA_TransparentForMouseEvents);
   spinner->hide();
   exportSpinner_ = spinner;
@@ -80,18 +80,16 @@ ExpenseResultPanel::ExpenseResultPanel(std::shared_ptr<const CategoryService> ca
   setStyleRole(cancel_, StyleRole::outlinedButton);
   connect(cancel_, &QPushButton::clicked, this, [this] { actions_.toggleSelectMode(); });
   deleteSelected_ = iconButton(QStringLiteral("delete"), QString(), Qt::white, this);
-  deleteSelected_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; "
-                                                "border-radius: 8px; padding: 6px 14px; }")
-                                     .arg(expenseTableDanger().name()));
+  setStyleRole(deleteSelected_, StyleRole::dangerButton);
   connect(deleteSelected_, &QPushButton::clicked, this, [this] { actions_.deleteSelected(); });
 
   auto* titleLine = new QHBoxLayout;
-  titleLine->setContentsMargins(20, 14, 16, 14);
-  titleLine->setSpacing(8);
+  titleLine->setContentsMargins(Metrics::spaceXl, Metrics::spaceM, Metrics::spaceL, Metrics::spaceM);
+  titleLine->setSpacing(Metrics::spaceS);
   titleLine->addWidget(icon);
   titleLine->addWidget(title);
   titleLine->addWidget(count_);
-  titleLine->addSpacing(8);
+  titleLine->addSpacing(Metrics::spaceS);
   titleLine->addWidget(total_);
   titleLine->addStretch();
   for (QPushButton* button : {select_, export_, cancel_, deleteSelected_}) titleLine->addWidget(button);
@@ -118,7 +116,7 @@ ExpenseResultPanel::ExpenseResultPanel(std::shared_ptr<const CategoryService> ca
   loading_ = new QProgressBar(this);
   loading_->setRange(0, 0);
   loading_->setTextVisible(false);
-  loading_->setFixedSize(160, 4);
+  loading_->setFixedSize(kLoadingBarSize);
   loading_->setAccessibleName(tr3(this, "검색 중", "検索中", "Searching"));
   auto* loadingPage = new QWidget(this);
   auto* loadingLayout = new QVBoxLayout(loadingPage);

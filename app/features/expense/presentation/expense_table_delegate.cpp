@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QFontMetrics>
+#include <QHelpEvent>
+#include <QTextDocument>
+#include <QToolTip>
 #include <QPainter>
 #include <QStyleOptionButton>
 
@@ -19,15 +22,16 @@
 namespace brumelo {
 namespace {
 
-constexpr int kCellPadding = 8;
-
-void drawElided(QPainter& painter, const QRect& rect, const QFont& font, const QColor& color, const QString& text,
-                Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter) {
+void drawElided(QPainter& painter, const QRect& rect, const QFont& font, const QColor& color, const QString& text) {
   painter.setFont(font);
   painter.setPen(color);
   // Plain text: a store named "<b>x</b>" is drawn as typed.
-  painter.drawText(rect, alignment, QFontMetrics(font).elidedText(text, Qt::ElideRight, rect.width()));
+  painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetrics(font).elidedText(text, Qt::ElideRight, rect.width()));
 }
+
+QFont storeFont() { return AppTheme::font(13, QFont::Medium); }
+QFont smallFont() { return AppTheme::font(12); }
 
 }  // namespace
 
@@ -38,6 +42,44 @@ ExpenseTableDelegate::ExpenseTableDelegate(const ExpenseTableModel* model,
       model_(model),
       categories_(std::move(categories)),
       hoveredRow_(std::move(hoveredRow)) {}
+
+QString ExpenseTableDelegate::cutText(const QRect& cell, const QModelIndex& index) const {
+  if (!index.isValid() || index.row() >= model_->rowCount()) return {};
+  const Expense& expense = model_->expenseAt(index.row());
+  QString text;
+  QFont font = smallFont();
+  switch (index.column()) {
+    case ExpenseTableModel::kStore:
+      text = expense.store;
+      font = storeFont();
+      break;
+    case ExpenseTableModel::kCategory:
+      text = model_->categoryName(index.row());
+      break;
+    case ExpenseTableModel::kMemo:
+      text = expense.memo.value_or(QString());
+      break;
+    default:
+      return {};
+  }
+  const int room = cell.width() - 2 * kExpenseTableCellPadding;
+  return QFontMetrics(font).horizontalAdvance(text) > room ? text : QString();
+}
+
+bool ExpenseTableDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                     const QModelIndex& index) {
+  if (event->type() != QEvent::ToolTip) return QStyledItemDelegate::helpEvent(event, view, option, index);
+  const QString whole = cutText(option.rect, index);
+  if (whole.isEmpty()) {
+    QToolTip::hideText();
+    event->ignore();
+    return false;
+  }
+  // Shown as plain text: a store named "<b>x</b>" reads as typed.
+  QToolTip::showText(event->globalPos(), Qt::convertFromPlainText(whole, Qt::WhiteSpaceNormal), view->viewport(),
+                     option.rect);
+  return true;
+}
 
 QSize ExpenseTableDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
   return QSize(40, kExpenseTableRowHeight);
@@ -70,8 +112,8 @@ void ExpenseTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     painter->drawLine(QPointF(cell.left(), cell.bottom()), QPointF(cell.right() + 1, cell.bottom()));
   }
 
-  const QRect inner = cell.adjusted(kCellPadding, 0, -kCellPadding, 0);
-  const QFont small = AppTheme::font(12);
+  const QRect inner = cell.adjusted(kExpenseTableCellPadding, 0, -kExpenseTableCellPadding, 0);
+  const QFont small = smallFont();
   switch (index.column()) {
     case ExpenseTableModel::kSelect: {
       QStyleOptionButton box;
@@ -107,13 +149,13 @@ void ExpenseTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
       break;
     }
     case ExpenseTableModel::kStore: {
-      const QFont storeFont = AppTheme::font(13, QFont::Medium);
+      const QFont store = storeFont();
       const std::vector<ExpenseBadge> badges =
           expenseBadges(expense, AppLocalizations::of(option.widget), colors.textSecondary());
-      const int storeHeight = QFontMetrics(storeFont).height();
+      const int storeHeight = QFontMetrics(store).height();
       const int badgeHeight = badges.empty() ? 0 : 3 + static_cast<int>(expenseBadgeHeight());
       const int top = cell.center().y() - (storeHeight + badgeHeight) / 2;
-      drawElided(*painter, QRect(inner.left(), top, inner.width(), storeHeight), storeFont, colors.textPrimary(),
+      drawElided(*painter, QRect(inner.left(), top, inner.width(), storeHeight), store, colors.textPrimary(),
                  expense.store);
       if (!badges.empty()) {
         painter->setClipRect(inner);
@@ -128,9 +170,10 @@ void ExpenseTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
       drawElided(*painter, inner, small, colors.textSecondary(), expense.memo.value_or(QString()));
       break;
     case ExpenseTableModel::kAmount:
-      drawElided(*painter, inner, AppTheme::font(14, QFont::DemiBold),
-                 expense.isExcludedFromBudget ? colors.textSecondary() : colors.textPrimary(), model_->amountText(row),
-                 Qt::AlignRight | Qt::AlignVCenter);
+      // Never cut: the view gives the column the width of the widest amount.
+      painter->setFont(expenseTableAmountFont());
+      painter->setPen(expense.isExcludedFromBudget ? colors.textSecondary() : colors.textPrimary());
+      painter->drawText(inner, Qt::AlignRight | Qt::AlignVCenter, model_->amountText(row));
       break;
     default:
       break;

@@ -2,7 +2,9 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "l10n/texts.h"
 
@@ -42,6 +44,18 @@ bool ExpenseTableModel::isSelected(int row) const {
 
 QString ExpenseTableModel::amountText(int row) const {
   return formatter_.format(static_cast<qint64>(std::trunc(expenseAt(row).amount)));
+}
+
+QStringList ExpenseTableModel::extremeAmountTexts() const {
+  if (results_.size() == 0) return {};
+  qint64 largest = std::numeric_limits<qint64>::min();
+  qint64 smallest = std::numeric_limits<qint64>::max();
+  for (int row = 0; row < results_.size(); ++row) {
+    const auto amount = static_cast<qint64>(std::trunc(results_.at(row).amount));
+    largest = std::max(largest, amount);
+    smallest = std::min(smallest, amount);
+  }
+  return {formatter_.format(largest), formatter_.format(smallest)};
 }
 
 int ExpenseTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : results_.size(); }

@@ -4,6 +4,7 @@
 // screen readers and keyboard search. Selection lives in the view model, not in the view.
 #include <QAbstractTableModel>
 #include <QList>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -31,6 +32,8 @@ class ExpenseTableModel : public QAbstractTableModel {
   QString categoryName(int row) const { return categoryName_(expenseAt(row).categoryId); }
   // The amount as the table shows it: cut toward zero, in the selected currency.
   QString amountText(int row) const;
+  // The texts of the largest and the smallest amount shown, the candidates for the widest amount.
+  QStringList extremeAmountTexts() const;
   const CurrencyFormatter& formatter() const { return formatter_; }
 
   int rowCount(const QModelIndex& parent = {}) const override;

@@ -1,6 +1,7 @@
 #pragma once
 // What the expense table shows: its filters, the results of the last search, the categories of
-// the checklist, and select mode with the selected ids (in the order they were selected).
+// the checklist, select mode with the selected ids (in the order they were selected) and the
+// currency of the amounts.
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -8,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/currency/currency_formatter.h"
 #include "features/expense/presentation/expense_filter_options.h"
 #include "features/expense/presentation/expense_table_rows.h"
 #include "models/category.h"
@@ -29,6 +31,7 @@ struct ExpenseTableState {
   bool isExporting = false;
   QList<qint64> selectedIds;  // no id twice
   bool isSelectMode = false;
+  CurrencyFormatter formatter{KrwConfig()};  // the currency the amounts are shown in
 
   bool isSelected(qint64 id) const { return selectedIds.contains(id); }
   // The ids of the results, in display order.

@@ -1,6 +1,7 @@
 #pragma once
 // Measures and the accent colour that the expense table's panels share.
 #include <QColor>
+#include <QFont>
 
 #include "theme/app_theme.h"
 
@@ -8,6 +9,11 @@ namespace brumelo {
 
 inline constexpr int kExpenseTableRowHeight = 60;
 inline constexpr int kFilterPanelWidth = 280;
+// The space between a cell's edge and its text.
+inline constexpr int kExpenseTableCellPadding = 8;
+
+// The font of the amount column, which the column is measured with.
+inline QFont expenseTableAmountFont() { return AppTheme::font(14, QFont::DemiBold); }
 
 // The colour of what is selected or active, in both themes.
 inline QColor expenseTableAccent() { return AppTheme::active().colorScheme().primary; }

@@ -13,15 +13,30 @@
 #include "l10n/texts.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
+#include "theme/style_role.h"
 #include "widgets/material_icons.h"
 
 namespace brumelo {
 namespace {
 
+constexpr int kHeaderHeight = 36;
 constexpr int kSelectWidth = 40;
 constexpr int kDateWidth = 100;
 constexpr int kIconWidth = 40;
-constexpr int kAmountWidth = 110;
+constexpr int kAmountWidth = 110;  // at least; wider when an amount needs it
+
+// How wide `text` can be drawn in `metrics`' font once its digits change: as wide as its digits
+// all were the widest, so that a column measured by it holds every amount of as many digits.
+int widestAdvance(const QFontMetrics& metrics, QString text) {
+  QChar widest = u'0';
+  for (char16_t digit = u'1'; digit <= u'9'; ++digit) {
+    if (metrics.horizontalAdvance(QChar(digit)) > metrics.horizontalAdvance(widest)) widest = QChar(digit);
+  }
+  for (QChar& c : text) {
+    if (c.isDigit()) c = widest;
+  }
+  return metrics.horizontalAdvance(text);
+}
 
 }  // namespace
 
@@ -30,7 +45,7 @@ ExpenseTableHeader::ExpenseTableHeader(QWidget* parent) : QHeaderView(Qt::Horizo
   setMinimumSectionSize(24);  // the style's minimum would widen the 40-pixel columns
   setSectionsClickable(true);
   setHighlightSections(false);
-  setFixedHeight(36);
+  setFixedHeight(kHeaderHeight);
 }
 
 void ExpenseTableHeader::setAllSelected(bool all) {
@@ -90,7 +105,26 @@ ExpenseTableView::ExpenseTableView(ExpenseTableModel* model, std::shared_ptr<con
   setTabKeyNavigation(false);
   setAccessibleName(tr3(this, "지출", "支出", "Expenses"));
   setSelectMode(false);
-  connect(model, &QAbstractItemModel::modelReset, this, [this] { setHoveredRow(-1); });
+  connect(model, &QAbstractItemModel::modelReset, this, [this] {
+    setHoveredRow(-1);
+    measureAmounts();
+  });
+  // A change of currency redraws the amounts: their width changes with it.
+  connect(model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
+    if (from.column() <= ExpenseTableModel::kAmount && to.column() >= ExpenseTableModel::kAmount) measureAmounts();
+  });
+  measureAmounts();
+}
+
+void ExpenseTableView::measureAmounts() {
+  const QFontMetrics metrics(expenseTableAmountFont());
+  int widest = metrics.horizontalAdvance(
+      model_->headerData(ExpenseTableModel::kAmount, Qt::Horizontal, Qt::DisplayRole).toString());
+  for (const QString& text : model_->extremeAmountTexts()) widest = std::max(widest, widestAdvance(metrics, text));
+  const int width = std::max(kAmountWidth, widest + 2 * kExpenseTableCellPadding);
+  if (width == amountWidth_) return;
+  amountWidth_ = width;
+  layoutColumns();
 }
 
 void ExpenseTableView::setSelectMode(bool on) {
@@ -100,7 +134,7 @@ void ExpenseTableView::setSelectMode(bool on) {
 
 void ExpenseTableView::layoutColumns() {
   const bool selecting = !isColumnHidden(ExpenseTableModel::kSelect);
-  const int fixed = (selecting ? kSelectWidth : 0) + kDateWidth + kIconWidth + kAmountWidth;
+  const int fixed = (selecting ? kSelectWidth : 0) + kDateWidth + kIconWidth + amountWidth_;
   const int share = std::max(0, viewport()->width() - fixed) / 4;
   const int remainder = std::max(0, viewport()->width() - fixed) - 4 * share;
   setColumnWidth(ExpenseTableModel::kSelect, kSelectWidth);
@@ -109,7 +143,7 @@ void ExpenseTableView::layoutColumns() {
   setColumnWidth(ExpenseTableModel::kStore, 2 * share + remainder);
   setColumnWidth(ExpenseTableModel::kCategory, share);
   setColumnWidth(ExpenseTableModel::kMemo, share);
-  setColumnWidth(ExpenseTableModel::kAmount, kAmountWidth);
+  setColumnWidth(ExpenseTableModel::kAmount, amountWidth_);
 }
 
 void ExpenseTableView::resizeEvent(QResizeEvent* event) {
@@ -208,7 +242,7 @@ void ExpenseTableView::showRowMenu(int row, const QPoint& globalPos) {
   auto* menu = new QMenu(this);
   menu->setAttribute(Qt::WA_DeleteOnClose);
   const AppColors& colors = AppColors::of(this);
-  menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: 40px; padding: 4px 16px; }"));
+  setStyleRole(menu, StyleRole::tallMenu);
   QAction* edit = menu->addAction(MaterialIcons::instance().icon(QStringLiteral("edit"), colors.textPrimary(), 20),
                                   tr3(this, "수정", "編集", "Edit"));
   QAction* remove = menu->addAction(MaterialIcons::instance().icon(QStringLiteral("delete"), expenseTableDanger(), 20),

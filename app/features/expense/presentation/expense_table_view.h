@@ -1,8 +1,8 @@
 #pragma once
 // The expense table's result list: a QTableView of fixed-height rows painted by the delegate, a
-// header whose first section is the select-all checkbox in select mode, store / category / memo
-// sharing the free width 2 : 1 : 1. A click, Enter or Space reports the row; a right click or the
-// menu key offers edit and delete; the Delete key asks to delete the current row.
+// header whose first section is the select-all checkbox in select mode, the amount column as wide
+// as the widest amount shown, store / category / memo sharing the rest 2 : 1 : 1 (they elide). A click, Enter or Space
+// reports the row; a right click or the menu key offers edit and delete; the Delete key asks to delete the current row.
 #include <QHeaderView>
 #include <QTableView>
 #include <memory>
@@ -66,6 +66,7 @@ class ExpenseTableView : public QTableView {
 
  private:
   void layoutColumns();
+  void measureAmounts();
   void setHoveredRow(int row);
   void showRowMenu(int row, const QPoint& globalPos);
   // The id of the expense shown in `row`, if the row holds a stored one.
@@ -74,6 +75,7 @@ class ExpenseTableView : public QTableView {
   ExpenseTableModel* model_;
   ExpenseTableHeader* header_;
   int hoveredRow_ = -1;
+  int amountWidth_ = 0;
 };
 
 }  // namespace brumelo

@@ -3,6 +3,9 @@
 #include <QSet>
 
 #include "core/async.h"
+#include "core/currency/currency_providers.h"
+#include "core/providers/clock_provider.h"
+#include "core/platform/platform_services.h"
 #include "features/expense/presentation/expense_table_period.h"
 #include "features/expense/data/expense_repository_provider.h"
 #include "services/category_service.h"
@@ -10,28 +13,67 @@
 
 namespace brumelo {
 
+namespace {
+
+ExpenseTableViewModel::Dependencies ledgerDependencies(std::shared_ptr<ExpenseRepository> repository,
+                                                       std::shared_ptr<CategoryService> categories,
+                                                       ProviderContainer* container, Clock clock) {
+  return {
+      .read = [repository](QDateTime start, QDateTime end) -> QCoro::Task<Result<std::vector<Expense>>> {
+        co_return repository->getByDateRange(start, end);
+      },
+      .loadCategories = [categories]() -> QCoro::Task<std::vector<Category>> { co_return categories->getCategories(); },
+      .remove = [repository](qint64 id) -> QCoro::Task<Result<Unit>> { co_return repository->remove(id); },
+      .notifyDataChanged = [container] { notifyExpenseDataChanged(*container); },
+      .clock = std::move(clock),
+  };
+}
+
+}  // namespace
+
 const StateHolderProvider<ExpenseTableViewModel> expenseTableViewModelProvider{
     "expenseTableViewModelProvider",
     [](Ref& ref) {
-      std::shared_ptr<ExpenseRepository> repository = ref.watch(expenseRepositoryProvider);
-      std::shared_ptr<CategoryService> categories = ref.read(categoryServiceProvider);
-      ProviderContainer* container = &ref.container();  // outlives the values it holds
-      ExpenseTableViewModel::Dependencies deps{
-          .read = [repository](QDateTime start, QDateTime end) -> QCoro::Task<Result<std::vector<Expense>>> {
-            co_return repository->getByDateRange(start, end);
-          },
-          .loadCategories = [categories]() -> QCoro::Task<std::vector<Category>> {
-            co_return categories->getCategories();
-          },
-          .remove = [repository](qint64 id) -> QCoro::Task<Result<Unit>> { co_return repository->remove(id); },
-          .notifyDataChanged = [container] { notifyExpenseDataChanged(*container); },
-      };
-      return std::make_shared<ExpenseTableViewModel>(std::move(deps));
+      // The container outlives the values it holds.
+      return std::make_shared<ExpenseTableViewModel>(ledgerDependencies(ref.watch(expenseRepositoryProvider),
+                                                                        ref.read(categoryServiceProvider),
+                                                                        &ref.container(), ref.read(clockProvider)));
     },
     Lifetime::autoDispose};
 
+ExpenseTableServices makeExpenseTableServices(ProviderContainer& container) {
+  return {container.read(categoryServiceProvider), container.read(fileDialogServiceProvider)};
+}
+
+std::shared_ptr<ExpenseTableViewModel> makeExpenseTableViewModel(ProviderContainer& container) {
+  auto model = std::make_shared<ExpenseTableViewModel>(ledgerDependencies(container.read(expenseRepositoryProvider),
+                                                                          container.read(categoryServiceProvider),
+                                                                          &container, container.read(clockProvider)));
+  ExpenseTableViewModel* raw = model.get();
+  raw->setFormatter(container.read(currencyFormatterProvider));
+  raw->keep(container.listen(currencyFormatterProvider, [raw](const CurrencyFormatter*, const CurrencyFormatter& next) {
+    raw->setFormatter(next);
+  }));
+  raw->dataVersionChanged(std::nullopt, container.read(expenseDataVersionProvider));
+  raw->keep(container.listen(expenseDataVersionProvider, [raw](const int* previous, const int& next) {
+    raw->dataVersionChanged(previous ? std::optional<int>(*previous) : std::nullopt, next);
+  }));
+  return model;
+}
+
 ExpenseTableViewModel::ExpenseTableViewModel(Dependencies dependencies)
     : StateHolder<ExpenseTableState>(ExpenseTableState{}), deps_(std::move(dependencies)) {}
+
+// The subscriptions end first: nothing calls into a view model that is going.
+ExpenseTableViewModel::~ExpenseTableViewModel() { subscriptions_.clear(); }
+
+void ExpenseTableViewModel::keep(ProviderSubscription subscription) {
+  subscriptions_.push_back(std::move(subscription));
+}
+
+void ExpenseTableViewModel::setFormatter(const CurrencyFormatter& formatter) {
+  change([&](ExpenseTableState& s) { s.formatter = formatter; });
+}
 
 QCoro::Task<> ExpenseTableViewModel::start() {
   const auto alive = aliveWatch();

@@ -9,12 +9,16 @@
 
 #include "core/clock.h"
 #include "core/calendar.h"
+#include "core/providers/provider_container.h"
 #include "core/providers/state_holder.h"
 #include "core/providers/state_provider.h"
 #include "core/result.h"
 #include "features/expense/presentation/expense_table_state.h"
 
 namespace brumelo {
+
+class CategoryService;
+class FileDialogService;
 
 struct BulkDeleteOutcome {
   int deleted = 0;
@@ -33,10 +37,11 @@ class ExpenseTableViewModel : public StateHolder<ExpenseTableState> {
     CategoryLoader loadCategories;
     Remover remove;
     std::function<void()> notifyDataChanged;
-    Clock clock = systemClock();
+    Clock clock;
   };
 
   explicit ExpenseTableViewModel(Dependencies dependencies);
+  ~ExpenseTableViewModel();
 
   // The categories, then the first search.
   QCoro::Task<> start();
@@ -68,7 +73,12 @@ class ExpenseTableViewModel : public StateHolder<ExpenseTableState> {
   calendar::ClosedRange currentRange() const;
 
   void setExporting(bool exporting);
+  // The currency the amounts are shown in.
+  void setFormatter(const CurrencyFormatter& formatter);
   QDateTime now() const { return deps_.clock(); }
+
+  // Keeps a subscription as long as the view model lives (what it follows in its container).
+  void keep(ProviderSubscription subscription);
 
  private:
   void change(const std::function<void(ExpenseTableState&)>& edit);
@@ -81,10 +91,23 @@ class ExpenseTableViewModel : public StateHolder<ExpenseTableState> {
   int rowsVersion_ = 0;
   int knownVersion_ = 0;
   bool lastReadFailed_ = false;
+  std::vector<ProviderSubscription> subscriptions_;
 };
 
 // The table's view model over the container's expense repository and category service; it lives
 // as long as the table shows it.
 extern const StateHolderProvider<ExpenseTableViewModel> expenseTableViewModelProvider;
+
+// What the table's screen reads beside its view model.
+struct ExpenseTableServices {
+  std::shared_ptr<CategoryService> categories;     // the rows' names and icons, the export's names
+  std::shared_ptr<FileDialogService> fileDialogs;  // the export's save dialog; none: the export fails
+};
+
+ExpenseTableServices makeExpenseTableServices(ProviderContainer& container);
+
+// A view model over the ledger of `container` that follows its data version and currency, for the
+// table tab, which keeps it while the window lives.
+std::shared_ptr<ExpenseTableViewModel> makeExpenseTableViewModel(ProviderContainer& container);
 
 }  // namespace brumelo

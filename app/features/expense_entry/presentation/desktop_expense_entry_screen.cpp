@@ -17,17 +17,13 @@
 #include "core/async.h"
 #include "core/calendar.h"
 #include "core/dialog_wait.h"
-#include "core/currency/currency_providers.h"
 #include "core/error.h"
 #include "core/log.h"
 #include "core/log_categories.h"
-#include "features/dashboard/presentation/dashboard_view_model.h"
 #include "features/expense_entry/presentation/entry_screen_dialogs.h"
 #include "features/expense_entry/presentation/expense_entry_dialogs.h"
 #include "features/expense_entry/presentation/expense_entry_view_model.h"
-#include "features/receipt/domain/duplicate_detection_service.h"
 #include "l10n/texts.h"
-#include "services/expense_data_version.h"
 #include "theme/app_theme.h"
 #include "widgets/entry_dialog.h"
 #include "widgets/error_view.h"
@@ -42,11 +38,13 @@ namespace ee = expense_entry;
 
 }  // namespace
 
-DesktopExpenseEntryScreen::DesktopExpenseEntryScreen(ProviderContainer& container,
+DesktopExpenseEntryScreen::DesktopExpenseEntryScreen(std::shared_ptr<ExpenseEntryViewModel> viewModel,
+                                                     ExpenseEntryServices services,
                                                      ExpenseEntryScreenArguments arguments, CloseAction close,
                                                      Clock clock, QWidget* parent)
     : QWidget(parent),
-      container_(container),
+      viewModel_(std::move(viewModel)),
+      services_(std::move(services)),
       arguments_(std::move(arguments)),
       close_(std::move(close)),
       clock_(std::move(clock)),
@@ -83,11 +81,8 @@ DesktopExpenseEntryScreen::DesktopExpenseEntryScreen(ProviderContainer& containe
   // Enter presses a focused button here as it does in a dialog.
   for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(true);
 
-  container_
-      .listen(expenseEntryViewModelProvider,
-              [this](const State* previous, const State& next) { onState(previous, next); })
-      .bindTo(this);
-  render(container_.read(expenseEntryViewModelProvider));
+  listener_ = viewModel_->addListener([this](const State& previous, const State& next) { onState(&previous, next); });
+  render(viewModel_->state());
 
   const std::optional<qint64> load = isViewMode_ ? arguments_.viewExpenseId : arguments_.editExpenseId;
   if (load) {
@@ -95,9 +90,7 @@ DesktopExpenseEntryScreen::DesktopExpenseEntryScreen(ProviderContainer& containe
   }
 }
 
-ExpenseEntryViewModel& DesktopExpenseEntryScreen::viewModel() const {
-  return container_.read(expenseEntryViewModelProvider.notifier);
-}
+DesktopExpenseEntryScreen::~DesktopExpenseEntryScreen() { viewModel_->removeListener(listener_); }
 
 const DesktopExpenseEntryScreen::Ready* DesktopExpenseEntryScreen::currentReady() const {
   return viewModel().state().as<Ready>();
@@ -110,8 +103,6 @@ void DesktopExpenseEntryScreen::closeWith(QVariant result) {
   closed_ = true;
   if (close_) close_(std::move(result));
 }
-
-CurrencyFormatter DesktopExpenseEntryScreen::formatter() const { return container_.read(currencyFormatterProvider); }
 
 void DesktopExpenseEntryScreen::showFailure(const QString& message) {
   MessageBar::show(this, message, MessageBar::Kind::failure);
@@ -266,8 +257,7 @@ QCoro::Task<> DesktopExpenseEntryScreen::onSaveTapped() {
   }
   std::optional<DuplicateCheckResult> check;
   try {
-    check = container_.read(duplicateCheckProvider)(form->date.toMSecsSinceEpoch(), form->store,
-                                                    static_cast<double>(form->amount));
+    check = services_.checkDuplicate(form->date.toMSecsSinceEpoch(), form->store, static_cast<double>(form->amount));
   } catch (...) {
     // A failed check must not cost the user the expense: log it and save.
     logLine(lcExpenseEntry(), QStringLiteral("[ExpenseEntry] 중복 검사 실패: ") + errorText(std::current_exception()));
@@ -348,11 +338,9 @@ void DesktopExpenseEntryScreen::onState(const State* previous, const State& next
 }
 
 void DesktopExpenseEntryScreen::onSaved(const ExpenseEntryUiState::Saved& saved) {
-  notifyExpenseDataChanged(container_);
-  // Back on the dashboard the user lands on its first inner tab. A dashboard not built yet starts there.
-  if (container_.exists(dashboardViewModelProvider)) {
-    container_.read(dashboardViewModelProvider.notifier).onIntent(dashboard::ChangeTab{0});
-  }
+  services_.dataChanged();
+  // Back on the dashboard the user lands on its first inner tab.
+  services_.saved();
   // The expense is stored either way; what failed on the way is told in red, never as a success.
   if (saved.failureMessage) showFailure(*saved.failureMessage);
   const auto& change = saved.fixedExpenseChange;

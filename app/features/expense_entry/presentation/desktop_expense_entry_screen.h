@@ -16,7 +16,7 @@
 #include <optional>
 
 #include "core/clock.h"
-#include "core/providers/provider_container.h"
+#include "features/expense_entry/presentation/expense_entry_services.h"
 #include "features/expense_entry/presentation/expense_entry_intent.h"
 #include "features/expense_entry/presentation/expense_entry_ui_state.h"
 
@@ -32,7 +32,6 @@ class QVBoxLayout;
 
 namespace brumelo {
 
-class CurrencyFormatter;
 class EntryDialog;
 class ErrorView;
 class ExpenseEntryViewModel;
@@ -51,8 +50,12 @@ class DesktopExpenseEntryScreen : public QWidget {
  public:
   using CloseAction = std::function<void(QVariant result)>;
 
-  DesktopExpenseEntryScreen(ProviderContainer& container, ExpenseEntryScreenArguments arguments, CloseAction close,
-                            Clock clock = systemClock(), QWidget* parent = nullptr);
+  DesktopExpenseEntryScreen(std::shared_ptr<ExpenseEntryViewModel> viewModel, ExpenseEntryServices services,
+                            ExpenseEntryScreenArguments arguments, CloseAction close, Clock clock,
+                            QWidget* parent = nullptr);
+  ~DesktopExpenseEntryScreen() override;
+
+  ExpenseEntryViewModel& viewModel() const { return *viewModel_; }
 
   bool isReadOnly() const { return arguments_.viewExpenseId && !isEditing_; }
   const ExpenseEntryScreenArguments& arguments() const { return arguments_; }
@@ -68,7 +71,6 @@ class DesktopExpenseEntryScreen : public QWidget {
   using State = ExpenseEntryUiState;
   using Ready = ExpenseEntryUiState::Ready;
 
-  ExpenseEntryViewModel& viewModel() const;
   const Ready* currentReady() const;
   void send(ExpenseEntryIntent intent);
   void closeWith(QVariant result);
@@ -103,7 +105,7 @@ class DesktopExpenseEntryScreen : public QWidget {
   // escapes is shown in red.
   void runProcessing(const std::function<void()>& work);
   std::optional<qint64> shownExpenseId() const;
-  CurrencyFormatter formatter() const;
+  const CurrencyFormatter& formatter() const { return services_.formatter; }
   void showFailure(const QString& message);
   void showSuccess(const QString& message);
 
@@ -115,7 +117,9 @@ class DesktopExpenseEntryScreen : public QWidget {
   bool filterReadOnlyCategory(QEvent* event);
   void keyPressEvent(QKeyEvent* event) override;
 
-  ProviderContainer& container_;
+  std::shared_ptr<ExpenseEntryViewModel> viewModel_;
+  ExpenseEntryServices services_;
+  int listener_ = 0;
   ExpenseEntryScreenArguments arguments_;
   CloseAction close_;
   Clock clock_;

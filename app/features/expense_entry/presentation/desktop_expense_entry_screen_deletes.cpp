@@ -2,17 +2,15 @@
 
 #include <QPushButton>
 
-#include "core/currency/currency_providers.h"
 #include "core/error.h"
 #include "core/log.h"
 #include "core/log_categories.h"
-#include "features/expense/data/expense_repository_provider.h"
+#include "features/expense/data/expense_data_source.h"
 #include "features/expense_entry/presentation/entry_screen_dialogs.h"
 #include "features/expense_entry/presentation/expense_entry_dialogs.h"
 #include "features/expense_entry/presentation/expense_entry_view_model.h"
 #include "features/fixed_expense/domain/fixed_expense_service.h"
 #include "l10n/texts.h"
-#include "services/expense_data_version.h"
 #include "widgets/message_bar.h"
 
 // Deleting the shown expense (alone, with its installment group or its fixed expense) and paying
@@ -77,12 +75,12 @@ void DesktopExpenseEntryScreen::deleteExpense() {
   const std::optional<qint64> id = shownExpenseId();
   if (!id) return;
   runProcessing([&] {
-    const Result<Unit> result = container_.read(expenseRepositoryProvider)->remove(*id);
+    const Result<Unit> result = services_.removeExpense(*id);
     if (result.isFailure()) {
       showFailure(failureText(result.failureValue(), this));
       return;
     }
-    notifyExpenseDataChanged(container_);
+    services_.dataChanged();
     showSuccess(tr3(this, "지출이 삭제되었습니다", "支出が削除されました", "Expense deleted"));
     closeWith(true);
   });
@@ -96,7 +94,7 @@ void DesktopExpenseEntryScreen::deleteInstallmentGroup(const QString& groupId) {
       return;
     }
     const QString n = QString::number(result.data());
-    notifyExpenseDataChanged(container_);
+    services_.dataChanged();
     showSuccess(tr3(this, "할부 지출 " + n + "건이 삭제되었습니다", "分割支出" + n + "件が削除されました",
                     n + " installment expenses deleted"));
     closeWith(true);
@@ -114,7 +112,7 @@ void DesktopExpenseEntryScreen::skipMonthAndDelete(const QString& fixedExpenseId
       showFailure(failureText(done.failureValue(), this));
       return;
     }
-    notifyExpenseDataChanged(container_);
+    services_.dataChanged();
     showSuccess(tr3(this, "이번 달 고정지출이 취소되었습니다", "今月の固定費がキャンセルされました",
                     "This month's fixed expense canceled"));
     closeWith(true);
@@ -130,7 +128,7 @@ void DesktopExpenseEntryScreen::deleteExpenseAndFixedExpense(const QString& fixe
       showFailure(failureText(done.failureValue(), this));
       return;
     }
-    notifyExpenseDataChanged(container_);
+    services_.dataChanged();
     showSuccess(tr3(this, "고정지출이 완전히 삭제되었습니다", "固定費が完全に削除されました",
                     "Fixed expense permanently deleted"));
     closeWith(true);
@@ -169,7 +167,7 @@ void DesktopExpenseEntryScreen::completeEarlyPayoff() {
     }
     const QString amount = formatter().format(result.data().updatedAmount);
     const QString count = QString::number(result.data().deletedCount);
-    notifyExpenseDataChanged(container_);
+    services_.dataChanged();
     showSuccess(tr3(this, "완납 처리 완료 (" + amount + ", " + count + "건 삭제)",
                     "完済処理完了（" + amount + "、" + count + "件削除）",
                     "Payment completed (" + amount + ", " + count + " deleted)"));

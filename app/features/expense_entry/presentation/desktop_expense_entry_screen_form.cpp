@@ -15,8 +15,8 @@
 #include "features/expense_entry/presentation/expense_entry_view_model.h"
 #include "l10n/texts.h"
 #include "theme/app_colors.h"
-#include "theme/app_theme.h"
 #include "theme/style_role.h"
+#include "theme/theme_metrics.h"
 #include "widgets/material_icons.h"
 
 // The form card's sections: date, category, amount with its installment line, store, memo, and
@@ -29,12 +29,9 @@ namespace {
 
 namespace ee = expense_entry;
 
-// The pay-off chip's fill: the success colour at 15 %.
-QColor paidOffFill() {
-  QColor fill = AppColors::of().success();
-  fill.setAlpha(38);
-  return fill;
-}
+// The memo field is three lines high, with its frame and padding around them.
+constexpr int kMemoLines = 3;
+constexpr int kMemoFrame = 20;
 
 QLabel* fieldLabel(const QString& text) {
   auto* label = new QLabel(text);
@@ -42,7 +39,7 @@ QLabel* fieldLabel(const QString& text) {
   font.setPixelSize(13);
   font.setWeight(QFont::Medium);
   label->setFont(font);
-  label->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(AppColors::of().textTertiary())));
+  setStyleRole(label, StyleRole::tertiaryText);
   return label;
 }
 
@@ -51,10 +48,7 @@ QLabel* smallLabel(const QString& objectName) {
   label->setObjectName(objectName);
   label->setTextFormat(Qt::PlainText);
   label->setWordWrap(true);
-  QFont font = label->font();
-  font.setPixelSize(12);
-  label->setFont(font);
-  label->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(AppColors::of().textSecondary())));
+  setStyleRole(label, StyleRole::captionText);
   return label;
 }
 
@@ -67,10 +61,7 @@ QCheckBox* formCheckBox(const QString& text, const QString& objectName) {
 QPushButton* greenChip(const QString& objectName) {
   auto* chip = new QPushButton;
   chip->setObjectName(objectName);
-  chip->setStyleSheet(
-      QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 8px; padding: 4px 10px; "
-                     "font-weight: 600; border: 1px solid transparent; } QPushButton:focus { border-color: %2; }")
-          .arg(cssColor(paidOffFill()), cssColor(AppColors::of().success())));
+  setStyleRole(chip, StyleRole::successChip);
   return chip;
 }
 
@@ -95,17 +86,12 @@ QWidget* DesktopExpenseEntryScreen::buildFormCard() {
   card->setObjectName(QStringLiteral("formCard"));
   setStyleRole(card, StyleRole::card);
   auto* form = new QVBoxLayout(card);
-  form->setContentsMargins(24, 20, 24, 20);
-  form->setSpacing(16);
+  form->setContentsMargins(Metrics::spaceXxl, Metrics::spaceXl, Metrics::spaceXxl, Metrics::spaceXl);
+  form->setSpacing(Metrics::spaceL);
 
   dateButton_ = new QPushButton;
   dateButton_->setObjectName(QStringLiteral("dateButton"));
-  setStyleRole(dateButton_, StyleRole::outlinedButton);
-  dateButton_->setStyleSheet(QStringLiteral("QPushButton { text-align: left; color: %1; border-color: %2; } "
-                                            "QPushButton:focus { border: 2px solid %3; }")
-                                 .arg(cssColor(AppColors::of(this).textPrimary()),
-                                      cssColor(AppTheme::active().inputBorderColor()),
-                                      cssColor(AppTheme::active().colorScheme().primary)));
+  setStyleRole(dateButton_, StyleRole::fieldButton);
   dateButton_->setIcon(
       MaterialIcons::instance().icon(QStringLiteral("calendar_today"), AppColors::of(this).textSecondary(), 18));
   connect(dateButton_, &QPushButton::clicked, this, [this] {
@@ -148,7 +134,7 @@ QWidget* DesktopExpenseEntryScreen::buildFormCard() {
   amountLayout->addWidget(installmentChip_);
   paidOffBadge_ = new QLabel(tr3(this, "완납", "完済", "Paid off"));
   paidOffBadge_->setObjectName(QStringLiteral("paidOffBadge"));
-  paidOffBadge_->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(cssColor(AppColors::of().success())));
+  setStyleRole(paidOffBadge_, StyleRole::successText);
   amountLayout->addWidget(paidOffBadge_);
   form->addWidget(labelled(tr3(this, "금액", "金額", "Amount"), amountRow, amount_));
   installmentChip_->setAccessibleName(tr3(this, "할부", "分割払い", "Installments"));
@@ -159,7 +145,7 @@ QWidget* DesktopExpenseEntryScreen::buildFormCard() {
   line->setContentsMargins(0, 0, 0, 0);
   paidOffAt_ = new QLabel;
   paidOffAt_->setObjectName(QStringLiteral("paidOffAt"));
-  paidOffAt_->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(cssColor(AppColors::of().success())));
+  setStyleRole(paidOffAt_, StyleRole::successText);
   line->addWidget(paidOffAt_);
   auto* summaryRow = new QHBoxLayout;
   installmentSummary_ = smallLabel(QStringLiteral("installmentSummary"));
@@ -183,7 +169,7 @@ QWidget* DesktopExpenseEntryScreen::buildFormCard() {
   memo_->setObjectName(QStringLiteral("memoField"));
   memo_->setPlaceholderText(tr3(this, "선택 사항", "任意", "Optional"));
   memo_->setTabChangesFocus(true);
-  memo_->setFixedHeight(memo_->fontMetrics().lineSpacing() * 3 + 20);
+  memo_->setFixedHeight(memo_->fontMetrics().lineSpacing() * kMemoLines + kMemoFrame);
   memo_->installEventFilter(this);
   memo_->viewport()->installEventFilter(this);
   connect(memo_, &QPlainTextEdit::textChanged, this, [this] {

@@ -13,6 +13,7 @@
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
 #include "theme/style_role.h"
+#include "theme/theme_metrics.h"
 #include "widgets/app_bar.h"
 #include "widgets/material_icons.h"
 
@@ -23,6 +24,8 @@ namespace brumelo {
 namespace {
 
 constexpr int kFormMaxWidth = 600;
+constexpr int kSaveButtonMinWidth = 96;  // "Save" and "Update" are the same width in every language
+constexpr int kReceiptPreviewWidth = 360;
 
 }  // namespace
 
@@ -52,7 +55,7 @@ void DesktopExpenseEntryScreen::buildAppBar(QVBoxLayout* root) {
       isEditMode_ ? tr3(this, "수정하기", "修正する", "Update") : tr3(this, "저장", "保存", "Save"), appBar);
   saveButton_->setObjectName(QStringLiteral("saveButton"));
   saveButton_->setAccessibleName(saveButton_->text());
-  saveButton_->setMinimumWidth(96);
+  saveButton_->setMinimumWidth(kSaveButtonMinWidth);
   connect(saveButton_, &QPushButton::clicked, this, [this] { runGuarded(onSaveTapped()); });
   appBar->addAction(saveButton_);
   root->addWidget(appBar);
@@ -67,7 +70,7 @@ QWidget* DesktopExpenseEntryScreen::buildFormPage() {
   scroll->setFocusPolicy(Qt::NoFocus);  // the fields take the focus; the frame around them shows nothing
   auto* canvas = new QWidget;
   auto* outer = new QHBoxLayout(canvas);
-  outer->setContentsMargins(24, 24, 24, 24);
+  outer->setContentsMargins(Metrics::spaceXxl, Metrics::spaceXxl, Metrics::spaceXxl, Metrics::spaceXxl);
 
   // The receipt drop zone frames the form; the preview panel stands beside it when an image is given.
   auto* dropZone = new QFrame;
@@ -78,14 +81,14 @@ QWidget* DesktopExpenseEntryScreen::buildFormPage() {
   column->setMaximumWidth(kFormMaxWidth);
   auto* columnLayout = new QVBoxLayout(column);
   columnLayout->setContentsMargins(0, 0, 0, 0);
-  columnLayout->setSpacing(16);
+  columnLayout->setSpacing(Metrics::spaceL);
   columnLayout->addWidget(buildFormCard());
 
   itemsCard_ = new QFrame;
   itemsCard_->setObjectName(QStringLiteral("purchaseItemsCard"));
   setStyleRole(itemsCard_, StyleRole::card);
   auto* items = new QVBoxLayout(itemsCard_);
-  items->setContentsMargins(20, 16, 20, 16);
+  items->setContentsMargins(Metrics::spaceXl, Metrics::spaceL, Metrics::spaceXl, Metrics::spaceL);
   auto* itemsTitle = new QLabel(tr3(this, "지출 입력", "支出入力", "Add Expense"));
   QFont bold = itemsTitle->font();
   bold.setWeight(QFont::DemiBold);
@@ -98,10 +101,7 @@ QWidget* DesktopExpenseEntryScreen::buildFormPage() {
 
   errorBox_ = new QFrame;
   errorBox_->setObjectName(QStringLiteral("errorBox"));
-  QColor errorTint = AppTheme::active().colorScheme().error;
-  errorTint.setAlphaF(0.1);
-  errorBox_->setStyleSheet(
-      QStringLiteral("QFrame#errorBox { background: %1; border-radius: 12px; }").arg(cssColor(errorTint)));
+  setStyleRole(errorBox_, StyleRole::errorPanel);
   auto* errorRow = new QHBoxLayout(errorBox_);
   auto* errorIcon = new QLabel;
   errorIcon->setPixmap(
@@ -111,7 +111,6 @@ QWidget* DesktopExpenseEntryScreen::buildFormPage() {
   errorBoxText_->setObjectName(QStringLiteral("errorBoxText"));
   errorBoxText_->setTextFormat(Qt::PlainText);
   errorBoxText_->setWordWrap(true);
-  errorBoxText_->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(AppTheme::active().colorScheme().error)));
   errorRow->addWidget(errorBoxText_, 1);
   errorBox_->hide();
   columnLayout->addWidget(errorBox_);
@@ -128,7 +127,7 @@ QWidget* DesktopExpenseEntryScreen::buildFormPage() {
     preview->setObjectName(QStringLiteral("receiptPreview"));
     preview->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
     const QPixmap pixmap(image);
-    if (!pixmap.isNull()) preview->setPixmap(pixmap.scaledToWidth(360, Qt::SmoothTransformation));
+    if (!pixmap.isNull()) preview->setPixmap(pixmap.scaledToWidth(kReceiptPreviewWidth, Qt::SmoothTransformation));
     preview->setAccessibleName(tr3(this, "영수증", "レシート", "Receipt"));
     zone->addWidget(preview, 2);
   }

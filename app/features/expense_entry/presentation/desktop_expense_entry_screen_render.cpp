@@ -11,7 +11,6 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "core/currency/currency_providers.h"
 #include "features/expense_entry/presentation/expense_entry_view_model.h"
 #include "l10n/texts.h"
 #include "widgets/category_icon.h"

@@ -48,7 +48,7 @@ EntryDialog* ExpenseEntryDialogs::showEarlyPayoffDialog(QWidget* context, const 
     font.setWeight(QFont::Bold);
     if (label->objectName() == QLatin1String("infoValue")) font.setPixelSize(16);
     label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(green.name()));
+    setStyleRole(label, StyleRole::successText);
   }
   rows->addWidget(total);
   dialog->body()->addWidget(box);

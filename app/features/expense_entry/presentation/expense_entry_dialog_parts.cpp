@@ -7,6 +7,7 @@
 #include "features/expense_entry/presentation/expense_entry_dialogs.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
+#include "theme/style_role.h"
 #include "widgets/material_icons.h"
 
 namespace brumelo {
@@ -25,18 +26,16 @@ QWidget* ExpenseEntryDialogs::buildInfoRow(const QString& label, const QString& 
   left->setFont(font);
   font.setWeight(QFont::Medium);
   right->setFont(font);
-  left->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(AppColors::of().textSecondary())));
+  setStyleRole(left, StyleRole::secondaryText);
   layout->addWidget(left);
   layout->addWidget(right, 1);
   return row;
 }
 
-QWidget* ExpenseEntryDialogs::summaryBox(QWidget* context) {
+QWidget* ExpenseEntryDialogs::summaryBox(QWidget* /*context*/) {
   auto* box = new QFrame;
   box->setObjectName(QStringLiteral("summaryBox"));
-  const AppColors& colors = AppColors::of(context);
-  box->setStyleSheet(QStringLiteral("QFrame#summaryBox { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                         .arg(cssColor(colors.panelBackground()), cssColor(colors.panelBorder())));
+  setStyleRole(box, StyleRole::summaryBox);
   auto* layout = new QVBoxLayout(box);
   layout->setContentsMargins(14, 10, 14, 10);
   layout->setSpacing(2);
@@ -46,10 +45,8 @@ QWidget* ExpenseEntryDialogs::summaryBox(QWidget* context) {
 QWidget* ExpenseEntryDialogs::noticeBox(QWidget* context, const std::vector<std::pair<QString, QString>>& lines) {
   auto* box = new QFrame;
   box->setObjectName(QStringLiteral("noticeBox"));
-  QColor teal = AppTheme::active().colorScheme().primary;
-  QColor tint = teal;
-  tint.setAlphaF(0.1);
-  box->setStyleSheet(QStringLiteral("QFrame#noticeBox { background: %1; border-radius: 12px; }").arg(cssColor(tint)));
+  setStyleRole(box, StyleRole::noticeBox);
+  const QColor teal = AppTheme::active().colorScheme().primary;
   auto* layout = new QVBoxLayout(box);
   layout->setContentsMargins(14, 10, 14, 10);
   layout->setSpacing(8);

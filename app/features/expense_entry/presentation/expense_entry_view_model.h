@@ -34,7 +34,7 @@ class ExpenseEntryViewModel : public StateHolder<ExpenseEntryUiState> {
   ExpenseEntryViewModel(std::shared_ptr<ExpenseRepository> repository,
                         std::shared_ptr<FixedExpenseService> fixedExpenseService,
                         std::shared_ptr<InstallmentService> installmentService, CategoryLoader loadCategories,
-                        Clock clock = systemClock(), std::shared_ptr<AnalyticsService> analytics = nullptr,
+                        Clock clock, std::shared_ptr<AnalyticsService> analytics = nullptr,
                         std::shared_ptr<LinkedExpenseOperations> linked = nullptr);
 
   // Completes when the intent's handler has completed; never throws.

@@ -6,6 +6,7 @@
 #include "l10n/texts.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
+#include "theme/style_role.h"
 
 namespace brumelo {
 
@@ -19,7 +20,7 @@ EntryDialog* ExpenseEntryDialogs::showFixedExpenseDeleteDialog(QWidget* context,
                                            "この支出は固定支出と連携されています。\nどうしますか？",
                                            "This expense is linked to a fixed expense.\nWhat would you like to do?"));
   body->setAlignment(Qt::AlignCenter);
-  body->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(AppColors::of(context).textSecondary())));
+  setStyleRole(body, StyleRole::secondaryText);
   dialog->body()->addWidget(body);
   dialog->setButtonsStacked(true);
   dialog->addButton(tr3(context, "이번 달만 취소", "今月分のみキャンセル", "Cancel this month only"),

@@ -8,6 +8,7 @@
 #include "core/calendar.h"
 #include "core/error.h"
 #include "core/log.h"
+#include "core/providers/clock_provider.h"
 #include "core/log_categories.h"
 #include "core/providers/watch_or_empty.h"
 #include "features/budget/data/budget_repository_impl.h"
@@ -28,10 +29,10 @@ const QString ExpenseListViewModel::kReadFailure = QStringLiteral("Failed to fet
 const StateHolderProvider<ExpenseListViewModel> expenseListViewModelProvider{
     "expenseListViewModelProvider", [](Ref& ref) {
       ref.watch(ledgerViewsReloadRequestProvider);
-      return std::make_shared<ExpenseListViewModel>(ref.watch(expenseRepositoryProvider),
-                                                    ref.watch(budgetRepositoryProvider),
-                                                    watchOrEmpty(ref, fixedExpenseServiceProvider),
-                                                    ref.read(categoryServiceProvider), ref.read(selectedWeekProvider));
+      return std::make_shared<ExpenseListViewModel>(
+          ref.watch(expenseRepositoryProvider), ref.watch(budgetRepositoryProvider),
+          watchOrEmpty(ref, fixedExpenseServiceProvider), ref.read(categoryServiceProvider),
+          ref.read(selectedWeekProvider), ref.read(clockProvider));
     }};
 
 ExpenseListViewModel::ExpenseListViewModel(std::shared_ptr<ExpenseRepository> expenses,

@@ -30,7 +30,7 @@ class ExpenseListViewModel : public StateHolder<ExpenseListUiState> {
   // `loadAtOnce` the first load starts in the constructor.
   ExpenseListViewModel(std::shared_ptr<ExpenseRepository> expenses, std::shared_ptr<BudgetRepository> budgets,
                        std::shared_ptr<FixedExpenseService> fixedExpenses, std::shared_ptr<CategoryService> categories,
-                       QDateTime selectedWeek, Clock clock = systemClock(), bool loadAtOnce = true);
+                       QDateTime selectedWeek, Clock clock, bool loadAtOnce = true);
 
   // Both intents run a full load; the task ends when it has.
   QCoro::Task<> onIntent(ExpenseListIntent intent);

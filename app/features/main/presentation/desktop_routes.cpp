@@ -1,6 +1,7 @@
 #include "features/main/presentation/desktop_routes.h"
 
 #include "core/currency/currency_providers.h"
+#include "core/providers/clock_provider.h"
 #include "features/data_transfer/presentation/desktop_data_management_screen.h"
 #include "features/expense_entry/presentation/desktop_expense_entry_screen.h"
 #include "features/fixed_expense/presentation/desktop_fixed_expense_entry_screen.h"
@@ -55,9 +56,10 @@ QWidget* expenseEntry(const RouteState& state, const ExpenseEntryArguments& argu
   screen.parsedData = arguments.parsedData;
   screen.imagePath = arguments.imagePath;
   screen.date = arguments.date;
-  return new DesktopExpenseEntryScreen(*container, std::move(screen), [container](QVariant result) {
-    desktopRouter(*container).pop(std::move(result));
-  });
+  return new DesktopExpenseEntryScreen(
+      makeExpenseEntryViewModel(*container), makeExpenseEntryServices(*container), std::move(screen),
+      [container](QVariant result) { desktopRouter(*container).pop(std::move(result)); },
+      container->read(clockProvider));
 }
 
 QWidget* expenseAdd(const RouteState& state) {

@@ -55,7 +55,8 @@ const std::array<TabScreenBuilder, kDesktopTabCount> kTabScreens{
     [](ProviderContainer&, QWidget* parent) { return tabPlaceholder(kCalendarTab, parent); },  // DesktopCalendarScreen
     [](ProviderContainer& container, QWidget* parent) -> QWidget* {
       return new DesktopExpenseWrapper(
-          container, [&container](QString location) { return desktopRouter(container).push(location); }, parent);
+          makeExpenseTableViewModel(container), makeExpenseTableServices(container),
+          {.push = [&container](const QString& location) { return desktopRouter(container).push(location); }}, parent);
     },
     [](ProviderContainer&, QWidget* parent) { return tabPlaceholder(kStatsTab, parent); },  // DesktopStatsWrapper
     [](ProviderContainer& container, QWidget* parent) -> QWidget* { return makeMoreTab(container, parent); },

@@ -1,0 +1,45 @@
+#include "features/expense_entry/presentation/expense_entry_services.h"
+
+#include "core/currency/currency_providers.h"
+#include "core/providers/clock_provider.h"
+#include "features/dashboard/presentation/dashboard_view_model.h"
+#include "features/expense/data/expense_repository_provider.h"
+#include "features/expense/domain/installment_service.h"
+#include "features/expense_entry/presentation/expense_entry_view_model.h"
+#include "features/fixed_expense/domain/fixed_expense_service.h"
+#include "features/fixed_expense/domain/linked_expense_operations.h"
+#include "services/analytics_service.h"
+#include "services/category_service.h"
+#include "services/expense_data_version.h"
+
+namespace brumelo {
+
+ExpenseEntryServices makeExpenseEntryServices(ProviderContainer& container) {
+  ProviderContainer* root = &container;  // outlives every screen
+  std::shared_ptr<ExpenseRepository> repository = container.read(expenseRepositoryProvider);
+  return {
+      .formatter = container.read(currencyFormatterProvider),
+      .checkDuplicate = container.read(duplicateCheckProvider),
+      .removeExpense = [repository](qint64 id) { return repository->remove(id); },
+      .dataChanged = [root] { notifyExpenseDataChanged(*root); },
+      .saved =
+          [root] {
+            // A dashboard not built yet starts on its first tab anyway.
+            if (root->exists(dashboardViewModelProvider)) {
+              root->read(dashboardViewModelProvider.notifier).onIntent(dashboard::ChangeTab{0});
+            }
+          },
+  };
+}
+
+std::shared_ptr<ExpenseEntryViewModel> makeExpenseEntryViewModel(ProviderContainer& container) {
+  // Read once: a changed category list must not replace the form being edited.
+  std::shared_ptr<CategoryService> categories = container.read(categoryServiceProvider);
+  auto loader = [categories]() -> QCoro::Task<std::vector<Category>> { co_return categories->getCategories(); };
+  return std::make_shared<ExpenseEntryViewModel>(
+      container.read(expenseRepositoryProvider), container.read(fixedExpenseServiceProvider),
+      container.read(installmentServiceProvider), std::move(loader), container.read(clockProvider),
+      container.read(analyticsServiceProvider), container.read(linkedExpenseOperationsProvider));
+}
+
+}  // namespace brumelo
