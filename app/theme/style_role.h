@@ -62,9 +62,9 @@ enum class StyleRole {
   sessionTimerButton,         // QPushButton: green text on no fill (the session timer's Extend)
   sessionTimerButtonWarning,  // QPushButton: amber text on no fill
   // The expense table (filter panel, result panel, row menu) and the expense entry screen:
-  pillChip,       // checkable QPushButton: a pill, secondary text on the surface with a light border;
-                  // checked: primary text on a faint primary fill (the period chips; the weight is
-                  // the widget's font, so that its size follows it)
+  pillChip,       // checkable QPushButton: a pill, 13-pixel secondary text on the surface with a light
+                  // border; checked: semi-bold primary text on a faint primary fill (the period chips,
+                  // which are as wide as their semi-bold label)
   countBadge,     // QLabel: 12 points, semi-bold primary text on a faint primary pill (a result count)
   accentText,     // QLabel: the primary colour (a chosen range, a link-like note)
   checkListItem,  // QCheckBox: secondary text, the text colour once ticked (a category checklist)
