@@ -434,9 +434,8 @@ TEST_F(DataManagementScreenTest, ClosingTheWindowDuringAResetWaitsForItsCommit) 
   for (int i = 0; i < 3; ++i) addExpense(QStringLiteral("Lunch"), 9000);
   const auto guard = container().read(longOperationGuardProvider);
   auto* closeGuard = new CloseWaitsForLongWork(screen.get(), guard);
-  screen->resetTile()->click();
-  click(openDialog("resetFirstDialog"), "resetContinue");
-  click(openDialog("resetSecondDialog"), "resetDelete");
+  // Started as the second dialog's answer starts it, without the turns the dialogs take to close.
+  const QCoro::Task<> first = model.lock()->resetData(AppLanguage::en);
   ASSERT_TRUE(screen->isBusy());
   EXPECT_EQ(screen->statusMessage(), QStringLiteral("Deleting data..."));
   EXPECT_FALSE(screen->resetTile()->isEnabled());

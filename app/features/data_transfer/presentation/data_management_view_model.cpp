@@ -130,6 +130,8 @@ QCoro::Task<> DataManagementViewModel::importWorkbook(AppLanguage language) {
       next.progress = ImportProgress{saved, total, ProgressRows::imported};
       setState(std::move(next));
     };
+    // The status shows before the file is read; a short file is then written in one chunk.
+    co_await oneEventLoopTurn();
     const ImportResult result = co_await service.importFromXls(path, texts, progress);
     deps.analytics->logImportData(static_cast<int>(result.rowErrors.size()), result.success);
     if (expired(alive)) co_return;
