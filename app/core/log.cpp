@@ -32,9 +32,11 @@ void writeLine(const QString& line) {
   LogSink sink;
   {
     std::lock_guard lock(logMutex());
-    const QByteArray bytes = line.toUtf8();
+    // The line and its end in one write: standard error is unbuffered, so each call is a system
+    // call, and a dashboard refresh writes a few dozen lines.
+    QByteArray bytes = line.toUtf8();
+    bytes.append('\n');
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
-    std::fputc('\n', stderr);
     std::fflush(stderr);
     sink = currentSink();
   }
@@ -60,17 +62,24 @@ void installLogHandler() {
 // In place before anything logs through qCInfo and friends, not only through logLine.
 Q_COREAPP_STARTUP_FUNCTION(installLogHandler)
 
-void logLine(const QLoggingCategory& category, const QString& line) {
-  if (!category.isInfoEnabled()) return;
+namespace {
+
+// The text handed to the message handler as it stands: neither the QDebug stream (which would trim
+// a trailing space off it) nor a printf-style format (a round trip through UTF-8 for every line).
+void emitLine(QtMsgType type, const QLoggingCategory& category, const QString& line) {
   installLogHandler();
-  // Printf-style rather than the QDebug stream, which would trim a trailing space off the text.
-  QMessageLogger(nullptr, 0, nullptr, category.categoryName()).info("%s", qUtf8Printable(line));
+  const QMessageLogContext context(nullptr, 0, nullptr, category.categoryName());
+  qt_message_output(type, context, line);
+}
+
+}  // namespace
+
+void logLine(const QLoggingCategory& category, const QString& line) {
+  if (category.isInfoEnabled()) emitLine(QtInfoMsg, category, line);
 }
 
 void logWarning(const QLoggingCategory& category, const QString& line) {
-  if (!category.isWarningEnabled()) return;
-  installLogHandler();
-  QMessageLogger(nullptr, 0, nullptr, category.categoryName()).warning("%s", qUtf8Printable(line));
+  if (category.isWarningEnabled()) emitLine(QtWarningMsg, category, line);
 }
 
 LogSink setLogSink(LogSink sink) {

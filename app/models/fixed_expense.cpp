@@ -11,25 +11,27 @@
 namespace brumelo {
 namespace {
 
-[[noreturn]] void badColumn(const QString& column, const char* expected) {
-  throw AppException(QStringLiteral("FixedExpense row: \"") + column + QStringLiteral("\" must be ") +
-                     QString::fromLatin1(expected));
-}
-
 QString requiredText(const Row& row, const QString& column) {
   const SqlValue* v = row.find(column);
-  if (!v || !v->isText()) badColumn(column, "text");
+  if (!v || !v->isText()) FixedExpense::rejectColumn(column, "text");
   return *v->text();
 }
 
 qint64 requiredInt(const Row& row, const QString& column) {
   const SqlValue* v = row.find(column);
-  if (!v || !v->isInteger()) badColumn(column, "an integer");
+  if (!v || !v->isInteger()) FixedExpense::rejectColumn(column, "an integer");
   return *v->integer();
 }
 
-QList<int> readSkippedMonths(const SqlValue& value) {
-  const auto text = value.text();
+}  // namespace
+
+void FixedExpense::rejectColumn(const QString& column, const char* expected) {
+  throw AppException(QStringLiteral("FixedExpense row: \"") + column + QStringLiteral("\" must be ") +
+                     QString::fromLatin1(expected));
+}
+
+QList<int> FixedExpense::readSkippedMonths(const SqlValue& stored) {
+  const auto text = stored.text();
   if (!text || text->isEmpty()) return {};
   QJsonParseError error;
   const QJsonDocument document = QJsonDocument::fromJson(text->toUtf8(), &error);
@@ -43,8 +45,6 @@ QList<int> readSkippedMonths(const SqlValue& value) {
   }
   return months;
 }
-
-}  // namespace
 
 FixedExpense FixedExpense::create(const CreateArgs& args, qint64 nowMillis) {
   FixedExpense f;
@@ -88,10 +88,10 @@ FixedExpense FixedExpense::fromMap(const Row& row) {
   f.createdAt = requiredInt(row, QStringLiteral("created_at"));
   f.isActive = requiredInt(row, QStringLiteral("is_active")) == 1;
   const SqlValue category = row.value(QStringLiteral("category_id"));
-  if (!category.isNull() && !category.isText()) badColumn(QStringLiteral("category_id"), "text or null");
+  if (!category.isNull() && !category.isText()) rejectColumn(QStringLiteral("category_id"), "text or null");
   f.categoryId = category.text();
   const SqlValue last = row.value(QStringLiteral("last_registered_month"));
-  if (!last.isNull() && !last.isInteger()) badColumn(QStringLiteral("last_registered_month"), "an integer or null");
+  if (!last.isNull() && !last.isInteger()) rejectColumn(QStringLiteral("last_registered_month"), "an integer or null");
   if (last.isInteger()) f.lastRegisteredMonth = static_cast<int>(*last.integer());
   f.skippedMonths = readSkippedMonths(row.value(QStringLiteral("skipped_months")));
   f.isExcludedFromBudget = row.value(QStringLiteral("is_excluded_from_budget")).integer() == 1;

@@ -48,6 +48,10 @@ struct FixedExpense {
   // Throws AppException when id, name, amount, payment_day, created_at or is_active has the wrong
   // type. Unreadable skipped_months read as none.
   static FixedExpense fromMap(const Row& row);
+  // fromMap's parts, for readers that take a row's columns straight off a statement: the refusal
+  // of a column of the wrong type, and the stored skipped months (unreadable ones read as none).
+  [[noreturn]] static void rejectColumn(const QString& column, const char* expected);
+  static QList<int> readSkippedMonths(const SqlValue& stored);
   FixedExpense copyWith(const FixedExpenseChanges& changes) const;
   // The record itself when the month is already skipped, else a copy with the key appended.
   FixedExpense addSkippedMonth(int year, int month) const;

@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "core/error.h"
 #include "data/database.h"
 #include "support/ledger_fixture.h"
 
@@ -133,6 +134,59 @@ TEST_F(FixedExpenseRepositoryTest, PushesOnlyWritesThatChangeARow) {
   }
   EXPECT_EQ(pushes->upserts().size(), 2u);
   EXPECT_EQ(repository.getById("phone").data(), std::nullopt);
+}
+
+// The month's total reads a cut-down form of the active list: the same rows in the same order,
+// the same values, and the same refusal of a row whatever column is malformed.
+TEST_F(FixedExpenseRepositoryTest, BudgetLinesAgreeWithTheActiveList) {
+  const auto asLines = [](const Result<std::vector<FixedExpense>>& active) {
+    std::vector<FixedExpenseBudgetLine> lines;
+    for (const FixedExpense& f : active.data()) lines.push_back(FixedExpenseBudgetLine::of(f));
+    return lines;
+  };
+  FixedExpense excluded = fixedRow("excluded", 300, 5).addSkippedMonth(2026, 4);
+  excluded.isExcludedFromBudget = true;
+  FixedExpense paused = fixedRow("paused", 1000, 1);
+  paused.isActive = false;
+  for (const FixedExpense& f :
+       {fixedRow("rent", 50000, 25).addSkippedMonth(2026, 3), fixedRow("phone", 7000, 3), excluded, paused}) {
+    ASSERT_TRUE(repository.save(f).isSuccess());
+  }
+  const struct {
+    const char* stored;  // a change to the rows as a sync might leave them
+    bool readable;
+  } cases[] = {
+      {"UPDATE fixed_expenses SET name = name", true},
+      {"UPDATE fixed_expenses SET skipped_months = '[202603, 2.5, \"x\"]' WHERE id = 'phone'", true},
+      {"UPDATE fixed_expenses SET skipped_months = 'not json' WHERE id = 'rent'", true},
+      {"UPDATE fixed_expenses SET skipped_months = x'5b315d' WHERE id = 'rent'", true},
+      {"UPDATE fixed_expenses SET is_excluded_from_budget = 1.5 WHERE id = 'phone'", true},
+      {"UPDATE fixed_expenses SET is_excluded_from_budget = 2 WHERE id = 'excluded'", true},
+      {"UPDATE fixed_expenses SET category_id = x'07' WHERE id = 'phone'", false},
+      {"UPDATE fixed_expenses SET last_registered_month = 'soon' WHERE id = 'rent'", false},
+      {"UPDATE fixed_expenses SET created_at = 'then' WHERE id = 'rent'", false},
+      {"UPDATE fixed_expenses SET amount = 1e30 WHERE id = 'phone'", false},
+      {"UPDATE fixed_expenses SET name = x'00' WHERE id = 'rent'", false},
+      {"UPDATE fixed_expenses SET payment_day = 'first' WHERE id = 'excluded'", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    Transaction transaction(db());  // rolled back after each case
+    db().execute(QString::fromUtf8(c.stored));
+    const auto active = repository.getActiveOnly();
+    const auto lines = repository.getActiveBudgetLines();
+    ASSERT_EQ(active.isSuccess(), c.readable);
+    ASSERT_EQ(lines.isSuccess(), c.readable);
+    if (c.readable) {
+      EXPECT_EQ(lines.data(), asLines(active));
+      EXPECT_EQ(lines.data().size(), 3u);
+    } else {
+      EXPECT_EQ(lines.message(), active.message());
+      EXPECT_EQ(errorText(lines.error()), errorText(active.error()));
+    }
+  }
+  db().execute("DROP TABLE fixed_expenses");
+  EXPECT_EQ(repository.getActiveBudgetLines().message(), "Failed to fetch active fixed expenses");
 }
 
 }  // namespace

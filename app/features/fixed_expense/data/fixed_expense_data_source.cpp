@@ -1,5 +1,7 @@
 #include "features/fixed_expense/data/fixed_expense_data_source.h"
 
+#include <sqlite3.h>
+
 #include <cmath>
 
 #include "core/error.h"
@@ -46,10 +48,63 @@ std::vector<FixedExpense> FixedExpenseDataSource::getAll() {
 }
 
 // Every dashboard build reads this list, so its text is made once.
-std::vector<FixedExpense> FixedExpenseDataSource::getActiveOnly() {
+const QString& FixedExpenseDataSource::activeOnlySql() {
   static const QString sql =
       kSelectFixedExpenses + QStringLiteral("is_active = 1 AND deleted_at IS NULL ORDER BY payment_day ASC");
-  return select(sql);
+  return sql;
+}
+
+std::vector<FixedExpense> FixedExpenseDataSource::getActiveOnly() { return select(activeOnlySql()); }
+
+std::vector<FixedExpenseBudgetLine> FixedExpenseDataSource::getActiveBudgetLines() {
+  // Today's allowance asks for this on every refresh: the columns are read straight off the
+  // statement, their types checked as FixedExpense::fromMap checks them and in the same order,
+  // and only the texts the total logs are decoded. Columns as in kFixedExpenseColumns.
+  enum Column {
+    kId,
+    kName,
+    kAmount,
+    kPaymentDay,
+    kCategoryId,
+    kIsActive,
+    kLastRegistered,
+    kSkipped,
+    kExcluded,
+    kCreated
+  };
+  std::vector<FixedExpenseBudgetLine> lines;
+  db().forEachStatementRow(activeOnlySql(), {}, [&](const StatementRun& run) {
+    sqlite3_stmt* statement = run.statement();
+    const auto require = [&](int column, const char* name, int type, bool nullable, const char* expected) {
+      const int stored = sqlite3_column_type(statement, column);
+      if (stored != type && !(nullable && stored == SQLITE_NULL))
+        FixedExpense::rejectColumn(QString::fromLatin1(name), expected);
+    };
+    const auto text = [&](int column) {
+      return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
+                               sqlite3_column_bytes(statement, column));
+    };
+    require(kId, "id", SQLITE_TEXT, false, "text");
+    require(kName, "name", SQLITE_TEXT, false, "text");
+    require(kAmount, "amount", SQLITE_INTEGER, false, "an integer");
+    require(kPaymentDay, "payment_day", SQLITE_INTEGER, false, "an integer");
+    require(kCreated, "created_at", SQLITE_INTEGER, false, "an integer");
+    require(kIsActive, "is_active", SQLITE_INTEGER, false, "an integer");
+    require(kCategoryId, "category_id", SQLITE_TEXT, true, "text or null");
+    require(kLastRegistered, "last_registered_month", SQLITE_INTEGER, true, "an integer or null");
+    FixedExpenseBudgetLine line;
+    line.id = text(kId);
+    line.name = text(kName);
+    line.amount = sqlite3_column_int64(statement, kAmount);
+    line.isActive = sqlite3_column_int64(statement, kIsActive) == 1;
+    line.isExcludedFromBudget =
+        sqlite3_column_type(statement, kExcluded) == SQLITE_INTEGER && sqlite3_column_int64(statement, kExcluded) == 1;
+    // Most rows skip no month; only a stored text can hold any.
+    if (sqlite3_column_type(statement, kSkipped) == SQLITE_TEXT)
+      line.skippedMonths = FixedExpense::readSkippedMonths(SqlValue(text(kSkipped)));
+    lines.push_back(std::move(line));
+  });
+  return lines;
 }
 
 std::optional<FixedExpense> FixedExpenseDataSource::getById(const QString& id) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/clock.h"
+#include "features/fixed_expense/data/fixed_expense_budget_line.h"
 #include "models/fixed_expense.h"
 
 namespace brumelo {
@@ -20,6 +21,8 @@ class FixedExpenseDataSource {
 
   std::vector<FixedExpense> getAll();         // newest first
   std::vector<FixedExpense> getActiveOnly();  // by payment day, day 1 first
+  // getActiveOnly's rows and refusals, with only what the month's total needs decoded.
+  std::vector<FixedExpenseBudgetLine> getActiveBudgetLines();
   std::optional<FixedExpense> getById(const QString& id);
 
   // Returns 1. Throws on an id already in the table and on a payment day outside 1..31.
@@ -37,6 +40,7 @@ class FixedExpenseDataSource {
 
  private:
   Database& db();
+  static const QString& activeOnlySql();
   std::vector<FixedExpense> select(const QString& sql);
   qint64 total(const QString& sql);
   void reportWritten(const Row& row);

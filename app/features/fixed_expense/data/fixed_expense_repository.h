@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/result.h"
+#include "features/fixed_expense/data/fixed_expense_budget_line.h"
 #include "models/fixed_expense.h"
 
 namespace brumelo {
@@ -22,6 +23,9 @@ class FixedExpenseRepository {
   virtual Result<Unit> remove(const QString& id) = 0;  // `delete`
   virtual Result<qint64> getTotalActiveAmount() = 0;
   virtual Result<qint64> getTotalAllActiveAmount() = 0;
+  // The active fixed expenses as getActiveOnly gives them (same order, same failures), cut down to
+  // what the month's total needs. A store that can read less of each row overrides it.
+  virtual Result<std::vector<FixedExpenseBudgetLine>> getActiveBudgetLines();
 };
 
 }  // namespace brumelo

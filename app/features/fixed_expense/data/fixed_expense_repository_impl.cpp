@@ -15,6 +15,10 @@ Result<std::vector<FixedExpense>> FixedExpenseRepositoryImpl::getActiveOnly() {
   return guardedResult("Failed to fetch active fixed expenses", [&] { return dataSource_->getActiveOnly(); });
 }
 
+Result<std::vector<FixedExpenseBudgetLine>> FixedExpenseRepositoryImpl::getActiveBudgetLines() {
+  return guardedResult("Failed to fetch active fixed expenses", [&] { return dataSource_->getActiveBudgetLines(); });
+}
+
 Result<std::optional<FixedExpense>> FixedExpenseRepositoryImpl::getById(const QString& id) {
   return guardedResult("Failed to fetch fixed expense", [&] { return dataSource_->getById(id); });
 }

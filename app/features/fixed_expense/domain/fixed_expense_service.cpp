@@ -174,14 +174,15 @@ Result<Unit> FixedExpenseService::deleteFixedExpense(const QString& id) {
 Result<qint64> FixedExpenseService::getEffectiveAmountForMonth(int year, int month) {
   const int key = calendar::yearMonth(year, month);
   fixedServiceLog(QStringLiteral("getEffectiveAmountForMonth 시작: ") + QString::number(key));
-  const Result<std::vector<FixedExpense>> active = repository_->getActiveOnly();
+  // Only what the total and its log lines need of each active fixed expense.
+  const Result<std::vector<FixedExpenseBudgetLine>> active = repository_->getActiveBudgetLines();
   if (active.isFailure()) {
     fixedServiceLog(QStringLiteral("getActiveOnly 실패: ") + active.message());
     return active.failureValue();
   }
   fixedServiceLog(QStringLiteral("활성 고정지출 수: ") + QString::number(active.data().size()));
   qint64 total = 0;
-  for (const FixedExpense& f : active.data()) {
+  for (const FixedExpenseBudgetLine& f : active.data()) {
     fixedServiceLog(QStringLiteral("- ") + f.name + QStringLiteral(": ") + QString::number(f.amount) +
                     QStringLiteral("원, isActive=") + trueFalse(f.isActive) + QStringLiteral(", id=") + f.id);
     if (f.isExcludedFromBudget) {
