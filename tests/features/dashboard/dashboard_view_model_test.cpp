@@ -18,7 +18,8 @@ class DashboardViewModelTest : public test::DashboardLedgerTest {
   }
   std::vector<Expense> bookedFixedRows() {
     std::vector<Expense> rows;
-    for (const Expense& e : clockedExpenses->getAll().data()) {
+    const Result<std::vector<Expense>> all = clockedExpenses->getAll();
+    for (const Expense& e : all.data()) {
       if (e.isFixedExpense) rows.push_back(e);
     }
     return rows;

@@ -208,8 +208,9 @@ TEST_F(ExpenseEntrySaveTest, SavesASeriesWithTheRemainderLastAndDatesClampedAcro
   auto uneven = viewModel();
   sendAll(*uneven, {ee::UpdateAmount{10000}, ee::SelectCategory{"food"}, ee::SelectInstallment{3}, ee::SaveExpense{}});
   std::vector<double> split;
-  for (const Expense& e :
-       expenses()->getByInstallmentGroupId(*row(saved(*uneven).savedExpenseId).installmentGroupId).data()) {
+  const Result<std::vector<Expense>> series =
+      expenses()->getByInstallmentGroupId(*row(saved(*uneven).savedExpenseId).installmentGroupId);
+  for (const Expense& e : series.data()) {
     split.push_back(e.amount);
   }
   EXPECT_EQ(split, (std::vector<double>{3333, 3333, 3334}));

@@ -33,12 +33,15 @@ class CategoryGate {
     void await_suspend(std::coroutine_handle<> h) { gate->waiting.push_back(h); }
     void await_resume() const noexcept {}
   };
+  // The gate is a parameter of the coroutine, kept in its frame: a lambda's capture lives in the
+  // closure, which goes with the view model that holds it while the read still waits.
   ExpenseEntryViewModel::CategoryLoader loader() {
-    return [this]() -> QCoro::Task<std::vector<Category>> {
-      co_await Wait{this};
-      std::vector<Category> copy = categories;
-      co_return copy;
-    };
+    return [this] { return load(this); };
+  }
+  static QCoro::Task<std::vector<Category>> load(CategoryGate* gate) {
+    co_await Wait{gate};
+    std::vector<Category> copy = gate->categories;
+    co_return copy;
   }
   void release(size_t index) {
     const std::coroutine_handle<> h = waiting.at(index);

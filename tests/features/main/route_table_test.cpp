@@ -309,7 +309,8 @@ TEST(RouteTableTest, TheCategoryPageKeepsTheSharedCategoryListCurrent) {
   CategoryBudgetSettingsViewModel& model = page->viewModel();
   const auto names = [&] {
     QStringList shown;
-    for (const Category& category : app.container->read(categoriesProvider).value()) shown << category.name;
+    const auto categories = app.container->read(categoriesProvider);
+    for (const Category& category : categories.value()) shown << category.name;
     return shown;
   };
 
@@ -323,7 +324,8 @@ TEST(RouteTableTest, TheCategoryPageKeepsTheSharedCategoryListCurrent) {
   const QString id = garden->categoryId;
   model.onIntent(category_budget_settings::UpdateCategoryEmoji{id, "pets"});
   QString shownIcon;
-  for (const Category& category : app.container->read(categoriesProvider).value()) {
+  const auto categories = app.container->read(categoriesProvider);
+  for (const Category& category : categories.value()) {
     if (category.id == id) shownIcon = category.emoji;
   }
   EXPECT_EQ(shownIcon, "pets");
