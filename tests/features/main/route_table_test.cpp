@@ -78,7 +78,8 @@ class RoutePushTest : public ::testing::TestWithParam<PushCase> {};
 
 TEST_P(RoutePushTest, OpensTheScreenWithItsArgumentsAndTransition) {
   const PushCase& c = GetParam();
-  const Route* route = matchRoute(desktopRoutes(), c.location);
+  const std::vector<Route> routes = desktopRoutes();
+  const Route* route = matchRoute(routes, c.location);
   ASSERT_NE(route, nullptr);
   EXPECT_EQ(route->transition, c.transition);
 

@@ -26,7 +26,8 @@ void ExpenseTableModel::setResults(const ExpenseTableResults& results) {
 }
 
 void ExpenseTableModel::setSelection(const QList<qint64>& selectedIds) {
-  if (selectedIds == selectedIds_) return;
+  // Compared element by element: Qt 6.4's list comparison hands two empty lists' null data to memcmp.
+  if (std::equal(selectedIds.cbegin(), selectedIds.cend(), selectedIds_.cbegin(), selectedIds_.cend())) return;
   selectedIds_ = selectedIds;
   if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, kColumnCount - 1));
 }
