@@ -33,12 +33,10 @@ ExpenseEntryServices makeExpenseEntryServices(ProviderContainer& container) {
 }
 
 std::shared_ptr<ExpenseEntryViewModel> makeExpenseEntryViewModel(ProviderContainer& container) {
-  // Read once: a changed category list must not replace the form being edited.
-  std::shared_ptr<CategoryService> categories = container.read(categoryServiceProvider);
-  auto loader = [categories]() -> QCoro::Task<std::vector<Category>> { co_return categories->getCategories(); };
   return std::make_shared<ExpenseEntryViewModel>(
       container.read(expenseRepositoryProvider), container.read(fixedExpenseServiceProvider),
-      container.read(installmentServiceProvider), std::move(loader), container.read(clockProvider),
+      container.read(installmentServiceProvider),
+      ExpenseEntryViewModel::categoriesOf(container.read(categoryServiceProvider)), container.read(clockProvider),
       container.read(analyticsServiceProvider), container.read(linkedExpenseOperationsProvider));
 }
 

@@ -20,19 +20,29 @@ namespace brumelo {
 
 namespace ee = expense_entry;
 
+namespace {
+
+// The service is a parameter, kept in the coroutine's frame for as long as the read runs.
+QCoro::Task<std::vector<Category>> readCategories(std::shared_ptr<CategoryService> categories) {
+  co_return categories->getCategories();
+}
+
+}  // namespace
+
 const StateHolderProvider<ExpenseEntryViewModel> expenseEntryViewModelProvider{
     "expenseEntryViewModelProvider",
     [](Ref& ref) {
-      // Read, not watched: a changed category list must not replace the form
-      // being edited.
-      std::shared_ptr<CategoryService> categories = ref.read(categoryServiceProvider);
-      auto loader = [categories]() -> QCoro::Task<std::vector<Category>> { co_return categories->getCategories(); };
+      // Read, not watched: a changed category list must not replace the form being edited.
       return std::make_shared<ExpenseEntryViewModel>(
           ref.watch(expenseRepositoryProvider), ref.watch(fixedExpenseServiceProvider),
-          ref.watch(installmentServiceProvider), std::move(loader), ref.read(clockProvider),
-          ref.read(analyticsServiceProvider), ref.watch(linkedExpenseOperationsProvider));
+          ref.watch(installmentServiceProvider), ExpenseEntryViewModel::categoriesOf(ref.read(categoryServiceProvider)),
+          ref.read(clockProvider), ref.read(analyticsServiceProvider), ref.watch(linkedExpenseOperationsProvider));
     },
     Lifetime::autoDispose};
+
+ExpenseEntryViewModel::CategoryLoader ExpenseEntryViewModel::categoriesOf(std::shared_ptr<CategoryService> categories) {
+  return [categories = std::move(categories)] { return readCategories(categories); };
+}
 
 ExpenseEntryViewModel::ExpenseEntryViewModel(std::shared_ptr<ExpenseRepository> repository,
                                              std::shared_ptr<FixedExpenseService> fixedExpenseService,

@@ -28,6 +28,9 @@ class ExpenseEntryViewModel : public StateHolder<ExpenseEntryUiState> {
   // Reads the category list; a test holds it back to finish the two loads in
   // either order.
   using CategoryLoader = std::function<QCoro::Task<std::vector<Category>>()>;
+  // The category list as `categories` has it: read once by the builder, so a changed list does
+  // not replace the form being edited.
+  static CategoryLoader categoriesOf(std::shared_ptr<CategoryService> categories);
 
   // Starts in loading and begins the category load at once. Without `linked`, an update stores
   // the row alone and the deletes of a linked row fail.
