@@ -140,6 +140,7 @@ TEST_F(CategoryAnalysisServiceTest, DailyTrendAcrossTheAutumnChange) {
   ASSERT_EQ(trend.data().size(), 7u);
   for (int i = 0; i < 7; ++i) {
     EXPECT_EQ(trend.data()[i].date, calendar::startOfDay(QDate(2026, 10, 26).addDays(i)));
+    EXPECT_EQ(trend.data()[i].date.timeSpec(), Qt::LocalTime);
     EXPECT_EQ(trend.data()[i].amount, 100) << i;
   }
 }

@@ -40,6 +40,29 @@ TEST(DayBoundsTest, EveryBoundIsTheLocalMidnightOfItsDate) {
   }
 }
 
+TEST(DayBoundsTest, EachStartIsTheLocalValueQtMakesInTheZoneOfTheBounds) {
+  // Each zone after the first reads some instants of the one before differently: London's summer
+  // midnights are Lagos's too, both an hour ahead, but daylight saving time only in London; New
+  // York changes its clocks in the fortnight.
+  for (const char* name : {"Europe/London", "Africa/Lagos", "Europe/London", "America/New_York", "Asia/Seoul"}) {
+    SCOPED_TRACE(name);
+    test::ZoneScope zone(name);
+    for (const QDate& first : {QDate(2025, 7, 1), QDate(2025, 10, 25)}) {
+      const DayBounds bounds(first, 14);
+      for (int i = 0; i < bounds.dayCount(); ++i) {
+        const QDateTime start = bounds.start(i);
+        const QDateTime made = QDateTime::fromMSecsSinceEpoch(start.toMSecsSinceEpoch());
+        ASSERT_EQ(start, made) << i;
+        EXPECT_EQ(start.timeSpec(), Qt::LocalTime);
+        EXPECT_EQ(start.date(), bounds.date(i));
+        EXPECT_EQ(start.time(), made.time());
+        EXPECT_EQ(start.offsetFromUtc(), made.offsetFromUtc());
+        EXPECT_EQ(start.isDaylightTime(), made.isDaylightTime()) << start.date().toString(Qt::ISODate).toStdString();
+      }
+    }
+  }
+}
+
 TEST(DayBoundsTest, NoDays) {
   const DayBounds bounds(QDate(2025, 1, 1), 0);
   EXPECT_EQ(bounds.dayCount(), 0);

@@ -1,5 +1,6 @@
 #include "features/statistics/domain/day_bounds.h"
 
+#include <QHash>
 #include <algorithm>
 #include <ctime>
 
@@ -41,6 +42,42 @@ bool startsADayLater(qint64 previous, const QDate& date) {
       ;
 }
 
+// Whether two readings of the C library give the same local date, time and daylight saving.
+bool sameLocalTime(const std::tm& a, const std::tm& b) {
+  return a.tm_year == b.tm_year && a.tm_mon == b.tm_mon && a.tm_mday == b.tm_mday && a.tm_hour == b.tm_hour &&
+         a.tm_min == b.tm_min && a.tm_sec == b.tm_sec && a.tm_isdst == b.tm_isdst
+#if defined(__GLIBC__)
+         && a.tm_gmtoff == b.tm_gmtoff
+#endif
+      ;
+}
+
+// The local date-time of a bound. Making one through Qt costs a check of the zone file as above,
+// and a month of them cost as much as reading the month's rows; but a local date-time is no more
+// than its instant's local date, time and daylight-saving flag as the C library reads them. So the
+// values made lately are kept with that reading and handed out again while the zone still reads
+// the same at their instant: exactly the value Qt would make now. A change of zone since reads
+// differently and makes the value afresh.
+QDateTime localDateTimeAt(qint64 millis) {
+  struct Kept {
+    QDateTime value;
+    std::tm local;
+  };
+  constexpr qsizetype kMostKept = 1024;  // a few years of days
+  thread_local QHash<qint64, Kept> kept;
+  std::tm local{};
+  if (!localTimeOf(millis, local)) return QDateTime::fromMSecsSinceEpoch(millis);
+  if (const auto found = kept.constFind(millis); found != kept.cend() && sameLocalTime(found->local, local)) {
+    return found->value;
+  }
+  QDateTime value = QDateTime::fromMSecsSinceEpoch(millis);
+  // Read again after Qt's conversion, which has just refreshed the zone the value was made in.
+  if (!localTimeOf(millis, local)) return value;
+  if (kept.size() >= kMostKept) kept.clear();
+  kept.insert(millis, {value, local});
+  return value;
+}
+
 }  // namespace
 
 DayBounds::DayBounds(const QDate& first, int days) : first_(first) {
@@ -55,7 +92,7 @@ DayBounds::DayBounds(const QDate& first, int days) : first_(first) {
   }
 }
 
-QDateTime DayBounds::start(int index) const { return QDateTime::fromMSecsSinceEpoch(midnights_.at(index)); }
+QDateTime DayBounds::start(int index) const { return localDateTimeAt(midnights_.at(index)); }
 
 int DayBounds::indexOf(qint64 millis) const {
   if (midnights_.empty() || millis < midnights_.front() || millis >= midnights_.back()) return -1;
