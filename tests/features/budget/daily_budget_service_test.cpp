@@ -178,6 +178,23 @@ TEST_F(DailyBudgetServiceTest, Failures) {
   EXPECT_EQ(unreadable, Result<DailyBudgetEntity>::failure("Failed to fetch budget"));
 }
 
+// The calculation reads under one transaction of its own, or inside the caller's: either way it
+// leaves the connection as it found it, and inside a caller's it reads the caller's own writes.
+TEST_F(DailyBudgetServiceTest, ReadsInOneTransactionAndLeavesTheConnectionAsItWas) {
+  setBudget(310000);
+  now = calendar::localDateTime(2026, 3, 1, 8);
+  EXPECT_EQ(calculate(0, 0).dailyLimit, 10000);
+  EXPECT_FALSE(db().inTransaction());
+
+  Transaction outer(db());
+  addFixed(31000);
+  EXPECT_EQ(calculate(0, 0).dailyLimit, 9000);
+  ASSERT_TRUE(db().inTransaction());
+  outer.commit();
+  EXPECT_FALSE(db().inTransaction());
+  EXPECT_EQ(calculate(0, 0).totalFixedExpense, 31000);
+}
+
 TEST_F(DailyBudgetServiceTest, WithoutFixedExpensesOrTheProvidersDependencies) {
   setBudget(310000);
   now = calendar::localDateTime(2026, 3, 1, 8);

@@ -1,5 +1,7 @@
 #include "features/budget/data/budget_repository_impl.h"
 
+#include "core/log.h"
+#include "core/log_categories.h"
 #include "core/result_guard.h"
 #include "core/providers/clock_provider.h"
 #include "data/data_providers.h"
@@ -13,8 +15,43 @@ const Provider<std::shared_ptr<BudgetRepository>> budgetRepositoryProvider{
       return std::make_shared<BudgetRepositoryImpl>(ref.watch(databaseHelperProvider), ref.read(clockProvider));
     }};
 
+namespace {
+
+// A read transaction that commits when it is dropped: nothing was written, so the commit only
+// hands the lock back (a failed one rolls back, which does the same).
+class ReadTransaction {
+ public:
+  explicit ReadTransaction(Database& db) : transaction_(db, Transaction::Mode::Deferred) {}
+  ~ReadTransaction() {
+    try {
+      transaction_.commit();
+    } catch (...) {
+      logWarning(lcDailyBudget(),
+                 QStringLiteral("Ending the budget's read transaction failed: ") + errorText(std::current_exception()));
+    }
+  }
+  ReadTransaction(const ReadTransaction&) = delete;
+  ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+ private:
+  Transaction transaction_;
+};
+
+}  // namespace
+
 BudgetRepositoryImpl::BudgetRepositoryImpl(std::shared_ptr<DatabaseHelper> helper, Clock clock)
     : helper_(std::move(helper)), clock_(std::move(clock)), budgets_(*helper_, clock_), history_(*helper_) {}
+
+std::shared_ptr<void> BudgetRepositoryImpl::readTogether() {
+  try {
+    return std::make_shared<ReadTransaction>(helper_->database());
+  } catch (...) {
+    // The reads that follow meet the same fault and report it as they would alone.
+    logWarning(lcDailyBudget(), QStringLiteral("Beginning the budget's read transaction failed: ") +
+                                    errorText(std::current_exception()));
+    return nullptr;
+  }
+}
 
 Result<std::optional<BudgetEntity>> BudgetRepositoryImpl::getCurrent() {
   return guardedResult("Failed to fetch budget", [&] { return budgets_.getCurrent(); });

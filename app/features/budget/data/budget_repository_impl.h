@@ -18,6 +18,7 @@ class BudgetRepositoryImpl : public BudgetRepository {
   Result<Unit> save(const BudgetEntity& budget) override;
   Result<Unit> update(const BudgetEntity& budget) override;
   Result<qint64> getBudgetForMonth(int year, int month) override;
+  std::shared_ptr<void> readTogether() override;
 
  private:
   std::shared_ptr<DatabaseHelper> helper_;

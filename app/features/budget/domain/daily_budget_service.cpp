@@ -77,6 +77,8 @@ DailyBudgetService::FixedTotals DailyBudgetService::fixedTotals(const QDate& tod
 
 Result<DailyBudgetEntity> DailyBudgetService::calculateTodayBudget(qint64 monthSpent, qint64 todaySpent) {
   try {
+    // The budget, the fixed expenses and the month's fixed spending are read under one lock.
+    const std::shared_ptr<void> reading = budgets_->readTogether();
     const auto budget = budgets_->getCurrent();
     const QDateTime now = clock_();
     const QDate today = now.toLocalTime().date();
