@@ -300,6 +300,27 @@ TEST_F(ExpenseDataSourceTest, GetByIdLogsWhatItRead) {
                                       "[ExpenseDS] getById(999): not found"}));
 }
 
+// Today runs from its local midnight up to the next one, whether a synced date is whole
+// milliseconds or has a fraction.
+TEST_F(ExpenseDataSourceTest, TodaysSpendingIsTheRowsFromMidnightToMidnight) {
+  const double start = static_cast<double>(at(2025, 3, 15, 0));
+  const double end = static_cast<double>(at(2025, 3, 16, 0));
+  const struct {
+    double date;
+    bool today;
+  } cases[] = {
+      {start, true},   {start - 1, false}, {start - 0.5, false}, {start + 0.5, true},
+      {end - 1, true}, {end - 0.5, true},  {end, false},         {end + 0.5, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QString::number(c.date - start, 'f', 1).toStdString());
+    db().execute("DELETE FROM expenses");
+    db().execute("INSERT INTO expenses (store, amount, categoryId, date) VALUES ('x', 100, 'food', ?)", {c.date});
+    EXPECT_EQ(source.getTodayLivingExpenseSpent(), c.today ? 100 : 0);
+    EXPECT_EQ(source.getCurrentMonthLivingExpenseSpent(), 100);
+  }
+}
+
 TEST_F(ExpenseDataSourceTest, LivingSpendingLeavesOutFixedAndExcludedRowsAndRoundsEachRow) {
   add(expense("half", 0.5, at(2025, 3, 15, 9)));
   add(expense("half", 0.5, at(2025, 3, 15, 9)));

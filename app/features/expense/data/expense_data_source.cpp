@@ -266,11 +266,14 @@ const ExpenseDataSource::SpendingSums& ExpenseDataSource::spendingSums() {
   // One pass over the month's rows through the covering index. The types are checked here, off
   // the statement, rather than in SQL, where a typeof() per column and row costs as much as the
   // sums themselves; each row is rounded by SQLite and the sums overflow as SQLite's SUM does.
-  // ?1..?2 bound today, ?3..?4 the month.
+  // Whether a row is today's is decided here too, from its date (a number within the month, which
+  // a double holds exactly), which costs less than the comparison in SQL.
   static const QString sql = QStringLiteral(
-      "SELECT date >= ?1 AND date < ?2, CAST(round(amount) AS INTEGER), amount, is_fixed_expense, "
-      "is_excluded_from_budget FROM expenses WHERE date >= ?3 AND date < ?4 AND deleted_at IS NULL");
+      "SELECT date, CAST(round(amount) AS INTEGER), amount, is_fixed_expense, is_excluded_from_budget "
+      "FROM expenses WHERE date >= ? AND date < ? AND deleted_at IS NULL");
   const QDate first(today.year(), today.month(), 1);
+  const auto todayStart = static_cast<double>(dayStartMillis(today));
+  const auto todayEnd = static_cast<double>(dayStartMillis(today.addDays(1)));
   SpendingSums sums{today, handle, changes};
   const auto add = [](qint64& sum, qint64 amount) {
     if (__builtin_add_overflow(sum, amount, &sum)) throw AppException(QStringLiteral("integer overflow"));
@@ -281,12 +284,11 @@ const ExpenseDataSource::SpendingSums& ExpenseDataSource::spendingSums() {
     if (type == SQLITE_INTEGER) return sqlite3_column_int64(statement, column) == 1;
     return type == SQLITE_FLOAT && sqlite3_column_double(statement, column) == 1.0;
   };
-  db().forEachStatementRow(sql,
-                           {dayStartMillis(today), dayStartMillis(today.addDays(1)), dayStartMillis(first),
-                            dayStartMillis(first.addMonths(1))},
+  db().forEachStatementRow(sql, {dayStartMillis(first), dayStartMillis(first.addMonths(1))},
                            [&](const StatementRun& run) {
                              sqlite3_stmt* statement = run.statement();
-                             const bool isToday = sqlite3_column_int(statement, 0) == 1;
+                             const double date = sqlite3_column_double(statement, 0);
+                             const bool isToday = date >= todayStart && date < todayEnd;
                              const int amountType = sqlite3_column_type(statement, 2);
                              const int fixedType = sqlite3_column_type(statement, 3);
                              const int excludedType = sqlite3_column_type(statement, 4);
