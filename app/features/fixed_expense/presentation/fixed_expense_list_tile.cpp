@@ -28,6 +28,7 @@ QColor dimmedWhen(QColor color, bool dimmed) {
 }
 
 constexpr int kCategoryLabelWidth = 64;
+constexpr int kRowLineWidth = 1;  // the listTile role's bottom border
 
 const Texts kDeleteText{QStringLiteral("삭제"), QStringLiteral("削除"), QStringLiteral("Delete")};
 
@@ -48,7 +49,9 @@ FixedExpenseListTile::FixedExpenseListTile(const FixedExpense& fixedExpense, con
   setStyleRole(this, StyleRole::listTile);
 
   auto* layout = new QHBoxLayout(this);
-  layout->setContentsMargins(16, 10, 12, 10);
+  // The line under the row is the frame's bottom border and counts toward its height, so the
+  // bottom margin leaves it one pixel.
+  layout->setContentsMargins(16, 10, 12, 10 - kRowLineWidth);
   layout->setSpacing(12);
 
   auto* leading = new QVBoxLayout;
