@@ -91,7 +91,7 @@ TEST_P(FixedExpenseLookTest, EntryInBothModesAndTheDayPicker) {
   DesktopFixedExpenseEntryScreen& edit = *owned;
   look(&edit, "entry_edit");
   {
-    auto* dialog = new FixedExpenseDeleteDialog(QStringLiteral("넷플릭스 프리미엄 가족 요금제"), &edit);
+    ConfirmDialog* dialog = FixedExpenseDeleteDialog::make(&edit, QStringLiteral("넷플릭스 프리미엄 가족 요금제"));
     dialog->open();
     nextTurn();
     EXPECT_EQ(emptyOrCut(dialog).join(" | ").toStdString(), "");

@@ -1,9 +1,5 @@
 #include "features/fixed_expense/presentation/fixed_expense_delete_dialog.h"
 
-#include <QLabel>
-#include <QPushButton>
-#include <QVBoxLayout>
-
 #include "core/dialog_wait.h"
 #include "l10n/texts.h"
 
@@ -22,25 +18,18 @@ QString FixedExpenseDeleteDialog::message(const QWidget* context, const QString&
                  QStringLiteral("Future scheduled expenses will be deleted."));
 }
 
-FixedExpenseDeleteDialog::FixedExpenseDeleteDialog(const QString& name, QWidget* context)
-    : EntryDialog(context, Outside::closes) {
-  setObjectName(QStringLiteral("FixedExpenseDeleteDialog"));
-  setTitle(tr3(context, "고정지출 삭제", "固定費の削除", "Delete Fixed Expense"));
-  QLabel* text = plainLabel(message(context, name), card());
-  text->setObjectName(QStringLiteral("deleteDialogMessage"));
-  body()->addWidget(text);
-  cancel_ = addButton(tr3(context, "취소", "キャンセル", "Cancel"), Button::text, [this] { answer_ = false; });
-  cancel_->setObjectName(QStringLiteral("deleteDialogCancel"));
-  // Enter must not delete by accident: Cancel is the default and has the focus as the dialog opens.
-  cancel_->setDefault(true);
-  delete_ = addButton(tr3(context, "삭제", "削除", "Delete"), Button::dangerText, [this] { answer_ = true; });
-  delete_->setObjectName(QStringLiteral("deleteDialogDelete"));
+ConfirmRequest FixedExpenseDeleteDialog::request(const QWidget* context, const QString& name) {
+  return ConfirmRequest{tr3(context, "고정지출 삭제", "固定費の削除", "Delete Fixed Expense"), message(context, name),
+                        tr3(context, "취소", "キャンセル", "Cancel"), tr3(context, "삭제", "削除", "Delete")};
+}
+
+ConfirmDialog* FixedExpenseDeleteDialog::make(QWidget* context, const QString& name) {
+  return new ConfirmDialog(request(context, name), context, ConfirmDialog::Confirm::text);
 }
 
 QCoro::Task<std::optional<bool>> FixedExpenseDeleteDialog::show(QWidget* context, QString name) {
-  auto* dialog = new FixedExpenseDeleteDialog(name, context);
-  const std::optional<int> result = co_await openAndWait(dialog);
-  if (!result) co_return std::nullopt;
+  ConfirmDialog* dialog = make(context, name);
+  if (!co_await openAndWait(dialog)) co_return std::nullopt;
   co_return dialog->answer();
 }
 
