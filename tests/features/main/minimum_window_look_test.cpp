@@ -3,6 +3,8 @@
 // BRUMELO_SCREENSHOT_DIR set, the renders are saved there as PNG files to look at.
 #include <gtest/gtest.h>
 
+#include "core/calendar.h"
+#include "core/providers/clock_provider.h"
 #include "features/account/presentation/desktop_login_gate_screen.h"
 #include "features/account/session_screen_fixture.h"
 #include "features/expense/data/expense_repository_provider.h"
@@ -33,14 +35,18 @@ class MinimumWindowLookTest : public test::ThemedLookTest<> {};
 
 TEST_P(MinimumWindowLookTest, EveryScreenFitsTheSmallestWindow) {
   const LookCase& c = GetParam();
-  ScaffoldHarness app(ScaffoldOptions::forLook(c.language, BrumeloDesktopApp::kMinimumSize));
+  // The clock stands still on a fixed day, so every run shows the same month.
+  const QDateTime now = calendar::localDateTime(2026, 3, 14, 9, 30);
+  ScaffoldOptions options = ScaffoldOptions::forLook(c.language, BrumeloDesktopApp::kMinimumSize);
+  options.overrides.push_back(clockProvider.overrideWithValue(Clock([now] { return now; })));
+  ScaffoldHarness app(options);
   // Content as wide as a user's: a large amount at a long store name, today.
   Expense expense;
   expense.store = QStringLiteral("Grand Department Store Main Branch, Third Floor");
   expense.amount = 123456789;
   expense.categoryId = QStringLiteral("shopping");
-  expense.date = QDateTime::currentMSecsSinceEpoch();
-  expense.createdAt = expense.updatedAt = QDateTime::currentDateTime();
+  expense.date = now.toMSecsSinceEpoch();
+  expense.createdAt = expense.updatedAt = now;
   ASSERT_TRUE(app.container->read(expenseRepositoryProvider)->save(expense).isSuccess());
   notifyExpenseDataChanged(*app.container);
 
