@@ -276,6 +276,42 @@ QFrame[styleRole="errorPanel"] { background: %error10%; border: none; border-rad
 QFrame[styleRole="errorPanel"] QLabel { color: %error%; }
 QFrame[styleRole="summaryBox"] { background: %panel%; border: 1px solid %panelBorder%; border-radius: 12px; }
 QFrame[styleRole="noticeBox"] { background: %primary10%; border: none; border-radius: 12px; }
+QLabel[styleRole="secondaryText"][dimmed="true"] { color: %secondaryText50%; }
+QFrame[styleRole="listTile"] { background: %surface%; border: none; border-bottom: 1px solid %dividerLight%; }
+QFrame[styleRole="listTile"]:focus { background: %panel%; }
+QLabel[styleRole="iconTile"] { background: %panel%; border-radius: 8px; }
+QLabel[styleRole="tileName"] { color: %text%; font-size: 15px; font-weight: 500; text-decoration: none; }
+QLabel[styleRole="tileName"][dimmed="true"] { color: %text50%; text-decoration: line-through; }
+QLabel[styleRole="tileBadge"] { font-size: 10px; color: %secondaryText%; background: %panel%; border-radius: 4px;
+  padding: 1px 6px; }
+QPushButton[styleRole="pickerField"], QPushButton[styleRole="pickerField"]:hover,
+QPushButton[styleRole="pickerField"]:pressed { background: %panel%; border: 1px solid %panelBorder%;
+  border-radius: 12px; text-align: left; padding: 0; }
+QPushButton[styleRole="pickerField"]:focus { border: 2px solid %primary%; padding: 0; }
+QLabel[styleRole="pickerFieldText"] { font-size: 15px; font-weight: 600; background: transparent; }
+QPushButton[styleRole="dayCell"], QPushButton[styleRole="dayCell"]:hover, QPushButton[styleRole="dayCell"]:pressed {
+  background: %panel%; color: %text%; border: none; border-radius: 8px; font-size: 15px; font-weight: 400;
+  padding: 0; }
+QPushButton[styleRole="dayCell"][selected="true"], QPushButton[styleRole="dayCell"][selected="true"]:hover,
+QPushButton[styleRole="dayCell"][selected="true"]:pressed { background: %primary%; color: %onPrimary%;
+  font-weight: 700; }
+QPushButton[styleRole="dayCell"]:focus { border: 2px solid %primaryDark%; padding: 0; }
+QScrollArea[styleRole="transparentScroll"], QScrollArea[styleRole="transparentScroll"] > QWidget > QWidget {
+  background: transparent; }
+QLineEdit[styleRole="amountField"], QLineEdit[styleRole="amountField"]:focus,
+QLineEdit[styleRole="amountField"]:disabled { color: %primary%; border-radius: 12px; padding: 16px; }
+QLineEdit[styleRole="inlineAmount"], QLineEdit[styleRole="inlineAmount"]:focus,
+QLineEdit[styleRole="inlineAmount"]:disabled { border: none; background: transparent; padding: 8px;
+  color: %primary%; font-weight: 700; }
+QLineEdit[styleRole="inlineAmountUnset"], QLineEdit[styleRole="inlineAmountUnset"]:focus,
+QLineEdit[styleRole="inlineAmountUnset"]:disabled { border: none; background: transparent; padding: 8px;
+  color: %tertiaryText%; font-weight: 400; }
+QFrame[styleRole="outlinedPanel"] { background: %card%; border: 1px solid %lightBorder%; border-radius: 12px; }
+QFrame[styleRole="bannerBox"] { background: %bannerFill%; border: none; border-radius: 12px; }
+QFrame[styleRole="inputBar"] { background: %panel%; border: none; border-top: 1px solid %lightBorder%; }
+QLineEdit[styleRole="roomyField"], QLineEdit[styleRole="roomyField"]:disabled { border: 1px solid %lightBorder30%;
+  border-radius: 12px; padding: 14px 16px; }
+QLineEdit[styleRole="roomyField"]:focus { border: 1px solid %primary%; padding: 14px 16px; }
 
 QToolTip { background: %messageBar%; color: white; border: none; padding: 4px 8px; }
 QCalendarWidget QWidget { alternate-background-color: %field%; }
@@ -345,6 +381,14 @@ QMenu::item:selected { background: %primary15%; }
       {"%primary40%", cssColor(withAlpha(s.primary, 0.40))},
       {"%lightBorder%", cssColor(AppColors::forBrightness(brightness_).border())},
       {"%tertiaryText%", cssColor(AppColors::forBrightness(brightness_).textTertiary())},
+      // The fixed-expense list and the budget screens.
+      {"%secondaryText50%", cssColor(withAlpha(secondaryTextColor(), 0.5))},
+      {"%text50%", cssColor(withAlpha(textColor(), 0.5))},
+      {"%dividerLight%", cssColor(AppColors::forBrightness(brightness_).dividerLight())},
+      {"%onPrimary%", cssColor(s.onPrimary)},
+      {"%primaryDark%", cssColor(s.primary.darker(130))},
+      {"%card%", cssColor(AppColors::forBrightness(brightness_).cardBackground())},
+      {"%lightBorder30%", cssColor(withAlpha(AppColors::forBrightness(brightness_).border(), 0.3))},
   };
   for (const auto& [placeholder, value] : values) sheet.replace(placeholder, value);
   return sheet;

@@ -125,6 +125,36 @@ QString styleRoleName(StyleRole role) {
       return QStringLiteral("summaryBox");
     case StyleRole::noticeBox:
       return QStringLiteral("noticeBox");
+    case StyleRole::listTile:
+      return QStringLiteral("listTile");
+    case StyleRole::iconTile:
+      return QStringLiteral("iconTile");
+    case StyleRole::tileName:
+      return QStringLiteral("tileName");
+    case StyleRole::tileBadge:
+      return QStringLiteral("tileBadge");
+    case StyleRole::pickerField:
+      return QStringLiteral("pickerField");
+    case StyleRole::pickerFieldText:
+      return QStringLiteral("pickerFieldText");
+    case StyleRole::dayCell:
+      return QStringLiteral("dayCell");
+    case StyleRole::transparentScroll:
+      return QStringLiteral("transparentScroll");
+    case StyleRole::amountField:
+      return QStringLiteral("amountField");
+    case StyleRole::inlineAmount:
+      return QStringLiteral("inlineAmount");
+    case StyleRole::inlineAmountUnset:
+      return QStringLiteral("inlineAmountUnset");
+    case StyleRole::outlinedPanel:
+      return QStringLiteral("outlinedPanel");
+    case StyleRole::bannerBox:
+      return QStringLiteral("bannerBox");
+    case StyleRole::inputBar:
+      return QStringLiteral("inputBar");
+    case StyleRole::roomyField:
+      return QStringLiteral("roomyField");
   }
   return QStringLiteral("accentTint");
 }

@@ -32,7 +32,7 @@ enum class StyleRole {
   infoButton,            // QPushButton: white text on blue
   outlinedDangerButton,  // QPushButton: error-red text and border
   dangerTextButton,      // QPushButton: error-red text only
-  secondaryText,         // QLabel: the secondary text colour
+  secondaryText,         // QLabel: the secondary text colour (dimmed: at half strength)
   captionText,           // QLabel: 12 points in the secondary text colour
   errorText,             // QLabel: 15 points in the error colour
   sheetTitle,            // QLabel: 17 points, bold, text colour
@@ -76,6 +76,24 @@ enum class StyleRole {
   errorPanel,     // QFrame: a faint error fill with radius 12; its labels in the error colour
   summaryBox,     // QFrame: the panel fill and border, radius 12 (a dialog's figures)
   noticeBox,      // QFrame: a faint primary fill, radius 12 (a dialog's notes)
+  // The fixed-expense list, its day picker, and the budget screens' fields and panels. A label or
+  // cell with the property "dimmed" (a paused fixed expense) or "selected" (the chosen day) set to
+  // true before its role takes the variant noted.
+  listTile,           // QFrame: a row on the surface with a faint line under it, the panel fill when focused
+  iconTile,           // QLabel: a glyph on the panel fill, radius 8 (a row's stand-in icon)
+  tileName,           // QLabel: 15 points, medium, text colour; dimmed: half-faded and struck through
+  tileBadge,          // QLabel: 10 points of secondary text on the panel fill, radius 4 (a row's flag)
+  pickerField,        // QPushButton: drawn as a panel-filled field holding its own labels (the payment day)
+  pickerFieldText,    // QLabel: 15 points, semi-bold, on no fill (the picker field's value)
+  dayCell,            // QPushButton: a day of the day picker on the panel fill; selected: primary, bold
+  transparentScroll,  // QScrollArea: no fill of its own nor of its viewport (a sheet's scrolling grid)
+  amountField,        // QLineEdit: primary text with room around it (the monthly budget's amount)
+  inlineAmount,       // QLineEdit: borderless, bold primary text (a category's set budget)
+  inlineAmountUnset,  // QLineEdit: borderless, tertiary text (a category without a budget)
+  outlinedPanel,      // QFrame: the card fill with a light border, radius 12 (the installments' list)
+  bannerBox,          // QFrame: the faint banner fill, radius 12 (the category budgets' empty note)
+  inputBar,           // QFrame: the panel fill with a light line on top (the new category's input row)
+  roomyField,         // QLineEdit: a faint border, radius 12, generous padding; primary border when focused
 };
 
 QString styleRoleName(StyleRole role);

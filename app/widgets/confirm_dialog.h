@@ -4,9 +4,10 @@
 //
 //   std::optional<bool> yes = co_await ConfirmDialog::ask(this, {title, message, cancel, remove});
 #include <QCoroTask>
-#include <QDialog>
 #include <QString>
 #include <optional>
+
+#include "widgets/entry_dialog.h"
 
 namespace brumelo {
 
@@ -17,13 +18,20 @@ struct ConfirmRequest {
   QString confirmText;
 };
 
-class ConfirmDialog : public QDialog {
+// An in-window dialog over `context`'s window; Cancel is the default and has the focus as it opens.
+class ConfirmDialog : public EntryDialog {
   Q_OBJECT
 
  public:
-  ConfirmDialog(const ConfirmRequest& request, QWidget* parent = nullptr);
+  // How the confirming button stands out: a red fill, or red text beside a text Cancel.
+  enum class Confirm { filled, text };
 
-  static QCoro::Task<std::optional<bool>> ask(QWidget* parent, ConfirmRequest request);
+  ConfirmDialog(const ConfirmRequest& request, QWidget* context, Confirm confirm = Confirm::filled);
+
+  static QCoro::Task<std::optional<bool>> ask(QWidget* context, ConfirmRequest request);
+
+  // The button pressed: true to confirm, false for Cancel, nothing before either.
+  std::optional<bool> answer() const { return answer_; }
 
  private:
   std::optional<bool> answer_;

@@ -1,5 +1,6 @@
 #include "widgets/empty_state.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -23,17 +24,17 @@ QLabel* centredText(const QString& text, StyleRole role, QWidget* parent) {
 }  // namespace
 
 EmptyState::EmptyState(const QString& icon, const QString& title, const QString& hint, QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent), iconName_(icon) {
   setObjectName(QStringLiteral("emptyState"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(Metrics::spaceXxl, Metrics::spaceL, Metrics::spaceXxl, Metrics::spaceL);
   layout->setSpacing(Metrics::spaceS);
   layout->addStretch();
-  auto* iconLabel = new QLabel(this);
-  iconLabel->setPixmap(MaterialIcons::instance().pixmap(icon, AppColors::of(parent).textSecondary(), Metrics::iconHero,
-                                                        devicePixelRatioF()));
-  iconLabel->setAlignment(Qt::AlignCenter);
-  layout->addWidget(iconLabel);
+  icon_ = new QLabel(this);
+  icon_->setObjectName(QStringLiteral("emptyIcon"));
+  icon_->setAlignment(Qt::AlignCenter);
+  paintIcon();
+  layout->addWidget(icon_);
   title_ = centredText(title, StyleRole::emptyTitle, this);
   title_->setObjectName(QStringLiteral("emptyText"));
   layout->addWidget(title_);
@@ -43,6 +44,18 @@ EmptyState::EmptyState(const QString& icon, const QString& title, const QString&
     layout->addWidget(hint_);
   }
   layout->addStretch();
+}
+
+void EmptyState::paintIcon() {
+  icon_->setPixmap(MaterialIcons::instance().pixmap(iconName_, AppColors::of(this).textSecondary(), Metrics::iconHero,
+                                                    devicePixelRatioF()));
+}
+
+void EmptyState::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // A theme switched while the state is shown arrives as a new palette; the texts follow the
+  // theme's sheet by themselves, the drawn icon is painted again.
+  if (event->type() == QEvent::PaletteChange) paintIcon();
 }
 
 }  // namespace brumelo

@@ -142,6 +142,11 @@ QPushButton* EntryDialog::addButton(const QString& text, Button kind, std::funct
     case Button::blue:
       setStyleRole(button, StyleRole::infoButton);
       break;
+    case Button::dangerText:
+      button->setProperty(kQuietButton, true);
+      setStyleRole(button, StyleRole::dangerTextButton);
+      glyph = AppTheme::active().colorScheme().error;
+      break;
     case Button::outlinedDanger:
       setStyleRole(button, StyleRole::outlinedDangerButton);
       glyph = AppTheme::active().colorScheme().error;

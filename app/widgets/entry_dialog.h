@@ -38,7 +38,7 @@ class EntryDialog : public QDialog {
 
  public:
   enum class Outside { closes, ignored };
-  enum class Button { text, filled, danger, outlinedDanger, green, blue };
+  enum class Button { text, filled, danger, outlinedDanger, green, blue, dangerText };
 
   EntryDialog(QWidget* context, Outside outside);
 

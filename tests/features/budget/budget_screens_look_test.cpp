@@ -7,6 +7,7 @@
 
 #include "core/async.h"
 #include "core/currency/currency_formatter.h"
+#include "core/calendar.h"
 #include "core/providers/clock_provider.h"
 #include "features/budget/data/budget_repository_impl.h"
 #include "features/budget/domain/category_budget_service.h"
@@ -42,9 +43,12 @@ class BudgetScreensLookTest : public test::LedgerTest, public ::testing::WithPar
   BudgetScreensLookTest() {
     AppLocalizations::setActive(QLocale(GetParam().language));
     AppTheme::apply(GetParam().dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+    // The clock stands still on a fixed day, so every render shows the same month.
+    resetLedger({clockProvider.overrideWithValue(Clock([] { return kNow; }))});
     fillLedger();
   }
   ~BudgetScreensLookTest() override { AppTheme::apply(AppTheme::lightTheme()); }
+  static inline const QDateTime kNow = calendar::localDateTime(2026, 3, 14, 9, 30);
 
   // A budget below its fixed expenses (a negative available amount), category budgets at each
   // usage colour, and an installment series.
@@ -54,7 +58,8 @@ class BudgetScreensLookTest : public test::LedgerTest, public ::testing::WithPar
     categories.updateCategoryBudget("cafe", 50000);
     categories.updateCategoryBudget("transport", 100000);
     auto expenses = container().read(expenseRepositoryProvider);
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = kNow;
+    const Clock clock = container().read(clockProvider);
     const auto spend = [&](const QString& category, double amount) {
       Expense e;
       e.store = "store";
@@ -74,7 +79,7 @@ class BudgetScreensLookTest : public test::LedgerTest, public ::testing::WithPar
                                        .categoryId = QStringLiteral("living"),
                                        .isExcludedFromBudget = false})
                     .isSuccess());
-    InstallmentService installments(expenses, systemClock());
+    InstallmentService installments(expenses, clock);
     ASSERT_TRUE(installments
                     .createAndSaveInstallmentExpenses({.categoryId = "shopping",
                                                        .firstDate = now,
@@ -82,7 +87,7 @@ class BudgetScreensLookTest : public test::LedgerTest, public ::testing::WithPar
                                                        .totalAmount = 1200000,
                                                        .months = 12})
                     .isSuccess());
-    EXPECT_TRUE(BudgetRepositoryImpl(container().read(databaseHelperProvider), systemClock())
+    EXPECT_TRUE(BudgetRepositoryImpl(container().read(databaseHelperProvider), clock)
                     .save({std::nullopt, 600000, 3000000, 0, std::nullopt, std::nullopt})
                     .isSuccess());
   }

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "core/calendar.h"
 #include "core/providers/clock_provider.h"
 #include "features/budget/data/budget_repository_impl.h"
 #include "features/budget/domain/category_budget_service.h"
@@ -35,6 +36,12 @@ namespace {
 
 class BudgetScreensTest : public test::LedgerTest {
  protected:
+  // A world whose clock stands still on a fixed day, so nothing here depends on today's date.
+  BudgetScreensTest() {
+    resetLedger({clockProvider.overrideWithValue(Clock([] { return kNow; }))});
+  }
+  static inline const QDateTime kNow = calendar::localDateTime(2026, 3, 14, 9, 30);
+
   QStringList moves;
   test::ManualTicks ticks;
 
@@ -177,10 +184,10 @@ TEST_F(BudgetScreensTest, ClosingTheCategoryScreenStoresWhatWasTypedBeforeItAnsw
 
 // What was done to an installment on its own page shows when that page closes.
 TEST_F(BudgetScreensTest, TheInstallmentsAreReadAgainWhenTheOpenedExpenseCloses) {
-  InstallmentService installments(container().read(expenseRepositoryProvider), systemClock());
+  InstallmentService installments(container().read(expenseRepositoryProvider), container().read(clockProvider));
   const Result<qint64> first =
       installments.createAndSaveInstallmentExpenses({.categoryId = categoryService().getCategories().front().id,
-                                                     .firstDate = QDateTime::currentDateTime(),
+                                                     .firstDate = kNow,
                                                      .store = QStringLiteral("냉장고"),
                                                      .totalAmount = 300000,
                                                      .months = 3});

@@ -39,8 +39,8 @@
 #include "support/tab_chain.h"
 #include "support/ledger_fixture.h"
 #include "support/scoped_app_language.h"
-#include "theme/app_colors.h"
 #include "theme/app_theme.h"
+#include "widgets/empty_state.h"
 #include "widgets/message_bar.h"
 
 namespace brumelo {
@@ -118,10 +118,7 @@ TEST_F(DesktopExpenseWrapperTest, WithoutResultsTheButtonsAreOffAndTheEmptyState
   EXPECT_TRUE(panel->emptyState()->isVisible());
   EXPECT_FALSE(panel->tableView()->isVisible());
 
-  AppTheme::apply(AppTheme::darkTheme());  // switched while the table lives
-  const QString textStyle = panel->emptyState()->findChildren<QLabel*>().last()->styleSheet();
-  AppTheme::apply(AppTheme::lightTheme());
-  EXPECT_TRUE(textStyle.contains(AppColors::dark().textSecondary().name())) << textStyle.toStdString();
+  EXPECT_EQ(panel->emptyState()->titleLabel()->text(), "검색 결과가 없습니다");
 }
 
 // At the width the smallest window leaves the tab, the amount column holds the widest amount of

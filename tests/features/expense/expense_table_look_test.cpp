@@ -7,7 +7,9 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include "core/calendar.h"
 #include "core/preference_store.h"
+#include "core/providers/clock_provider.h"
 #include "core/providers/shared_preferences_provider.h"
 #include "features/expense/data/expense_repository_provider.h"
 #include "features/expense/presentation/desktop_expense_wrapper.h"
@@ -38,14 +40,17 @@ class ExpenseTableLookTest : public test::LedgerTest, public ::testing::WithPara
   ExpenseTableLookTest() {
     AppLocalizations::setActive(QLocale(GetParam().language));
     AppTheme::apply(GetParam().dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+    // The clock stands still on a fixed day, so "this month" is the same month in every run.
     resetLedger({sharedPreferencesProvider.overrideWithValue(
-        std::make_shared<PreferenceStore>(support_.filePath(QStringLiteral("prefs.json"))))});
+                     std::make_shared<PreferenceStore>(support_.filePath(QStringLiteral("prefs.json")))),
+                 clockProvider.overrideWithValue(Clock([] { return kNow; }))});
   }
   ~ExpenseTableLookTest() override { AppTheme::apply(AppTheme::lightTheme()); }
+  static inline const QDateTime kNow = calendar::localDateTime(2026, 3, 14, 9, 30);
 
   void save(const QString& store, double amount, int day, const QString& category,
             const std::function<void(Expense&)>& edit = {}) {
-    const QDate first = QDate::currentDate().addDays(1 - QDate::currentDate().day());
+    const QDate first = kNow.date().addDays(1 - kNow.date().day());
     Expense e;
     e.store = store;
     e.amount = amount;

@@ -13,6 +13,7 @@
 
 #include "core/calendar.h"
 #include "core/preference_store.h"
+#include "core/providers/clock_provider.h"
 #include "core/providers/shared_preferences_provider.h"
 #include "features/expense/data/expense_repository_provider.h"
 #include "features/expense/domain/installment_service.h"
@@ -36,9 +37,11 @@ class EntryScreenTest : public LedgerTest {
     restart();
     window.resize(1000, 800);
   }
-  // A new world over the same files, with the preference store and `extra`.
+  // A new world over the same files, with the preference store, the clock stopped at kNow and
+  // `extra`, so that nothing the screen shows depends on the day the test runs.
   void restart(std::vector<Override> extra = {}) {
     extra.push_back(sharedPreferencesProvider.overrideWithValue(prefs_));
+    extra.push_back(clockProvider.overrideWithValue(Clock([] { return kNow; })));
     model_.reset();
     resetLedger(std::move(extra));
   }
@@ -54,7 +57,7 @@ class EntryScreenTest : public LedgerTest {
     model_ = makeExpenseEntryViewModel(container());
     screen = new DesktopExpenseEntryScreen(
         model_, makeExpenseEntryServices(container()), std::move(arguments),
-        [this](QVariant r) { result = std::move(r); }, [] { return kNow; }, &window);
+        [this](QVariant r) { result = std::move(r); }, container().read(clockProvider), &window);
     screen->resize(window.size());
     screen->show();
     window.show();

@@ -91,11 +91,12 @@ TEST_P(FixedExpenseLookTest, EntryInBothModesAndTheDayPicker) {
   DesktopFixedExpenseEntryScreen& edit = *owned;
   look(&edit, "entry_edit");
   {
-    FixedExpenseDeleteDialog dialog(QStringLiteral("넷플릭스 프리미엄 가족 요금제"), &edit);
-    dialog.QDialog::show();
+    ConfirmDialog* dialog = FixedExpenseDeleteDialog::make(&edit, QStringLiteral("넷플릭스 프리미엄 가족 요금제"));
+    dialog->open();
     nextTurn();
-    EXPECT_EQ(emptyOrCut(&dialog).join(" | ").toStdString(), "");
-    saveScreenshot(&dialog, shotName("delete_dialog"));
+    EXPECT_EQ(emptyOrCut(dialog).join(" | ").toStdString(), "");
+    saveScreenshot(edit.window(), shotName("delete_dialog"));
+    delete dialog;
   }
   edit.dayField()->showDayPicker();
   nextTurn();

@@ -15,13 +15,19 @@
 #include "fixed_expense_test_ledger.h"
 #include "l10n/app_localizations.h"
 #include "services/expense_data_version.h"
+#include "theme/app_theme.h"
 #include "support/scoped_app_language.h"
 
 namespace brumelo::test {
 
 class FixedExpenseScreenTest : public FixedExpenseLedgerTest {
  protected:
-  FixedExpenseScreenTest() { AppLocalizations::setActive(QLocale(QStringLiteral("en"))); }
+  // In English and under the light theme, whose style sheet draws the rows (a paused one struck
+  // through), as the application always has one.
+  FixedExpenseScreenTest() {
+    AppLocalizations::setActive(QLocale(QStringLiteral("en")));
+    AppTheme::apply(AppTheme::lightTheme());
+  }
 
   // Answers the confirmations in turn (yes when none is left) and records the names asked about.
   FixedExpenseDeleteConfirmation confirmation() {

@@ -3,6 +3,8 @@
 // BRUMELO_SCREENSHOT_DIR set, the renders are saved there as PNG files to look at.
 #include <gtest/gtest.h>
 
+#include "core/calendar.h"
+#include "core/providers/clock_provider.h"
 #include "features/account/presentation/desktop_login_gate_screen.h"
 #include "features/account/session_screen_fixture.h"
 #include "features/expense/data/expense_repository_provider.h"
@@ -11,49 +13,40 @@
 #include "scaffold_fixture.h"
 #include "support/layout_fit.h"
 #include "services/expense_data_version.h"
+#include "support/look_case.h"
 #include "support/look_checks.h"
 
 namespace brumelo {
 namespace {
 
 using test::emptyOrCut;
+using test::LookCase;
 using test::nextTurn;
 using test::ScaffoldHarness;
 using test::ScaffoldOptions;
 using test::squeezedOrOverlapping;
-
-struct LookCase {
-  QString language;
-  bool dark;
-};
-
-QString caseName(const LookCase& c) { return c.language + (c.dark ? "_dark" : "_light"); }
 
 void expectFits(QWidget* window, const QString& screen) {
   EXPECT_EQ(squeezedOrOverlapping(window).join(" | ").toStdString(), "") << screen.toStdString();
   EXPECT_EQ(emptyOrCut(window).join(" | ").toStdString(), "") << screen.toStdString();
 }
 
-class MinimumWindowLookTest : public ::testing::TestWithParam<LookCase> {
- protected:
-  ~MinimumWindowLookTest() override { AppTheme::apply(AppTheme::lightTheme()); }
-};
+class MinimumWindowLookTest : public test::ThemedLookTest<> {};
 
 TEST_P(MinimumWindowLookTest, EveryScreenFitsTheSmallestWindow) {
   const LookCase& c = GetParam();
-  AppTheme::apply(c.dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
-  ScaffoldOptions options;
-  options.language = c.language;
-  options.deviceLanguage = c.language;
-  options.windowSize = BrumeloDesktopApp::kMinimumSize;
+  // The clock stands still on a fixed day, so every run shows the same month.
+  const QDateTime now = calendar::localDateTime(2026, 3, 14, 9, 30);
+  ScaffoldOptions options = ScaffoldOptions::forLook(c.language, BrumeloDesktopApp::kMinimumSize);
+  options.overrides.push_back(clockProvider.overrideWithValue(Clock([now] { return now; })));
   ScaffoldHarness app(options);
   // Content as wide as a user's: a large amount at a long store name, today.
   Expense expense;
   expense.store = QStringLiteral("Grand Department Store Main Branch, Third Floor");
   expense.amount = 123456789;
   expense.categoryId = QStringLiteral("shopping");
-  expense.date = QDateTime::currentMSecsSinceEpoch();
-  expense.createdAt = expense.updatedAt = QDateTime::currentDateTime();
+  expense.date = now.toMSecsSinceEpoch();
+  expense.createdAt = expense.updatedAt = now;
   ASSERT_TRUE(app.container->read(expenseRepositoryProvider)->save(expense).isSuccess());
   notifyExpenseDataChanged(*app.container);
 
@@ -62,7 +55,7 @@ TEST_P(MinimumWindowLookTest, EveryScreenFitsTheSmallestWindow) {
     nextTurn();
     const QString name = QStringLiteral("tab%1").arg(tab);
     expectFits(app.window.get(), name);
-    test::saveScreenshot(app.window.get(), QStringLiteral("minimum_%1_%2").arg(caseName(c), name));
+    test::saveScreenshot(app.window.get(), QStringLiteral("minimum_%1_%2").arg(test::lookCaseName(c), name));
   }
   for (const char* location : {"/expense/add", "/settings/budget", "/budget/category", "/budget/fixed-expense",
                                "/fixed-expense/add", "/settings/data"}) {
@@ -71,7 +64,8 @@ TEST_P(MinimumWindowLookTest, EveryScreenFitsTheSmallestWindow) {
     nextTurn();
     expectFits(app.window.get(), location);
     QString name = QString::fromLatin1(location).mid(1);
-    test::saveScreenshot(app.window.get(), QStringLiteral("minimum_%1_%2").arg(caseName(c), name.replace('/', '_')));
+    test::saveScreenshot(app.window.get(),
+                         QStringLiteral("minimum_%1_%2").arg(test::lookCaseName(c), name.replace('/', '_')));
     app.router().pop();
     nextTurn();
   }
@@ -80,7 +74,7 @@ TEST_P(MinimumWindowLookTest, EveryScreenFitsTheSmallestWindow) {
 INSTANTIATE_TEST_SUITE_P(LanguagesAndThemes, MinimumWindowLookTest,
                          ::testing::Values(LookCase{"ko", false}, LookCase{"ja", false}, LookCase{"en", false},
                                            LookCase{"ko", true}, LookCase{"ja", true}, LookCase{"en", true}),
-                         [](const auto& param) { return caseName(param.param).toStdString(); });
+                         [](const auto& param) { return test::lookCaseName(param.param).toStdString(); });
 
 // The login gate stands in the window on its own, before the main application exists.
 class MinimumWindowGateTest : public test::SessionScreenTest {};
@@ -96,8 +90,8 @@ TEST_F(MinimumWindowGateTest, TheLoginGateFitsTheSmallestWindow) {
     window_.setLocale(QLocale(c.language));
     session_->setState(desktop_session::NeedsLogin{});
     nextTurn();
-    expectFits(&window_, "login gate " + caseName(c));
-    test::saveScreenshot(&window_, QStringLiteral("minimum_%1_login_gate").arg(caseName(c)));
+    expectFits(&window_, "login gate " + test::lookCaseName(c));
+    test::saveScreenshot(&window_, QStringLiteral("minimum_%1_login_gate").arg(test::lookCaseName(c)));
   }
   AppTheme::apply(AppTheme::lightTheme());
 }

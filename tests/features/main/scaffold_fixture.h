@@ -36,6 +36,14 @@ struct ScaffoldOptions {
   // The routes; empty: the application's own.
   std::vector<Route> routes;
   std::vector<Override> overrides;
+
+  // A look test's window: the interface and the computer in `language`, at `size`.
+  static ScaffoldOptions forLook(const QString& language, QSize size) {
+    ScaffoldOptions options;
+    options.language = options.deviceLanguage = language;
+    options.windowSize = size;
+    return options;
+  }
 };
 
 class ScaffoldHarness {

@@ -15,6 +15,7 @@
 #include "features/main/presentation/receipt_drop.h"
 #include "features/main/presentation/selected_tab_index.h"
 #include "scaffold_fixture.h"
+#include "support/look_case.h"
 #include "support/look_checks.h"
 
 namespace brumelo {
@@ -25,26 +26,18 @@ using test::nextTurn;
 using test::ScaffoldHarness;
 using test::ScaffoldOptions;
 
-struct LookCase {
-  QString language;
-  bool dark;
+// A language and theme at a window size (the rail extends from 1200 wide).
+struct LookCase : test::LookCase {
   int width;
   int height;
 };
 
-class ScaffoldLookTest : public ::testing::TestWithParam<LookCase> {
- protected:
-  ~ScaffoldLookTest() override { AppTheme::apply(AppTheme::lightTheme()); }
-};
+class ScaffoldLookTest : public test::ThemedLookTest<LookCase> {};
 
 TEST_P(ScaffoldLookTest, EveryTabRendersWithItsTexts) {
   const LookCase& c = GetParam();
-  AppTheme::apply(c.dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
-  ScaffoldOptions options;
-  options.language = c.language;
-  options.deviceLanguage = c.language;
+  ScaffoldOptions options = ScaffoldOptions::forLook(c.language, QSize(c.width, c.height));
   options.quotaOn = true;
-  options.windowSize = QSize(c.width, c.height);
   ScaffoldHarness app(options);
   DesktopScaffold& scaffold = *app.scaffold();
   ASSERT_EQ(scaffold.isRailExtended(), c.width >= 1200);
@@ -94,11 +87,11 @@ TEST_P(ScaffoldLookTest, EveryTabRendersWithItsTexts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LanguagesThemesAndRails, ScaffoldLookTest,
-                         ::testing::Values(LookCase{"ko", false, 1200, 800}, LookCase{"ja", false, 1200, 800},
-                                           LookCase{"en", false, 1200, 800}, LookCase{"ko", true, 1199, 800},
-                                           LookCase{"ja", true, 1000, 800}, LookCase{"en", true, 1280, 800},
-                                           LookCase{"en", false, 1100, 800}, LookCase{"ko", true, 1440, 900},
-                                           LookCase{"ja", false, 1440, 900}, LookCase{"en", true, 1440, 900}));
+                         ::testing::Values(LookCase{{"ko", false}, 1200, 800}, LookCase{{"ja", false}, 1200, 800},
+                                           LookCase{{"en", false}, 1200, 800}, LookCase{{"ko", true}, 1199, 800},
+                                           LookCase{{"ja", true}, 1000, 800}, LookCase{{"en", true}, 1280, 800},
+                                           LookCase{{"en", false}, 1100, 800}, LookCase{{"ko", true}, 1440, 900},
+                                           LookCase{{"ja", false}, 1440, 900}, LookCase{{"en", true}, 1440, 900}));
 
 }  // namespace
 }  // namespace brumelo

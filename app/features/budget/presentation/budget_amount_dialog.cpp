@@ -41,8 +41,7 @@ BudgetAmountDialog::BudgetAmountDialog(qint64 currentBudget, QWidget* parent) : 
   field_->setAlignment(Qt::AlignCenter);
   field_->setFont(AppTheme::font(28, QFont::Bold));
   field_->setInputMethodHints(Qt::ImhDigitsOnly);
-  field_->setStyleSheet(QStringLiteral("QLineEdit { color: %1; border-radius: 12px; padding: 16px; }")
-                            .arg(cssColor(AppTheme::active().colorScheme().primary)));
+  setStyleRole(field_, StyleRole::amountField);
   ThousandsSeparatorInputFormatter::installOn(field_);
   connect(field_, &QLineEdit::returnPressed, this, &BudgetAmountDialog::save);
   layout->addWidget(field_);

@@ -59,10 +59,7 @@ CategoryBudgetSection::CategoryBudgetSection(const std::vector<CategoryBudgetEnt
     if (!any) {
       auto* empty = new QFrame(this);
       empty->setObjectName(QStringLiteral("emptyCategoryBudgets"));
-      QColor fill = AppTheme::active().colorScheme().surfaceContainerHighest;
-      fill.setAlphaF(0.5);
-      empty->setStyleSheet(
-          QStringLiteral("QFrame#emptyCategoryBudgets { background: %1; border-radius: 12px; }").arg(cssColor(fill)));
+      setStyleRole(empty, StyleRole::bannerBox);
       auto* emptyLayout = new QVBoxLayout(empty);
       emptyLayout->setContentsMargins(24, 24, 24, 24);
       QLabel* text = makeBudgetLabel(

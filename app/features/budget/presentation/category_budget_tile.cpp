@@ -81,10 +81,7 @@ void CategoryBudgetTile::setItem(const CategoryBudgetItem& item) {
 
 void CategoryBudgetTile::applyAmountLook() {
   const bool hasBudget = item_.budgetAmount && *item_.budgetAmount >= 1;
-  const QColor color = hasBudget ? AppTheme::active().colorScheme().primary : AppColors::of(this).textTertiary();
-  field_->setStyleSheet(QStringLiteral("QLineEdit { border: none; background: transparent; padding: 8px; color: %1; "
-                                       "font-weight: %2; }")
-                            .arg(cssColor(color), hasBudget ? QStringLiteral("700") : QStringLiteral("400")));
+  setStyleRole(field_, hasBudget ? StyleRole::inlineAmount : StyleRole::inlineAmountUnset);
 }
 
 bool CategoryBudgetTile::eventFilter(QObject* watched, QEvent* event) {

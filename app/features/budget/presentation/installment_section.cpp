@@ -74,9 +74,7 @@ InstallmentSection::InstallmentSection(const std::vector<Expense>& installments,
 
   auto* panel = new QFrame(this);
   panel->setObjectName(QStringLiteral("installmentPanel"));
-  panel->setStyleSheet(
-      QStringLiteral("QFrame#installmentPanel { background: %1; border: 1px solid %2; border-radius: 12px; }")
-          .arg(cssColor(colors.cardBackground()), cssColor(colors.border())));
+  setStyleRole(panel, StyleRole::outlinedPanel);
   auto* rows = new QVBoxLayout(panel);
   rows->setContentsMargins(8, 8, 8, 8);
   rows->setSpacing(4);

@@ -20,12 +20,8 @@ namespace brumelo {
 NewCategoryInput::NewCategoryInput(const QString& iconName, const QString& name, Callbacks callbacks, QWidget* parent)
     : QFrame(parent), callbacks_(std::move(callbacks)) {
   setObjectName(QStringLiteral("NewCategoryInput"));
-  const AppColors& colors = AppColors::of(this);
   const ColorScheme& scheme = AppTheme::active().colorScheme();
-  QColor faint = colors.border();
-  faint.setAlphaF(0.3);
-  setStyleSheet(QStringLiteral("QFrame#NewCategoryInput { background: %1; border: none; border-top: 1px solid %2; }")
-                    .arg(cssColor(colors.panelBackground()), cssColor(colors.border())));
+  setStyleRole(this, StyleRole::inputBar);
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(16, 16, 16, 16);
   layout->setSpacing(12);
@@ -46,9 +42,7 @@ NewCategoryInput::NewCategoryInput(const QString& iconName, const QString& name,
                            QStringLiteral("New category name"));
   field_->setPlaceholderText(hint);
   field_->setAccessibleName(hint);
-  field_->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 12px; padding: 14px 16px; }"
-                                       "QLineEdit:focus { border: 1px solid %2; }")
-                            .arg(cssColor(faint), cssColor(scheme.primary)));
+  setStyleRole(field_, StyleRole::roomyField);
   connect(field_, &QLineEdit::textEdited, this, [this](const QString& text) {
     nameTyped_ = true;
     updateAddButton();

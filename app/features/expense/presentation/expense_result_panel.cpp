@@ -1,6 +1,5 @@
 #include "features/expense/presentation/expense_result_panel.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -14,10 +13,10 @@
 #include "features/expense/presentation/expense_table_view.h"
 #include "l10n/texts.h"
 #include "services/category_service.h"
-#include "theme/app_colors.h"
 #include "theme/app_theme.h"
 #include "theme/style_role.h"
 #include "theme/theme_metrics.h"
+#include "widgets/empty_state.h"
 #include "widgets/elided_label.h"
 #include "widgets/material_icons.h"
 #include "widgets/progress_spinner.h"
@@ -122,17 +121,7 @@ ExpenseResultPanel::ExpenseResultPanel(std::shared_ptr<const CategoryService> ca
   auto* loadingLayout = new QVBoxLayout(loadingPage);
   loadingLayout->addWidget(loading_, 0, Qt::AlignCenter);
 
-  empty_ = new QWidget(this);
-  auto* emptyLayout = new QVBoxLayout(empty_);
-  emptyLayout->addStretch();
-  emptyIcon_ = new QLabel(empty_);
-  emptyIcon_->setAlignment(Qt::AlignCenter);
-  emptyText_ = new QLabel(QStringLiteral("검색 결과가 없습니다"), empty_);
-  emptyText_->setAlignment(Qt::AlignCenter);
-  restyleEmptyState();
-  emptyLayout->addWidget(emptyIcon_);
-  emptyLayout->addWidget(emptyText_);
-  emptyLayout->addStretch();
+  empty_ = new EmptyState(QStringLiteral("search_off"), QStringLiteral("검색 결과가 없습니다"), {}, this);
 
   body_ = new QStackedWidget(this);
   body_->addWidget(loadingPage);
@@ -146,18 +135,6 @@ ExpenseResultPanel::ExpenseResultPanel(std::shared_ptr<const CategoryService> ca
   layout->addWidget(makeDivider(this));
   layout->addWidget(body_, 1);
   setState(shown_);
-}
-
-void ExpenseResultPanel::restyleEmptyState() {
-  const QColor secondary = AppColors::of(this).textSecondary();
-  emptyIcon_->setPixmap(MaterialIcons::instance().pixmap(QStringLiteral("search_off"), secondary, 48));
-  emptyText_->setStyleSheet(QStringLiteral("color: %1;").arg(secondary.name()));
-}
-
-void ExpenseResultPanel::changeEvent(QEvent* event) {
-  QFrame::changeEvent(event);
-  // A theme switched while the table lives arrives as a new palette.
-  if (event->type() == QEvent::PaletteChange && emptyText_) restyleEmptyState();
 }
 
 void ExpenseResultPanel::setFormatter(const CurrencyFormatter& formatter) {

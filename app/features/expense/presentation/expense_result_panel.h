@@ -19,6 +19,7 @@ namespace brumelo {
 class CategoryService;
 class ExpenseTableModel;
 class ExpenseTableView;
+class EmptyState;
 
 struct ExpenseResultActions {
   std::function<void()> exportToExcel;
@@ -49,18 +50,14 @@ class ExpenseResultPanel : public QFrame {
   QPushButton* deleteSelectedButton() const { return deleteSelected_; }
   ExpenseTableView* tableView() const { return view_; }
   ExpenseTableModel* model() const { return model_; }
-  QWidget* emptyState() const { return empty_; }
+  EmptyState* emptyState() const { return empty_; }
   QProgressBar* loadingIndicator() const { return loading_; }
 
   // The total that the title shows: the amounts that count toward the budget, added as real
   // numbers and cut toward zero.
   static qint64 countedTotal(const ExpenseTableResults& results);
 
- protected:
-  void changeEvent(QEvent* event) override;
-
  private:
-  void restyleEmptyState();
   void updateTotals();
 
   ExpenseResultActions actions_;
@@ -75,9 +72,7 @@ class ExpenseResultPanel : public QFrame {
   QPushButton* cancel_;
   QPushButton* deleteSelected_;
   QStackedWidget* body_;
-  QWidget* empty_;
-  QLabel* emptyIcon_ = nullptr;
-  QLabel* emptyText_ = nullptr;
+  EmptyState* empty_;
   QProgressBar* loading_;
 };
 

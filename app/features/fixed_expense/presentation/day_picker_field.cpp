@@ -8,6 +8,7 @@
 #include "features/fixed_expense/presentation/day_picker_sheet.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
+#include "theme/style_role.h"
 #include "widgets/material_icons.h"
 
 namespace brumelo {
@@ -18,11 +19,7 @@ DayPickerField::DayPickerField(int selectedDay, std::function<void(int)> onSelec
   setCursor(Qt::PointingHandCursor);
   setMinimumHeight(Metrics::touchTarget);
   const AppColors& colors = AppColors::of(this);
-  setStyleSheet(QStringLiteral("#dayPickerField { background: %1; border: 1px solid %2; border-radius: 12px;"
-                               " text-align: left; padding: 0; }"
-                               " #dayPickerField:focus { border: 2px solid %3; }")
-                    .arg(cssColor(colors.panelBackground()), cssColor(colors.panelBorder()),
-                         cssColor(AppTheme::active().colorScheme().primary)));
+  setStyleRole(this, StyleRole::pickerField);
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(14, 0, 12, 0);
   layout->setSpacing(10);
@@ -31,7 +28,7 @@ DayPickerField::DayPickerField(int selectedDay, std::function<void(int)> onSelec
                                                    AppTheme::active().colorScheme().primary, 20, devicePixelRatioF()));
   text_ = new QLabel(this);
   text_->setObjectName(QStringLiteral("dayPickerText"));
-  text_->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 600; background: transparent;"));
+  setStyleRole(text_, StyleRole::pickerFieldText);
   auto* arrow = new QLabel(this);
   arrow->setPixmap(MaterialIcons::instance().pixmap(QStringLiteral("arrow_drop_down"), colors.textSecondary(), 24,
                                                     devicePixelRatioF()));

@@ -10,8 +10,6 @@
 #include <algorithm>
 
 #include "l10n/texts.h"
-#include "theme/app_colors.h"
-#include "theme/app_theme.h"
 #include "theme/style_role.h"
 #include "theme/theme_metrics.h"
 
@@ -23,22 +21,6 @@ constexpr int kDayColumns = 7;
 // Square cells; five rows of them fit under the title and the hint without scrolling.
 constexpr int kDayCell = 42;
 constexpr int kDaySpacing = 6;
-
-QString dayCellStyle(bool selected) {
-  const AppTheme& theme = AppTheme::active();
-  const QColor background = selected ? theme.colorScheme().primary : AppColors::of().panelBackground();
-  const QColor text = selected ? theme.colorScheme().onPrimary : theme.textColor();
-  return QStringLiteral(
-             "QPushButton { background: %1; color: %2; border: none; border-radius: %6px; font-size: %7px;"
-             " font-weight: %3; padding: 0; min-width: %5px; max-width: %5px; min-height: %5px; max-height: %5px; }"
-             " QPushButton:focus { border: %8px solid %4; }")
-      .arg(cssColor(background), cssColor(text), selected ? QStringLiteral("700") : QStringLiteral("400"),
-           cssColor(theme.colorScheme().primary.darker(130)))
-      .arg(kDayCell)
-      .arg(Metrics::radiusSmall)
-      .arg(Metrics::textBodyLarge)
-      .arg(Metrics::focusRingWidth);
-}
 
 }  // namespace
 
@@ -64,7 +46,7 @@ DayPickerSheet::DayPickerSheet(QWidget* window, int selectedDay, std::function<v
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setFocusPolicy(Qt::NoFocus);  // the days take the focus, not their frame
-  scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+  setStyleRole(scroll, StyleRole::transparentScroll);
   auto* gridHost = new QWidget(scroll);
   auto* hostLayout = new QHBoxLayout(gridHost);
   hostLayout->setContentsMargins(0, 0, 0, 0);
@@ -81,7 +63,8 @@ DayPickerSheet::DayPickerSheet(QWidget* window, int selectedDay, std::function<v
     cell->setAccessibleName(QString::number(day));
     cell->setCheckable(true);
     cell->setChecked(day == selectedDay);
-    cell->setStyleSheet(dayCellStyle(day == selectedDay));
+    cell->setProperty("selected", day == selectedDay);
+    setStyleRole(cell, StyleRole::dayCell);
     cell->setFixedSize(kDayCell, kDayCell);
     cell->setCursor(Qt::PointingHandCursor);
     connect(cell, &QPushButton::clicked, this, [this, day] { choose(day); });

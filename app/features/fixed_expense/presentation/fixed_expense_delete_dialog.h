@@ -1,37 +1,29 @@
 #pragma once
 // The confirmation before a fixed expense is deleted: it names the fixed expense and says that the
-// expenses it already registered stay as ordinary expenses while future ones go.
+// expenses it already registered stay as ordinary expenses while future ones go. It is the
+// in-window confirm dialog with Delete as red text beside Cancel, the default.
 #include <QCoroTask>
-#include <QDialog>
 #include <functional>
 #include <optional>
 
-class QPushButton;
+#include "widgets/confirm_dialog.h"
 
 namespace brumelo {
 
 // How a screen asks before it deletes; FixedExpenseDeleteDialog::show unless a test answers.
 using FixedExpenseDeleteConfirmation = std::function<QCoro::Task<std::optional<bool>>(QWidget* context, QString name)>;
 
-class FixedExpenseDeleteDialog : public QDialog {
-  Q_OBJECT
-
- public:
-  FixedExpenseDeleteDialog(const QString& name, QWidget* parent);
-
+struct FixedExpenseDeleteDialog {
   // Opens the dialog over `context`'s window and answers true for Delete, false for Cancel and
-  // nothing when it was dismissed otherwise (Esc, the window's close button).
+  // nothing when it was dismissed otherwise (Esc, a click beside it).
   static QCoro::Task<std::optional<bool>> show(QWidget* context, QString name);
 
-  // The four lines of the question in the language of `context`'s scope.
+  // The dialog, not yet open (to render it).
+  static ConfirmDialog* make(QWidget* context, const QString& name);
+
+  // The title, the four lines of the question and the buttons in the language of `context`'s scope.
+  static ConfirmRequest request(const QWidget* context, const QString& name);
   static QString message(const QWidget* context, const QString& name);
-
-  QPushButton* deleteButton() const { return delete_; }
-  QPushButton* cancelButton() const { return cancel_; }
-
- private:
-  QPushButton* delete_;
-  QPushButton* cancel_;
 };
 
 }  // namespace brumelo

@@ -28,6 +28,7 @@ QColor dimmedWhen(QColor color, bool dimmed) {
 }
 
 constexpr int kCategoryLabelWidth = 64;
+constexpr int kRowLineWidth = 1;  // the listTile role's bottom border
 
 const Texts kDeleteText{QStringLiteral("삭제"), QStringLiteral("削除"), QStringLiteral("Delete")};
 
@@ -45,13 +46,12 @@ FixedExpenseListTile::FixedExpenseListTile(const FixedExpense& fixedExpense, con
   const bool paused = !fixedExpense.isActive;
   // The swipe action lies behind the row, so the row paints its own background.
   setAttribute(Qt::WA_StyledBackground);
-  setStyleSheet(QStringLiteral("#fixedExpenseTile { background: %1; border-bottom: 1px solid %2; }"
-                               " #fixedExpenseTile:focus { background: %3; }")
-                    .arg(cssColor(theme.colorScheme().surface), cssColor(colors.dividerLight()),
-                         cssColor(colors.panelBackground())));
+  setStyleRole(this, StyleRole::listTile);
 
   auto* layout = new QHBoxLayout(this);
-  layout->setContentsMargins(16, 10, 12, 10);
+  // The line under the row is the frame's bottom border and counts toward its height, so the
+  // bottom margin leaves it one pixel.
+  layout->setContentsMargins(16, 10, 12, 10 - kRowLineWidth);
   layout->setSpacing(12);
 
   auto* leading = new QVBoxLayout;
@@ -68,8 +68,7 @@ FixedExpenseListTile::FixedExpenseListTile(const FixedExpense& fixedExpense, con
     auto* receipt = new QLabel(this);
     receipt->setFixedSize(32, 32);
     receipt->setAlignment(Qt::AlignCenter);
-    receipt->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: 8px;").arg(cssColor(colors.panelBackground())));
+    setStyleRole(receipt, StyleRole::iconTile);
     receipt->setPixmap(MaterialIcons::instance().pixmap(
         QStringLiteral("receipt"), dimmedWhen(colors.textSecondary(), paused), 16, devicePixelRatioF()));
     icon = receipt;
@@ -86,7 +85,8 @@ FixedExpenseListTile::FixedExpenseListTile(const FixedExpense& fixedExpense, con
   categoryLabel_->setFont(small);
   categoryLabel_->setText(QFontMetrics(small).elidedText(categoryName, Qt::ElideRight, kCategoryLabelWidth));
   categoryLabel_->setToolTip(categoryName);
-  categoryLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(dimmedWhen(colors.textSecondary(), paused))));
+  categoryLabel_->setProperty("dimmed", paused);
+  setStyleRole(categoryLabel_, StyleRole::secondaryText);
   leading->addWidget(categoryLabel_, 0, Qt::AlignHCenter);
   layout->addLayout(leading);
 
@@ -96,9 +96,8 @@ FixedExpenseListTile::FixedExpenseListTile(const FixedExpense& fixedExpense, con
   nameLabel_->setObjectName(QStringLiteral("tileName"));
   nameLabel_->setTextFormat(Qt::PlainText);
   // The theme's sheet decides label fonts, so the strike goes through the sheet as well.
-  nameLabel_->setStyleSheet(QStringLiteral("color: %1; font-size: 15px; font-weight: 500; text-decoration: %2;")
-                                .arg(cssColor(dimmedWhen(theme.textColor(), paused)),
-                                     paused ? QStringLiteral("line-through") : QStringLiteral("none")));
+  nameLabel_->setProperty("dimmed", paused);
+  setStyleRole(nameLabel_, StyleRole::tileName);
   nameLabel_->setMinimumWidth(40);
   middle->addWidget(nameLabel_);
 
@@ -116,9 +115,7 @@ FixedExpenseListTile::FixedExpenseListTile(const FixedExpense& fixedExpense, con
   if (fixedExpense.isExcludedFromBudget) {
     badge_ = new QLabel(tr3(this, "지출제외", "支出除外", "Exclude from total"), this);
     badge_->setObjectName(QStringLiteral("tileExcludedBadge"));
-    badge_->setStyleSheet(QStringLiteral("font-size: 10px; color: %1; background: %2; border-radius: 4px;"
-                                         " padding: 1px 6px;")
-                              .arg(cssColor(colors.textSecondary()), cssColor(colors.panelBackground())));
+    setStyleRole(badge_, StyleRole::tileBadge);
     subtitle->addWidget(badge_);
   }
   subtitle->addStretch();
