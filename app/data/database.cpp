@@ -5,9 +5,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QCoroFuture>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "core/error.h"
 #include "core/log_categories.h"
@@ -56,10 +58,17 @@ QString quoted(const QString& identifier) { return QLatin1Char('"') + identifier
 }  // namespace
 
 std::shared_ptr<Database> Database::open(const QString& path) {
+  // A long transaction's COMMIT runs on a worker thread while the UI thread may read: the
+  // connection is serialized, so one waits for the other on SQLite's mutex.
+  if (sqlite3_threadsafe() == 0) {
+    throwLogged(QStringLiteral("Cannot open database ") + path +
+                    QStringLiteral(": this SQLite library is built without thread safety"),
+                SQLITE_MISUSE);
+  }
   sqlite3* db = nullptr;
   const QByteArray file = path.toUtf8();
-  const int rc =
-      sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  const int rc = sqlite3_open_v2(file.constData(), &db,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
     sqlite3_close_v2(db);
@@ -99,7 +108,7 @@ int Database::addCommitListener(std::function<void()> listener) {
 void Database::removeCommitListener(int id) { commit_listeners::remove(commitListeners_, id); }
 
 void Database::announceCommit() {
-  if (!committedWrite_ || sqlite3_get_autocommit(db_) == 0) return;
+  if (commitInFlight_ || !committedWrite_ || sqlite3_get_autocommit(db_) == 0) return;
   committedWrite_ = false;
   // A commit that changed no row (an empty transaction, a schema step) tells no one.
   const qint64 changes = sqlite3_total_changes64(db_);
@@ -116,6 +125,8 @@ void Database::announceCommit() {
 }
 
 Database::~Database() {
+  // A commit still running on a worker uses the connection until it ends.
+  offThreadCommit_.waitForFinished();
   sqlite3_commit_hook(db_, nullptr, nullptr);
   sqlite3_rollback_hook(db_, nullptr, nullptr);
   for (sqlite3_stmt* statement : std::as_const(statements_)) sqlite3_finalize(statement);
@@ -454,6 +465,10 @@ Transaction::~Transaction() {
 
 std::vector<std::function<void()>> Transaction::commitKeepingReports() {
   db_.execute(nested() ? QStringLiteral("RELEASE ") + savepoint() : QStringLiteral("COMMIT"));
+  return takeReports();
+}
+
+std::vector<std::function<void()>> Transaction::takeReports() {
   done_ = true;
   std::vector<std::function<void()>> reports = std::move(db_.pendingReports_.back());
   db_.pendingReports_.pop_back();
@@ -463,6 +478,75 @@ std::vector<std::function<void()>> Transaction::commitKeepingReports() {
     return {};
   }
   return reports;
+}
+
+// Outside the anonymous namespace: the awaiting coroutine's frame holds one.
+struct CommitOutcome {
+  int code = SQLITE_OK;
+  QString message;
+};
+
+// Runs on a worker: touches the connection only through SQLite, which holds the connection's
+// mutex for the step and the message read after it, so no statement of the UI thread comes
+// between them.
+static CommitOutcome stepCommit(sqlite3* db, sqlite3_stmt* statement, const std::function<void()>& before) {
+  if (before) before();
+  sqlite3_mutex* mutex = sqlite3_db_mutex(db);
+  sqlite3_mutex_enter(mutex);
+  CommitOutcome outcome;
+  outcome.code = sqlite3_step(statement);
+  if (outcome.code != SQLITE_DONE) outcome.message = QString::fromUtf8(sqlite3_errmsg(db));
+  sqlite3_mutex_leave(mutex);
+  return outcome;
+}
+
+// The COMMIT statement a worker runs and the connection's in-flight mark: both stay until the
+// worker has ended, even when the awaiting coroutine goes first.
+class OffThreadCommit {
+ public:
+  OffThreadCommit(Database& db, sqlite3_stmt* statement) : db_(db), statement_(statement) {}
+  ~OffThreadCommit() {
+    db_.offThreadCommit_.waitForFinished();
+    db_.commitInFlight_ = false;
+    sqlite3_finalize(statement_);
+  }
+  OffThreadCommit(const OffThreadCommit&) = delete;
+  OffThreadCommit& operator=(const OffThreadCommit&) = delete;
+
+  QFuture<CommitOutcome> start() {
+    QFuture<CommitOutcome> running = QtConcurrent::run(stepCommit, db_.db_, statement_, db_.beforeOffThreadCommit_);
+    db_.commitInFlight_ = true;
+    db_.offThreadCommit_ = running;
+    return running;
+  }
+
+ private:
+  Database& db_;
+  sqlite3_stmt* statement_;
+};
+
+QCoro::Task<std::vector<std::function<void()>>> Transaction::commitOffThread() {
+  if (nested()) co_return commitKeepingReports();
+  sqlite3_stmt* statement = nullptr;
+  const int prepared = sqlite3_prepare_v2(db_.db_, "COMMIT", -1, &statement, nullptr);
+  if (prepared != SQLITE_OK) {
+    sqlite3_finalize(statement);
+    db_.fail(QStringLiteral("Cannot prepare \"COMMIT\""), prepared);
+  }
+  CommitOutcome outcome;
+  {
+    OffThreadCommit commit(db_, statement);
+    QFuture<CommitOutcome> running = commit.start();
+    outcome = co_await running;
+  }
+  if (outcome.code != SQLITE_DONE) {
+    // The transaction stays open or SQLite has rolled it back; this object's end rolls back.
+    throwLogged(QStringLiteral("Statement failed \"COMMIT\": ") + outcome.message + QStringLiteral(" (code ") +
+                    QString::number(outcome.code) + QStringLiteral(")"),
+                outcome.code);
+  }
+  db_.announceCommit();
+  co_return takeReports();
 }
 
 void Transaction::commit() {

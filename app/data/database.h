@@ -1,10 +1,15 @@
 #pragma once
 // A small RAII wrapper over one SQLite connection. Every value is a bound parameter; table and
 // column names that reach SQL text are checked (an identifier, and for row maps a column the
-// table really has). Calls are synchronous and throw DatabaseException on any SQLite error.
+// table really has). Calls are synchronous and throw DatabaseException on any SQLite error; the
+// one exception is the final COMMIT of a long transaction, which a worker thread may run while the
+// event loop turns (Transaction::commitOffThread).
+#include <QCoroTask>
+#include <QFuture>
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,6 +23,8 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace brumelo {
+
+class OffThreadCommit;
 
 // What a user can be told of an SQLite result code (extended codes included): read-only, disk
 // full, locked by another connection, damaged file, input/output; `other` for the rest.
@@ -88,6 +95,10 @@ class Database {
   int addCommitListener(std::function<void()> listener);
   void removeCommitListener(int id);
 
+  // Test seam: `hook` runs on the worker thread of each off-thread commit just before its COMMIT
+  // (a test holds the commit there to act while it is in flight). Empty clears it.
+  void setBeforeOffThreadCommit(std::function<void()> hook) { beforeOffThreadCommit_ = std::move(hook); }
+
  private:
   explicit Database(QString path, sqlite3* db);
   sqlite3_stmt* prepare(const QString& sql, bool& cached);
@@ -109,6 +120,7 @@ class Database {
   friend class StatementRun;
   friend class PreparedInsert;
   friend class Transaction;
+  friend class OffThreadCommit;
 
   QString path_;
   sqlite3* db_ = nullptr;
@@ -128,8 +140,15 @@ class Database {
   std::vector<std::vector<std::function<void()>>> pendingReports_;
   // The connection's change count at the last commit or rollback: a commit whose count differs
   // changed rows. Set by SQLite's commit hook, announced when the statement that committed ends.
-  qint64 changesAtLastEnd_ = 0;
-  bool committedWrite_ = false;
+  // SQLite runs its hooks on the thread that runs the statement, a worker's for an off-thread
+  // commit: they only set these two, and the UI thread announces.
+  std::atomic<qint64> changesAtLastEnd_ = 0;
+  std::atomic<bool> committedWrite_ = false;
+  // While a worker runs a COMMIT, the UI thread's statements announce nothing: the commit is
+  // announced once, on the UI thread, when the worker has ended.
+  bool commitInFlight_ = false;
+  QFuture<void> offThreadCommit_;
+  std::function<void()> beforeOffThreadCommit_;
   int nextListenerId_ = 0;
   std::vector<std::pair<int, std::function<void()>>> commitListeners_;
 };
@@ -199,9 +218,16 @@ class Transaction {
   // Commits as commit() does but hands the reports of the outermost commit to the caller, who
   // runs them all (a long import, a few at a time between turns of the event loop).
   [[nodiscard]] std::vector<std::function<void()>> commitKeepingReports();
+  // As commitKeepingReports, but the outermost COMMIT (a disk sync that may take a good part of a
+  // second) runs on a worker thread while the event loop turns. The connection is serialized, so
+  // a statement of the UI thread meanwhile waits for the commit. The commit listeners run on the
+  // UI thread once it has ended; a failed commit throws as commit() does and this transaction
+  // rolls back when it goes. The transaction and its connection must outlive the await.
+  [[nodiscard]] QCoro::Task<std::vector<std::function<void()>>> commitOffThread();
 
  private:
   bool nested() const { return level_ > 0; }
+  std::vector<std::function<void()>> takeReports();
   QString savepoint() const;
 
   Database& db_;

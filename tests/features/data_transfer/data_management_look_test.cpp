@@ -140,7 +140,7 @@ TEST_P(DataManagementLookTest, EveryStateRendersWithItsTexts) {
   QDialog* second = shownDialog(&screen, "resetSecondDialog");
   check(second, QStringLiteral("reset_second"));
   second->findChild<QAbstractButton*>(QStringLiteral("resetDelete"))->click();
-  ASSERT_TRUE(test::runUntil([&] { return screen.messageBar() != nullptr; }));
+  ASSERT_TRUE(test::waitUntil([&] { return screen.messageBar() != nullptr; }));
   check(&screen, QStringLiteral("reset_done"));
 }
 

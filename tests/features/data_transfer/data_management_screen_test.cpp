@@ -28,6 +28,7 @@
 #include "services/ledger_views_reload.h"
 #include "services/long_operation_guard.h"
 #include "services/expense_data_version.h"
+#include "support/commit_gate.h"
 #include "support/event_loop.h"
 #include "support/scoped_app_language.h"
 #include "l10n/app_localizations.h"
@@ -449,6 +450,28 @@ TEST_F(DataManagementScreenTest, ClosingTheWindowDuringAResetWaitsForItsCommit) 
   EXPECT_FALSE(guard->isBusy());
   EXPECT_FALSE(db().inTransaction());
   EXPECT_EQ(expenseCount(), 0);
+}
+
+TEST_F(DataManagementScreenTest, ClosingTheWindowWhileTheCommitRunsOnItsWorkerWaitsForIt) {
+  const auto guard = container().read(longOperationGuardProvider);
+  auto* closeGuard = new CloseWaitsForLongWork(screen.get(), guard);
+  test::CommitGate gate(db());
+  dialogs->pickedFiles = {writeImportFile(support_.filePath(QStringLiteral("held.xlsx")), 50)};
+
+  screen->importTile()->click();
+  ASSERT_TRUE(test::waitUntil([&] { return gate.entered(); }));  // every row written, the COMMIT held
+  EXPECT_TRUE(screen->isBusy());
+  EXPECT_FALSE(screen->close());
+  EXPECT_TRUE(closeGuard->closePending());
+  EXPECT_TRUE(guard->isBusy());
+  test::nextTurn();  // the loop turns and the window stays while the commit is held
+  EXPECT_TRUE(screen->isVisible());
+
+  gate.release();
+  ASSERT_TRUE(test::waitUntil([&] { return !screen->isVisible(); }));
+  EXPECT_FALSE(guard->isBusy());
+  EXPECT_FALSE(db().inTransaction());
+  EXPECT_EQ(expenseCount(), 50);
 }
 
 TEST_F(DataManagementScreenTest, ProgressCountsRowsWithTheLanguagesGrouping) {

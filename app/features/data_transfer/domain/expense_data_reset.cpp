@@ -42,7 +42,9 @@ QCoro::Task<> resetExpenseData(Database& database, ResetProgress progress, Chunk
       }
     } while (removed == perStatement);
   }
-  all.commit();
+  // The commit waits for the disk on a worker thread; the window keeps answering meanwhile.
+  std::vector<std::function<void()>> reports = co_await all.commitOffThread();
+  co_await chunk.runReports(std::move(reports));
   if (progress) progress(deleted, total);
 }
 

@@ -235,7 +235,8 @@ QCoro::Task<ImportResult> UniversalImportService::importFromXls(QString path, Im
       }
     }
     if (imported == 0) co_return ImportResult::failed(texts.noImportableData);
-    std::vector<std::function<void()>> reports = all.commitKeepingReports();
+    // The commit waits for the disk on a worker thread; the window keeps answering meanwhile.
+    std::vector<std::function<void()>> reports = co_await all.commitOffThread();
     // The rows are stored; the reports of them to the write observer follow a few at a time.
     co_await chunk.runReports(std::move(reports));
     std::stable_sort(rowErrors.begin(), rowErrors.end(),

@@ -1,0 +1,52 @@
+#pragma once
+// Holds each off-thread commit of a connection on its worker, just before its COMMIT, until the
+// test lets it go: the test acts while the commit is in flight.
+#include <QCoreApplication>
+#include <QSemaphore>
+#include <QThread>
+#include <atomic>
+#include <memory>
+
+#include "data/database.h"
+
+namespace brumelo::test {
+
+class CommitGate {
+ public:
+  explicit CommitGate(Database& db) : db_(db) {
+    db_.setBeforeOffThreadCommit([state = state_] {
+      state->worker = QThread::currentThread();
+      // Posted to the UI thread, so a test waiting on the event loop wakes up.
+      QMetaObject::invokeMethod(
+          qApp, [state] { state->entered = true; }, Qt::QueuedConnection);
+      state->open.acquire();
+    });
+  }
+  ~CommitGate() {
+    release();
+    db_.setBeforeOffThreadCommit({});
+  }
+  CommitGate(const CommitGate&) = delete;
+  CommitGate& operator=(const CommitGate&) = delete;
+
+  // True on the UI thread once a worker has reached the gate.
+  bool entered() const { return state_->entered; }
+  // The thread that reached the gate (read it after entered()).
+  QThread* worker() const { return state_->worker.load(); }
+  // Lets the commit that waits (or the next one) go; a second call does nothing.
+  void release() {
+    if (!state_->released.exchange(true)) state_->open.release();
+  }
+
+ private:
+  struct State {
+    QSemaphore open;
+    std::atomic<bool> released = false;
+    std::atomic<QThread*> worker = nullptr;
+    bool entered = false;
+  };
+  Database& db_;
+  std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
+}  // namespace brumelo::test
