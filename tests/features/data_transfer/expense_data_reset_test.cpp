@@ -36,6 +36,14 @@ class ExpenseDataResetTest : public test::LedgerTest {
     return rows;
   }
 
+  qint64 spillPoint() {
+    return db()
+        .queryFirst(QStringLiteral("PRAGMA cache_spill"))
+        ->value(QStringLiteral("cache_spill"))
+        .integer()
+        .value_or(-1);
+  }
+
   static constexpr const char* kTables[] = {"expenses", "no_spend_days", "monthly_budget_history", "streak_history",
                                             "user_stats"};
 };
@@ -45,6 +53,8 @@ TEST_F(ExpenseDataResetTest, RowsAreDeletedInChunksWithTheEventLoopRunningBetwee
   const int categories = count("categories");
   const int version = container().read(expenseDataVersionProvider);
   std::vector<std::pair<int, int>> reports;
+  const qint64 spillBefore = spillPoint();
+  qint64 spillDuring = 0;
   int turnsRun = 0;
   std::vector<int> turnsSeen;
   bool insideTheTransaction = true;
@@ -55,6 +65,7 @@ TEST_F(ExpenseDataResetTest, RowsAreDeletedInChunksWithTheEventLoopRunningBetwee
           reports.emplace_back(deleted, all);
           turnsSeen.push_back(turnsRun);
           insideTheTransaction &= db().inTransaction() || deleted == all;
+          spillDuring = std::max(spillDuring, spillPoint());
           // Handled only when the reset gives the event loop a turn.
           QTimer::singleShot(0, [&] { ++turnsRun; });
         },
@@ -73,6 +84,11 @@ TEST_F(ExpenseDataResetTest, RowsAreDeletedInChunksWithTheEventLoopRunningBetwee
   EXPECT_FALSE(db().inTransaction());
   EXPECT_EQ(rowsToDelete(), 0);
   EXPECT_EQ(count("categories"), categories);  // categories and their budgets stay
+  // Changed pages stay in memory up to about 64 MiB while it runs, and the connection is as before after.
+  const qint64 pageSize =
+      db().queryFirst(QStringLiteral("PRAGMA page_size"))->value(QStringLiteral("page_size")).integer().value_or(1);
+  EXPECT_GE(spillDuring * pageSize, 60 * 1024 * 1024);
+  EXPECT_EQ(spillPoint(), spillBefore);
   test::nextTurn();
   EXPECT_EQ(container().read(expenseDataVersionProvider), version + 1);  // one commit, one change
 }
@@ -82,6 +98,7 @@ TEST_F(ExpenseDataResetTest, AFailureInTheLastTableLeavesEveryTableAsItWas) {
       QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON streak_history BEGIN SELECT RAISE(ABORT, 'locked'); END"));
   std::vector<int> before;
   for (const char* table : kTables) before.push_back(count(table));
+  const qint64 spillBefore = spillPoint();
   int reports = 0;
   EXPECT_THROW(test::runUntilFinished([&] {
                  return resetExpenseData(
@@ -90,6 +107,7 @@ TEST_F(ExpenseDataResetTest, AFailureInTheLastTableLeavesEveryTableAsItWas) {
                }),
                DatabaseException);
   EXPECT_GT(reports, 0);  // it failed after chunks had gone
+  EXPECT_EQ(spillPoint(), spillBefore);
   EXPECT_FALSE(db().inTransaction());
   std::vector<int> after;
   for (const char* table : kTables) after.push_back(count(table));
