@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QWidget>
 
@@ -27,6 +28,22 @@ QStringList emptyOrCut(QWidget* root) {
     }
   }
   return problems;
+}
+
+bool drawsColour(QWidget* widget, const QColor& colour) {
+  constexpr int kTolerance = 12;  // per channel
+  const QImage image = widget->grab().toImage();
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor pixel = image.pixelColor(x, y);
+      if (std::abs(pixel.red() - colour.red()) <= kTolerance &&
+          std::abs(pixel.green() - colour.green()) <= kTolerance &&
+          std::abs(pixel.blue() - colour.blue()) <= kTolerance) {
+        return true;
+      }
+    }
+  }
+  return false;
 }
 
 void saveScreenshot(QWidget* root, const QString& name) {
