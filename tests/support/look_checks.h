@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QStringList>
 
+class QLabel;
 class QWidget;
 
 namespace brumelo::test {
@@ -14,6 +15,10 @@ QStringList emptyOrCut(QWidget* root);
 // Whether `widget`'s rendering has text pixels of `colour` (each channel within a few steps, for
 // the blend at glyph edges): the colour a label is meant to show really reaches the screen.
 bool drawsColour(QWidget* widget, const QColor& colour);
+
+// Whether `label`'s rendering has a row of ink running unbroken across nearly the whole text, as
+// a strike-through (or underline) does; glyphs alone leave gaps between them.
+bool drawsLineAcrossText(QLabel* label);
 
 // Saves `root`'s rendering as `name`.png in BRUMELO_SCREENSHOT_DIR when that is set.
 void saveScreenshot(QWidget* root, const QString& name);
