@@ -1,6 +1,7 @@
 #include "widgets/date_range_picker_dialog.h"
 
 #include <QCalendarWidget>
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -14,9 +15,6 @@
 
 namespace brumelo {
 namespace {
-
-// Room for two calendars side by side and the card's margins.
-constexpr int kTwoCalendarsCardWidth = 640;
 
 QCalendarWidget* rangeCalendar(const DateRangeRequest& request, QWidget* parent) {
   auto* calendar = new QCalendarWidget(parent);
@@ -43,8 +41,6 @@ DateRangePickerDialog::DateRangePickerDialog(const DateRangeRequest& request, QW
   setObjectName(QStringLiteral("DateRangePickerDialog"));
   setTitle(tr3(this, "기간 선택", "期間の選択", "Select period"));
   setLocale(request.locale);
-  // Two calendars side by side need more room than a question's card.
-  card()->setFixedWidth(kTwoCalendarsCardWidth);
   start_ = rangeCalendar(request, card());
   end_ = rangeCalendar(request, card());
   start_->setAccessibleName(tr3(this, "시작일", "開始日", "Start date"));
@@ -66,6 +62,9 @@ DateRangePickerDialog::DateRangePickerDialog(const DateRangeRequest& request, QW
     calendars->addLayout(column);
   }
   body()->addLayout(calendars);
+  // Two calendars side by side need more room than a question's card: as much as their whole
+  // weeks take in this language's font.
+  card()->setFixedWidth(std::max(card()->width(), card()->layout()->sizeHint().width()));
   // The end follows a start moved past it, and the reverse, so the range never runs backwards.
   connect(start_, &QCalendarWidget::selectionChanged, this, [this] {
     if (start_->selectedDate() > end_->selectedDate()) end_->setSelectedDate(start_->selectedDate());
