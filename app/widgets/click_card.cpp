@@ -14,6 +14,10 @@ ClickCard::ClickCard(const QString& accessibleName, QWidget* parent) : QAbstract
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_Hover);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  // The card paints its own fill. Its labels are page text: as a button it would hand them the
+  // button role, so they would draw in ButtonText and a colour set on a label's WindowText (a red
+  // overrun, an orange total) would never show.
+  setBackgroundRole(QPalette::Window);
   if (!accessibleName.isEmpty()) setAccessibleName(accessibleName);
 }
 

@@ -1,6 +1,7 @@
 #include "widgets/date_range_picker_dialog.h"
 
 #include <QCalendarWidget>
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -10,6 +11,7 @@
 #include "core/dialog_wait.h"
 #include "l10n/texts.h"
 #include "theme/style_role.h"
+#include "theme/theme_metrics.h"
 
 namespace brumelo {
 namespace {
@@ -34,11 +36,13 @@ std::pair<QDate, QDate> DateRangePickerDialog::clampedRange(const DateRangeReque
   return {start, end};
 }
 
-DateRangePickerDialog::DateRangePickerDialog(const DateRangeRequest& request, QWidget* parent) : QDialog(parent) {
-  setWindowTitle(tr3(this, "기간 선택", "期間の選択", "Select period"));
+DateRangePickerDialog::DateRangePickerDialog(const DateRangeRequest& request, QWidget* context)
+    : EntryDialog(context, Outside::closes) {
+  setObjectName(QStringLiteral("DateRangePickerDialog"));
+  setTitle(tr3(this, "기간 선택", "期間の選択", "Select period"));
   setLocale(request.locale);
-  start_ = rangeCalendar(request, this);
-  end_ = rangeCalendar(request, this);
+  start_ = rangeCalendar(request, card());
+  end_ = rangeCalendar(request, card());
   start_->setAccessibleName(tr3(this, "시작일", "開始日", "Start date"));
   end_->setAccessibleName(tr3(this, "종료일", "終了日", "End date"));
   const auto [start, end] = clampedRange(request);
@@ -46,14 +50,21 @@ DateRangePickerDialog::DateRangePickerDialog(const DateRangeRequest& request, QW
   end_->setSelectedDate(end);
 
   auto* calendars = new QHBoxLayout;
+  calendars->setSpacing(Metrics::spaceL);
   for (QCalendarWidget* calendar : {start_, end_}) {
     auto* column = new QVBoxLayout;
-    auto* caption = new QLabel(calendar->accessibleName(), this);
+    column->setSpacing(Metrics::spaceXs);
+    auto* caption = new QLabel(calendar->accessibleName(), card());
+    setStyleRole(caption, StyleRole::fieldLabel);
     caption->setBuddy(calendar);
     column->addWidget(caption);
     column->addWidget(calendar);
     calendars->addLayout(column);
   }
+  body()->addLayout(calendars);
+  // Two calendars side by side need more room than a question's card: as much as their whole
+  // weeks take in this language's font.
+  card()->setFixedWidth(std::max(card()->width(), card()->layout()->sizeHint().width()));
   // The end follows a start moved past it, and the reverse, so the range never runs backwards.
   connect(start_, &QCalendarWidget::selectionChanged, this, [this] {
     if (start_->selectedDate() > end_->selectedDate()) end_->setSelectedDate(start_->selectedDate());
@@ -62,31 +73,20 @@ DateRangePickerDialog::DateRangePickerDialog(const DateRangeRequest& request, QW
     if (end_->selectedDate() < start_->selectedDate()) start_->setSelectedDate(end_->selectedDate());
   });
 
+  addButton(tr3(this, "취소", "キャンセル", "Cancel"), Button::text)->setObjectName(QStringLiteral("cancelButton"));
+  confirm_ = addButton(tr3(this, "확인", "確認", "OK"), Button::filled, [this] { confirmed_ = true; });
+  confirm_->setObjectName(QStringLiteral("confirmButton"));
+
   // The calendars keep Enter to themselves: it takes the start on to the end, and the end confirms.
   connect(start_, &QCalendarWidget::activated, this, [this] { end_->setFocus(Qt::TabFocusReason); });
-  connect(end_, &QCalendarWidget::activated, this, &QDialog::accept);
-
-  auto* cancel = new QPushButton(tr3(this, "취소", "キャンセル", "Cancel"), this);
-  setStyleRole(cancel, StyleRole::textButton);
-  confirm_ = new QPushButton(tr3(this, "확인", "確認", "OK"), this);
-  confirm_->setDefault(true);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(confirm_, &QPushButton::clicked, this, &QDialog::accept);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(cancel);
-  buttons->addWidget(confirm_);
-
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(calendars);
-  layout->addLayout(buttons);
+  connect(end_, &QCalendarWidget::activated, confirm_, &QPushButton::click);
 }
 
 std::pair<QDate, QDate> DateRangePickerDialog::range() const { return {start_->selectedDate(), end_->selectedDate()}; }
 
-QCoro::Task<DateRangeAnswer> DateRangePickerDialog::pick(QWidget* parent, DateRangeRequest request) {
-  auto* dialog = new DateRangePickerDialog(request, parent);
-  if (co_await openAndWait(dialog) != QDialog::Accepted) co_return std::nullopt;
+QCoro::Task<DateRangeAnswer> DateRangePickerDialog::pick(QWidget* context, DateRangeRequest request) {
+  auto* dialog = new DateRangePickerDialog(request, context);
+  if (!co_await openAndWait(dialog) || !dialog->confirmed()) co_return std::nullopt;
   co_return dialog->range();
 }
 

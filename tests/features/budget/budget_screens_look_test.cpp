@@ -2,6 +2,7 @@
 // picker offscreen in each language and theme over a ledger with data, checks that nothing that
 // should carry text is empty or cut, and saves the renders when BRUMELO_SCREENSHOT_DIR is set.
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "features/budget/data/budget_repository_impl.h"
 #include "features/budget/domain/category_budget_service.h"
 #include "features/budget/presentation/budget_amount_dialog.h"
+#include "features/budget/presentation/budget_colors.h"
 #include "features/budget/presentation/budget_settings_view_model.h"
 #include "features/budget/presentation/category_budget_settings_view_model.h"
 #include "features/budget/presentation/category_budget_tile.h"
@@ -138,6 +140,26 @@ TEST_P(BudgetScreensLookTest, BudgetSettingsAndItsDialog) {
   test::nextTurn();
   ASSERT_NE(screen->findChild<QWidget*>("budgetSettingsBody"), nullptr);
   EXPECT_EQ(screen->findChildren<QWidget*>("installmentCard").size(), 1);
+  // The colours that carry meaning reach the screen, on cards as elsewhere.
+  const QColor primary = AppTheme::active().colorScheme().primary;
+  const struct {
+    const char* label;
+    QColor colour;
+  } meaningful[] = {{"fixedExpenseTotal", budgetColors::fixedExpense()},
+                    {"installmentBadge", primary},
+                    {"remainderText", budgetColors::over()}};  // transport, spent past its budget
+  for (const auto& m : meaningful) {
+    const QList<QLabel*> labels = screen->findChildren<QLabel*>(m.label);
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](QLabel* l) { return test::drawsColour(l, m.colour); }))
+        << m.label;
+  }
+  QList<QColor> usageColours;
+  for (QLabel* usage : screen->findChildren<QLabel*>("usageText")) {
+    for (const QColor& c : {primary, budgetColors::nearLimit(), budgetColors::over()}) {
+      if (test::drawsColour(usage, c) && !usageColours.contains(c)) usageColours << c;
+    }
+  }
+  EXPECT_EQ(usageColours.size(), 3);  // 40 %, 84 % and 130 % used
   expectWhole(&window, "budget_settings");
   window.resize(1440, 900);
   screen->setGeometry(window.rect());

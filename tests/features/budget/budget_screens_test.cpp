@@ -121,6 +121,24 @@ TEST_F(BudgetScreensTest, TheAmountDialogSavesTheBudgetAndTheScreenShowsIt) {
   EXPECT_EQ(moves, QStringList({"push /budget/category", "go /", "go /"}));
 }
 
+// The dialog lies inside the window: Esc in it closes the dialog alone, not the page under it.
+TEST_F(BudgetScreensTest, EscInTheAmountDialogCancelsItAndLeavesThePage) {
+  QWidget window;
+  DesktopBudgetSettingsScreen* screen = showSettings(window);
+  QApplication::setActiveWindow(&window);
+  QTest::keyClick(screen->findChild<QAbstractButton*>("monthlyBudgetCard"), Qt::Key_Return);
+  BudgetAmountDialog* dialog = nullptr;
+  ASSERT_TRUE(test::runUntil(
+      [&] { return (dialog = window.findChild<BudgetAmountDialog*>()) && dialog->field()->hasFocus(); }));
+  QTest::keyClicks(dialog->field(), "800000");
+  QTest::keyClick(dialog->field(), Qt::Key_Escape);
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_TRUE(moves.isEmpty());
+  test::nextTurn();
+  EXPECT_EQ(screen->findChild<QLabel*>("monthlyBudgetAmount")->text(), "0원");
+  EXPECT_EQ(MessageBar::current(&window), nullptr);
+}
+
 TEST_F(BudgetScreensTest, AFailedSaveKeepsThePageAndTellsTheCauseInTheMessageBar) {
   QWidget window;
   DesktopBudgetSettingsScreen* screen = showSettings(window);

@@ -97,10 +97,10 @@ TEST(TodaySpendingTest, SpendingIsSummedPerCategoryNameLargestFirst) {
 class TodaySpendingProviderTest : public test::DashboardLedgerTest {};
 
 TEST_F(TodaySpendingProviderTest, CountsTodayOnly) {
-  const QDateTime realNow = QDateTime::currentDateTime();
-  spend(1000, realNow);
-  spend(2500, realNow.addDays(1));
-  spend(900, realNow, {.fixed = true});
+  resetLedger();  // the provider reads the test's clock
+  spend(1000, now);
+  spend(2500, now.addDays(1));
+  spend(900, now, {.fixed = true});
   categoryService().getCategories();
   std::vector<CategorySpendingItem> items;
   test::runUntilFinished(

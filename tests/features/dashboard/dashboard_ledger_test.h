@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/error.h"
+#include "core/providers/clock_provider.h"
 #include "features/budget/budget_ledger_test.h"
 #include "features/budget/domain/daily_budget_service.h"
 #include "features/budget/domain/month_transition_service.h"
@@ -45,6 +46,13 @@ class ThrowingExpenseRepository : public ExpenseRepositoryImpl {
 
 class DashboardLedgerTest : public BudgetLedgerTest {
  protected:
+  // A new world whose providers read the test's clock, so screens built from them see the same
+  // day as the services built here.
+  void resetLedger(std::vector<Override> extra = {}) {
+    extra.push_back(clockProvider.overrideWithValue(clock));
+    BudgetLedgerTest::resetLedger(std::move(extra));
+  }
+
   std::shared_ptr<SwitchableBudgetRepository> clockedBudgets =
       std::make_shared<SwitchableBudgetRepository>(container().read(databaseHelperProvider), clock);
   std::shared_ptr<ThrowingExpenseRepository> clockedExpenses =

@@ -30,7 +30,6 @@ class DashboardLookTest : public test::DashboardLedgerTest, public ::testing::Wi
   ~DashboardLookTest() override { AppTheme::apply(AppTheme::lightTheme()); }
 
   void fill(Ledger ledger) {
-    const QDateTime realNow = QDateTime::currentDateTime();
     if (ledger != Ledger::noBudget) {
       ASSERT_TRUE(container()
                       .read(budgetRepositoryProvider)
@@ -45,7 +44,7 @@ class DashboardLookTest : public test::DashboardLedgerTest, public ::testing::Wi
       e.store = "store";
       e.amount = amounts[i];
       e.categoryId = categories[i].id;
-      e.date = realNow.toMSecsSinceEpoch();
+      e.date = now.toMSecsSinceEpoch();
       ASSERT_TRUE(container().read(expenseRepositoryProvider)->save(e).isSuccess());
     }
   }

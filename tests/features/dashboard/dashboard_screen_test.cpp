@@ -140,12 +140,12 @@ TEST_F(DashboardScreenTest, ADataChangeRefreshesTheShownFiguresAndASyncBuildsANe
   ASSERT_TRUE(runUntil([&] { return labelNamed(tab.get(), "remainingAmount") != nullptr; }));
   const QString before = labelNamed(tab.get(), "remainingAmount")->text();
 
-  // The providers' own clock is the real one: spend now.
+  // The providers read the test's clock: spend on its day.
   Expense lunch;
   lunch.store = "lunch";
   lunch.amount = 7000;
   lunch.categoryId = "other";
-  lunch.date = QDateTime::currentMSecsSinceEpoch();
+  lunch.date = now.toMSecsSinceEpoch();
   ASSERT_TRUE(container().read(expenseRepositoryProvider)->save(lunch).isSuccess());
   const std::weak_ptr<bool> first = container().read(dashboardViewModelProvider.notifier).aliveWatch();
   notifyExpenseDataChanged(container());
@@ -201,14 +201,13 @@ TEST_F(CategoryMonthPanelTest, SixLargestCategoriesAreShownAndSmallSharesGetNoSe
   categoryService().addCategory("Books", "book");
   const std::vector<Category> categories = categoryService().getCategories();
   ASSERT_GE(categories.size(), 8u);
-  const QDateTime realNow = QDateTime::currentDateTime();
   const qint64 amounts[] = {400000, 300000, 150000, 100000, 30000, 10000, 5000, 5000};
   for (std::size_t i = 0; i < 8; ++i) {
     Expense e;
     e.store = "store";
     e.amount = static_cast<double>(amounts[i]);
     e.categoryId = categories[i].id;
-    e.date = realNow.toMSecsSinceEpoch();
+    e.date = now.toMSecsSinceEpoch();
     ASSERT_TRUE(container().read(expenseRepositoryProvider)->save(e).isSuccess());
   }
   CategoryMonthPanel panel(makeDashboardTabModel(container()));
@@ -238,7 +237,7 @@ TEST_F(CategoryMonthPanelTest, AMoveToAnotherParentKeepsTheDrawnMonthAndAThemeCh
   e.store = "store";
   e.amount = 12000;
   e.categoryId = categoryService().getCategories().front().id;
-  e.date = QDateTime::currentDateTime().toMSecsSinceEpoch();
+  e.date = now.toMSecsSinceEpoch();
   ASSERT_TRUE(container().read(expenseRepositoryProvider)->save(e).isSuccess());
   QWidget host;  // outlives the panel
   CategoryMonthPanel panel(makeDashboardTabModel(container()));

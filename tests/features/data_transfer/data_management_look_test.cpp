@@ -9,7 +9,9 @@
 #include <QFile>
 #include <QProgressBar>
 
+#include "core/calendar.h"
 #include "core/currency/currency_providers.h"
+#include "core/providers/clock_provider.h"
 #include "core/platform/platform_services.h"
 #include "features/data_transfer/presentation/data_tile.h"
 #include "features/data_transfer/presentation/desktop_data_management_screen.h"
@@ -65,7 +67,9 @@ class DataManagementLookTest : public test::LedgerTest, public ::testing::WithPa
 TEST_P(DataManagementLookTest, EveryStateRendersWithItsTexts) {
   AppTheme::apply(GetParam().dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
   AppLocalizations::setActive(QLocale(GetParam().language));
-  resetLedger({currencyConfigProvider.overrideWithValue(KrwConfig())});
+  // The clock stands still on a fixed day, so every render shows the same dates.
+  resetLedger({currencyConfigProvider.overrideWithValue(KrwConfig()),
+               clockProvider.overrideWithValue(Clock([] { return calendar::localDateTime(2026, 3, 14, 9, 30); }))});
   auto dialogs = std::make_shared<test::FakeFileDialogs>();
   container().read(platformServicesProvider)->registerService<FileDialogService>(dialogs);
   db().execute(

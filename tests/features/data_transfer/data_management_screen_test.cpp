@@ -11,7 +11,9 @@
 #include <QProgressBar>
 
 #include "core/platform/platform_interfaces.h"
+#include "core/calendar.h"
 #include "core/currency/currency_providers.h"
+#include "core/providers/clock_provider.h"
 #include "core/platform/platform_services.h"
 #include "core/preference_store.h"
 #include "core/providers/shared_preferences_provider.h"
@@ -45,7 +47,7 @@ namespace {
 class DataManagementScreenTest : public test::LedgerTest {
  protected:
   DataManagementScreenTest() {
-    resetLedger({currencyConfigProvider.overrideWithValue(KrwConfig())});
+    resetLedger({currencyConfigProvider.overrideWithValue(KrwConfig()), stoppedClock()});
     container().read(platformServicesProvider)->registerService<FileDialogService>(dialogs);
     AppLocalizations::setActive(QLocale(QStringLiteral("en")));
     const std::shared_ptr<DataManagementViewModel> viewModel = makeDataManagementViewModel(container());
@@ -53,6 +55,12 @@ class DataManagementScreenTest : public test::LedgerTest {
     screen = std::make_unique<DesktopDataManagementScreen>(viewModel);
     screen->resize(900, 800);
     screen->show();
+  }
+
+  // The clock stands still on a fixed day, so no run depends on the date it runs on.
+  static inline const QDateTime kNow = calendar::localDateTime(2026, 3, 14, 9, 30);
+  static Override stoppedClock() {
+    return clockProvider.overrideWithValue(Clock([] { return kNow; }));
   }
 
   QString barText() const { return screen->messageBar() ? screen->messageBar()->text() : QString(); }
@@ -241,7 +249,8 @@ TEST_F(DataManagementScreenTest, AnImportClosedWithEscapeReachesTheExpenseTableA
   // the import.
   screen.reset();
   resetLedger({sharedPreferencesProvider.overrideWithValue(
-      std::make_shared<PreferenceStore>(support_.filePath(QStringLiteral("prefs.json"))))});
+                   std::make_shared<PreferenceStore>(support_.filePath(QStringLiteral("prefs.json")))),
+               stoppedClock()});
   container().read(platformServicesProvider)->registerService<FileDialogService>(dialogs);
   screen = std::make_unique<DesktopDataManagementScreen>(makeDataManagementViewModel(container()));
   screen->show();
@@ -253,7 +262,7 @@ TEST_F(DataManagementScreenTest, AnImportClosedWithEscapeReachesTheExpenseTableA
   test::runUntil([&] { return !table.viewModel().state().isLoading; });
   ASSERT_EQ(table.resultPanel()->model()->rowCount(), 0);
 
-  const QString today = QDate::currentDate().toString(Qt::ISODate);
+  const QString today = kNow.date().toString(Qt::ISODate);
   QString rows = QStringLiteral("<row><c t=\"inlineStr\"><is><t>Date</t></is></c></row>");
   for (const char* store : {"Bakery", "Bookshop"}) {
     rows += QStringLiteral(

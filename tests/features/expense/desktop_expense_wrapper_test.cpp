@@ -18,6 +18,7 @@
 #include <QHelpEvent>
 #include <gtest/gtest.h>
 
+#include "core/async.h"
 #include "core/currency/currency_providers.h"
 #include "core/preference_store.h"
 #include "core/providers/shared_preferences_provider.h"
@@ -449,18 +450,50 @@ TEST(DateRangePickerDialogTest, InitialRangeIsClampedIntoTheSelectableDays) {
   }
 }
 
-TEST(DateRangePickerDialogTest, EnterInTheCalendarsMovesOnThenConfirms) {
-  DateRangePickerDialog dialog(
-      {{2020, 1, 1}, {2026, 3, 31}, {2026, 3, 2}, {2026, 3, 9}, QLocale(QStringLiteral("en"))});
-  dialog.show();
+TEST(DateRangePickerDialogTest, EnterInTheCalendarsMovesOnThenConfirmsAndEscCancels) {
+  QWidget window;
+  window.resize(960, 640);
+  test::showActive(&window);
+  const DateRangeRequest request{
+      {2020, 1, 1}, {2026, 3, 31}, {2026, 3, 2}, {2026, 3, 9}, QLocale(QStringLiteral("en"))};
   const auto grid = [](QCalendarWidget* calendar) { return calendar->findChild<QAbstractItemView*>(); };
-  ASSERT_NE(grid(dialog.startCalendar()), nullptr);
-  QTest::keyClick(grid(dialog.startCalendar()), Qt::Key_Return);
-  EXPECT_EQ(dialog.result(), QDialog::Rejected);
-  EXPECT_TRUE(dialog.endCalendar()->isAncestorOf(dialog.focusWidget()));
-  QTest::keyClick(grid(dialog.endCalendar()), Qt::Key_Return);
-  EXPECT_EQ(dialog.result(), QDialog::Accepted);
-  EXPECT_EQ(dialog.range(), std::make_pair(QDate(2026, 3, 2), QDate(2026, 3, 9)));
+
+  auto* dialog = new DateRangePickerDialog(request, &window);
+  dialog->show();
+  ASSERT_NE(grid(dialog->startCalendar()), nullptr);
+  EXPECT_EQ(dialog->parentWidget(), &window);  // inside the window, not a window of its own
+  QTest::keyClick(grid(dialog->startCalendar()), Qt::Key_Return);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_TRUE(dialog->endCalendar()->isAncestorOf(dialog->focusWidget()));
+  QTest::keyClick(grid(dialog->endCalendar()), Qt::Key_Return);
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_TRUE(dialog->confirmed());
+  EXPECT_EQ(dialog->range(), std::make_pair(QDate(2026, 3, 2), QDate(2026, 3, 9)));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  // Awaited as the expense table awaits it: Esc and Cancel answer nothing, OK the range.
+  const std::function<void(DateRangePickerDialog*)> answers[] = {
+      [](DateRangePickerDialog* d) { QTest::keyClick(d->startCalendar(), Qt::Key_Escape); },
+      [](DateRangePickerDialog* d) { d->findChild<QPushButton*>("cancelButton")->click(); },
+      [](DateRangePickerDialog* d) { d->findChild<QPushButton*>("confirmButton")->click(); },
+  };
+  for (std::size_t i = 0; i < std::size(answers); ++i) {
+    auto answer = std::make_shared<std::optional<DateRangeAnswer>>();
+    runGuarded([](QWidget* context, DateRangeRequest r,
+                  std::shared_ptr<std::optional<DateRangeAnswer>> into) -> QCoro::Task<> {
+      *into = co_await DateRangePickerDialog::pick(context, r);
+    }(&window, request, answer));
+    DateRangePickerDialog* shown = nullptr;
+    ASSERT_TRUE(
+        test::runUntil([&] { return (shown = window.findChild<DateRangePickerDialog*>()) && shown->isVisible(); }));
+    answers[i](shown);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(test::runUntil([&] { return answer->has_value(); })) << i;
+    const DateRangeAnswer expected =
+        i == 2 ? DateRangeAnswer(std::make_pair(QDate(2026, 3, 2), QDate(2026, 3, 9))) : std::nullopt;
+    EXPECT_EQ(**answer, expected) << i;
+    ASSERT_TRUE(test::runUntil([&] { return window.findChild<DateRangePickerDialog*>() == nullptr; })) << i;
+  }
 }
 
 // Walked with the keyboard as a new user would: the filters, then the table and its actions, every

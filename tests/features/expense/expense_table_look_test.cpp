@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QCalendarWidget>
 #include <gtest/gtest.h>
 
 #include "core/calendar.h"
@@ -142,6 +143,21 @@ TEST_P(ExpenseTableLookTest, BadgesSelectModeEmptyStateAndPicker) {
   test::nextTurn();
   EXPECT_EQ(test::emptyOrCut(&picker).join(" | ").toStdString(), "");
   saveShot(&picker, "picker");
+  // The card keeps inside the smallest window and stays centred in a large one.
+  const struct {
+    QSize size;
+    const char* name;
+  } windows[] = {{QSize(960, 640), "picker_smallest"}, {QSize(1600, 1000), "picker_large"}};
+  for (const auto& w : windows) {
+    screen->resize(w.size);
+    test::nextTurn();
+    EXPECT_TRUE(picker.rect().contains(picker.card()->geometry())) << w.name;
+    for (QCalendarWidget* calendar : {picker.startCalendar(), picker.endCalendar()}) {
+      EXPECT_GE(calendar->width(), calendar->sizeHint().width()) << w.name;  // whole weeks, no day cut off
+    }
+    EXPECT_EQ(test::emptyOrCut(&picker).join(" | ").toStdString(), "") << w.name;
+    saveShot(&picker, w.name);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(LanguagesAndThemes, ExpenseTableLookTest,

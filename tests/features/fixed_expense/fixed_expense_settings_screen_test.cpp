@@ -13,6 +13,7 @@
 #include "features/fixed_expense/presentation/fixed_expense_settings_view_model.h"
 #include "fixed_expense_screen_fixture.h"
 #include "support/event_loop.h"
+#include "support/look_checks.h"
 #include "theme/app_theme.h"
 #include "support/tab_chain.h"
 #include "widgets/elided_label.h"
@@ -65,6 +66,7 @@ TEST_F(FixedExpenseSettingsScreenTest, ListsByPaymentDayWithPausedExcludedAndUnc
 
   FixedExpenseListTile* paused = tileNamed(*screen, "신문");
   EXPECT_TRUE(paused->nameLabel()->font().strikeOut());
+  EXPECT_TRUE(test::drawsLineAcrossText(paused->nameLabel()));  // the strike reaches the screen
   EXPECT_FALSE(paused->activeSwitch()->isChecked());
   EXPECT_EQ(paused->categoryLabel()->toolTip(), "Uncategorized");  // the label elides what does not fit
   ASSERT_NE(paused->badge(), nullptr);
@@ -72,6 +74,7 @@ TEST_F(FixedExpenseSettingsScreenTest, ListsByPaymentDayWithPausedExcludedAndUnc
   EXPECT_EQ(tileNamed(*screen, "보험")->categoryLabel()->toolTip(), "Uncategorized");
   FixedExpenseListTile* rent = tileNamed(*screen, "월세");
   EXPECT_FALSE(rent->nameLabel()->font().strikeOut());
+  EXPECT_FALSE(test::drawsLineAcrossText(rent->nameLabel()));
   EXPECT_TRUE(rent->activeSwitch()->isChecked());
   EXPECT_EQ(rent->badge(), nullptr);
   // A row with room shows its whole amount.
@@ -89,6 +92,7 @@ TEST_F(FixedExpenseSettingsScreenTest, TheSwitchPausesWithAMessageOnceAndLowersT
   EXPECT_EQ(messageBarText(screen.get()), "헬스장 자동 등록이 해제되었습니다");
   EXPECT_EQ(screen->totalLabel()->text(), money(500000));
   EXPECT_TRUE(tileNamed(*screen, "헬스장")->nameLabel()->font().strikeOut());
+  EXPECT_TRUE(test::drawsLineAcrossText(tileNamed(*screen, "헬스장")->nameLabel()));
   EXPECT_TRUE(screen->hasChanges());
   // Shown once: the message is cleared from the state after it was put up.
   const auto& state = screen->viewModel().state();
