@@ -132,6 +132,7 @@ QPushButton* EntryDialog::addButton(const QString& text, Button kind, std::funct
       break;
     case Button::filled:
       button->setDefault(true);
+      if (!primary_) primary_ = button;
       break;
     case Button::danger:
       setStyleRole(button, StyleRole::dangerButton);
@@ -240,6 +241,16 @@ void EntryDialog::keyPressEvent(QKeyEvent* event) {
       escapeAction_();
       settle();
     }
+    return;
+  }
+  // Qt keeps a default button only for a dialog that is a window of its own; this one lives in
+  // the main window, so once the focus has passed through a button Qt has none. Enter that no
+  // field took presses the filled button here. A focused button takes Enter itself.
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  if (enter && plain && primary_ && primary_->isVisible() && primary_->isEnabled()) {
+    event->accept();
+    primary_->click();
     return;
   }
   QDialog::keyPressEvent(event);

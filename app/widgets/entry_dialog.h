@@ -93,6 +93,8 @@ class EntryDialog : public QDialog {
   bool escapeOverridden_ = false;
   std::function<void()> escapeAction_;
   QPointer<QWidget> returnFocus_;
+  // The filled button: what Enter presses when the focus is on no button.
+  QPointer<QPushButton> primary_;
 };
 
 }  // namespace brumelo

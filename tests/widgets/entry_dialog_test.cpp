@@ -6,9 +6,12 @@
 #include <QApplication>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include "core/dialog_wait.h"
@@ -79,6 +82,28 @@ TEST(EntryDialogTest, ADialogNobodyAwaitsDeletesItselfOnceAnswered) {
     EXPECT_TRUE(test::runUntil([&] { return dialog.isNull(); })) << int(how);
     EXPECT_EQ(acted, how == Answer::button);
   }
+}
+
+// Qt forgets an in-window dialog's default button once the focus has been on another button; Enter
+// in a field must still press the filled one, and never another.
+TEST(EntryDialogTest, EnterInAFieldPressesTheFilledButtonAfterTheFocusPassedThroughOthers) {
+  QWidget window;
+  window.resize(800, 600);
+  window.show();
+  bool acted = false;
+  bool cancelled = false;
+  QPointer<EntryDialog> dialog = makeDialog(&window, &acted);
+  auto* field = new QLineEdit(dialog->card());
+  dialog->body()->addWidget(field);
+  auto* cancel = dialog->addButton(QStringLiteral("취소"), EntryDialog::Button::text, [&] { cancelled = true; });
+  dialog->open();
+  test::nextTurn();
+  cancel->setFocus(Qt::TabFocusReason);
+  field->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(field, Qt::Key_Return);
+  EXPECT_TRUE(acted);
+  EXPECT_FALSE(cancelled);
+  EXPECT_TRUE(test::runUntil([&] { return dialog.isNull(); }));
 }
 
 }  // namespace
