@@ -17,6 +17,7 @@
 #include "l10n/texts.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
+#include "theme/style_role.h"
 
 namespace brumelo {
 

@@ -16,6 +16,7 @@
 #include "l10n/texts.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
+#include "theme/style_role.h"
 #include "widgets/category_icon.h"
 #include "widgets/elided_label.h"
 

@@ -13,6 +13,7 @@
 #include "shared/category_icons.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
+#include "theme/style_role.h"
 #include "widgets/material_icons.h"
 
 namespace brumelo {
