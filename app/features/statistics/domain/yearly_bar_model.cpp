@@ -1,0 +1,69 @@
+#include "features/statistics/domain/yearly_bar_model.h"
+
+#include <QSet>
+#include <algorithm>
+#include <cmath>
+
+#include "features/statistics/domain/category_palette.h"
+
+namespace brumelo {
+
+qint64 yearlyChartMaximum(const YearlyCategoryExpenseEntity& entity) {
+  const qint64 largest = entity.maxMonthlyAmount();
+  if (largest < 1) return 100000;
+  return static_cast<qint64>(std::ceil(static_cast<double>(largest) * 1.2));
+}
+
+std::vector<YearlyBar> yearlyBars(const YearlyCategoryExpenseEntity& entity, const QColor& stubColor) {
+  QSet<QString> top;
+  for (std::size_t i = 0; i < entity.legend.size() && i < yearly_chart::topCategoryCount; ++i)
+    top.insert(entity.legend[i].name);
+  std::vector<YearlyBar> bars;
+  bars.reserve(entity.months.size());
+  for (const MonthlyExpenseData& month : entity.months) {
+    YearlyBar bar{month.month, month.total, {}};
+    double height = 0;
+    qint64 rest = 0;
+    for (const CategoryExpenseItem& item : month.items) {
+      if (!top.contains(item.name)) {
+        rest += item.amount;
+        continue;
+      }
+      bar.segments.push_back({height, height + static_cast<double>(item.amount), item.color});
+      height += static_cast<double>(item.amount);
+    }
+    if (rest > 0) bar.segments.push_back({height, height + static_cast<double>(rest), otherCategoryColor});
+    if (bar.segments.empty()) bar.segments.push_back({0, 0.1, stubColor});
+    bars.push_back(std::move(bar));
+  }
+  return bars;
+}
+
+namespace {
+double barTopY(qint64 total, qint64 maximum) {
+  return (1.0 - static_cast<double>(total) / static_cast<double>(maximum)) * yearly_chart::barsHeight;
+}
+}  // namespace
+
+std::vector<QPointF> barTopPoints(const YearlyCategoryExpenseEntity& entity, qint64 maximum) {
+  std::vector<QPointF> points;
+  if (maximum <= 0) return points;
+  for (std::size_t i = 0; i < entity.months.size(); ++i) {
+    const qint64 total = entity.months[i].total;
+    if (total > 0)
+      points.emplace_back((static_cast<double>(i) + 0.5) * yearly_chart::columnWidth, barTopY(total, maximum));
+  }
+  if (points.size() < 2) points.clear();
+  return points;
+}
+
+double amountLabelTop(qint64 total, qint64 maximum) {
+  return barTopY(total, maximum) + yearly_chart::barsTop - yearly_chart::labelRise;
+}
+
+int centredScroll(int month, int visibleWidth, int maximumScroll) {
+  const int wanted = (month - 1) * yearly_chart::columnWidth + yearly_chart::columnWidth / 2 - visibleWidth / 2;
+  return std::clamp(wanted, 0, std::max(0, maximumScroll));
+}
+
+}  // namespace brumelo

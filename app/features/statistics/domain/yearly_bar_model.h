@@ -1,0 +1,61 @@
+#pragma once
+// The numbers of the yearly chart, worked out without a display: the value axis' top, each month's
+// stacked segments, the line through the bar tops and where the amount labels sit.
+#include <QColor>
+#include <QPointF>
+#include <vector>
+
+#include "features/statistics/domain/yearly_category_expense_entity.h"
+
+namespace brumelo {
+
+namespace yearly_chart {
+inline constexpr int columnWidth = 72;
+inline constexpr int chartWidth = 12 * columnWidth;
+inline constexpr int areaHeight = 202;
+inline constexpr int boxHeight = 210;
+inline constexpr int barsTop = 22;
+inline constexpr int barChartHeight = 180;
+inline constexpr int barsHeight = 156;
+inline constexpr int monthLabelHeight = 24;
+inline constexpr int barWidth = 20;
+inline constexpr int touchedBarWidth = 24;
+inline constexpr int barRadius = 4;
+inline constexpr int labelRise = 18;
+// The only categories with a colour of their own in the bars.
+inline constexpr int topCategoryCount = 4;
+}  // namespace yearly_chart
+
+// One piece of a stacked bar, in amounts from the axis.
+struct BarSegment {
+  double from = 0;
+  double to = 0;
+  QColor color;
+  bool operator==(const BarSegment&) const = default;
+};
+
+struct YearlyBar {
+  int month = 1;
+  qint64 total = 0;
+  // Top categories in the month's order, then the grey rest; a month without spending has a single
+  // faint stub from 0 to 0.1 so its column still reads as a bar.
+  std::vector<BarSegment> segments;
+};
+
+// 100,000 for a year without spending, else the largest month × 1.2 rounded up.
+qint64 yearlyChartMaximum(const YearlyCategoryExpenseEntity& entity);
+
+std::vector<YearlyBar> yearlyBars(const YearlyCategoryExpenseEntity& entity, const QColor& stubColor);
+
+// Bar tops of the months with spending, in chart-area pixels (x from the left of January's
+// column, y from the top of the bars' drawing area); empty when fewer than two months spent.
+std::vector<QPointF> barTopPoints(const YearlyCategoryExpenseEntity& entity, qint64 maximum);
+
+// The top edge of a month's amount label in chart-area pixels, just above its bar.
+double amountLabelTop(qint64 total, qint64 maximum);
+
+// The horizontal scroll that puts `month`'s column in the middle of a view `visibleWidth` wide,
+// held between 0 and `maximumScroll`.
+int centredScroll(int month, int visibleWidth, int maximumScroll);
+
+}  // namespace brumelo
