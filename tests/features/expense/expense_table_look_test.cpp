@@ -27,6 +27,7 @@
 #include "support/scoped_app_language.h"
 #include "theme/app_theme.h"
 #include "widgets/date_range_picker_dialog.h"
+#include "widgets/empty_state.h"
 
 namespace brumelo {
 namespace {
