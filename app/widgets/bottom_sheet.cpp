@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
@@ -16,16 +17,34 @@
 #include "widgets/focus_cycle.h"
 
 namespace brumelo {
-namespace {
 
 // The sheet's own surface: top corners rounded, bottom square, with the drag handle.
 class SheetSurface : public QWidget {
  public:
-  explicit SheetSurface(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("bottomSheetPanel")); }
+  explicit SheetSurface(BottomSheet* sheet) : QWidget(sheet), sheet_(sheet) {
+    setObjectName(QStringLiteral("bottomSheetPanel"));
+  }
 
  protected:
-  // A click on the sheet itself is no click on the backdrop.
-  void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+  // A click on the sheet itself is no click on the backdrop; one on the handle's strip starts a
+  // drag of the panel's top edge.
+  void mousePressEvent(QMouseEvent* event) override {
+    event->accept();
+    if (sheet_->heightFraction_ > 0 && event->position().y() < Metrics::spaceXxl) {
+      dragY_ = qRound(event->globalPosition().y());
+    }
+  }
+  void mouseMoveEvent(QMouseEvent* event) override {
+    event->accept();
+    if (!dragY_) return;
+    const int y = qRound(event->globalPosition().y());
+    sheet_->dragHandle(y - *dragY_);
+    dragY_ = y;
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    event->accept();
+    dragY_.reset();
+  }
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -40,9 +59,11 @@ class SheetSurface : public QWidget {
                           Metrics::sheetHandleHeight / 2.0, Metrics::sheetHandleHeight / 2.0);
     painter.fillPath(handle, AppColors::of(this).border());
   }
-};
 
-}  // namespace
+ private:
+  BottomSheet* sheet_;
+  std::optional<int> dragY_;
+};
 
 BottomSheet::BottomSheet(QWidget* context) : QWidget(context->window()) {
   setObjectName(QStringLiteral("bottomSheet"));
@@ -78,6 +99,21 @@ QLabel* BottomSheet::setTitle(const QString& title) {
 void BottomSheet::setPanelHeight(int height) {
   panelHeight_ = height;
   if (isVisible()) place();
+}
+
+void BottomSheet::setPanelHeightFraction(double initial, double minimum, double maximum) {
+  minimumFraction_ = minimum;
+  maximumFraction_ = maximum;
+  heightFraction_ = std::clamp(initial, minimum, maximum);
+  if (isVisible()) place();
+}
+
+void BottomSheet::dragHandle(int dy) {
+  const int windowHeight = parentWidget()->height();
+  if (heightFraction_ <= 0 || windowHeight <= 0) return;
+  const double height = heightFraction_ * windowHeight - dy;
+  heightFraction_ = std::clamp(height / windowHeight, minimumFraction_, maximumFraction_);
+  place();
 }
 
 void BottomSheet::setPanelMinimumWidth(int width) {
@@ -121,7 +157,8 @@ void BottomSheet::place() {
   const QSize wanted = panel_->sizeHint();
   const int floor = panelMinimumWidth_ > 0 ? panelMinimumWidth_ : Metrics::sheetMaxWidth;
   const int width = std::min(window->width(), std::max(wanted.width(), floor));
-  const int height = std::min(window->height(), panelHeight_ > 0 ? panelHeight_ : wanted.height());
+  const int fixed = heightFraction_ > 0 ? qRound(heightFraction_ * window->height()) : panelHeight_;
+  const int height = std::min(window->height(), fixed > 0 ? fixed : wanted.height());
   panel_->setGeometry((window->width() - width) / 2, window->height() - height, width, height);
 }
 

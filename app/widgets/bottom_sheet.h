@@ -35,6 +35,10 @@ class BottomSheet : public QWidget {
   QLabel* setTitle(const QString& title);
   // A fixed panel height (0: as high as the content wants, at most the window's height).
   void setPanelHeight(int height);
+  // A panel whose height follows the window: it opens at `initial` of the window's height and its
+  // handle drags it between `minimum` and `maximum` (fractions of the window's height).
+  void setPanelHeightFraction(double initial, double minimum, double maximum);
+  double panelHeightFraction() const { return heightFraction_; }
   // The narrowest the panel gets while the window is wider (Metrics::sheetMaxWidth unless set);
   // it is wider when its content wants more.
   void setPanelMinimumWidth(int width);
@@ -60,7 +64,10 @@ class BottomSheet : public QWidget {
   bool focusNextPrevChild(bool next) override;
 
  private:
+  friend class SheetSurface;
   void place();
+  // A drag on the handle by `dy` pixels (down is positive); only for a panel with fractions.
+  void dragHandle(int dy);
 
   QWidget* panel_;
   QVBoxLayout* body_;
@@ -68,6 +75,9 @@ class BottomSheet : public QWidget {
   int panelHeight_ = 0;
   int panelMinimumWidth_ = 0;
   bool finished_ = false;
+  double heightFraction_ = 0;  // 0: no fraction, the fixed or wanted height
+  double minimumFraction_ = 0;
+  double maximumFraction_ = 0;
 };
 
 }  // namespace brumelo

@@ -6,11 +6,15 @@
 
 #include "features/expense/data/expense_repository_provider.h"
 #include "features/expense/presentation/expense_table_period.h"
+#include "expense_results_support.h"
 #include "support/event_loop.h"
 #include "support/ledger_fixture.h"
 
 namespace brumelo {
 namespace {
+
+using test::ReadGate;
+using test::storesOf;
 
 QDateTime tableTime(int y, int m, int d, int h = 0, int min = 0, int s = 0) {
   return QDateTime(QDate(y, m, d), QTime(h, min, s), Qt::LocalTime);
@@ -26,12 +30,6 @@ Expense expense(qint64 id, const QString& store, double amount, const QString& c
   e.memo = std::move(memo);
   e.date = date.toMSecsSinceEpoch();
   return e;
-}
-
-QStringList storesOf(const ExpenseTableResults& results) {
-  QStringList stores;
-  for (int i = 0; i < results.size(); ++i) stores << results.at(i).store;
-  return stores;
 }
 
 TEST(ExpenseTablePeriodTest, BoundsByCalendarMonth) {
@@ -100,20 +98,6 @@ TEST(ExpenseTableRowsTest, FiltersAndSortsOnTypedFields) {
   };
   for (const auto& c : cases) EXPECT_EQ(stores(c.query), c.expected) << c.name;
 }
-
-// Holds reads until the test lets them finish, so that two searches overlap.
-class ReadGate {
- public:
-  struct Pass {
-    ReadGate* gate;
-    bool await_ready() const noexcept { return !gate->closed; }
-    void await_suspend(std::coroutine_handle<> h) { gate->waiting.push_back(h); }
-    void await_resume() const noexcept {}
-  };
-  void resume(std::size_t index) { std::exchange(waiting[index], {}).resume(); }
-  bool closed = false;
-  std::vector<std::coroutine_handle<>> waiting;
-};
 
 class ExpenseTableViewModelTest : public ::testing::Test {
  protected:

@@ -220,8 +220,7 @@ TEST_F(ShortcutTest, PushesTheEntrySearchAndSettingsPagesWhateverIsOnTop) {
   press(Qt::Key_N);  // a second entry screen over the first
   EXPECT_EQ(app->router().pageCount(), 3);
   press(Qt::Key_F);
-  EXPECT_EQ(app->topPlaceholder()->screenName(), QStringLiteral("ExpenseSearchScreen"));
-  EXPECT_EQ(app->topPlaceholder()->arguments(), ScreenArguments({{"autoFocus", "true"}}));
+  EXPECT_EQ(app->topScreenName(), QStringLiteral("ExpenseSearchScreen"));
   press(Qt::Key_3);  // tabs change beneath the pages
   EXPECT_EQ(app->container->read(selectedTabIndexProvider), 2);
 

@@ -1,5 +1,7 @@
 #include "features/expense/presentation/expense_filter_panel.h"
 
+#include "features/expense/presentation/choice_row_button.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QEvent>
@@ -39,50 +41,6 @@ QLabel* sectionTitle(const QString& text, QWidget* parent) {
   setStyleRole(label, StyleRole::captionText);
   return label;
 }
-
-// One sort choice: its icon, its label, and a check mark at the right end when current.
-class SortRowButton : public QAbstractButton {
-  Q_OBJECT
-
- public:
-  SortRowButton(const QString& label, QWidget* parent) : QAbstractButton(parent) {
-    setText(label);
-    setCheckable(true);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_Hover);
-  }
-  void setDirection(bool ascending) {
-    ascending_ = ascending;
-    update();
-  }
-  QSize sizeHint() const override { return QSize(200, 36); }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const AppColors& colors = AppColors::of(this);
-    const QColor accent = expenseTableAccent();
-    if (underMouse() || hasFocus()) {
-      painter.setPen(Qt::NoPen);
-      painter.setBrush(colors.panelBackground());
-      painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-    }
-    const MaterialIcons& icons = MaterialIcons::instance();
-    const QString icon = isChecked() ? (ascending_ ? QStringLiteral("arrow_upward") : QStringLiteral("arrow_downward"))
-                                     : QStringLiteral("swap_vert");
-    icons.paint(painter, QRectF(8, 0, 20, height()), icon, isChecked() ? accent : colors.textSecondary(), 18);
-    painter.setFont(AppTheme::font(14, isChecked() ? QFont::DemiBold : QFont::Normal));
-    painter.setPen(isChecked() ? accent : colors.textPrimary());
-    painter.drawText(rect().adjusted(36, 0, -32, 0), Qt::AlignLeft | Qt::AlignVCenter, text());
-    if (isChecked()) icons.paint(painter, QRectF(width() - 28, 0, 20, height()), QStringLiteral("check"), accent, 18);
-  }
-  void nextCheckState() override {}  // the state is the table's, set through setChecked
-
- private:
-  bool ascending_ = false;
-};
 
 }  // namespace
 
@@ -183,7 +141,8 @@ ExpenseFilterPanel::ExpenseFilterPanel(ExpenseFilterActions actions, QWidget* pa
   column->addSpacing(8);
   column->addWidget(sectionTitle(tr3(this, "정렬 기준", "並び替え", "Sort by"), body));
   for (SortOption option : kSortOptions) {
-    auto* row = new SortRowButton(localizedLabel(option, AppLocalizations::of(this)), body);
+    auto* row =
+        new ChoiceRowButton(localizedLabel(option, AppLocalizations::of(this)), ChoiceRowButton::Lead::sortArrow, body);
     connect(row, &QAbstractButton::clicked, this, [this, option] { actions_.chooseSort(option); });
     column->addWidget(row);
     sortRows_.insert(option, row);
@@ -248,7 +207,7 @@ void ExpenseFilterPanel::setState(const ExpenseTableState& state) {
                           state.customEndDate->toString(pattern));
   }
   for (SortOption option : kSortOptions) {
-    auto* row = static_cast<SortRowButton*>(sortRows_.value(option));
+    auto* row = static_cast<ChoiceRowButton*>(sortRows_.value(option));
     row->setChecked(option == state.sortOption);
     row->setDirection(state.isAscending);
     // The arrow is the only sign of the direction; a screen reader hears it here.
@@ -286,5 +245,3 @@ bool ExpenseFilterPanel::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace brumelo
-
-#include "expense_filter_panel.moc"

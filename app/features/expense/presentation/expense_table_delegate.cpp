@@ -22,14 +22,6 @@
 namespace brumelo {
 namespace {
 
-void drawElided(QPainter& painter, const QRect& rect, const QFont& font, const QColor& color, const QString& text) {
-  painter.setFont(font);
-  painter.setPen(color);
-  // Plain text: a store named "<b>x</b>" is drawn as typed.
-  painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter,
-                   QFontMetrics(font).elidedText(text, Qt::ElideRight, rect.width()));
-}
-
 QFont storeFont() { return AppTheme::font(13, QFont::Medium); }
 QFont smallFont() { return AppTheme::font(12); }
 
@@ -130,11 +122,11 @@ void ExpenseTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
       const int dateHeight = QFontMetrics(dateFont).height();
       const int timeHeight = QFontMetrics(small).height();
       const int top = cell.center().y() - (dateHeight + timeHeight) / 2;
-      drawElided(*painter, QRect(inner.left(), top, inner.width(), dateHeight), dateFont, colors.textPrimary(),
-                 expenseTableDateText(expense.date));
-      drawElided(*painter, QRect(inner.left(), top + dateHeight, inner.width(), timeHeight), small,
-                 colors.textSecondary(),
-                 QDateTime::fromMSecsSinceEpoch(expense.date).toLocalTime().toString(QStringLiteral("HH:mm")));
+      drawElidedText(*painter, QRect(inner.left(), top, inner.width(), dateHeight), dateFont, colors.textPrimary(),
+                     expenseTableDateText(expense.date));
+      drawElidedText(*painter, QRect(inner.left(), top + dateHeight, inner.width(), timeHeight), small,
+                     colors.textSecondary(),
+                     QDateTime::fromMSecsSinceEpoch(expense.date).toLocalTime().toString(QStringLiteral("HH:mm")));
       break;
     }
     case ExpenseTableModel::kIcon: {
@@ -155,8 +147,8 @@ void ExpenseTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
       const int storeHeight = QFontMetrics(store).height();
       const int badgeHeight = badges.empty() ? 0 : 3 + static_cast<int>(expenseBadgeHeight());
       const int top = cell.center().y() - (storeHeight + badgeHeight) / 2;
-      drawElided(*painter, QRect(inner.left(), top, inner.width(), storeHeight), store, colors.textPrimary(),
-                 expense.store);
+      drawElidedText(*painter, QRect(inner.left(), top, inner.width(), storeHeight), store, colors.textPrimary(),
+                     expense.store);
       if (!badges.empty()) {
         painter->setClipRect(inner);
         paintExpenseBadges(*painter, QPointF(inner.left(), top + storeHeight + 3), badges, 3);
@@ -164,10 +156,10 @@ void ExpenseTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
       break;
     }
     case ExpenseTableModel::kCategory:
-      drawElided(*painter, inner, small, colors.textSecondary(), model_->categoryName(row));
+      drawElidedText(*painter, inner, small, colors.textSecondary(), model_->categoryName(row));
       break;
     case ExpenseTableModel::kMemo:
-      drawElided(*painter, inner, small, colors.textSecondary(), expense.memo.value_or(QString()));
+      drawElidedText(*painter, inner, small, colors.textSecondary(), expense.memo.value_or(QString()));
       break;
     case ExpenseTableModel::kAmount:
       // Never cut: the view gives the column the width of the widest amount.

@@ -3,7 +3,10 @@
 #include "core/currency/currency_providers.h"
 #include "core/providers/clock_provider.h"
 #include "features/data_transfer/presentation/desktop_data_management_screen.h"
+#include "features/expense/presentation/expense_search_period.h"
+#include "features/expense/presentation/expense_search_screen.h"
 #include "features/expense_entry/presentation/desktop_expense_entry_screen.h"
+#include "services/category_service.h"
 #include "features/fixed_expense/presentation/desktop_fixed_expense_entry_screen.h"
 #include "features/fixed_expense/presentation/desktop_fixed_expense_settings_screen.h"
 #include "features/fixed_expense/presentation/fixed_expense_entry_view_model.h"
@@ -67,7 +70,14 @@ QWidget* expenseAdd(const RouteState& state) {
 }
 
 QWidget* expenseSearch(const RouteState& state) {
-  return placeholder(state, "ExpenseSearchScreen", ExpenseSearchArguments::fromRoute(state).describe());
+  ProviderContainer* container = state.container;
+  const ExpenseSearchArguments arguments = ExpenseSearchArguments::fromRoute(state);
+  return new ExpenseSearchScreen(
+      makeExpenseSearchViewModel(*container, expenseSearchPreset(arguments.year, arguments.month, arguments.day)),
+      container->read(categoryServiceProvider),
+      {.pop = [container] { desktopRouter(*container).pop(); },
+       .push = [container](const QString& location) { return desktopRouter(*container).push(location); }},
+      arguments.category, arguments.autoFocus);
 }
 
 QWidget* expenseBulk(const RouteState& state) { return placeholder(state, "DesktopBulkExpenseScreen"); }

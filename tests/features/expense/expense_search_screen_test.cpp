@@ -1,0 +1,275 @@
+// The search screen over a real ledger: the sheets change the filter as a user expects and leave
+// the search field; a result opens on the entry screen and an answer of true reads again. The
+// look test renders the grouped and flat lists, each sheet and the picker in each language and
+// theme; with BRUMELO_SCREENSHOT_DIR set the renders are saved as PNG files to look at.
+#include "features/expense/presentation/expense_search_screen.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <gtest/gtest.h>
+
+#include "core/calendar.h"
+#include "core/preference_store.h"
+#include "core/providers/clock_provider.h"
+#include "core/providers/shared_preferences_provider.h"
+#include "features/expense/data/expense_repository_provider.h"
+#include "features/expense/presentation/choice_row_button.h"
+#include "features/expense/presentation/expense_search_list_model.h"
+#include "features/expense/presentation/expense_search_period.h"
+#include "l10n/app_localizations.h"
+#include "support/event_loop.h"
+#include "support/ledger_fixture.h"
+#include "support/look_checks.h"
+#include "support/scoped_app_language.h"
+#include "theme/app_theme.h"
+#include "widgets/bottom_sheet.h"
+
+namespace brumelo {
+namespace {
+
+const QDateTime kNow = calendar::localDateTime(2026, 3, 14, 9, 30);
+
+class SearchScreenFixture : public test::LedgerTest {
+ protected:
+  SearchScreenFixture() {
+    resetLedger({sharedPreferencesProvider.overrideWithValue(
+                     std::make_shared<PreferenceStore>(support_.filePath(QStringLiteral("prefs.json")))),
+                 clockProvider.overrideWithValue(Clock([] { return kNow; }))});
+  }
+
+  void save(const QString& store, double amount, int day, const QString& category, bool excluded = false) {
+    Expense e;
+    e.store = store;
+    e.amount = amount;
+    e.categoryId = category;
+    e.isExcludedFromBudget = excluded;
+    e.date = calendar::localDateTime(2026, 3, day, 8 + day % 12, 5).toMSecsSinceEpoch();
+    ASSERT_TRUE(container().read(expenseRepositoryProvider)->save(e).isSuccess());
+  }
+
+  void saveSample() {
+    save("<b>x</b> & Co", 12000, 14, "food");
+    save("스타벅스 ☕", 5600, 13, "cafe");
+    save("월세", 500000, 2, "living", true);
+    save("택시", 15800, 7, "transport");
+    save("내일", 1000, 15, "food");  // after today: not found this month
+    categoryService().ensureLoaded();
+  }
+
+  std::unique_ptr<ExpenseSearchScreen> makeScreen(std::optional<QString> category = std::nullopt, bool autoFocus = true,
+                                                  std::optional<calendar::ClosedRange> preset = std::nullopt) {
+    auto screen = std::make_unique<ExpenseSearchScreen>(
+        makeExpenseSearchViewModel(container(), preset), container().read(categoryServiceProvider),
+        ExpenseSearchNavigation{.pop = [this] { ++pops; },
+                                .push = [this](const QString& location) -> QCoro::Task<QVariant> {
+                                  pushed << location;
+                                  co_return QVariant(answer);
+                                }},
+        category, autoFocus);
+    screen->resize(960, 640);
+    screen->show();
+    EXPECT_TRUE(test::runUntil(
+        [&] { return screen->viewModel().state().hasSearched && !screen->viewModel().state().isLoading; }));
+    test::nextTurn();
+    return screen;
+  }
+
+  QStringList rows(ExpenseSearchScreen& screen) {
+    QStringList out;
+    ExpenseSearchListModel* model = screen.resultModel();
+    for (int row = 0; row < model->rowCount(); ++row) {
+      out << (model->entry(row).isHeading() ? QStringLiteral("# ") + model->entry(row).day.toString("M/d")
+                                            : model->expense(row).store);
+    }
+    return out;
+  }
+
+  int pops = 0;
+  QStringList pushed;
+  bool answer = false;
+  test::ScopedAppLanguage language_;
+};
+
+class ExpenseSearchScreenTest : public SearchScreenFixture {
+ protected:
+  ExpenseSearchScreenTest() { AppLocalizations::setActive(QLocale("ko")); }
+};
+
+TEST_F(ExpenseSearchScreenTest, OpensOnThisMonthGroupedAndFocusedAndTheSummaryLeavesExcludedOut) {
+  saveSample();
+  auto screen = makeScreen();
+  EXPECT_EQ(rows(*screen),
+            (QStringList{"# 3/14", "<b>x</b> & Co", "# 3/13", "스타벅스 ☕", "# 3/7", "택시", "# 3/2", "월세"}));
+  EXPECT_TRUE(screen->searchField()->hasFocus());
+  EXPECT_FALSE(screen->periodChip()->isChecked());
+  EXPECT_FALSE(screen->resetButton()->isVisible());
+  EXPECT_EQ(screen->summaryCount()->text(), "총 3건");
+  EXPECT_TRUE(screen->summaryTotal()->text().contains("33,400"));
+
+  screen->viewModel().chooseSort(SortOption::amount);
+  test::nextTurn();
+  EXPECT_EQ(rows(*screen), (QStringList{"월세", "택시", "<b>x</b> & Co", "스타벅스 ☕"}));
+
+  screen->searchField()->setText("zzz");
+  test::nextTurn();
+  EXPECT_EQ(screen->pages()->currentWidget(), static_cast<QWidget*>(screen->emptyState()));
+  EXPECT_FALSE(screen->summaryBar()->isVisible());
+}
+
+TEST_F(ExpenseSearchScreenTest, RouteCategoryWithMarksArrivesWholeAndPresetMonthCoversDaysAfterToday) {
+  saveSample();
+  categoryService().addCategory("A&B #1/+ x", "star");
+  QString id;
+  for (const Category& c : categoryService().getCategories()) {
+    if (c.name == "A&B #1/+ x") id = c.id;
+  }
+  save("mark", 700, 10, id);
+  auto screen = makeScreen(QStringLiteral("A&B #1/+ x"), false, expenseSearchPreset(2026, 3, std::nullopt));
+  EXPECT_EQ(screen->viewModel().state().selectedCategoryIds, QStringList{id});
+  EXPECT_EQ(screen->categoryChip()->text(), "1개");
+  EXPECT_EQ(screen->periodChip()->text(), "3/1~3/31");
+  EXPECT_TRUE(screen->periodChip()->isChecked());
+  EXPECT_FALSE(screen->searchField()->hasFocus());
+  screen->viewModel().clearCategories();
+  test::nextTurn();
+  EXPECT_TRUE(rows(*screen).contains("내일"));
+}
+
+TEST_F(ExpenseSearchScreenTest, SheetsChangeTheFilterAndLeaveTheSearchField) {
+  saveSample();
+  auto screen = makeScreen();
+  ASSERT_TRUE(screen->searchField()->hasFocus());
+
+  // Two ticks: two searches, the sheet stays open, the chip reads 2개.
+  BottomSheet* categories = screen->showCategorySheet();
+  EXPECT_DOUBLE_EQ(categories->panelHeightFraction(), 0.5);
+  QList<QCheckBox*> boxes = categories->panel()->findChildren<QCheckBox*>();
+  ASSERT_GE(boxes.size(), 2);
+  boxes[0]->click();
+  boxes[1]->click();
+  EXPECT_TRUE(categories->isVisible());
+  EXPECT_EQ(screen->categoryChip()->text(), "2개");
+  categories->dismiss();
+  test::nextTurn();
+  EXPECT_FALSE(screen->searchField()->hasFocus());
+
+  // Custom, then the picker cancelled: nothing changes.
+  int picks = 0;
+  DateRangeRequest asked;
+  screen->setPickRange([&](QWidget*, DateRangeRequest request) -> QCoro::Task<DateRangeAnswer> {
+    ++picks;
+    asked = request;
+    co_return std::nullopt;
+  });
+  const QString before = screen->periodChip()->text();
+  BottomSheet* period = screen->showPeriodSheet();
+  period->panel()->findChild<ChoiceRowButton*>(periodFilterText(PeriodFilter::custom))->click();
+  test::nextTurn();
+  EXPECT_EQ(picks, 1);
+  EXPECT_EQ(asked.lastDate, kNow.date());
+  EXPECT_EQ(asked.initialStart, kNow.date().addDays(-30));
+  EXPECT_EQ(screen->viewModel().state().periodFilter, PeriodFilter::thisMonth);
+  EXPECT_EQ(screen->periodChip()->text(), before);
+
+  // The current sort tapped twice returns to its direction.
+  for (int tap = 0; tap < 2; ++tap) {
+    BottomSheet* sort = screen->showSortSheet();
+    sort->panel()->findChild<ChoiceRowButton*>(sortOptionText(SortOption::date))->click();
+    test::nextTurn();
+    EXPECT_EQ(screen->viewModel().state().isAscending, tap == 0);
+  }
+  EXPECT_EQ(rows(*screen).first(), "# 3/14");
+}
+
+TEST_F(ExpenseSearchScreenTest, AResultOpensAndOnlyAnAnswerOfTrueReadsAgainAndEscGoesBack) {
+  saveSample();
+  auto screen = makeScreen();
+  const QModelIndex first = screen->resultModel()->index(1);
+  const qint64 id = *screen->resultModel()->expense(1).id;
+  int searches = 0;
+  const int listener =
+      screen->viewModel().addListener([&](const ExpenseSearchState& before, const ExpenseSearchState& after) {
+        if (after.isLoading && !before.isLoading) ++searches;
+      });
+  emit screen->resultList()->activated(first);
+  test::nextTurn();
+  EXPECT_EQ(pushed, QStringList{"/expense/" + QString::number(id)});
+  EXPECT_EQ(searches, 0);
+  answer = true;
+  emit screen->resultList()->activated(first);
+  test::nextTurn();
+  EXPECT_EQ(searches, 1);
+  screen->viewModel().removeListener(listener);
+  emit screen->resultList()->activated(screen->resultModel()->index(0));  // a heading opens nothing
+  EXPECT_EQ(pushed.size(), 2);
+
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(screen.get(), &escape);
+  EXPECT_EQ(pops, 1);
+}
+
+class ExpenseSearchLookTest : public SearchScreenFixture,
+                              public ::testing::WithParamInterface<std::pair<QString, bool>> {
+ protected:
+  ExpenseSearchLookTest() {
+    AppLocalizations::setActive(QLocale(GetParam().first));
+    AppTheme::apply(GetParam().second ? AppTheme::darkTheme() : AppTheme::lightTheme());
+  }
+  ~ExpenseSearchLookTest() override { AppTheme::apply(AppTheme::lightTheme()); }
+
+  void shot(QWidget* widget, const QString& name) {
+    EXPECT_EQ(test::emptyOrCut(widget).join(" | ").toStdString(), "") << name.toStdString();
+    const QString directory = qEnvironmentVariable("BRUMELO_SCREENSHOT_DIR");
+    const QImage image = widget->grab().toImage();
+    EXPECT_FALSE(image.isNull());
+    if (directory.isEmpty()) return;
+    QDir().mkpath(directory);
+    image.save(QDir(directory).filePath(QStringLiteral("expense_search_%1_%2_%3.png")
+                                            .arg(name, GetParam().first, GetParam().second ? "dark" : "light")));
+  }
+};
+
+TEST_P(ExpenseSearchLookTest, GroupedFlatSheetsAndPicker) {
+  saveSample();
+  auto screen = makeScreen();
+  for (const QSize size : {QSize(960, 640), QSize(1600, 1000)}) {
+    screen->resize(size);
+    test::nextTurn();
+    const QString suffix = size.width() == 960 ? QString() : QStringLiteral("_large");
+    shot(screen.get(), "grouped" + suffix);
+  }
+  screen->resize(960, 640);
+  screen->viewModel().chooseSort(SortOption::store);
+  screen->viewModel().toggleCategory("food");
+  test::nextTurn();
+  shot(screen.get(), "flat");
+
+  for (auto open : {&ExpenseSearchScreen::showCategorySheet, &ExpenseSearchScreen::showPeriodSheet,
+                    &ExpenseSearchScreen::showSortSheet}) {
+    BottomSheet* sheet = (screen.get()->*open)();
+    test::nextTurn();
+    shot(screen.get(), sheet->objectName());
+    sheet->dismiss();
+    test::nextTurn();
+  }
+
+  DateRangePickerDialog picker(expenseSearchPickerRequest(kNow.date(), std::nullopt, std::nullopt), screen.get());
+  picker.show();
+  test::nextTurn();
+  shot(screen.get(), "picker");
+}
+
+INSTANTIATE_TEST_SUITE_P(LanguagesAndThemes, ExpenseSearchLookTest,
+                         ::testing::Values(std::pair<QString, bool>{"ko", false}, std::pair<QString, bool>{"ja", false},
+                                           std::pair<QString, bool>{"en", false}, std::pair<QString, bool>{"ko", true},
+                                           std::pair<QString, bool>{"ja", true}, std::pair<QString, bool>{"en", true}));
+
+}  // namespace
+}  // namespace brumelo
