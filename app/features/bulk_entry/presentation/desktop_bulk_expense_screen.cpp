@@ -82,6 +82,11 @@ DesktopBulkExpenseScreen::DesktopBulkExpenseScreen(BulkEntryDependencies depende
   spinnerRow->addWidget(saveSpinner_, 0, Qt::AlignVCenter);
   spinnerRow->addStretch(1);
   connect(saveButton_, &QPushButton::clicked, this, [this] { runGuarded(saveAll()); });
+  // Wide enough for the progress label from the start, so the bar never reflows during a save.
+  QFont labelFont = saveButton_->font();
+  labelFont.setBold(true);  // the filled button's label is bold
+  saveButton_->setMinimumWidth(QFontMetrics(labelFont).horizontalAdvance(QStringLiteral("     00000건 저장 중...")) +
+                               2 * Metrics::spaceXxl);
   bar->addAction(saveButton_);
   layout->addWidget(bar);
 
