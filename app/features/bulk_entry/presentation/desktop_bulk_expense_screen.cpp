@@ -53,6 +53,7 @@ QPushButton* titleButton(const QString& text, const QString& icon, QWidget* pare
 DesktopBulkExpenseScreen::DesktopBulkExpenseScreen(BulkEntryDependencies dependencies,
                                                    std::function<void(bool saved)> close, QWidget* parent)
     : QWidget(parent), dependencies_(std::move(dependencies)), close_(std::move(close)) {
+  setObjectName(QStringLiteral("DesktopBulkExpenseScreen"));
   setAccessibleName(QStringLiteral("엑셀 일괄등록"));
   table_ = new BulkExpenseTable(this);
   auto* layout = new QVBoxLayout(this);
