@@ -17,6 +17,7 @@
 #include "features/expense/presentation/expense_filter_panel.h"
 #include "features/expense/presentation/expense_list_item.h"
 #include "features/expense/presentation/expense_result_panel.h"
+#include "widgets/empty_state.h"
 #include "features/expense/presentation/expense_table_model.h"
 #include "features/expense/presentation/expense_table_view.h"
 #include "features/expense/presentation/expense_table_view_model.h"

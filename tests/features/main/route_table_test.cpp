@@ -105,6 +105,8 @@ TEST_P(RoutePushTest, OpensTheScreenWithItsArgumentsAndTransition) {
   QWidget* page = app.router().currentPage();
   ASSERT_NE(page, nullptr);
   auto* back = page->findChild<QPushButton*>(QStringLiteral("backButton"));
+  // A page that slides in from the bottom closes with a cross.
+  if (!back) back = page->findChild<QPushButton*>(QStringLiteral("closeButton"));
   ASSERT_NE(back, nullptr);
   back->click();
   nextTurn();

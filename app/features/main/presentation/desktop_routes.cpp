@@ -1,10 +1,18 @@
 #include "features/main/presentation/desktop_routes.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
 #include "core/currency/currency_providers.h"
 #include "core/providers/clock_provider.h"
+#include "core/platform/platform_services.h"
+#include "features/bulk_entry/presentation/desktop_bulk_expense_screen.h"
 #include "features/data_transfer/presentation/desktop_data_management_screen.h"
+#include "features/expense/data/expense_repository_provider.h"
 #include "features/expense/presentation/expense_search_period.h"
 #include "features/expense/presentation/expense_search_screen.h"
+#include "services/expense_data_version.h"
 #include "features/expense_entry/presentation/desktop_expense_entry_screen.h"
 #include "services/category_service.h"
 #include "features/fixed_expense/presentation/desktop_fixed_expense_entry_screen.h"
@@ -80,7 +88,24 @@ QWidget* expenseSearch(const RouteState& state) {
       arguments.category, arguments.autoFocus);
 }
 
-QWidget* expenseBulk(const RouteState& state) { return placeholder(state, "DesktopBulkExpenseScreen"); }
+// The bulk entry page reads the system clipboard for its paste; its save announces the change.
+QWidget* expenseBulk(const RouteState& state) {
+  ProviderContainer* container = state.container;
+  BulkEntryDependencies dependencies;
+  dependencies.expenses = container->read(expenseRepositoryProvider);
+  dependencies.categories = container->read(categoryServiceProvider);
+  dependencies.fileDialogs = container->read(fileDialogServiceProvider);
+  dependencies.clock = container->read(clockProvider);
+  dependencies.clipboardText = []() -> std::optional<QString> {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!data || !data->hasText()) return std::nullopt;
+    return data->text();
+  };
+  dependencies.onDataChanged = [container] { notifyExpenseDataChanged(*container); };
+  return new DesktopBulkExpenseScreen(std::move(dependencies), [container](bool saved) {
+    saved ? desktopRouter(*container).pop(true) : desktopRouter(*container).pop();
+  });
+}
 
 QWidget* expenseDetail(const RouteState& state) {
   ExpenseEntryArguments arguments;

@@ -1,0 +1,49 @@
+#pragma once
+// Saves the grid's valid rows one by one as expenses. The rows are fixed when the save starts and
+// kept alive by it; each row's texts are read, and checked again, when its turn comes. The event
+// loop turns between chunks of rows, so the window shows progress and stays usable.
+#include <QCoroTask>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/clock.h"
+#include "features/bulk_entry/domain/bulk_expense_row.h"
+#include "models/category.h"
+#include "models/expense.h"
+
+namespace brumelo {
+
+class ExpenseRepository;
+
+struct BulkSaveJob {
+  std::vector<std::shared_ptr<BulkExpenseRow>> rows;  // the valid rows at the start, in grid order
+  std::shared_ptr<ExpenseRepository> repository;
+  std::vector<Category> categories;  // not empty
+  Clock clock;
+  // The saved count at each positive multiple of 10.
+  std::function<void(int saved)> progress;
+  // Runs after the last row when a row was saved or the screen is still shown.
+  std::function<void()> onDataChanged;
+  std::function<bool()> shown;
+};
+
+struct BulkSaveOutcome {
+  int saved = 0;
+  int failed = 0;
+  std::vector<std::shared_ptr<BulkExpenseRow>> savedRows;
+
+  // "N건 저장 완료", with ", M건 실패" when a row failed.
+  QString message() const;
+};
+
+// The expense a row gives, or nothing when its date does not parse.
+std::optional<Expense> bulkRowExpense(const BulkExpenseRow& row, const QString& defaultCategoryId, int currentYear);
+
+// "other" when the list holds it, else the first category.
+QString bulkDefaultCategoryId(const std::vector<Category>& categories);
+
+QCoro::Task<BulkSaveOutcome> saveBulkRows(BulkSaveJob job);
+
+}  // namespace brumelo

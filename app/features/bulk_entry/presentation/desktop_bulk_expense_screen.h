@@ -1,0 +1,75 @@
+#pragma once
+// The bulk entry page: a grid of expense rows typed, pasted (Meta+V or the paste button) or
+// imported from an xlsx file, saved in one run. Its texts are Korean in every language.
+#include <QCoroTask>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "core/clock.h"
+
+class QFrame;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QTableView;
+
+namespace brumelo {
+
+class BulkExpenseTable;
+class CategoryService;
+class ExpenseRepository;
+class FileDialogService;
+class ProgressSpinner;
+
+struct BulkEntryDependencies {
+  std::shared_ptr<ExpenseRepository> expenses;
+  std::shared_ptr<CategoryService> categories;
+  std::shared_ptr<FileDialogService> fileDialogs;
+  Clock clock;
+  // The clipboard's plain text, nothing when it holds none.
+  std::function<std::optional<QString>()> clipboardText;
+  // The readers of the ledger reload; runs after a save also when the page has closed.
+  std::function<void()> onDataChanged;
+};
+
+class DesktopBulkExpenseScreen : public QWidget {
+  Q_OBJECT
+ public:
+  // `close` gets true after a save in which no row failed, false from the close button.
+  DesktopBulkExpenseScreen(BulkEntryDependencies dependencies, std::function<void(bool saved)> close,
+                           QWidget* parent = nullptr);
+  ~DesktopBulkExpenseScreen() override;
+
+  BulkExpenseTable& table() const { return *table_; }
+  QTableView* grid() const { return grid_; }
+
+  QCoro::Task<> pasteFromClipboard();
+  QCoro::Task<> saveAll();
+  QCoro::Task<> importFromFile();
+  QCoro::Task<> downloadTemplate();
+
+ private:
+  void loadCategories();
+  void setImporting(bool importing);
+  void setSaving(bool saving, int saved = 0);
+  void setError(const QString& message);
+  void showMessage(const QString& text);
+  QWidget* buildBody();
+
+  BulkEntryDependencies dependencies_;
+  std::function<void(bool)> close_;
+  BulkExpenseTable* table_ = nullptr;
+  QTableView* grid_ = nullptr;
+  QStackedWidget* body_ = nullptr;
+  QFrame* errorStrip_ = nullptr;
+  QLabel* errorText_ = nullptr;
+  QPushButton* importButton_ = nullptr;
+  QPushButton* saveButton_ = nullptr;
+  ProgressSpinner* saveSpinner_ = nullptr;
+  int focusedRow_ = 0;
+  bool saving_ = false;
+};
+
+}  // namespace brumelo

@@ -1,0 +1,134 @@
+#include "features/bulk_entry/domain/bulk_expense_save.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "features/bulk_entry/bulk_test_support.h"
+#include "features/expense/data/expense_data_source.h"
+#include "features/expense/data/expense_repository_impl.h"
+#include "support/event_loop.h"
+#include "support/ledger_fixture.h"
+
+namespace brumelo {
+namespace {
+
+// Fails the rows whose store is "FAIL" and lets a test act while a row is being saved.
+class ScriptedRepository : public ExpenseRepositoryImpl {
+ public:
+  using ExpenseRepositoryImpl::ExpenseRepositoryImpl;
+  Result<qint64> save(const Expense& expense) override {
+    ++calls;
+    if (onSave) onSave(calls);
+    if (expense.store == QLatin1String("FAIL")) {
+      Failure failure;
+      failure.message = QStringLiteral("Failed to save expense");
+      return failure;
+    }
+    return ExpenseRepositoryImpl::save(expense);
+  }
+  int calls = 0;
+  std::function<void(int call)> onSave;
+};
+
+std::shared_ptr<BulkExpenseRow> validRow(int day, const char* store = "가게") {
+  auto row = std::make_shared<BulkExpenseRow>();
+  row->date = QStringLiteral("2025-04-%1").arg(day, 2, 10, QLatin1Char('0'));
+  row->amount = QStringLiteral("1000");
+  row->store = QString::fromUtf8(store);
+  return row;
+}
+
+class BulkExpenseSaveTest : public test::LedgerTest {
+ protected:
+  BulkExpenseSaveTest()
+      : repository(std::make_shared<ScriptedRepository>(std::make_shared<ExpenseDataSource>(helper(), systemClock()))) {
+  }
+
+  BulkSaveOutcome run(std::vector<std::shared_ptr<BulkExpenseRow>> rows) {
+    BulkSaveJob job;
+    job.rows = std::move(rows);
+    job.repository = repository;
+    job.categories = {bulkTestCategory("food", "식비"), bulkTestCategory("other", "기타")};
+    job.clock = [] { return QDateTime(QDate(2026, 4, 20), QTime(10, 0)); };
+    job.progress = [this](int saved) { progress.push_back(saved); };
+    job.onDataChanged = [this] { ++dataChanges; };
+    job.shown = [this] { return shown; };
+    BulkSaveOutcome outcome;
+    test::runUntilFinished([&]() -> QCoro::Task<> { outcome = co_await saveBulkRows(std::move(job)); });
+    return outcome;
+  }
+
+  std::vector<Expense> stored() { return repository->getAll().data(); }
+
+  std::shared_ptr<ScriptedRepository> repository;
+  std::vector<int> progress;
+  int dataChanges = 0;
+  bool shown = true;
+};
+
+TEST_F(BulkExpenseSaveTest, TwentyFiveRowsReportProgressByTensAndAnnounceTheChange) {
+  std::vector<std::shared_ptr<BulkExpenseRow>> rows;
+  for (int i = 1; i <= 25; ++i) rows.push_back(validRow(i));
+  const BulkSaveOutcome outcome = run(rows);
+  EXPECT_EQ(outcome.message(), QStringLiteral("25건 저장 완료"));
+  EXPECT_EQ(progress, (std::vector<int>{10, 20}));
+  EXPECT_EQ(dataChanges, 1);
+  EXPECT_EQ(stored().size(), 25u);
+}
+
+TEST_F(BulkExpenseSaveTest, AFailedRowIsCountedAndOnlyStoredRowsAreHandedBack) {
+  const auto rows = std::vector{validRow(1), validRow(2, "FAIL"), validRow(3)};
+  const BulkSaveOutcome outcome = run(rows);
+  EXPECT_EQ(outcome.message(), QStringLiteral("2건 저장 완료, 1건 실패"));
+  EXPECT_EQ(outcome.savedRows, (std::vector{rows[0], rows[2]}));
+}
+
+TEST_F(BulkExpenseSaveTest, ARowEditedIntoAnInvalidOneDuringTheSaveFails) {
+  const auto rows = std::vector{validRow(1), validRow(2), validRow(3)};
+  repository->onSave = [&rows](int call) {
+    if (call == 1) rows[1]->date = QStringLiteral("abc");
+    if (call == 1) rows[2]->store = QStringLiteral("edited");
+  };
+  const BulkSaveOutcome outcome = run(rows);
+  EXPECT_EQ(outcome.saved, 2);
+  EXPECT_EQ(outcome.failed, 1);
+  EXPECT_EQ(repository->calls, 2);
+  const std::vector<Expense> expenses = stored();
+  EXPECT_TRUE(std::ranges::any_of(expenses, [](const Expense& e) { return e.store == QStringLiteral("edited"); }));
+}
+
+TEST_F(BulkExpenseSaveTest, AClosedScreenStillAnnouncesSavedRowsButNotAnEmptyRun) {
+  repository->onSave = [this](int) { shown = false; };
+  const auto rows = std::vector{validRow(1)};
+  EXPECT_EQ(run(rows).saved, 1);
+  EXPECT_EQ(dataChanges, 1);
+  const auto failing = std::vector{validRow(1, "FAIL")};
+  EXPECT_EQ(run(failing).failed, 1);
+  EXPECT_EQ(dataChanges, 1);
+}
+
+TEST_F(BulkExpenseSaveTest, ARowGivesItsExpense) {
+  BulkExpenseRow row;
+  row.date = QStringLiteral("1999-04-12");
+  row.amount = QStringLiteral("1.5");
+  const Expense plain = *bulkRowExpense(row, QStringLiteral("other"), 2026);
+  EXPECT_EQ(plain.date, QDateTime(QDate(2026, 4, 12), QTime(0, 0)).toMSecsSinceEpoch());
+  EXPECT_EQ(plain.amount, 1.5);
+  EXPECT_EQ(plain.categoryId, QStringLiteral("other"));
+  EXPECT_EQ(plain.store, QStringLiteral("기타"));
+  EXPECT_FALSE(plain.memo);
+  row.category = QStringLiteral("교통");
+  row.categoryId = QStringLiteral("bus");
+  row.memo = QStringLiteral("m");
+  const Expense named = *bulkRowExpense(row, QStringLiteral("other"), 2026);
+  EXPECT_EQ(named.store, QStringLiteral("교통"));
+  EXPECT_EQ(named.categoryId, QStringLiteral("bus"));
+  EXPECT_EQ(named.memo, QStringLiteral("m"));
+  EXPECT_EQ(bulkDefaultCategoryId({bulkTestCategory("food", "식비"), bulkTestCategory("other", "기타")}),
+            QStringLiteral("other"));
+  EXPECT_EQ(bulkDefaultCategoryId({bulkTestCategory("food", "식비")}), QStringLiteral("food"));
+}
+
+}  // namespace
+}  // namespace brumelo
