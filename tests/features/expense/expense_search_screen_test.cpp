@@ -30,6 +30,7 @@
 #include "support/scoped_app_language.h"
 #include "theme/app_theme.h"
 #include "widgets/bottom_sheet.h"
+#include "widgets/empty_state.h"
 
 namespace brumelo {
 namespace {
