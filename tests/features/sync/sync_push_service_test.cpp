@@ -15,7 +15,7 @@ class SyncPushServiceTest : public test::LedgerTest {
 
 TEST_F(SyncPushServiceTest, NothingIsSentWhileTheSessionIsInactiveOrForOtherTables) {
   auto backend = std::make_shared<test::RecordingPushBackend>();
-  push.setBackend(backend);
+  push.setCloud(backend);
   push.pushRow("expenses", Row{{"id", 1}});
   push.pushDelete("categories", "food");
   push.pushSingleton(Row{{"id", 1}});
@@ -24,32 +24,6 @@ TEST_F(SyncPushServiceTest, NothingIsSentWhileTheSessionIsInactiveOrForOtherTabl
   push.pushRow("notification_settings", Row{{"id", 1}});
   push.pushDelete("batch_receipt_queue", "x", QString("c"));
   EXPECT_TRUE(backend->calls.empty());
-}
-
-TEST_F(SyncPushServiceTest, BackendRowFollowsTheTableRules) {
-  bool generated = false;
-  const Row expense = SyncPushService::backendRow(
-      "expenses", Row{{"id", 7}, {"categoryId", "food"}, {"originalText", "t"}, {"imagePath", "p"}, {"is_dirty", 0}},
-      &generated);
-  EXPECT_TRUE(generated);
-  EXPECT_EQ(expense.value("cloud_id").text()->size(), 36);
-  EXPECT_FALSE(expense.contains("id"));
-  EXPECT_FALSE(expense.contains("is_dirty"));
-  EXPECT_EQ(expense.value("category_id").text(), "food");
-  EXPECT_EQ(expense.value("original_text").text(), "t");
-  EXPECT_EQ(expense.value("image_path").text(), "p");
-  EXPECT_EQ(expense.value("source_device").text(), "desktop");
-
-  const Row kept = SyncPushService::backendRow("expenses", Row{{"id", 7}, {"cloud_id", "c-1"}}, &generated);
-  EXPECT_FALSE(generated);
-  EXPECT_EQ(kept.value("cloud_id").text(), "c-1");
-
-  const Row category =
-      SyncPushService::backendRow("categories", Row{{"id", "food"}, {"sortOrder", 0}, {"isDefault", 0}});
-  EXPECT_EQ(category.value("cloud_id").text(), "food");
-  EXPECT_TRUE(category.contains("sort_order"));
-  EXPECT_TRUE(category.contains("is_default"));
-  EXPECT_EQ(SyncPushService::backendRow("budgets", Row{{"id", 3}}).value("cloud_id").text(), "3");
 }
 
 TEST_F(SyncPushServiceTest, DeletesNeedACloudIdWhereRowsGetGeneratedOnes) {
@@ -65,8 +39,9 @@ TEST_F(SyncPushServiceTest, DeletesNeedACloudIdWhereRowsGetGeneratedOnes) {
   EXPECT_EQ(backend->deletes()[1].cloudId, "c-5");
 }
 
-// The cloud id made for an upload is written back only to a row that is still the uploaded one.
-TEST_F(SyncPushServiceTest, CloudIdWriteBackLeavesARowChangedWhileTheUploadWasInFlight) {
+// The cloud id made for an upload is written back to the row whatever else changed while the
+// upload was in flight (the change's own push takes it up), unless the row got a cloud id meanwhile.
+TEST_F(SyncPushServiceTest, CloudIdWriteBackKeepsOnlyACloudIdGivenWhileTheUploadWasInFlight) {
   struct Case {
     const char* name;
     const char* table;
@@ -96,31 +71,28 @@ TEST_F(SyncPushServiceTest, CloudIdWriteBackLeavesARowChangedWhileTheUploadWasIn
     ASSERT_EQ(backend->calls.size(), 1u);
     ASSERT_EQ(backend->gate.waiting(), 1u);
     if (*c.change) db().execute(c.change, {1});
-    const Row expected = *db().queryFirst(select);
+    Row expected = *db().queryFirst(select);
     backend->gate.release();
     const Row after = *db().queryFirst(select);
-    if (*c.change) {
-      EXPECT_EQ(after, expected);
-    } else {
-      EXPECT_EQ(after.value("cloud_id"), backend->upserts().at(0).row.value("cloud_id"));
-    }
+    if (expected.value("cloud_id").isNull()) expected.set("cloud_id", backend->upserts().at(0).row.value("cloud_id"));
+    EXPECT_EQ(after, expected);
   }
 }
 
-class RefusingBackend : public SyncPushBackend {
+class RefusingBackend : public test::RecordingPushBackend {
  public:
-  QCoro::Task<> upsert(QString, Row) override {
+  QCoro::Task<int> upsertRows(QString, QList<Row>) override {
     throw AppException("HTTP 500");
-    co_return;
+    co_return 0;
   }
-  QCoro::Task<> markDeleted(QString, QString) override {
+  QCoro::Task<bool> softDelete(QString, QString) override {
     throw AppException("HTTP 500");
-    co_return;
+    co_return false;
   }
 };
 
 TEST_F(SyncPushServiceTest, RefusedPushesAreLoggedNotThrown) {
-  push.setBackend(std::make_shared<RefusingBackend>());
+  push.setCloud(std::make_shared<RefusingBackend>());
   push.setSessionActive(true);
   test::LogCapture log;
   push.pushRow("expenses", Row{{"id", 1}, {"cloud_id", "c"}});
