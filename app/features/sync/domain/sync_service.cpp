@@ -23,7 +23,14 @@ const Provider<std::shared_ptr<SyncRepository>> syncRepositoryProvider{
             return container->read(databaseHelperProvider)->database();
           },
           clock);
-      auto cloud = std::make_shared<SyncCloudDataSource>(ref.read(backendClientProvider).get(), clock);
+      BackendClient* client = nullptr;
+      try {
+        client = ref.read(backendClientProvider).get();
+      } catch (...) {
+        // Without a usable backend every pull ends as "nobody is signed in".
+        logWarning(lcSync(), QStringLiteral("[Sync] No backend client: ") + errorText(std::current_exception()));
+      }
+      auto cloud = std::make_shared<SyncCloudDataSource>(client, clock);
       return std::make_shared<SyncRepository>(std::move(local), std::move(cloud), clock);
     }};
 
