@@ -27,5 +27,6 @@ Q_LOGGING_CATEGORY(lcProvider, "brumelo.provider")
 Q_LOGGING_CATEGORY(lcRouter, "brumelo.router")
 Q_LOGGING_CATEGORY(lcSyncPush, "brumelo.syncpush")
 Q_LOGGING_CATEGORY(lcStatistics, "brumelo.statistics")
+Q_LOGGING_CATEGORY(lcSync, "brumelo.sync")
 
 }  // namespace brumelo

@@ -77,7 +77,7 @@ TEST_F(CategoryServiceTest, ReorderKeepsOtherLastAndTheGivenListAsTheCache) {
 
 TEST_F(CategoryServiceTest, ReorderPushesEveryRowOnlyWhileTheSessionIsActive) {
   auto backend = std::make_shared<test::RecordingPushBackend>();
-  pushService().setBackend(backend);
+  pushService().setCloud(backend);
   const auto list = service.getCategories();
   service.reorderCategories(list);
   EXPECT_TRUE(backend->calls.empty());

@@ -13,6 +13,8 @@
 #include "core/providers/provider_container.h"
 #include "data/data_providers.h"
 #include "data/database_factory.h"
+#include "core/clock.h"
+#include "features/sync/data/sync_cloud_data_source.h"
 #include "features/sync/data/sync_push_service.h"
 #include "services/category_service.h"
 #include "support/scoped_env.h"
@@ -46,7 +48,7 @@ class PushGate {
   std::vector<std::coroutine_handle<>> waiting_;
 };
 
-class RecordingPushBackend : public SyncPushBackend {
+class RecordingPushBackend : public SyncCloudDataSource {
  public:
   struct Call {
     QString backendTable;
@@ -55,15 +57,24 @@ class RecordingPushBackend : public SyncPushBackend {
     bool isDelete = false;
   };
 
-  QCoro::Task<> upsert(QString backendTable, Row row) override {
-    calls.push_back({backendTable, row, {}, false});
+  RecordingPushBackend() : SyncCloudDataSource(nullptr, systemClock()) {}
+
+  QString userId() const override { return QStringLiteral("user-1"); }
+  QCoro::Task<int> upsertRows(QString backendTable, QList<Row> rows) override {
+    for (const Row& row : rows) calls.push_back({backendTable, row, {}, false});
     if (onCall) onCall();
     co_await gate.pass();
+    co_return static_cast<int>(rows.size());
   }
-  QCoro::Task<> markDeleted(QString backendTable, QString cloudId) override {
+  QCoro::Task<bool> softDelete(QString backendTable, QString cloudId) override {
     calls.push_back({backendTable, {}, cloudId, true});
     if (onCall) onCall();
     co_await gate.pass();
+    co_return true;
+  }
+  QCoro::Task<std::optional<QJsonObject>> validateSession() override {
+    ++validations;
+    co_return validateAnswer;
   }
 
   std::vector<Call> upserts() const {
@@ -82,6 +93,8 @@ class RecordingPushBackend : public SyncPushBackend {
   }
 
   std::vector<Call> calls;
+  int validations = 0;
+  std::optional<QJsonObject> validateAnswer;  // none: the check failed
   // Runs as each call arrives.
   std::function<void()> onCall;
   PushGate gate;
@@ -114,7 +127,7 @@ class LedgerTest : public ::testing::Test {
   // Turns the session on and records every push from here on.
   std::shared_ptr<RecordingPushBackend> recordPushes() {
     auto backend = std::make_shared<RecordingPushBackend>();
-    pushService().setBackend(backend);
+    pushService().setCloud(backend);
     pushService().setSessionActive(true);
     return backend;
   }

@@ -398,6 +398,15 @@ DoubleReply BackendDouble::table(const DoubleCall& call, const QString& name) {
     return restError({404, "42P01", "relation \"public." + name + "\" does not exist", {}});
   }
   DoubleTable& table = found->second;
+  if (const QString owner = table.shape().ownerColumn; !owner.isEmpty()) {
+    query.filters << DoubleQuery::Filter{owner, "eq", call.userId};
+    const QJsonArray sent = call.json.isArray() ? call.json.toArray() : QJsonArray{call.json};
+    for (const QJsonValue& row : sent) {
+      if (call.method == "POST" && (call.userId.isEmpty() || row.toObject().value(owner).toString() != call.userId)) {
+        return restError({403, "42501", "new row violates row-level security policy for table \"" + name + "\"", {}});
+      }
+    }
+  }
   const QString prefer = QString::fromUtf8(call.header("prefer"));
   const bool representation = prefer.contains("return=representation");
   const bool wantsObject = call.header("accept").contains("application/vnd.pgrst.object+json");

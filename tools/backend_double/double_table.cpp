@@ -227,8 +227,8 @@ DoubleOutcome DoubleTable::select(const DoubleQuery& query) const {
     });
   }
   DoubleOutcome out;
-  const int end =
-      query.limit ? std::min<qsizetype>(found.size(), qsizetype(query.offset) + *query.limit) : found.size();
+  int end = query.limit ? std::min<qsizetype>(found.size(), qsizetype(query.offset) + *query.limit) : found.size();
+  if (shape_.maxRows > 0) end = std::min(end, query.offset + shape_.maxRows);
   for (int i = query.offset; i < end; ++i) out.rows << project(found[i], query.columns);
   return out;
 }

@@ -20,6 +20,9 @@ struct DoubleTableShape {
   // Called with each row an insert, upsert or update is about to store (after merging), as a
   // trigger would be: to stamp versions or times.
   std::function<void(QJsonObject&)> beforeWrite = {};
+  // Row-level rule: a request sees and writes only rows whose column holds its signed-in user.
+  QString ownerColumn = {};
+  int maxRows = 0;  // the most rows one read answers (0: no cap)
 };
 
 // An error answered the way PostgREST answers it: {"code", "message", "details", "hint"}.

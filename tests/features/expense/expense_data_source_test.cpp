@@ -470,7 +470,7 @@ TEST_F(ExpenseDataSourceTest, FixedExpenseLinksAreDeletedAfterAndDetachedBefore)
 
 TEST_F(ExpenseDataSourceTest, RowsAreReadBackForThePushOnlyWhileTheSessionIsActive) {
   auto pushes = std::make_shared<test::RecordingPushBackend>();
-  pushService().setBackend(pushes);
+  pushService().setCloud(pushes);
   add(expense("a", 1, at(2025, 3, 1), "cafe"));
   EXPECT_EQ(source.updateCategoryToEtc("cafe", "other"), 1);
   EXPECT_TRUE(pushes->calls.empty());

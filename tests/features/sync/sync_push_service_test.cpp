@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "support/ledger_fixture.h"
+#include "core/providers/clock_provider.h"
+#include "support/event_loop.h"
 #include "support/log_capture.h"
 
 namespace brumelo {
@@ -15,7 +17,7 @@ class SyncPushServiceTest : public test::LedgerTest {
 
 TEST_F(SyncPushServiceTest, NothingIsSentWhileTheSessionIsInactiveOrForOtherTables) {
   auto backend = std::make_shared<test::RecordingPushBackend>();
-  push.setBackend(backend);
+  push.setCloud(backend);
   push.pushRow("expenses", Row{{"id", 1}});
   push.pushDelete("categories", "food");
   push.pushSingleton(Row{{"id", 1}});
@@ -24,32 +26,6 @@ TEST_F(SyncPushServiceTest, NothingIsSentWhileTheSessionIsInactiveOrForOtherTabl
   push.pushRow("notification_settings", Row{{"id", 1}});
   push.pushDelete("batch_receipt_queue", "x", QString("c"));
   EXPECT_TRUE(backend->calls.empty());
-}
-
-TEST_F(SyncPushServiceTest, BackendRowFollowsTheTableRules) {
-  bool generated = false;
-  const Row expense = SyncPushService::backendRow(
-      "expenses", Row{{"id", 7}, {"categoryId", "food"}, {"originalText", "t"}, {"imagePath", "p"}, {"is_dirty", 0}},
-      &generated);
-  EXPECT_TRUE(generated);
-  EXPECT_EQ(expense.value("cloud_id").text()->size(), 36);
-  EXPECT_FALSE(expense.contains("id"));
-  EXPECT_FALSE(expense.contains("is_dirty"));
-  EXPECT_EQ(expense.value("category_id").text(), "food");
-  EXPECT_EQ(expense.value("original_text").text(), "t");
-  EXPECT_EQ(expense.value("image_path").text(), "p");
-  EXPECT_EQ(expense.value("source_device").text(), "desktop");
-
-  const Row kept = SyncPushService::backendRow("expenses", Row{{"id", 7}, {"cloud_id", "c-1"}}, &generated);
-  EXPECT_FALSE(generated);
-  EXPECT_EQ(kept.value("cloud_id").text(), "c-1");
-
-  const Row category =
-      SyncPushService::backendRow("categories", Row{{"id", "food"}, {"sortOrder", 0}, {"isDefault", 0}});
-  EXPECT_EQ(category.value("cloud_id").text(), "food");
-  EXPECT_TRUE(category.contains("sort_order"));
-  EXPECT_TRUE(category.contains("is_default"));
-  EXPECT_EQ(SyncPushService::backendRow("budgets", Row{{"id", 3}}).value("cloud_id").text(), "3");
 }
 
 TEST_F(SyncPushServiceTest, DeletesNeedACloudIdWhereRowsGetGeneratedOnes) {
@@ -65,8 +41,9 @@ TEST_F(SyncPushServiceTest, DeletesNeedACloudIdWhereRowsGetGeneratedOnes) {
   EXPECT_EQ(backend->deletes()[1].cloudId, "c-5");
 }
 
-// The cloud id made for an upload is written back only to a row that is still the uploaded one.
-TEST_F(SyncPushServiceTest, CloudIdWriteBackLeavesARowChangedWhileTheUploadWasInFlight) {
+// The cloud id made for an upload is written back to the row whatever else changed while the
+// upload was in flight (the change's own push takes it up), unless the row got a cloud id meanwhile.
+TEST_F(SyncPushServiceTest, CloudIdWriteBackKeepsOnlyACloudIdGivenWhileTheUploadWasInFlight) {
   struct Case {
     const char* name;
     const char* table;
@@ -96,31 +73,28 @@ TEST_F(SyncPushServiceTest, CloudIdWriteBackLeavesARowChangedWhileTheUploadWasIn
     ASSERT_EQ(backend->calls.size(), 1u);
     ASSERT_EQ(backend->gate.waiting(), 1u);
     if (*c.change) db().execute(c.change, {1});
-    const Row expected = *db().queryFirst(select);
+    Row expected = *db().queryFirst(select);
     backend->gate.release();
     const Row after = *db().queryFirst(select);
-    if (*c.change) {
-      EXPECT_EQ(after, expected);
-    } else {
-      EXPECT_EQ(after.value("cloud_id"), backend->upserts().at(0).row.value("cloud_id"));
-    }
+    if (expected.value("cloud_id").isNull()) expected.set("cloud_id", backend->upserts().at(0).row.value("cloud_id"));
+    EXPECT_EQ(after, expected);
   }
 }
 
-class RefusingBackend : public SyncPushBackend {
+class RefusingBackend : public test::RecordingPushBackend {
  public:
-  QCoro::Task<> upsert(QString, Row) override {
+  QCoro::Task<int> upsertRows(QString, QList<Row>) override {
     throw AppException("HTTP 500");
-    co_return;
+    co_return 0;
   }
-  QCoro::Task<> markDeleted(QString, QString) override {
+  QCoro::Task<bool> softDelete(QString, QString) override {
     throw AppException("HTTP 500");
-    co_return;
+    co_return false;
   }
 };
 
 TEST_F(SyncPushServiceTest, RefusedPushesAreLoggedNotThrown) {
-  push.setBackend(std::make_shared<RefusingBackend>());
+  push.setCloud(std::make_shared<RefusingBackend>());
   push.setSessionActive(true);
   test::LogCapture log;
   push.pushRow("expenses", Row{{"id", 1}, {"cloud_id", "c"}});
@@ -137,6 +111,116 @@ TEST_F(SyncPushServiceTest, SingletonDropsItsIdentityColumns) {
   ASSERT_EQ(backend->upserts().size(), 1u);
   EXPECT_EQ(backend->upserts()[0].backendTable, "sync_budgets");
   EXPECT_EQ(backend->upserts()[0].row, (Row{{"monthly_budget", 100}, {"source_device", "desktop"}}));
+}
+
+}  // namespace
+}  // namespace brumelo
+
+namespace brumelo {
+namespace {
+
+class SyncPushSessionTest : public test::LedgerTest {
+ protected:
+  SyncPushSessionTest() {
+    resetLedger({clockProvider.overrideWithValue([this] { return now_; })});
+  }
+
+  QDateTime now_ = QDateTime(QDate(2025, 3, 4), QTime(9, 0));
+};
+
+TEST_F(SyncPushSessionTest, WritesWhileTheFlagIsOffAreNeverSent) {
+  auto backend = std::make_shared<test::RecordingPushBackend>();
+  pushService().setCloud(backend);
+  pushService().pushRow("expenses", Row{{"id", 1}, {"cloud_id", "c"}});
+  pushService().setSessionActive(true);
+  test::nextTurn();
+  EXPECT_TRUE(backend->calls.empty());
+  EXPECT_EQ(backend->validations, 0);
+}
+
+TEST_F(SyncPushSessionTest, ValidationAnswersRaiseEventsAndAreSpacedAMinute) {
+  struct Case {
+    const char* name;
+    QJsonObject answer;
+    bool staysActive;
+    int expired;
+    int extended;
+    const char* log;
+  };
+  const Case cases[] = {
+      {"active until", {{"status", "active"}, {"expires_at", "2025-03-04T10:00:00Z"}}, true, 0, 1, ""},
+      {"active", {{"status", "active"}}, true, 0, 0, ""},
+      {"expired", {{"status", "session_expired"}}, false, 1, 0, "Background validate: session_expired — deactivating"},
+      {"no auth", {{"status", "no_auth"}}, false, 1, 0, "Background validate: no_auth — deactivating"},
+      {"unknown", {{"status", "paused"}}, true, 0, 0, "Unexpected validate status: paused"},
+      {"no status", {}, true, 0, 0, "Unexpected validate status: "},
+      {"bad time", {{"status", "active"}, {"expires_at", "soon"}}, true, 0, 0, "Background validate failed: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pushService().setSessionActive(false);  // forgets the last check
+    auto backend = recordPushes();
+    backend->validateAnswer = c.answer;
+    int expired = 0;
+    int extended = 0;
+    QDateTime expiresAt;
+    const int listener = pushService().sessionEvents().listen([&](const SyncPushSessionEvent& event) {
+      if (const auto* e = std::get_if<SessionExtended>(&event)) {
+        ++extended;
+        expiresAt = e->expiresAt;
+      } else {
+        ++expired;
+      }
+    });
+    test::LogCapture log;
+    pushService().pushRow("expenses", Row{{"id", 1}, {"cloud_id", "c"}});
+    EXPECT_EQ(backend->validations, 1);
+    EXPECT_EQ(pushService().isSessionActive(), c.staysActive);
+    EXPECT_EQ(expired, c.expired);
+    EXPECT_EQ(extended, c.extended);
+    if (c.extended) {
+      EXPECT_EQ(expiresAt, QDateTime(QDate(2025, 3, 4), QTime(10, 0), Qt::UTC));
+    }
+    if (*c.log) {
+      EXPECT_TRUE(log.contains(QString("[SyncPush] ") + c.log));
+    }
+    pushService().sessionEvents().cancel(listener);
+  }
+
+  // After an "active" answer: none within the next minute, one at a minute.
+  pushService().setSessionActive(false);
+  auto backend = recordPushes();
+  backend->validateAnswer = QJsonObject{{"status", "active"}};
+  pushService().pushRow("expenses", Row{{"id", 1}, {"cloud_id", "c"}});
+  now_ = now_.addSecs(59);
+  pushService().pushDelete("categories", "food");
+  EXPECT_EQ(backend->validations, 1);
+  now_ = now_.addSecs(1);
+  pushService().pushSingleton(Row{{"monthly_budget", 1}});
+  EXPECT_EQ(backend->validations, 2);
+  // A failed check leaves the spacing as it was: the next upload checks again.
+  backend->validateAnswer.reset();
+  now_ = now_.addSecs(60);
+  pushService().pushRow("expenses", Row{{"id", 1}, {"cloud_id", "c"}});
+  pushService().pushRow("expenses", Row{{"id", 1}, {"cloud_id", "c"}});
+  EXPECT_EQ(backend->validations, 4);
+}
+
+TEST_F(SyncPushSessionTest, AnInsertFollowedAtOnceByAnUpdateStaysOneCloudRow) {
+  db().execute("INSERT INTO budget_history (budget, created_at) VALUES (100, 't0')");
+  auto backend = recordPushes();
+  backend->gate.close();
+  pushService().pushRow("budget_history", *db().queryFirst("SELECT * FROM budget_history WHERE id = 1"));
+  db().execute("UPDATE budget_history SET budget = 200 WHERE id = 1");
+  pushService().pushRow("budget_history", *db().queryFirst("SELECT * FROM budget_history WHERE id = 1"));
+  ASSERT_EQ(backend->upserts().size(), 1u);  // the update waits for the insert's push
+  backend->gate.release();
+  ASSERT_TRUE(test::waitUntil([&] { return backend->upserts().size() == 2u; }));
+  const auto upserts = backend->upserts();
+  EXPECT_EQ(upserts[1].row.value("budget"), SqlValue(200));
+  EXPECT_EQ(upserts[1].row.value("cloud_id"), upserts[0].row.value("cloud_id"));
+  EXPECT_EQ(db().queryFirst("SELECT cloud_id FROM budget_history")->value("cloud_id"),
+            upserts[0].row.value("cloud_id"));
 }
 
 }  // namespace

@@ -1,43 +1,76 @@
 #pragma once
 // Hands each local write of a synced table to the backend, row by row, without the writer
-// waiting. Nothing is sent while the PC session is not active, or while no backend is attached.
+// waiting. Nothing is sent while the PC session is not active, and nothing is queued for later.
+// After an upload that went through it asks the backend, at most once a minute, whether the PC
+// session is still active, and tells the session's listeners when it has expired or been extended.
 #include <QCoroTask>
+#include <QDateTime>
+#include <QHash>
+#include <QJsonObject>
 #include <QString>
+#include <coroutine>
+#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <variant>
 
+#include "core/clock.h"
 #include "core/providers/provider.h"
 #include "core/row.h"
 #include "data/data_write_observer.h"
 
 namespace brumelo {
 
-// The backend side of the push: the sync tables of the hosted project.
-class SyncPushBackend {
- public:
-  virtual ~SyncPushBackend() = default;
-  // Upserts `row` into `backendTable` (matched by cloud_id); throws when it is refused.
-  virtual QCoro::Task<> upsert(QString backendTable, Row row) = 0;
-  // Marks the backend row with `cloudId` as deleted; throws when it is refused.
-  virtual QCoro::Task<> markDeleted(QString backendTable, QString cloudId) = 0;
-};
-
 class Database;
+class SyncCloudDataSource;
+
+// The backend answered that the PC session is over.
+struct SessionExpired {
+  QDateTime occurredAt;
+};
+// The backend answered that the PC session is active until `expiresAt`.
+struct SessionExtended {
+  QDateTime occurredAt;
+  QDateTime expiresAt;
+};
+using SyncPushSessionEvent = std::variant<SessionExpired, SessionExtended>;
+
+// Listeners of the session events; each hears only the events raised after it joined.
+class SessionEventStream {
+ public:
+  using Listener = std::function<void(const SyncPushSessionEvent&)>;
+  int listen(Listener listener);
+  void cancel(int id);
+  void add(const SyncPushSessionEvent& event);
+
+ private:
+  std::map<int, Listener> listeners_;
+  int lastId_ = 0;
+};
 
 class SyncPushService : public DataWriteObserver, public std::enable_shared_from_this<SyncPushService> {
  public:
-  // `database` gives the ledger's connection when a cloud id made here is written back.
-  explicit SyncPushService(std::function<Database&()> database);
+  static constexpr int kValidationSpacingSeconds = 60;
+  using CloudFactory = std::function<std::shared_ptr<SyncCloudDataSource>()>;
 
-  // Set while the PC session is active; data sources skip reading rows back for a push when clear.
-  void setSessionActive(bool active) { sessionActive_ = active; }
+  // `database` gives the ledger's connection when a cloud id made here is written back; `cloud`
+  // makes the backend side on first use; `clock` spaces the session checks.
+  SyncPushService(std::function<Database&()> database, CloudFactory cloud, Clock clock);
+
+  // While clear nothing is sent; clearing it also forgets the last session check.
+  void setSessionActive(bool active);
   bool isSessionActive() const { return sessionActive_; }
+  // Where the flag is remembered (the key-value store); none: nowhere.
+  void setFlagStore(std::function<void(bool)> store) { flagStore_ = std::move(store); }
+  SessionEventStream& sessionEvents() { return events_; }
 
-  // The backend that receives the pushes; none (the default) sends nothing.
-  void setBackend(std::shared_ptr<SyncPushBackend> backend) { backend_ = std::move(backend); }
+  // The backend side, in place of the one made on first use.
+  void setCloud(std::shared_ptr<SyncCloudDataSource> cloud) { cloud_ = std::move(cloud); }
 
-  // Each starts its task without waiting; none of them throws.
+  // Each starts its task without waiting; none of them throws. Pushes of one row run one at a
+  // time, in the order they were started.
   void pushRow(const QString& table, const Row& row);
   void pushDelete(const QString& table, const SqlValue& localId, const std::optional<QString>& cloudId = std::nullopt);
   void pushSingleton(const Row& row);
@@ -54,23 +87,45 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
   }
   void singletonWritten(const Row& row) override { pushSingleton(row); }
 
-  static bool isSyncedTable(const QString& table);
-  static bool needsGeneratedCloudId(const QString& table);
-  // The copy that goes to the backend: cloud id kept or made, local id and is_dirty removed,
-  // camel-case columns renamed, source_device "desktop". `generated` tells whether a new cloud id
-  // was made here.
-  static Row backendRow(const QString& table, const Row& row, bool* generated = nullptr);
+  // The session check that follows a successful upload; runs unless an "active" answer arrived
+  // less than a minute ago.
+  QCoro::Task<> validateSessionInBackground();
 
  private:
-  // Stores the cloud id made for an upload in the local row, unless that row changed meanwhile.
-  static void writeBackCloudId(Database& db, const QString& table, const Row& uploaded, const SqlValue& cloudId);
+  // One push at a time per row: a push of a row waits for the earlier ones of the same row.
+  struct Lane {
+    bool busy = false;
+    std::deque<std::coroutine_handle<>> waiting;
+  };
+  // Holds only pointers: GCC 12 copies a coroutine's awaiter bitwise, which a QString would not
+  // survive.
+  struct LaneWait {
+    SyncPushService* service;
+    const QString* key;
+    bool await_ready();
+    void await_suspend(std::coroutine_handle<> handle);
+    void await_resume() const noexcept {}
+  };
+  void leaveLane(const QString& key);
+
+  std::shared_ptr<SyncCloudDataSource> cloud();
+  // Stores `cloudId` in the local row unless it has a cloud id of its own by now.
+  void writeBackCloudId(const QString& table, const SqlValue& localId, const QString& cloudId);
+  void startValidation();
+  void handleValidation(const QJsonObject& answer);
 
   template <class Start>
   void startKeepingAlive(Start start);
 
   std::function<Database&()> database_;
+  CloudFactory cloudFactory_;
+  Clock clock_;
+  std::shared_ptr<SyncCloudDataSource> cloud_;
   bool sessionActive_ = false;
-  std::shared_ptr<SyncPushBackend> backend_;
+  std::optional<QDateTime> lastValidatedAt_;
+  std::function<void(bool)> flagStore_;
+  SessionEventStream events_;
+  QHash<QString, Lane> lanes_;
 };
 
 extern const Provider<std::shared_ptr<SyncPushService>> syncPushServiceProvider;

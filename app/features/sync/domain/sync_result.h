@@ -1,5 +1,6 @@
 #pragma once
-// What one pull did: rows pulled per table and the tables that failed.
+// What one pull did: rows pushed (none in a pull), rows pulled in all and per table, and one error
+// text per table that failed.
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -7,6 +8,7 @@
 namespace brumelo {
 
 struct SyncResult {
+  int pushed = 0;
   int pulled = 0;
   QMap<QString, int> pulledByTable;
   QStringList errors;

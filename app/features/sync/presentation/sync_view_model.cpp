@@ -3,33 +3,43 @@
 #include <QCoroTimer>
 
 #include "core/error.h"
-#include "services/expense_data_version.h"
+#include "core/log.h"
+#include "core/log_categories.h"
 #include "services/categories_notifier.h"
+#include "services/expense_data_version.h"
 
 namespace brumelo {
 
-SyncViewModel::SyncViewModel(Pull pull, AfterSync afterSync, std::chrono::milliseconds afterSyncDelay)
+SyncViewModel::SyncViewModel(std::shared_ptr<SyncService> service, AfterSync afterSync,
+                             std::chrono::milliseconds afterSyncDelay)
     : StateHolder<SyncUiState>(sync_state::Idle{}),
-      pull_(std::move(pull)),
+      service_(std::move(service)),
       afterSync_(std::move(afterSync)),
       afterSyncDelay_(afterSyncDelay) {}
 
-QCoro::Task<> SyncViewModel::syncNow() {
+SyncViewModel::SyncViewModel(Pull pull, AfterSync afterSync, std::chrono::milliseconds afterSyncDelay)
+    : SyncViewModel(std::make_shared<SyncService>(SyncPulls{pull, pull, {}, {}}, nullptr), std::move(afterSync),
+                    afterSyncDelay) {}
+
+QCoro::Task<> SyncViewModel::startDesktopSync() { return run(true); }
+
+QCoro::Task<> SyncViewModel::syncNow() { return run(false); }
+
+QCoro::Task<> SyncViewModel::run(bool desktopStart) {
   const auto alive = aliveWatch();
-  if (pulling_) {
-    setState(sync_state::Error{QStringLiteral("Sync in progress")});
-    co_return;
-  }
-  pulling_ = true;
+  const auto service = service_;
   setState(sync_state::Syncing{});
   std::optional<Result<SyncResult>> result;
   try {
-    result = co_await pull_();
+    if (desktopStart) service->setSessionActive(true);
+    if (desktopStart)
+      result = co_await service->smartPull();
+    else
+      result = co_await service->syncNow();
   } catch (...) {
     result = Result<SyncResult>::failure(errorText(std::current_exception()), std::current_exception());
   }
   if (expired(alive)) co_return;
-  pulling_ = false;
   if (result->isFailure()) {
     setState(sync_state::Error{result->message()});
     co_return;
@@ -37,7 +47,11 @@ QCoro::Task<> SyncViewModel::syncNow() {
   setState(sync_state::Synced{std::make_shared<const SyncResult>(result->data())});
   co_await QCoro::sleepFor(afterSyncDelay_);
   if (expired(alive)) co_return;
-  if (afterSync_) afterSync_();
+  try {
+    if (afterSync_) afterSync_();
+  } catch (...) {
+    logWarning(lcSync(), QStringLiteral("[SyncVM] Notify data changed failed: ") + errorText(std::current_exception()));
+  }
 }
 
 SyncViewModel::AfterSync refreshAfterSync(ProviderContainer& container) {
@@ -46,6 +60,7 @@ SyncViewModel::AfterSync refreshAfterSync(ProviderContainer& container) {
     if (!owner) return;
     owner->read(categoriesProvider.notifier).refresh();
     owner->read(expenseDataVersionProvider.notifier).update([](int v) { return v + 1; });
+    logLine(lcSync(), QStringLiteral("[SyncVM] Data version incremented for UI refresh"));
   };
 }
 

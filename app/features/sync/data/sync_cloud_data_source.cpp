@@ -1,0 +1,127 @@
+#include "features/sync/data/sync_cloud_data_source.h"
+
+#include <QJsonArray>
+
+#include "core/backend/backend_client.h"
+#include "core/error.h"
+#include "core/log.h"
+#include "core/log_categories.h"
+#include "features/sync/domain/sync_table.h"
+
+namespace brumelo {
+
+SyncCloudDataSource::SyncCloudDataSource(BackendClient* client, Clock clock)
+    : client_(client), clock_(std::move(clock)) {}
+
+QString SyncCloudDataSource::userId() const {
+  if (!client_) return {};
+  const auto user = client_->auth().currentUser();
+  return user ? user->id : QString();
+}
+
+QCoro::Task<int> SyncCloudDataSource::upsertRows(QString cloudTable, QList<Row> rows) {
+  const QString user = userId();
+  if (user.isEmpty() || rows.isEmpty()) co_return 0;
+  int sent = 0;
+  try {
+    for (qsizetype start = 0; start < rows.size(); start += kUploadChunk) {
+      QJsonArray chunk;
+      const qsizetype end = std::min<qsizetype>(start + kUploadChunk, rows.size());
+      for (qsizetype i = start; i < end; ++i) {
+        QJsonObject object = sync_rows::rowToJson(rows[i]);
+        object.insert(QStringLiteral("user_id"), user);
+        chunk.append(object);
+      }
+      if (!client_) throw AppException(QStringLiteral("The backend client is gone"));
+      co_await client_->from(cloudTable).upsert(chunk);
+      sent += static_cast<int>(end - start);
+    }
+  } catch (...) {
+    logWarning(lcSync(), QStringLiteral("[SyncCloud] upsertRows(") + cloudTable + QStringLiteral(") failed: ") +
+                             errorText(std::current_exception()));
+    co_return 0;
+  }
+  co_return sent;
+}
+
+QCoro::Task<bool> SyncCloudDataSource::softDelete(QString cloudTable, QString cloudId) {
+  const QString user = userId();
+  if (user.isEmpty()) co_return false;
+  try {
+    if (!client_) throw AppException(QStringLiteral("The backend client is gone"));
+    QJsonObject stamp;
+    stamp.insert(QStringLiteral("deleted_at"), clock_().toUTC().toString(Qt::ISODateWithMs));
+    const TableQuery query =
+        client_->from(cloudTable).eq(QStringLiteral("user_id"), user).eq(QStringLiteral("cloud_id"), cloudId);
+    co_await query.update(stamp);
+    co_return true;
+  } catch (...) {
+    logWarning(lcSync(), QStringLiteral("[SyncCloud] softDelete(") + cloudTable + QStringLiteral(", ") + cloudId +
+                             QStringLiteral(") failed: ") + errorText(std::current_exception()));
+    co_return false;
+  }
+}
+
+QCoro::Task<QList<Row>> SyncCloudDataSource::readPages(QString cloudTable, std::optional<qint64> aboveVersion) {
+  QList<Row> rows;
+  const QString user = userId();
+  if (user.isEmpty() || !client_) co_return rows;
+  for (int offset = 0;; offset += kReadPage) {
+    TableQuery query = client_->from(cloudTable).select().eq(QStringLiteral("user_id"), user);
+    query = aboveVersion ? query.gt(QStringLiteral("sync_version"), QVariant::fromValue(*aboveVersion))
+                         : query.is(QStringLiteral("deleted_at"), QVariant());
+    query = query.order(QStringLiteral("sync_version")).range(offset, offset + kReadPage - 1);
+    const QJsonArray page = co_await query.fetch();
+    for (const QJsonValue& value : page) rows.append(sync_rows::rowFromJson(value.toObject()));
+    if (page.size() < kReadPage) break;
+  }
+  co_return rows;
+}
+
+QCoro::Task<QList<Row>> SyncCloudDataSource::getAllRows(QString cloudTable) {
+  try {
+    QList<Row> rows = co_await readPages(cloudTable, std::nullopt);
+    if (rows.size() > kReadPage) {
+      logLine(lcSync(), QStringLiteral("[SyncCloud] getAllRows(") + cloudTable + QStringLiteral("): ") +
+                            QString::number(rows.size()) + QStringLiteral(" rows (paginated)"));
+    }
+    co_return rows;
+  } catch (...) {
+    logWarning(lcSync(), QStringLiteral("[SyncCloud] getAllRows(") + cloudTable + QStringLiteral(") failed: ") +
+                             errorText(std::current_exception()));
+    throw;
+  }
+}
+
+QCoro::Task<QList<Row>> SyncCloudDataSource::getChangedRows(QString cloudTable, qint64 version) {
+  try {
+    co_return co_await readPages(cloudTable, version);
+  } catch (...) {
+    logWarning(lcSync(), QStringLiteral("[SyncCloud] getChangedRows(") + cloudTable + QStringLiteral(") failed: ") +
+                             errorText(std::current_exception()));
+    throw;
+  }
+}
+
+QCoro::Task<std::optional<QJsonObject>> SyncCloudDataSource::callSessionRpc(QString name, QString logName) {
+  try {
+    if (!client_) throw AppException(QStringLiteral("The backend client is gone"));
+    const QJsonValue answer = co_await client_->rpc(name);
+    if (!answer.isObject()) throw AppException(QStringLiteral("The answer is not an object"));
+    co_return answer.toObject();
+  } catch (...) {
+    logWarning(lcSync(), QStringLiteral("[SyncCloud] ") + logName + QStringLiteral(" failed: ") +
+                             errorText(std::current_exception()));
+    co_return std::nullopt;
+  }
+}
+
+QCoro::Task<std::optional<QJsonObject>> SyncCloudDataSource::validateSession() {
+  return callSessionRpc(QStringLiteral("sync_validate_session"), QStringLiteral("validateSession"));
+}
+
+QCoro::Task<std::optional<QJsonObject>> SyncCloudDataSource::extendSession() {
+  return callSessionRpc(QStringLiteral("sync_extend_session"), QStringLiteral("extendSession"));
+}
+
+}  // namespace brumelo

@@ -1,0 +1,56 @@
+#pragma once
+// The backend side of sync: uploads rows into the sync_ tables, marks cloud rows deleted, reads
+// the user's rows and calls the two session RPCs, always for the user signed in on the client.
+// No call throws: a failure is logged and answers the neutral value (0, false, none).
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <optional>
+
+#include "core/clock.h"
+#include "core/row.h"
+
+namespace brumelo {
+
+class BackendClient;
+
+class SyncCloudDataSource {
+ public:
+  static constexpr int kUploadChunk = 200;
+  static constexpr int kReadPage = 1000;
+
+  SyncCloudDataSource(BackendClient* client, Clock clock);
+  virtual ~SyncCloudDataSource() = default;
+
+  // The signed-in user's id, or empty.
+  virtual QString userId() const;
+
+  // Rows sent (chunks of 200, each row stamped with the user's id); 0 when nothing was sent or a
+  // request failed.
+  virtual QCoro::Task<int> upsertRows(QString cloudTable, QList<Row> rows);
+  // Stamps deleted_at (UTC now) on the user's row with `cloudId`; true when the request went
+  // through, a row matched or not.
+  virtual QCoro::Task<bool> softDelete(QString cloudTable, QString cloudId);
+
+  // The reads page by sync_version so that no row is skipped or read twice. They throw on
+  // failure: a failed read must not look like an empty table.
+  // The user's live rows.
+  virtual QCoro::Task<QList<Row>> getAllRows(QString cloudTable);
+  // The user's rows with sync_version above `version`, deleted ones included.
+  virtual QCoro::Task<QList<Row>> getChangedRows(QString cloudTable, qint64 version);
+
+  // The answer of sync_validate_session / sync_extend_session, or none when the call failed.
+  virtual QCoro::Task<std::optional<QJsonObject>> validateSession();
+  virtual QCoro::Task<std::optional<QJsonObject>> extendSession();
+
+ private:
+  QCoro::Task<QList<Row>> readPages(QString cloudTable, std::optional<qint64> aboveVersion);
+  QCoro::Task<std::optional<QJsonObject>> callSessionRpc(QString name, QString logName);
+
+  QPointer<BackendClient> client_;
+  Clock clock_;
+};
+
+}  // namespace brumelo

@@ -1,0 +1,58 @@
+#pragma once
+// The ledger side of the pull: writes pulled rows straight into the local tables (never through
+// the data sources, so nothing is pushed back), applies cloud deletes and keeps sync_meta. The row
+// whose updated_at is later wins.
+#include <QCoroTask>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+#include "core/clock.h"
+#include "core/row.h"
+#include "features/sync/domain/sync_meta.h"
+
+namespace brumelo {
+
+class Database;
+
+class SyncLocalDataSource {
+ public:
+  static constexpr int kChunk = 50;
+
+  SyncLocalDataSource(std::function<Database&()> database, Clock clock);
+
+  // Row 1 of sync_meta, or the default when there is none or it cannot be read.
+  SyncMeta getSyncMeta();
+  // Rewrites row 1 whole; throws on failure.
+  void updateSyncMeta(const SyncMeta& meta);
+
+  // Writes converted rows in transactions of 50, letting the event loop turn between them; a
+  // killed pull keeps whole chunks only. Answers the rows inserted or updated. A row that fails is
+  // logged and skipped; a failed transaction throws.
+  QCoro::Task<int> upsertByCloudId(QString table, bool needsCloudId, QList<Row> rows);
+  // Writes a stripped singleton row into the current (newest live) local row, or inserts it.
+  // 1 when the step went through (also when the local row was newer), 0 on failure.
+  int upsertSingleton(const QString& table, const Row& row);
+  // Stamps deleted_at on the rows whose cloud_id (needsCloudId) or id is among `keys`, 50 keys a
+  // statement; answers the rows changed.
+  int applySoftDeletes(const QString& table, bool byCloudId, const QStringList& keys);
+  // The live rows of the table; empty on failure.
+  std::vector<Row> getAllRows(const QString& table);
+
+  // Whether the server row is newer by updated_at: a missing local time or one that does not parse
+  // loses, a missing server time never wins, equal instants keep the local row.
+  static bool isServerNewer(const Row& local, const Row& server);
+
+ private:
+  // The row without the columns the local table lacks; the first drop of each call is logged.
+  Row knownColumns(Database& db, const QString& table, const Row& row, QSet<QString>& reported);
+  bool upsertRow(Database& db, const QString& table, bool needsCloudId, const Row& row, QSet<QString>& reported);
+
+  std::function<Database&()> database_;
+  Clock clock_;
+};
+
+}  // namespace brumelo

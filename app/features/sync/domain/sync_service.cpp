@@ -1,0 +1,112 @@
+#include "features/sync/domain/sync_service.h"
+
+#include "core/backend/backend_client.h"
+#include "core/error.h"
+#include "core/log.h"
+#include "core/log_categories.h"
+#include "core/providers/clock_provider.h"
+#include "data/data_providers.h"
+#include "features/sync/data/sync_cloud_data_source.h"
+#include "features/sync/data/sync_local_data_source.h"
+#include "features/sync/data/sync_push_service.h"
+#include "features/sync/data/sync_repository.h"
+
+namespace brumelo {
+
+const Provider<std::shared_ptr<SyncRepository>> syncRepositoryProvider{
+    "syncRepositoryProvider", [](Ref& ref) {
+      QPointer<ProviderContainer> container(&ref.container());
+      const Clock clock = ref.read(clockProvider);
+      auto local = std::make_shared<SyncLocalDataSource>(
+          [container]() -> Database& {
+            if (!container) throw AppException(QStringLiteral("The ledger is closed"));
+            return container->read(databaseHelperProvider)->database();
+          },
+          clock);
+      BackendClient* client = nullptr;
+      try {
+        client = ref.read(backendClientProvider).get();
+      } catch (...) {
+        // Without a usable backend every pull ends as "nobody is signed in".
+        logWarning(lcSync(), QStringLiteral("[Sync] No backend client: ") + errorText(std::current_exception()));
+      }
+      auto cloud = std::make_shared<SyncCloudDataSource>(client, clock);
+      return std::make_shared<SyncRepository>(std::move(local), std::move(cloud), clock);
+    }};
+
+const StateHolderProvider<SyncService> syncServiceProvider{
+    "syncServiceProvider", [](Ref& ref) {
+      QPointer<ProviderContainer> container(&ref.container());
+      return std::make_shared<SyncService>(SyncPulls::of(ref.watch(syncRepositoryProvider)), [container](bool active) {
+        if (container) container->read(syncPushServiceProvider)->setSessionActive(active);
+      });
+    }};
+
+SyncPulls SyncPulls::of(std::shared_ptr<SyncRepository> repository) {
+  return SyncPulls{[repository] { return repository->pullIncremental(); },
+                   [repository] { return repository->pullAll(); }, [repository] { return repository->getSyncMeta(); },
+                   [repository] { return repository->signedInUserId(); }};
+}
+
+SyncService::SyncService(SyncPulls pulls, std::function<void(bool)> setPushActive)
+    : StateHolder<SyncStatus>(SyncStatus::idle), pulls_(std::move(pulls)), setPushActive_(std::move(setPushActive)) {}
+
+void SyncService::setSessionActive(bool active) {
+  if (setPushActive_) setPushActive_(active);
+}
+
+QCoro::Task<Result<SyncResult>> SyncService::syncNow() { return run(false); }
+
+QCoro::Task<Result<SyncResult>> SyncService::fullPull() { return run(true); }
+
+QCoro::Task<Result<SyncResult>> SyncService::run(bool full) {
+  if (state() == SyncStatus::syncing) co_return Result<SyncResult>::failure(QStringLiteral("Sync in progress"));
+  setState(SyncStatus::syncing);
+  const auto alive = aliveWatch();
+  const SyncPulls::Pull pull = full ? pulls_.full : pulls_.incremental;
+  Result<SyncResult> result = Result<SyncResult>::failure(QStringLiteral("Pull failed: nothing to pull"));
+  try {
+    if (pull) result = co_await pull();
+  } catch (...) {
+    result = Result<SyncResult>::failure(QStringLiteral("Pull failed: ") + errorText(std::current_exception()),
+                                         std::current_exception());
+  }
+  if (expired(alive)) co_return result;
+  const QString kind = full ? QStringLiteral("Full pull") : QStringLiteral("Sync");
+  if (result.isFailure()) {
+    setState(SyncStatus::error);
+    logWarning(lcSync(), QStringLiteral("[SyncService] ") + kind + QStringLiteral(" failed: ") + result.message());
+    co_return result;
+  }
+  setState(result.data().errors.isEmpty() ? SyncStatus::synced : SyncStatus::error);
+  if (full || result.data().pulled > 0) {
+    logLine(lcSync(), QStringLiteral("[SyncService] ") + kind + QStringLiteral(": ") +
+                          QString::number(result.data().pulled) + QStringLiteral(" pulled"));
+  }
+  co_return result;
+}
+
+QCoro::Task<Result<SyncResult>> SyncService::smartPull() {
+  SyncMeta meta;
+  QString user;
+  try {
+    if (pulls_.meta) meta = pulls_.meta();
+    if (pulls_.userId) user = pulls_.userId();
+  } catch (...) {
+    co_return Result<SyncResult>::failure(QStringLiteral("Pull failed: ") + errorText(std::current_exception()),
+                                          std::current_exception());
+  }
+  if (meta.lastSyncVersion < 1) {
+    logLine(lcSync(), QStringLiteral("[SyncService] Smart pull: full (first time)"));
+    co_return co_await fullPull();
+  }
+  if (meta.syncUserId != user) {
+    logLine(lcSync(), QStringLiteral("[SyncService] Smart pull: full (another user's data)"));
+    co_return co_await fullPull();
+  }
+  logLine(lcSync(), QStringLiteral("[SyncService] Smart pull: incremental (last version: ") +
+                        QString::number(meta.lastSyncVersion) + QStringLiteral(")"));
+  co_return co_await syncNow();
+}
+
+}  // namespace brumelo

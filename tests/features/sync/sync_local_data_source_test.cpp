@@ -1,0 +1,128 @@
+#include "features/sync/data/sync_local_data_source.h"
+
+#include <gtest/gtest.h>
+
+#include "support/log_capture.h"
+#include "support/zone_scope.h"
+#include "sync_fixture.h"
+
+namespace brumelo {
+namespace {
+
+class SyncLocalDataSourceTest : public test::SyncTest {
+ protected:
+  static Row expense(const QString& cloudId, const QString& updatedAt, const QString& store = "pulled") {
+    return Row{{"cloud_id", cloudId},  {"store", store},          {"amount", 1500},
+               {"categoryId", "food"}, {"date", 1740787200000LL}, {"updated_at", updatedAt}};
+  }
+  QString storeOf(const QString& cloudId) {
+    return *db().queryFirst("SELECT store FROM expenses WHERE cloud_id = ?", {cloudId})->value("store").text();
+  }
+};
+
+TEST_F(SyncLocalDataSourceTest, ServerNewerComparesInstants) {
+  test::ZoneScope seoul("Asia/Seoul");
+  struct Case {
+    const char* name;
+    SqlValue local;
+    SqlValue server;
+    bool newer;
+  };
+  const Case cases[] = {
+      {"later", "2025-03-01T10:00:00Z", "2025-03-01T10:00:01Z", true},
+      {"earlier", "2025-03-01T10:00:00Z", "2025-03-01T09:00:00Z", false},
+      {"equal", "2025-03-01T10:00:00.000", "2025-03-01T10:00:00", false},
+      {"local time is UTC+9", "2025-03-01T10:00:00", "2025-03-01T01:00:00Z", false},
+      {"one ms past local time", "2025-03-01T10:00:00", "2025-03-01T01:00:00.001Z", true},
+      {"no local time", nullptr, "2025-03-01T01:00:00Z", true},
+      {"no server time", "2025-03-01T10:00:00", nullptr, false},
+      {"local does not parse", "yesterday", "2025-03-01T01:00:00Z", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(SyncLocalDataSource::isServerNewer(Row{{"updated_at", c.local}}, Row{{"updated_at", c.server}}), c.newer);
+  }
+  EXPECT_THROW(SyncLocalDataSource::isServerNewer(Row{{"updated_at", 5}}, Row{}), AppException);
+}
+
+TEST_F(SyncLocalDataSourceTest, UpsertByCloudIdInsertsUpdatesOnlyNewerAndSkipsRowsWithoutKey) {
+  db().execute(
+      "INSERT INTO expenses (store, amount, categoryId, date, cloud_id, updated_at) VALUES "
+      "('old', 1, 'food', 1, 'a', '2025-03-01T00:00:00Z'), ('kept', 1, 'food', 1, 'b', '2025-03-05T00:00:00Z')");
+  const QList<Row> rows = {expense("a", "2025-03-02T00:00:00Z"), expense("b", "2025-03-02T00:00:00Z"),
+                           expense("c", "2025-03-02T00:00:00Z"), Row{{"store", "no key"}}};
+  EXPECT_EQ(test::await(local_->upsertByCloudId("expenses", true, rows)), 2);
+  EXPECT_EQ(storeOf("a"), "pulled");
+  EXPECT_EQ(storeOf("b"), "kept");
+  EXPECT_EQ(storeOf("c"), "pulled");
+  EXPECT_EQ(localCount("expenses"), 3);
+  // Text-id tables meet by id.
+  const QList<Row> categories = {
+      Row{{"id", "food"}, {"name", "Pulled"}, {"emoji", "x"}, {"sortOrder", 0}, {"updated_at", "2999-01-01T00:00:00Z"}},
+      Row{{"id", "new"}, {"name", "New"}, {"emoji", "x"}, {"sortOrder", 9}}};
+  EXPECT_EQ(test::await(local_->upsertByCloudId("categories", false, categories)), 2);
+  EXPECT_EQ(db().queryFirst("SELECT name FROM categories WHERE id = 'food'")->value("name").text(), "Pulled");
+  EXPECT_EQ(localCount("categories", "id = 'new'"), 1);
+}
+
+TEST_F(SyncLocalDataSourceTest, ChunksOf50CommitOneByOneAndABadRowIsSkipped) {
+  QList<Row> rows;
+  for (int i = 0; i < 120; ++i) rows << expense(QString("c-%1").arg(i), "2025-03-02T00:00:00Z");
+  rows[7].set("amount", SqlValue());  // NOT NULL: this row fails alone
+  int commits = 0;
+  const int listener = db().addCommitListener([&] { ++commits; });
+  test::LogCapture log;
+  EXPECT_EQ(test::await(local_->upsertByCloudId("expenses", true, rows)), 119);
+  db().removeCommitListener(listener);
+  EXPECT_EQ(commits, 3);
+  EXPECT_TRUE(log.contains("[SyncLocal] upsert row failed (expenses): "));
+}
+
+TEST_F(SyncLocalDataSourceTest, UnknownColumnsAreDroppedWithOneLineAndTheRowIsWritten) {
+  QList<Row> rows;
+  for (int i = 0; i < 3; ++i) {
+    Row row = expense(QString("c-%1").arg(i), "2025-03-02T00:00:00Z");
+    row.set("added_on_mobile", 1);
+    row.set("x\" = 1; DROP TABLE expenses; --", 1);
+    rows << row;
+  }
+  test::LogCapture log;
+  EXPECT_EQ(test::await(local_->upsertByCloudId("expenses", true, rows)), 3);
+  EXPECT_EQ(log.count("[SyncLocal] expenses: dropped unknown columns"), 1);
+  EXPECT_EQ(localCount("expenses"), 3);
+}
+
+TEST_F(SyncLocalDataSourceTest, SingletonGoesIntoTheNewestLiveRow) {
+  const Row pulled{{"monthly_budget", 700}, {"updated_at", "2025-03-02T00:00:00Z"}, {"id", 99}};
+  EXPECT_EQ(local_->upsertSingleton("budgets", pulled), 1);
+  EXPECT_EQ(localCount("budgets"), 1);
+  db().execute("UPDATE budgets SET updated_at = '2025-03-01T00:00:00Z'");
+  db().execute("INSERT INTO budgets (monthly_budget, updated_at) VALUES (100, '2025-03-01T00:00:00Z')");
+  db().execute("INSERT INTO budgets (monthly_budget, updated_at, deleted_at) VALUES (5, '2000-01-01', '2025-01-01')");
+  EXPECT_EQ(local_->upsertSingleton("budgets", pulled), 1);
+  EXPECT_EQ(localCount("budgets", "monthly_budget = 700"), 2);  // the second row now, not the deleted one
+  EXPECT_EQ(localCount("budgets", "monthly_budget = 5"), 1);
+  // A newer local row stays, and the step still counts.
+  EXPECT_EQ(local_->upsertSingleton("budgets", Row{{"monthly_budget", 1}, {"updated_at", "2020-01-01T00:00:00Z"}}), 1);
+  EXPECT_EQ(localCount("budgets", "monthly_budget = 1"), 0);
+}
+
+TEST_F(SyncLocalDataSourceTest, SoftDeletesGoBy50KeysAndMetaIsOneRow) {
+  db().execute("INSERT INTO expenses (store, amount, categoryId, date, cloud_id) VALUES ('a', 1, 'food', 1, 'k-3')");
+  QStringList keys;
+  for (int i = 0; i < 120; ++i) keys << QString("k-%1").arg(i);
+  EXPECT_EQ(local_->applySoftDeletes("expenses", true, keys), 1);
+  EXPECT_EQ(localCount("expenses", "deleted_at IS NOT NULL"), 1);
+
+  EXPECT_EQ(local_->getSyncMeta(), SyncMeta{});
+  SyncMeta meta{now_.toLocalTime(), 42, kUser};
+  local_->updateSyncMeta(meta);
+  local_->updateSyncMeta(meta);
+  EXPECT_EQ(localCount("sync_meta"), 1);
+  EXPECT_EQ(local_->getSyncMeta(), meta);
+  db().execute("UPDATE sync_meta SET last_sync_at = 'garbage'");
+  EXPECT_EQ(local_->getSyncMeta().lastSyncVersion, 0);
+}
+
+}  // namespace
+}  // namespace brumelo

@@ -1,0 +1,76 @@
+#include "features/sync/presentation/sync_view_model.h"
+
+#include <QCoroTimer>
+#include <gtest/gtest.h>
+
+#include "core/backend/backend_fixture.h"
+#include "support/event_loop.h"
+
+namespace brumelo {
+namespace {
+
+using namespace std::chrono_literals;
+
+class SyncViewModelTest : public ::testing::Test {
+ protected:
+  SyncViewModelTest() {
+    const auto pull = [this](const char* kind) {
+      return [this, kind]() -> QCoro::Task<Result<SyncResult>> {
+        ran << kind;
+        co_await QCoro::sleepFor(20ms);
+        co_return answer;
+      };
+    };
+    service = std::make_shared<SyncService>(
+        SyncPulls{pull("incremental"), pull("full"), [] { return SyncMeta{}; }, [] { return QString("u"); }},
+        [this](bool active) { pushActive = active; });
+    model = std::make_shared<SyncViewModel>(
+        service, [this] { ++refreshes; }, 30ms);
+  }
+
+  QStringList ran;
+  Result<SyncResult> answer = Result<SyncResult>::success(SyncResult{0, 2, {}, {"pull gifticons: x"}});
+  bool pushActive = false;
+  int refreshes = 0;
+  std::shared_ptr<SyncService> service;
+  std::shared_ptr<SyncViewModel> model;
+};
+
+TEST_F(SyncViewModelTest, DesktopStartSwitchesThePushOnPullsAndRefreshesLater) {
+  auto task = model->startDesktopSync();
+  EXPECT_TRUE(pushActive);
+  EXPECT_TRUE(std::holds_alternative<sync_state::Syncing>(model->state()));
+  ASSERT_TRUE(test::waitUntil([&] { return std::holds_alternative<sync_state::Synced>(model->state()); }));
+  EXPECT_EQ(ran, QStringList{"full"});                                               // no watermark stored
+  EXPECT_EQ(std::get<sync_state::Synced>(model->state()).result->errors.size(), 1);  // errors stay in the result
+  EXPECT_EQ(refreshes, 0);
+  ASSERT_TRUE(test::waitUntil([&] { return task.isReady(); }));
+  EXPECT_EQ(refreshes, 1);
+}
+
+TEST_F(SyncViewModelTest, ASecondSyncShowsInProgressThenTheFirstOutcome) {
+  auto first = model->syncNow();
+  auto second = model->syncNow();
+  ASSERT_TRUE(std::holds_alternative<sync_state::Error>(model->state()));
+  EXPECT_EQ(std::get<sync_state::Error>(model->state()).message, "Sync in progress");
+  ASSERT_TRUE(test::waitUntil([&] { return first.isReady(); }));
+  EXPECT_TRUE(std::holds_alternative<sync_state::Synced>(model->state()));
+  EXPECT_EQ(ran, QStringList{"incremental"});
+}
+
+TEST_F(SyncViewModelTest, RefreshesOnlyAfterSuccessAndNotAfterDisposal) {
+  answer = Result<SyncResult>::failure("Pull failed: x");
+  auto failed = model->syncNow();
+  ASSERT_TRUE(test::waitUntil([&] { return failed.isReady(); }));
+  EXPECT_EQ(std::get<sync_state::Error>(model->state()).message, "Pull failed: x");
+
+  answer = Result<SyncResult>::success(SyncResult{});
+  auto succeeded = model->syncNow();
+  ASSERT_TRUE(test::waitUntil([&] { return std::holds_alternative<sync_state::Synced>(model->state()); }));
+  model.reset();  // within the delay
+  ASSERT_TRUE(test::waitUntil([&] { return succeeded.isReady(); }));
+  EXPECT_EQ(refreshes, 0);
+}
+
+}  // namespace
+}  // namespace brumelo
