@@ -2,6 +2,7 @@
 
 namespace brumelo {
 
+Q_LOGGING_CATEGORY(lcAiAnalysis, "brumelo.aianalysis")
 Q_LOGGING_CATEGORY(lcAuth, "brumelo.auth")
 Q_LOGGING_CATEGORY(lcBackend, "brumelo.backend")
 Q_LOGGING_CATEGORY(lcCrashReporting, "brumelo.crashreporting")

@@ -5,6 +5,7 @@
 
 namespace brumelo {
 
+Q_DECLARE_LOGGING_CATEGORY(lcAiAnalysis)
 Q_DECLARE_LOGGING_CATEGORY(lcAuth)
 Q_DECLARE_LOGGING_CATEGORY(lcBackend)
 Q_DECLARE_LOGGING_CATEGORY(lcCrashReporting)

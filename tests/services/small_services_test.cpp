@@ -52,7 +52,7 @@ TEST_F(DeviceIdServiceTest, AFailedWriteReachesTheCallerAndTheIdIsKept) {
 TEST(AppConfigServiceTest, RateLimitFlagComesFromTheCache) {
   QTemporaryDir dir;
   auto store = std::make_shared<PreferenceStore>(dir.filePath("p.json"));
-  AppConfigService config(store);
+  AppConfigService config({store, {}, {}, {}});
   config.initFromCache();
   EXPECT_FALSE(config.rateLimitEnabled());
   store->setBool("rate_limit_enabled", true);

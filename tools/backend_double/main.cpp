@@ -7,6 +7,7 @@
 
 #include "backend_double.h"
 #include "sync_double.h"
+#include "double_ai_analysis.h"
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
   server.addUser({QStringLiteral("00000000-0000-4000-8000-000000000001"), QStringLiteral("tester@example.com"),
                   QJsonObject{{"full_name", QStringLiteral("Local Tester")}}, QJsonObject{}});
   const brumelo::SyncDouble sync(server);
+  brumelo::AiAnalysisDouble aiAnalysis(server);
   try {
     const quint16 bound = server.start(static_cast<quint16>(port));
     QTextStream(stdout) << "[BackendDouble] Listening on http://127.0.0.1:" << bound << Qt::endl;

@@ -15,6 +15,7 @@
 #include "data/database.h"
 #include "features/sync/data/sync_push_service.h"
 #include "data/category_budget_history_data_source.h"
+#include "core/async.h"
 #include "services/app_config_service.h"
 #include "services/category_service.h"
 #include "services/device_id_service.h"
@@ -93,6 +94,14 @@ void applyFirstLaunchSettings(PreferenceStore& preferences, const QDateTime& now
   preferences.setString(QStringLiteral("selected_currency"), code);
 }
 
+namespace {
+
+QCoro::Task<> fetchUsageInBackground(std::shared_ptr<AppConfigService> appConfig) {
+  co_await appConfig->fetchCurrentUsage();
+}
+
+}  // namespace
+
 QCoro::Task<> prepareApplication(ProviderContainer& container, StartupOptions options) {
   // Backend client: a kept session is set before this completes; its renewal runs on its own.
   if (options.initializeBackend) co_await options.initializeBackend(container);
@@ -102,7 +111,10 @@ QCoro::Task<> prepareApplication(ProviderContainer& container, StartupOptions op
   migrateCategoryBudgetHistory(container);
   container.read(databaseHelperProvider)->ensureRequiredColumns();
   container.read(deviceIdServiceProvider)->getDeviceId();
-  container.read(appConfigServiceProvider)->initFromCache();
+  const std::shared_ptr<AppConfigService> appConfig = container.read(appConfigServiceProvider);
+  appConfig->initFromCache();
+  // The usage quota is asked for in the background; only a program with a backend asks.
+  if (options.initializeBackend) runGuarded(fetchUsageInBackground(appConfig));
   if (const auto dialogs = container.read(platformServicesProvider)->find<FileDialogService>()) {
     dialogs->keepLastFolderIn(container.read(sharedPreferencesProvider));
   }
