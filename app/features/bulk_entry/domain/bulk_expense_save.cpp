@@ -3,7 +3,7 @@
 #include "core/calendar.h"
 #include "core/error.h"
 #include "core/log_categories.h"
-#include "features/data_transfer/domain/chunked_work.h"
+#include "data/chunked_work.h"
 #include "features/expense/data/expense_repository.h"
 
 namespace brumelo {

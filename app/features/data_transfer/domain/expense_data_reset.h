@@ -5,7 +5,7 @@
 #include <QCoroTask>
 #include <functional>
 
-#include "features/data_transfer/domain/chunked_work.h"
+#include "data/chunked_work.h"
 
 namespace brumelo {
 

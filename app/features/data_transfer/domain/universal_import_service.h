@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "core/workbook/read_limits.h"
-#include "features/data_transfer/domain/chunked_work.h"
+#include "data/chunked_work.h"
 #include "features/data_transfer/domain/import_localized_strings.h"
 #include "features/data_transfer/domain/import_result.h"
 

@@ -9,7 +9,7 @@
 #include "data/data_providers.h"
 #include "data/database.h"
 #include "data/expense_database.h"
-#include "features/data_transfer/domain/chunked_work.h"
+#include "data/chunked_work.h"
 #include "features/data_transfer/domain/data_export_service.h"
 #include "features/data_transfer/domain/expense_data_reset.h"
 #include "features/data_transfer/domain/universal_import_service.h"

@@ -6,7 +6,7 @@
 #include "core/error.h"
 #include "core/log.h"
 #include "core/log_categories.h"
-#include "features/sync/domain/sync_table.h"
+#include "features/sync/data/sync_table.h"
 
 namespace brumelo {
 

@@ -5,7 +5,7 @@
 #include "core/log_categories.h"
 #include "core/time_text.h"
 #include "data/database.h"
-#include "features/data_transfer/domain/chunked_work.h"
+#include "data/chunked_work.h"
 
 namespace brumelo {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "core/clock.h"
 #include "core/row.h"
-#include "features/sync/domain/sync_meta.h"
+#include "features/sync/data/sync_meta.h"
 
 namespace brumelo {
 

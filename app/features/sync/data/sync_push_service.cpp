@@ -16,7 +16,7 @@
 #include "data/data_providers.h"
 #include "data/database.h"
 #include "features/sync/data/sync_cloud_data_source.h"
-#include "features/sync/domain/sync_table.h"
+#include "features/sync/data/sync_table.h"
 
 namespace brumelo {
 namespace {

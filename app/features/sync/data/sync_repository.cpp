@@ -7,7 +7,7 @@
 #include "core/log_categories.h"
 #include "features/sync/data/sync_cloud_data_source.h"
 #include "features/sync/data/sync_local_data_source.h"
-#include "features/sync/domain/sync_table.h"
+#include "features/sync/data/sync_table.h"
 
 namespace brumelo {
 namespace {

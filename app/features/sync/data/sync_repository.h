@@ -8,8 +8,8 @@
 
 #include "core/clock.h"
 #include "core/result.h"
-#include "features/sync/domain/sync_meta.h"
-#include "features/sync/domain/sync_result.h"
+#include "features/sync/data/sync_meta.h"
+#include "features/sync/data/sync_result.h"
 
 namespace brumelo {
 

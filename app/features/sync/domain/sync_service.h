@@ -9,8 +9,8 @@
 #include "core/providers/state_holder.h"
 #include "core/providers/state_provider.h"
 #include "core/result.h"
-#include "features/sync/domain/sync_meta.h"
-#include "features/sync/domain/sync_result.h"
+#include "features/sync/data/sync_meta.h"
+#include "features/sync/data/sync_result.h"
 
 namespace brumelo {
 

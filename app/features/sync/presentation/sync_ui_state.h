@@ -4,7 +4,7 @@
 #include <memory>
 #include <variant>
 
-#include "features/sync/domain/sync_result.h"
+#include "features/sync/data/sync_result.h"
 
 namespace brumelo {
 

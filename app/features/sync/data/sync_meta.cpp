@@ -1,4 +1,4 @@
-#include "features/sync/domain/sync_meta.h"
+#include "features/sync/data/sync_meta.h"
 
 #include "core/error.h"
 #include "core/time_text.h"

@@ -1,4 +1,4 @@
-#include "features/data_transfer/domain/chunked_work.h"
+#include "data/chunked_work.h"
 
 #include <QCoroTimer>
 

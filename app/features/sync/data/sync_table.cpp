@@ -1,4 +1,4 @@
-#include "features/sync/domain/sync_table.h"
+#include "features/sync/data/sync_table.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
