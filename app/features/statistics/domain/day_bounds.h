@@ -15,7 +15,7 @@ class DayBounds {
 
   int dayCount() const { return static_cast<int>(midnights_.empty() ? 0 : midnights_.size() - 1); }
   QDate date(int index) const { return first_.addDays(index); }
-  // The day's first moment as a local date-time, the same value (and time spec) as
+  // The day's first moment as a local date-time, the same instant, kept as Qt::LocalTime, as
   // QDateTime::fromMSecsSinceEpoch of its midnight in the zone the bounds were made in.
   QDateTime start(int index) const;
   // The index of the day holding `millis`, or -1 outside the days.
