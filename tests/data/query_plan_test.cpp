@@ -11,30 +11,12 @@
 #include "features/budget/data/category_spending_data_source.h"
 #include "features/expense/data/expense_repository_provider.h"
 #include "support/ledger_fixture.h"
+#include "support/statement_log.h"
 
 namespace brumelo {
 namespace {
 
-// The SQL text of every statement that runs on the connection while it lives.
-class StatementLog {
- public:
-  explicit StatementLog(sqlite3* handle) : handle_(handle) {
-    sqlite3_trace_v2(handle_, SQLITE_TRACE_STMT, &StatementLog::traced, this);
-  }
-  ~StatementLog() { sqlite3_trace_v2(handle_, 0, nullptr, nullptr); }
-  StatementLog(const StatementLog&) = delete;
-  StatementLog& operator=(const StatementLog&) = delete;
-  const QStringList& statements() const { return statements_; }
-
- private:
-  static int traced(unsigned, void* self, void* statement, void*) {
-    static_cast<StatementLog*>(self)->statements_
-        << QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(statement)));
-    return 0;
-  }
-  sqlite3* handle_;
-  QStringList statements_;
-};
+using test::StatementLog;
 
 // The plan's detail lines; unbound parameters plan as they would bound.
 QStringList planOf(sqlite3* handle, const QString& sql) {

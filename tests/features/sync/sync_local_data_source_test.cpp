@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/log_capture.h"
+#include "support/statement_log.h"
 #include "support/zone_scope.h"
 #include "sync_fixture.h"
 
@@ -111,8 +112,19 @@ TEST_F(SyncLocalDataSourceTest, SoftDeletesGoBy50KeysAndMetaIsOneRow) {
   db().execute("INSERT INTO expenses (store, amount, categoryId, date, cloud_id) VALUES ('a', 1, 'food', 1, 'k-3')");
   QStringList keys;
   for (int i = 0; i < 120; ++i) keys << QString("k-%1").arg(i);
-  EXPECT_EQ(local_->applySoftDeletes("expenses", true, keys), 1);
+  {
+    test::StatementLog log(db().handle());
+    EXPECT_EQ(local_->applySoftDeletes("expenses", true, keys), 1);
+    QList<qsizetype> placeholders;
+    for (const QString& statement : log.statements()) {
+      EXPECT_TRUE(statement.startsWith("UPDATE expenses SET deleted_at = ? WHERE cloud_id IN ("))
+          << statement.toStdString();
+      placeholders << statement.count('?') - 1;
+    }
+    EXPECT_EQ(placeholders, (QList<qsizetype>{50, 50, 20}));
+  }
   EXPECT_EQ(localCount("expenses", "deleted_at IS NOT NULL"), 1);
+  EXPECT_EQ(local_->applySoftDeletes("expenses", true, {}), 0);
 
   EXPECT_EQ(local_->getSyncMeta(), SyncMeta{});
   SyncMeta meta{now_.toLocalTime(), 42, kUser};

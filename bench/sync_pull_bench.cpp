@@ -1,0 +1,150 @@
+// A full pull of 10,000 expenses from the backend double on loopback, beside insertAll of the same
+// rows into the same kind of ledger, both starting from an empty expense table.
+#include <benchmark/benchmark.h>
+
+#include <QCoroTask>
+#include <QHash>
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <memory>
+#include <vector>
+
+#include "backend_double.h"
+#include "core/backend/backend_client.h"
+#include "core/backend/credential_store.h"
+#include "core/calendar.h"
+#include "data/database_helper.h"
+#include "data/expense_database.h"
+#include "features/expense/data/expense_data_source.h"
+#include "features/sync/data/sync_cloud_data_source.h"
+#include "features/sync/data/sync_local_data_source.h"
+#include "features/sync/data/sync_repository.h"
+#include "features/sync/data/sync_table.h"
+#include "models/expense.h"
+#include "sync_double.h"
+
+namespace brumelo {
+namespace {
+
+constexpr int kRows = 10000;
+constexpr auto kUser = "8d0f6b2e-0000-4000-8000-000000000001";
+
+class MemoryStore : public CredentialStore {
+ public:
+  QCoro::Task<std::optional<QByteArray>> read(QString key) override {
+    if (!secrets_.contains(key)) co_return std::nullopt;
+    co_return secrets_.value(key);
+  }
+  QCoro::Task<> write(QString key, QByteArray secret) override {
+    secrets_.insert(key, secret);
+    co_return;
+  }
+  QCoro::Task<> remove(QString key) override {
+    secrets_.remove(key);
+    co_return;
+  }
+
+ private:
+  QHash<QString, QByteArray> secrets_;
+};
+
+// A ledger of its own, the double holding the same rows as sync_expenses, a signed-in client.
+class PullWorld {
+ public:
+  static PullWorld& instance() {
+    static PullWorld world;
+    return world;
+  }
+
+  Database& db() { return helper_->database(); }
+  const std::vector<Expense>& expenses() const { return expenses_; }
+  ExpenseDataSource& source() { return *source_; }
+  SyncRepository& repository() { return *repository_; }
+
+  void emptyLedger() {
+    db().execute(QStringLiteral("DELETE FROM expenses"));
+    db().execute(QStringLiteral("DELETE FROM sync_meta"));
+  }
+
+ private:
+  PullWorld() {
+    qputenv("XDG_DATA_HOME", dir_.path().toUtf8());
+    database_ = std::make_shared<ExpenseDatabase>();
+    helper_ = std::make_shared<DatabaseHelper>(database_);
+    source_ = std::make_unique<ExpenseDataSource>(*helper_, systemClock());
+
+    const qint64 from = calendar::localDateTime(2025, 1, 1).toMSecsSinceEpoch();
+    QJsonArray cloudRows;
+    const SyncTable table = *findSyncTable(QStringLiteral("expenses"));
+    for (int i = 0; i < kRows; ++i) {
+      Expense e;
+      e.store = QStringLiteral("가게 %1").arg(i % 500);
+      e.amount = 1000 + i % 997;
+      e.categoryId = QStringLiteral("food");
+      e.date = from + qint64(i) * 60000;
+      if (i % 4 == 0) e.memo = QStringLiteral("메모");
+      if (i % 5 == 0) e.items = std::vector<PurchaseItem>{PurchaseItem::make("우유", 2500, 2)};
+      e.createdAt = calendar::localDateTime(2025, 1, 1);
+      e.updatedAt = e.createdAt;
+      expenses_.push_back(e);
+      Row cloud = sync_rows::toCloudRow(table, e.toMap());
+      QJsonObject object = sync_rows::rowToJson(cloud);
+      object.insert(QStringLiteral("user_id"), QString::fromLatin1(kUser));
+      object.insert(QStringLiteral("sync_version"), i + 1);
+      cloudRows.append(object);
+    }
+    double_.addUser({QString::fromLatin1(kUser), QStringLiteral("kim@example.com"), {}, {}});
+    double_.start();
+    sync_.seed(QStringLiteral("sync_expenses"), cloudRows);
+
+    BackendClient::Options options;
+    options.credentials = std::make_shared<MemoryStore>();
+    options.clock = systemClock();
+    client_ = std::make_unique<BackendClient>(BackendConfig{double_.url(), double_.publishableKey()}, options);
+    QCoro::waitFor(client_->start());
+    QCoro::waitFor(client_->auth().exchangeCodeForSession(double_.issueAuthCode(QString::fromLatin1(kUser))));
+
+    auto local = std::make_shared<SyncLocalDataSource>([this]() -> Database& { return db(); }, systemClock());
+    auto cloud = std::make_shared<SyncCloudDataSource>(client_.get(), systemClock());
+    repository_ = std::make_unique<SyncRepository>(local, cloud, systemClock());
+  }
+
+  QTemporaryDir dir_;
+  std::shared_ptr<ExpenseDatabase> database_;
+  std::shared_ptr<DatabaseHelper> helper_;
+  std::unique_ptr<ExpenseDataSource> source_;
+  std::vector<Expense> expenses_;
+  BackendDouble double_;
+  SyncDouble sync_{double_};
+  std::unique_ptr<BackendClient> client_;
+  std::unique_ptr<SyncRepository> repository_;
+};
+
+void BM_SyncPullAll10k(benchmark::State& state) {
+  PullWorld& world = PullWorld::instance();
+  for (auto _ : state) {
+    state.PauseTiming();
+    world.emptyLedger();
+    state.ResumeTiming();
+    const Result<SyncResult> result = QCoro::waitFor(world.repository().pullAll());
+    if (!result.isSuccess() || result.data().pulled != kRows) state.SkipWithError("the pull did not write every row");
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_SyncPullAll10k)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SyncPullInsertAllBaseline10k(benchmark::State& state) {
+  PullWorld& world = PullWorld::instance();
+  for (auto _ : state) {
+    state.PauseTiming();
+    world.emptyLedger();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(world.source().insertAll(world.expenses()));
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_SyncPullInsertAllBaseline10k)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace brumelo
