@@ -50,7 +50,7 @@ class StatsTabTest : public test::DashboardLedgerTest {
 };
 
 TEST_F(StatsTabTest, ReadsOnlyForANewMonthOrCounterAndCatchesUpOnDataChangedWhileHidden) {
-  resetLedger();
+  resetLedger({sharedPreferencesProvider.overrideWithValue(preferences)});
   setBudget(500000);
   spendNow(12000);
   auto model = std::make_shared<CountingTabModel>(container(), clock);
@@ -59,7 +59,7 @@ TEST_F(StatsTabTest, ReadsOnlyForANewMonthOrCounterAndCatchesUpOnDataChangedWhil
   EXPECT_EQ(model->reviews, 4);
   EXPECT_EQ(model->trends, 3);
   ASSERT_EQ(tab->kpiRow()->shownTiles().size(), 6);
-  EXPECT_EQ(tab->kpiRow()->shownTiles()[1].second, CurrencyFormatter().format(12000));
+  EXPECT_EQ(tab->kpiRow()->shownTiles()[1].second, model->formatter().state().format(12000));
 
   tab->selectMonth(2026, 3);  // the same triple: nothing is read again
   EXPECT_EQ(model->reviews, 4);
@@ -73,7 +73,7 @@ TEST_F(StatsTabTest, ReadsOnlyForANewMonthOrCounterAndCatchesUpOnDataChangedWhil
   tab->show();
   test::nextTurn();
   EXPECT_EQ(model->trends, 6);
-  EXPECT_EQ(tab->kpiRow()->shownTiles()[1].second, CurrencyFormatter().format(15000));
+  EXPECT_EQ(tab->kpiRow()->shownTiles()[1].second, model->formatter().state().format(15000));
   ASSERT_NE(tab->budgetInsights(), nullptr);
 
   // A past month: the budget row goes, the next button comes back, the yearly chart keeps its year.
@@ -108,7 +108,7 @@ TEST_P(StatsTabLookTest, Renders) {
   const double amounts[] = {1234567, 45000, 23000, 12500, 8000, 4200, 900};
   for (int day = 1; day <= 15; ++day) {
     const std::size_t which = static_cast<std::size_t>(day) % std::size(amounts);
-    Spending how;
+    test::Spending how;
     how.category = categories[which % categories.size()].id;
     spend(amounts[which] / (day % 3 + 1), calendar::localDateTime(2026, 3, day, 12), how);
     spend(amounts[(which + 2) % std::size(amounts)] / 2, calendar::localDateTime(2026, 2, day, 12), how);

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "core/currency/currency_config.h"
 #include "features/statistics/presentation/stats_links.h"
 #include "features/statistics/presentation/yearly_bars_view.h"
 #include "features/statistics/presentation/yearly_chart_source.h"
@@ -51,7 +52,7 @@ class GatedYearSource : public YearlyChartSource {
     return Result<std::optional<ExpenseDateRange>>::success(std::nullopt);
   }
   QDate today() const override { return {2026, 7, 15}; }
-  CurrencyFormatter formatter() const override { return CurrencyFormatter(); }
+  CurrencyFormatter formatter() const override { return CurrencyFormatter(KrwConfig()); }
   void open(const QString& location) override { opened << location; }
   void follow(std::function<void()>, std::function<void()>) override {}
 
@@ -92,7 +93,6 @@ class YearlyChartMouseTest : public ::testing::Test {
     window_.show();
     test::nextTurn();
     bars_ = chart_->barsView();
-    bars_->setAnimated(false);
   }
 
   QPoint marchBar() const { return (bars_->barTop(2) + QPointF(0, 20)).toPoint(); }
@@ -110,7 +110,7 @@ TEST_F(YearlyChartMouseTest, HoverShowsTheTipAndAClickOpensOneSheetWhoseRowOpens
   QTest::mouseMove(bars_->viewport(), marchBar());
   test::nextTurn();
   EXPECT_EQ(bars_->touchedMonth(), 2);
-  EXPECT_EQ(bars_->tipText(), "3월\n3,037,500");
+  EXPECT_EQ(bars_->tipText(), "Month 3\n202,500");
   EXPECT_EQ(clicks, 0);
   EXPECT_EQ(chart_->openSheet(), nullptr);
 

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "features/statistics/domain/category_chart_model.h"
+#include "features/statistics/presentation/color_mark.h"
 #include "features/statistics/presentation/stats_chart_view.h"
 #include "features/statistics/presentation/stats_links.h"
 #include "features/statistics/presentation/stats_palette.h"
@@ -24,23 +25,6 @@ constexpr int kDonutDonut = 120;
 constexpr int kDonutRingWidth = 24;
 constexpr int kDonutDot = 10;
 constexpr int kDonutPercentWidth = 38;
-
-class Dot : public QWidget {
- public:
-  Dot(const QColor& color, QWidget* parent) : QWidget(parent), color_(color) { setFixedSize(kDonutDot, kDonutDot); }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(color_);
-    painter.drawEllipse(QRectF(rect()));
-  }
-
- private:
-  QColor color_;
-};
 
 QString percentText(double fraction) { return QString::number(fraction * 100, 'f', 1) + QStringLiteral("%"); }
 
@@ -106,7 +90,7 @@ void CategoryAnalysisPanel::draw() {
     line->setContentsMargins(Metrics::spaceS, Metrics::spaceXs + Metrics::spaceXxs, Metrics::spaceS,
                              Metrics::spaceXs + Metrics::spaceXxs);
     line->setSpacing(Metrics::spaceS);
-    line->addWidget(new Dot(slice.color, row));
+    line->addWidget(ColorMark::dot(slice.color, kDonutDot, row));
     auto* name = new ElidedLabel(slice.label, row);
     name->setFont(AppTheme::font(Metrics::textSmall));
     name->setColor(palette.textPrimary);

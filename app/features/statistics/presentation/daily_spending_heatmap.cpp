@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "features/statistics/domain/trend_chart_model.h"
+#include "features/statistics/presentation/color_mark.h"
 #include "features/statistics/presentation/stats_links.h"
 #include "features/statistics/presentation/stats_palette.h"
 #include "features/statistics/presentation/stats_tab_model.h"
@@ -41,25 +42,6 @@ QColor shadeColor(HeatShade shade, const StatsPalette& palette) {
   }
   return palette.border;
 }
-
-class LegendCell : public QWidget {
- public:
-  LegendCell(const QColor& color, QWidget* parent) : QWidget(parent), color_(color) {
-    setFixedSize(kHeatLegendCell, kHeatLegendCell);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), 3, 3);
-    painter.fillPath(path, color_);
-  }
-
- private:
-  QColor color_;
-};
 
 }  // namespace
 
@@ -104,7 +86,7 @@ void DailySpendingHeatmap::draw() {
   legend->addWidget(
       makeStatsLabel(QStringLiteral("적음"), Metrics::textCaption - 1, QFont::Normal, palette.textSecondary, content));
   for (HeatShade shade : {HeatShade::empty, HeatShade::faint, HeatShade::half, HeatShade::full, HeatShade::hot})
-    legend->addWidget(new LegendCell(shadeColor(shade, palette), content));
+    legend->addWidget(new ColorMark(shadeColor(shade, palette), {kHeatLegendCell, kHeatLegendCell}, 3, content));
   legend->addWidget(
       makeStatsLabel(QStringLiteral("많음"), Metrics::textCaption - 1, QFont::Normal, palette.textSecondary, content));
   legend->addStretch(1);

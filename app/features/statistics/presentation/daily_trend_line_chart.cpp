@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "features/statistics/domain/trend_chart_model.h"
+#include "features/statistics/presentation/color_mark.h"
 #include "features/statistics/presentation/stats_links.h"
 #include "features/statistics/presentation/stats_palette.h"
 #include "features/statistics/presentation/stats_tab_model.h"
@@ -35,35 +36,12 @@ QLineSeries* lineOf(const std::vector<QPointF>& points, QObject* parent) {
   return line;
 }
 
-// A legend entry: a 16 × 3 bar, solid or only outlined, and its label.
-class LegendBar : public QWidget {
- public:
-  LegendBar(const QColor& color, bool dashed, QWidget* parent) : QWidget(parent), color_(color), dashed_(dashed) {
-    setFixedSize(16, 3);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    if (dashed_) {
-      painter.setPen(QPen(color_, 1));
-      painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-    } else {
-      painter.fillRect(rect(), color_);
-    }
-  }
-
- private:
-  QColor color_;
-  bool dashed_;
-};
-
 QWidget* legendDot(const QColor& color, bool dashed, const QString& label, QWidget* parent) {
   auto* entry = new QWidget(parent);
   auto* row = new QHBoxLayout(entry);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(Metrics::spaceXs + Metrics::spaceXxs);
-  row->addWidget(new LegendBar(color, dashed, entry), 0, Qt::AlignVCenter);
+  row->addWidget(new ColorMark(color, {16, 3}, 0, entry, dashed), 0, Qt::AlignVCenter);
   row->addWidget(
       makeStatsLabel(label, Metrics::textCaption, QFont::Normal, StatsPalette::of(parent).textSecondary, entry));
   return entry;

@@ -5,6 +5,7 @@
 #include <QGraphicsLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
@@ -41,9 +42,24 @@ StatsChartView::StatsChartView(QWidget* parent) : QChartView(new QChart, parent)
 }
 
 void StatsChartView::setAnimated(bool animated) {
-  chart()->setAnimationOptions(animated ? QChart::SeriesAnimations : QChart::NoAnimation);
+  animated_ = animated;
+  applyAnimation();
+}
+
+void StatsChartView::applyAnimation() {
+  chart()->setAnimationOptions(animated_ && shown_ ? QChart::SeriesAnimations : QChart::NoAnimation);
   chart()->setAnimationDuration(kChartAnimationMs);
   chart()->setAnimationEasingCurve(QEasingCurve::Linear);
+}
+
+void StatsChartView::showEvent(QShowEvent* event) {
+  QChartView::showEvent(event);
+  if (shown_) return;
+  // After the first frame, so the series are laid out at their values before anything moves.
+  QTimer::singleShot(0, this, [this] {
+    shown_ = true;
+    applyAnimation();
+  });
 }
 
 void StatsChartView::showTip(const QPointF& anchor, const QString& text) {

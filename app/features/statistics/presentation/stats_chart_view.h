@@ -14,7 +14,8 @@ class StatsChartView : public QChartView {
  public:
   explicit StatsChartView(QWidget* parent = nullptr);
 
-  // Changes of the series move over 150 ms, linearly.
+  // Changes of the series move over 150 ms, linearly, once the chart has been shown: its first
+  // drawing stands at once.
   void setAnimated(bool animated);
 
   // Shows `text` (lines split at '\n', centred) above `anchor` (view pixels), kept inside the view.
@@ -26,12 +27,17 @@ class StatsChartView : public QChartView {
  protected:
   void drawForeground(QPainter* painter, const QRectF& rect) override;
   void leaveEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   // Marks drawn over the series, in view pixels.
   virtual void paintOverlay(QPainter&) {}
 
  private:
   void paintTip(QPainter& painter);
 
+  void applyAnimation();
+
+  bool animated_ = false;
+  bool shown_ = false;
   QString tipText_;
   QPointF tipAnchor_;
 };

@@ -15,6 +15,7 @@
 #include "core/log_categories.h"
 #include "features/statistics/domain/category_palette.h"
 #include "features/statistics/domain/yearly_bar_model.h"
+#include "features/statistics/presentation/color_mark.h"
 #include "features/statistics/presentation/monthly_category_detail_sheet.h"
 #include "features/statistics/presentation/stats_palette.h"
 #include "features/statistics/presentation/yearly_bars_view.h"
@@ -35,31 +36,12 @@ constexpr int kYearlyTitleIcon = 18;
 constexpr int kYearlyStateIcon = 40;
 constexpr int kYearlyLegendSquare = 10;
 
-class LegendSquare : public QWidget {
- public:
-  LegendSquare(const QColor& color, QWidget* parent) : QWidget(parent), color_(color) {
-    setFixedSize(kYearlyLegendSquare, kYearlyLegendSquare);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(color_);
-    painter.drawRoundedRect(QRectF(rect()), 2, 2);
-  }
-
- private:
-  QColor color_;
-};
-
 QWidget* legendEntry(const QColor& color, const QString& name, QWidget* parent) {
   auto* entry = new QWidget(parent);
   auto* row = new QHBoxLayout(entry);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(Metrics::spaceXs + Metrics::spaceXxs);
-  row->addWidget(new LegendSquare(color, entry));
+  row->addWidget(new ColorMark(color, {kYearlyLegendSquare, kYearlyLegendSquare}, 2, entry));
   row->addWidget(
       makeStatsLabel(name, Metrics::textCaption, QFont::Normal, StatsPalette::of(parent).textSecondary, entry));
   return entry;
@@ -125,7 +107,7 @@ const YearlyCategoryExpenseEntity* YearlyExpenseBarChart::shownEntity() const {
 BottomSheet* YearlyExpenseBarChart::openSheet() const { return sheet_.data(); }
 
 void YearlyExpenseBarChart::fillYearMenu() {
-  yearButton_->setText(yearText(this, year_) + QStringLiteral(" ▾"));
+  yearButton_->setText(yearText(this, year_));
   QMenu* menu = yearButton_->menu();
   menu->clear();
   // The year belongs to the page that embeds the chart: the menu shows the years with data and
