@@ -9,6 +9,8 @@
 #include "features/dashboard/presentation/dashboard_top_row.h"
 #include "features/dashboard/presentation/dashboard_tab_model.h"
 #include "features/dashboard/presentation/desktop_dashboard_wrapper.h"
+#include "features/statistics/presentation/yearly_chart_source.h"
+#include "features/statistics/presentation/yearly_expense_bar_chart.h"
 #include "support/look_checks.h"
 #include "support/scoped_app_language.h"
 #include "theme/app_theme.h"
@@ -59,7 +61,9 @@ TEST_P(DashboardLookTest, RendersWithNothingCut) {
   resetLedger({sharedPreferencesProvider.overrideWithValue(preferences)});
   fill(c.ledger);
 
-  DesktopDashboardWrapper tab(makeDashboardTabModel(container()));
+  DesktopDashboardWrapper tab(makeDashboardTabModel(container()), [this](int year, QWidget* parent) -> QWidget* {
+    return new YearlyExpenseBarChart(makeYearlyChartSource(container(), {}), year, parent);
+  });
   tab.resize(1000, 1000);
   tab.show();
   test::nextTurn();

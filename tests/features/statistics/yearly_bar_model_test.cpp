@@ -56,6 +56,16 @@ TEST(YearlyBarModelTest, StacksTheTopFourThenOneGreyRestAndStubsAnEmptyMonth) {
   EXPECT_EQ(bars[1].segments, (std::vector<BarSegment>{{0, 100, otherCategoryColor}}));
   EXPECT_EQ(bars[2].segments, (std::vector<BarSegment>{{0, 0.1, kStub}}));
   EXPECT_EQ(bars[2].month, 3);
+
+  // The chart's rows: each top category's amounts, then the grey rest; a month's rows sum to its total.
+  const auto sets = yearlyBarSets(entity);
+  ASSERT_EQ(sets.size(), 5u);
+  EXPECT_EQ(sets[1].name, "b");
+  EXPECT_EQ(sets[1].values[0], 300);
+  EXPECT_EQ(sets[2].values[0], 0);
+  EXPECT_EQ(sets[4].color, otherCategoryColor);
+  EXPECT_EQ(sets[4].values[0], 600);
+  EXPECT_EQ(sets[4].values[1], 100);
 }
 
 TEST(YearlyBarModelTest, BarTopLineNeedsTwoMonthsAndLabelsSitAboveTheBars) {

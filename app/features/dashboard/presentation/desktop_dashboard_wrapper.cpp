@@ -15,12 +15,13 @@
 namespace brumelo {
 namespace {
 
-// The place the yearly chart will fill keeps the chart's height meanwhile.
+// The yearly panel is at least as high as its chart's loading and message views.
 constexpr int kYearlyChartHeight = 240;
 
 }  // namespace
 
-DesktopDashboardWrapper::DesktopDashboardWrapper(std::shared_ptr<DashboardTabModel> model, QWidget* parent)
+DesktopDashboardWrapper::DesktopDashboardWrapper(std::shared_ptr<DashboardTabModel> model, YearlyChartMaker yearlyChart,
+                                                 QWidget* parent)
     : QWidget(parent) {
   setObjectName(QStringLiteral("DesktopDashboardWrapper"));
   auto* outer = new QVBoxLayout(this);
@@ -53,14 +54,12 @@ DesktopDashboardWrapper::DesktopDashboardWrapper(std::shared_ptr<DashboardTabMod
   todayChips_ = new TodaySpendingChips(model, page);
   column->addWidget(todayChips_);
 
-  // The yearly chart joins this panel later; until then it keeps its place and title.
   auto* yearly = new DashboardCard(QString::number(today.year()) + QStringLiteral("년 월별 지출 추이"),
                                    QStringLiteral("trending_up"), page);
   yearly->setObjectName(QStringLiteral("yearlyTrendPanel"));
-  auto* chartPlace = new QWidget(yearly);
-  chartPlace->setObjectName(QStringLiteral("yearlyChartPlace"));
-  chartPlace->setMinimumHeight(kYearlyChartHeight);
-  yearly->setContent(chartPlace);
+  QWidget* chart = yearlyChart ? yearlyChart(today.year(), yearly) : new QWidget(yearly);
+  chart->setMinimumHeight(kYearlyChartHeight);
+  yearly->setContent(chart);
   column->addWidget(yearly);
   column->addStretch(1);
   scroll->setWidget(page);

@@ -1,9 +1,10 @@
 #pragma once
 // The dashboard tab: a read-only overview on one scrolling page, in Korean whatever the interface
 // language. Top to bottom: today's date, the budget and category panels, today's spending per
-// category and the year's monthly trend. It opens no other page, so it needs no navigation: it is
-// given the model of what it shows (dashboard_tab_model.h) and nothing else.
+// category and the year's monthly trend. It is given the model of what it shows
+// (dashboard_tab_model.h) and the maker of the yearly chart, which brings its own links.
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 namespace brumelo {
@@ -17,7 +18,11 @@ class TodaySpendingChips;
 class DesktopDashboardWrapper : public QWidget {
   Q_OBJECT
  public:
-  explicit DesktopDashboardWrapper(std::shared_ptr<DashboardTabModel> model, QWidget* parent = nullptr);
+  // `yearlyChart` makes the chart of the given year inside the given parent; without it the
+  // yearly panel keeps an empty place.
+  using YearlyChartMaker = std::function<QWidget*(int year, QWidget* parent)>;
+  explicit DesktopDashboardWrapper(std::shared_ptr<DashboardTabModel> model, YearlyChartMaker yearlyChart = {},
+                                   QWidget* parent = nullptr);
 
   DashboardTopRow* topRow() const { return topRow_; }
   BudgetOverviewPanel* budgetPanel() const { return budgetPanel_; }

@@ -24,6 +24,10 @@
 #include "features/main/presentation/sidebar_expense_button.h"
 #include "features/main/presentation/sync_button.h"
 #include "features/main/presentation/tab_selection.h"
+#include "features/statistics/presentation/desktop_stats_wrapper.h"
+#include "features/statistics/presentation/stats_tab_model.h"
+#include "features/statistics/presentation/yearly_chart_source.h"
+#include "features/statistics/presentation/yearly_expense_bar_chart.h"
 #include "features/sync/presentation/sync_view_model.h"
 #include "theme/style_role.h"
 
@@ -50,7 +54,15 @@ QWidget* tabPlaceholder(int index, QWidget* parent) {
 // The screens of the five tabs, in rail order.
 const std::array<TabScreenBuilder, kDesktopTabCount> kTabScreens{
     [](ProviderContainer& container, QWidget* parent) -> QWidget* {
-      return new DesktopDashboardWrapper(makeDashboardTabModel(container), parent);
+      return new DesktopDashboardWrapper(
+          makeDashboardTabModel(container),
+          [&container](int year, QWidget* chartParent) -> QWidget* {
+            return new YearlyExpenseBarChart(
+                makeYearlyChartSource(container,
+                                      [&container](const QString& location) { pushRoute(container, location); }),
+                year, chartParent);
+          },
+          parent);
     },
     [](ProviderContainer&, QWidget* parent) { return tabPlaceholder(kCalendarTab, parent); },  // DesktopCalendarScreen
     [](ProviderContainer& container, QWidget* parent) -> QWidget* {
@@ -58,7 +70,11 @@ const std::array<TabScreenBuilder, kDesktopTabCount> kTabScreens{
           makeExpenseTableViewModel(container), makeExpenseTableServices(container),
           {.push = [&container](const QString& location) { return desktopRouter(container).push(location); }}, parent);
     },
-    [](ProviderContainer&, QWidget* parent) { return tabPlaceholder(kStatsTab, parent); },  // DesktopStatsWrapper
+    [](ProviderContainer& container, QWidget* parent) -> QWidget* {
+      return new DesktopStatsWrapper(
+          makeStatsTabModel(container),
+          {.push = [&container](const QString& location) { pushRoute(container, location); }}, parent);
+    },
     [](ProviderContainer& container, QWidget* parent) -> QWidget* { return makeMoreTab(container, parent); },
 };
 

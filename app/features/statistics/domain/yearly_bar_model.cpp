@@ -39,6 +39,23 @@ std::vector<YearlyBar> yearlyBars(const YearlyCategoryExpenseEntity& entity, con
   return bars;
 }
 
+std::vector<YearlyBarSet> yearlyBarSets(const YearlyCategoryExpenseEntity& entity) {
+  const std::size_t months = entity.months.size();
+  std::vector<YearlyBarSet> sets;
+  for (std::size_t i = 0; i < entity.legend.size() && i < yearly_chart::topCategoryCount; ++i)
+    sets.push_back({entity.legend[i].name, entity.legend[i].color, std::vector<double>(months, 0.0)});
+  YearlyBarSet rest{{}, otherCategoryColor, std::vector<double>(months, 0.0)};
+  for (std::size_t m = 0; m < months; ++m) {
+    for (const CategoryExpenseItem& item : entity.months[m].items) {
+      const auto top =
+          std::find_if(sets.begin(), sets.end(), [&item](const YearlyBarSet& set) { return set.name == item.name; });
+      (top == sets.end() ? rest : *top).values[m] += static_cast<double>(item.amount);
+    }
+  }
+  sets.push_back(std::move(rest));
+  return sets;
+}
+
 namespace {
 double barTopY(qint64 total, qint64 maximum) {
   return (1.0 - static_cast<double>(total) / static_cast<double>(maximum)) * yearly_chart::barsHeight;

@@ -47,6 +47,16 @@ qint64 yearlyChartMaximum(const YearlyCategoryExpenseEntity& entity);
 
 std::vector<YearlyBar> yearlyBars(const YearlyCategoryExpenseEntity& entity, const QColor& stubColor);
 
+// The bars as a stacked chart draws them: one row of twelve amounts per top category (in the
+// legend's order, bottom first), then the grey rest of the other categories. The rows of a month
+// add up to its total.
+struct YearlyBarSet {
+  QString name;  // empty for the rest
+  QColor color;
+  std::vector<double> values;  // January first
+};
+std::vector<YearlyBarSet> yearlyBarSets(const YearlyCategoryExpenseEntity& entity);
+
 // Bar tops of the months with spending, in chart-area pixels (x from the left of January's
 // column, y from the top of the bars' drawing area); empty when fewer than two months spent.
 std::vector<QPointF> barTopPoints(const YearlyCategoryExpenseEntity& entity, qint64 maximum);

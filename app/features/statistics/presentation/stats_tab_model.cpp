@@ -1,0 +1,57 @@
+#include "features/statistics/presentation/stats_tab_model.h"
+
+#include "core/currency/currency_providers.h"
+#include "core/providers/clock_provider.h"
+#include "features/dashboard/domain/dashboard_providers.h"
+#include "features/statistics/domain/monthly_review_service.h"
+#include "features/statistics/domain/monthly_trend_service.h"
+#include "features/statistics/presentation/yearly_chart_source.h"
+#include "services/expense_data_version.h"
+
+namespace brumelo {
+
+StatsTabModel::StatsTabModel(ProviderContainer& container, Clock clock)
+    : container_(container),
+      clock_(std::move(clock)),
+      refresh_(0),
+      review_(ReviewServiceValue::loading()),
+      formatter_(container.read(currencyFormatterProvider)) {
+  versionSubscription_ = container_.listen(expenseDataVersionProvider, [this](const int* previous, const int& next) {
+    if (previous && next > *previous) refresh_.setState(refresh_.state() + 1);
+  });
+  formatterSubscription_ =
+      container_.listen(currencyFormatterProvider,
+                        [this](const CurrencyFormatter*, const CurrencyFormatter& next) { formatter_.setState(next); });
+  reviewSubscription_ = container_.listen(
+      monthlyReviewServiceFutureProvider,
+      [this](const ReviewServiceValue*, const ReviewServiceValue& next) { review_.setState(next); }, true);
+}
+
+StatsTabModel::~StatsTabModel() = default;
+
+QCoro::Task<Result<MonthlyReviewEntity>> StatsTabModel::monthlyReview(int year, int month) {
+  const std::shared_ptr<MonthlyReviewService>* service = review_.state().valueOrNull();
+  if (!service || !*service) co_return Result<MonthlyReviewEntity>::failure(QStringLiteral("No review service"));
+  co_return (*service)->getMonthlyReview(year, month);
+}
+
+QCoro::Task<Result<MonthlyTrendEntity>> StatsTabModel::monthlyTrend(int year, int month) {
+  co_return container_.read(monthlyTrendServiceProvider)->getMonthlyTrend(QDate(year, month, 1));
+}
+
+ProviderSubscription StatsTabModel::followCategoryBudgets(std::function<void(const CategoryBudgetsValue&)> changed) {
+  return container_.listen(
+      categoriesWithBudgetProvider,
+      [changed = std::move(changed)](const CategoryBudgetsValue*, const CategoryBudgetsValue& next) { changed(next); },
+      true);
+}
+
+std::unique_ptr<YearlyChartSource> StatsTabModel::yearlyChartSource(std::function<void(const QString&)> open) {
+  return makeYearlyChartSource(container_, std::move(open));
+}
+
+std::shared_ptr<StatsTabModel> makeStatsTabModel(ProviderContainer& container) {
+  return std::make_shared<StatsTabModel>(container, container.read(clockProvider));
+}
+
+}  // namespace brumelo

@@ -1,0 +1,51 @@
+#pragma once
+// The twelve stacked monthly bars of the yearly chart, 864 × 202: the top categories in their
+// colours, the rest grey, a faint stub for a month without spending, a line with dots through the
+// bar tops, each month's amount above its bar and its name below. Hovering a bar shows its month
+// and amount; a click on a bar reports its month.
+#include <optional>
+
+#include "features/statistics/domain/yearly_category_expense_entity.h"
+#include "features/statistics/presentation/stats_chart_view.h"
+
+class QBarCategoryAxis;
+class QLineSeries;
+class QScatterSeries;
+class QStackedBarSeries;
+class QValueAxis;
+
+namespace brumelo {
+
+class YearlyBarsView : public StatsChartView {
+  Q_OBJECT
+ public:
+  explicit YearlyBarsView(QWidget* parent = nullptr);
+
+  void setEntity(const YearlyCategoryExpenseEntity& entity);
+  // The month under the pointer (0 to 11).
+  std::optional<int> touchedMonth() const { return touched_; }
+  QStackedBarSeries* bars() const { return bars_; }
+  QLineSeries* topLine() const { return line_; }
+  // A bar's centre and top in view pixels.
+  QPointF barTop(int monthIndex) const;
+
+ signals:
+  void monthClicked(int monthIndex);
+
+ protected:
+  void paintOverlay(QPainter& painter) override;
+
+ private:
+  void hover(bool entered, int index);
+
+  YearlyCategoryExpenseEntity entity_;
+  qint64 maximum_ = 100000;
+  std::optional<int> touched_;
+  QStackedBarSeries* bars_;
+  QLineSeries* line_;
+  QScatterSeries* dots_;
+  QBarCategoryAxis* months_;
+  QValueAxis* values_;
+};
+
+}  // namespace brumelo

@@ -1,0 +1,137 @@
+#include "features/statistics/presentation/yearly_expense_bar_chart.h"
+
+#include <QBarSet>
+#include <QCoroSignal>
+#include <QStackedBarSeries>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "core/currency/currency_config.h"
+#include "features/statistics/presentation/stats_links.h"
+#include "features/statistics/presentation/yearly_bars_view.h"
+#include "features/statistics/presentation/yearly_chart_source.h"
+#include "support/event_loop.h"
+#include "widgets/bottom_sheet.h"
+
+namespace brumelo {
+namespace {
+
+YearlyCategoryExpenseEntity yearWith(qint64 marchTotal) {
+  YearlyCategoryExpenseEntity entity;
+  for (int month = 1; month <= 12; ++month) entity.months.push_back({month, 0, {}});
+  entity.months[2].total = marchTotal;
+  entity.months[2].items = {{QStringLiteral("A & B#C"), marchTotal, 1.0, QColor(0xFF6366F1)}};
+  entity.months[5].total = marchTotal / 2;
+  entity.months[5].items = {{QStringLiteral("A & B#C"), marchTotal / 2, 1.0, QColor(0xFF6366F1)}};
+  entity.yearTotal = marchTotal + marchTotal / 2;
+  entity.legend = {{QStringLiteral("A & B#C"), QColor(0xFF6366F1)}};
+  return entity;
+}
+
+// Answers each year's read when the test says so, in any order; the amount is the year.
+class GatedYearSource : public YearlyChartSource {
+ public:
+  struct Call {
+    int year = 0;
+    std::shared_ptr<QTimer> gate = std::make_shared<QTimer>();
+  };
+  bool gated = true;
+  std::vector<std::shared_ptr<Call>> calls;
+  QStringList opened;
+
+  QCoro::Task<Result<YearlyCategoryExpenseEntity>> yearlyExpense(int year) override {
+    auto call = std::make_shared<Call>();
+    call->year = year;
+    call->gate->setSingleShot(true);
+    calls.push_back(call);
+    if (gated) co_await qCoro(call->gate.get(), &QTimer::timeout);
+    co_return Result<YearlyCategoryExpenseEntity>::success(yearWith(year * 100));
+  }
+  Result<std::optional<ExpenseDateRange>> expenseDateRange() override {
+    return Result<std::optional<ExpenseDateRange>>::success(std::nullopt);
+  }
+  QDate today() const override { return {2026, 7, 15}; }
+  CurrencyFormatter formatter() const override { return CurrencyFormatter(KrwConfig()); }
+  void open(const QString& location) override { opened << location; }
+  void follow(std::function<void()>, std::function<void()>) override {}
+
+  static void answer(const std::shared_ptr<Call>& call) {
+    call->gate->start(0);
+    test::runUntil([&] { return !call->gate->isActive(); });
+    test::nextTurn();
+  }
+};
+
+TEST(YearlyExpenseBarChartTest, AnOlderYearAnsweringLastIsDropped) {
+  auto owned = std::make_unique<GatedYearSource>();
+  GatedYearSource& source = *owned;
+  YearlyExpenseBarChart chart(std::move(owned), 2026);
+  chart.setYear(2025);
+  chart.setYear(2024);
+  ASSERT_EQ(source.calls.size(), 3u);
+  EXPECT_EQ(chart.shownEntity(), nullptr);  // loading
+
+  GatedYearSource::answer(source.calls[2]);  // 2024, the newest, answers first
+  ASSERT_NE(chart.shownEntity(), nullptr);
+  EXPECT_EQ(chart.shownEntity()->yearTotal, 2024 * 150);
+  GatedYearSource::answer(source.calls[1]);  // then 2025 and 2026 come late
+  GatedYearSource::answer(source.calls[0]);
+  ASSERT_NE(chart.shownEntity(), nullptr);
+  EXPECT_EQ(chart.shownEntity()->yearTotal, 2024 * 150);
+}
+
+class YearlyChartMouseTest : public ::testing::Test {
+ protected:
+  YearlyChartMouseTest() {
+    auto owned = std::make_unique<GatedYearSource>();
+    owned->gated = false;
+    source_ = owned.get();
+    window_.resize(960, 640);
+    chart_ = new YearlyExpenseBarChart(std::move(owned), 2025, &window_);
+    chart_->setGeometry(0, 0, 960, 400);
+    window_.show();
+    test::nextTurn();
+    bars_ = chart_->barsView();
+  }
+
+  QPoint marchBar() const { return (bars_->barTop(2) + QPointF(0, 20)).toPoint(); }
+
+  QWidget window_;
+  GatedYearSource* source_;
+  YearlyExpenseBarChart* chart_;
+  YearlyBarsView* bars_ = nullptr;
+};
+
+TEST_F(YearlyChartMouseTest, HoverShowsTheTipAndAClickOpensOneSheetWhoseRowOpensTheSearch) {
+  ASSERT_NE(bars_, nullptr);
+  int clicks = 0;
+  QObject::connect(bars_, &YearlyBarsView::monthClicked, [&clicks](int) { ++clicks; });
+  QTest::mouseMove(bars_->viewport(), marchBar());
+  test::nextTurn();
+  EXPECT_EQ(bars_->touchedMonth(), 2);
+  EXPECT_EQ(bars_->tipText(), "Month 3\n202,500");
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(chart_->openSheet(), nullptr);
+
+  QTest::mouseClick(bars_->viewport(), Qt::LeftButton, {}, marchBar());
+  test::nextTurn();
+  EXPECT_EQ(clicks, 1);
+  BottomSheet* sheet = chart_->openSheet();
+  ASSERT_NE(sheet, nullptr);
+  QTest::mouseClick(bars_->viewport(), Qt::LeftButton, {}, marchBar());  // a second click while it is open
+  EXPECT_EQ(chart_->openSheet(), sheet);
+
+  sheet->dismiss();
+  test::nextTurn();
+  QTest::mouseClick(bars_->viewport(), Qt::LeftButton, {}, marchBar());
+  ASSERT_NE(chart_->openSheet(), nullptr);
+  auto rows = chart_->openSheet()->findChildren<QAbstractButton*>(QStringLiteral("monthCategoryRow"));
+  ASSERT_EQ(rows.size(), 1);
+  rows[0]->click();
+  test::nextTurn();
+  EXPECT_EQ(source_->opened, QStringList{categoryMonthSearchLocation(QStringLiteral("A & B#C"), 2025, 3)});
+}
+
+}  // namespace
+}  // namespace brumelo
