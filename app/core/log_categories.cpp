@@ -29,5 +29,8 @@ Q_LOGGING_CATEGORY(lcRouter, "brumelo.router")
 Q_LOGGING_CATEGORY(lcSyncPush, "brumelo.syncpush")
 Q_LOGGING_CATEGORY(lcStatistics, "brumelo.statistics")
 Q_LOGGING_CATEGORY(lcSync, "brumelo.sync")
+Q_LOGGING_CATEGORY(lcNotification, "brumelo.notification")
+Q_LOGGING_CATEGORY(lcAlarm, "brumelo.alarm")
+Q_LOGGING_CATEGORY(lcCategoryManagement, "brumelo.category.management")
 
 }  // namespace brumelo

@@ -29,6 +29,7 @@ class StampFailingRepository : public FixedExpenseRepository {
   Result<Unit> remove(const QString& id) override { return inner_->remove(id); }
   Result<qint64> getTotalActiveAmount() override { return inner_->getTotalActiveAmount(); }
   Result<qint64> getTotalAllActiveAmount() override { return inner_->getTotalAllActiveAmount(); }
+  Result<int> moveCategory(const QString& from, const QString& to) override { return inner_->moveCategory(from, to); }
 
  private:
   std::shared_ptr<FixedExpenseRepository> inner_;

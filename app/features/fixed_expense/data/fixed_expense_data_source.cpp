@@ -149,6 +149,30 @@ int FixedExpenseDataSource::remove(const QString& id) {
   return changed;
 }
 
+int FixedExpenseDataSource::moveCategory(const QString& fromCategoryId, const QString& toCategoryId) {
+  const QString now = formatTimeText(clock_());
+  Database& database = db();
+  Transaction transaction(database);
+  std::vector<QString> ids;
+  for (const Row& row :
+       database.query(QStringLiteral("SELECT id FROM fixed_expenses WHERE category_id = ? AND deleted_at IS NULL"),
+                      {fromCategoryId})) {
+    ids.push_back(row.value(QStringLiteral("id")).text().value_or(QString()));
+  }
+  const int changed = database.execute(
+      QStringLiteral("UPDATE fixed_expenses SET category_id = ?, updated_at = ? WHERE category_id = ? AND "
+                     "deleted_at IS NULL"),
+      {toCategoryId, now, fromCategoryId});
+  // The whole stored row goes out, its new time stamp with it.
+  for (const QString& id : ids) {
+    if (const auto row = database.queryFirst(QStringLiteral("SELECT * FROM fixed_expenses WHERE id = ?"), {id})) {
+      reportWritten(*row);
+    }
+  }
+  transaction.commit();
+  return changed;
+}
+
 qint64 FixedExpenseDataSource::total(const QString& sql) {
   // SQLite's SUM stops with "integer overflow" rather than wrapping, so a total that does not fit
   // reaches the caller as an error.

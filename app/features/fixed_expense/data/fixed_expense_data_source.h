@@ -32,6 +32,9 @@ class FixedExpenseDataSource {
   int update(const FixedExpense& fixedExpense);
   // The number of live rows deleted (0 or 1). The data source's `delete`.
   int remove(const QString& id);
+  // Gives the live rows of one category another category, stamps their updated_at and reports
+  // each; the number of rows moved.
+  int moveCategory(const QString& fromCategoryId, const QString& toCategoryId);
 
   // Sums of the active, live rows (the first leaves out those excluded from the budget). Throws
   // when the sum does not fit in 64 bits.

@@ -23,6 +23,8 @@ class FixedExpenseRepository {
   virtual Result<Unit> remove(const QString& id) = 0;  // `delete`
   virtual Result<qint64> getTotalActiveAmount() = 0;
   virtual Result<qint64> getTotalAllActiveAmount() = 0;
+  // Moves the live fixed expenses of one category to another; the number moved.
+  virtual Result<int> moveCategory(const QString& fromCategoryId, const QString& toCategoryId) = 0;
   // The active fixed expenses as getActiveOnly gives them (same order, same failures), cut down to
   // what the month's total needs. A store that can read less of each row overrides it.
   virtual Result<std::vector<FixedExpenseBudgetLine>> getActiveBudgetLines();

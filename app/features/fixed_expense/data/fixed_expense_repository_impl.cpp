@@ -54,4 +54,9 @@ Result<qint64> FixedExpenseRepositoryImpl::getTotalAllActiveAmount() {
                        [&] { return dataSource_->getTotalAllActiveAmount(); });
 }
 
+Result<int> FixedExpenseRepositoryImpl::moveCategory(const QString& fromCategoryId, const QString& toCategoryId) {
+  return guardedResult("Failed to move fixed expenses to another category",
+                       [&] { return dataSource_->moveCategory(fromCategoryId, toCategoryId); });
+}
+
 }  // namespace brumelo

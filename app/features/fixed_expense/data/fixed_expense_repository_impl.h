@@ -18,6 +18,7 @@ class FixedExpenseRepositoryImpl : public FixedExpenseRepository {
   Result<Unit> remove(const QString& id) override;
   Result<qint64> getTotalActiveAmount() override;
   Result<qint64> getTotalAllActiveAmount() override;
+  Result<int> moveCategory(const QString& fromCategoryId, const QString& toCategoryId) override;
   Result<std::vector<FixedExpenseBudgetLine>> getActiveBudgetLines() override;
 
  private:
