@@ -312,6 +312,9 @@ QFrame[styleRole="inputBar"] { background: %panel%; border: none; border-top: 1p
 QLineEdit[styleRole="roomyField"], QLineEdit[styleRole="roomyField"]:disabled { border: 1px solid %lightBorder30%;
   border-radius: 12px; padding: 14px 16px; }
 QLineEdit[styleRole="roomyField"]:focus { border: 1px solid %primary%; padding: 14px 16px; }
+QPushButton[styleRole="amber"] { background: %amber%; color: white; border-radius: 12px; }
+QPushButton[styleRole="amber"]:hover { background: %amberHover%; }
+QPushButton[styleRole="amber"]:focus { border: 2px solid %text%; padding: 6px 18px; }
 
 QToolTip { background: %messageBar%; color: white; border: none; padding: 4px 8px; }
 QCalendarWidget QWidget { alternate-background-color: %field%; }
@@ -371,6 +374,7 @@ QMenu::item:selected { background: %primary15%; }
       {"%green12%", cssColor(withAlpha(kSessionGreen, 0.12))},
       {"%green10%", cssColor(withAlpha(kSessionGreen, 0.1))},
       {"%green%", cssColor(kSessionGreen)},
+      {"%amberHover%", cssColor(kSessionAmber.darker(108))},
       {"%amber12%", cssColor(withAlpha(kSessionAmber, 0.12))},
       {"%amber10%", cssColor(withAlpha(kSessionAmber, 0.1))},
       {"%amber%", cssColor(kSessionAmber)},

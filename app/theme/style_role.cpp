@@ -155,6 +155,8 @@ QString styleRoleName(StyleRole role) {
       return QStringLiteral("inputBar");
     case StyleRole::roomyField:
       return QStringLiteral("roomyField");
+    case StyleRole::amberButton:
+      return QStringLiteral("amber");
   }
   return QStringLiteral("accentTint");
 }

@@ -94,6 +94,8 @@ enum class StyleRole {
   bannerBox,          // QFrame: the faint banner fill, radius 12 (the category budgets' empty note)
   inputBar,           // QFrame: the panel fill with a light line on top (the new category's input row)
   roomyField,         // QLineEdit: a faint border, radius 12, generous padding; primary border when focused
+  // The AI usage screen:
+  amberButton,  // QPushButton: white text on amber (watch an ad for bonus analyses)
 };
 
 QString styleRoleName(StyleRole role);

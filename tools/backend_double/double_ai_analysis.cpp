@@ -115,6 +115,7 @@ AiAnalysisDouble::AiAnalysisDouble(BackendDouble& backend) : answer_(defaultAnsw
     for (const QJsonValue& value : body.value(QStringLiteral("items")).toArray()) {
       const QJsonObject item = value.toObject();
       const QString id = item.value(QStringLiteral("id")).toString();
+      if (settings.leftOut.contains(id)) continue;
       if (exceeded(counters)) {
         ++limited;
         results.append(QJsonObject{{"id", id}, {"success", false}, {"error", "RATE_LIMITED"}});

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
+#include <QStringList>
 #include <functional>
 
 namespace brumelo {
@@ -24,6 +25,7 @@ class AiAnalysisDouble {
     int bonusPerWatch = 3;
     bool maintenance = false;
     bool busy = false;
+    QStringList leftOut;  // batch item ids the reply leaves out
   };
   struct Counters {
     int daily = 0;

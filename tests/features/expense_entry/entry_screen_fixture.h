@@ -55,9 +55,11 @@ class EntryScreenTest : public LedgerTest {
     nextTurn();  // the closed screen's view model goes with it; the next screen gets a fresh one
     result.reset();
     model_ = makeExpenseEntryViewModel(container());
+    ExpenseEntryServices services = makeExpenseEntryServices(container());
+    if (adjustServices) adjustServices(services);
     screen = new DesktopExpenseEntryScreen(
-        model_, makeExpenseEntryServices(container()), std::move(arguments),
-        [this](QVariant r) { result = std::move(r); }, container().read(clockProvider), &window);
+        model_, std::move(services), std::move(arguments), [this](QVariant r) { result = std::move(r); },
+        container().read(clockProvider), &window);
     screen->resize(window.size());
     screen->show();
     window.show();
@@ -177,6 +179,8 @@ class EntryScreenTest : public LedgerTest {
   std::shared_ptr<ExpenseEntryViewModel> model_;
   std::optional<QVariant> result;  // what the screen closed with; unset while open
   bool expectLoaded_ = false;
+  // Changes the services of the screens opened from then on (a fake receipt reader, …).
+  std::function<void(ExpenseEntryServices&)> adjustServices;
 };
 
 }  // namespace brumelo::test

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QMimeData>
+#include <QUrl>
 
 #include "core/currency/currency_providers.h"
 #include "features/expense/domain/installment_service.h"
@@ -113,6 +115,27 @@ TEST_P(EntryScreenLookTest, ModesAndDialogsRenderWithTheirTexts) {
   EntryScreenDialogs::showBudgetExclusionConfirmDialog(screen, "Rent", true, {}, {});
   look("budget_exclusion");
   closeDialogs();
+}
+
+TEST_P(EntryScreenLookTest, TheReceiptBesideTheFormAndTheDropOverlay) {
+  const QString image = support_.filePath(QStringLiteral("receipt.png"));
+  QImage picture(120, 240, QImage::Format_RGB32);
+  picture.fill(Qt::lightGray);
+  picture.save(image);
+  for (const QSize size : {QSize(960, 640), QSize(1600, 1000)}) {
+    window.resize(size);
+    open({.imagePath = image});
+    screen->resize(size);
+    look(QStringLiteral("receipt_preview_%1x%2").arg(size.width()).arg(size.height()));
+  }
+  open();
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(image)});
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(screen, &enter);
+  look(QStringLiteral("drop_overlay"));
+  QDragLeaveEvent leave;
+  QApplication::sendEvent(screen, &leave);
 }
 
 INSTANTIATE_TEST_SUITE_P(LanguagesAndThemes, EntryScreenLookTest,

@@ -82,7 +82,9 @@ DesktopExpenseEntryScreen::DesktopExpenseEntryScreen(std::shared_ptr<ExpenseEntr
   for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(true);
 
   listener_ = viewModel_->addListener([this](const State& previous, const State& next) { onState(&previous, next); });
-  render(viewModel_->state());
+  // The form may be ready already (its categories load without waiting): its first state's
+  // reactions (the route's extras) run as for a later one.
+  onState(nullptr, viewModel_->state());
 
   const std::optional<qint64> load = isViewMode_ ? arguments_.viewExpenseId : arguments_.editExpenseId;
   if (load) {
@@ -157,6 +159,7 @@ bool DesktopExpenseEntryScreen::filterReadOnlyCategory(QEvent* event) {
 }
 
 bool DesktopExpenseEntryScreen::eventFilter(QObject* watched, QEvent* event) {
+  if (filterReceiptDrag(event)) return true;
   if (watched == category_ && isReadOnly()) return filterReadOnlyCategory(event);
   if (isReadOnly() && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress)) {
     // Typing into a read-only field starts editing as a click does, and the key then edits it.
@@ -291,6 +294,7 @@ void DesktopExpenseEntryScreen::onState(const State* previous, const State& next
     memo_->setPlainText(form->memo);
     amount_->setText(form->amount < 1 ? QString() : QString::number(form->amount));
   }
+  applyRouteParsedData();
   if (!isViewMode_ && !isEditMode_ && !initialDateApplied_ && arguments_.date) {
     initialDateApplied_ = true;
     QTimer::singleShot(0, this, [this, date = *arguments_.date] { send(ee::SelectDate{date}); });

@@ -5,6 +5,9 @@
 // check, the deletes and the early payoff, and closes through `close` with true only when it
 // changed something (false when the user leaves, nothing from the error view).
 //
+// A receipt image dropped on the form (while no image is shown) is read on the device and by the AI
+// service, and the form is filled from it; the image then stays beside the form.
+//
 // Keyboard: Tab follows the layout; Enter in the amount or store field, and Ctrl+S wherever the
 // focus is on the screen, save; Esc closes an open dialog, else leaves the screen.
 #include <QCoroTask>
@@ -27,6 +30,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QSpacerItem;
 class QStackedWidget;
 class QVBoxLayout;
 
@@ -35,6 +39,8 @@ namespace brumelo {
 class EntryDialog;
 class ErrorView;
 class ExpenseEntryViewModel;
+class ReceiptAnalysisOverlay;
+struct ParsedExpenseData;
 
 struct ExpenseEntryScreenArguments {
   std::optional<qint64> editExpenseId{};  // edit mode
@@ -49,6 +55,7 @@ class DesktopExpenseEntryScreen : public QWidget {
 
  public:
   using CloseAction = std::function<void(QVariant result)>;
+  static constexpr int kReceiptPreviewWidth = 360;
 
   DesktopExpenseEntryScreen(std::shared_ptr<ExpenseEntryViewModel> viewModel, ExpenseEntryServices services,
                             ExpenseEntryScreenArguments arguments, CloseAction close, Clock clock,
@@ -66,6 +73,17 @@ class DesktopExpenseEntryScreen : public QWidget {
 
   // The date text of the field button: today, yesterday, else yyyy-MM-dd.
   static QString formatDate(const QDateTime& date, const QDate& today, const QWidget* context);
+
+  // Reads the receipt at `path` and fills the form from its first payment; on success the image
+  // stays beside the form and no further receipt is taken. Every failure is told in red.
+  QCoro::Task<> analyzeDroppedReceipt(QString path);
+  // Fills the form from an analysed expense, one intent after another in a fixed order.
+  void applyParsedData(const ParsedExpenseData& parsed);
+  // Whether a receipt dropped now would be read.
+  bool acceptsReceiptDrop() const;
+  bool isAnalyzing() const { return isAnalyzing_; }
+  bool isDragging() const { return isDragging_; }
+  const QString& droppedImagePath() const { return droppedImagePath_; }
 
  private:
   using State = ExpenseEntryUiState;
@@ -114,6 +132,21 @@ class DesktopExpenseEntryScreen : public QWidget {
   void placeInitialFocus();
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  // A file drag over a field of the form is the form's, not the field's.
+  bool filterReceiptDrag(QEvent* event);
+
+  std::optional<QString> findCategoryIdByName(const QString& name) const;
+  void applyCategoryByName(const QString& name);
+  void setDragging(bool dragging);
+  void setAnalyzing(bool analyzing);
+  void showReceiptFailure(const QString& message);
+  // The image beside the form: the dropped one, else the one the screen was opened with.
+  void updatePreview();
+  void applyRouteParsedData();
   bool filterReadOnlyCategory(QEvent* event);
   void keyPressEvent(QKeyEvent* event) override;
 
@@ -128,6 +161,10 @@ class DesktopExpenseEntryScreen : public QWidget {
   bool isEditing_ = false;
   bool isInitialized_ = false;
   bool initialDateApplied_ = false;
+  bool parsedDataApplied_ = false;
+  bool isDragging_ = false;
+  bool isAnalyzing_ = false;
+  QString droppedImagePath_;
   bool isProcessing_ = false;
   bool saveRunning_ = false;
   bool closed_ = false;
@@ -160,6 +197,11 @@ class DesktopExpenseEntryScreen : public QWidget {
   QVBoxLayout* itemRows_ = nullptr;
   QFrame* errorBox_ = nullptr;
   QLabel* errorBoxText_ = nullptr;
+  QWidget* formPage_ = nullptr;
+  ReceiptAnalysisOverlay* receiptOverlay_ = nullptr;
+  QWidget* previewPanel_ = nullptr;
+  QSpacerItem* leadingSpace_ = nullptr;
+  QSpacerItem* trailingSpace_ = nullptr;
   QStringList categoryIds_;
 };
 

@@ -3,9 +3,9 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 #include "core/async.h"
@@ -18,14 +18,14 @@
 #include "widgets/material_icons.h"
 
 // The screen's frame: the app bar with close, delete and save, and the scrolling form page with
-// the receipt area around the form, the purchase items and the error box.
+// the receipt area around the form, the purchase items and the error box (the receipt preview
+// and drop are in desktop_expense_entry_screen_receipt.cpp).
 
 namespace brumelo {
 namespace {
 
 constexpr int kFormMaxWidth = 600;
 constexpr int kSaveButtonMinWidth = 96;  // "Save" and "Update" are the same width in every language
-constexpr int kReceiptPreviewWidth = 360;
 
 }  // namespace
 
@@ -116,23 +116,22 @@ QWidget* DesktopExpenseEntryScreen::buildFormPage() {
   columnLayout->addWidget(errorBox_);
   columnLayout->addStretch();
 
-  const QString image = arguments_.imagePath.value_or(QString());
-  if (image.isEmpty()) {
-    zone->addStretch();
-    zone->addWidget(column, 1);
-    zone->addStretch();
-  } else {
-    zone->addWidget(column, 3);
-    auto* preview = new QLabel;
-    preview->setObjectName(QStringLiteral("receiptPreview"));
-    preview->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
-    const QPixmap pixmap(image);
-    if (!pixmap.isNull()) preview->setPixmap(pixmap.scaledToWidth(kReceiptPreviewWidth, Qt::SmoothTransformation));
-    preview->setAccessibleName(tr3(this, "영수증", "レシート", "Receipt"));
-    zone->addWidget(preview, 2);
-  }
+  leadingSpace_ = new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum);
+  trailingSpace_ = new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum);
+  zone->addItem(leadingSpace_);
+  zone->addWidget(column, 3);
+  zone->addItem(trailingSpace_);
+  previewPanel_ = new QWidget;
+  previewPanel_->setObjectName(QStringLiteral("receiptPreviewPanel"));
+  previewPanel_->setMaximumWidth(kReceiptPreviewWidth + 2 * Metrics::spaceL);
+  previewPanel_->hide();
+  zone->addWidget(previewPanel_, 2);
   outer->addWidget(dropZone);
   scroll->setWidget(canvas);
+  formPage_ = scroll;
+  // Files dragged over the form reach the screen (fields pass them on, see filterReceiptDrag).
+  setAcceptDrops(true);
+  updatePreview();
   return scroll;
 }
 

@@ -28,6 +28,8 @@
 #include "features/main/presentation/route_arguments.h"
 #include "features/main/presentation/desktop_tabs.h"
 #include "features/main/presentation/tab_selection.h"
+#include "features/receipt/presentation/desktop_usage_screen.h"
+#include "services/ad_service.h"
 
 namespace brumelo {
 namespace {
@@ -168,7 +170,12 @@ QWidget* notificationSettings(const RouteState& state) {
   return placeholder(state, "DesktopNotificationSettingsScreen");
 }
 
-QWidget* usage(const RouteState& state) { return placeholder(state, "DesktopUsageScreen"); }
+QWidget* usage(const RouteState& state) {
+  ProviderContainer* container = state.container;
+  return new DesktopUsageScreen(makeUsageScreenServices(container->read(appConfigServiceProvider),
+                                                        container->read(adServiceProvider),
+                                                        [container] { desktopRouter(*container).pop(); }));
+}
 
 QWidget* dataManagement(const RouteState& state) {
   ProviderContainer* container = state.container;

@@ -1,0 +1,91 @@
+#include "features/receipt/domain/image_storage_service.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "core/app_support.h"
+#include "core/error.h"
+#include "core/log.h"
+#include "core/log_categories.h"
+
+namespace brumelo {
+namespace {
+
+constexpr int kMaxNameTries = 1000;
+
+void copyInto(QFile& source, QFile& target) {
+  QByteArray buffer;
+  while (!source.atEnd()) {
+    buffer = source.read(256 * 1024);
+    if (buffer.isEmpty() && source.error() != QFileDevice::NoError) {
+      throw AppException(QStringLiteral("Reading %1 failed: %2").arg(source.fileName(), source.errorString()));
+    }
+    if (target.write(buffer) != buffer.size()) {
+      throw AppException(QStringLiteral("Writing %1 failed: %2").arg(target.fileName(), target.errorString()));
+    }
+  }
+  if (!target.flush()) throw AppException(QStringLiteral("Writing %1 failed").arg(target.fileName()));
+}
+
+}  // namespace
+
+const Provider<std::shared_ptr<ImageStorageService>> imageStorageServiceProvider{
+    "imageStorageServiceProvider", [](Ref&) { return std::make_shared<ImageStorageService>(); }};
+
+ImageStorageService::ImageStorageService(QString folder, MicrosecondClock now)
+    : folder_(std::move(folder)), now_(std::move(now)) {
+  if (!now_) now_ = [] { return std::chrono::system_clock::now(); };
+}
+
+QString ImageStorageService::fileNameFor(qint64 epochMicroseconds, const QString& sourcePath) {
+  const QString name = QFileInfo(sourcePath).fileName();  // a dot in a folder name is no extension
+  const qsizetype dot = name.lastIndexOf(u'.');
+  const QString extension = dot >= 0 ? name.mid(dot) : QString();
+  return QStringLiteral("receipt_%1_%2%3").arg(epochMicroseconds / 1000).arg(epochMicroseconds % 1000).arg(extension);
+}
+
+Result<QString> ImageStorageService::copyImage(const QString& sourcePath) {
+  const QFileInfo info(sourcePath);
+  if (!info.isFile()) {
+    logWarning(lcFiles(), QStringLiteral("[ImageStorage] No such image file: %1").arg(sourcePath));
+    return Result<QString>::failure(QStringLiteral("원본 이미지 파일을 찾을 수 없습니다"));
+  }
+  if (info.size() > kMaxBytes) {
+    logWarning(lcFiles(), QStringLiteral("[ImageStorage] Image over 10 MiB: %1").arg(sourcePath));
+    return Result<QString>::failure(QStringLiteral("이미지 크기가 10MB를 초과합니다"));
+  }
+  QString target;
+  try {
+    const QString folder = folder_.isEmpty() ? applicationSupportPath(QStringLiteral("receipts")) : folder_;
+    if (!QDir().mkpath(folder)) throw AppException(QStringLiteral("Cannot create %1").arg(folder));
+    QFile source(sourcePath);
+    if (!source.open(QIODevice::ReadOnly)) {
+      throw AppException(QStringLiteral("Cannot open %1: %2").arg(sourcePath, source.errorString()));
+    }
+    qint64 micros = std::chrono::duration_cast<std::chrono::microseconds>(now_().time_since_epoch()).count();
+    QFile copy;
+    for (int attempt = 0;; ++attempt, ++micros) {
+      copy.setFileName(QDir(folder).filePath(fileNameFor(micros, sourcePath)));
+      if (copy.open(QIODevice::WriteOnly | QIODevice::NewOnly)) break;
+      if (!copy.exists() || attempt >= kMaxNameTries) {
+        throw AppException(QStringLiteral("Cannot create %1: %2").arg(copy.fileName(), copy.errorString()));
+      }
+    }
+    target = copy.fileName();
+    try {
+      copyInto(source, copy);
+    } catch (...) {
+      copy.close();
+      QFile::remove(target);  // no half copy stays behind
+      throw;
+    }
+    copy.close();
+  } catch (...) {
+    logWarning(lcFiles(), QStringLiteral("[ImageStorage] Copy failed: %1").arg(errorText(std::current_exception())));
+    return Result<QString>::failure(QStringLiteral("이미지 복사에 실패했습니다"), std::current_exception());
+  }
+  return Result<QString>::success(target);
+}
+
+}  // namespace brumelo

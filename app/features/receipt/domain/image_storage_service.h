@@ -1,0 +1,37 @@
+#pragma once
+// Copies a receipt image that the user picked or dropped into the program's own folder "receipts"
+// of the application-support folder, so the batch queue refers to a file the program may delete.
+// The copy is named "receipt_<epoch ms>_<microsecond 0–999><extension>"; it is created only where
+// no file stands (the next microsecond's name on a clash), so copies never overwrite each other.
+#include <QString>
+#include <chrono>
+#include <functional>
+
+#include "core/providers/provider.h"
+#include "core/result.h"
+
+namespace brumelo {
+
+class ImageStorageService {
+ public:
+  static constexpr qint64 kMaxBytes = 10 * 1024 * 1024;
+  using MicrosecondClock = std::function<std::chrono::system_clock::time_point()>;
+
+  // `folder`: where copies go (the receipts folder when empty); `now`: the system clock unless given.
+  explicit ImageStorageService(QString folder = {}, MicrosecondClock now = {});
+
+  // The full path of the copy, or the failure: "원본 이미지 파일을 찾을 수 없습니다" (no such
+  // file), "이미지 크기가 10MB를 초과합니다" (over 10 MiB), "이미지 복사에 실패했습니다".
+  Result<QString> copyImage(const QString& sourcePath);
+
+  // "receipt_<ms>_<µs>" and the source file name's extension (its last dot's, letter case kept).
+  static QString fileNameFor(qint64 epochMicroseconds, const QString& sourcePath);
+
+ private:
+  QString folder_;
+  MicrosecondClock now_;
+};
+
+extern const Provider<std::shared_ptr<ImageStorageService>> imageStorageServiceProvider;
+
+}  // namespace brumelo

@@ -1,0 +1,122 @@
+// Taking images into the batch queue and applying a run's results to it.
+#include <gtest/gtest.h>
+
+#include "core/calendar.h"
+#include "features/receipt/domain/batch_queue_repository.h"
+#include "features/receipt/domain/batch_queue_intake.h"
+#include "features/receipt/domain/batch_queue_notifier.h"
+#include "support/ledger_fixture.h"
+
+namespace brumelo::test {
+namespace {
+
+const QDateTime kIntakeNow = calendar::localDateTime(2026, 3, 14, 9, 30);
+
+class BatchQueueIntakeTest : public LedgerTest {
+ protected:
+  BatchQueueIntakeTest() {
+    BatchQueueNotifier::Deps queueDeps;
+    queueDeps.repository =
+        std::make_shared<BatchQueueRepository>(container().read(expenseDatabaseProvider), [] { return kIntakeNow; });
+    queueDeps.clock = [] { return kIntakeNow; };
+    queue_ = std::make_shared<BatchQueueNotifier>(std::move(queueDeps));
+    BatchQueueIntake::Deps deps;
+    deps.queue = queue_;
+    deps.clock = [] { return kIntakeNow; };
+    deps.microsecondClock = [] { return std::chrono::system_clock::time_point(std::chrono::microseconds(777)); };
+    deps.copyImage = [this](const QString& path) -> Result<QString> {
+      copied_ << path;
+      if (path.contains(QStringLiteral("broken"))) return Result<QString>::failure(QStringLiteral("copy failed"));
+      return Result<QString>::success(QStringLiteral("/receipts/") + path);
+    };
+    intake_ = std::make_unique<BatchQueueIntake>(std::move(deps));
+  }
+  void queueImages(int count) {
+    QStringList paths;
+    for (int i = 0; i < count; ++i) paths << QStringLiteral("q%1.png").arg(next_++);
+    static_cast<void>(intake_->copyAndAddFiles(paths));
+  }
+
+  std::shared_ptr<BatchQueueNotifier> queue_;
+  std::unique_ptr<BatchQueueIntake> intake_;
+  QStringList copied_;
+  int next_ = 0;
+};
+
+TEST_F(BatchQueueIntakeTest, TheQueueTakesTenImagesAndCountsFailedCopies) {
+  queueImages(8);
+  const QStringList dropped{"a.txt", "PHOTO.JPG", "receipt.pdf", "b.png", "c.heic", "d.webp", "e.gif"};
+  EXPECT_EQ(intake_->acceptedDrops(dropped), (QStringList{"PHOTO.JPG", "b.png"}));
+  queueImages(2);
+  EXPECT_EQ(intake_->remaining(), 0);
+  EXPECT_TRUE(intake_->acceptedDrops(dropped).isEmpty());
+
+  queue_->removeItems([&] {
+    QStringList ids;
+    for (const BatchImageItem& item : queue_->items()) ids << item.id;
+    return ids;
+  }());
+  copied_.clear();
+  const auto added = intake_->copyAndAddFiles({"0.png", "1.png", "2.png", "broken.png", "4.png", "5.png", "6.png"});
+  EXPECT_EQ(added.added, 6);
+  EXPECT_EQ(added.failedCopies, 1);
+  EXPECT_EQ(copied_.size(), 7);
+  QStringList positions;
+  for (const BatchImageItem& item : queue_->items()) {
+    positions << item.id.section(u'_', 1, 1);
+    EXPECT_TRUE(item.id.startsWith(QStringLiteral("777_")));
+    EXPECT_EQ(item.status, BatchImageStatus::pending);
+    EXPECT_EQ(item.sourceType, PaymentSourceType::gallery);
+  }
+  EXPECT_EQ(positions, (QStringList{"0", "1", "2", "4", "5", "6"}));
+}
+
+TEST_F(BatchQueueIntakeTest, ResultsApplyOnlyToItemsOfTheRunStillQueued) {
+  queueImages(2);
+  const QString first = queue_->items()[0].id;
+  const QString second = queue_->items()[1].id;
+  const QSet<QString> run{first, second};
+  for (const QString& id : {first, second}) {
+    BatchImageItem analysing = *queue_->find(id);
+    analysing.status = BatchImageStatus::analyzing;
+    queue_->updateItem(analysing);
+  }
+  ParsedExpenseData data;
+  data.store = QStringLiteral("Shop");
+  data.amount = 1000;
+  data.date = QStringLiteral("2026-03-13");
+  BatchAnalysisResult ok{first, QStringLiteral("/receipts/q0.png"), true, data, std::nullopt, std::nullopt, false,
+                         false};
+  intake_->applyResult(ok, run);
+  EXPECT_EQ(queue_->find(first)->status, BatchImageStatus::completed);
+
+  // A further payment on the first image is queued while the first is.
+  BatchAnalysisResult further = ok;
+  further.id = first + QStringLiteral("_1");
+  further.parsedData->store = QStringLiteral("Other shop");
+  further.parsedData->amount = 2000;
+  intake_->applyResult(further, run);
+  ASSERT_NE(queue_->find(further.id), nullptr);
+
+  // The second is deleted during the run: neither its result nor a further payment brings it back.
+  queue_->removeItem(second);
+  BatchAnalysisResult late = ok;
+  late.id = second;
+  intake_->applyResult(late, run);
+  late.id = second + QStringLiteral("_1");
+  intake_->applyResult(late, run);
+  EXPECT_EQ(queue_->find(second), nullptr);
+  EXPECT_EQ(queue_->find(late.id), nullptr);
+  EXPECT_EQ(queue_->items().size(), 2u);
+
+  // A run cut short leaves items analysing; opening the screen sets them back to pending.
+  queueImages(1);
+  BatchImageItem stuck = queue_->items().back();
+  stuck.status = BatchImageStatus::analyzing;
+  queue_->updateItem(stuck);
+  intake_->resetInterruptedAnalyses();
+  EXPECT_EQ(queue_->find(stuck.id)->status, BatchImageStatus::pending);
+}
+
+}  // namespace
+}  // namespace brumelo::test
