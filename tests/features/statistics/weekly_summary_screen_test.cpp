@@ -13,6 +13,7 @@
 #include "core/async.h"
 #include "features/statistics/presentation/weekly_bar_chart.h"
 #include "support/scoped_app_language.h"
+#include "support/tab_chain.h"
 #include "weekly_screen_fixture.h"
 #include "widgets/click_card.h"
 #include "widgets/error_view.h"
@@ -115,6 +116,20 @@ TEST_F(WeeklySummaryScreenTest, RetryReloadsTheWeekThatFailed) {
   QTest::mouseClick(app.screen->errorView()->actionButton(), Qt::LeftButton);
   ASSERT_TRUE(runUntil([&] { return loaded(); }));
   EXPECT_EQ(app.model->weekStart(), localDateTime(2026, 3, 2));
+}
+
+// Tab walks the header, then the days under the bars; Esc leaves the page.
+TEST_F(WeeklySummaryScreenTest, TabFollowsTheLayoutAndEscLeaves) {
+  ASSERT_TRUE(runUntil([&] { return loaded() && chart(); }));
+  test::showActive(&app.window);
+  const test::TabWalk walk = test::walkTabChain(app.screen);
+  EXPECT_TRUE(walk.faults.isEmpty()) << walk.faults.join(" | ").toStdString();
+  ASSERT_GE(walk.stops.size(), 10);
+  EXPECT_EQ(walk.stops[1], app.screen->previousButton());
+  EXPECT_EQ(walk.stops[2], app.screen->weekHeader());
+  EXPECT_EQ(walk.stops[3], chart()->dayButton(0));  // the next week's button is off on this week
+  QTest::keyClick(app.screen->previousButton(), Qt::Key_Escape);
+  EXPECT_EQ(app.pops, 1);
 }
 
 }  // namespace

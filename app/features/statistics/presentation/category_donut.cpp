@@ -1,6 +1,7 @@
 #include "features/statistics/presentation/category_donut.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QGraphicsLayout>
 #include <QToolTip>

@@ -125,9 +125,11 @@ void DesktopWeeklySummaryScreen::openDaySheet(const WeeklySummaryLoaded& loaded)
   const auto index = static_cast<std::size_t>(*loaded.selectedDayIndex);
   if (index >= loaded.summary.dailyData.size()) return;
   sheetOpen_ = true;
-  sheet_ =
-      showDailyExpenseBottomSheet(this, loaded.summary.dailyData[index].date, *loaded.selectedDayExpenses,
-                                  context_.formatter, context_.categories, [this] { post(CloseDailyBottomSheet{}); });
+  sheet_ = showDailyExpenseBottomSheet(this, loaded.summary.dailyData[index].date, *loaded.selectedDayExpenses,
+                                       context_.formatter, context_.categories, [self = QPointer(this)] {
+                                         // The sheet covers the window and may outlive this page.
+                                         if (self) self->post(CloseDailyBottomSheet{});
+                                       });
   connect(sheet_, &BottomSheet::closed, this, [this] { sheetOpen_ = false; });
 }
 
