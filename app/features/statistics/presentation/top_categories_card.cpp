@@ -1,7 +1,6 @@
 #include "features/statistics/presentation/top_categories_card.h"
 
 #include <QFrame>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -17,6 +16,7 @@
 #include "theme/style_role.h"
 #include "theme/theme_metrics.h"
 #include "widgets/category_icon.h"
+#include "widgets/material_icons.h"
 
 namespace brumelo {
 namespace {
@@ -98,10 +98,10 @@ TopCategoriesCard::TopCategoriesCard(const std::vector<CategorySummary>& categor
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(Metrics::spaceXl, Metrics::spaceXl, Metrics::spaceXl, Metrics::spaceXl);
     column->setSpacing(Metrics::spaceS);
-    auto* icon = new CategoryIconSmall(QStringLiteral("category"), Metrics::iconLarge, box);
-    auto* dim = new QGraphicsOpacityEffect(icon);
-    dim->setOpacity(kTopEmptyIconOpacity);
-    icon->setGraphicsEffect(dim);
+    QColor dimmed = colors.textSecondary();
+    dimmed.setAlphaF(kTopEmptyIconOpacity);
+    auto* icon = new QLabel(box);
+    icon->setPixmap(MaterialIcons::instance().pixmap(QStringLiteral("category"), dimmed, Metrics::iconLarge));
     column->addWidget(icon, 0, Qt::AlignHCenter);
     QLabel* text =
         statsLabel(tr3(this, "이번 주 지출 내역이 없어요", "今週の支出履歴がありません", "No expenses this week"),
