@@ -17,6 +17,11 @@
 #include "features/expense_entry/presentation/desktop_expense_entry_screen.h"
 #include "features/main/presentation/route_arguments.h"
 #include "features/main/presentation/selected_tab_index.h"
+#include "features/statistics/presentation/desktop_category_detail_screen.h"
+#include "features/statistics/presentation/stats_links.h"
+#include "core/calendar.h"
+#include "core/providers/clock_provider.h"
+#include "features/expense/data/expense_repository_provider.h"
 #include "scaffold_fixture.h"
 #include "support/event_loop.h"
 #include "services/categories_notifier.h"
@@ -148,6 +153,34 @@ INSTANTIATE_TEST_SUITE_P(
                       PushCase{"/app-info", "DesktopAppInfoScreen", R, {}},
                       PushCase{"/help", "DesktopHelpScreen", R, {}},
                       PushCase{"/settings/debug", "DesktopDebugMenuScreen", R, {}}));
+
+// An id with the characters a path or query would split at reaches the detail page whole: the
+// page reads that category's spending.
+TEST(RouteTableTest, CategoryDetailTakesAnyIdThroughItsLink) {
+  const QDateTime now = calendar::localDateTime(2026, 3, 14, 9, 30);
+  test::ScaffoldOptions options;
+  options.overrides.push_back(clockProvider.overrideWithValue(Clock([now] { return now; })));
+  ScaffoldHarness app(options);
+  const QString id = QStringLiteral("a/b?c#d%");
+  Expense expense;
+  expense.store = QStringLiteral("store");
+  expense.amount = 4321;
+  expense.categoryId = id;
+  expense.date = now.toMSecsSinceEpoch();
+  expense.createdAt = expense.updatedAt = now;
+  ASSERT_TRUE(app.container->read(expenseRepositoryProvider)->save(expense).isSuccess());
+
+  app.router().push(categoryDetailLocation(id));
+  ASSERT_TRUE(test::runUntil([&] {
+    auto* detail = qobject_cast<DesktopCategoryDetailScreen*>(app.router().currentPage());
+    return detail && !detail->isLoading();
+  }));
+  auto* detail = qobject_cast<DesktopCategoryDetailScreen*>(app.router().currentPage());
+  ASSERT_TRUE(detail->days());
+  qint64 total = 0;
+  for (const DailyAmount& day : *detail->days()) total += day.amount;
+  EXPECT_EQ(total, 4321);
+}
 
 TEST(RouteTableTest, FixedExpenseRoutesOpenTheirScreensAndCloseBackHome) {
   struct ScreenCase {

@@ -375,7 +375,7 @@ TEST_F(DropTest, NothingHappensWhileAnotherPageIsOnTop) {
   EXPECT_FALSE(app.scaffold()->dropTarget()->overlay()->isVisible());
   drop({"/scans/a.png"});
   EXPECT_EQ(app.router().pageCount(), 2);
-  EXPECT_EQ(app.topPlaceholder()->screenName(), QStringLiteral("DesktopWeeklySummaryScreen"));
+  EXPECT_EQ(app.topScreenName(), QStringLiteral("DesktopWeeklySummaryScreen"));
 }
 
 TEST(ReceiptDropTest, ImageExtensionsIgnoreCase) {

@@ -27,6 +27,15 @@ TEST(WeeklyChartModelTest, ScaleAndBarTones) {
   EXPECT_EQ(weeklyBarTone(5, 2, false), WeeklyBarTone::normal);
 }
 
+// The cards put the symbol after the digits for every currency, unlike the formatter.
+TEST(WeeklyChartModelTest, CardAmountsAndRange) {
+  EXPECT_EQ(weeklyCardAmount(12340, KrwConfig()), QStringLiteral("12,340원"));
+  EXPECT_EQ(weeklyCardAmount(1234, UsdConfig()), QStringLiteral("1,234$"));
+  EXPECT_EQ(weeklyCardAmount(1234567, JpyConfig()), QStringLiteral("1,234,567円"));
+  EXPECT_EQ(weeklyCardAmount(0, KrwConfig()), QStringLiteral("0원"));
+  EXPECT_EQ(weekRangeText(QDate(2026, 3, 30), QDate(2026, 4, 5)), QStringLiteral("3/30 - 4/5"));
+}
+
 TEST(WeeklyChartModelTest, WeeksCountByCalendarDaysAcrossADaylightSavingChange) {
   test::ZoneScope zone("America/New_York");  // clocks go forward on Sunday 8 March 2026
   const QDate today(2026, 3, 9);

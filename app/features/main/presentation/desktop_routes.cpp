@@ -14,6 +14,7 @@
 #include "features/expense/presentation/expense_search_screen.h"
 #include "services/expense_data_version.h"
 #include "features/expense_entry/presentation/desktop_expense_entry_screen.h"
+#include "services/categories_notifier.h"
 #include "services/category_service.h"
 #include "features/fixed_expense/presentation/desktop_fixed_expense_entry_screen.h"
 #include "features/fixed_expense/presentation/desktop_fixed_expense_settings_screen.h"
@@ -29,6 +30,10 @@
 #include "features/main/presentation/desktop_tabs.h"
 #include "features/main/presentation/tab_selection.h"
 #include "features/receipt/presentation/desktop_usage_screen.h"
+#include "features/statistics/presentation/category_analysis_loads.h"
+#include "features/statistics/presentation/desktop_category_analysis_screen.h"
+#include "features/statistics/presentation/desktop_category_detail_screen.h"
+#include "features/statistics/presentation/desktop_weekly_summary_screen.h"
 #include "services/ad_service.h"
 
 namespace brumelo {
@@ -123,13 +128,46 @@ QWidget* expenseEdit(const RouteState& state) {
 
 QWidget* batchQueue(const RouteState& state) { return placeholder(state, "DesktopBatchQueueScreen"); }
 
-QWidget* weeklySummary(const RouteState& state) { return placeholder(state, "DesktopWeeklySummaryScreen"); }
+// A category's name and icon as the category list has them now.
+CategoryLookup categoryLookup(ProviderContainer* container) {
+  return {
+      .name = [container](const QString& id) { return container->read(categoryServiceProvider)->getNameSync(id); },
+      .icon = [container](const QString& id) { return container->read(categoryServiceProvider)->getEmojiSync(id); }};
+}
 
-QWidget* categoryAnalysis(const RouteState& state) { return placeholder(state, "DesktopCategoryAnalysisScreen"); }
+QWidget* weeklySummary(const RouteState& state) {
+  ProviderContainer* container = state.container;
+  return new DesktopWeeklySummaryScreen(weeklySummaryPort(*container),
+                                        {.formatter = container->read(currencyFormatterProvider),
+                                         .categories = categoryLookup(container),
+                                         .clock = container->read(clockProvider),
+                                         .pop = [container] { desktopRouter(*container).pop(); }});
+}
 
+QWidget* categoryAnalysis(const RouteState& state) {
+  ProviderContainer* container = state.container;
+  return new DesktopCategoryAnalysisScreen(
+      [container](statistics::PeriodFilter period) { return loadCategoryAnalysis(container, period); },
+      container->read(currencyFormatterProvider),
+      {.pop = [container] { desktopRouter(*container).pop(); },
+       .push = [container](const QString& location) { (void)desktopRouter(*container).push(location); }});
+}
+
+// The title follows the category list while the page is open.
 QWidget* categoryDetail(const RouteState& state) {
-  return placeholder(state, "DesktopCategoryDetailScreen",
-                     {{QStringLiteral("categoryId"), state.pathParameter(QStringLiteral("id"))}});
+  ProviderContainer* container = state.container;
+  const QString id = state.pathParameter(QStringLiteral("id"));
+  const auto category = [container, id] {
+    const auto service = container->read(categoryServiceProvider);
+    return DesktopCategoryDetailScreen::Category{service->getNameSync(id), service->getEmojiSync(id)};
+  };
+  auto* screen = new DesktopCategoryDetailScreen(
+      category(), [container, id](statistics::PeriodFilter period) { return loadCategoryDays(container, id, period); },
+      container->read(currencyFormatterProvider), [container] { desktopRouter(*container).pop(); });
+  container
+      ->listen(categoriesProvider, [screen, category](const auto*, const auto&) { screen->setCategory(category()); })
+      .bindTo(screen);
+  return screen;
 }
 
 // The fixed-expense pages move through the router and tell a change to the dashboard and the

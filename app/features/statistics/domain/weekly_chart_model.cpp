@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/calendar.h"
+#include "core/currency/currency_formatter.h"
 #include "l10n/texts.h"
 
 namespace brumelo {
@@ -35,6 +36,15 @@ QString weekAgoLabel(int weeksBefore, AppLanguage language) {
     return Texts{n + "주 전", n + "週間前", n + "w ago"}.in(language);
   }
   return {};
+}
+
+QString weeklyCardAmount(qint64 amount, const CurrencyConfig& config) {
+  const quint64 magnitude = amount < 0 ? 0 - static_cast<quint64>(amount) : static_cast<quint64>(amount);
+  return formatGroupedDigits(magnitude, QLocale(config.locale())) + config.symbol();
+}
+
+QString weekRangeText(const QDate& start, const QDate& end) {
+  return start.toString(QStringLiteral("M/d")) + QStringLiteral(" - ") + end.toString(QStringLiteral("M/d"));
 }
 
 }  // namespace brumelo

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/currency/currency_config.h"
 #include "features/statistics/domain/daily_expense_data.h"
 #include "l10n/app_localizations.h"
 
@@ -30,5 +31,12 @@ int weeksBeforeThisWeek(const QDate& weekStart, const QDate& today);
 // "지난 주" / "先週" / "Last week" one week back, "3주 전" / "3週間前" / "3w ago" further back, empty
 // otherwise (this week has a label of its own).
 QString weekAgoLabel(int weeksBefore, AppLanguage language);
+
+// The weekly cards' amounts: the digits grouped in the currency's number locale, then its symbol
+// (12,340원, 1,234円, 1,234$).
+QString weeklyCardAmount(qint64 amount, const CurrencyConfig& config);
+
+// "3/4 - 3/10".
+QString weekRangeText(const QDate& start, const QDate& end);
 
 }  // namespace brumelo
