@@ -57,8 +57,9 @@ TEST_P(MinimumWindowLookTest, EveryScreenFitsTheSmallestWindow) {
     expectFits(app.window.get(), name);
     test::saveScreenshot(app.window.get(), QStringLiteral("minimum_%1_%2").arg(test::lookCaseName(c), name));
   }
-  for (const char* location : {"/expense/add", "/settings/budget", "/budget/category", "/budget/fixed-expense",
-                               "/fixed-expense/add", "/settings/data"}) {
+  for (const char* location :
+       {"/expense/add", "/settings/budget", "/budget/category", "/budget/fixed-expense", "/fixed-expense/add",
+        "/settings/data", "/settings/notification", "/settings/category"}) {
     pushRoute(*app.container, QString::fromLatin1(location));
     ASSERT_TRUE(test::runUntil([&] { return app.router().location() == QLatin1String(location); })) << location;
     nextTurn();
