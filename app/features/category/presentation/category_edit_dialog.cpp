@@ -1,5 +1,6 @@
 #include "features/category/presentation/category_edit_dialog.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
