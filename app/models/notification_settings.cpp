@@ -26,7 +26,7 @@ int timeOr(const Row& row, const char* column, int fallback) {
   return static_cast<int>(storedInteger(row, column).value_or(fallback));
 }
 
-QString flag(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+QString settingsFlagText(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
 
 }  // namespace
 
@@ -88,13 +88,15 @@ NotificationSettings NotificationSettings::copyWith(const NotificationSwitches& 
 }
 
 QString NotificationSettings::toString() const {
-  return QStringLiteral("NotificationSettings(master: ") + flag(masterEnabled) + QStringLiteral(", budget: ") +
-         flag(budgetWarningEnabled) + QStringLiteral(", challenge: ") + flag(challengeEncouragementEnabled) +
-         QStringLiteral(", weekly: ") + flag(weeklyReminderEnabled) + QStringLiteral(", monthly: ") +
-         flag(monthlyReminderEnabled) + QStringLiteral(", showChallenge: ") + flag(showNoSpendChallenge) +
-         QStringLiteral(", showScanFab: ") + flag(showScanFab) + QStringLiteral(", showPaymentImportFab: ") +
-         flag(showPaymentImportFab) + QStringLiteral(", hasSeenAutoExpenseIntro: ") + flag(hasSeenAutoExpenseIntro) +
-         QStringLiteral(", gifticonExpiry: ") + flag(gifticonExpiryEnabled) + u')';
+  return QStringLiteral("NotificationSettings(master: ") + settingsFlagText(masterEnabled) +
+         QStringLiteral(", budget: ") + settingsFlagText(budgetWarningEnabled) + QStringLiteral(", challenge: ") +
+         settingsFlagText(challengeEncouragementEnabled) + QStringLiteral(", weekly: ") +
+         settingsFlagText(weeklyReminderEnabled) + QStringLiteral(", monthly: ") +
+         settingsFlagText(monthlyReminderEnabled) + QStringLiteral(", showChallenge: ") +
+         settingsFlagText(showNoSpendChallenge) + QStringLiteral(", showScanFab: ") + settingsFlagText(showScanFab) +
+         QStringLiteral(", showPaymentImportFab: ") + settingsFlagText(showPaymentImportFab) +
+         QStringLiteral(", hasSeenAutoExpenseIntro: ") + settingsFlagText(hasSeenAutoExpenseIntro) +
+         QStringLiteral(", gifticonExpiry: ") + settingsFlagText(gifticonExpiryEnabled) + u')';
 }
 
 }  // namespace brumelo

@@ -8,6 +8,7 @@
 #include "core/providers/clock_provider.h"
 #include "core/platform/platform_services.h"
 #include "features/bulk_entry/presentation/desktop_bulk_expense_screen.h"
+#include "features/category/presentation/desktop_category_management_screen.h"
 #include "features/data_transfer/presentation/desktop_data_management_screen.h"
 #include "features/expense/data/expense_repository_provider.h"
 #include "features/expense/presentation/expense_search_period.h"
@@ -29,6 +30,7 @@
 #include "features/main/presentation/route_arguments.h"
 #include "features/main/presentation/desktop_tabs.h"
 #include "features/main/presentation/tab_selection.h"
+#include "features/notification/presentation/desktop_notification_settings_screen.h"
 #include "features/receipt/presentation/desktop_usage_screen.h"
 #include "features/statistics/presentation/category_analysis_loads.h"
 #include "features/statistics/presentation/desktop_category_analysis_screen.h"
@@ -63,7 +65,12 @@ QWidget* budgetSettings(const RouteState& state) { return budgetSettingsPage(*st
 
 QWidget* categoryBudgetSettings(const RouteState& state) { return categoryBudgetSettingsPage(*state.container); }
 
-QWidget* categoryManagement(const RouteState& state) { return placeholder(state, "DesktopCategoryManagementScreen"); }
+QWidget* categoryManagement(const RouteState& state) {
+  ProviderContainer* container = state.container;
+  return new DesktopCategoryManagementScreen(makeCategoryManagementViewModel(*container),
+                                             {.pop = [container] { desktopRouter(*container).pop(); },
+                                              .dataChanged = [container] { notifyExpenseDataChanged(*container); }});
+}
 
 // The entry screen answers its route with what it closes with.
 QWidget* expenseEntry(const RouteState& state, const ExpenseEntryArguments& arguments) {
@@ -205,7 +212,9 @@ QWidget* displaySettings(const RouteState& state) { return placeholder(state, "D
 QWidget* currencySettings(const RouteState& state) { return placeholder(state, "DesktopCurrencySettingsScreen"); }
 
 QWidget* notificationSettings(const RouteState& state) {
-  return placeholder(state, "DesktopNotificationSettingsScreen");
+  ProviderContainer* container = state.container;
+  return new DesktopNotificationSettingsScreen(makeNotificationSettingsViewModel(*container),
+                                               [container] { desktopRouter(*container).pop(); });
 }
 
 QWidget* usage(const RouteState& state) {

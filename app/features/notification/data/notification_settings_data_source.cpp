@@ -6,7 +6,7 @@
 namespace brumelo {
 namespace {
 
-const QString kTable = QStringLiteral("notification_settings");
+const QString kNotificationSettingsTable = QStringLiteral("notification_settings");
 
 }  // namespace
 
@@ -17,14 +17,14 @@ NotificationSettings NotificationSettingsDataSourceImpl::getSettings() {
   Database& db = database_->database();
   const auto row = db.queryFirst(QStringLiteral("SELECT * FROM notification_settings WHERE id = ?"), {1});
   if (!row) {
-    db.insert(kTable, NotificationSettings::defaults().toMap());
+    db.insert(kNotificationSettingsTable, NotificationSettings::defaults().toMap());
     return NotificationSettings::defaults();
   }
   return NotificationSettings::fromMap(*row);
 }
 
 int NotificationSettingsDataSourceImpl::updateSettings(const NotificationSettings& settings) {
-  return database_->database().update(kTable, settings.toMap(), QStringLiteral("id = ?"), {1});
+  return database_->database().update(kNotificationSettingsTable, settings.toMap(), QStringLiteral("id = ?"), {1});
 }
 
 }  // namespace brumelo

@@ -5,7 +5,7 @@
 namespace brumelo {
 namespace {
 
-[[noreturn]] void unavailable() {
+[[noreturn]] void notificationsUnavailable() {
   throw AppException(QStringLiteral("Local notifications are not available on this platform"));
 }
 
@@ -14,32 +14,32 @@ namespace {
 QCoro::Task<bool> DesktopNotificationPlatform::requestPermission() { co_return false; }
 
 QCoro::Task<> DesktopNotificationPlatform::show(NotificationRequest) {
-  unavailable();
+  notificationsUnavailable();
   co_return;
 }
 
 QCoro::Task<> DesktopNotificationPlatform::scheduleAt(NotificationRequest, QDateTime) {
-  unavailable();
+  notificationsUnavailable();
   co_return;
 }
 
 QCoro::Task<> DesktopNotificationPlatform::scheduleDaily(NotificationRequest, QTime) {
-  unavailable();
+  notificationsUnavailable();
   co_return;
 }
 
 QCoro::Task<> DesktopNotificationPlatform::scheduleWeekly(NotificationRequest, QDateTime) {
-  unavailable();
+  notificationsUnavailable();
   co_return;
 }
 
 QCoro::Task<> DesktopNotificationPlatform::cancel(int) {
-  unavailable();
+  notificationsUnavailable();
   co_return;
 }
 
 QCoro::Task<> DesktopNotificationPlatform::cancelAll() {
-  unavailable();
+  notificationsUnavailable();
   co_return;
 }
 

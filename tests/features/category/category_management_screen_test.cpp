@@ -1,0 +1,248 @@
+#include "features/category/presentation/desktop_category_management_screen.h"
+
+#include <QComboBox>
+#include <QEnterEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "data/database.h"
+#include "features/category/presentation/category_delete_dialog.h"
+#include "features/category/presentation/category_edit_dialog.h"
+#include "features/category/presentation/category_overlay.h"
+#include "features/category/presentation/category_reorder_list.h"
+#include "features/category/presentation/category_tile.h"
+#include "support/event_loop.h"
+#include "support/ledger_fixture.h"
+#include "support/look_case.h"
+#include "support/look_checks.h"
+#include "support/scoped_app_language.h"
+#include "support/tab_chain.h"
+#include "widgets/message_bar.h"
+
+namespace brumelo {
+namespace {
+
+namespace cm = category_management;
+using test::nextTurn;
+
+struct CategoryScreenHarness {
+  std::shared_ptr<CategoryManagementViewModel> model;
+  std::unique_ptr<DesktopCategoryManagementScreen> screen;
+  int dataChanges = 0;
+  int backs = 0;
+
+  void open(ProviderContainer& container, QSize size = {960, 640}) {
+    model = makeCategoryManagementViewModel(container);
+    screen = std::make_unique<DesktopCategoryManagementScreen>(
+        model, CategoryManagementNavigation{.pop = [this] { ++backs; }, .dataChanged = [this] { ++dataChanges; }});
+    screen->resize(size);
+    screen->show();
+    nextTurn();
+  }
+  const cm::Loaded& loaded() const { return std::get<cm::Loaded>(model->state()); }
+  CategoryTile* tile(int i) const { return screen->customList()->tiles()[static_cast<size_t>(i)]; }
+  static void hover(QWidget* widget) {
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(widget, &enter);
+  }
+};
+
+class CategoryManagementScreenTest : public test::LedgerTest, protected CategoryScreenHarness {
+ protected:
+  CategoryManagementScreenTest() { open(container()); }
+};
+
+TEST_F(CategoryManagementScreenTest, SeededCategoriesListSixCustomRowsAndOtherWithoutADeleteButton) {
+  ASSERT_NE(screen->customList(), nullptr);
+  EXPECT_EQ(screen->customList()->tiles().size(), 6u);
+  ASSERT_EQ(screen->defaultTiles().size(), 1u);
+  EXPECT_EQ(screen->defaultTiles()[0]->deleteButton(), nullptr);
+  EXPECT_FALSE(tile(0)->editButton()->isVisible());
+  hover(tile(0));
+  EXPECT_TRUE(tile(0)->editButton()->isVisible());
+  EXPECT_TRUE(tile(0)->deleteButton()->isVisible());
+}
+
+TEST_F(CategoryManagementScreenTest, IconClicksNameANewCategoryUntilTheUserTypes) {
+  screen->addButton()->click();
+  CategoryEditDialog* dialog = screen->editDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->selectedEmoji(), "restaurant");
+  dialog->cells()[1]->click();
+  EXPECT_EQ(dialog->nameField()->text(), "카페");
+  dialog->cells()[20]->click();
+  EXPECT_EQ(dialog->nameField()->text(), "여행");
+  QTest::keyClicks(dialog->nameField(), "!");
+  dialog->cells()[19]->click();
+  EXPECT_EQ(dialog->nameField()->text(), "여행!");
+  EXPECT_EQ(dialog->selectedEmoji(), "pets");
+  dialog->saveButton()->click();
+  nextTurn();
+  EXPECT_EQ(screen->editDialog(), nullptr);
+  EXPECT_EQ(loaded().categories[loaded().categories.size() - 2].name, "여행!");
+  EXPECT_EQ(dataChanges, 1);
+  ASSERT_NE(MessageBar::current(screen.get()), nullptr);
+  EXPECT_EQ(MessageBar::current(screen.get())->kind(), MessageBar::Kind::success);
+  EXPECT_EQ(MessageBar::current(screen.get())->text(), "Category added");
+}
+
+TEST_F(CategoryManagementScreenTest, AnUnknownStoredIconMarksNoCellIsKeptOnSaveAndIconsNeverRename) {
+  db().execute(QStringLiteral("UPDATE categories SET emoji = '📋' WHERE id = 'cafe'"));
+  model->onIntent(cm::LoadCategories{});
+  tile(1)->click();
+  CategoryEditDialog* dialog = screen->editDialog();
+  ASSERT_NE(dialog, nullptr);
+  for (CategoryIconCell* cell : dialog->cells()) EXPECT_FALSE(cell->isChecked());
+  dialog->saveButton()->click();
+  nextTurn();
+  EXPECT_EQ(db().queryFirst(QStringLiteral("SELECT emoji FROM categories WHERE id = 'cafe'"))->value("emoji"),
+            SqlValue(QStringLiteral("📋")));
+  tile(1)->click();
+  const QString name = screen->editDialog()->nameField()->text();
+  screen->editDialog()->cells()[0]->click();
+  EXPECT_EQ(screen->editDialog()->nameField()->text(), name);
+}
+
+TEST_F(CategoryManagementScreenTest, ABlankNameIsRefusedInARedBarAndCancelShowsItAgain) {
+  screen->addButton()->click();
+  screen->editDialog()->nameField()->setText(QStringLiteral("   "));
+  screen->editDialog()->saveButton()->click();
+  nextTurn();
+  ASSERT_NE(screen->editDialog(), nullptr);
+  MessageBar* first = MessageBar::current(screen.get());
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->text(), "Please enter a category name");
+  EXPECT_EQ(first->kind(), MessageBar::Kind::failure);
+  screen->editDialog()->cancelButton()->click();
+  nextTurn();
+  EXPECT_EQ(screen->editDialog(), nullptr);
+  EXPECT_NE(MessageBar::current(screen.get()), first);
+  EXPECT_EQ(MessageBar::current(screen.get())->text(), "Please enter a category name");
+  EXPECT_EQ(dataChanges, 0);
+}
+
+TEST_F(CategoryManagementScreenTest, DeletingMovesExpensesToTheChosenCategory) {
+  db().execute(QStringLiteral("INSERT INTO expenses (store, amount, categoryId, date) VALUES ('s', 1, 'cafe', 0)"));
+  hover(tile(1));
+  tile(1)->deleteButton()->click();
+  CategoryDeleteDialog* dialog = screen->deleteDialog();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_NE(dialog->targetChoice(), nullptr);
+  EXPECT_EQ(dialog->targetChoice()->currentData().toString(), "other");
+  dialog->targetChoice()->setCurrentIndex(dialog->targetChoice()->findData(QStringLiteral("food")));
+  dialog->deleteButton()->click();
+  nextTurn();
+  EXPECT_EQ(screen->deleteDialog(), nullptr);
+  EXPECT_EQ(db().queryFirst(QStringLiteral("SELECT categoryId FROM expenses"))->value("categoryId"), SqlValue("food"));
+  EXPECT_EQ(screen->customList()->tiles().size(), 5u);
+  EXPECT_EQ(dataChanges, 1);
+}
+
+TEST_F(CategoryManagementScreenTest, TheProcessingLayerTakesEveryClickAndKey) {
+  model->setState(loaded().copyWith({.isProcessing = true}));
+  ASSERT_NE(screen->processingLayer(), nullptr);
+  ProcessingLayer* layer = screen->processingLayer();
+  const cm::Loaded before = loaded();
+  // What lies under the add button and under a row is the layer, which takes the clicks.
+  for (QWidget* covered : {static_cast<QWidget*>(screen->addButton()), static_cast<QWidget*>(tile(0))}) {
+    const QPoint centre = covered->mapToGlobal(covered->rect().center());
+    EXPECT_EQ(screen->childAt(screen->mapFromGlobal(centre)), layer);
+    QTest::mouseClick(layer, Qt::LeftButton, {}, layer->mapFromGlobal(centre));
+  }
+  QTest::keyClick(layer, Qt::Key_Escape);
+  QTest::keyClick(layer, Qt::Key_Tab);
+  nextTurn();
+  EXPECT_EQ(loaded(), before);
+  EXPECT_EQ(backs, 0);
+  model->setState(loaded().copyWith({.isProcessing = false}));
+  EXPECT_EQ(screen->processingLayer(), nullptr);
+}
+
+TEST_F(CategoryManagementScreenTest, ALongPressThenDropAtTheEndReportsTheDropBeforeRemoval) {
+  CategoryReorderList* list = screen->customList();
+  list->longPressTimer().setInterval(0);
+  QTest::mousePress(tile(0), Qt::LeftButton, {}, QPoint(10, 10));
+  nextTurn();
+  ASSERT_TRUE(list->isDragging());
+  const QPoint below = tile(0)->mapFrom(list, QPoint(10, tile(5)->geometry().bottom() + 5));
+  QMouseEvent move(QEvent::MouseMove, below, tile(0)->mapToGlobal(below), Qt::NoButton, Qt::LeftButton, {});
+  QApplication::sendEvent(tile(0), &move);
+  QTest::mouseRelease(tile(0), Qt::LeftButton, {}, below);
+  nextTurn();
+  EXPECT_EQ(loaded().categories[5].id, "food");
+  EXPECT_EQ(loaded().categories[0].id, "cafe");
+  EXPECT_EQ(screen->editDialog(), nullptr);  // the dropped row opened nothing
+}
+
+TEST_F(CategoryManagementScreenTest, CtrlDownMovesTheFocusedRowAndAPlainClickOpensItForEditing) {
+  QTest::keyClick(tile(0), Qt::Key_Down, Qt::ControlModifier);
+  nextTurn();
+  EXPECT_EQ(loaded().categories[0].id, "cafe");
+  EXPECT_EQ(loaded().categories[1].id, "food");
+  QTest::mouseClick(tile(0), Qt::LeftButton);
+  nextTurn();
+  ASSERT_NE(screen->editDialog(), nullptr);
+  EXPECT_EQ(screen->editDialog()->editing()->id, "cafe");
+  QTest::keyClick(screen->editDialog(), Qt::Key_Escape);
+  nextTurn();
+  EXPECT_EQ(screen->editDialog(), nullptr);
+}
+
+TEST_F(CategoryManagementScreenTest, TabFollowsTheLayout) {
+  test::showActive(screen.get());
+  const test::TabWalk walk = test::walkTabChain(screen.get());
+  EXPECT_TRUE(walk.faults.isEmpty()) << walk.faults.join("\n").toStdString();
+  EXPECT_EQ(walk.names().last(), screen->addButton()->accessibleName());
+}
+
+class CategoryManagementLookTest : public test::ThemedLookTest<>, protected CategoryScreenHarness {
+ protected:
+  test::ScopedAppLanguage language;
+};
+
+// A fresh ledger per case, in the case's language, with the hovered row, the icon grid, the
+// delete dialog and the processing layer shown in turn.
+TEST_P(CategoryManagementLookTest, RowsDialogsAndTheProcessingLayer) {
+  AppLocalizations::setActive(QLocale(GetParam().language));
+  struct Ledger : test::LedgerTest {
+    using LedgerTest::container;
+    using LedgerTest::db;
+    void TestBody() override {}
+  } ledger;
+  ledger.db().execute(
+      QStringLiteral("INSERT INTO expenses (store, amount, categoryId, date) VALUES ('s', 1, 'cafe', 0)"));
+  for (QSize size : {QSize(960, 640), QSize(1600, 1000)}) {
+    open(ledger.container(), size);
+    const auto shot = [&](const char* what) {
+      const QString name = QStringLiteral("category_management_%1_%2_%3x%4")
+                               .arg(test::lookCaseName(GetParam()), QString::fromLatin1(what))
+                               .arg(size.width())
+                               .arg(size.height());
+      nextTurn();
+      EXPECT_EQ(test::emptyOrCut(screen.get()).join(" | ").toStdString(), "") << name.toStdString();
+      test::saveScreenshot(screen.get(), name);
+    };
+    hover(tile(1));
+    shot("hovered");
+    screen->addButton()->click();
+    shot("icon_grid");
+    model->onIntent(cm::CloseAddDialog{});
+    tile(1)->deleteButton()->click();
+    shot("delete_dialog");
+    model->setState(loaded().copyWith({.isProcessing = true}));
+    shot("processing");
+    screen.reset();
+    model.reset();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(LanguagesAndThemes, CategoryManagementLookTest,
+                         ::testing::Values(test::LookCase{"ko", false}, test::LookCase{"ja", false},
+                                           test::LookCase{"en", false}, test::LookCase{"ko", true},
+                                           test::LookCase{"ja", true}, test::LookCase{"en", true}),
+                         [](const auto& param) { return test::lookCaseName(param.param).toStdString(); });
+
+}  // namespace
+}  // namespace brumelo
