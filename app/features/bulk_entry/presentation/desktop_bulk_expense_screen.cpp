@@ -224,7 +224,8 @@ void DesktopBulkExpenseScreen::setImporting(bool importing) {
 
 void DesktopBulkExpenseScreen::setSaving(bool saving, int saved) {
   saving_ = saving;
-  saveButton_->setEnabled(!saving);
+  // The button stays in its colours, so the progress label reads white on the fill; a press while
+  // saving starts nothing (saveAll ignores it).
   saveSpinner_->setVisible(saving);
   saveButton_->setIcon(saving ? QIcon()
                               : MaterialIcons::instance().icon(QStringLiteral("save"), Qt::white, Metrics::iconSmall));
