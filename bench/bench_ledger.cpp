@@ -98,4 +98,17 @@ BenchLedger::BenchLedger() {
   expenses_->insertAll(rows);
 }
 
+qint64 lastExpenseId() {
+  return BenchLedger::instance()
+      .db()
+      .queryFirst(QStringLiteral("SELECT MAX(id) AS m FROM expenses"))
+      ->value(QStringLiteral("m"))
+      .integer()
+      .value_or(0);
+}
+
+void removeExpensesAfter(qint64 id) {
+  BenchLedger::instance().db().execute(QStringLiteral("DELETE FROM expenses WHERE id > ?"), {id});
+}
+
 }  // namespace brumelo::bench

@@ -28,6 +28,11 @@ inline constexpr int kLedgerCategories = 20;
 inline constexpr int kLedgerFixedExpenses = 15;
 QDateTime ledgerNow();
 
+// The largest expense id now, and the removal of every expense added after it: a benchmark that
+// writes puts the ledger back with these.
+qint64 lastExpenseId();
+void removeExpensesAfter(qint64 id);
+
 class BenchLedger {
  public:
   static BenchLedger& instance();

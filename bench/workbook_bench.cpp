@@ -128,30 +128,17 @@ struct ImportBatch {
   }
 };
 
-qint64 lastExpenseId() {
-  return bench::BenchLedger::instance()
-      .db()
-      .queryFirst(QStringLiteral("SELECT MAX(id) AS m FROM expenses"))
-      ->value(QStringLiteral("m"))
-      .integer()
-      .value_or(0);
-}
-
-void removeAfter(qint64 id) {
-  bench::BenchLedger::instance().db().execute(QStringLiteral("DELETE FROM expenses WHERE id > ?"), {id});
-}
-
 void BM_Import10k_Service(benchmark::State& state) {
   bench::BenchLedger& ledger = bench::BenchLedger::instance();
   ImportBatch& batch = ImportBatch::instance();
   UniversalImportService service(benchRepository(), *ledger.categories(), ledger.db());
   const ImportLocalizedStrings texts = ImportLocalizedStrings::of(AppLanguage::en, {});
   for (auto _ : state) {
-    const qint64 before = lastExpenseId();
+    const qint64 before = bench::lastExpenseId();
     const ImportResult result = QCoro::waitFor(service.importFromXls(batch.path, texts));
     if (result.importedCount != kImportRows) state.SkipWithError(result.summary().toStdString().c_str());
     state.PauseTiming();
-    removeAfter(before);
+    bench::removeExpensesAfter(before);
     state.ResumeTiming();
   }
 }
@@ -159,10 +146,10 @@ void BM_Import10k_Service(benchmark::State& state) {
 void BM_Import10k_InsertAll(benchmark::State& state) {
   ImportBatch& batch = ImportBatch::instance();
   for (auto _ : state) {
-    const qint64 before = lastExpenseId();
+    const qint64 before = bench::lastExpenseId();
     benchmark::DoNotOptimize(bench::BenchLedger::instance().expenses()->insertAll(batch.expenses));
     state.PauseTiming();
-    removeAfter(before);
+    bench::removeExpensesAfter(before);
     state.ResumeTiming();
   }
 }

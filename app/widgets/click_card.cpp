@@ -26,8 +26,9 @@ void ClickCard::setFill(const QColor& fill) {
   update();
 }
 
-void ClickCard::setBorder(const QColor& border) {
+void ClickCard::setBorder(const QColor& border, qreal width) {
   border_ = border;
+  borderWidth_ = width;
   update();
 }
 
@@ -52,8 +53,11 @@ void ClickCard::paintEvent(QPaintEvent*) {
   if (hasFocus()) {
     paintFocusRing(painter, QRectF(rect()), radius_);
   } else if (border_.alpha() > 0) {
-    painter.setPen(QPen(border_, 1));
-    painter.drawPath(path);
+    QPainterPath inside;
+    const qreal inset = borderWidth_ / 2;
+    inside.addRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), radius_, radius_);
+    painter.setPen(QPen(border_, borderWidth_));
+    painter.drawPath(inside);
   }
 }
 

@@ -21,7 +21,8 @@ class ClickCard : public QAbstractButton {
   explicit ClickCard(const QString& accessibleName = {}, QWidget* parent = nullptr);
 
   void setFill(const QColor& fill);
-  void setBorder(const QColor& border);
+  QColor fill() const { return fill_; }
+  void setBorder(const QColor& border, qreal width = 1);
   void setRadius(qreal radius);
 
   QSize sizeHint() const override;
@@ -34,6 +35,7 @@ class ClickCard : public QAbstractButton {
  private:
   QColor fill_ = Qt::transparent;
   QColor border_ = Qt::transparent;
+  qreal borderWidth_ = 1;
   qreal radius_ = Metrics::radiusMedium;
 };
 

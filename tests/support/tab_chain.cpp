@@ -88,7 +88,8 @@ TabWalk walkTabChain(QWidget* screen, QWidget* first, int maxStops) {
   start->setFocus(Qt::TabFocusReason);
   QApplication::processEvents();
   // A stop's look with the focus, compared with its look once Tab has moved on.
-  QWidget* previous = nullptr;
+  // A stop that Tab closes (an item view's editor) may be gone by the next step.
+  QPointer<QWidget> previous;
   QImage previousFocused;
   const auto checkFocusShown = [&] {
     if (!previous) return;
@@ -108,7 +109,7 @@ TabWalk walkTabChain(QWidget* screen, QWidget* first, int maxStops) {
         !stop->inherits("QPlainTextEdit") && !stop->inherits("QTextEdit")) {
       walk.faults << describe(stop) + QStringLiteral(" is a scroll area, a stop that shows nothing");
     }
-    if (previous && readsBefore(boxIn(stop, screen), boxIn(previous, screen))) {
+    if (previous && readsBefore(boxIn(stop, screen), boxIn(previous.data(), screen))) {
       walk.faults << describe(stop) + QStringLiteral(" comes after ") + describe(previous) +
                          QStringLiteral(" but reads before it");
     }

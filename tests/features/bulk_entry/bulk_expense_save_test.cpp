@@ -13,22 +13,33 @@
 namespace brumelo {
 namespace {
 
-// Fails the rows whose store is "FAIL" and lets a test act while a row is being saved.
+// Fails the rows whose store is "FAIL" (and a batch holding one) and lets a test act while rows
+// are being written; `calls` counts the writes, a batch as one.
 class ScriptedRepository : public ExpenseRepositoryImpl {
  public:
   using ExpenseRepositoryImpl::ExpenseRepositoryImpl;
   Result<qint64> save(const Expense& expense) override {
-    ++calls;
-    if (onSave) onSave(calls);
-    if (expense.store == QLatin1String("FAIL")) {
-      Failure failure;
-      failure.message = QStringLiteral("Failed to save expense");
-      return failure;
-    }
+    if (const std::optional<Failure> failure = scripted({expense})) return *failure;
     return ExpenseRepositoryImpl::save(expense);
+  }
+  Result<std::vector<qint64>> saveAll(const std::vector<Expense>& expenses) override {
+    if (const std::optional<Failure> failure = scripted(expenses)) return *failure;
+    return ExpenseRepositoryImpl::saveAll(expenses);
   }
   int calls = 0;
   std::function<void(int call)> onSave;
+
+ private:
+  std::optional<Failure> scripted(const std::vector<Expense>& expenses) {
+    ++calls;
+    if (onSave) onSave(calls);
+    if (std::ranges::none_of(expenses, [](const Expense& e) { return e.store == QLatin1String("FAIL"); })) {
+      return std::nullopt;
+    }
+    Failure failure;
+    failure.message = QStringLiteral("Failed to save expense");
+    return failure;
+  }
 };
 
 std::shared_ptr<BulkExpenseRow> validRow(int day, const char* store = "가게") {
@@ -45,8 +56,9 @@ class BulkExpenseSaveTest : public test::LedgerTest {
       : repository(std::make_shared<ScriptedRepository>(std::make_shared<ExpenseDataSource>(helper(), systemClock()))) {
   }
 
-  BulkSaveOutcome run(std::vector<std::shared_ptr<BulkExpenseRow>> rows) {
+  BulkSaveOutcome run(std::vector<std::shared_ptr<BulkExpenseRow>> rows, ChunkPacing pacing = {}) {
     BulkSaveJob job;
+    if (pacing.chunkRows > 0) job.pacing = pacing;
     job.rows = std::move(rows);
     job.repository = repository;
     job.categories = {bulkTestCategory("food", "식비"), bulkTestCategory("other", "기타")};
@@ -82,6 +94,9 @@ TEST_F(BulkExpenseSaveTest, AFailedRowIsCountedAndOnlyStoredRowsAreHandedBack) {
   const BulkSaveOutcome outcome = run(rows);
   EXPECT_EQ(outcome.message(), QStringLiteral("2건 저장 완료, 1건 실패"));
   EXPECT_EQ(outcome.savedRows, (std::vector{rows[0], rows[2]}));
+  // The chunk failed as a whole, then its rows were written alone: nothing twice.
+  EXPECT_EQ(repository->calls, 4);
+  EXPECT_EQ(stored().size(), 2u);
 }
 
 TEST_F(BulkExpenseSaveTest, ARowEditedIntoAnInvalidOneDuringTheSaveFails) {
@@ -90,7 +105,8 @@ TEST_F(BulkExpenseSaveTest, ARowEditedIntoAnInvalidOneDuringTheSaveFails) {
     if (call == 1) rows[1]->date = QStringLiteral("abc");
     if (call == 1) rows[2]->store = QStringLiteral("edited");
   };
-  const BulkSaveOutcome outcome = run(rows);
+  // A chunk a row, so the edits land between the rows' turns.
+  const BulkSaveOutcome outcome = run(rows, ChunkPacing{std::chrono::milliseconds(15), 1});
   EXPECT_EQ(outcome.saved, 2);
   EXPECT_EQ(outcome.failed, 1);
   EXPECT_EQ(repository->calls, 2);

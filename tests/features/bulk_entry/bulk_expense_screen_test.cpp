@@ -2,12 +2,15 @@
 // keep the grid, the save's closing, and renders of its states in each language and theme.
 #include "features/bulk_entry/presentation/desktop_bulk_expense_screen.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include "features/bulk_entry/domain/bulk_expense_table.h"
@@ -18,6 +21,7 @@
 #include "support/look_case.h"
 #include "support/look_checks.h"
 #include "support/scoped_app_language.h"
+#include "support/tab_chain.h"
 #include "core/async.h"
 #include "widgets/message_bar.h"
 
@@ -109,6 +113,50 @@ TEST_F(BulkExpenseScreenTest, ASaveWithoutFailuresClosesWithTrueAndAFailedOneKee
   EXPECT_EQ(container().read(expenseRepositoryProvider)->getAll().data().size(), 2u);
 }
 
+TEST_F(BulkExpenseScreenTest, TabWalksTheCellsAndDeleteMarksInOrderThenLeavesTheGrid) {
+  auto screen = makeScreen();
+  clipboard = QStringLiteral("2025-04-12\t1000\t\t점심");
+  run(screen->pasteFromClipboard());
+  test::showActive(screen.get());
+  const test::TabWalk walk = test::walkTabChain(screen.get());
+  EXPECT_THAT(walk.faults, ::testing::IsEmpty());
+  // The cross follows the interface language; the page's own texts are Korean.
+  QStringList expected = {QStringLiteral("Close"), QStringLiteral("템플릿"), QStringLiteral("파일 가져오기"),
+                          QStringLiteral("붙여넣기"), QStringLiteral("저장")};
+  for (int row = 1; row <= 5; ++row) {
+    for (const char* column : {"날짜", "금액", "카테고리", "사용처", "메모"}) {
+      expected << QStringLiteral("%1행 %2").arg(row).arg(QString::fromUtf8(column));
+    }
+    // Only the filled first row has a delete mark; the grid speaks for its current cell.
+    if (row == 1) expected << QStringLiteral("지출 입력 표");
+  }
+  expected << QStringLiteral("5행 추가") << QStringLiteral("20행 추가");
+  EXPECT_EQ(walk.names(), expected);
+}
+
+TEST_F(BulkExpenseScreenTest, TheKeyboardDeletesARowOnItsDeleteMark) {
+  auto screen = makeScreen();
+  clipboard = QStringLiteral("2025-04-12\t1000\n2025-04-13\t2000\n2025-04-14\t3000");
+  run(screen->pasteFromClipboard());
+  test::showActive(screen.get());
+  BulkExpenseTable& table = screen->table();
+  const QModelIndex mark = table.index(0, BulkExpenseTable::deleteColumn);
+  EXPECT_EQ(mark.data(Qt::AccessibleTextRole).toString(), QStringLiteral("1행 삭제"));
+  EXPECT_FALSE(table.index(4, BulkExpenseTable::deleteColumn).data(Qt::AccessibleTextRole).isValid());
+  screen->grid()->setFocus();
+  screen->grid()->setCurrentIndex(mark);
+  // A key that types on a cell deletes nothing; Delete on the mark removes the row and stays on
+  // the mark of the row that moved up, so a second press removes that one.
+  QTest::keyClick(screen->grid(), Qt::Key_A);
+  EXPECT_EQ(table.row(0).date, QStringLiteral("2025-04-12"));
+  QTest::keyClick(screen->grid(), Qt::Key_Delete);
+  EXPECT_EQ(table.row(0).date, QStringLiteral("2025-04-13"));
+  EXPECT_EQ(screen->grid()->currentIndex(), table.index(0, BulkExpenseTable::deleteColumn));
+  QTest::keyClick(screen->grid(), Qt::Key_Space);
+  EXPECT_EQ(table.row(0).date, QStringLiteral("2025-04-14"));
+  EXPECT_EQ(table.rowCount(), 4);
+}
+
 class BulkExpenseLookTest : public BulkExpenseScreenTest, public ::testing::WithParamInterface<test::LookCase> {
  protected:
   BulkExpenseLookTest() { AppTheme::apply(GetParam().dark ? AppTheme::darkTheme() : AppTheme::lightTheme()); }
@@ -160,7 +208,14 @@ TEST_P(BulkExpenseLookTest, EveryStateRenders) {
   runGuarded(screen->importFromFile());
   test::saveScreenshot(screen.get(), QStringLiteral("bulk_%1_importing").arg(test::lookCaseName(GetParam())));
   ASSERT_TRUE(test::waitUntil([&] { return !message(screen.get()).isEmpty() && screen->table().rowCount() == 5; }));
+  // More rows than one chunk takes, so the page is caught between chunks with its progress label.
+  QStringList lines;
+  for (int i = 0; i < 250; ++i) lines << QStringLiteral("2025-04-12\t1000\t\t가게");
+  clipboard = lines.join(QLatin1Char('\n'));
+  run(screen->pasteFromClipboard());
   runGuarded(screen->saveAll());
+  EXPECT_TRUE(
+      screen->findChild<QPushButton*>(QStringLiteral("saveButton"))->text().endsWith(QStringLiteral("건 저장 중...")));
   test::saveScreenshot(screen.get(), QStringLiteral("bulk_%1_saving").arg(test::lookCaseName(GetParam())));
   ASSERT_TRUE(test::waitUntil([&] { return closedWith.has_value(); }));
 }

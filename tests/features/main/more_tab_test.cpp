@@ -120,7 +120,7 @@ TEST(MoreTabTest, EntriesAndLinksOpenTheirScreens) {
     ASSERT_NE(button, nullptr);
     button->click();
     nextTurn();
-    EXPECT_EQ(app.topPlaceholder()->screenName(), screen);
+    EXPECT_EQ(app.topScreenName(), screen);
     app.router().pop();
     nextTurn();
   }

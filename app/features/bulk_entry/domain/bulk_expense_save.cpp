@@ -39,31 +39,89 @@ std::optional<Expense> bulkRowExpense(const BulkExpenseRow& row, const QString& 
   return expense;
 }
 
+namespace {
+
+// The rows checked for the chunk being filled, stored together when it is full.
+class BulkSaveChunk {
+ public:
+  BulkSaveChunk(BulkSaveJob& job, BulkSaveOutcome& outcome) : job_(job), outcome_(outcome) {}
+
+  void add(const std::shared_ptr<BulkExpenseRow>& row, Expense expense) {
+    rows_.push_back(row);
+    expenses_.push_back(std::move(expense));
+  }
+
+  void store() {
+    if (rows_.empty()) return;
+    const int before = outcome_.saved;
+    try {
+      if (const Result<std::vector<qint64>> all = job_.repository->saveAll(expenses_); all.isSuccess()) {
+        outcome_.saved += static_cast<int>(rows_.size());
+        outcome_.savedRows.insert(outcome_.savedRows.end(), rows_.begin(), rows_.end());
+      } else {
+        qCWarning(lcExpenseEntry) << "Bulk entry: a chunk was not saved, its rows are saved one by one:"
+                                  << all.message();
+        storeOneByOne();
+      }
+    } catch (...) {
+      qCWarning(lcExpenseEntry) << "Bulk entry: a chunk failed:" << errorText(std::current_exception());
+      outcome_.failed += static_cast<int>(rows_.size());
+    }
+    rows_.clear();
+    expenses_.clear();
+    if (!job_.progress || !job_.shown()) return;
+    for (int step = (before / kProgressStep + 1) * kProgressStep; step <= outcome_.saved; step += kProgressStep) {
+      job_.progress(step);
+    }
+  }
+
+ private:
+  void storeOneByOne() {
+    for (size_t i = 0; i < rows_.size(); ++i) {
+      if (const Result<qint64> saved = job_.repository->save(expenses_[i]); saved.isSuccess()) {
+        ++outcome_.saved;
+        outcome_.savedRows.push_back(rows_[i]);
+      } else {
+        qCWarning(lcExpenseEntry) << "Bulk entry: a row was not saved:" << saved.message();
+        ++outcome_.failed;
+      }
+    }
+  }
+
+  BulkSaveJob& job_;
+  BulkSaveOutcome& outcome_;
+  std::vector<std::shared_ptr<BulkExpenseRow>> rows_;
+  std::vector<Expense> expenses_;
+};
+
+}  // namespace
+
 QCoro::Task<BulkSaveOutcome> saveBulkRows(BulkSaveJob job) {
   BulkSaveOutcome outcome;
   const QString defaultCategory = bulkDefaultCategoryId(job.categories);
-  ChunkClock clock(ChunkPacing{});
+  const int currentYear = job.clock().date().year();
+  ChunkClock clock(job.pacing);
+  BulkSaveChunk chunk(job, outcome);
   for (const std::shared_ptr<BulkExpenseRow>& row : job.rows) {
+    // A row edited since the save started is checked again: an invalid one is not stored. The
+    // check and the store of its chunk run with no turn of the event loop between them.
+    std::optional<Expense> expense;
     try {
-      // A row edited since the save started is checked again: an invalid one is not stored.
-      const std::optional<Expense> expense =
-          row->isValid() ? bulkRowExpense(*row, defaultCategory, job.clock().date().year()) : std::nullopt;
-      if (!expense) {
-        ++outcome.failed;
-      } else if (const Result<qint64> saved = job.repository->save(*expense); saved.isSuccess()) {
-        ++outcome.saved;
-        outcome.savedRows.push_back(row);
-        if (outcome.saved % kProgressStep == 0 && job.shown() && job.progress) job.progress(outcome.saved);
-      } else {
-        qCWarning(lcExpenseEntry) << "Bulk entry: a row was not saved:" << saved.message();
-        ++outcome.failed;
-      }
+      if (row->isValid()) expense = bulkRowExpense(*row, defaultCategory, currentYear);
     } catch (...) {
-      qCWarning(lcExpenseEntry) << "Bulk entry: a row failed:" << errorText(std::current_exception());
+      qCWarning(lcExpenseEntry) << "Bulk entry: a row could not be read:" << errorText(std::current_exception());
+    }
+    if (expense) {
+      chunk.add(row, std::move(*expense));
+    } else {
       ++outcome.failed;
     }
-    if (clock.add(1)) co_await clock.nextChunk();
+    if (clock.add(1)) {
+      chunk.store();
+      co_await clock.nextChunk();
+    }
   }
+  chunk.store();
   if ((outcome.saved > 0 || job.shown()) && job.onDataChanged) job.onDataChanged();
   co_return outcome;
 }

@@ -1,7 +1,9 @@
 #pragma once
-// Saves the grid's valid rows one by one as expenses. The rows are fixed when the save starts and
-// kept alive by it; each row's texts are read, and checked again, when its turn comes. The event
-// loop turns between chunks of rows, so the window shows progress and stays usable.
+// Saves the grid's valid rows as expenses. The rows are fixed when the save starts and kept alive
+// by it; each row's texts are read, and checked again, when its turn comes. Rows are stored a chunk
+// at a time, each chunk in one transaction (a chunk that fails is stored again row by row, so one
+// bad row fails alone), and the event loop turns between chunks, so the window shows progress and
+// stays usable.
 #include <QCoroTask>
 #include <QString>
 #include <functional>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "core/clock.h"
+#include "data/chunked_work.h"
 #include "features/bulk_entry/domain/bulk_expense_row.h"
 #include "models/category.h"
 #include "models/expense.h"
@@ -22,11 +25,13 @@ struct BulkSaveJob {
   std::shared_ptr<ExpenseRepository> repository;
   std::vector<Category> categories;  // not empty
   Clock clock;
-  // The saved count at each positive multiple of 10.
+  // The saved count at each positive multiple of 10 (after the chunk that reached it).
   std::function<void(int saved)> progress;
   // Runs after the last row when a row was saved or the screen is still shown.
   std::function<void()> onDataChanged;
   std::function<bool()> shown;
+  // How many rows, or how much time, one chunk takes.
+  ChunkPacing pacing{std::chrono::milliseconds(15), 200};
 };
 
 struct BulkSaveOutcome {

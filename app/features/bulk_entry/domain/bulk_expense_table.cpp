@@ -63,6 +63,11 @@ QVariant BulkExpenseTable::data(const QModelIndex& index, int role) const {
           return QColor::fromRgbF(0xF5 / 255.0, 0x9E / 255.0, 0x0B / 255.0, 0.05);
       }
       return {};
+    case Qt::ToolTipRole:
+    case Qt::AccessibleTextRole:
+      // What the delete mark says to a pointer and to a screen reader.
+      if (index.column() == deleteColumn && !record.isEmpty()) return QStringLiteral("%1행 삭제").arg(index.row() + 1);
+      return {};
     case rowStateRole:
       return static_cast<int>(rowState(index.row()));
     case categoryIdRole:

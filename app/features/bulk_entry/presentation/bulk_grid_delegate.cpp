@@ -9,6 +9,7 @@
 #include "theme/app_colors.h"
 #include "theme/theme_metrics.h"
 #include "widgets/category_icon.h"
+#include "widgets/focus_ring.h"
 #include "widgets/material_icons.h"
 
 namespace brumelo {
@@ -69,6 +70,9 @@ void BulkGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     if (index.data(BulkExpenseTable::removableRole).toBool()) {
       MaterialIcons::instance().paint(*painter, option.rect, QStringLiteral("close"), colors.textSecondary(),
                                       Metrics::iconSmall - 2);
+      if (option.state.testFlag(QStyle::State_HasFocus)) {
+        paintFocusRing(*painter, QRectF(option.rect).adjusted(2, 2, -2, -2), Metrics::radiusSmall);
+      }
     }
   } else if (column == BulkExpenseTable::numberColumn) {
     QFont font = option.font;
@@ -111,7 +115,7 @@ QWidget* BulkGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
   const int column = index.column();
   if (column == BulkExpenseTable::categoryColumn && !table->categories().empty()) {
     auto* combo = new QComboBox(parent);
-    combo->setAccessibleName(QStringLiteral("카테고리"));
+    combo->setAccessibleName(QStringLiteral("%1행 카테고리").arg(index.row() + 1));
     combo->setPlaceholderText(QStringLiteral("선택"));
     for (const Category& category : table->categories()) {
       combo->addItem(CategoryIcon::icon(category.emoji, kCategoryIconSize), category.name, category.id);
@@ -127,7 +131,9 @@ QWidget* BulkGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
   edit->setFrame(false);
   edit->setPlaceholderText(hint(column, false));
   edit->setAccessibleName(
-      table->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString().remove(QStringLiteral(" *")));
+      QStringLiteral("%1행 %2")
+          .arg(index.row() + 1)
+          .arg(table->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString().remove(QStringLiteral(" *"))));
   if (column == BulkExpenseTable::amountColumn) edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
   // Each keystroke reaches the row, so its background and delete button follow at once.
   connect(edit, &QLineEdit::textEdited, this, [this, edit] {

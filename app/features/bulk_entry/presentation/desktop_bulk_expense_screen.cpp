@@ -11,6 +11,7 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/async.h"
 #include "core/error.h"
@@ -20,6 +21,7 @@
 #include "features/bulk_entry/domain/bulk_expense_table.h"
 #include "features/bulk_entry/domain/bulk_expense_workbook.h"
 #include "features/bulk_entry/presentation/bulk_grid_delegate.h"
+#include "features/bulk_entry/presentation/bulk_grid_view.h"
 #include "services/category_service.h"
 #include "theme/app_colors.h"
 #include "theme/style_role.h"
@@ -141,7 +143,7 @@ QWidget* DesktopBulkExpenseScreen::buildBody() {
   errorStrip_->hide();
   column->addWidget(errorStrip_);
 
-  grid_ = new QTableView(page);
+  grid_ = new BulkGridView(page);
   grid_->setObjectName(QStringLiteral("bulkGrid"));
   grid_->setAccessibleName(QStringLiteral("지출 입력 표"));
   grid_->setModel(table_);
@@ -176,6 +178,14 @@ QWidget* DesktopBulkExpenseScreen::buildBody() {
     if (index.column() == BulkExpenseTable::deleteColumn && index.data(BulkExpenseTable::removableRole).toBool()) {
       table_->removeRow(index.row());
     }
+  });
+  connect(grid_, &BulkGridView::removeRequested, this, [this](int row) {
+    table_->removeRow(row);
+    // The keyboard stays on the row that took its place: its delete mark when it has one.
+    const int next = std::min(row, table_->rowCount() - 1);
+    const QModelIndex mark = table_->index(next, BulkExpenseTable::deleteColumn);
+    grid_->setCurrentIndex(
+        mark.data(BulkExpenseTable::removableRole).toBool() ? mark : table_->index(next, BulkExpenseTable::dateColumn));
   });
   auto* paste =
       new QShortcut(QKeySequence(Qt::META | Qt::Key_V), grid_, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
@@ -214,7 +224,8 @@ void DesktopBulkExpenseScreen::setImporting(bool importing) {
 
 void DesktopBulkExpenseScreen::setSaving(bool saving, int saved) {
   saving_ = saving;
-  saveButton_->setEnabled(!saving);
+  // The button stays in its colours, so the progress label reads white on the fill; a press while
+  // saving starts nothing (saveAll ignores it).
   saveSpinner_->setVisible(saving);
   saveButton_->setIcon(saving ? QIcon()
                               : MaterialIcons::instance().icon(QStringLiteral("save"), Qt::white, Metrics::iconSmall));

@@ -8,12 +8,12 @@
 #include <optional>
 
 #include "core/clock.h"
+#include "features/bulk_entry/presentation/bulk_grid_view.h"
 
 class QFrame;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
-class QTableView;
 
 namespace brumelo {
 
@@ -43,7 +43,7 @@ class DesktopBulkExpenseScreen : public QWidget {
   ~DesktopBulkExpenseScreen() override;
 
   BulkExpenseTable& table() const { return *table_; }
-  QTableView* grid() const { return grid_; }
+  BulkGridView* grid() const { return grid_; }
 
   QCoro::Task<> pasteFromClipboard();
   QCoro::Task<> saveAll();
@@ -61,7 +61,7 @@ class DesktopBulkExpenseScreen : public QWidget {
   BulkEntryDependencies dependencies_;
   std::function<void(bool)> close_;
   BulkExpenseTable* table_ = nullptr;
-  QTableView* grid_ = nullptr;
+  BulkGridView* grid_ = nullptr;
   QStackedWidget* body_ = nullptr;
   QFrame* errorStrip_ = nullptr;
   QLabel* errorText_ = nullptr;

@@ -7,6 +7,7 @@
 #include "core/currency/currency_providers.h"
 #include "core/providers/clock_provider.h"
 #include "core/platform/platform_services.h"
+#include "features/account/presentation/brand_marks.h"
 #include "features/bulk_entry/presentation/desktop_bulk_expense_screen.h"
 #include "features/category/presentation/desktop_category_management_screen.h"
 #include "features/data_transfer/presentation/desktop_data_management_screen.h"
@@ -32,6 +33,13 @@
 #include "features/main/presentation/tab_selection.h"
 #include "features/notification/presentation/desktop_notification_settings_screen.h"
 #include "features/receipt/presentation/desktop_usage_screen.h"
+#include "features/settings/data/package_info.h"
+#include "features/settings/presentation/currency_settings_model.h"
+#include "features/settings/presentation/desktop_app_info_screen.h"
+#include "features/settings/presentation/desktop_currency_settings_screen.h"
+#include "features/settings/presentation/desktop_display_settings_screen.h"
+#include "features/settings/presentation/desktop_help_screen.h"
+#include "features/settings/presentation/display_settings_model.h"
 #include "features/statistics/presentation/category_analysis_loads.h"
 #include "features/statistics/presentation/desktop_category_analysis_screen.h"
 #include "features/statistics/presentation/desktop_category_detail_screen.h"
@@ -207,9 +215,17 @@ QWidget* fixedExpenseEdit(const RouteState& state) {
   return fixedExpenseEntry(state, state.pathParameter(QStringLiteral("id")));
 }
 
-QWidget* displaySettings(const RouteState& state) { return placeholder(state, "DesktopDisplaySettingsScreen"); }
+QWidget* displaySettings(const RouteState& state) {
+  ProviderContainer* container = state.container;
+  return new DesktopDisplaySettingsScreen(std::make_shared<DisplaySettingsModel>(*container),
+                                          [container] { desktopRouter(*container).pop(); });
+}
 
-QWidget* currencySettings(const RouteState& state) { return placeholder(state, "DesktopCurrencySettingsScreen"); }
+QWidget* currencySettings(const RouteState& state) {
+  ProviderContainer* container = state.container;
+  return new DesktopCurrencySettingsScreen(std::make_shared<CurrencySettingsModel>(*container),
+                                           [container] { desktopRouter(*container).pop(); });
+}
 
 QWidget* notificationSettings(const RouteState& state) {
   ProviderContainer* container = state.container;
@@ -232,9 +248,19 @@ QWidget* dataManagement(const RouteState& state) {
 
 QWidget* account(const RouteState& state) { return placeholder(state, "DesktopAccountScreen"); }
 
-QWidget* appInfo(const RouteState& state) { return placeholder(state, "DesktopAppInfoScreen"); }
+QWidget* appInfo(const RouteState& state) {
+  ProviderContainer* container = state.container;
+  return new DesktopAppInfoScreen({.packageInfo = builtPackageInfoQuery(),
+                                   .urlLauncher = container->read(urlLauncherProvider),
+                                   .privacyPolicy = privacyPolicyUrl(),
+                                   .appIcon = appIconMark},
+                                  [container] { desktopRouter(*container).pop(); });
+}
 
-QWidget* help(const RouteState& state) { return placeholder(state, "DesktopHelpScreen"); }
+QWidget* help(const RouteState& state) {
+  ProviderContainer* container = state.container;
+  return new DesktopHelpScreen([container] { desktopRouter(*container).pop(); });
+}
 
 QWidget* debugMenu(const RouteState& state) { return placeholder(state, "DesktopDebugMenuScreen"); }
 
