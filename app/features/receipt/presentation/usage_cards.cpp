@@ -11,6 +11,7 @@
 #include "theme/app_colors.h"
 #include "theme/style_role.h"
 #include "theme/theme_metrics.h"
+#include "widgets/icon_label.h"
 #include "widgets/material_icons.h"
 
 namespace brumelo {
@@ -83,12 +84,6 @@ class PillLabel final : public QLabel {
   QColor ground_;
 };
 
-QLabel* iconLabel(const QString& name, const QColor& color, QWidget* parent) {
-  auto* label = new QLabel(parent);
-  label->setPixmap(MaterialIcons::instance().pixmap(name, color, Metrics::icon, parent->devicePixelRatioF()));
-  return label;
-}
-
 QLabel* boldLabel(const QString& text, int pixelSize, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   QFont font = label->font();
@@ -119,7 +114,7 @@ UsageCard::UsageCard(const UsagePeriod& period, QWidget* parent) : QFrame(parent
 
   auto* header = new QHBoxLayout;
   header->setSpacing(Metrics::spaceS);
-  header->addWidget(iconLabel(period.icon, period.accent, this));
+  header->addWidget(iconLabel(period.icon, period.accent, Metrics::icon, this));
   header->addWidget(boldLabel(period.title, Metrics::textTitle, this), 1);
   auto* badge = new PillLabel(tr3(this, remaining + "회 남음", "残り" + remaining + "回", remaining + " remaining"),
                               badgeInk, tint(badgeInk, 0.14), this);
@@ -162,7 +157,7 @@ BonusInfoCard::BonusInfoCard(int dailyBonus, int monthlyBonus, int bonusPerWatch
 
   auto* header = new QHBoxLayout;
   header->setSpacing(Metrics::spaceS);
-  header->addWidget(iconLabel(QStringLiteral("card_giftcard"), orange, this));
+  header->addWidget(iconLabel(QStringLiteral("card_giftcard"), orange, Metrics::icon, this));
   const QString title = tr3(this, "광고 보너스 현황", "広告ボーナス状況", "Ad Bonus Status");
   header->addWidget(boldLabel(title, Metrics::textBodyLarge, this), 1);
   const QString per = QString::number(bonusPerWatch);

@@ -11,6 +11,7 @@
 #include "theme/app_theme.h"
 #include "theme/style_role.h"
 #include "theme/theme_metrics.h"
+#include "widgets/icon_label.h"
 #include "widgets/click_card.h"
 #include "widgets/material_icons.h"
 
@@ -20,12 +21,6 @@ namespace {
 
 QString pick(const QWidget* context, const char* const (&texts)[3]) {
   return tr3(context, QString::fromUtf8(texts[0]), QString::fromUtf8(texts[1]), QString::fromUtf8(texts[2]));
-}
-
-QLabel* iconLabel(const QString& icon, const QColor& color, QWidget* parent) {
-  auto* label = new QLabel(parent);
-  label->setPixmap(MaterialIcons::instance().pixmap(icon, color, Metrics::iconSmall));
-  return label;
 }
 
 }  // namespace
@@ -53,7 +48,7 @@ DesktopHelpScreen::DesktopHelpScreen(std::function<void()> onBack, QWidget* pare
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(Metrics::spaceM, Metrics::spaceM, Metrics::spaceM, Metrics::spaceM);
     line->setSpacing(Metrics::spaceM);
-    line->addWidget(iconLabel(QStringLiteral("help_outline"), primary, row), 0, Qt::AlignTop);
+    line->addWidget(iconLabel(QStringLiteral("help_outline"), primary, Metrics::iconSmall, row), 0, Qt::AlignTop);
     QLabel* text = plainText(question, row);
     text->setFont(AppTheme::font(Metrics::textBody, QFont::Medium));
     text->setWordWrap(true);
@@ -84,7 +79,7 @@ DesktopHelpScreen::DesktopHelpScreen(std::function<void()> onBack, QWidget* pare
   moreRows->setSpacing(Metrics::spaceS);
   auto* titleRow = new QHBoxLayout;
   titleRow->setSpacing(Metrics::spaceS);
-  titleRow->addWidget(iconLabel(QStringLiteral("mail_outline"), primary, more));
+  titleRow->addWidget(iconLabel(QStringLiteral("mail_outline"), primary, Metrics::iconSmall, more));
   QLabel* title = plainText(tr3(this, "추가 문의", "その他のお問い合わせ", "Additional Questions"), more);
   title->setFont(AppTheme::font(Metrics::textBody, QFont::Bold));
   titleRow->addWidget(title, 1);

@@ -8,6 +8,7 @@
 #include "features/statistics/presentation/stats_tab_model.h"
 #include "features/statistics/presentation/tinted_box.h"
 #include "theme/theme_metrics.h"
+#include "widgets/icon_label.h"
 #include "widgets/material_icons.h"
 
 namespace brumelo {
@@ -17,12 +18,6 @@ constexpr int kInsightLoadingHeight = 150;
 constexpr int kInsightIcon = 18;
 constexpr int kInsightSmallIcon = 14;
 constexpr std::size_t kInsightShownOver = 5;
-
-QLabel* iconLabel(const QString& name, const QColor& color, int size, QWidget* parent) {
-  auto* label = new QLabel(parent);
-  label->setPixmap(MaterialIcons::instance().pixmap(name, color, size));
-  return label;
-}
 
 }  // namespace
 
