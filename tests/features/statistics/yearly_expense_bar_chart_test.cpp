@@ -3,6 +3,8 @@
 #include <QBarSet>
 #include <QCoroSignal>
 #include <QStackedBarSeries>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -131,6 +133,24 @@ TEST_F(YearlyChartMouseTest, HoverShowsTheTipAndAClickOpensOneSheetWhoseRowOpens
   rows[0]->click();
   test::nextTurn();
   EXPECT_EQ(source_->opened, QStringList{categoryMonthSearchLocation(QStringLiteral("A & B#C"), 2025, 3)});
+}
+
+TEST(YearlyChartScrollTest, TheCurrentYearCentresThisMonthAndAnotherYearStartsAtJanuary) {
+  for (const int year : {2026, 2025}) {
+    auto owned = std::make_unique<GatedYearSource>();
+    owned->gated = false;
+    QWidget window;
+    window.resize(500, 500);
+    auto* chart = new YearlyExpenseBarChart(std::move(owned), year, &window);
+    chart->setGeometry(0, 0, 500, 500);
+    window.show();
+    test::nextTurn();
+    test::nextTurn();
+    QScrollBar* bar = chart->chartArea()->horizontalScrollBar();
+    // July's column (6 × 72 + 36) in the middle of the visible width.
+    const int expected = year == 2026 ? 6 * 72 + 36 - chart->chartArea()->viewport()->width() / 2 : 0;
+    EXPECT_EQ(bar->value(), expected) << year;
+  }
 }
 
 }  // namespace
