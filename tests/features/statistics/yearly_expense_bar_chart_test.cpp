@@ -14,6 +14,7 @@
 #include "features/statistics/presentation/yearly_bars_view.h"
 #include "features/statistics/presentation/yearly_chart_source.h"
 #include "support/event_loop.h"
+#include "support/look_checks.h"
 #include "widgets/bottom_sheet.h"
 
 namespace brumelo {
@@ -115,12 +116,15 @@ TEST_F(YearlyChartMouseTest, HoverShowsTheTipAndAClickOpensOneSheetWhoseRowOpens
   EXPECT_EQ(bars_->tipText(), "Month 3\n202,500");
   EXPECT_EQ(clicks, 0);
   EXPECT_EQ(chart_->openSheet(), nullptr);
+  test::saveScreenshot(&window_, QStringLiteral("yearly_chart_hover"));
 
   QTest::mouseClick(bars_->viewport(), Qt::LeftButton, {}, marchBar());
   test::nextTurn();
   EXPECT_EQ(clicks, 1);
   BottomSheet* sheet = chart_->openSheet();
   ASSERT_NE(sheet, nullptr);
+  test::nextTurn();
+  test::saveScreenshot(&window_, QStringLiteral("yearly_chart_sheet"));
   QTest::mouseClick(bars_->viewport(), Qt::LeftButton, {}, marchBar());  // a second click while it is open
   EXPECT_EQ(chart_->openSheet(), sheet);
 
