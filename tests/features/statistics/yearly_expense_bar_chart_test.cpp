@@ -1,5 +1,6 @@
 #include "features/statistics/presentation/yearly_expense_bar_chart.h"
 
+#include <QAbstractButton>
 #include <QBarSet>
 #include <QCoroSignal>
 #include <QStackedBarSeries>
