@@ -8,11 +8,13 @@
 
 #include "core/providers/shared_preferences_provider.h"
 #include "features/dashboard/dashboard_ledger_test.h"
+#include "features/main/presentation/stats_tab_wiring.h"
 #include "features/statistics/presentation/budget_insights_panel.h"
 #include "features/statistics/presentation/kpi_tile_row.h"
 #include "features/statistics/presentation/stats_tab_model.h"
 #include "features/statistics/presentation/yearly_expense_bar_chart.h"
 #include "services/expense_data_version.h"
+#include "support/look_checks.h"
 #include "support/scoped_app_language.h"
 #include "theme/app_theme.h"
 
@@ -53,7 +55,7 @@ TEST_F(StatsTabTest, ReadsOnlyForANewMonthOrCounterAndCatchesUpOnDataChangedWhil
   resetLedger({sharedPreferencesProvider.overrideWithValue(preferences)});
   setBudget(500000);
   spendNow(12000);
-  auto model = std::make_shared<CountingTabModel>(container(), clock);
+  auto model = std::make_shared<CountingTabModel>(container(), clock, categoriesWithBudgetFollower(container()));
   auto tab = makeTab(model);
   // Tiles (this month and the one before), category analysis and insights; three trend panels.
   EXPECT_EQ(model->reviews, 4);
@@ -113,10 +115,11 @@ TEST_P(StatsTabLookTest, Renders) {
     spend(amounts[which] / (day % 3 + 1), calendar::localDateTime(2026, 3, day, 12), how);
     spend(amounts[(which + 2) % std::size(amounts)] / 2, calendar::localDateTime(2026, 2, day, 12), how);
   }
-  auto tab = makeTab(makeStatsTabModel(container()));
+  auto tab = makeTab(makeStatsTabModel(container(), categoriesWithBudgetFollower(container())));
   if (c.pastMonth) tab->selectMonth(2026, 2);
   tab->resize(c.width, c.height);
   test::nextTurn();
+  EXPECT_EQ(test::emptyOrCut(tab.get()).join(" | ").toStdString(), "");
   const QString directory = qEnvironmentVariable("BRUMELO_SCREENSHOT_DIR");
   if (directory.isEmpty()) return;
   QDir().mkpath(directory);

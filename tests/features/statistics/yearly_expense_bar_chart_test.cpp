@@ -1,8 +1,11 @@
 #include "features/statistics/presentation/yearly_expense_bar_chart.h"
 
+#include <QAbstractButton>
 #include <QBarSet>
 #include <QCoroSignal>
 #include <QStackedBarSeries>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -12,6 +15,7 @@
 #include "features/statistics/presentation/yearly_bars_view.h"
 #include "features/statistics/presentation/yearly_chart_source.h"
 #include "support/event_loop.h"
+#include "support/look_checks.h"
 #include "widgets/bottom_sheet.h"
 
 namespace brumelo {
@@ -113,12 +117,15 @@ TEST_F(YearlyChartMouseTest, HoverShowsTheTipAndAClickOpensOneSheetWhoseRowOpens
   EXPECT_EQ(bars_->tipText(), "Month 3\n202,500");
   EXPECT_EQ(clicks, 0);
   EXPECT_EQ(chart_->openSheet(), nullptr);
+  test::saveScreenshot(&window_, QStringLiteral("yearly_chart_hover"));
 
   QTest::mouseClick(bars_->viewport(), Qt::LeftButton, {}, marchBar());
   test::nextTurn();
   EXPECT_EQ(clicks, 1);
   BottomSheet* sheet = chart_->openSheet();
   ASSERT_NE(sheet, nullptr);
+  test::nextTurn();
+  test::saveScreenshot(&window_, QStringLiteral("yearly_chart_sheet"));
   QTest::mouseClick(bars_->viewport(), Qt::LeftButton, {}, marchBar());  // a second click while it is open
   EXPECT_EQ(chart_->openSheet(), sheet);
 
@@ -131,6 +138,24 @@ TEST_F(YearlyChartMouseTest, HoverShowsTheTipAndAClickOpensOneSheetWhoseRowOpens
   rows[0]->click();
   test::nextTurn();
   EXPECT_EQ(source_->opened, QStringList{categoryMonthSearchLocation(QStringLiteral("A & B#C"), 2025, 3)});
+}
+
+TEST(YearlyChartScrollTest, TheCurrentYearCentresThisMonthAndAnotherYearStartsAtJanuary) {
+  for (const int year : {2026, 2025}) {
+    auto owned = std::make_unique<GatedYearSource>();
+    owned->gated = false;
+    QWidget window;
+    window.resize(500, 500);
+    auto* chart = new YearlyExpenseBarChart(std::move(owned), year, &window);
+    chart->setGeometry(0, 0, 500, 500);
+    window.show();
+    test::nextTurn();
+    test::nextTurn();
+    QScrollBar* bar = chart->chartArea()->horizontalScrollBar();
+    // July's column (6 × 72 + 36) in the middle of the visible width.
+    const int expected = year == 2026 ? 6 * 72 + 36 - chart->chartArea()->viewport()->width() / 2 : 0;
+    EXPECT_EQ(bar->value(), expected) << year;
+  }
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "features/main/presentation/receipt_drop.h"
 #include "features/main/presentation/selected_tab_index.h"
 #include "features/main/presentation/sidebar_expense_button.h"
+#include "features/main/presentation/stats_tab_wiring.h"
 #include "features/main/presentation/sync_button.h"
 #include "features/main/presentation/tab_selection.h"
 #include "features/statistics/presentation/desktop_stats_wrapper.h"
@@ -72,7 +73,7 @@ const std::array<TabScreenBuilder, kDesktopTabCount> kTabScreens{
     },
     [](ProviderContainer& container, QWidget* parent) -> QWidget* {
       return new DesktopStatsWrapper(
-          makeStatsTabModel(container),
+          makeStatsTabModel(container, categoriesWithBudgetFollower(container)),
           {.push = [&container](const QString& location) { pushRoute(container, location); }}, parent);
     },
     [](ProviderContainer& container, QWidget* parent) -> QWidget* { return makeMoreTab(container, parent); },

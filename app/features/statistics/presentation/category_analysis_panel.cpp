@@ -108,11 +108,12 @@ void CategoryAnalysisPanel::draw() {
       for (const CategorySpending& grouped : model.grouped)
         lines << grouped.emoji + QStringLiteral(" ") + grouped.categoryName + QStringLiteral(": ") +
                      formatter.format(grouped.amount);
-      row->setToolTip(lines.join(QLatin1Char('\n')).toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")));
+      row->setToolTip(plainToolTip(lines.join(QLatin1Char('\n'))));
       connect(row, &ClickCard::clicked, this, [this, year, month] {
         if (open_) open_(monthSearchLocation(year, month));
       });
     } else {
+      row->setToolTip(plainToolTip(slice.label));
       const QString category = slice.label;
       connect(row, &ClickCard::clicked, this, [this, category, year, month] {
         if (open_) open_(categoryMonthSearchLocation(category, year, month));

@@ -32,6 +32,7 @@ QWidget* categoryRow(BottomSheet* sheet, const CategoryExpenseItem& item, const 
   auto* row = new ClickCard(item.name, sheet->panel());
   row->setObjectName(QStringLiteral("monthCategoryRow"));
   row->setRadius(Metrics::radiusSmall);
+  row->setToolTip(plainToolTip(item.name));
   auto* line = new QHBoxLayout(row);
   line->setContentsMargins(Metrics::spaceS, Metrics::spaceM, Metrics::spaceS, Metrics::spaceM);
   line->setSpacing(Metrics::spaceM);

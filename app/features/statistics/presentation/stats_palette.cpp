@@ -22,6 +22,11 @@ QColor withOpacity(QColor color, double opacity) {
   return color;
 }
 
+QString plainToolTip(const QString& text) {
+  return QStringLiteral("<span>") + text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")) +
+         QStringLiteral("</span>");
+}
+
 QLabel* makeStatsLabel(const QString& text, int pixelSize, QFont::Weight weight, const QColor& color, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   label->setTextFormat(Qt::PlainText);

@@ -2,7 +2,6 @@
 
 #include "core/currency/currency_providers.h"
 #include "core/providers/clock_provider.h"
-#include "features/dashboard/domain/dashboard_providers.h"
 #include "features/statistics/domain/monthly_review_service.h"
 #include "features/statistics/domain/monthly_trend_service.h"
 #include "features/statistics/presentation/yearly_chart_source.h"
@@ -10,9 +9,10 @@
 
 namespace brumelo {
 
-StatsTabModel::StatsTabModel(ProviderContainer& container, Clock clock)
+StatsTabModel::StatsTabModel(ProviderContainer& container, Clock clock, CategoryBudgetsFollower budgets)
     : container_(container),
       clock_(std::move(clock)),
+      budgets_(std::move(budgets)),
       refresh_(0),
       review_(ReviewServiceValue::loading()),
       formatter_(container.read(currencyFormatterProvider)) {
@@ -40,18 +40,15 @@ QCoro::Task<Result<MonthlyTrendEntity>> StatsTabModel::monthlyTrend(int year, in
 }
 
 ProviderSubscription StatsTabModel::followCategoryBudgets(std::function<void(const CategoryBudgetsValue&)> changed) {
-  return container_.listen(
-      categoriesWithBudgetProvider,
-      [changed = std::move(changed)](const CategoryBudgetsValue*, const CategoryBudgetsValue& next) { changed(next); },
-      true);
+  return budgets_(std::move(changed));
 }
 
 std::unique_ptr<YearlyChartSource> StatsTabModel::yearlyChartSource(std::function<void(const QString&)> open) {
   return makeYearlyChartSource(container_, std::move(open));
 }
 
-std::shared_ptr<StatsTabModel> makeStatsTabModel(ProviderContainer& container) {
-  return std::make_shared<StatsTabModel>(container, container.read(clockProvider));
+std::shared_ptr<StatsTabModel> makeStatsTabModel(ProviderContainer& container, CategoryBudgetsFollower budgets) {
+  return std::make_shared<StatsTabModel>(container, container.read(clockProvider), std::move(budgets));
 }
 
 }  // namespace brumelo

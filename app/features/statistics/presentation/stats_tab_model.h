@@ -27,10 +27,14 @@ class YearlyChartSource;
 
 using ReviewServiceValue = AsyncValue<std::shared_ptr<MonthlyReviewService>>;
 using CategoryBudgetsValue = AsyncValue<std::vector<CategoryBudgetEntity>>;
+// Follows the current month's category budgets while the subscription lives (the composition root
+// knows where the list comes from).
+using CategoryBudgetsFollower =
+    std::function<ProviderSubscription(std::function<void(const CategoryBudgetsValue&)> changed)>;
 
 class StatsTabModel {
  public:
-  StatsTabModel(ProviderContainer& container, Clock clock);
+  StatsTabModel(ProviderContainer& container, Clock clock, CategoryBudgetsFollower budgets);
   virtual ~StatsTabModel();
   StatsTabModel(const StatsTabModel&) = delete;
   StatsTabModel& operator=(const StatsTabModel&) = delete;
@@ -55,6 +59,7 @@ class StatsTabModel {
  private:
   ProviderContainer& container_;
   Clock clock_;
+  CategoryBudgetsFollower budgets_;
   StateHolder<int> refresh_;
   StateHolder<ReviewServiceValue> review_;
   StateHolder<CurrencyFormatter> formatter_;
@@ -63,6 +68,6 @@ class StatsTabModel {
   ProviderSubscription formatterSubscription_;
 };
 
-std::shared_ptr<StatsTabModel> makeStatsTabModel(ProviderContainer& container);
+std::shared_ptr<StatsTabModel> makeStatsTabModel(ProviderContainer& container, CategoryBudgetsFollower budgets);
 
 }  // namespace brumelo
