@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <QApplication>
 #include <QRandomGenerator>
 #include <QUuid>
 
@@ -241,7 +242,9 @@ BENCHMARK(BM_InsertAll10k_Direct)->Unit(benchmark::kMillisecond);
 }  // namespace brumelo
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  // Some benchmarks paint widgets; with no display they paint offscreen.
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("brumelo-bench"));
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
