@@ -49,7 +49,7 @@ void BM_SearchKeystroke(benchmark::State& state) {
   state.counters["rows"] = static_cast<double>(model.rowCount());
 }
 
-void BM_CalendarMonth(benchmark::State& state) {
+void BM_CalendarTabMonth(benchmark::State& state) {
   bench::BenchLedger& ledger = bench::BenchLedger::instance();
   const QDate today = bench::ledgerNow().date();
   const Clock clock = [] { return bench::ledgerNow(); };
@@ -59,6 +59,7 @@ void BM_CalendarMonth(benchmark::State& state) {
       std::make_shared<FixedExpenseRepositoryImpl>(ledger.fixedExpenses()), expenses, ledger.categories(), clock);
   const QDate month(today.year(), today.month(), 1);
   const QDate day = today.addDays(-1);
+  const CurrencyFormatter formatter(CurrencyConfig::fromCode(QStringLiteral("KRW")));
 
   CalendarMonthGrid grid;
   grid.resize(600, 520);
@@ -69,7 +70,7 @@ void BM_CalendarMonth(benchmark::State& state) {
   for (auto _ : state) {
     const CalendarMonthData data =
         calculateCalendarMonth(*budgets, fixed.get(), *expenses, month.year(), month.month(), today);
-    grid.setContent({.month = month, .days = data.days, .selected = day, .today = today, .formatter = {}});
+    grid.setContent({.month = month, .days = data.days, .selected = day, .today = today, .formatter = formatter});
     {
       QPainter painter(&canvas);
       grid.render(&painter);
@@ -92,7 +93,7 @@ void BM_CalendarMonth(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SearchKeystroke)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CalendarMonth)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CalendarTabMonth)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace brumelo
