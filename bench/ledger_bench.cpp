@@ -242,7 +242,8 @@ BENCHMARK(BM_InsertAll10k_Direct)->Unit(benchmark::kMillisecond);
 }  // namespace brumelo
 
 int main(int argc, char** argv) {
-  // The bulk entry's paste is measured on its shown page; with no display the page draws offscreen.
+  // Some benchmarks paint widgets (the bulk entry's paste on its shown page); with no display they
+  // paint offscreen.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }

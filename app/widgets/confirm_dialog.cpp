@@ -6,8 +6,17 @@
 #include <QVBoxLayout>
 
 #include "core/dialog_wait.h"
+#include "l10n/texts.h"
 
 namespace brumelo {
+
+ConfirmRequest deleteExpenseRequest(const QWidget* context) {
+  return {tr3(context, "삭제", "削除", "Delete"),
+          tr3(context, "이 지출을 삭제하시겠습니까?\n삭제된 내역은 복구할 수 없습니다.",
+              "この支出を削除しますか？\n削除した履歴は元に戻せません。",
+              "Delete this expense?\nDeleted records cannot be recovered."),
+          tr3(context, "취소", "キャンセル", "Cancel"), tr3(context, "삭제", "削除", "Delete")};
+}
 
 ConfirmDialog::ConfirmDialog(const ConfirmRequest& request, QWidget* context, Confirm confirm)
     : EntryDialog(context, Outside::closes) {

@@ -18,6 +18,9 @@ struct ConfirmRequest {
   QString confirmText;
 };
 
+// The question before one expense is deleted, in the language of `context`.
+ConfirmRequest deleteExpenseRequest(const QWidget* context);
+
 // An in-window dialog over `context`'s window; Cancel is the default and has the focus as it opens.
 class ConfirmDialog : public EntryDialog {
   Q_OBJECT

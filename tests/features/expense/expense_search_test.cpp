@@ -264,6 +264,16 @@ TEST_F(ExpenseSearchViewModelTest, OnlyTheNewestSearchSetsResultsAndLoading) {
   gate.resume(1);
   EXPECT_FALSE(vm->state().isLoading);
   EXPECT_EQ(storesOf(vm->state().results), (QStringList{"february"}));
+
+  // A keystroke while the reload after an edit is still reading reads too: the rows from before
+  // the edit do not serve it.
+  ledger[4].store = "edited";
+  vm->reload();
+  vm->setSearchText("e");
+  ASSERT_EQ(gate.waiting.size(), 4u);
+  gate.resume(3);
+  gate.resume(2);
+  EXPECT_EQ(storesOf(vm->state().results), (QStringList{"edited"}));
 }
 
 TEST(ExpenseSearchListModelTest, DayHeadingsByCalendarDateInEitherDirection) {

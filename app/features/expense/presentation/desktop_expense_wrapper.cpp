@@ -120,11 +120,7 @@ QCoro::Task<> DesktopExpenseWrapper::openExpense(qint64 id) {
 
 QCoro::Task<> DesktopExpenseWrapper::confirmDeleteExpense(qint64 id) {
   QPointer<DesktopExpenseWrapper> self(this);
-  const ConfirmRequest request{tr3(this, "삭제", "削除", "Delete"),
-                               tr3(this, "이 지출을 삭제하시겠습니까?\n삭제된 내역은 복구할 수 없습니다.",
-                                   "この支出を削除しますか？\n削除した履歴は元に戻せません。",
-                                   "Delete this expense?\nDeleted records cannot be recovered."),
-                               tr3(this, "취소", "キャンセル", "Cancel"), tr3(this, "삭제", "削除", "Delete")};
+  const ConfirmRequest request = deleteExpenseRequest(this);
   const std::optional<bool> yes = co_await confirm_(this, request);
   if (!self || yes != true) co_return;
   co_await viewModel().deleteExpense(id);

@@ -11,14 +11,18 @@ std::vector<ExpenseSearchListModel::Entry> ExpenseSearchListModel::entriesFor(co
   std::vector<Entry> entries;
   entries.reserve(static_cast<std::size_t>(results.size()) + (grouped ? 64 : 0));
   // A result inside the day span of the one before needs no conversion to local time; only a
-  // new day does, so a long list converts once per day.
-  calendar::Span span;
+  // new day does, so a long list converts once per day (the span's bounds too: turning a local
+  // time into milliseconds asks the time zone each time).
+  qint64 spanStart = 0;
+  qint64 spanEnd = 0;
   QDate day;
   for (int i = 0; i < results.size(); ++i) {
     const qint64 millis = results.at(i).date;
-    if (!span.start.isValid() || millis < span.start.toMSecsSinceEpoch() || millis >= span.end.toMSecsSinceEpoch()) {
+    if (!day.isValid() || millis < spanStart || millis >= spanEnd) {
       const QDate next = QDateTime::fromMSecsSinceEpoch(millis).date();
-      span = calendar::daySpan(next);
+      const calendar::Span span = calendar::daySpan(next);
+      spanStart = span.start.toMSecsSinceEpoch();
+      spanEnd = span.end.toMSecsSinceEpoch();
       if (grouped && next != day) entries.push_back({next, -1});
       day = next;
     }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/currency/currency_formatter.h"
-#include "features/expense/presentation/expense_filter_options.h"
+#include "features/expense/presentation/expense_filter_state.h"
 #include "features/expense/presentation/expense_table_rows.h"
 #include "models/category.h"
 
@@ -20,14 +20,7 @@ struct ExpenseSearchSummary {
   bool operator==(const ExpenseSearchSummary&) const = default;
 };
 
-struct ExpenseSearchState {
-  QString searchText;
-  QStringList selectedCategoryIds;
-  PeriodFilter periodFilter = PeriodFilter::thisMonth;
-  std::optional<QDateTime> customStartDate;
-  std::optional<QDateTime> customEndDate;
-  SortOption sortOption = SortOption::date;
-  bool isAscending = false;
+struct ExpenseSearchState : ExpenseFilterState {
   ExpenseTableResults results;
   bool isLoading = false;
   bool hasSearched = false;  // set by the first search, never cleared
@@ -36,7 +29,6 @@ struct ExpenseSearchState {
   std::vector<Category> categories;
   CurrencyFormatter formatter{KrwConfig()};
 
-  ExpenseTableQuery query() const { return {searchText, selectedCategoryIds, sortOption, isAscending}; }
   // A category or a period other than this month narrows the search (the reset button shows).
   bool hasActiveFilter() const { return !selectedCategoryIds.isEmpty() || periodFilter != PeriodFilter::thisMonth; }
   // The results that count toward the budget.

@@ -42,25 +42,9 @@ std::shared_ptr<ExpenseSearchViewModel> makeExpenseSearchViewModel(ProviderConta
 }
 
 ExpenseSearchViewModel::ExpenseSearchViewModel(Dependencies dependencies, std::optional<calendar::ClosedRange> preset)
-    : StateHolder<ExpenseSearchState>(ExpenseSearchState{}), deps_(std::move(dependencies)) {
-  if (preset) {
-    change([&](ExpenseSearchState& s) {
-      s.periodFilter = PeriodFilter::custom;
-      s.customStartDate = preset->start;
-      s.customEndDate = preset->end;
-    });
-  }
-}
-
-// The subscriptions end first: nothing calls into a view model that is going.
-ExpenseSearchViewModel::~ExpenseSearchViewModel() { subscriptions_.clear(); }
-
-void ExpenseSearchViewModel::keep(ProviderSubscription subscription) {
-  subscriptions_.push_back(std::move(subscription));
-}
-
-void ExpenseSearchViewModel::setFormatter(const CurrencyFormatter& formatter) {
-  change([&](ExpenseSearchState& s) { s.formatter = formatter; });
+    : ExpenseFilterViewModel<ExpenseSearchState>(ExpenseSearchState{}, dependencies.read),
+      deps_(std::move(dependencies)) {
+  if (preset) change([&](ExpenseSearchState& s) { s.chooseCustomRange(preset->start, preset->end); });
 }
 
 QDate ExpenseSearchViewModel::today() const { return deps_.clock().toLocalTime().date(); }
@@ -92,73 +76,22 @@ QCoro::Task<> ExpenseSearchViewModel::start(std::optional<QString> category) {
   co_await performSearch();
 }
 
-void ExpenseSearchViewModel::change(const std::function<void(ExpenseSearchState&)>& edit) {
-  ExpenseSearchState next = state();
-  edit(next);
-  setState(std::move(next));
-}
-
-void ExpenseSearchViewModel::changeAndSearch(const std::function<void(ExpenseSearchState&)>& edit) {
-  change(edit);
-  runGuarded(performSearch());
-}
-
-void ExpenseSearchViewModel::setSearchText(const QString& text) {
-  changeAndSearch([&](ExpenseSearchState& s) { s.searchText = text; });
-}
-
-void ExpenseSearchViewModel::toggleCategory(const QString& id) {
-  changeAndSearch([&](ExpenseSearchState& s) {
-    if (!s.selectedCategoryIds.removeOne(id)) s.selectedCategoryIds.append(id);
-  });
-}
-
-void ExpenseSearchViewModel::clearCategories() {
-  changeAndSearch([](ExpenseSearchState& s) { s.selectedCategoryIds.clear(); });
-}
-
-void ExpenseSearchViewModel::choosePeriod(PeriodFilter period) {
-  changeAndSearch([&](ExpenseSearchState& s) {
-    s.periodFilter = period;
-    s.customStartDate.reset();
-    s.customEndDate.reset();
-  });
-}
-
 void ExpenseSearchViewModel::chooseCustomRange(const QDate& first, const QDate& last) {
-  changeAndSearch([&](ExpenseSearchState& s) {
-    s.periodFilter = PeriodFilter::custom;
-    s.customStartDate = calendar::startOfDay(first);
-    s.customEndDate = calendar::startOfDay(last);
-  });
-}
-
-void ExpenseSearchViewModel::chooseSort(SortOption option) {
-  changeAndSearch([&](ExpenseSearchState& s) {
-    if (s.sortOption == option) {
-      s.isAscending = !s.isAscending;
-    } else {
-      s.sortOption = option;
-    }
-  });
+  changeAndSearch(
+      [&](ExpenseSearchState& s) { s.chooseCustomRange(calendar::startOfDay(first), calendar::startOfDay(last)); });
 }
 
 void ExpenseSearchViewModel::resetFilters() {
-  changeAndSearch([](ExpenseSearchState& s) {
-    s.selectedCategoryIds.clear();
-    s.periodFilter = PeriodFilter::thisMonth;
-    s.customStartDate.reset();
-    s.customEndDate.reset();
-  });
+  changeAndSearch([](ExpenseSearchState& s) { s.resetCategoriesAndPeriod(); });
 }
 
 void ExpenseSearchViewModel::reload() {
-  staleRows_ = true;
+  lastRead_.drop();
   runGuarded(performSearch());
 }
 
 void ExpenseSearchViewModel::dataVersionChanged(std::optional<int> previous, int next) {
-  knownVersion_ = std::max(knownVersion_, next);
+  lastRead_.heardVersion(next);
   if (previous && *previous < next && state().hasSearched) runGuarded(performSearch());
 }
 
@@ -167,48 +100,40 @@ calendar::ClosedRange ExpenseSearchViewModel::currentRange() const {
 }
 
 QCoro::Task<> ExpenseSearchViewModel::performSearch() {
-  const quint64 generation = ++generation_;
-  const auto alive = aliveWatch();
-  const auto isCurrent = [&] { return !expired(alive) && generation == generation_; };
+  const Search search = beginSearch();
   change([](ExpenseSearchState& s) {
     s.isLoading = true;
     s.hasSearched = true;
   });
-  const auto fail = [this](const QString& sentence) {
-    staleRows_ = true;
-    rows_.reset();
-    change([&](ExpenseSearchState& s) {
-      s.results = {};
-      s.isLoading = false;
-      s.failureText = sentence;
-    });
-  };
+  QString failure;
   try {
     const calendar::ClosedRange range = currentRange();
-    if (!rows_ || staleRows_ || range != rowsRange_ || knownVersion_ > rowsVersion_) {
-      const int version = knownVersion_;
-      staleRows_ = false;
-      Result<std::vector<Expense>> read = co_await deps_.read(range.start, range.end);
-      if (!isCurrent()) co_return;
-      if (!read.isSuccess()) {
-        logWarning(lcExpenseList(), QStringLiteral("Search: the expenses could not be read: %1").arg(read.message()));
-        fail(failureText(read.failureValue()));
-        co_return;
-      }
-      rows_ = std::make_shared<const ExpenseTableRows>(std::move(read.data()));
-      rowsRange_ = range;
-      rowsVersion_ = version;
+    const ExpenseTableQuery query = state().query();
+    Outcome outcome = co_await resultsFor(search, range, query);
+    if (outcome.overtaken) co_return;
+    if (outcome.failure) {
+      logWarning(lcExpenseList(),
+                 QStringLiteral("Search: the expenses could not be read: %1").arg(outcome.failure->message));
+      failure = failureText(*outcome.failure);
+    } else {
+      change([&](ExpenseSearchState& s) {
+        s.results = std::move(outcome.results);
+        s.isLoading = false;
+        s.failureText.clear();
+      });
     }
-    ExpenseTableResults results(rows_, rows_->select(state().query()));
-    change([&](ExpenseSearchState& s) {
-      s.results = std::move(results);
-      s.isLoading = false;
-      s.failureText.clear();
-    });
   } catch (...) {
     logWarning(lcExpenseList(), QStringLiteral("Search failed: %1").arg(errorText(std::current_exception())));
-    if (isCurrent()) fail(errorSentence(std::current_exception()));
+    if (!isCurrent(search)) co_return;
+    lastRead_.drop();
+    failure = errorSentence(std::current_exception());
   }
+  if (failure.isEmpty()) co_return;
+  change([&](ExpenseSearchState& s) {
+    s.results = {};
+    s.isLoading = false;
+    s.failureText = failure;
+  });
 }
 
 }  // namespace brumelo

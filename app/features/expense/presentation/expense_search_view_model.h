@@ -12,17 +12,17 @@
 #include "core/calendar.h"
 #include "core/clock.h"
 #include "core/providers/provider_container.h"
-#include "core/providers/state_holder.h"
 #include "core/result.h"
+#include "features/expense/presentation/expense_filter_view_model.h"
 #include "features/expense/presentation/expense_search_state.h"
 
 namespace brumelo {
 
 class CategoryService;
 
-class ExpenseSearchViewModel : public StateHolder<ExpenseSearchState> {
+class ExpenseSearchViewModel : public ExpenseFilterViewModel<ExpenseSearchState> {
  public:
-  using RangeReader = std::function<QCoro::Task<Result<std::vector<Expense>>>(QDateTime start, QDateTime end)>;
+  using RangeReader = ExpenseRangeReader;
   using CategoryLoader = std::function<QCoro::Task<std::vector<Category>>()>;
 
   struct Dependencies {
@@ -33,22 +33,14 @@ class ExpenseSearchViewModel : public StateHolder<ExpenseSearchState> {
 
   // `preset` is a custom range named by the route (see expenseSearchPreset).
   ExpenseSearchViewModel(Dependencies dependencies, std::optional<calendar::ClosedRange> preset = std::nullopt);
-  ~ExpenseSearchViewModel();
 
   // Loads the categories, selects the first one named `category` and runs the first search. When
   // the categories cannot be loaded no search runs until the user changes something.
   QCoro::Task<> start(std::optional<QString> category = std::nullopt);
 
-  // Each starts a search without waiting for it.
-  void setSearchText(const QString& text);
-  void toggleCategory(const QString& id);
-  void clearCategories();
-  // Any period but custom; clears the custom dates.
-  void choosePeriod(PeriodFilter period);
+  // Beside the shared filter operations; each starts a search without waiting for it.
   // The custom period from the first to the last chosen day.
   void chooseCustomRange(const QDate& first, const QDate& last);
-  // The current option reverses the direction; another keeps it.
-  void chooseSort(SortOption option);
   // Categories and period back to this month; the text and the order stay.
   void resetFilters();
   // Reads again, after the entry screen answered that an expense changed.
@@ -56,25 +48,13 @@ class ExpenseSearchViewModel : public StateHolder<ExpenseSearchState> {
   // The data version heard by the screen: a growth from a known value reads again.
   void dataVersionChanged(std::optional<int> previous, int next);
 
-  QCoro::Task<> performSearch();
+  QCoro::Task<> performSearch() override;
 
   calendar::ClosedRange currentRange() const;
   QDate today() const;
-  void setFormatter(const CurrencyFormatter& formatter);
-  void keep(ProviderSubscription subscription);
 
  private:
-  void change(const std::function<void(ExpenseSearchState&)>& edit);
-  void changeAndSearch(const std::function<void(ExpenseSearchState&)>& edit);
-
   Dependencies deps_;
-  quint64 generation_ = 0;
-  std::shared_ptr<const ExpenseTableRows> rows_;
-  calendar::ClosedRange rowsRange_;
-  int rowsVersion_ = 0;
-  int knownVersion_ = 0;
-  bool staleRows_ = false;
-  std::vector<ProviderSubscription> subscriptions_;
 };
 
 // A view model over the ledger of `container` that follows its data version and currency; the

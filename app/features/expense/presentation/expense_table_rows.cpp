@@ -33,13 +33,22 @@ ExpenseTableRows::ExpenseTableRows(std::vector<Expense> expenses) : expenses_(st
 std::vector<int> ExpenseTableRows::select(const ExpenseTableQuery& query) const {
   const QString text = query.text.trimmed().toLower();
   const QSet<QString> categories(query.categoryIds.cbegin(), query.categoryIds.cend());
+  // Stores repeat: each distinct store is matched against the text once (-1: not asked yet).
+  std::vector<signed char> storeMatches;
+  if (!text.isEmpty() && !storeRanks_.empty()) {
+    storeMatches.assign(static_cast<std::size_t>(*std::max_element(storeRanks_.cbegin(), storeRanks_.cend())) + 1, -1);
+  }
   std::vector<int> kept;
   kept.reserve(expenses_.size());
   for (int i = 0; i < size(); ++i) {
     const auto at = static_cast<std::size_t>(i);
     if (!categories.isEmpty() && !categories.contains(expenses_[at].categoryId)) continue;
     // QString::contains takes the text as it is: "%", "_" and "\" are plain characters.
-    if (!text.isEmpty() && !storeKeys_[at].contains(text) && !memoKeys_[at].contains(text)) continue;
+    if (!text.isEmpty()) {
+      signed char& store = storeMatches[static_cast<std::size_t>(storeRanks_[at])];
+      if (store < 0) store = storeKeys_[at].contains(text) ? 1 : 0;
+      if (store == 0 && (memoKeys_[at].isEmpty() || !memoKeys_[at].contains(text))) continue;
+    }
     kept.push_back(i);
   }
   // Keys copied beside the indices; equal keys keep the read order, as a stable sort would.

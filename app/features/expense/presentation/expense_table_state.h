@@ -10,21 +10,13 @@
 #include <vector>
 
 #include "core/currency/currency_formatter.h"
-#include "features/expense/presentation/expense_filter_options.h"
+#include "features/expense/presentation/expense_filter_state.h"
 #include "features/expense/presentation/expense_table_rows.h"
 #include "models/category.h"
 
 namespace brumelo {
 
-struct ExpenseTableState {
-  QString searchText;
-  QStringList selectedCategoryIds;
-  PeriodFilter periodFilter = PeriodFilter::thisMonth;
-  // Set together, only for the custom period.
-  std::optional<QDateTime> customStartDate;
-  std::optional<QDateTime> customEndDate;
-  SortOption sortOption = SortOption::date;
-  bool isAscending = false;
+struct ExpenseTableState : ExpenseFilterState {
   ExpenseTableResults searchResults;
   bool isLoading = false;
   std::vector<Category> categories;
@@ -38,7 +30,6 @@ struct ExpenseTableState {
   QList<qint64> resultIds() const;
   // Every result is selected (and there is one).
   bool allResultsSelected() const;
-  ExpenseTableQuery query() const { return {searchText, selectedCategoryIds, sortOption, isAscending}; }
 
   bool operator==(const ExpenseTableState&) const = default;
 };

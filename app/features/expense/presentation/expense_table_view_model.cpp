@@ -62,18 +62,8 @@ std::shared_ptr<ExpenseTableViewModel> makeExpenseTableViewModel(ProviderContain
 }
 
 ExpenseTableViewModel::ExpenseTableViewModel(Dependencies dependencies)
-    : StateHolder<ExpenseTableState>(ExpenseTableState{}), deps_(std::move(dependencies)) {}
-
-// The subscriptions end first: nothing calls into a view model that is going.
-ExpenseTableViewModel::~ExpenseTableViewModel() { subscriptions_.clear(); }
-
-void ExpenseTableViewModel::keep(ProviderSubscription subscription) {
-  subscriptions_.push_back(std::move(subscription));
-}
-
-void ExpenseTableViewModel::setFormatter(const CurrencyFormatter& formatter) {
-  change([&](ExpenseTableState& s) { s.formatter = formatter; });
-}
+    : ExpenseFilterViewModel<ExpenseTableState>(ExpenseTableState{}, dependencies.read),
+      deps_(std::move(dependencies)) {}
 
 QCoro::Task<> ExpenseTableViewModel::start() {
   const auto alive = aliveWatch();
@@ -88,73 +78,21 @@ QCoro::Task<> ExpenseTableViewModel::start() {
   co_await performSearch();
 }
 
-void ExpenseTableViewModel::change(const std::function<void(ExpenseTableState&)>& edit) {
-  ExpenseTableState next = state();
-  edit(next);
-  setState(std::move(next));
-}
-
-void ExpenseTableViewModel::changeAndSearch(const std::function<void(ExpenseTableState&)>& edit) {
-  change(edit);
-  runGuarded(performSearch());
-}
-
-void ExpenseTableViewModel::setSearchText(const QString& text) {
-  changeAndSearch([&](ExpenseTableState& s) { s.searchText = text; });
-}
-
-void ExpenseTableViewModel::toggleCategory(const QString& id) {
-  changeAndSearch([&](ExpenseTableState& s) {
-    if (!s.selectedCategoryIds.removeOne(id)) s.selectedCategoryIds.append(id);
-  });
-}
-
-void ExpenseTableViewModel::clearCategories() {
-  changeAndSearch([](ExpenseTableState& s) { s.selectedCategoryIds.clear(); });
-}
-
-void ExpenseTableViewModel::choosePeriod(PeriodFilter period) {
-  changeAndSearch([&](ExpenseTableState& s) {
-    s.periodFilter = period;
-    if (period != PeriodFilter::custom) {
-      s.customStartDate.reset();
-      s.customEndDate.reset();
-    }
-  });
-}
-
 void ExpenseTableViewModel::chooseCustomRange(const QDateTime& start, const QDateTime& end) {
-  changeAndSearch([&](ExpenseTableState& s) {
-    s.periodFilter = PeriodFilter::custom;
-    s.customStartDate = start;
-    s.customEndDate = end;
-  });
-}
-
-void ExpenseTableViewModel::chooseSort(SortOption option) {
-  changeAndSearch([&](ExpenseTableState& s) {
-    if (s.sortOption == option) {
-      s.isAscending = !s.isAscending;
-    } else {
-      s.sortOption = option;
-    }
-  });
+  changeAndSearch([&](ExpenseTableState& s) { s.chooseCustomRange(start, end); });
 }
 
 void ExpenseTableViewModel::resetFilters() {
   changeAndSearch([](ExpenseTableState& s) {
     s.searchText.clear();
-    s.selectedCategoryIds.clear();
-    s.periodFilter = PeriodFilter::thisMonth;
-    s.customStartDate.reset();
-    s.customEndDate.reset();
+    s.resetCategoriesAndPeriod();
     s.sortOption = SortOption::date;
     s.isAscending = false;
   });
 }
 
 void ExpenseTableViewModel::dataVersionChanged(std::optional<int> previous, int next) {
-  knownVersion_ = std::max(knownVersion_, next);
+  lastRead_.heardVersion(next);
   if (previous && *previous < next) runGuarded(performSearch());
 }
 
@@ -184,46 +122,36 @@ calendar::ClosedRange ExpenseTableViewModel::currentRange() const {
 }
 
 QCoro::Task<> ExpenseTableViewModel::performSearch() {
-  const quint64 generation = ++generation_;
-  const auto alive = aliveWatch();
-  const auto isCurrent = [&] { return !expired(alive) && generation == generation_; };
+  const Search search = beginSearch();
   change([](ExpenseTableState& s) { s.isLoading = true; });
-  const auto fail = [this] {
-    lastReadFailed_ = true;
-    rows_.reset();
-    change([](ExpenseTableState& s) {
-      s.searchResults = {};
-      s.isLoading = false;
-    });
-  };
+  bool failed = false;
   try {
     const calendar::ClosedRange range = currentRange();
-    if (!rows_ || lastReadFailed_ || range != rowsRange_ || knownVersion_ > rowsVersion_) {
-      const int version = knownVersion_;
-      Result<std::vector<Expense>> read = co_await deps_.read(range.start, range.end);
-      if (!isCurrent()) co_return;
-      if (!read.isSuccess()) {
-        fail();
-        co_return;
-      }
-      rows_ = std::make_shared<const ExpenseTableRows>(std::move(read.data()));
-      rowsRange_ = range;
-      rowsVersion_ = version;
-      lastReadFailed_ = false;
+    const ExpenseTableQuery query = state().query();
+    Outcome outcome = co_await resultsFor(search, range, query);
+    if (outcome.overtaken) co_return;
+    if (outcome.failure) {
+      failed = true;
+    } else {
+      change([&](ExpenseTableState& s) {
+        s.searchResults = std::move(outcome.results);
+        s.isLoading = false;
+        // Only rows on the screen stay selected, so the delete button's number, the header
+        // checkbox and the deletion all speak of what the user sees.
+        const QList<qint64> shown = s.resultIds();
+        const QSet<qint64> shownSet(shown.cbegin(), shown.cend());
+        s.selectedIds.removeIf([&](qint64 id) { return !shownSet.contains(id); });
+      });
     }
-    ExpenseTableResults results(rows_, rows_->select(state().query()));
-    change([&](ExpenseTableState& s) {
-      s.searchResults = std::move(results);
-      s.isLoading = false;
-      // Only rows on the screen stay selected, so the delete button's number, the header
-      // checkbox and the deletion all speak of what the user sees.
-      const QList<qint64> shown = s.resultIds();
-      const QSet<qint64> shownSet(shown.cbegin(), shown.cend());
-      s.selectedIds.removeIf([&](qint64 id) { return !shownSet.contains(id); });
-    });
   } catch (...) {
-    if (isCurrent()) fail();
+    failed = isCurrent(search);
+    if (failed) lastRead_.drop();
   }
+  if (!failed) co_return;
+  change([](ExpenseTableState& s) {
+    s.searchResults = {};
+    s.isLoading = false;
+  });
 }
 
 QCoro::Task<bool> ExpenseTableViewModel::deleteExpense(qint64 id) {

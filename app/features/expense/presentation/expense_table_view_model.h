@@ -3,6 +3,7 @@
 // reads the period's expenses only when the period's range changed, the data version grew since
 // the last read, or the last read failed; otherwise it filters and sorts the rows it already
 // holds. Searches may overlap (a read can suspend); only the newest one writes its results.
+// Ranges end with the period's last month.
 #include <QCoroTask>
 #include <functional>
 #include <memory>
@@ -10,9 +11,9 @@
 #include "core/clock.h"
 #include "core/calendar.h"
 #include "core/providers/provider_container.h"
-#include "core/providers/state_holder.h"
 #include "core/providers/state_provider.h"
 #include "core/result.h"
+#include "features/expense/presentation/expense_filter_view_model.h"
 #include "features/expense/presentation/expense_table_state.h"
 
 namespace brumelo {
@@ -26,9 +27,9 @@ struct BulkDeleteOutcome {
   bool operator==(const BulkDeleteOutcome&) const = default;
 };
 
-class ExpenseTableViewModel : public StateHolder<ExpenseTableState> {
+class ExpenseTableViewModel : public ExpenseFilterViewModel<ExpenseTableState> {
  public:
-  using RangeReader = std::function<QCoro::Task<Result<std::vector<Expense>>>(QDateTime start, QDateTime end)>;
+  using RangeReader = ExpenseRangeReader;
   using CategoryLoader = std::function<QCoro::Task<std::vector<Category>>()>;
   using Remover = std::function<QCoro::Task<Result<Unit>>(qint64 id)>;
 
@@ -41,18 +42,13 @@ class ExpenseTableViewModel : public StateHolder<ExpenseTableState> {
   };
 
   explicit ExpenseTableViewModel(Dependencies dependencies);
-  ~ExpenseTableViewModel();
 
   // The categories, then the first search.
   QCoro::Task<> start();
 
-  // Filter operations; each starts a search without waiting for it.
-  void setSearchText(const QString& text);
-  void toggleCategory(const QString& id);
-  void clearCategories();
-  void choosePeriod(PeriodFilter period);
+  // Filter operations beside the shared ones; each starts a search without waiting for it.
   void chooseCustomRange(const QDateTime& start, const QDateTime& end);
-  void chooseSort(SortOption option);
+  // Every filter and the order back to where they start.
   void resetFilters();
   // The data version heard by the screen: a growth from a known value searches again.
   void dataVersionChanged(std::optional<int> previous, int next);
@@ -62,7 +58,7 @@ class ExpenseTableViewModel : public StateHolder<ExpenseTableState> {
   void toggleSelection(qint64 id);
   void selectAll();
 
-  QCoro::Task<> performSearch();
+  QCoro::Task<> performSearch() override;
   // After the user confirmed: deletes one expense; answers whether it was deleted.
   QCoro::Task<bool> deleteExpense(qint64 id);
   // After the user confirmed: deletes the selected rows one after another, leaves select mode and
@@ -73,25 +69,10 @@ class ExpenseTableViewModel : public StateHolder<ExpenseTableState> {
   calendar::ClosedRange currentRange() const;
 
   void setExporting(bool exporting);
-  // The currency the amounts are shown in.
-  void setFormatter(const CurrencyFormatter& formatter);
   QDateTime now() const { return deps_.clock(); }
 
-  // Keeps a subscription as long as the view model lives (what it follows in its container).
-  void keep(ProviderSubscription subscription);
-
  private:
-  void change(const std::function<void(ExpenseTableState&)>& edit);
-  void changeAndSearch(const std::function<void(ExpenseTableState&)>& edit);
-
   Dependencies deps_;
-  quint64 generation_ = 0;
-  std::shared_ptr<const ExpenseTableRows> rows_;
-  calendar::ClosedRange rowsRange_;
-  int rowsVersion_ = 0;
-  int knownVersion_ = 0;
-  bool lastReadFailed_ = false;
-  std::vector<ProviderSubscription> subscriptions_;
 };
 
 // The table's view model over the container's expense repository and category service; it lives

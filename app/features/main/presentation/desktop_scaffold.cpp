@@ -10,12 +10,15 @@
 #include "core/platform/platform_interfaces.h"
 #include "core/platform/platform_services.h"
 #include "features/account/presentation/session_timer_widget.h"
+#include "features/calendar/presentation/calendar_view_model.h"
+#include "features/calendar/presentation/desktop_calendar_screen.h"
 #include "features/dashboard/presentation/dashboard_tab_model.h"
 #include "features/dashboard/presentation/desktop_dashboard_wrapper.h"
 #include "features/expense/presentation/desktop_expense_wrapper.h"
 #include "features/main/presentation/desktop_more_tab.h"
 #include "features/main/presentation/desktop_router.h"
 #include "services/app_config_service.h"
+#include "services/category_service.h"
 #include "services/expense_data_version.h"
 #include "features/main/presentation/navigation_rail.h"
 #include "features/main/presentation/placeholder_page.h"
@@ -65,7 +68,11 @@ const std::array<TabScreenBuilder, kDesktopTabCount> kTabScreens{
           },
           parent);
     },
-    [](ProviderContainer&, QWidget* parent) { return tabPlaceholder(kCalendarTab, parent); },  // DesktopCalendarScreen
+    [](ProviderContainer& container, QWidget* parent) -> QWidget* {
+      return new DesktopCalendarScreen(
+          makeCalendarViewModel(container), container.read(categoryServiceProvider),
+          {.open = [&container](const QString& location) { pushRoute(container, location); }}, parent);
+    },
     [](ProviderContainer& container, QWidget* parent) -> QWidget* {
       return new DesktopExpenseWrapper(
           makeExpenseTableViewModel(container), makeExpenseTableServices(container),

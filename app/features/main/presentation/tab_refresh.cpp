@@ -14,7 +14,7 @@ const TabRefreshTable& tabRefreshActions() {
   // Tab 0, dashboard: RefreshDashboard to the dashboard view model; invalidate
   //   categoriesWithBudgetProvider, todayCategorySpendingProvider and
   //   monthlyReviewServiceFutureProvider; RefreshExpenses to the expense list view model.
-  // Tab 1, calendar: invalidate calendarDataProvider.
+  // Tab 1, calendar: nothing; the tab refetches its month itself whenever the version grows.
   // Tab 2, expenses: invalidate monthlyExpensesProvider of the month in selectedMonthProvider.
   // Tab 3, statistics: invalidate calendarDataProvider and monthlyReviewServiceFutureProvider.
   // Tab 4, more: nothing to refresh.
