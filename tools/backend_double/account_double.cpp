@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QRandomGenerator>
+#include <QHash>
 #include <QSet>
 #include <QTimer>
 

@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <coroutine>
+#include <utility>
+#include <vector>
 
 #include "core/backend/backend_fixture.h"
 #include "core/preference_store.h"

@@ -10,6 +10,7 @@
 #include "core/platform/sign_in_window.h"
 #include "core/preference_store.h"
 #include "core/providers/clock_provider.h"
+#include "core/providers/provider_container.h"
 #include "core/providers/shared_preferences_provider.h"
 #include "core/time_text.h"
 #include "features/account/data/auth_repository.h"
