@@ -3,11 +3,13 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoroTask>
+#include <QEventLoop>
 #include <QHash>
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "backend_double.h"
@@ -48,6 +50,19 @@ class MemoryStore : public CredentialStore {
  private:
   QHash<QString, QByteArray> secrets_;
 };
+
+// Runs the event loop until the pull ends (QCoro::waitFor needs a default-constructible result).
+Result<SyncResult> awaitPull(QCoro::Task<Result<SyncResult>> task) {
+  std::optional<Result<SyncResult>> result;
+  QEventLoop loop;
+  auto runner = [&]() -> QCoro::Task<> {
+    result.emplace(co_await std::move(task));
+    loop.quit();
+  };
+  auto running = runner();
+  if (!result) loop.exec();
+  return std::move(*result);
+}
 
 // A ledger of its own, the double holding the same rows as sync_expenses, a signed-in client.
 class PullWorld {
@@ -127,7 +142,7 @@ void BM_SyncPullAll10k(benchmark::State& state) {
     state.PauseTiming();
     world.emptyLedger();
     state.ResumeTiming();
-    const Result<SyncResult> result = QCoro::waitFor(world.repository().pullAll());
+    const Result<SyncResult> result = awaitPull(world.repository().pullAll());
     if (!result.isSuccess() || result.data().pulled != kRows) state.SkipWithError("the pull did not write every row");
   }
   state.SetItemsProcessed(state.iterations() * kRows);

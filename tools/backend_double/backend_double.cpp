@@ -175,6 +175,15 @@ QJsonArray BackendDouble::tableRows(const QString& name) const {
   return out;
 }
 
+DoubleTable* BackendDouble::findTable(const QString& name) {
+  const auto it = tables_.find(name);
+  return it == tables_.end() ? nullptr : &it->second;
+}
+
+void BackendDouble::onRead(const QString& table, std::function<void(const DoubleCall&)> hook) {
+  readHooks_.insert(table, std::move(hook));
+}
+
 void BackendDouble::registerRpc(const QString& name, Handler handler) { rpcs_.insert(name, std::move(handler)); }
 
 void BackendDouble::registerFunction(const QString& name, Handler handler) {
@@ -414,6 +423,7 @@ DoubleReply BackendDouble::table(const DoubleCall& call, const QString& name) {
   DoubleOutcome outcome;
   int successStatus = 200;
   if (call.method == "GET") {
+    if (const auto hook = readHooks_.find(name); hook != readHooks_.end()) hook.value()(call);
     outcome = table.select(query);
   } else if (call.method == "POST") {
     QList<QJsonObject> rows;

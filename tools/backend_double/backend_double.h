@@ -84,6 +84,10 @@ class BackendDouble : public QAbstractHttpServer {
   void seedTable(const QString& name, const QJsonArray& rows);
   QJsonArray tableRows(const QString& name) const;
   bool hasTable(const QString& name) const { return tables_.contains(name); }
+  // The table itself, for doubles that change rows as the backend would; null when undefined.
+  DoubleTable* findTable(const QString& name);
+  // `hook` runs before each read of `table` (GET), with the request.
+  void onRead(const QString& table, std::function<void(const DoubleCall&)> hook);
 
   // --- RPCs and functions ---
   void registerRpc(const QString& name, Handler handler);
@@ -158,6 +162,7 @@ class BackendDouble : public QAbstractHttpServer {
   std::map<QString, DoubleTable> tables_;
   QHash<QString, Handler> rpcs_;
   QHash<QString, Handler> functions_;
+  QHash<QString, std::function<void(const DoubleCall&)>> readHooks_;
   QList<Fault> faults_;
   QList<DoubleCall> requests_;
   quint16 port_ = 0;

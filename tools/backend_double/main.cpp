@@ -1,10 +1,12 @@
 // brumelo_backend_double: the local backend double as a program, so that Brumelo can be tried on
-// a machine without a hosted backend. Usage: brumelo_backend_double [--port N] [--key KEY]
+// a machine without a hosted backend.
+// Usage: brumelo_backend_double [--port N] [--key KEY] [--auto-approve SECONDS]
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTextStream>
 #include <exception>
 
+#include "account_double.h"
 #include "backend_double.h"
 #include "sync_double.h"
 #include "double_ai_analysis.h"
@@ -19,8 +21,13 @@ int main(int argc, char** argv) {
                                       QStringLiteral("port"), QStringLiteral("54321"));
   const QCommandLineOption keyOption(QStringLiteral("key"), QStringLiteral("Publishable key the double accepts."),
                                      QStringLiteral("key"));
+  const QCommandLineOption approveOption(
+      QStringLiteral("auto-approve"),
+      QStringLiteral("Approve each pairing code this many seconds after it is made, as the phone would."),
+      QStringLiteral("seconds"));
   parser.addOption(portOption);
   parser.addOption(keyOption);
+  parser.addOption(approveOption);
   parser.process(app);
 
   bool ok = false;
@@ -35,7 +42,16 @@ int main(int argc, char** argv) {
   if (!key.isEmpty()) server.setPublishableKey(key);
   server.addUser({QStringLiteral("00000000-0000-4000-8000-000000000001"), QStringLiteral("tester@example.com"),
                   QJsonObject{{"full_name", QStringLiteral("Local Tester")}}, QJsonObject{}});
-  const brumelo::SyncDouble sync(server);
+  brumelo::SyncDouble sync(server);
+  brumelo::AccountDouble account(server, &sync);
+  if (parser.isSet(approveOption)) {
+    const int seconds = parser.value(approveOption).toInt(&ok);
+    if (!ok || seconds < 0) {
+      QTextStream(stderr) << "brumelo_backend_double: invalid --auto-approve " << parser.value(approveOption) << '\n';
+      return 2;
+    }
+    account.setAutoApproveSeconds(seconds);
+  }
   brumelo::AiAnalysisDouble aiAnalysis(server);
   try {
     const quint16 bound = server.start(static_cast<quint16>(port));

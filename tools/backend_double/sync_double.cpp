@@ -9,6 +9,7 @@ struct SyncDouble::State {
   bool seeding = false;
   QHash<QString, QJsonObject> validate;
   QHash<QString, QJsonObject> extend;
+  std::function<QJsonObject(const QString&, bool)> source;
 };
 
 namespace {
@@ -55,7 +56,9 @@ SyncDouble::SyncDouble(BackendDouble& backend) : backend_(backend), state_(std::
     return [state, extend](const DoubleCall& call) {
       if (call.userId.isEmpty()) return DoubleReply::json(QJsonObject{{"status", "no_auth"}});
       const auto& answers = extend ? state->extend : state->validate;
-      return DoubleReply::json(answers.value(call.userId, QJsonObject{{"status", "active"}}));
+      if (answers.contains(call.userId)) return DoubleReply::json(answers.value(call.userId));
+      if (state->source) return DoubleReply::json(state->source(call.userId, extend));
+      return DoubleReply::json(QJsonObject{{"status", "active"}});
     };
   };
   backend_.registerRpc("sync_validate_session", answer(false));
@@ -76,6 +79,10 @@ void SyncDouble::setValidateAnswer(const QString& userId, const QJsonObject& ans
 
 void SyncDouble::setExtendAnswer(const QString& userId, const QJsonObject& answer) {
   state_->extend.insert(userId, answer);
+}
+
+void SyncDouble::setSessionSource(std::function<QJsonObject(const QString& userId, bool extend)> source) {
+  state_->source = std::move(source);
 }
 
 }  // namespace brumelo

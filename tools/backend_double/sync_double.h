@@ -4,12 +4,13 @@
 // rows meet by cloud id, one sync_version for all of them raised on every insert, update and soft
 // delete, rows seen only by their user and reads of at most 1000 rows.
 //   sync_validate_session, sync_extend_session: {"status": "no_auth"} without a signed-in user,
-//   else the answer set for the user ({"status": "active"} until one is set).
+//   else the answer set for the user, else the session source's, else {"status": "active"}.
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace brumelo {
@@ -32,6 +33,8 @@ class SyncDouble {
 
   void setValidateAnswer(const QString& userId, const QJsonObject& answer);
   void setExtendAnswer(const QString& userId, const QJsonObject& answer);
+  // Answers the session RPCs of a user without an answer set (extend: true for the extension).
+  void setSessionSource(std::function<QJsonObject(const QString& userId, bool extend)> source);
 
  private:
   struct State;

@@ -95,7 +95,7 @@ class SessionScreenTest : public ::testing::Test {
   desktop_session::Active activeFor(qint64 seconds) const {
     auto entity = std::make_shared<DesktopSessionEntity>();
     entity->id = QStringLiteral("session-1");
-    entity->startedAt = now_;
+    entity->createdAt = now_;
     entity->expiresAt = now_.addSecs(seconds);
     return desktop_session::Active{std::move(entity)};
   }

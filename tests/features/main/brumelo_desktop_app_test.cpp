@@ -22,9 +22,16 @@
 namespace brumelo {
 namespace {
 
+DesktopSessionUiState activeState() {
+  auto session = std::make_shared<DesktopSessionEntity>();
+  session->id = "1";
+  session->expiresAt = QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59));
+  return desktop_session::Active{std::move(session)};
+}
+
 class TestSessionViewModel : public DesktopSessionViewModel {
  public:
-  TestSessionViewModel() : DesktopSessionViewModel(initialDesktopSessionState()) {}
+  TestSessionViewModel() : DesktopSessionViewModel(activeState()) {}
   void startBrowserSignIn() {
     setOAuthInProgress(true);
     setState(desktop_session::Loading{});
@@ -90,7 +97,7 @@ TEST_F(BrumeloDesktopAppTest, SessionStateChoosesGateOrMainAndOverlay) {
       {WaitingForApproval{"ABCDEF", QDateTime::currentDateTime()}, false, true},
       {NeedsActivation{}, false, true},
       {WaitingForActivation{}, false, true},
-      {initialDesktopSessionState(), false, false},
+      {activeState(), false, false},
   };
   for (const Case& c : cases) {
     session->setState(c.state);
@@ -107,7 +114,7 @@ TEST_F(BrumeloDesktopAppTest, SessionStateChoosesGateOrMainAndOverlay) {
 TEST_F(BrumeloDesktopAppTest, MainApplicationIsKeptAcrossTheGate) {
   QPointer<QWidget> main = app->mainApp();
   session->setState(desktop_session::NeedsLogin{});
-  session->setState(initialDesktopSessionState());
+  session->setState(activeState());
   nextTurn();
   EXPECT_EQ(app->mainApp(), main.data());
 }

@@ -5,7 +5,7 @@
 #include <memory>
 #include <variant>
 
-#include "features/account/domain/desktop_session_entity.h"
+#include "features/account/data/desktop_session_entity.h"
 
 namespace brumelo {
 

@@ -1,50 +1,124 @@
 #pragma once
-// The state holder of the PC session's life cycle. The browser sign-in, pairing and the session's
-// expiry come with the account work; until then the session starts active with a session that
-// does not expire, and only cancelOAuth moves the state.
+// The state holder of the PC session's life cycle: checks the stored desktop login at start
+// (renewing it once a day), runs the browser sign-in, asks for a pairing code and polls for its
+// approval and then for the session row, ends the session at its expiry or when the backend says
+// so, extends it, and logs out. The push of local writes is on exactly while the state is active.
+// Each poll and each sign-in attempt carries a generation: a stopped poll's late answer or a
+// cancelled attempt's answer applies nothing.
 #include <QCoroTask>
 #include <QDateTime>
+#include <QJsonObject>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
 
+#include "core/async.h"
+#include "core/clock.h"
 #include "core/providers/state_provider.h"
 #include "features/account/presentation/desktop_session_ui_state.h"
 
+class QTimer;
+
 namespace brumelo {
+
+class AuthRepository;
+class PreferenceStore;
+class SessionEventStream;
+enum class AuthProvider;
+
+struct DesktopSessionTiming {
+  std::chrono::milliseconds pollInterval{3000};
+  int pollTicks = 100;  // the last tick gives up: 99 requests
+  // The longest single wait of the expiry timer, below QTimer's limit (about 24.8 days).
+  std::chrono::milliseconds longestWait{std::chrono::hours(24 * 24)};
+};
+
+struct DesktopSessionDependencies {
+  std::shared_ptr<AuthRepository> auth;
+  std::shared_ptr<PreferenceStore> preferences;
+  std::function<QString()> deviceId;
+  // Switches the push of local writes on or off.
+  std::function<void(bool)> setSessionActive;
+  // Starts the first pull of an active session (not awaited).
+  std::function<void()> startDesktopSync;
+  // The backend's answer to extending the session, none when the call failed.
+  std::function<QCoro::Task<std::optional<QJsonObject>>()> extendSession;
+  SessionEventStream* sessionEvents = nullptr;
+  Clock clock;
+  DesktopSessionTiming timing;
+};
 
 class DesktopSessionViewModel : public StateHolder<DesktopSessionUiState> {
  public:
+  static constexpr auto kLoginExpiresAtKey = "desktop_login_expires_at";
+  static constexpr auto kLastRenewedDateKey = "desktop_last_renewed_date";
+  static constexpr auto kLoggedInUserKey = "desktop_logged_in_user_id";
+
+  // Starts at loading and begins the start-up check.
+  explicit DesktopSessionViewModel(DesktopSessionDependencies dependencies);
+  // A holder that only keeps `initial` (screens' tests derive from it).
   explicit DesktopSessionViewModel(DesktopSessionUiState initial);
+  ~DesktopSessionViewModel() override;
 
   // True from the start of a browser sign-in until it completes, fails or is cancelled.
   bool isOAuthInProgress() const { return isOAuthInProgress_; }
 
   // The operations the login gate, the activation overlay and the session timer call. None of
-  // them throws to a screen. The bodies are filled in by the account work; until then they do
-  // nothing.
-
+  // them throws to a screen.
   virtual QCoro::Task<> signInWithGoogle();
   virtual QCoro::Task<> signInWithKakao();
-  // Cancels a running browser sign-in: clears the flag and asks for a sign-in again.
+  // Cancels a running browser sign-in; whatever the window later answers is ignored.
   virtual void cancelOAuth();
   // Asks the backend for a pairing code and waits for the mobile app's approval.
   virtual QCoro::Task<> generateActivationCode();
-  // Stops waiting for the pairing and asks for it again.
+  // Stops waiting for the pairing.
   virtual void cancelActivation();
   // True when the backend extended the session.
   virtual QCoro::Task<bool> extendSession();
   virtual QCoro::Task<> logout();
+  virtual QCoro::Task<> deactivateSession();
 
  protected:
   void setOAuthInProgress(bool inProgress) { isOAuthInProgress_ = inProgress; }
 
  private:
+  QCoro::Task<> checkLoginState();
+  QCoro::Task<> tryRenewLogin();
+  QCoro::Task<> checkSessionState();
+  QCoro::Task<> signIn(AuthProvider provider);
+  QCoro::Task<> verifyAndCompleteLogin();
+  void goActive(std::shared_ptr<const DesktopSessionEntity> session);
+  // Every state but active switches the push off and stops the expiry timer.
+  void leaveActive(DesktopSessionUiState next);
+  void setSessionActive(bool active);
+  void startActivationPolling(const QString& code);
+  void startSessionWaitPolling(const QDateTime& approvedAt);
+  void stopPolling();
+  // Counts a tick of the running poll; false when the poll was stopped or this tick gives up.
+  bool countTick(quint64 generation);
+  QCoro::Task<> approvalTick(quint64 generation, QString code);
+  QCoro::Task<> sessionWaitTick(quint64 generation, QDateTime approvedAt);
+  void startExpiryTimer(const QDateTime& expiresAt);
+  void onSessionExtended(const QDateTime& expiresAt);
+  void onSessionExpired();
+  void clearLoginData();
+  QString today() const;
+
+  DesktopSessionDependencies deps_;
   bool isOAuthInProgress_ = false;
+  quint64 signInAttempt_ = 0;
+  quint64 pollGeneration_ = 0;
+  int pollCount_ = 0;
+  std::unique_ptr<QTimer> pollTimer_;
+  std::unique_ptr<QTimer> expiryTimer_;
+  QDateTime expiryAt_;
+  std::optional<QDateTime> lastSessionEventAt_;
+  int sessionEventListener_ = 0;
+  AliveToken alive_;
 };
 
-// A session that is active from the start; stands in until the account work lands.
-DesktopSessionUiState initialDesktopSessionState();
-
-inline const StateHolderProvider<DesktopSessionViewModel> desktopSessionViewModelProvider{
-    "desktopSessionViewModelProvider",
-    [](Ref&) { return std::make_shared<DesktopSessionViewModel>(initialDesktopSessionState()); }};
+// Builds the holder over the container's repository, preferences, device id, sync and clock.
+extern const StateHolderProvider<DesktopSessionViewModel> desktopSessionViewModelProvider;
 
 }  // namespace brumelo

@@ -1,5 +1,6 @@
 #pragma once
-// The PC session granted by the backend: when it started and when it ends.
+// This PC's session row on the backend: whose it is, for which installation, when the backend made
+// it and when it ends.
 #include <QDateTime>
 #include <QString>
 #include <algorithm>
@@ -7,10 +8,14 @@
 namespace brumelo {
 
 struct DesktopSessionEntity {
-  QString id;
-  QDateTime startedAt;
+  QString id;  // the row's id as text; empty when the row has none
+  QString userId;
+  QString deviceId;
+  QDateTime createdAt;
   QDateTime expiresAt;
 
+  // After the expiry; a session that ends exactly now has not yet expired.
+  bool isExpired(const QDateTime& now) const { return now > expiresAt; }
   // Whole minutes from `now` to the expiry, truncated, clamped to 0..9999.
   int remainingMinutes(const QDateTime& now) const {
     const qint64 seconds = now.secsTo(expiresAt);
