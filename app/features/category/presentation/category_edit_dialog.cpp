@@ -25,7 +25,7 @@ namespace brumelo {
 namespace {
 
 constexpr int kMaxNameLength = 10;
-constexpr int kColumns = 7;
+constexpr int kIconColumns = 7;
 constexpr int kCellSpacing = 8;
 constexpr int kIconCellWidth = 58;
 constexpr int kIconCellHeight = 80;  // 0.72 wide for each unit high
@@ -120,10 +120,10 @@ CategoryEditDialog::CategoryEditDialog(QWidget* stage, std::optional<Category> e
     auto* cell = new CategoryIconCell(names[i], CategoryIcons::labelOf(names[i]), gridHost);
     cell->setChecked(names[i] == selected_);
     connect(cell, &QAbstractButton::clicked, this, [this, name = names[i]] { choose(name); });
-    grid->addWidget(cell, i / kColumns, i % kColumns);
+    grid->addWidget(cell, i / kIconColumns, i % kIconColumns);
     cells_.push_back(cell);
   }
-  grid->setColumnStretch(kColumns, 1);
+  grid->setColumnStretch(kIconColumns, 1);
   auto* gridScroll = new QScrollArea(card());
   setStyleRole(gridScroll, StyleRole::transparentScroll);
   gridScroll->setFrameShape(QFrame::NoFrame);

@@ -21,7 +21,6 @@
 #include "services/category_service.h"
 #include "services/expense_data_version.h"
 #include "features/main/presentation/navigation_rail.h"
-#include "features/main/presentation/placeholder_page.h"
 #include "features/main/presentation/receipt_drop.h"
 #include "features/main/presentation/selected_tab_index.h"
 #include "features/main/presentation/sidebar_expense_button.h"
@@ -49,10 +48,6 @@ QWidget* makeMoreTab(ProviderContainer& container, QWidget* parent) {
   container.listen(showCurrencySelectionProvider, [tab](const bool*, const bool& show) { tab->setShowCurrency(show); })
       .bindTo(tab);
   return tab;
-}
-
-QWidget* tabPlaceholder(int index, QWidget* parent) {
-  return new PlaceholderPage(desktopTabs()[static_cast<std::size_t>(index)].screenName, {}, {}, parent);
 }
 
 // The screens of the five tabs, in rail order.
