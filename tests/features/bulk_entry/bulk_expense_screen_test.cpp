@@ -220,11 +220,7 @@ TEST_P(BulkExpenseLookTest, EveryStateRenders) {
   ASSERT_TRUE(test::waitUntil([&] { return closedWith.has_value(); }));
 }
 
-INSTANTIATE_TEST_SUITE_P(LanguagesAndThemes, BulkExpenseLookTest,
-                         ::testing::Values(test::LookCase{"ko", false}, test::LookCase{"ja", false},
-                                           test::LookCase{"en", false}, test::LookCase{"ko", true},
-                                           test::LookCase{"ja", true}, test::LookCase{"en", true}),
-                         [](const auto& param) { return test::lookCaseName(param.param).toStdString(); });
+INSTANTIATE_TEST_SUITE_P(LanguagesAndThemes, BulkExpenseLookTest, test::allLookCases(), test::LookCaseNamer{});
 
 }  // namespace
 }  // namespace brumelo

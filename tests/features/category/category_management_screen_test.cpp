@@ -238,11 +238,7 @@ TEST_P(CategoryManagementLookTest, RowsDialogsAndTheProcessingLayer) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(LanguagesAndThemes, CategoryManagementLookTest,
-                         ::testing::Values(test::LookCase{"ko", false}, test::LookCase{"ja", false},
-                                           test::LookCase{"en", false}, test::LookCase{"ko", true},
-                                           test::LookCase{"ja", true}, test::LookCase{"en", true}),
-                         [](const auto& param) { return test::lookCaseName(param.param).toStdString(); });
+INSTANTIATE_TEST_SUITE_P(LanguagesAndThemes, CategoryManagementLookTest, test::allLookCases(), test::LookCaseNamer{});
 
 }  // namespace
 }  // namespace brumelo

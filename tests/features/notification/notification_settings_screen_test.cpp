@@ -130,11 +130,7 @@ TEST_P(NotificationSettingsLookTest, MasterOnAndOffAtBothSizes) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(LanguagesAndThemes, NotificationSettingsLookTest,
-                         ::testing::Values(test::LookCase{"ko", false}, test::LookCase{"ja", false},
-                                           test::LookCase{"en", false}, test::LookCase{"ko", true},
-                                           test::LookCase{"ja", true}, test::LookCase{"en", true}),
-                         [](const auto& param) { return test::lookCaseName(param.param).toStdString(); });
+INSTANTIATE_TEST_SUITE_P(LanguagesAndThemes, NotificationSettingsLookTest, test::allLookCases(), test::LookCaseNamer{});
 
 }  // namespace
 }  // namespace brumelo

@@ -340,11 +340,7 @@ TEST_P(SettingsLookTest, EveryPageRenders) {
   check(help, QStringLiteral("help"));
 }
 
-INSTANTIATE_TEST_SUITE_P(LanguagesAndThemes, SettingsLookTest,
-                         ::testing::Values(test::LookCase{"ko", false}, test::LookCase{"ja", false},
-                                           test::LookCase{"en", false}, test::LookCase{"ko", true},
-                                           test::LookCase{"ja", true}, test::LookCase{"en", true}),
-                         [](const auto& param) { return test::lookCaseName(param.param).toStdString(); });
+INSTANTIATE_TEST_SUITE_P(LanguagesAndThemes, SettingsLookTest, test::allLookCases(), test::LookCaseNamer{});
 
 }  // namespace
 }  // namespace brumelo
