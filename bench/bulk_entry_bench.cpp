@@ -148,6 +148,7 @@ void BM_BulkSave10k_Save(benchmark::State& state) {
     BulkSaveJob job;
     for (const BulkExpenseRow& row : batch.rows) job.rows.push_back(std::make_shared<BulkExpenseRow>(row));
     job.repository = repository;
+    job.database = bench::BenchLedger::instance().database();
     job.categories = batch.categories;
     job.clock = [] { return bench::ledgerNow(); };
     job.progress = [](int) {};

@@ -7,6 +7,7 @@
 #include "features/bulk_entry/bulk_test_support.h"
 #include "features/expense/data/expense_data_source.h"
 #include "features/expense/data/expense_repository_impl.h"
+#include "services/long_operation_guard.h"
 #include "support/event_loop.h"
 #include "support/ledger_fixture.h"
 
@@ -14,7 +15,8 @@ namespace brumelo {
 namespace {
 
 // Fails the rows whose store is "FAIL" (and a batch holding one) and lets a test act while rows
-// are being written; `calls` counts the writes, a batch as one.
+// are being written; `calls` counts the writes, a batch as one. With `partialBatches` a failing
+// batch first writes its good rows, as a batch that fails halfway does.
 class ScriptedRepository : public ExpenseRepositoryImpl {
  public:
   using ExpenseRepositoryImpl::ExpenseRepositoryImpl;
@@ -23,10 +25,18 @@ class ScriptedRepository : public ExpenseRepositoryImpl {
     return ExpenseRepositoryImpl::save(expense);
   }
   Result<std::vector<qint64>> saveAll(const std::vector<Expense>& expenses) override {
-    if (const std::optional<Failure> failure = scripted(expenses)) return *failure;
+    if (const std::optional<Failure> failure = scripted(expenses)) {
+      for (const Expense& expense : expenses) {
+        if (partialBatches && expense.store != QLatin1String("FAIL")) {
+          EXPECT_TRUE(ExpenseRepositoryImpl::save(expense).isSuccess());
+        }
+      }
+      return *failure;
+    }
     return ExpenseRepositoryImpl::saveAll(expenses);
   }
   int calls = 0;
+  bool partialBatches = false;
   std::function<void(int call)> onSave;
 
  private:
@@ -61,6 +71,8 @@ class BulkExpenseSaveTest : public test::LedgerTest {
     if (pacing.chunkRows > 0) job.pacing = pacing;
     job.rows = std::move(rows);
     job.repository = repository;
+    job.database = container().read(expenseDatabaseProvider);
+    job.longOperations = longOperations;
     job.categories = {bulkTestCategory("food", "식비"), bulkTestCategory("other", "기타")};
     job.clock = [] { return QDateTime(QDate(2026, 4, 20), QTime(10, 0)); };
     job.progress = [this](int saved) { progress.push_back(saved); };
@@ -74,6 +86,7 @@ class BulkExpenseSaveTest : public test::LedgerTest {
   std::vector<Expense> stored() { return repository->getAll().data(); }
 
   std::shared_ptr<ScriptedRepository> repository;
+  std::shared_ptr<LongOperationGuard> longOperations = std::make_shared<LongOperationGuard>();
   std::vector<int> progress;
   int dataChanges = 0;
   bool shown = true;
@@ -97,6 +110,41 @@ TEST_F(BulkExpenseSaveTest, AFailedRowIsCountedAndOnlyStoredRowsAreHandedBack) {
   // The chunk failed as a whole, then its rows were written alone: nothing twice.
   EXPECT_EQ(repository->calls, 4);
   EXPECT_EQ(stored().size(), 2u);
+}
+
+TEST_F(BulkExpenseSaveTest, ABadRowInAChunkThatWroteHalfwayFailsAloneAndNothingIsStoredTwice) {
+  repository->partialBatches = true;
+  std::vector<std::shared_ptr<BulkExpenseRow>> rows;
+  for (int i = 1; i <= 7; ++i) rows.push_back(validRow(i, i == 4 ? "FAIL" : "가게"));
+  // Chunks of three: the middle one holds the bad row.
+  const BulkSaveOutcome outcome = run(rows, ChunkPacing{std::chrono::milliseconds(1000), 3});
+  EXPECT_EQ(outcome.message(), QStringLiteral("6건 저장 완료, 1건 실패"));
+  EXPECT_EQ(outcome.savedRows.size(), 6u);
+  EXPECT_EQ(stored().size(), 6u);
+  EXPECT_FALSE(longOperations->isBusy());
+}
+
+TEST_F(BulkExpenseSaveTest, AFailedFinalCommitStoresNoRowAndCountsEveryRowFailed) {
+  // A deferred foreign key left unmet inside the save's transaction fails its commit.
+  db().execute(QStringLiteral("CREATE TABLE parent (id INTEGER PRIMARY KEY)"));
+  db().execute(
+      QStringLiteral("CREATE TABLE child (id INTEGER PRIMARY KEY, parent_id INTEGER "
+                     "REFERENCES parent(id) DEFERRABLE INITIALLY DEFERRED)"));
+  db().execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+  bool busyWhileSaving = false;
+  repository->onSave = [&](int call) {
+    busyWhileSaving = longOperations->isBusy();
+    // The second write is the first row stored alone, which its savepoint keeps.
+    if (call == 2) db().execute(QStringLiteral("INSERT INTO child (parent_id) VALUES (99)"));
+  };
+  const auto rows = std::vector{validRow(1), validRow(2, "FAIL"), validRow(3)};
+  const BulkSaveOutcome outcome = run(rows);
+  EXPECT_EQ(outcome.message(), QStringLiteral("0건 저장 완료, 3건 실패"));
+  EXPECT_TRUE(outcome.savedRows.empty());
+  EXPECT_TRUE(stored().empty());
+  EXPECT_FALSE(db().inTransaction());
+  EXPECT_TRUE(busyWhileSaving);
+  EXPECT_FALSE(longOperations->isBusy());
 }
 
 TEST_F(BulkExpenseSaveTest, ARowEditedIntoAnInvalidOneDuringTheSaveFails) {

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTemporaryDir>
 
+#include "data/data_providers.h"
 #include "features/bulk_entry/domain/bulk_expense_table.h"
 #include "features/bulk_entry/domain/bulk_expense_workbook.h"
 #include "features/data_transfer/fake_file_dialogs.h"
@@ -33,6 +34,7 @@ class BulkExpenseScreenTest : public test::LedgerTest {
   std::unique_ptr<DesktopBulkExpenseScreen> makeScreen() {
     BulkEntryDependencies dependencies;
     dependencies.expenses = container().read(expenseRepositoryProvider);
+    dependencies.database = container().read(expenseDatabaseProvider);
     dependencies.categories = container().read(categoryServiceProvider);
     dependencies.fileDialogs = dialogs;
     dependencies.clock = [] { return QDateTime(QDate(2026, 4, 20), QTime(9, 30, 5)); };

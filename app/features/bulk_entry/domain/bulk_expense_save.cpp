@@ -4,7 +4,10 @@
 #include "core/error.h"
 #include "core/log_categories.h"
 #include "data/chunked_work.h"
+#include "data/database.h"
+#include "data/expense_database.h"
 #include "features/expense/data/expense_repository.h"
+#include "services/long_operation_guard.h"
 
 namespace brumelo {
 
@@ -41,10 +44,11 @@ std::optional<Expense> bulkRowExpense(const BulkExpenseRow& row, const QString& 
 
 namespace {
 
-// The rows checked for the chunk being filled, stored together when it is full.
+// The rows checked for the chunk being filled, stored together in a savepoint when it is full.
 class BulkSaveChunk {
  public:
-  BulkSaveChunk(BulkSaveJob& job, BulkSaveOutcome& outcome) : job_(job), outcome_(outcome) {}
+  BulkSaveChunk(BulkSaveJob& job, Database& database, BulkSaveOutcome& outcome)
+      : job_(job), database_(database), outcome_(outcome) {}
 
   void add(const std::shared_ptr<BulkExpenseRow>& row, Expense expense) {
     rows_.push_back(row);
@@ -54,21 +58,10 @@ class BulkSaveChunk {
   void store() {
     if (rows_.empty()) return;
     const int before = outcome_.saved;
-    try {
-      if (const Result<std::vector<qint64>> all = job_.repository->saveAll(expenses_); all.isSuccess()) {
-        outcome_.saved += static_cast<int>(rows_.size());
-        outcome_.savedRows.insert(outcome_.savedRows.end(), rows_.begin(), rows_.end());
-      } else {
-        qCWarning(lcExpenseEntry) << "Bulk entry: a chunk was not saved, its rows are saved one by one:"
-                                  << all.message();
-        storeOneByOne();
-      }
-    } catch (...) {
-      qCWarning(lcExpenseEntry) << "Bulk entry: a chunk failed:" << errorText(std::current_exception());
-      outcome_.failed += static_cast<int>(rows_.size());
-    }
+    if (!storeTogether()) storeOneByOne();
     rows_.clear();
     expenses_.clear();
+    requireOpenTransaction(database_, QStringLiteral("the bulk entry save"));
     if (!job_.progress || !job_.shown()) return;
     for (int step = (before / kProgressStep + 1) * kProgressStep; step <= outcome_.saved; step += kProgressStep) {
       job_.progress(step);
@@ -76,19 +69,46 @@ class BulkSaveChunk {
   }
 
  private:
+  // True when the chunk was stored; otherwise its savepoint has undone whatever it wrote.
+  bool storeTogether() {
+    try {
+      Transaction chunk(database_);
+      const Result<std::vector<qint64>> all = job_.repository->saveAll(expenses_);
+      if (all.isSuccess()) {
+        chunk.commit();
+        outcome_.saved += static_cast<int>(rows_.size());
+        outcome_.savedRows.insert(outcome_.savedRows.end(), rows_.begin(), rows_.end());
+        return true;
+      }
+      qCWarning(lcExpenseEntry) << "Bulk entry: a chunk was not saved, its rows are saved one by one:" << all.message();
+    } catch (...) {
+      qCWarning(lcExpenseEntry) << "Bulk entry: a chunk failed, its rows are saved one by one:"
+                                << errorText(std::current_exception());
+    }
+    return false;
+  }
+
   void storeOneByOne() {
     for (size_t i = 0; i < rows_.size(); ++i) {
-      if (const Result<qint64> saved = job_.repository->save(expenses_[i]); saved.isSuccess()) {
-        ++outcome_.saved;
-        outcome_.savedRows.push_back(rows_[i]);
-      } else {
+      try {
+        Transaction one(database_);
+        const Result<qint64> saved = job_.repository->save(expenses_[i]);
+        if (saved.isSuccess()) {
+          one.commit();
+          ++outcome_.saved;
+          outcome_.savedRows.push_back(rows_[i]);
+          continue;
+        }
         qCWarning(lcExpenseEntry) << "Bulk entry: a row was not saved:" << saved.message();
-        ++outcome_.failed;
+      } catch (...) {
+        qCWarning(lcExpenseEntry) << "Bulk entry: a row failed:" << errorText(std::current_exception());
       }
+      ++outcome_.failed;
     }
   }
 
   BulkSaveJob& job_;
+  Database& database_;
   BulkSaveOutcome& outcome_;
   std::vector<std::shared_ptr<BulkExpenseRow>> rows_;
   std::vector<Expense> expenses_;
@@ -100,28 +120,46 @@ QCoro::Task<BulkSaveOutcome> saveBulkRows(BulkSaveJob job) {
   BulkSaveOutcome outcome;
   const QString defaultCategory = bulkDefaultCategoryId(job.categories);
   const int currentYear = job.clock().date().year();
-  ChunkClock clock(job.pacing);
-  BulkSaveChunk chunk(job, outcome);
-  for (const std::shared_ptr<BulkExpenseRow>& row : job.rows) {
-    // A row edited since the save started is checked again: an invalid one is not stored. The
-    // check and the store of its chunk run with no turn of the event loop between them.
-    std::optional<Expense> expense;
-    try {
-      if (row->isValid()) expense = bulkRowExpense(*row, defaultCategory, currentYear);
-    } catch (...) {
-      qCWarning(lcExpenseEntry) << "Bulk entry: a row could not be read:" << errorText(std::current_exception());
+  std::optional<LongOperationGuard::Hold> running;
+  if (job.longOperations) running.emplace(job.longOperations);
+  try {
+    Database& database = job.database->database();
+    Transaction all(database);
+    ChunkClock clock(job.pacing);
+    BulkSaveChunk chunk(job, database, outcome);
+    for (const std::shared_ptr<BulkExpenseRow>& row : job.rows) {
+      // A row edited since the save started is checked again: an invalid one is not stored. The
+      // check and the store of its chunk run with no turn of the event loop between them.
+      std::optional<Expense> expense;
+      try {
+        if (row->isValid()) expense = bulkRowExpense(*row, defaultCategory, currentYear);
+      } catch (...) {
+        qCWarning(lcExpenseEntry) << "Bulk entry: a row could not be read:" << errorText(std::current_exception());
+      }
+      if (expense) {
+        chunk.add(row, std::move(*expense));
+      } else {
+        ++outcome.failed;
+      }
+      if (clock.add(1)) {
+        chunk.store();
+        co_await clock.nextChunk();
+        requireOpenTransaction(database, QStringLiteral("the bulk entry save"));
+      }
     }
-    if (expense) {
-      chunk.add(row, std::move(*expense));
-    } else {
-      ++outcome.failed;
-    }
-    if (clock.add(1)) {
-      chunk.store();
-      co_await clock.nextChunk();
-    }
+    chunk.store();
+    // The commit waits for the disk on a worker thread; the window keeps answering meanwhile.
+    std::vector<std::function<void()>> reports = co_await all.commitOffThread();
+    co_await clock.runReports(std::move(reports));
+  } catch (...) {
+    // The transaction has rolled back: none of the rows is stored.
+    qCWarning(lcExpenseEntry) << "Bulk entry: the save failed, no row was stored:"
+                              << errorText(std::current_exception());
+    outcome.saved = 0;
+    outcome.failed = static_cast<int>(job.rows.size());
+    outcome.savedRows.clear();
   }
-  chunk.store();
+  running.reset();
   if ((outcome.saved > 0 || job.shown()) && job.onDataChanged) job.onDataChanged();
   co_return outcome;
 }

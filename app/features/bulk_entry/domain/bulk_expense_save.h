@@ -1,13 +1,15 @@
 #pragma once
 // Saves the grid's valid rows as expenses. The rows are fixed when the save starts and kept alive
-// by it; each row's texts are read, and checked again, when its turn comes. Rows are stored a chunk
-// at a time, each chunk in one transaction (a chunk that fails is stored again row by row, so one
-// bad row fails alone), and the event loop turns between chunks, so the window shows progress and
-// stays usable.
+// by it; each row's texts are read, and checked again, when its turn comes. The whole save is one
+// transaction: rows are stored a chunk at a time, each chunk in a savepoint of it (a chunk that fails
+// is rolled back and stored again row by row, so one bad row fails alone), and the event loop turns
+// between chunks, so the window shows progress and stays usable. The one commit at the end waits for
+// the disk on a worker thread; when it fails, no row is stored and every row counts as failed.
 #include <QCoroTask>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/clock.h"
@@ -18,14 +20,20 @@
 
 namespace brumelo {
 
+class ExpenseDatabase;
 class ExpenseRepository;
+class LongOperationGuard;
 
 struct BulkSaveJob {
   std::vector<std::shared_ptr<BulkExpenseRow>> rows;  // the valid rows at the start, in grid order
   std::shared_ptr<ExpenseRepository> repository;
+  // The connection the repository writes through, where the save's transaction runs.
+  std::shared_ptr<ExpenseDatabase> database;
+  // Held while the transaction is open, so closing the window waits for it to end.
+  std::shared_ptr<LongOperationGuard> longOperations;
   std::vector<Category> categories;  // not empty
   Clock clock;
-  // The saved count at each positive multiple of 10 (after the chunk that reached it).
+  // The stored count at each positive multiple of 10 (after the chunk that reached it).
   std::function<void(int saved)> progress;
   // Runs after the last row when a row was saved or the screen is still shown.
   std::function<void()> onDataChanged;

@@ -264,7 +264,7 @@ QCoro::Task<> DesktopBulkExpenseScreen::saveAll() {
     co_return;
   }
   setSaving(true);
-  if (table_->categories().empty() || !dependencies_.expenses) {
+  if (table_->categories().empty() || !dependencies_.expenses || !dependencies_.database) {
     qCWarning(lcExpenseEntry) << "Bulk entry: no categories to save under";
     showMessage(QStringLiteral("카테고리 목록을 불러올 수 없습니다"));
     setSaving(false);
@@ -272,6 +272,8 @@ QCoro::Task<> DesktopBulkExpenseScreen::saveAll() {
   }
   QPointer<DesktopBulkExpenseScreen> self(this);
   job.repository = dependencies_.expenses;
+  job.database = dependencies_.database;
+  job.longOperations = dependencies_.longOperations;
   job.categories = table_->categories();
   job.clock = dependencies_.clock;
   job.progress = [self](int saved) {

@@ -19,12 +19,17 @@ namespace brumelo {
 
 class BulkExpenseTable;
 class CategoryService;
+class ExpenseDatabase;
 class ExpenseRepository;
 class FileDialogService;
+class LongOperationGuard;
 class ProgressSpinner;
 
 struct BulkEntryDependencies {
   std::shared_ptr<ExpenseRepository> expenses;
+  // The save's connection and the guard that keeps the window open while it runs.
+  std::shared_ptr<ExpenseDatabase> database;
+  std::shared_ptr<LongOperationGuard> longOperations;
   std::shared_ptr<CategoryService> categories;
   std::shared_ptr<FileDialogService> fileDialogs;
   Clock clock;

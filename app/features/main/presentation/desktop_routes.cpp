@@ -6,6 +6,7 @@
 
 #include "core/currency/currency_providers.h"
 #include "core/providers/clock_provider.h"
+#include "data/data_providers.h"
 #include "core/platform/platform_services.h"
 #include "features/account/presentation/brand_marks.h"
 #include "features/bulk_entry/presentation/desktop_bulk_expense_screen.h"
@@ -15,6 +16,7 @@
 #include "features/expense/presentation/expense_search_period.h"
 #include "features/expense/presentation/expense_search_screen.h"
 #include "services/expense_data_version.h"
+#include "services/long_operation_guard.h"
 #include "features/expense_entry/presentation/desktop_expense_entry_screen.h"
 #include "services/categories_notifier.h"
 #include "services/category_service.h"
@@ -115,6 +117,8 @@ QWidget* expenseBulk(const RouteState& state) {
   ProviderContainer* container = state.container;
   BulkEntryDependencies dependencies;
   dependencies.expenses = container->read(expenseRepositoryProvider);
+  dependencies.database = container->read(expenseDatabaseProvider);
+  dependencies.longOperations = container->read(longOperationGuardProvider);
   dependencies.categories = container->read(categoryServiceProvider);
   dependencies.fileDialogs = container->read(fileDialogServiceProvider);
   dependencies.clock = container->read(clockProvider);
