@@ -51,9 +51,11 @@ class MemoryStore : public CredentialStore {
   QHash<QString, QByteArray> secrets_;
 };
 
-// Runs the event loop until the pull ends (QCoro::waitFor needs a default-constructible result).
-Result<SyncResult> awaitPull(QCoro::Task<Result<SyncResult>> task) {
-  std::optional<Result<SyncResult>> result;
+// Runs the event loop until the task ends (QCoro::waitFor needs a default-constructible
+// result).
+template <class T>
+T awaitTask(QCoro::Task<T> task) {
+  std::optional<T> result;
   QEventLoop loop;
   auto runner = [&]() -> QCoro::Task<> {
     result.emplace(co_await std::move(task));
@@ -76,6 +78,8 @@ class PullWorld {
   const std::vector<Expense>& expenses() const { return expenses_; }
   ExpenseDataSource& source() { return *source_; }
   SyncRepository& repository() { return *repository_; }
+  SyncCloudDataSource& cloud() { return *cloud_; }
+  SyncLocalDataSource& local() { return *local_; }
 
   void emptyLedger() {
     db().execute(QStringLiteral("DELETE FROM expenses"));
@@ -120,9 +124,9 @@ class PullWorld {
     QCoro::waitFor(client_->start());
     QCoro::waitFor(client_->auth().exchangeCodeForSession(double_.issueAuthCode(QString::fromLatin1(kUser))));
 
-    auto local = std::make_shared<SyncLocalDataSource>([this]() -> Database& { return db(); }, systemClock());
-    auto cloud = std::make_shared<SyncCloudDataSource>(client_.get(), systemClock());
-    repository_ = std::make_unique<SyncRepository>(local, cloud, systemClock());
+    local_ = std::make_shared<SyncLocalDataSource>([this]() -> Database& { return db(); }, systemClock());
+    cloud_ = std::make_shared<SyncCloudDataSource>(client_.get(), systemClock());
+    repository_ = std::make_unique<SyncRepository>(local_, cloud_, systemClock());
   }
 
   QTemporaryDir dir_;
@@ -133,6 +137,8 @@ class PullWorld {
   BackendDouble double_;
   SyncDouble sync_{double_};
   std::unique_ptr<BackendClient> client_;
+  std::shared_ptr<SyncLocalDataSource> local_;
+  std::shared_ptr<SyncCloudDataSource> cloud_;
   std::unique_ptr<SyncRepository> repository_;
 };
 
@@ -142,12 +148,43 @@ void BM_SyncPullAll10k(benchmark::State& state) {
     state.PauseTiming();
     world.emptyLedger();
     state.ResumeTiming();
-    const Result<SyncResult> result = awaitPull(world.repository().pullAll());
+    const Result<SyncResult> result = awaitTask(world.repository().pullAll());
     if (!result.isSuccess() || result.data().pulled != kRows) state.SkipWithError("the pull did not write every row");
   }
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_SyncPullAll10k)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The pull's read alone: the double serving its JSON pages on loopback and their parsing into rows.
+void BM_SyncPullFetch10k(benchmark::State& state) {
+  PullWorld& world = PullWorld::instance();
+  for (auto _ : state) {
+    const QList<Row> rows = awaitTask(world.cloud().getAllRows(QStringLiteral("sync_expenses")));
+    if (rows.size() != kRows) state.SkipWithError("the read did not return every row");
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_SyncPullFetch10k)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The pull's local write alone, the part that compares with insertAll: already fetched rows in
+// chunks of their own transactions.
+void BM_SyncPullLocalWrite10k(benchmark::State& state) {
+  PullWorld& world = PullWorld::instance();
+  const SyncTable table = *findSyncTable(QStringLiteral("expenses"));
+  QList<Row> local;
+  for (const Row& row : awaitTask(world.cloud().getAllRows(table.cloudTable)))
+    local.append(sync_rows::cloudToLocal(table, row));
+  for (auto _ : state) {
+    state.PauseTiming();
+    world.emptyLedger();
+    QList<Row> rows = local;
+    state.ResumeTiming();
+    const int written = awaitTask(world.local().upsertByCloudId(table.localTable, table.needsCloudId, std::move(rows)));
+    if (written != kRows) state.SkipWithError("the write did not write every row");
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_SyncPullLocalWrite10k)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SyncPullInsertAllBaseline10k(benchmark::State& state) {
   PullWorld& world = PullWorld::instance();

@@ -38,13 +38,13 @@ bool SyncLocalDataSource::isServerNewer(const Row& local, const Row& server) {
   return *serverInstant > *localInstant;
 }
 
-Row SyncLocalDataSource::knownColumns(Database& db, const QString& table, const Row& row, QSet<QString>& reported) {
-  const QStringList columns = db.tableColumns(table);
+Row SyncLocalDataSource::knownColumns(const QString& table, const QSet<QString>& columns, const Row& row,
+                                      QSet<QString>& reported) {
   Row known;
   known.reserve(row.size());
   QStringList dropped;
   for (const auto& [column, value] : row.entries()) {
-    if (columns.contains(column, Qt::CaseSensitive))
+    if (columns.contains(column))
       known.append(column, value);
     else
       dropped.append(column);
@@ -57,31 +57,33 @@ Row SyncLocalDataSource::knownColumns(Database& db, const QString& table, const 
   return known;
 }
 
-bool SyncLocalDataSource::upsertRow(Database& db, const QString& table, bool needsCloudId, const Row& pulled,
-                                    QSet<QString>& reported) {
-  Row row = knownColumns(db, table, pulled, reported);
-  if (needsCloudId) {
-    const SqlValue key = row.value(kCloudId);
+SyncLocalDataSource::ChunkWriter::ChunkWriter(Database& database, const QString& tableName, bool byCloudId)
+    : db(database), table(tableName), needsCloudId(byCloudId) {
+  const QStringList names = db.tableColumns(table);
+  columns = QSet<QString>(names.cbegin(), names.cend());
+  // Only the key and the time the newer row is chosen by are read back, not the whole row.
+  lookupSql = QStringLiteral("SELECT id") +
+              (columns.contains(kUpdatedAt) ? QStringLiteral(", updated_at") : QString()) + QStringLiteral(" FROM ") +
+              table + (needsCloudId ? QStringLiteral(" WHERE cloud_id = ?") : QStringLiteral(" WHERE id = ?"));
+}
+
+bool SyncLocalDataSource::upsertRow(ChunkWriter& writer, const Row& pulled, QSet<QString>& reported) {
+  Database& db = writer.db;
+  Row row = knownColumns(writer.table, writer.columns, pulled, reported);
+  const SqlValue key = row.value(writer.needsCloudId ? kCloudId : kId);
+  if (writer.needsCloudId) {
     if (!key.isText() || key.text()->isEmpty()) return false;
-    const auto found =
-        db.queryFirst(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE cloud_id = ?"), {key});
     row.remove(kId);
-    if (!found) {
-      db.insert(table, row);
-      return true;
-    }
-    if (!isServerNewer(*found, row)) return false;
-    db.update(table, row, QStringLiteral("id = ?"), {found->value(kId)});
-    return true;
   }
-  const SqlValue id = row.value(kId);
-  const auto found = db.queryFirst(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE id = ?"), {id});
+  const auto found = db.queryFirst(writer.lookupSql, {key});
   if (!found) {
-    db.insert(table, row);
+    // The rows of one pull share their columns: one INSERT prepared for them serves the chunk.
+    if (!writer.insert) writer.insert = std::make_unique<PreparedInsert>(db, writer.table, row.columns());
+    writer.insert->run(row);
     return true;
   }
   if (!isServerNewer(*found, row)) return false;
-  db.update(table, row, QStringLiteral("id = ?"), {id});
+  db.update(writer.table, row, QStringLiteral("id = ?"), {found->value(kId)});
   return true;
 }
 
@@ -95,11 +97,12 @@ QCoro::Task<int> SyncLocalDataSource::upsertByCloudId(QString table, bool needsC
     // Nothing awaits inside a chunk: it is one transaction from its first row to its commit.
     Database& db = database_();
     Transaction transaction(db);
+    ChunkWriter writer(db, table, needsCloudId);
     int chunkCount = 0;
     const qsizetype end = std::min<qsizetype>(start + kChunk, rows.size());
     for (qsizetype i = start; i < end; ++i) {
       try {
-        if (upsertRow(db, table, needsCloudId, rows[i], reported)) ++chunkCount;
+        if (upsertRow(writer, rows[i], reported)) ++chunkCount;
       } catch (...) {
         logWarning(lcSync(), QStringLiteral("[SyncLocal] upsert row failed (") + table + QStringLiteral("): ") +
                                  errorText(std::current_exception()));
@@ -117,7 +120,8 @@ int SyncLocalDataSource::upsertSingleton(const QString& table, const Row& pulled
     Database& db = database_();
     Database::checkIdentifier(table);
     QSet<QString> reported;
-    Row row = knownColumns(db, table, pulled, reported);
+    const QStringList names = db.tableColumns(table);
+    Row row = knownColumns(table, QSet<QString>(names.cbegin(), names.cend()), pulled, reported);
     row.remove(kId);
     Transaction transaction(db);
     const auto current = db.queryFirst(QStringLiteral("SELECT * FROM ") + table +

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "core/clock.h"
@@ -17,6 +18,7 @@
 namespace brumelo {
 
 class Database;
+class PreparedInsert;
 
 class SyncLocalDataSource {
  public:
@@ -47,9 +49,21 @@ class SyncLocalDataSource {
   static bool isServerNewer(const Row& local, const Row& server);
 
  private:
+  // What one chunk's rows share: the table's columns, the lookup text and the INSERT prepared for
+  // the first new row's columns.
+  struct ChunkWriter {
+    ChunkWriter(Database& database, const QString& tableName, bool byCloudId);
+    Database& db;
+    const QString& table;
+    bool needsCloudId;
+    QSet<QString> columns;
+    QString lookupSql;
+    std::unique_ptr<PreparedInsert> insert;
+  };
+
   // The row without the columns the local table lacks; the first drop of each call is logged.
-  Row knownColumns(Database& db, const QString& table, const Row& row, QSet<QString>& reported);
-  bool upsertRow(Database& db, const QString& table, bool needsCloudId, const Row& row, QSet<QString>& reported);
+  static Row knownColumns(const QString& table, const QSet<QString>& columns, const Row& row, QSet<QString>& reported);
+  static bool upsertRow(ChunkWriter& writer, const Row& row, QSet<QString>& reported);
 
   std::function<Database&()> database_;
   Clock clock_;
