@@ -40,15 +40,21 @@ void AdService::showRewardedAd(std::function<void()> dismissed, std::function<vo
   auto earned = rewardEarned_;
   *earned = false;
   RewardedAd::Handlers handlers;
-  handlers.dismissed = [this, ad, earned, dismissed] {
-    ad->release();
-    if (ad_ == ad) ad_.reset();
+  // The ad keeps its handlers, so they hold it weakly: a strong hold would keep both alive for good.
+  std::weak_ptr<RewardedAd> weakAd = ad;
+  handlers.dismissed = [this, weakAd, earned, dismissed] {
+    if (std::shared_ptr<RewardedAd> shown = weakAd.lock()) {
+      shown->release();
+      if (ad_ == shown) ad_.reset();
+    }
     loadLogged();
     if (!*earned && dismissed) dismissed();
   };
-  handlers.failedToShow = [this, ad, failed] {
-    ad->release();
-    if (ad_ == ad) ad_.reset();
+  handlers.failedToShow = [this, weakAd, failed] {
+    if (std::shared_ptr<RewardedAd> shown = weakAd.lock()) {
+      shown->release();
+      if (ad_ == shown) ad_.reset();
+    }
     if (failed) failed();
     loadLogged();
   };

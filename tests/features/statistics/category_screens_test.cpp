@@ -177,6 +177,7 @@ TEST_F(CategoryScreensTest, AnalysisShowsEveryCategoryWithItsBudgetUseAndOpensIt
   QTest::mouseClick(screen->errorView()->actionButton(), Qt::LeftButton);
   ASSERT_EQ(analyses.calls.size(), 3u);
   EXPECT_EQ(analyses.calls[2]->period, PeriodFilter::thisWeek);
+  analyses.answer(2, Result<CategoryAnalysisEntity>::failure("still gone"));  // no read left waiting
 }
 
 TEST_F(CategoryScreensTest, DetailChartLabelsDotsAndDayList) {

@@ -43,7 +43,8 @@ CategoryDailyChart::CategoryDailyChart(std::vector<DailyAmount> days, CurrencyFo
   qint64 largest = 0;
   for (const DailyAmount& day : days_) largest = std::max(largest, day.amount);
 
-  line_ = new QLineSeries;
+  // An area series does not own its boundary line, so the widget does.
+  line_ = new QLineSeries(this);
   for (int i = 0; i < count; ++i) line_->append(i, static_cast<qreal>(days_[static_cast<std::size_t>(i)].amount));
   QPen pen(scheme.primary, 2);
   pen.setCapStyle(Qt::RoundCap);
