@@ -1,6 +1,9 @@
 #include "double_table.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <algorithm>
 #include <limits>
 
@@ -233,28 +236,36 @@ DoubleOutcome DoubleTable::select(const DoubleQuery& query) const {
   return out;
 }
 
-int DoubleTable::findConflict(const QJsonObject& row, const QStringList& target) const {
-  if (target.isEmpty()) return -1;
-  for (int i = 0; i < rows_.size(); ++i) {
-    bool same = true;
-    for (const QString& c : target) {
-      const QJsonValue a = rows_[i].value(c);
-      if (a.isNull() || a.isUndefined() || a != row.value(c)) {
-        same = false;
-        break;
-      }
-    }
-    if (same) return i;
+std::optional<QByteArray> DoubleTable::conflictKey(const QJsonObject& row, const QStringList& target) {
+  if (target.isEmpty()) return std::nullopt;
+  QJsonArray key;
+  for (const QString& c : target) {
+    const QJsonValue value = row.value(c);
+    if (value.isNull() || value.isUndefined()) return std::nullopt;  // a missing key never conflicts
+    key.append(value);
   }
-  return -1;
+  return QJsonDocument(key).toJson(QJsonDocument::Compact);
 }
 
 DoubleOutcome DoubleTable::insert(const QList<QJsonObject>& rows, Conflict conflict, const QStringList& onConflict) {
   const QStringList target = onConflict.isEmpty() ? shape_.primaryKey : onConflict;
+  // The stored rows by their conflict key, made once: a seed of thousands of rows would otherwise
+  // scan the table once per row.
+  QHash<QByteArray, int> stored;
+  if (!target.isEmpty()) {
+    for (int i = 0; i < rows_.size(); ++i) {
+      const auto key = conflictKey(rows_[i], target);
+      if (key && !stored.contains(*key)) stored.insert(*key, i);  // the first match wins
+    }
+  }
+  const auto findConflict = [&](const QJsonObject& row) {
+    const auto key = conflictKey(row, target);
+    return key ? stored.value(*key, -1) : -1;
+  };
   // Validate first, so that a failing batch writes nothing.
   if (conflict == Conflict::Fail) {
     for (const QJsonObject& row : rows) {
-      if (findConflict(row, target) >= 0) {
+      if (findConflict(row) >= 0) {
         return {{},
                 DoubleError{409, "23505", "duplicate key value violates unique constraint",
                             "Key (" + target.join(", ") + ") already exists."}};
@@ -263,7 +274,7 @@ DoubleOutcome DoubleTable::insert(const QList<QJsonObject>& rows, Conflict confl
   }
   DoubleOutcome out;
   for (QJsonObject row : rows) {
-    const int existing = conflict == Conflict::Fail ? -1 : findConflict(row, target);
+    const int existing = conflict == Conflict::Fail ? -1 : findConflict(row);
     if (existing >= 0) {
       if (conflict == Conflict::Ignore) continue;
       QJsonObject merged = rows_[existing];
@@ -282,6 +293,8 @@ DoubleOutcome DoubleTable::insert(const QList<QJsonObject>& rows, Conflict confl
       }
     }
     if (shape_.beforeWrite) shape_.beforeWrite(row);
+    const auto key = conflictKey(row, target);
+    if (key && !stored.contains(*key)) stored.insert(*key, static_cast<int>(rows_.size()));
     rows_ << row;
     out.rows << row;
   }

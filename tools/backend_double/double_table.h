@@ -3,6 +3,7 @@
 // the PostgREST query syntax (filters, order, paging, column selection, upsert on a conflict target).
 // Rows are QJsonObjects: integers keep their 64-bit value (read them with toInteger()), whole
 // reals lose their ".0" when written.
+#include <QByteArray>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -88,7 +89,8 @@ class DoubleTable {
   static QJsonObject project(const QJsonObject& row, const QStringList& columns);
 
  private:
-  int findConflict(const QJsonObject& row, const QStringList& target) const;
+  // The row's values of the conflict columns as one comparable key; none when one is missing.
+  static std::optional<QByteArray> conflictKey(const QJsonObject& row, const QStringList& target);
 
   DoubleTableShape shape_;
   QList<QJsonObject> rows_;
