@@ -13,8 +13,11 @@
 #include "host_window.h"
 #include "main_desktop.h"
 #include "platform_plugins.h"
+#include "web_engine_setup.h"
 
 int main(int argc, char** argv) {
+  // The sign-in window's web engine is set up before the application object exists.
+  brumelo::prepareWebEngine();
   // Logs an exception that escapes an event handler instead of ending the program.
   brumelo::GuardedApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("brumelo"));
