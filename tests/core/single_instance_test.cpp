@@ -114,13 +114,13 @@ TEST(SingleInstanceTest, SecondProgramLeavesTheFirstRunningAndAKilledOneBlocksNo
   const QString folder = home.filePath("data/brumelo");
   Program first(home);
   ASSERT_TRUE(first.waitForLog("[Desktop] First launch currency detected")) << first.log().constData();
-  // The first launch's last writes: the currency, right after that line, and the month the
-  // dashboard's first load checked.
+  // Nobody is signed in, so the first launch stops at the login gate; its last write is the
+  // currency, right after that line.
+  ASSERT_TRUE(first.waitForLog("[Desktop] Login gate shown")) << first.log().constData();
   const auto currencyWritten = [&] {
     QFile prefs(folder + "/shared_preferences.json");
     if (!prefs.open(QIODevice::ReadOnly)) return false;
-    const QByteArray text = prefs.readAll();
-    return text.contains("selected_currency") && text.contains("last_checked_month");
+    return prefs.readAll().contains("selected_currency");
   };
   const QDeadlineTimer deadline(30000);
   while (!currencyWritten()) {

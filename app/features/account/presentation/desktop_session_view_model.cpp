@@ -420,8 +420,9 @@ DesktopSessionUiState alwaysActive(const QDateTime& now) {
 
 const StateHolderProvider<DesktopSessionViewModel> desktopSessionViewModelProvider{
     "desktopSessionViewModelProvider", [](Ref& ref) -> std::shared_ptr<DesktopSessionViewModel> {
-      // A host without a sign-in window (built without a web view) cannot sign in: its session is
-      // active from the start and its writes stay local.
+      // The program registers a sign-in window; a container without one (a screen's test, a host
+      // built without a web view) cannot sign in: its session is active from the start and its
+      // writes stay local.
       if (!ref.watch(signInWindowProvider)) {
         return std::make_shared<DesktopSessionViewModel>(alwaysActive(ref.read(clockProvider)()));
       }

@@ -100,6 +100,7 @@ void BrumeloDesktopApp::showGate() {
   gate_ = screens_.loginGate ? screens_.loginGate(container_, this) : new QWidget(this);
   stack_->addWidget(gate_);
   stack_->setCurrentWidget(gate_);
+  logLine(lcDesktop(), QStringLiteral("[Desktop] Login gate shown"));
 }
 
 void BrumeloDesktopApp::showMain() {
