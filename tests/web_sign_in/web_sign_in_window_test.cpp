@@ -3,10 +3,20 @@
 #include <QHostAddress>
 #include <QHttpServer>
 #include <QHttpServerResponse>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "account_double.h"
+#include "backend_double.h"
+#include "core/async.h"
+#include "core/backend/backend_client.h"
+#include "core/backend/backend_fixture.h"
+#include "core/clock.h"
 #include "core/error.h"
+#include "core/preference_store.h"
+#include "features/account/data/auth_repository.h"
+#include "features/account/presentation/desktop_session_view_model.h"
 #include "support/event_loop.h"
 #include "web_sign_in_window.h"
 
@@ -90,6 +100,60 @@ TEST_F(WebSignInWindowTest, ClosingTheWindowFirstFailsTheSignIn) {
       },
       kCap);
   EXPECT_TRUE(failed);
+}
+
+// The whole way on the real window and the backend double: the sign-in page redirects to the
+// callback (a code to exchange, or the tokens in the fragment), the PC is paired, the code is
+// approved as the phone would, and the session goes active with the push on and the first pull.
+TEST_F(WebSignInWindowTest, SignsInAndPairsThroughTheBackendDouble) {
+  constexpr auto kUser = "8d0f6b2e-0000-4000-8000-000000000001";
+  QTemporaryDir folder;
+  BackendDouble backend;
+  backend.addUser({kUser, "kim@example.com", {}, {}});
+  AccountDouble account(backend);
+  account.setAutoApproveSeconds(0);
+  backend.start();
+  BackendClient::Options options;
+  options.credentials = std::make_shared<test::MemoryCredentialStore>();
+  options.clock = systemClock();
+  BackendClient client(BackendConfig{backend.url(), backend.publishableKey()}, options);
+  test::await(client.start());
+  AuthRepository::Dependencies auth;
+  auth.client = &client;
+  auth.signInWindow = std::make_shared<WebSignInWindow>();
+  auth.deviceId = [] { return QStringLiteral("device-1"); };
+  auth.clock = systemClock();
+  auto repository = std::make_shared<AuthRepository>(auth);
+
+  for (const auto mode : {BackendDouble::CallbackMode::Tokens, BackendDouble::CallbackMode::Code}) {
+    backend.setCallbackMode(mode);
+    ASSERT_TRUE(test::await(repository->signInWithGoogle()));
+    ASSERT_TRUE(repository->currentUser());
+    EXPECT_EQ(repository->currentUser()->id, kUser);
+    ASSERT_TRUE(test::await(repository->signOut()).isSuccess());
+  }
+
+  DesktopSessionDependencies d;
+  d.auth = repository;
+  d.preferences = std::make_shared<PreferenceStore>(folder.filePath("prefs.json"));
+  d.deviceId = auth.deviceId;
+  QList<bool> pushes;
+  int firstPulls = 0;
+  d.setSessionActive = [&pushes](bool active) { pushes << active; };
+  d.startDesktopSync = [&firstPulls] { ++firstPulls; };
+  d.clock = systemClock();
+  d.timing.pollInterval = std::chrono::milliseconds(20);
+  DesktopSessionViewModel model(std::move(d));
+  const auto reaches = [&model](auto state) {
+    return test::waitUntil([&] { return std::holds_alternative<decltype(state)>(model.state()); }, kCap);
+  };
+  ASSERT_TRUE(reaches(desktop_session::NeedsLogin{}));
+  runGuarded(model.signInWithGoogle());
+  ASSERT_TRUE(reaches(desktop_session::NeedsActivation{})) << toString(model.state()).toStdString();
+  runGuarded(model.generateActivationCode());
+  ASSERT_TRUE(reaches(desktop_session::Active{})) << toString(model.state()).toStdString();
+  EXPECT_EQ(pushes.last(), true);
+  EXPECT_EQ(firstPulls, 1);
 }
 
 }  // namespace
