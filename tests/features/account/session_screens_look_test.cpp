@@ -29,6 +29,7 @@ TEST_F(SessionScreensLookTest, GateAndOverlayFitInEveryLanguageThemeAndSize) {
   const std::vector<StateCase> states = {{"needs_login", NeedsLogin{}},
                                          {"needs_activation", NeedsActivation{}},
                                          {"pairing", WaitingForApproval{"ABCDEF", now_.addSecs(300)}},
+                                         {"waiting_activation", WaitingForActivation{}},
                                          {"error", Error{"The session could not be checked."}}};
   const std::function<QWidget*()> screens[] = {
       [this] {
@@ -38,7 +39,7 @@ TEST_F(SessionScreensLookTest, GateAndOverlayFitInEveryLanguageThemeAndSize) {
       [this] { return new DesktopActivationOverlay(screenModel(), &window_); },
   };
   const char* screenNames[] = {"gate", "overlay"};
-  for (const QSize size : {BrumeloDesktopApp::kMinimumSize, QSize(1440, 900)}) {
+  for (const QSize size : {BrumeloDesktopApp::kMinimumSize, QSize(1600, 1000)}) {
     window_.resize(size);
     for (const bool dark : {false, true}) {
       AppTheme::apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
