@@ -1,7 +1,6 @@
 #include "web_sign_in_window.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QCoroSignal>
 #include <memory>
 #include <QDialog>
@@ -55,7 +54,6 @@ class SignInPage : public QDialog {
     setObjectName(QStringLiteral("signInWindow"));
     setWindowTitle(QApplication::applicationDisplayName());
     setWindowFlag(Qt::Window);
-    setAttribute(Qt::WA_DeleteOnClose);
     resize(520, 720);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -110,9 +108,11 @@ class SignInPage : public QDialog {
   void ended(QUrl callback);
 
  protected:
-  void closeEvent(QCloseEvent* event) override {
+  // Closing the window and Esc both come here: the sign-in ends unanswered and the window goes.
+  void done(int result) override {
     end(QUrl());
-    QDialog::closeEvent(event);
+    QDialog::done(result);
+    deleteLater();
   }
 
  private:

@@ -3,7 +3,9 @@
 #include <QHostAddress>
 #include <QHttpServer>
 #include <QHttpServerResponse>
+#include <QPointer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -83,23 +85,30 @@ TEST_F(WebSignInWindowTest, AnswersTheWholeCallbackAddressAndClosesItself) {
   }
 }
 
-TEST_F(WebSignInWindowTest, ClosingTheWindowFirstFailsTheSignIn) {
+TEST_F(WebSignInWindowTest, ClosingTheWindowOrEscFirstFailsTheSignIn) {
+  const std::function<void(QWidget*)> closers[] = {
+      [](QWidget* shown) { shown->close(); },
+      [](QWidget* shown) { QTest::keyClick(shown, Qt::Key_Escape); },
+  };
   WebSignInWindow window;
-  QCoro::Task<QUrl> signIn = window.signIn(page(QStringLiteral("/stay")), QStringLiteral("brumelo"));
-  QWidget* shown = openWindow();
-  ASSERT_NE(shown, nullptr);
-  shown->close();
-  bool failed = false;
-  test::runUntilFinished(
-      [&]() -> QCoro::Task<> {
-        try {
-          co_await signIn;
-        } catch (const AppException&) {
-          failed = true;
-        }
-      },
-      kCap);
-  EXPECT_TRUE(failed);
+  for (const auto& closeFirst : closers) {
+    QCoro::Task<QUrl> signIn = window.signIn(page(QStringLiteral("/stay")), QStringLiteral("brumelo"));
+    QPointer<QWidget> shown = openWindow();
+    ASSERT_NE(shown, nullptr);
+    closeFirst(shown);
+    bool failed = false;
+    test::runUntilFinished(
+        [&]() -> QCoro::Task<> {
+          try {
+            co_await signIn;
+          } catch (const AppException&) {
+            failed = true;
+          }
+        },
+        kCap);
+    EXPECT_TRUE(failed);
+    EXPECT_TRUE(test::waitUntil([&shown] { return shown.isNull(); }, kCap));
+  }
 }
 
 // The whole way on the real window and the backend double: the sign-in page redirects to the
