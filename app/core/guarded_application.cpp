@@ -33,7 +33,10 @@ GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(ar
 
 GuardedApplication::~GuardedApplication() { deliverPendingResumes(); }
 
-bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
+// Receivers include objects of classes that libraries keep private (the web engine's view items),
+// whose type information the undefined-behaviour checker cannot see: it would take their virtual
+// calls for calls on a wrong type.
+__attribute__((no_sanitize("vptr"))) bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
   // A handler may delete its receiver before it throws.
   const char* className = receiver ? receiver->metaObject()->className() : nullptr;
   const QPointer<QObject> alive(receiver);
