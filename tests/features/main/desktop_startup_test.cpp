@@ -24,6 +24,7 @@
 #include "services/app_config_service.h"
 #include "services/category_service.h"
 #include "services/device_id_service.h"
+#include "support/active_session.h"
 #include "support/event_loop.h"
 #include "support/file_mode.h"
 #include "support/ledger_fixture.h"
@@ -37,9 +38,10 @@ class DesktopStartupTest : public test::LedgerTest {
  protected:
   DesktopStartupTest() { prefs = std::make_shared<PreferenceStore>(support_.filePath("prefs.json")); }
 
-  // A launch on a computer whose locale is `deviceLocale` (Japan by default: yen).
+  // A launch on a computer whose locale is `deviceLocale` (Japan by default: yen), signed in.
   StartupOptions options(const QString& deviceLocale = "ja_JP") {
     StartupOptions o;
+    o.overrides.push_back(test::activeSessionOverride());
     o.openPreferences = [this] { return prefs; };
     o.overrides.push_back(deviceLocaleProvider.overrideWithValue(DeviceLocale{deviceLocale, {}}));
     o.overrides.push_back(

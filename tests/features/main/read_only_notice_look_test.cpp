@@ -9,6 +9,7 @@
 #include "features/main/presentation/brumelo_desktop_app.h"
 #include "l10n/app_locale.h"
 #include "l10n/failure_text.h"
+#include "support/active_session.h"
 #include "support/event_loop.h"
 #include "support/look_checks.h"
 #include "support/scoped_app_language.h"
@@ -36,8 +37,8 @@ TEST_P(ReadOnlyNoticeLookTest, TheNoticeStandsAboveThePageWhole) {
   AppTheme::apply(c.dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
   auto prefs = std::make_shared<PreferenceStore>(support_.filePath("prefs.json"));
   prefs->setString(QString::fromLatin1(kSelectedLanguageKey), c.language);
-  ProviderContainer container(
-      {sharedPreferencesProvider.overrideWithValue(prefs), ledgerReadOnlyProvider.overrideWithValue(true)});
+  ProviderContainer container({sharedPreferencesProvider.overrideWithValue(prefs),
+                               ledgerReadOnlyProvider.overrideWithValue(true), test::activeSessionOverride()});
   BrumeloDesktopApp::Screens screens;
   screens.loginGate = [](ProviderContainer&, QWidget* parent) { return new QWidget(parent); };
   screens.mainApp = [](ProviderContainer&, QWidget* parent) -> QWidget* {

@@ -7,7 +7,6 @@
 #include "core/log_categories.h"
 #include "core/overloaded.h"
 #include "core/backend/backend_client.h"
-#include "core/platform/sign_in_window.h"
 #include "core/preference_store.h"
 #include "core/providers/clock_provider.h"
 #include "core/providers/provider_container.h"
@@ -407,25 +406,10 @@ QCoro::Task<std::optional<QJsonObject>> extendThrough(std::shared_ptr<BackendCli
   co_return co_await cloud.extendSession();
 }
 
-// A session active from the start that never ends.
-DesktopSessionUiState alwaysActive(const QDateTime& now) {
-  auto session = std::make_shared<DesktopSessionEntity>();
-  session->id = QStringLiteral("local");
-  session->createdAt = now;
-  session->expiresAt = QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59));
-  return desktop_session::Active{std::move(session)};
-}
-
 }  // namespace
 
 const StateHolderProvider<DesktopSessionViewModel> desktopSessionViewModelProvider{
     "desktopSessionViewModelProvider", [](Ref& ref) -> std::shared_ptr<DesktopSessionViewModel> {
-      // The program registers a sign-in window; a container without one (a screen's test, a host
-      // built without a web view) cannot sign in: its session is active from the start and its
-      // writes stay local.
-      if (!ref.watch(signInWindowProvider)) {
-        return std::make_shared<DesktopSessionViewModel>(alwaysActive(ref.read(clockProvider)()));
-      }
       DesktopSessionDependencies d;
       d.auth = ref.watch(authRepositoryProvider);
       d.preferences = ref.read(sharedPreferencesProvider);
