@@ -94,7 +94,9 @@ class BatchScreenHarness {
     };
     d.microsecondClock = [this] { return std::chrono::system_clock::time_point(std::chrono::microseconds(++micros)); };
     d.deleteImage = [this](const QString& path) { deleted << path; };
-    if (analyses) {
+    if (analyzeWith) {
+      d.analyze = analyzeWith;
+    } else if (analyses) {
       d.analyze = [this](std::vector<BatchImageItem> items, BatchAnalysisService::ResultCallback onResult,
                          std::shared_ptr<const bool> cancelled) -> QCoro::Task<> {
         auto run = std::make_shared<ScriptedRun>();
@@ -178,6 +180,7 @@ class BatchScreenHarness {
   std::shared_ptr<BatchQueueNotifier> queue;
   std::shared_ptr<ScriptedFileDialogs> dialogs = std::make_shared<ScriptedFileDialogs>();
   bool analyses = true;
+  BatchQueueScreenDeps::AnalysisRun analyzeWith;  // a real run in place of the scripted one
   std::vector<std::shared_ptr<ScriptedRun>> runs;
   QStringList deleted;
   std::vector<BatchImageItem> saved;
