@@ -1,6 +1,7 @@
 // The bulk entry grid: a 10,000-row workbook from the file into the grid's model beside the
 // workbook read alone; a paste of 1,000 lines into the shown page, as the longest stretch without
-// a frame per 100 rows; and the save of 10,000 valid rows beside insertAll of the same expenses.
+// a frame per 100 rows; and the save of 10,000 valid rows beside insertAll of the same expenses,
+// with the save's longest stretch without a turn of the event loop.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QTimer>
 
 #include "bench_ledger.h"
+#include "event_loop_stalls.h"
 #include "core/workbook/workbook_reader.h"
 #include "core/workbook/workbook_writer.h"
 #include "features/bulk_entry/domain/bulk_expense_save.h"
@@ -138,22 +140,27 @@ ExpenseRepositoryImpl& benchRepository() {
   return repository;
 }
 
+// The save's job as the page makes it, over fresh copies of the valid rows.
+BulkSaveJob benchSaveJob() {
+  BulkBatch& batch = BulkBatch::instance();
+  BulkSaveJob job;
+  for (const BulkExpenseRow& row : batch.rows) job.rows.push_back(std::make_shared<BulkExpenseRow>(row));
+  job.repository = std::shared_ptr<ExpenseRepository>(&benchRepository(), [](ExpenseRepository*) {});
+  job.database = bench::BenchLedger::instance().database();
+  job.categories = batch.categories;
+  job.clock = [] { return bench::ledgerNow(); };
+  job.progress = [](int) {};
+  job.onDataChanged = [] {};
+  job.shown = [] { return true; };
+  return job;
+}
+
 // The save as the page runs it: each row checked at its turn, the event loop turning between chunks.
 void BM_BulkSave10k_Save(benchmark::State& state) {
-  BulkBatch& batch = BulkBatch::instance();
-  auto repository = std::shared_ptr<ExpenseRepository>(&benchRepository(), [](ExpenseRepository*) {});
   for (auto _ : state) {
     state.PauseTiming();
     const qint64 before = bench::lastExpenseId();
-    BulkSaveJob job;
-    for (const BulkExpenseRow& row : batch.rows) job.rows.push_back(std::make_shared<BulkExpenseRow>(row));
-    job.repository = repository;
-    job.database = bench::BenchLedger::instance().database();
-    job.categories = batch.categories;
-    job.clock = [] { return bench::ledgerNow(); };
-    job.progress = [](int) {};
-    job.onDataChanged = [] {};
-    job.shown = [] { return true; };
+    BulkSaveJob job = benchSaveJob();
     state.ResumeTiming();
     const BulkSaveOutcome outcome = QCoro::waitFor(saveBulkRows(std::move(job)));
     if (outcome.saved != kBulkRows) state.SkipWithError(outcome.message().toStdString().c_str());
@@ -161,6 +168,25 @@ void BM_BulkSave10k_Save(benchmark::State& state) {
     bench::removeExpensesAfter(before);
     state.ResumeTiming();
   }
+}
+
+// The same save, as the longest stretch without a turn of the event loop (the window frozen).
+void BM_BulkSave10k_LongestStall(benchmark::State& state) {
+  double worst = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const qint64 before = bench::lastExpenseId();
+    BulkSaveJob job = benchSaveJob();
+    state.ResumeTiming();
+    double stall = 0;
+    const BulkSaveOutcome outcome = bench::awaitMeasuringStalls(saveBulkRows(std::move(job)), stall);
+    worst = std::max(worst, stall);
+    if (outcome.saved != kBulkRows) state.SkipWithError(outcome.message().toStdString().c_str());
+    state.PauseTiming();
+    bench::removeExpensesAfter(before);
+    state.ResumeTiming();
+  }
+  state.counters["longest_stall_ms"] = worst;
 }
 
 // The baseline: the same rows' expenses stored by one insertAll.
@@ -183,6 +209,7 @@ BENCHMARK(BM_BulkImport10k_IntoGrid)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BulkPaste1000_FrameGap)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BulkSave10k_Save)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BulkSave10k_InsertAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BulkSave10k_LongestStall)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace brumelo

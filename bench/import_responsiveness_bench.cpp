@@ -9,12 +9,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <fstream>
 #include <string>
-#include <type_traits>
 
 #include "bench_ledger.h"
+#include "event_loop_stalls.h"
 #include "core/workbook/workbook_writer.h"
 #include "features/data_transfer/domain/data_export_service.h"
 #include "features/data_transfer/domain/universal_import_service.h"
@@ -42,33 +41,6 @@ long statusKb(const char* key) {
 
 // Starts the peak resident size over from the current one.
 void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
-
-// Runs the task in an event loop and measures the longest gap between two turns of it.
-template <class T>
-T awaitMeasuringStalls(QCoro::Task<T> task, double& longestStallMs) {
-  QElapsedTimer sinceTurn;
-  sinceTurn.start();
-  double longest = 0;
-  QTimer probe;
-  probe.setInterval(0);
-  QObject::connect(&probe, &QTimer::timeout, [&] {
-    longest = std::max(longest, sinceTurn.nsecsElapsed() / 1e6);
-    sinceTurn.restart();
-  });
-  probe.start();
-  const auto ended = [&] {
-    longest = std::max(longest, sinceTurn.nsecsElapsed() / 1e6);
-    longestStallMs = longest;
-  };
-  if constexpr (std::is_void_v<T>) {
-    QCoro::waitFor(std::move(task));
-    ended();
-  } else {
-    T result = QCoro::waitFor(std::move(task));
-    ended();
-    return result;
-  }
-}
 
 QString writeWorkbook(const QTemporaryDir& dir, const QString& name,
                       const std::function<void(workbook::WorkbookWriter&)>& fill) {
@@ -102,7 +74,7 @@ void BM_Import20k_LongestStall(benchmark::State& state) {
                               .integer()
                               .value_or(0);
     double stall = 0;
-    const ImportResult result = awaitMeasuringStalls(service.importFromXls(path, texts), stall);
+    const ImportResult result = bench::awaitMeasuringStalls(service.importFromXls(path, texts), stall);
     worst = std::max(worst, stall);
     if (result.importedCount != 20000) state.SkipWithError(result.summary().toStdString().c_str());
     state.PauseTiming();
@@ -119,7 +91,7 @@ void BM_ExportLedger_LongestStall(benchmark::State& state) {
   for (auto _ : state) {
     double stall = 0;
     benchmark::DoNotOptimize(
-        awaitMeasuringStalls(service.exportInBackground(ExportLocalizedStrings::of(AppLanguage::en)), stall));
+        bench::awaitMeasuringStalls(service.exportInBackground(ExportLocalizedStrings::of(AppLanguage::en)), stall));
     worst = std::max(worst, stall);
   }
   state.counters["longest_stall_ms"] = worst;
@@ -164,7 +136,7 @@ void BM_Reset100kLedger_LongestStall(benchmark::State& state) {
     QElapsedTimer timer;
     timer.start();
     double stall = 0;
-    awaitMeasuringStalls(model->resetData(AppLanguage::en), stall);
+    bench::awaitMeasuringStalls(model->resetData(AppLanguage::en), stall);
     whole = std::max(whole, timer.nsecsElapsed() / 1e6);
     worst = std::max(worst, stall);
     const std::optional<DataManagementMessage> message = model->state().message;

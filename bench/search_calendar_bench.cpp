@@ -2,12 +2,14 @@
 // screen (period `all`, sort `date`): the rows already read filtered by the new text and grouped
 // into day headings, until the list model holds them. One calendar month (the ledger's current
 // one, a day in it selected): the month's figures, the grid painted, the day's expenses read and
-// the day's card painted. Each is meant to fit in one frame (16 ms).
+// the day's card painted. Each is meant to fit in one frame (16 ms). Beside them, what a read of
+// the search adds once, before its first grouping: each row's local day.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <optional>
 
 #include "bench_ledger.h"
 #include "features/budget/data/budget_repository_impl.h"
@@ -47,6 +49,19 @@ void BM_SearchKeystroke(benchmark::State& state) {
     benchmark::DoNotOptimize(model.rowCount());
   }
   state.counters["rows"] = static_cast<double>(model.rowCount());
+}
+
+// What a read adds before its first grouping: each row's local day, worked out once per read.
+void BM_SearchReadLocalDays(benchmark::State& state) {
+  const auto rows = searchRows();
+  std::optional<ExpenseTableRows> fresh;
+  for (auto _ : state) {
+    state.PauseTiming();
+    fresh.reset();
+    fresh.emplace(rows->expenses());
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(fresh->localDays().data());
+  }
 }
 
 void BM_CalendarTabMonth(benchmark::State& state) {
@@ -93,6 +108,7 @@ void BM_CalendarTabMonth(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SearchKeystroke)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchReadLocalDays)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CalendarTabMonth)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -79,6 +79,10 @@ std::shared_ptr<Database> Database::open(const QString& path) {
   auto database = std::shared_ptr<Database>(new Database(path, db));
   // A 16 MiB page cache keeps a whole ledger of this size in memory between reads.
   database->execute(QStringLiteral("PRAGMA cache_size = -16384"));
+  // A savepoint copies each page it changes to a statement journal, which SQLite otherwise moves
+  // to a temporary file past 64 KiB: a long save made of many savepoints would write its changed
+  // pages to disk once more for each of them.
+  database->execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
   return database;
 }
 

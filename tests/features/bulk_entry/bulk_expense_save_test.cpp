@@ -68,7 +68,7 @@ class BulkExpenseSaveTest : public test::LedgerTest {
 
   BulkSaveOutcome run(std::vector<std::shared_ptr<BulkExpenseRow>> rows, ChunkPacing pacing = {}) {
     BulkSaveJob job;
-    if (pacing.chunkRows > 0) job.pacing = pacing;
+    if (pacing.chunkRows > 0 || pacing.chunkTime != ChunkPacing{}.chunkTime) job.pacing = pacing;
     job.rows = std::move(rows);
     job.repository = repository;
     job.database = container().read(expenseDatabaseProvider);
@@ -122,6 +122,20 @@ TEST_F(BulkExpenseSaveTest, ABadRowInAChunkThatWroteHalfwayFailsAloneAndNothingI
   EXPECT_EQ(outcome.savedRows.size(), 6u);
   EXPECT_EQ(stored().size(), 6u);
   EXPECT_FALSE(longOperations->isBusy());
+}
+
+TEST_F(BulkExpenseSaveTest, ABadRowInALaterBatchOfAChunkFailsAloneAndLeavesEarlierBatchesStored) {
+  repository->partialBatches = true;
+  std::vector<std::shared_ptr<BulkExpenseRow>> rows;
+  for (int i = 0; i < 70; ++i) rows.push_back(validRow(1 + i % 28, i == 66 ? "FAIL" : "가게"));
+  // One chunk by time: its rows go out in batches, the second of which holds the bad row.
+  const BulkSaveOutcome outcome = run(rows, ChunkPacing{std::chrono::milliseconds(60000), 0});
+  EXPECT_EQ(outcome.saved, 69);
+  EXPECT_EQ(outcome.failed, 1);
+  EXPECT_EQ(std::ranges::count(outcome.savedRows, rows[66]), 0);
+  EXPECT_EQ(stored().size(), 69u);
+  // The first batch was written once; only the failed batch's rows were written again alone.
+  EXPECT_LT(repository->calls, 70);
 }
 
 TEST_F(BulkExpenseSaveTest, AFailedFinalCommitStoresNoRowAndCountsEveryRowFailed) {

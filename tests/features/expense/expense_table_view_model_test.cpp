@@ -9,6 +9,7 @@
 #include "expense_results_support.h"
 #include "support/event_loop.h"
 #include "support/ledger_fixture.h"
+#include "support/zone_scope.h"
 
 namespace brumelo {
 namespace {
@@ -97,6 +98,25 @@ TEST(ExpenseTableRowsTest, FiltersAndSortsOnTypedFields) {
        {"mart", "Cafe Mocha", "Bakery", "1000 환불 센터", "100% 환불_센터"}},
   };
   for (const auto& c : cases) EXPECT_EQ(stores(c.query), c.expected) << c.name;
+}
+
+TEST(ExpenseTableRowsTest, LocalDaysAcrossDaylightSavingAndGapsInReadOrder) {
+  test::ZoneScope zone("America/New_York");  // forward on 8 March 2026, back on 1 November 2026
+  // Newest first, as a read gives them: neighbouring days, a skipped day, a day that is 23 or 25
+  // hours long, and one row out of order.
+  const std::vector<QDateTime> times = {
+      tableTime(2026, 11, 2, 0, 0),  tableTime(2026, 11, 1, 23, 59), tableTime(2026, 11, 1, 1, 30),
+      tableTime(2026, 11, 1, 0, 0),  tableTime(2026, 10, 30, 12),    tableTime(2026, 3, 9, 0, 30),
+      tableTime(2026, 3, 8, 23, 30), tableTime(2026, 3, 8, 3, 0),    tableTime(2026, 3, 8, 0, 10),
+      tableTime(2026, 3, 7, 23, 59), tableTime(2026, 3, 10, 8),      tableTime(2026, 3, 5, 12),
+  };
+  std::vector<Expense> expenses;
+  for (const QDateTime& time : times) expenses.push_back(expense(1, "s", 1, "food", std::nullopt, time));
+  const ExpenseTableRows rows(expenses);
+  ASSERT_EQ(rows.localDays().size(), times.size());
+  for (std::size_t i = 0; i < times.size(); ++i) {
+    EXPECT_EQ(rows.localDays()[i], times[i].date()) << times[i].toString(Qt::ISODate).toStdString();
+  }
 }
 
 class ExpenseTableViewModelTest : public ::testing::Test {

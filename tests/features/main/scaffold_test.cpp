@@ -24,9 +24,11 @@
 #include "features/main/presentation/sidebar_expense_button.h"
 #include "features/main/presentation/sync_button.h"
 #include "features/main/presentation/tab_selection.h"
+#include "features/receipt/presentation/batch_drop_area.h"
 #include "features/sync/presentation/sync_view_model.h"
 #include "scaffold_fixture.h"
 #include "support/log_capture.h"
+#include "widgets/message_bar.h"
 
 namespace brumelo {
 namespace {
@@ -376,6 +378,28 @@ TEST_F(DropTest, NothingHappensWhileAnotherPageIsOnTop) {
   drop({"/scans/a.png"});
   EXPECT_EQ(app.router().pageCount(), 2);
   EXPECT_EQ(app.topScreenName(), QStringLiteral("DesktopWeeklySummaryScreen"));
+}
+
+// The batch screen takes drops on its own areas; the window's drop stays off under it.
+TEST_F(DropTest, TheBatchScreenTakesItsOwnDrops) {
+  app.router().push("/batch/queue");
+  nextTurn();
+  drop({"/scans/a.png"});
+  EXPECT_FALSE(app.scaffold()->dropTarget()->overlay()->isVisible());
+  EXPECT_EQ(app.topScreenName(), QStringLiteral("DesktopBatchQueueScreen"));
+
+  auto* area = app.window->findChild<BatchDropArea*>(QStringLiteral("emptyDropArea"));
+  ASSERT_NE(area, nullptr);
+  std::unique_ptr<QMimeData> data(files({"/scans/missing.png"}));
+  QDragEnterEvent enter(area->rect().center(), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(area, &enter);
+  EXPECT_TRUE(area->isDragging());
+  QDropEvent dropEvent(QPointF(area->rect().center()), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(area, &dropEvent);
+  nextTurn();
+  ASSERT_NE(MessageBar::current(app.window.get()), nullptr);
+  EXPECT_TRUE(MessageBar::current(app.window.get())->text().endsWith(QStringLiteral("1 file(s) failed to copy")));
+  EXPECT_EQ(app.router().pageCount(), 2);
 }
 
 TEST(ReceiptDropTest, ImageExtensionsIgnoreCase) {

@@ -251,5 +251,29 @@ TEST(ImageStorageTest, MissingFoldersAndLargeFilesAreRefused) {
   EXPECT_EQ(log.count("[ImageStorage]"), 3);
 }
 
+// Only a copy inside a receipts folder is ever deleted, judged by where a link really leads.
+TEST(ImageStorageTest, OnlyCopiesInAReceiptsFolderAreDeleted) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(QDir(dir.path()).mkpath("receipts"));
+  ASSERT_TRUE(QDir(dir.path()).mkpath("photos"));
+  const auto make = [&](const QString& name) {
+    QFile file(dir.filePath(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x");
+    return file.fileName();
+  };
+  const QString copy = make("receipts/receipt_1_0.png");
+  const QString own = make("photos/holiday.png");
+  const QString namedLikeTheFolder = make("photos/receipts");
+  const QString link = dir.filePath("receipts/link.png");
+  ASSERT_TRUE(QFile::link(own, link));
+  for (const QString& path : {own, namedLikeTheFolder, link, copy, dir.filePath("receipts/gone.png")}) {
+    deleteReceiptCopy(path);
+  }
+  EXPECT_FALSE(QFileInfo::exists(copy));
+  EXPECT_TRUE(QFileInfo::exists(own));
+  EXPECT_TRUE(QFileInfo::exists(namedLikeTheFolder));
+}
+
 }  // namespace
 }  // namespace brumelo::test

@@ -1,6 +1,8 @@
 #include "features/bulk_entry/domain/bulk_expense_save.h"
 
-#include "core/calendar.h"
+#include <QDateTime>
+#include <QHash>
+
 #include "core/error.h"
 #include "core/log_categories.h"
 #include "data/chunked_work.h"
@@ -30,30 +32,67 @@ QString bulkDefaultCategoryId(const std::vector<Category>& categories) {
   return categories.empty() ? QString() : categories.front().id;
 }
 
-std::optional<Expense> bulkRowExpense(const BulkExpenseRow& row, const QString& defaultCategoryId, int currentYear) {
-  const std::optional<QDate> date = parseBulkDate(row.date, currentYear);
-  if (!date) return std::nullopt;
+namespace {
+
+Expense expenseOf(const BulkExpenseRow& row, double amount, qint64 date, const QString& defaultCategoryId) {
   Expense expense;
-  expense.amount = bulkAmount(row.amount).value_or(0);
+  expense.amount = amount;
   expense.categoryId = row.categoryId.value_or(defaultCategoryId);
   expense.store = !row.store.isEmpty() ? row.store : !row.category.isEmpty() ? row.category : QStringLiteral("기타");
-  expense.date = QDateTime(*date, QTime(0, 0)).toMSecsSinceEpoch();
+  expense.date = date;
   if (!row.memo.isEmpty()) expense.memo = row.memo;
   return expense;
 }
 
+qint64 localMidnight(const QDate& date) { return QDateTime(date, QTime(0, 0)).toMSecsSinceEpoch(); }
+
+}  // namespace
+
+std::optional<Expense> bulkRowExpense(const BulkExpenseRow& row, const QString& defaultCategoryId, int currentYear) {
+  const std::optional<QDate> date = parseBulkDate(row.date, currentYear);
+  if (!date) return std::nullopt;
+  return expenseOf(row, bulkAmount(row.amount).value_or(0), localMidnight(*date), defaultCategoryId);
+}
+
 namespace {
 
-// The rows checked for the chunk being filled, stored together in a savepoint when it is full.
-class BulkSaveChunk {
+// Reads the rows at their turn: the expense of a row valid now, or nothing. Each text is parsed
+// once for the check and the expense (a date that parses with the current year passes the grid's
+// check too), and each day's local midnight is asked of the time zone once.
+class BulkRowReader {
  public:
-  BulkSaveChunk(BulkSaveJob& job, Database& database, BulkSaveOutcome& outcome)
+  BulkRowReader(QString defaultCategoryId, int currentYear)
+      : defaultCategoryId_(std::move(defaultCategoryId)), currentYear_(currentYear) {}
+
+  std::optional<Expense> read(const BulkExpenseRow& row) {
+    const std::optional<double> amount = bulkAmount(row.amount);
+    if (!amount) return std::nullopt;
+    const std::optional<QDate> date = parseBulkDate(row.date, currentYear_);
+    if (!date) return std::nullopt;
+    auto midnight = midnights_.constFind(*date);
+    if (midnight == midnights_.constEnd()) midnight = midnights_.insert(*date, localMidnight(*date));
+    return expenseOf(row, *amount, *midnight, defaultCategoryId_);
+  }
+
+ private:
+  QString defaultCategoryId_;
+  int currentYear_;
+  QHash<QDate, qint64> midnights_;
+};
+
+// The rows checked for the batch being filled, stored together in a savepoint when it is full or
+// its chunk's time is up.
+class BulkSaveBatch {
+ public:
+  BulkSaveBatch(BulkSaveJob& job, Database& database, BulkSaveOutcome& outcome)
       : job_(job), database_(database), outcome_(outcome) {}
 
   void add(const std::shared_ptr<BulkExpenseRow>& row, Expense expense) {
     rows_.push_back(row);
     expenses_.push_back(std::move(expense));
   }
+
+  bool full() const { return rows_.size() >= kRows; }
 
   void store() {
     if (rows_.empty()) return;
@@ -69,26 +108,32 @@ class BulkSaveChunk {
   }
 
  private:
-  // True when the chunk was stored; otherwise its savepoint has undone whatever it wrote.
+  // Few enough rows that the chunk's clock is read often.
+  static constexpr std::size_t kRows = 64;
+
+  // True when the batch was stored; otherwise its savepoint has undone whatever it wrote.
   bool storeTogether() {
     try {
-      Transaction chunk(database_);
+      Transaction batch(database_);
       const Result<std::vector<qint64>> all = job_.repository->saveAll(expenses_);
       if (all.isSuccess()) {
-        chunk.commit();
+        batch.commit();
         outcome_.saved += static_cast<int>(rows_.size());
         outcome_.savedRows.insert(outcome_.savedRows.end(), rows_.begin(), rows_.end());
         return true;
       }
-      qCWarning(lcExpenseEntry) << "Bulk entry: a chunk was not saved, its rows are saved one by one:" << all.message();
+      qCWarning(lcExpenseEntry) << "Bulk entry: a batch was not saved, its rows are saved one by one:" << all.message();
     } catch (...) {
-      qCWarning(lcExpenseEntry) << "Bulk entry: a chunk failed, its rows are saved one by one:"
+      qCWarning(lcExpenseEntry) << "Bulk entry: a batch failed, its rows are saved one by one:"
                                 << errorText(std::current_exception());
     }
     return false;
   }
 
   void storeOneByOne() {
+    // Should SQLite have ended the save's transaction, a row stored now would be kept by a
+    // transaction of its own whatever becomes of the save.
+    requireOpenTransaction(database_, QStringLiteral("the bulk entry save"));
     for (size_t i = 0; i < rows_.size(); ++i) {
       try {
         Transaction one(database_);
@@ -118,36 +163,38 @@ class BulkSaveChunk {
 
 QCoro::Task<BulkSaveOutcome> saveBulkRows(BulkSaveJob job) {
   BulkSaveOutcome outcome;
-  const QString defaultCategory = bulkDefaultCategoryId(job.categories);
-  const int currentYear = job.clock().date().year();
+  BulkRowReader reader(bulkDefaultCategoryId(job.categories), job.clock().date().year());
   std::optional<LongOperationGuard::Hold> running;
   if (job.longOperations) running.emplace(job.longOperations);
   try {
     Database& database = job.database->database();
     Transaction all(database);
     ChunkClock clock(job.pacing);
-    BulkSaveChunk chunk(job, database, outcome);
+    BulkSaveBatch batch(job, database, outcome);
     for (const std::shared_ptr<BulkExpenseRow>& row : job.rows) {
       // A row edited since the save started is checked again: an invalid one is not stored. The
       // check and the store of its chunk run with no turn of the event loop between them.
       std::optional<Expense> expense;
       try {
-        if (row->isValid()) expense = bulkRowExpense(*row, defaultCategory, currentYear);
+        expense = reader.read(*row);
       } catch (...) {
         qCWarning(lcExpenseEntry) << "Bulk entry: a row could not be read:" << errorText(std::current_exception());
       }
       if (expense) {
-        chunk.add(row, std::move(*expense));
+        batch.add(row, std::move(*expense));
       } else {
         ++outcome.failed;
       }
-      if (clock.add(1)) {
-        chunk.store();
+      // The chunk's clock counts its batches' writes too, so a chunk ends on time however slow
+      // they are.
+      const bool chunkFull = clock.add(1);
+      if (chunkFull || batch.full()) batch.store();
+      if (chunkFull) {
         co_await clock.nextChunk();
         requireOpenTransaction(database, QStringLiteral("the bulk entry save"));
       }
     }
-    chunk.store();
+    batch.store();
     // The commit waits for the disk on a worker thread; the window keeps answering meanwhile.
     std::vector<std::function<void()>> reports = co_await all.commitOffThread();
     co_await clock.runReports(std::move(reports));

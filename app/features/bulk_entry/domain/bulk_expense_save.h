@@ -1,10 +1,11 @@
 #pragma once
 // Saves the grid's valid rows as expenses. The rows are fixed when the save starts and kept alive
 // by it; each row's texts are read, and checked again, when its turn comes. The whole save is one
-// transaction: rows are stored a chunk at a time, each chunk in a savepoint of it (a chunk that fails
-// is rolled back and stored again row by row, so one bad row fails alone), and the event loop turns
-// between chunks, so the window shows progress and stays usable. The one commit at the end waits for
-// the disk on a worker thread; when it fails, no row is stored and every row counts as failed.
+// transaction: rows are stored a small batch at a time, each batch in a savepoint of it (a batch
+// that fails is rolled back and stored again row by row, so one bad row fails alone), and the event
+// loop turns between chunks of batches, a chunk lasting a set time, so the window shows progress
+// and stays usable. The one commit at the end waits for the disk on a worker thread; when it fails,
+// no row is stored and every row counts as failed.
 #include <QCoroTask>
 #include <QString>
 #include <functional>
@@ -38,8 +39,8 @@ struct BulkSaveJob {
   // Runs after the last row when a row was saved or the screen is still shown.
   std::function<void()> onDataChanged;
   std::function<bool()> shown;
-  // How many rows, or how much time, one chunk takes.
-  ChunkPacing pacing{std::chrono::milliseconds(15), 200};
+  // How much time (or, for tests, how many rows) one chunk takes.
+  ChunkPacing pacing{std::chrono::milliseconds(15), 0};
 };
 
 struct BulkSaveOutcome {

@@ -1,31 +1,16 @@
 #include "features/expense/presentation/expense_search_list_model.h"
 
-#include <QDateTime>
-
-#include "core/calendar.h"
-
 namespace brumelo {
 
 std::vector<ExpenseSearchListModel::Entry> ExpenseSearchListModel::entriesFor(const ExpenseTableResults& results,
                                                                               bool grouped) {
   std::vector<Entry> entries;
   entries.reserve(static_cast<std::size_t>(results.size()) + (grouped ? 64 : 0));
-  // A result inside the day span of the one before needs no conversion to local time; only a
-  // new day does, so a long list converts once per day (the span's bounds too: turning a local
-  // time into milliseconds asks the time zone each time).
-  qint64 spanStart = 0;
-  qint64 spanEnd = 0;
   QDate day;
   for (int i = 0; i < results.size(); ++i) {
-    const qint64 millis = results.at(i).date;
-    if (!day.isValid() || millis < spanStart || millis >= spanEnd) {
-      const QDate next = QDateTime::fromMSecsSinceEpoch(millis).date();
-      const calendar::Span span = calendar::daySpan(next);
-      spanStart = span.start.toMSecsSinceEpoch();
-      spanEnd = span.end.toMSecsSinceEpoch();
-      if (grouped && next != day) entries.push_back({next, -1});
-      day = next;
-    }
+    const QDate next = results.localDay(i);
+    if (grouped && next != day) entries.push_back({next, -1});
+    day = next;
     entries.push_back({day, i});
   }
   return entries;

@@ -1,9 +1,12 @@
 #include "features/expense/presentation/expense_table_rows.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QSet>
 #include <algorithm>
 #include <numeric>
+
+#include "core/calendar.h"
 
 namespace brumelo {
 
@@ -80,6 +83,40 @@ std::vector<int> ExpenseTableRows::select(const ExpenseTableQuery& query) const 
       break;
   }
   return kept;
+}
+
+const std::vector<QDate>& ExpenseTableRows::localDays() const {
+  std::call_once(localDaysOnce_, [this] {
+    localDays_.reserve(expenses_.size());
+    // The rows come newest first, so a row inside the day span of the one before needs no
+    // conversion to local time, and one just before it most often starts the day before, whose
+    // span ends where the known one starts. Only other days ask the time zone in full (turning a
+    // local time into milliseconds asks it each time).
+    qint64 spanStart = 0;
+    qint64 spanEnd = 0;
+    QDate day;
+    const auto enterDayOf = [&](qint64 millis) {
+      if (day.isValid() && millis < spanStart) {
+        const QDate before = day.addDays(-1);
+        const qint64 beforeStart = calendar::startOfDay(before).toMSecsSinceEpoch();
+        if (millis >= beforeStart) {
+          spanEnd = spanStart;
+          spanStart = beforeStart;
+          day = before;
+          return;
+        }
+      }
+      day = QDateTime::fromMSecsSinceEpoch(millis).date();
+      const calendar::Span span = calendar::daySpan(day);
+      spanStart = span.start.toMSecsSinceEpoch();
+      spanEnd = span.end.toMSecsSinceEpoch();
+    };
+    for (const Expense& expense : expenses_) {
+      if (!day.isValid() || expense.date < spanStart || expense.date >= spanEnd) enterDayOf(expense.date);
+      localDays_.push_back(day);
+    }
+  });
+  return localDays_;
 }
 
 ExpenseTableResults::ExpenseTableResults(std::shared_ptr<const ExpenseTableRows> rows, std::vector<int> order)

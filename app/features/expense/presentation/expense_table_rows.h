@@ -2,9 +2,11 @@
 // The expenses read for one period, with the keys that the text filter compares worked out once
 // per read, and the results of a query over them: indices into the rows, in display order. The
 // text filter, the category filter and the sort run over these rows without reading again.
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "features/expense/presentation/expense_filter_options.h"
@@ -30,6 +32,10 @@ class ExpenseTableRows {
   // order in which they were read (newest first).
   std::vector<int> select(const ExpenseTableQuery& query) const;
 
+  // Each row's local calendar day, worked out on the first call and kept: a list that groups by
+  // day then compares dates on every keystroke instead of asking the time zone.
+  const std::vector<QDate>& localDays() const;
+
  private:
   std::vector<Expense> expenses_;
   std::vector<QString> storeKeys_;  // lower case
@@ -37,6 +43,8 @@ class ExpenseTableRows {
   // Each row's place among the stores in code-unit order (equal stores share it), so a sort by
   // store compares integers instead of texts.
   std::vector<int> storeRanks_;
+  mutable std::once_flag localDaysOnce_;
+  mutable std::vector<QDate> localDays_;
 };
 
 // The rows a search shows: shared with the table model and compared by identity, so a state
@@ -49,6 +57,8 @@ class ExpenseTableResults {
   int size() const { return order_ ? static_cast<int>(order_->size()) : 0; }
   bool isEmpty() const { return size() == 0; }
   const Expense& at(int index) const { return rows_->expenses()[static_cast<std::size_t>((*order_)[index])]; }
+  // The local calendar day of the result at `index`.
+  QDate localDay(int index) const { return rows_->localDays()[static_cast<std::size_t>((*order_)[index])]; }
   // The results in display order.
   std::vector<Expense> toList() const;
 

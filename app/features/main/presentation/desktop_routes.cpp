@@ -34,6 +34,7 @@
 #include "features/main/presentation/desktop_tabs.h"
 #include "features/main/presentation/tab_selection.h"
 #include "features/notification/presentation/desktop_notification_settings_screen.h"
+#include "features/receipt/presentation/desktop_batch_queue_screen.h"
 #include "features/receipt/presentation/desktop_usage_screen.h"
 #include "features/settings/data/package_info.h"
 #include "features/settings/presentation/currency_settings_model.h"
@@ -145,7 +146,17 @@ QWidget* expenseEdit(const RouteState& state) {
   return expenseEntry(state, arguments);
 }
 
-QWidget* batchQueue(const RouteState& state) { return placeholder(state, "DesktopBatchQueueScreen"); }
+// The batch screen leaves for the scaffold, not back, and waits for the entry screen it opens.
+QWidget* batchQueue(const RouteState& state) {
+  ProviderContainer* container = state.container;
+  return new DesktopBatchQueueScreen(
+      makeBatchQueueScreenDeps(*container),
+      {.home = [container] { desktopRouter(*container).go(QStringLiteral("/")); },
+       .openEntry =
+           [container](QVariantMap extras) {
+             return desktopRouter(*container).push(QStringLiteral("/expense/add"), std::move(extras));
+           }});
+}
 
 // A category's name and icon as the category list has them now.
 CategoryLookup categoryLookup(ProviderContainer* container) {

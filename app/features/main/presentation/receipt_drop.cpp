@@ -5,10 +5,10 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
-#include <QUrl>
 
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
+#include "widgets/dropped_files.h"
 #include "widgets/material_icons.h"
 
 namespace brumelo {
@@ -20,15 +20,6 @@ bool isReceiptImagePath(const QString& path) {
     if (lower.endsWith(extension)) return true;
   }
   return false;
-}
-
-QStringList droppedFilePaths(const QMimeData* data) {
-  QStringList paths;
-  if (!data || !data->hasUrls()) return paths;
-  for (const QUrl& url : data->urls()) {
-    if (url.isLocalFile()) paths << url.toLocalFile();
-  }
-  return paths;
 }
 
 DropOverlay::DropOverlay(QWidget* window) : QWidget(window) {

@@ -16,9 +16,6 @@ namespace brumelo {
 // True when `path`, lower-cased, ends with .jpg, .jpeg, .png, .gif, .bmp or .webp.
 bool isReceiptImagePath(const QString& path);
 
-// The local file paths of a drag's data, in order.
-QStringList droppedFilePaths(const QMimeData* data);
-
 // The full-window layer shown while files are dragged over the window: a light tint with a card
 // that tells where the drop leads. Mouse events pass through it.
 class DropOverlay : public QWidget {

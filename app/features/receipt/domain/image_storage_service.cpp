@@ -88,4 +88,15 @@ Result<QString> ImageStorageService::copyImage(const QString& sourcePath) {
   return Result<QString>::success(target);
 }
 
+void deleteReceiptCopy(const QString& path) {
+  const QFileInfo info(path);
+  if (!info.exists()) return;
+  const QString resolved = info.canonicalFilePath();
+  QStringList folders = QDir::fromNativeSeparators(resolved).split(QLatin1Char('/'));
+  folders.removeLast();  // the file's own name
+  if (!folders.contains(QStringLiteral("receipts"))) return;
+  QFile file(resolved);
+  if (!file.remove()) throw AppException(QStringLiteral("Deleting %1 failed: %2").arg(resolved, file.errorString()));
+}
+
 }  // namespace brumelo

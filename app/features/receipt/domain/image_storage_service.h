@@ -32,6 +32,11 @@ class ImageStorageService {
   MicrosecondClock now_;
 };
 
+// Deletes a receipt image copy: the file at `path` when it exists and its resolved path (links
+// followed) runs through a folder named "receipts"; an image anywhere else is left alone. Throws
+// when such a file cannot be deleted.
+void deleteReceiptCopy(const QString& path);
+
 extern const Provider<std::shared_ptr<ImageStorageService>> imageStorageServiceProvider;
 
 }  // namespace brumelo
