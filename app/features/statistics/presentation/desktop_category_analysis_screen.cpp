@@ -1,5 +1,6 @@
 #include "features/statistics/presentation/desktop_category_analysis_screen.h"
 
+#include <QEvent>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -168,6 +169,13 @@ QWidget* DesktopCategoryAnalysisScreen::buildContent() {
   layout->addLayout(row);
   layout->addStretch(1);
   return page;
+}
+
+void DesktopCategoryAnalysisScreen::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (look_.changedBy(event))
+    QMetaObject::invokeMethod(
+        this, [this] { render(); }, Qt::QueuedConnection);
 }
 
 }  // namespace brumelo

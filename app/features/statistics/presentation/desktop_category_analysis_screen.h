@@ -12,6 +12,7 @@
 #include "core/result.h"
 #include "features/statistics/domain/category_analysis_entity.h"
 #include "features/statistics/domain/period_filter.h"
+#include "widgets/look_watch.h"
 
 class QScrollArea;
 class QStackedWidget;
@@ -40,6 +41,10 @@ class DesktopCategoryAnalysisScreen : public QWidget {
   // Picks a period as its chip does.
   void pickPeriod(statistics::PeriodFilter period);
 
+ protected:
+  // A theme change draws the page again in the new colours.
+  void changeEvent(QEvent* event) override;
+
  private:
   QCoro::Task<> load();
   void render();
@@ -57,6 +62,7 @@ class DesktopCategoryAnalysisScreen : public QWidget {
   ErrorView* error_;
   QScrollArea* scroll_;
   QPointer<QWidget> content_;
+  LookWatch look_;
 };
 
 }  // namespace brumelo

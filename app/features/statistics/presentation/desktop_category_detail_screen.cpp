@@ -1,5 +1,6 @@
 #include "features/statistics/presentation/desktop_category_detail_screen.h"
 
+#include <QEvent>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -202,6 +203,13 @@ QWidget* DesktopCategoryDetailScreen::buildDayList(QWidget* parent) {
     column->addWidget(box);
   }
   return list;
+}
+
+void DesktopCategoryDetailScreen::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (look_.changedBy(event))
+    QMetaObject::invokeMethod(
+        this, [this] { render(); }, Qt::QueuedConnection);
 }
 
 }  // namespace brumelo

@@ -13,6 +13,7 @@
 #include "core/result.h"
 #include "features/statistics/domain/daily_amount.h"
 #include "features/statistics/domain/period_filter.h"
+#include "widgets/look_watch.h"
 
 class QScrollArea;
 class QStackedWidget;
@@ -47,6 +48,10 @@ class DesktopCategoryDetailScreen : public QWidget {
   CategoryDailyChart* chart() const { return chart_; }
   void pickPeriod(statistics::PeriodFilter period);
 
+ protected:
+  // A theme change draws the page again in the new colours.
+  void changeEvent(QEvent* event) override;
+
  private:
   QCoro::Task<> load();
   void render();
@@ -68,6 +73,7 @@ class DesktopCategoryDetailScreen : public QWidget {
   QScrollArea* scroll_;
   QPointer<QWidget> content_;
   CategoryDailyChart* chart_ = nullptr;
+  LookWatch look_;
 };
 
 }  // namespace brumelo

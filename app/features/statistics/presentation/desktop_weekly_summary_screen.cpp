@@ -1,5 +1,6 @@
 #include "features/statistics/presentation/desktop_weekly_summary_screen.h"
 
+#include <QEvent>
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -207,6 +208,14 @@ QWidget* DesktopWeeklySummaryScreen::buildLoaded(const WeeklySummaryLoaded& load
   layout->addWidget(hintLine(column));
   layout->addStretch(1);
   return page;
+}
+
+void DesktopWeeklySummaryScreen::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // After the theme has reached every widget: a new content replaces the old one at once.
+  if (look_.changedBy(event))
+    QMetaObject::invokeMethod(
+        this, [this] { render(port_.state(), false); }, Qt::QueuedConnection);
 }
 
 }  // namespace brumelo
