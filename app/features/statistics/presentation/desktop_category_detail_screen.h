@@ -3,7 +3,6 @@
 // total, a line of the spending per day and the days with spending, newest first. Only the newest
 // load is shown: a slower earlier one is dropped.
 #include <QPointer>
-#include <QWidget>
 #include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -13,18 +12,13 @@
 #include "core/result.h"
 #include "features/statistics/domain/daily_amount.h"
 #include "features/statistics/domain/period_filter.h"
-#include "widgets/look_watch.h"
-
-class QScrollArea;
-class QStackedWidget;
+#include "widgets/read_page.h"
 
 namespace brumelo {
 
-class AppBar;
 class CategoryDailyChart;
-class ErrorView;
 
-class DesktopCategoryDetailScreen : public QWidget {
+class DesktopCategoryDetailScreen : public ReadPage {
   Q_OBJECT
 
  public:
@@ -40,22 +34,18 @@ class DesktopCategoryDetailScreen : public QWidget {
   // The category list changed: the title follows it.
   void setCategory(const Category& category);
 
-  AppBar* appBar() const { return appBar_; }
   statistics::PeriodFilter period() const { return period_; }
   const std::optional<std::vector<DailyAmount>>& days() const { return days_; }
-  bool isLoading() const { return loading_; }
-  ErrorView* errorView() const { return error_; }
-  CategoryDailyChart* chart() const { return chart_; }
+  CategoryDailyChart* chart() const;
   void pickPeriod(statistics::PeriodFilter period);
 
  protected:
-  // A theme change draws the page again in the new colours.
-  void changeEvent(QEvent* event) override;
+  QCoro::Task<> load() override;
+  bool hasContent() const override { return days_ && !days_->empty(); }
+  QWidget* buildContent() override;
+  QWidget* focusAfterRebuild(QWidget* content) override;
 
  private:
-  QCoro::Task<> load();
-  void render();
-  QWidget* buildContent();
   QWidget* buildDayList(QWidget* parent);
 
   Loader loader_;
@@ -63,17 +53,8 @@ class DesktopCategoryDetailScreen : public QWidget {
   std::function<void()> pop_;
   statistics::PeriodFilter period_ = statistics::PeriodFilter::thisMonth;
   std::optional<std::vector<DailyAmount>> days_;
-  bool loading_ = true;
-  QString errorText_;
-  quint64 generation_ = 0;  // raised by every load; an older load's answer is dropped
-  AppBar* appBar_;
   QWidget* mark_;
-  QStackedWidget* pages_;
-  ErrorView* error_;
-  QScrollArea* scroll_;
-  QPointer<QWidget> content_;
-  CategoryDailyChart* chart_ = nullptr;
-  LookWatch look_;
+  QPointer<CategoryDailyChart> chart_;  // in the content shown
 };
 
 }  // namespace brumelo

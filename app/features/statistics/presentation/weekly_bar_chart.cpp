@@ -18,7 +18,6 @@
 
 #include "core/currency/currency_formatter.h"
 #include "features/statistics/domain/weekly_chart_model.h"
-#include "features/statistics/presentation/stats_label.h"
 #include "l10n/app_localizations.h"
 #include "l10n/texts.h"
 #include "theme/app_colors.h"
@@ -26,6 +25,7 @@
 #include "theme/theme_metrics.h"
 #include "widgets/focus_ring.h"
 #include "widgets/material_icons.h"
+#include "widgets/plain_label.h"
 
 namespace brumelo {
 namespace {
@@ -158,8 +158,8 @@ WeeklyBarChart::WeeklyBarChart(std::vector<DailyExpenseData> days, std::optional
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(Metrics::spaceS);
-  layout->addWidget(statsLabel(tr3(this, "일별 지출", "日別支出", "Daily Spending"), Metrics::textTitle, QFont::Bold,
-                               colors.textPrimary(), this));
+  layout->addWidget(makePlainLabel(tr3(this, "일별 지출", "日別支出", "Daily Spending"), Metrics::textTitle,
+                                   QFont::Bold, colors.textPrimary(), this));
 
   // One stacked set per tone, each day's amount in the set of its tone, so every bar has one colour.
   series_ = new QStackedBarSeries;
