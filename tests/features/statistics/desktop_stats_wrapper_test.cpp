@@ -91,6 +91,7 @@ TEST_F(StatsTabTest, ReadsOnlyForANewMonthOrCounterAndCatchesUpOnDataChangedWhil
 // Every Tab stop of the tab is a shown, named control that shows the focus, in reading order; the
 // yearly chart's bars are one of them.
 TEST_F(StatsTabTest, TabReachesEveryControlInReadingOrderAndTheYearlyBars) {
+  AppTheme::apply(AppTheme::lightTheme());  // the theme's style draws the buttons' focus
   resetLedger({sharedPreferencesProvider.overrideWithValue(preferences)});
   setBudget(500000);
   spendNow(12000);

@@ -14,6 +14,7 @@
 
 #include "core/async.h"
 #include "features/statistics/presentation/weekly_bar_chart.h"
+#include "support/look_checks.h"
 #include "support/scoped_app_language.h"
 #include "support/tab_chain.h"
 #include "theme/app_colors.h"
@@ -149,6 +150,7 @@ TEST_F(WeeklySummaryScreenTest, TabFollowsTheLayoutAndEscLeaves) {
   chart()->dayButton(3)->setFocus(Qt::TabFocusReason);
   EXPECT_EQ(chart()->hoveredIndex(), 3);
   EXPECT_EQ(QToolTip::text(), QStringLiteral("1,234,567원\n4건"));
+  test::saveScreenshot(&app.window, QStringLiteral("weekly_day_keyboard"));
   QTest::keyClick(chart()->dayButton(3), Qt::Key_Return);
   ASSERT_TRUE(runUntil([&] { return app.screen->isSheetOpen(); }));
   EXPECT_EQ(std::get<WeeklySummaryLoaded>(app.model->state()).selectedDayIndex, 3);

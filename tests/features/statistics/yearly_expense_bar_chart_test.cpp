@@ -173,6 +173,7 @@ TEST(YearlyChartKeyboardTest, ArrowsMoveTheRingAndEnterOrSpaceOpenTheMonth) {
   EXPECT_EQ(bars->touchedMonth(), 2);
   EXPECT_EQ(bars->tipText(), "Month 3\n202,500");
   EXPECT_EQ(bars->accessibleDescription(), "Month 3 202,500");
+  test::saveScreenshot(&window, QStringLiteral("yearly_chart_keyboard"));
 
   QTest::keyClick(bars, Qt::Key_Return);
   ASSERT_NE(chart->openSheet(), nullptr);

@@ -9,6 +9,7 @@
 #include "core/currency/currency_formatter.h"
 #include "features/statistics/domain/category_chart_model.h"
 #include "features/statistics/presentation/pill_label.h"
+#include "features/statistics/presentation/stats_palette.h"
 #include "l10n/texts.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "core/async.h"
@@ -9,7 +10,6 @@
 #include "features/statistics/domain/date_range_helper.h"
 #include "features/statistics/presentation/category_analysis_card.h"
 #include "features/statistics/presentation/category_donut.h"
-#include "features/statistics/presentation/load_outcome.h"
 #include "features/statistics/presentation/period_chips.h"
 #include "features/statistics/presentation/stats_links.h"
 #include "features/statistics/presentation/stats_page_column.h"
@@ -28,7 +28,7 @@ constexpr int kDonutWidth = 320;
 
 DesktopCategoryAnalysisScreen::DesktopCategoryAnalysisScreen(Loader loader, CurrencyFormatter formatter,
                                                              Navigation navigation, QWidget* parent)
-    : ReadPage(
+    : PeriodPage(
           tr3(parent, "카테고리 분석", "カテゴリー分析", "Category Analysis"), [this] { navigation_.pop(); }, parent),
       loader_(std::move(loader)),
       formatter_(std::move(formatter)),
@@ -38,25 +38,8 @@ DesktopCategoryAnalysisScreen::DesktopCategoryAnalysisScreen(Loader loader, Curr
   runGuarded(load());
 }
 
-void DesktopCategoryAnalysisScreen::pickPeriod(statistics::PeriodFilter period) {
-  period_ = period;
-  runGuarded(load());
-}
-
 QCoro::Task<> DesktopCategoryAnalysisScreen::load() {
-  const quint64 ticket = beginRead();
-  QPointer<QWidget> self(this);
-  QCoro::Task<Result<CategoryAnalysisEntity>> reading = loader_(period_);
-  const QString what = QStringLiteral("Category analysis");
-  LoadOutcome<CategoryAnalysisEntity> outcome = co_await readOutcome(std::move(reading), self, what);
-  if (!self || !isNewestRead(ticket)) co_return;
-  if (outcome.value) analysis_ = std::move(outcome.value);
-  finishRead(outcome.error);
-}
-
-QWidget* DesktopCategoryAnalysisScreen::focusAfterRebuild(QWidget* content) {
-  auto* chips = content->findChild<PeriodChips*>();
-  return chips ? chips->chip(period_) : nullptr;
+  return readInto(loader_(period()), analysis_, QStringLiteral("Category analysis"));
 }
 
 QWidget* DesktopCategoryAnalysisScreen::buildContent() {
@@ -67,12 +50,7 @@ QWidget* DesktopCategoryAnalysisScreen::buildContent() {
   QVBoxLayout* layout = makeStatsPageColumn(page);
   QWidget* column = layout->parentWidget();
 
-  auto* chips = new PeriodChips(period_, column);
-  // A chip's click comes from inside the content that the load replaces: start it afterwards.
-  connect(chips, &PeriodChips::picked, this, [this](statistics::PeriodFilter period) {
-    QMetaObject::invokeMethod(
-        this, [this, period] { pickPeriod(period); }, Qt::QueuedConnection);
-  });
+  auto* chips = makePeriodChips(column);
   layout->addWidget(chips);
   QLabel* range = makePlainLabel(DateRangeHelper::formatRange({analysis.startDate, analysis.endDate}),
                                  Metrics::textSmall, QFont::Normal, colors.textSecondary(), column);

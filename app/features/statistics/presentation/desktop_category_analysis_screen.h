@@ -10,11 +10,11 @@
 #include "core/result.h"
 #include "features/statistics/domain/category_analysis_entity.h"
 #include "features/statistics/domain/period_filter.h"
-#include "widgets/read_page.h"
+#include "features/statistics/presentation/period_page.h"
 
 namespace brumelo {
 
-class DesktopCategoryAnalysisScreen : public ReadPage {
+class DesktopCategoryAnalysisScreen : public PeriodPage {
   Q_OBJECT
 
  public:
@@ -27,22 +27,17 @@ class DesktopCategoryAnalysisScreen : public ReadPage {
   DesktopCategoryAnalysisScreen(Loader loader, CurrencyFormatter formatter, Navigation navigation,
                                 QWidget* parent = nullptr);
 
-  statistics::PeriodFilter period() const { return period_; }
   const std::optional<CategoryAnalysisEntity>& analysis() const { return analysis_; }
-  // Picks a period as its chip does.
-  void pickPeriod(statistics::PeriodFilter period);
 
  protected:
   QCoro::Task<> load() override;
   bool hasContent() const override { return analysis_.has_value(); }
   QWidget* buildContent() override;
-  QWidget* focusAfterRebuild(QWidget* content) override;
 
  private:
   Loader loader_;
   CurrencyFormatter formatter_;
   Navigation navigation_;
-  statistics::PeriodFilter period_ = statistics::PeriodFilter::thisMonth;
   std::optional<CategoryAnalysisEntity> analysis_;
 };
 

@@ -2,12 +2,12 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "core/async.h"
 #include "features/statistics/presentation/category_daily_chart.h"
-#include "features/statistics/presentation/load_outcome.h"
 #include "features/statistics/presentation/period_chips.h"
 #include "features/statistics/presentation/stats_page_column.h"
 #include "l10n/texts.h"
@@ -30,7 +30,7 @@ constexpr int kDetailRowGap = 32;
 
 DesktopCategoryDetailScreen::DesktopCategoryDetailScreen(Category category, Loader loader, CurrencyFormatter formatter,
                                                          std::function<void()> pop, QWidget* parent)
-    : ReadPage(
+    : PeriodPage(
           category.name, [this] { pop_(); }, parent),
       loader_(std::move(loader)),
       formatter_(std::move(formatter)),
@@ -55,25 +55,8 @@ void DesktopCategoryDetailScreen::setCategory(const Category& category) {
 
 CategoryDailyChart* DesktopCategoryDetailScreen::chart() const { return showsContent() ? chart_.data() : nullptr; }
 
-void DesktopCategoryDetailScreen::pickPeriod(statistics::PeriodFilter period) {
-  period_ = period;
-  runGuarded(load());
-}
-
 QCoro::Task<> DesktopCategoryDetailScreen::load() {
-  const quint64 ticket = beginRead();
-  QPointer<QWidget> self(this);
-  QCoro::Task<Result<std::vector<DailyAmount>>> reading = loader_(period_);
-  const QString what = QStringLiteral("Category days");
-  LoadOutcome<std::vector<DailyAmount>> outcome = co_await readOutcome(std::move(reading), self, what);
-  if (!self || !isNewestRead(ticket)) co_return;
-  if (outcome.value) days_ = std::move(outcome.value);
-  finishRead(outcome.error);
-}
-
-QWidget* DesktopCategoryDetailScreen::focusAfterRebuild(QWidget* content) {
-  auto* chips = content->findChild<PeriodChips*>();
-  return chips ? chips->chip(period_) : nullptr;
+  return readInto(loader_(period()), days_, QStringLiteral("Category days"));
 }
 
 QWidget* DesktopCategoryDetailScreen::buildContent() {
@@ -83,11 +66,7 @@ QWidget* DesktopCategoryDetailScreen::buildContent() {
   QVBoxLayout* layout = makeStatsPageColumn(page);
   QWidget* column = layout->parentWidget();
 
-  auto* chips = new PeriodChips(period_, column);
-  connect(chips, &PeriodChips::picked, this, [this](statistics::PeriodFilter period) {
-    QMetaObject::invokeMethod(
-        this, [this, period] { pickPeriod(period); }, Qt::QueuedConnection);
-  });
+  auto* chips = makePeriodChips(column);
   layout->addWidget(chips);
 
   qint64 total = 0;

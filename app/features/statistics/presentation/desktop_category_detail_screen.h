@@ -12,13 +12,13 @@
 #include "core/result.h"
 #include "features/statistics/domain/daily_amount.h"
 #include "features/statistics/domain/period_filter.h"
-#include "widgets/read_page.h"
+#include "features/statistics/presentation/period_page.h"
 
 namespace brumelo {
 
 class CategoryDailyChart;
 
-class DesktopCategoryDetailScreen : public ReadPage {
+class DesktopCategoryDetailScreen : public PeriodPage {
   Q_OBJECT
 
  public:
@@ -34,16 +34,13 @@ class DesktopCategoryDetailScreen : public ReadPage {
   // The category list changed: the title follows it.
   void setCategory(const Category& category);
 
-  statistics::PeriodFilter period() const { return period_; }
   const std::optional<std::vector<DailyAmount>>& days() const { return days_; }
   CategoryDailyChart* chart() const;
-  void pickPeriod(statistics::PeriodFilter period);
 
  protected:
   QCoro::Task<> load() override;
   bool hasContent() const override { return days_ && !days_->empty(); }
   QWidget* buildContent() override;
-  QWidget* focusAfterRebuild(QWidget* content) override;
 
  private:
   QWidget* buildDayList(QWidget* parent);
@@ -51,7 +48,6 @@ class DesktopCategoryDetailScreen : public ReadPage {
   Loader loader_;
   CurrencyFormatter formatter_;
   std::function<void()> pop_;
-  statistics::PeriodFilter period_ = statistics::PeriodFilter::thisMonth;
   std::optional<std::vector<DailyAmount>> days_;
   QWidget* mark_;
   QPointer<CategoryDailyChart> chart_;  // in the content shown
