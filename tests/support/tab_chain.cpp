@@ -105,8 +105,9 @@ TabWalk walkTabChain(QWidget* screen, QWidget* first, int maxStops) {
     walk.stops << stop;
     if (!isShown(stop)) walk.faults << describe(stop) + QStringLiteral(" is not shown");
     if (accessibleNameOf(stop).isEmpty()) walk.faults << describe(stop) + QStringLiteral(" has no accessible name");
+    // A chart view is a graphics view, but one that takes the focus acts on its marks.
     if (qobject_cast<QAbstractScrollArea*>(stop) && !stop->inherits("QAbstractItemView") &&
-        !stop->inherits("QPlainTextEdit") && !stop->inherits("QTextEdit")) {
+        !stop->inherits("QPlainTextEdit") && !stop->inherits("QTextEdit") && !stop->inherits("QChartView")) {
       walk.faults << describe(stop) + QStringLiteral(" is a scroll area, a stop that shows nothing");
     }
     if (previous && readsBefore(boxIn(stop, screen), boxIn(previous.data(), screen))) {

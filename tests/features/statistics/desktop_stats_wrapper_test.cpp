@@ -10,12 +10,15 @@
 #include "features/dashboard/dashboard_ledger_test.h"
 #include "features/main/presentation/stats_tab_wiring.h"
 #include "features/statistics/presentation/budget_insights_panel.h"
+#include "features/statistics/presentation/daily_spending_heatmap.h"
 #include "features/statistics/presentation/kpi_tile_row.h"
 #include "features/statistics/presentation/stats_tab_model.h"
+#include "features/statistics/presentation/yearly_bars_view.h"
 #include "features/statistics/presentation/yearly_expense_bar_chart.h"
 #include "services/expense_data_version.h"
 #include "support/look_checks.h"
 #include "support/scoped_app_language.h"
+#include "support/tab_chain.h"
 #include "theme/app_theme.h"
 
 namespace brumelo {
@@ -83,6 +86,41 @@ TEST_F(StatsTabTest, ReadsOnlyForANewMonthOrCounterAndCatchesUpOnDataChangedWhil
   EXPECT_EQ(tab->budgetInsights(), nullptr);
   tab->selectMonth(2025, 12);
   EXPECT_EQ(tab->yearlyChart()->year(), 2025);
+}
+
+// Every Tab stop of the tab is a shown, named control that shows the focus, in reading order; the
+// yearly chart's bars are one of them.
+TEST_F(StatsTabTest, TabReachesEveryControlInReadingOrderAndTheYearlyBars) {
+  AppTheme::apply(AppTheme::lightTheme());  // the theme's style draws the buttons' focus
+  resetLedger({sharedPreferencesProvider.overrideWithValue(preferences)});
+  setBudget(500000);
+  spendNow(12000);
+  auto tab = makeTab(makeStatsTabModel(container(), categoriesWithBudgetFollower(container())));
+  test::showActive(tab.get());
+  ASSERT_TRUE(test::runUntil([&] { return tab->yearlyChart()->barsView() != nullptr; }));
+  const test::TabWalk walk = test::walkTabChain(tab.get());
+  EXPECT_EQ(walk.faults.join("\n").toStdString(), "");
+  EXPECT_TRUE(walk.stops.contains(QPointer<QWidget>(tab->yearlyChart()->barsView())))
+      << walk.names().join(" | ").toStdString();
+}
+
+// The heatmap's cells stop growing at their largest size: the grid then stands in the middle of its
+// card, at the window's narrowest and at a wide one.
+TEST_F(StatsTabTest, TheHeatmapGridIsCentredInItsCard) {
+  resetLedger({sharedPreferencesProvider.overrideWithValue(preferences)});
+  spendNow(12000);
+  auto tab = makeTab(makeStatsTabModel(container(), categoriesWithBudgetFollower(container())));
+  for (const int width : {960, 1600}) {
+    tab->resize(width, 2400);
+    test::nextTurn();
+    ASSERT_TRUE(test::runUntil([&] { return tab->heatmap()->grid() != nullptr; }));
+    HeatmapGrid* grid = tab->heatmap()->grid();
+    const double weekLabels = 28 + 4;  // the "W1" column and its gap before Monday
+    const double before = grid->cellRect(0, 0).left() - weekLabels;
+    const double after = grid->width() - grid->cellRect(0, 6).right();
+    EXPECT_GT(before, 8) << width;
+    EXPECT_NEAR(before, after, 1.0) << width;
+  }
 }
 
 struct TabLook {

@@ -7,13 +7,18 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolTip>
+#include <QtCharts/QAbstractAxis>
+#include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <gtest/gtest.h>
 
 #include "core/async.h"
 #include "features/statistics/presentation/weekly_bar_chart.h"
+#include "support/look_checks.h"
 #include "support/scoped_app_language.h"
 #include "support/tab_chain.h"
+#include "theme/app_colors.h"
+#include "theme/app_theme.h"
 #include "weekly_screen_fixture.h"
 #include "widgets/click_card.h"
 #include "widgets/error_view.h"
@@ -118,7 +123,19 @@ TEST_F(WeeklySummaryScreenTest, RetryReloadsTheWeekThatFailed) {
   EXPECT_EQ(app.model->weekStart(), localDateTime(2026, 3, 2));
 }
 
-// Tab walks the header, then the days under the bars; Esc leaves the page.
+TEST_F(WeeklySummaryScreenTest, AThemeSwitchRedrawsTheChartInTheNewColours) {
+  AppTheme::apply(AppTheme::lightTheme());
+  ASSERT_TRUE(runUntil([&] { return loaded() && chart(); }));
+  const auto amounts = [&] { return chart()->chart()->axes(Qt::Vertical).constFirst()->labelsColor(); };
+  EXPECT_EQ(amounts(), AppColors::light().textSecondary());
+  AppTheme::apply(AppTheme::darkTheme());
+  nextTurn();
+  EXPECT_EQ(amounts(), AppColors::dark().textSecondary());
+  AppTheme::apply(AppTheme::lightTheme());
+}
+
+// Tab walks the header, then the days under the bars, which pick a day from the keyboard; Esc
+// leaves the page.
 TEST_F(WeeklySummaryScreenTest, TabFollowsTheLayoutAndEscLeaves) {
   ASSERT_TRUE(runUntil([&] { return loaded() && chart(); }));
   test::showActive(&app.window);
@@ -128,6 +145,18 @@ TEST_F(WeeklySummaryScreenTest, TabFollowsTheLayoutAndEscLeaves) {
   EXPECT_EQ(walk.stops[1], app.screen->previousButton());
   EXPECT_EQ(walk.stops[2], app.screen->weekHeader());
   EXPECT_EQ(walk.stops[3], chart()->dayButton(0));  // the next week's button is off on this week
+
+  // A day's label with the focus shows its bar's tooltip, and Enter opens its sheet.
+  chart()->dayButton(3)->setFocus(Qt::TabFocusReason);
+  EXPECT_EQ(chart()->hoveredIndex(), 3);
+  EXPECT_EQ(QToolTip::text(), QStringLiteral("1,234,567원\n4건"));
+  test::saveScreenshot(&app.window, QStringLiteral("weekly_day_keyboard"));
+  QTest::keyClick(chart()->dayButton(3), Qt::Key_Return);
+  ASSERT_TRUE(runUntil([&] { return app.screen->isSheetOpen(); }));
+  EXPECT_EQ(std::get<WeeklySummaryLoaded>(app.model->state()).selectedDayIndex, 3);
+
+  app.screen->openSheet()->dismiss();
+  ASSERT_TRUE(runUntil([&] { return !app.screen->isSheetOpen(); }));
   QTest::keyClick(app.screen->previousButton(), Qt::Key_Escape);
   EXPECT_EQ(app.pops, 1);
 }

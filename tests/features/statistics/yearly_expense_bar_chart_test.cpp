@@ -1,6 +1,7 @@
 #include "features/statistics/presentation/yearly_expense_bar_chart.h"
 
 #include <QAbstractButton>
+#include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QCoroSignal>
 #include <QStackedBarSeries>
@@ -12,10 +13,14 @@
 
 #include "core/currency/currency_config.h"
 #include "features/statistics/presentation/stats_links.h"
+#include "features/statistics/presentation/stats_palette.h"
 #include "features/statistics/presentation/yearly_bars_view.h"
 #include "features/statistics/presentation/yearly_chart_source.h"
 #include "support/event_loop.h"
 #include "support/look_checks.h"
+#include "support/tab_chain.h"
+#include "theme/app_colors.h"
+#include "theme/app_theme.h"
 #include "widgets/bottom_sheet.h"
 
 namespace brumelo {
@@ -138,6 +143,81 @@ TEST_F(YearlyChartMouseTest, HoverShowsTheTipAndAClickOpensOneSheetWhoseRowOpens
   rows[0]->click();
   test::nextTurn();
   EXPECT_EQ(source_->opened, QStringList{categoryMonthSearchLocation(QStringLiteral("A & B#C"), 2025, 3)});
+}
+
+// From the keyboard: the arrows move the ring (and the scroll) month by month with the hover's
+// tip, Enter and Space open the month's sheet.
+TEST(YearlyChartKeyboardTest, ArrowsMoveTheRingAndEnterOrSpaceOpenTheMonth) {
+  auto owned = std::make_unique<GatedYearSource>();
+  owned->gated = false;
+  QWidget window;
+  window.resize(500, 500);
+  auto* chart = new YearlyExpenseBarChart(std::move(owned), 2025, &window);
+  chart->setGeometry(0, 0, 500, 500);
+  test::showActive(&window);
+  test::nextTurn();
+  YearlyBarsView* bars = chart->barsView();
+  ASSERT_NE(bars, nullptr);
+  EXPECT_FALSE(bars->accessibleName().isEmpty());
+  const QImage before = bars->grab().toImage();
+  bars->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(bars->hasFocus());
+  EXPECT_TRUE(bars->touchedMonth().has_value());  // a month in view takes the ring at once
+  EXPECT_NE(bars->grab().toImage(), before);
+
+  for (int i = 0; i < 12; ++i) QTest::keyClick(bars, Qt::Key_Left);
+  EXPECT_EQ(bars->touchedMonth(), 0);
+  EXPECT_EQ(bars->tipText(), "");  // January has no spending
+  QTest::keyClick(bars, Qt::Key_Right);
+  QTest::keyClick(bars, Qt::Key_Right);
+  EXPECT_EQ(bars->touchedMonth(), 2);
+  EXPECT_EQ(bars->tipText(), "Month 3\n202,500");
+  EXPECT_EQ(bars->accessibleDescription(), "Month 3 202,500");
+  test::saveScreenshot(&window, QStringLiteral("yearly_chart_keyboard"));
+
+  QTest::keyClick(bars, Qt::Key_Return);
+  ASSERT_NE(chart->openSheet(), nullptr);
+  chart->openSheet()->dismiss();
+  test::runUntil([&] { return chart->openSheet() == nullptr; });
+  bars->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(bars, Qt::Key_Space);
+  EXPECT_NE(chart->openSheet(), nullptr);
+  chart->openSheet()->dismiss();
+  test::runUntil([&] { return chart->openSheet() == nullptr; });
+
+  // December is off screen at 500 wide: the chart scrolls to it.
+  bars->setFocus(Qt::TabFocusReason);
+  QScrollBar* scroll = chart->chartArea()->horizontalScrollBar();
+  EXPECT_EQ(scroll->value(), 0);
+  for (int i = 0; i < 12; ++i) QTest::keyClick(bars, Qt::Key_Right);
+  EXPECT_EQ(bars->touchedMonth(), 11);
+  EXPECT_EQ(scroll->value(), scroll->maximum());
+}
+
+// The bars, their stub and the month names keep no colour of the theme they were first drawn in.
+TEST(YearlyChartThemeTest, AThemeSwitchRedrawsTheBarsInTheNewColours) {
+  AppTheme::apply(AppTheme::lightTheme());
+  auto owned = std::make_unique<GatedYearSource>();
+  owned->gated = false;
+  QWidget window;
+  window.resize(960, 500);
+  auto* chart = new YearlyExpenseBarChart(std::move(owned), 2025, &window);
+  chart->setGeometry(0, 0, 960, 500);
+  window.show();
+  test::nextTurn();
+  const auto stub = [&] { return chart->barsView()->bars()->barSets().constLast()->color(); };
+  const auto monthNames = [&] { return chart->barsView()->chart()->axes(Qt::Horizontal).constFirst()->labelsColor(); };
+  EXPECT_EQ(stub(), withOpacity(AppColors::light().textSecondary(), 0.3));
+  const QColor lightNames = monthNames();
+
+  AppTheme::apply(AppTheme::darkTheme());
+  test::nextTurn();
+  EXPECT_EQ(stub(), withOpacity(AppColors::dark().textSecondary(), 0.3));
+  EXPECT_EQ(monthNames(), StatsPalette::of().textSecondary);
+  EXPECT_NE(monthNames(), lightNames);
+  AppTheme::apply(AppTheme::lightTheme());
+  test::nextTurn();
+  EXPECT_EQ(monthNames(), lightNames);
 }
 
 TEST(YearlyChartScrollTest, TheCurrentYearCentresThisMonthAndAnotherYearStartsAtJanuary) {

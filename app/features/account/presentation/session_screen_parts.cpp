@@ -6,13 +6,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "widgets/progress_spinner.h"
 #include "features/account/presentation/session_texts.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
 #include "theme/style_role.h"
 #include "theme/theme_metrics.h"
 #include "widgets/material_icons.h"
+#include "widgets/progress_spinner.h"
 
 namespace brumelo {
 namespace {
@@ -39,12 +39,6 @@ QLabel* makeSessionIcon(const QString& iconName, const QColor& color, int size) 
   icon->setPixmap(MaterialIcons::instance().pixmap(iconName, color, size));
   icon->setFixedSize(size, size);
   return icon;
-}
-
-void setLabelColor(QLabel* label, const QColor& color) {
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, color);
-  label->setPalette(palette);
 }
 
 void discardView(QWidget* view, QObject* owner) {

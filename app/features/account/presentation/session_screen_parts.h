@@ -5,6 +5,8 @@
 #include <QFont>
 #include <QString>
 
+#include "widgets/plain_label.h"
+
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -25,9 +27,6 @@ QLabel* makeSessionLabel(const QString& text, int pixelSize, QFont::Weight weigh
                          const QColor& color = QColor());
 
 QLabel* makeSessionIcon(const QString& iconName, const QColor& color, int size);
-
-// Sets a label's text colour (over the application's style sheet).
-void setLabelColor(QLabel* label, const QColor& color);
 
 // Takes a view off the screen. It may hold the sender of the click being handled, so it is
 // deleted on the next turn of the event loop, or with `owner` if that goes first.

@@ -6,13 +6,13 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-#include "theme/style_role.h"
 #include "core/currency/currency_formatter.h"
 #include "features/budget/presentation/budget_colors.h"
-#include "features/budget/presentation/budget_labels.h"
 #include "l10n/texts.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
+#include "theme/style_role.h"
+#include "widgets/plain_label.h"
 
 namespace brumelo {
 namespace {
@@ -22,10 +22,10 @@ QLabel* addSummaryRow(QVBoxLayout* layout, const QString& symbol, const QString&
   const AppColors& colors = AppColors::of(parent);
   auto* row = new QHBoxLayout;
   row->setSpacing(8);
-  row->addWidget(makeBudgetLabel(symbol, 14, QFont::Normal, colors.textPrimary(), parent));
-  row->addWidget(makeBudgetLabel(title, 13, QFont::Normal, colors.textSecondary(), parent));
+  row->addWidget(makePlainLabel(symbol, 14, QFont::Normal, colors.textPrimary(), parent));
+  row->addWidget(makePlainLabel(title, 13, QFont::Normal, colors.textSecondary(), parent));
   row->addStretch(1);
-  QLabel* valueLabel = makeBudgetLabel(value, 13, weight, valueColor, parent);
+  QLabel* valueLabel = makePlainLabel(value, 13, weight, valueColor, parent);
   valueLabel->setAccessibleName(title);
   row->addWidget(valueLabel);
   layout->addLayout(row);

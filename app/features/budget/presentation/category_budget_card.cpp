@@ -9,11 +9,11 @@
 
 #include "core/currency/currency_formatter.h"
 #include "features/budget/presentation/budget_colors.h"
-#include "features/budget/presentation/budget_labels.h"
 #include "l10n/texts.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
 #include "widgets/category_icon.h"
+#include "widgets/plain_label.h"
 
 namespace brumelo {
 namespace {
@@ -73,17 +73,17 @@ CategoryBudgetCard::CategoryBudgetCard(const CategoryBudgetEntity& entry, const 
   top->addWidget(new CategoryIcon(entry.emoji, 20, true, 40.0, 10.0, this));
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
-  QLabel* name = makeBudgetLabel(entry.categoryName, 16, QFont::DemiBold, scheme.onSurface, this);
+  QLabel* name = makePlainLabel(entry.categoryName, 16, QFont::DemiBold, scheme.onSurface, this);
   name->setMinimumWidth(40);
   texts->addWidget(name);
-  usage_ = makeBudgetLabel(
+  usage_ = makePlainLabel(
       entry.usageRateText() + tr3(this, QStringLiteral(" 사용"), QStringLiteral(" 使用"), QStringLiteral(" used")), 12,
       QFont::Medium, accent_, this);
   usage_->setObjectName(QStringLiteral("usageText"));
   texts->addWidget(usage_);
   top->addLayout(texts, 1);
   QLabel* amount =
-      makeBudgetLabel(formatter.format(entry.budgetAmount.value_or(0)), 16, QFont::Bold, scheme.onSurface, this);
+      makePlainLabel(formatter.format(entry.budgetAmount.value_or(0)), 16, QFont::Bold, scheme.onSurface, this);
   amount->setObjectName(QStringLiteral("budgetAmount"));
   top->addWidget(amount);
   layout->addLayout(top);
@@ -92,14 +92,14 @@ CategoryBudgetCard::CategoryBudgetCard(const CategoryBudgetEntity& entry, const 
   layout->addSpacing(8);
   if (entry.remaining < 0) {
     remainder_ =
-        makeBudgetLabel(formatter.format(entry.remaining) +
-                            tr3(this, QStringLiteral(" 초과"), QStringLiteral(" 超過"), QStringLiteral(" over")),
-                        12, QFont::DemiBold, budgetColors::over(), this);
+        makePlainLabel(formatter.format(entry.remaining) +
+                           tr3(this, QStringLiteral(" 초과"), QStringLiteral(" 超過"), QStringLiteral(" over")),
+                       12, QFont::DemiBold, budgetColors::over(), this);
   } else {
     remainder_ =
-        makeBudgetLabel(formatter.format(entry.remaining) + tr3(this, QStringLiteral(" 남았어요"),
-                                                                QStringLiteral(" 残り"), QStringLiteral(" remaining")),
-                        12, QFont::Normal, colors.textSecondary(), this);
+        makePlainLabel(formatter.format(entry.remaining) + tr3(this, QStringLiteral(" 남았어요"),
+                                                               QStringLiteral(" 残り"), QStringLiteral(" remaining")),
+                       12, QFont::Normal, colors.textSecondary(), this);
   }
   remainder_->setObjectName(QStringLiteral("remainderText"));
   layout->addWidget(remainder_);

@@ -4,14 +4,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "theme/theme_metrics.h"
-#include "features/budget/presentation/budget_labels.h"
 #include "features/budget/presentation/category_budget_card.h"
 #include "l10n/texts.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
 #include "theme/style_role.h"
+#include "theme/theme_metrics.h"
 #include "widgets/material_icons.h"
+#include "widgets/plain_label.h"
 #include "widgets/progress_spinner.h"
 
 namespace brumelo {
@@ -37,9 +37,9 @@ CategoryBudgetSection::CategoryBudgetSection(const std::vector<CategoryBudgetEnt
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  QLabel* title = makeBudgetLabel(tr3(this, QStringLiteral("카테고리별 예산"), QStringLiteral("カテゴリー別予算"),
-                                      QStringLiteral("Budget by Category")),
-                                  16, QFont::DemiBold, colors.textPrimary(), this);
+  QLabel* title = makePlainLabel(tr3(this, QStringLiteral("카테고리별 예산"), QStringLiteral("カテゴリー別予算"),
+                                     QStringLiteral("Budget by Category")),
+                                 16, QFont::DemiBold, colors.textPrimary(), this);
   title->setContentsMargins(4, 0, 4, 0);
   layout->addWidget(title);
   layout->addSpacing(12);
@@ -62,11 +62,11 @@ CategoryBudgetSection::CategoryBudgetSection(const std::vector<CategoryBudgetEnt
       setStyleRole(empty, StyleRole::bannerBox);
       auto* emptyLayout = new QVBoxLayout(empty);
       emptyLayout->setContentsMargins(24, 24, 24, 24);
-      QLabel* text = makeBudgetLabel(
-          tr3(this, QStringLiteral("카테고리별로 예산을 설정하면\n지출 현황을 더 쉽게 파악할 수 있어요"),
-              QStringLiteral("カテゴリーごとに予算を設定すると\n支出状況をもっと把握しやすくなります"),
-              QStringLiteral("Setting budgets by category helps you\ntrack spending more easily")),
-          12, QFont::Normal, colors.textSecondary(), empty);
+      QLabel* text =
+          makePlainLabel(tr3(this, QStringLiteral("카테고리별로 예산을 설정하면\n지출 현황을 더 쉽게 파악할 수 있어요"),
+                             QStringLiteral("カテゴリーごとに予算を設定すると\n支出状況をもっと把握しやすくなります"),
+                             QStringLiteral("Setting budgets by category helps you\ntrack spending more easily")),
+                         12, QFont::Normal, colors.textSecondary(), empty);
       text->setAlignment(Qt::AlignCenter);
       text->setWordWrap(true);
       emptyLayout->addWidget(text);

@@ -11,13 +11,13 @@
 #include "core/async.h"
 #include "core/currency/thousands_separator_input_formatter.h"
 #include "features/budget/presentation/budget_amount_text.h"
-#include "features/budget/presentation/budget_labels.h"
 #include "features/budget/presentation/category_icon_button.h"
 #include "features/budget/presentation/category_icon_picker_sheet.h"
 #include "l10n/texts.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
 #include "theme/style_role.h"
+#include "widgets/plain_label.h"
 
 namespace brumelo {
 
@@ -40,7 +40,7 @@ CategoryBudgetTile::CategoryBudgetTile(const CategoryBudgetItem& item, const QSt
   connect(icon_, &QAbstractButton::clicked, this, &CategoryBudgetTile::showIconPicker);
   layout->addWidget(icon_);
 
-  name_ = makeBudgetLabel(item.name, 16, QFont::Medium, colors.textPrimary(), this);
+  name_ = makePlainLabel(item.name, 16, QFont::Medium, colors.textPrimary(), this);
   name_->setMinimumWidth(40);
   layout->addWidget(name_, 1);
 
@@ -54,7 +54,7 @@ CategoryBudgetTile::CategoryBudgetTile(const CategoryBudgetItem& item, const QSt
   field_->installEventFilter(this);
   connect(field_, &QLineEdit::returnPressed, this, &CategoryBudgetTile::saveAmount);
   layout->addWidget(field_);
-  QLabel* suffix = makeBudgetLabel(currencySymbol, 14, QFont::Normal, colors.textTertiary(), this);
+  QLabel* suffix = makePlainLabel(currencySymbol, 14, QFont::Normal, colors.textTertiary(), this);
   suffix->setObjectName(QStringLiteral("currencySuffix"));
   layout->addWidget(suffix);
   setItem(item);

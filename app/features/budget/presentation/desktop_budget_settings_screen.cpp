@@ -14,7 +14,6 @@
 #include "features/budget/presentation/budget_amount_dialog.h"
 #include "features/budget/presentation/budget_app_bar.h"
 #include "features/budget/presentation/budget_colors.h"
-#include "features/budget/presentation/budget_labels.h"
 #include "features/budget/presentation/budget_settings_view_model.h"
 #include "features/budget/presentation/budget_summary_card.h"
 #include "features/budget/presentation/category_budget_section.h"
@@ -27,6 +26,7 @@
 #include "widgets/error_view.h"
 #include "widgets/material_icons.h"
 #include "widgets/message_bar.h"
+#include "widgets/plain_label.h"
 #include "widgets/scroll_page.h"
 
 namespace brumelo {
@@ -57,7 +57,7 @@ ClickCard* makeMonthlyBudgetCard(qint64 monthlyBudget, const CurrencyFormatter& 
   layout->setSpacing(Metrics::spaceS);
   auto* head = new QHBoxLayout;
   head->setSpacing(Metrics::spaceS);
-  head->addWidget(makeBudgetLabel(title, Metrics::textBody, QFont::Medium, colors.textSecondary(), card));
+  head->addWidget(makePlainLabel(title, Metrics::textBody, QFont::Medium, colors.textSecondary(), card));
   auto* edit = new QLabel(card);
   edit->setPixmap(MaterialIcons::instance().pixmap(QStringLiteral("edit"), colors.textSecondary(), Metrics::iconSmall));
   head->addWidget(edit);
@@ -65,7 +65,7 @@ ClickCard* makeMonthlyBudgetCard(qint64 monthlyBudget, const CurrencyFormatter& 
   layout->addLayout(head);
   QColor amountColor = AppTheme::active().colorScheme().onSurface;
   if (monthlyBudget == 0) amountColor = colors.textTertiary();
-  QLabel* amount = makeBudgetLabel(formatter.format(monthlyBudget), kBudgetAmountText, QFont::Bold, amountColor, card);
+  QLabel* amount = makePlainLabel(formatter.format(monthlyBudget), kBudgetAmountText, QFont::Bold, amountColor, card);
   amount->setObjectName(QStringLiteral("monthlyBudgetAmount"));
   layout->addWidget(amount);
   return card;
@@ -86,17 +86,17 @@ QWidget* makeFixedExpenseRow(const BudgetSettingsUiState::Loaded& loaded, const 
   auto* layout = new QHBoxLayout(row);
   layout->setContentsMargins(Metrics::spaceL, Metrics::spaceM, Metrics::spaceM, Metrics::spaceM);
   layout->setSpacing(Metrics::spaceS);
-  layout->addWidget(makeBudgetLabel(title, Metrics::textBodyLarge, QFont::DemiBold, colors.textPrimary(), row));
+  layout->addWidget(makePlainLabel(title, Metrics::textBodyLarge, QFont::DemiBold, colors.textPrimary(), row));
   layout->addStretch(1);
   if (!loaded.fixedExpenses.empty()) {
     const QString count = QString::number(loaded.fixedExpenses.size());
-    QLabel* countLabel = makeBudgetLabel(tr3(parent, count + QStringLiteral("개"), count + QStringLiteral("件"), count),
-                                         Metrics::textSmall, QFont::Normal, colors.textSecondary(), row);
+    QLabel* countLabel = makePlainLabel(tr3(parent, count + QStringLiteral("개"), count + QStringLiteral("件"), count),
+                                        Metrics::textSmall, QFont::Normal, colors.textSecondary(), row);
     countLabel->setObjectName(QStringLiteral("fixedExpenseCount"));
     layout->addWidget(countLabel);
   }
-  QLabel* total = makeBudgetLabel(formatter.format(loaded.totalFixedExpense), Metrics::textBodyLarge, QFont::DemiBold,
-                                  budgetColors::fixedExpense(), row);
+  QLabel* total = makePlainLabel(formatter.format(loaded.totalFixedExpense), Metrics::textBodyLarge, QFont::DemiBold,
+                                 budgetColors::fixedExpense(), row);
   total->setObjectName(QStringLiteral("fixedExpenseTotal"));
   layout->addWidget(total);
   auto* chevron = new QLabel(row);

@@ -11,7 +11,6 @@
 #include <QVBoxLayout>
 
 #include "features/budget/presentation/budget_app_bar.h"
-#include "features/budget/presentation/budget_labels.h"
 #include "features/budget/presentation/category_budget_section.h"
 #include "features/budget/presentation/category_budget_settings_view_model.h"
 #include "features/budget/presentation/category_budget_tile.h"
@@ -20,6 +19,7 @@
 #include "theme/style_role.h"
 #include "widgets/empty_state.h"
 #include "widgets/error_view.h"
+#include "widgets/plain_label.h"
 #include "widgets/scroll_page.h"
 
 namespace brumelo {

@@ -10,15 +10,15 @@
 #include <cmath>
 
 #include "core/currency/currency_formatter.h"
-#include "widgets/click_card.h"
-#include "features/budget/presentation/budget_labels.h"
 #include "features/budget/presentation/category_budget_section.h"
 #include "l10n/texts.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
 #include "theme/style_role.h"
 #include "widgets/category_icon.h"
+#include "widgets/click_card.h"
 #include "widgets/elided_label.h"
+#include "widgets/plain_label.h"
 
 namespace brumelo {
 namespace {
@@ -63,11 +63,11 @@ InstallmentSection::InstallmentSection(const std::vector<Expense>& installments,
   auto* header = new QHBoxLayout;
   header->setContentsMargins(4, 0, 4, 0);
   header->addWidget(
-      makeBudgetLabel(QStringLiteral("💳 ") + tr3(this, QStringLiteral("이번 달 할부금"), QStringLiteral("今月の分割金"),
-                                                 QStringLiteral("This Month's Installments")),
-                      16, QFont::DemiBold, colors.textPrimary(), this));
+      makePlainLabel(QStringLiteral("💳 ") + tr3(this, QStringLiteral("이번 달 할부금"), QStringLiteral("今月の分割金"),
+                                                QStringLiteral("This Month's Installments")),
+                     16, QFont::DemiBold, colors.textPrimary(), this));
   header->addStretch(1);
-  QLabel* total = makeBudgetLabel(formatter.format(totalAmount), 15, QFont::Bold, colors.textPrimary(), this);
+  QLabel* total = makePlainLabel(formatter.format(totalAmount), 15, QFont::Bold, colors.textPrimary(), this);
   total->setObjectName(QStringLiteral("installmentTotal"));
   header->addWidget(total);
   layout->addLayout(header);
@@ -98,12 +98,12 @@ InstallmentSection::InstallmentSection(const std::vector<Expense>& installments,
     store->setColor(scheme.onSurface);
     store->setMinimumWidth(40);
     texts->addWidget(store);
-    QLabel* badge = makeBudgetLabel(installmentBadgeText(installment), 11, QFont::Medium, scheme.primary, card);
+    QLabel* badge = makePlainLabel(installmentBadgeText(installment), 11, QFont::Medium, scheme.primary, card);
     badge->setObjectName(QStringLiteral("installmentBadge"));
     texts->addWidget(badge);
     row->addLayout(texts, 1);
-    QLabel* amount = makeBudgetLabel(formatter.format(installmentWholeAmount(installment.amount)), 14, QFont::DemiBold,
-                                     scheme.onSurface, card);
+    QLabel* amount = makePlainLabel(formatter.format(installmentWholeAmount(installment.amount)), 14, QFont::DemiBold,
+                                    scheme.onSurface, card);
     amount->setObjectName(QStringLiteral("installmentAmount"));
     row->addWidget(amount);
     connect(card, &QAbstractButton::clicked, this, [onOpen, installment] { onOpen(installment); });

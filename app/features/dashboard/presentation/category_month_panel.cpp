@@ -12,6 +12,7 @@
 #include "theme/app_theme.h"
 #include "theme/theme_metrics.h"
 #include "widgets/elided_label.h"
+#include "widgets/fill_bar.h"
 
 namespace brumelo {
 namespace {
@@ -20,6 +21,7 @@ constexpr int kCategorySpinner = 32;
 constexpr int kLegendDot = 10;
 // The thinnest a legend's progress bar gets before the row's other parts give way.
 constexpr int kLegendBarMinWidth = 24;
+constexpr int kLegendBarHeight = 6;
 
 }  // namespace
 
@@ -97,7 +99,7 @@ QWidget* CategoryMonthPanel::reviewView(MonthlyReviewService& service) {
     name->setColor(colors.textPrimary());
     name->setMinimumWidth(0);
     legend->addWidget(name, rank, 1);
-    auto* progress = new ThinProgressBar(share, color, view);
+    auto* progress = new FillBar(share, color, {kLegendBarHeight, kLegendBarHeight / 2.0, {}, false}, view);
     progress->setMinimumWidth(kLegendBarMinWidth);
     legend->addWidget(progress, rank, 2, Qt::AlignVCenter);
     QLabel* amount =

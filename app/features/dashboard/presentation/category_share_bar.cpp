@@ -12,7 +12,6 @@ namespace brumelo {
 namespace {
 
 constexpr int kShareBarHeight = 16;
-constexpr int kThinBarHeight = 6;
 
 }  // namespace
 
@@ -68,24 +67,6 @@ void CategoryShareBar::paintEvent(QPaintEvent*) {
   for (std::size_t i = 0; i < spans.size(); ++i) {
     painter.fillRect(QRectF(spans[i].first, 0, spans[i].second - spans[i].first, height()), segments_[i].color);
   }
-}
-
-ThinProgressBar::ThinProgressBar(double fraction, const QColor& color, QWidget* parent)
-    : QWidget(parent), fraction_(std::clamp(fraction, 0.0, 1.0)), color_(color) {
-  setFixedHeight(kThinBarHeight);
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-}
-
-void ThinProgressBar::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(Qt::NoPen);
-  const qreal radius = height() / 2.0;
-  painter.setBrush(AppColors::of(this).panelBorder());
-  painter.drawRoundedRect(QRectF(rect()), radius, radius);
-  if (fraction_ <= 0) return;
-  painter.setBrush(color_);
-  painter.drawRoundedRect(QRectF(0, 0, width() * fraction_, height()), radius, radius);
 }
 
 }  // namespace brumelo

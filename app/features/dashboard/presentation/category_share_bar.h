@@ -45,20 +45,4 @@ class CategoryShareBar : public QWidget {
   std::vector<CategoryBarSegment> segments_;
 };
 
-// A thin bar filled to `fraction` (0 to 1) in `color` over a neutral track.
-class ThinProgressBar : public QWidget {
-  Q_OBJECT
- public:
-  ThinProgressBar(double fraction, const QColor& color, QWidget* parent = nullptr);
-  QSize sizeHint() const override { return QSize(80, 6); }
-  double fraction() const { return fraction_; }
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-
- private:
-  double fraction_;
-  QColor color_;
-};
-
 }  // namespace brumelo

@@ -1,16 +1,15 @@
 #pragma once
-// The frame of every dashboard panel: a flat rounded card with a faint border, a header of an icon
-// in the accent teal and a semi-bold title, and the panel's content below, left-aligned. The card
-// paints itself in the colours of the theme in force, so a theme change needs only a repaint.
+// The frame of every dashboard panel: the tabs' panel card with 16 above the title line, a 20 px
+// accent icon and the panel border, that also draws its content again when what it follows changes.
 #include <QColor>
 #include <QFont>
-#include <QFrame>
 #include <QString>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "core/providers/state_holder.h"
+#include "widgets/panel_card.h"
 
 class QLabel;
 class QVBoxLayout;
@@ -22,24 +21,13 @@ inline constexpr QRgb kDashboardRed = 0xFFEF4444;
 // The gap between the lines of a panel's content.
 inline constexpr int kDashboardLineGap = 6;
 
-class DashboardCard : public QFrame {
+class DashboardCard : public PanelCard {
   Q_OBJECT
  public:
   DashboardCard(const QString& title, const QString& icon, QWidget* parent = nullptr);
   ~DashboardCard() override;
 
-  QString title() const { return title_; }
-  // Replaces the content; the previous content is deleted.
-  void setContent(QWidget* content);
-  QWidget* content() const { return content_; }
-
  protected:
-  void paintEvent(QPaintEvent* event) override;
-  void changeEvent(QEvent* event) override;
-  // Draws the content again in the theme in force: when the theme's colours or fonts changed since
-  // the card was last drawn (a move to another parent, which Qt also reports as a style change,
-  // draws nothing again), or when what the card follows changed.
-  virtual void restyle() {}
   // Draws the content again whenever `holder` changes, for as long as the card lives; `owner`
   // keeps the holder alive that long. `beforeRedraw` runs first, to drop what the card keeps of the
   // holder's previous state.
@@ -53,16 +41,7 @@ class DashboardCard : public QFrame {
   }
 
  private:
-  void paintHeader();
-
-  QString title_;
-  QString icon_;
-  QLabel* iconLabel_;
-  QLabel* titleLabel_;
-  QVBoxLayout* layout_;
-  QWidget* content_ = nullptr;
   std::vector<std::function<void()>> stopListening_;
-  QString drawnLook_;  // the theme's brightness and font families the card was drawn in
 };
 
 // The colour a dashboard text is shown in: the text colour, the secondary text colour, or one of

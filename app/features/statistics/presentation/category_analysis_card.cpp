@@ -8,14 +8,15 @@
 
 #include "core/currency/currency_formatter.h"
 #include "features/statistics/domain/category_chart_model.h"
-#include "features/statistics/presentation/fraction_bar.h"
 #include "features/statistics/presentation/pill_label.h"
-#include "features/statistics/presentation/stats_label.h"
+#include "features/statistics/presentation/stats_palette.h"
 #include "l10n/texts.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
 #include "theme/theme_metrics.h"
 #include "widgets/category_icon.h"
+#include "widgets/fill_bar.h"
+#include "widgets/plain_label.h"
 
 namespace brumelo {
 namespace {
@@ -91,21 +92,21 @@ CategoryAnalysisCard::CategoryAnalysisCard(const CategoryAnalysisItem& item, con
   top->addWidget(new TintedMark(item.emoji, color, this));
   auto* names = new QVBoxLayout;
   names->setSpacing(Metrics::spaceXxs);
-  names->addWidget(statsLabel(item.categoryName, Metrics::textBody, QFont::DemiBold, colors.textPrimary(), this));
+  names->addWidget(makePlainLabel(item.categoryName, Metrics::textBody, QFont::DemiBold, colors.textPrimary(), this));
   names->addWidget(
-      statsLabel(item.percentageText(), Metrics::textCaption, QFont::Normal, colors.textSecondary(), this));
+      makePlainLabel(item.percentageText(), Metrics::textCaption, QFont::Normal, colors.textSecondary(), this));
   top->addLayout(names, 1);
   QLabel* amount =
-      statsLabel(formatter.format(item.amount), Metrics::textBodyLarge, QFont::Bold, colors.textPrimary(), this);
+      makePlainLabel(formatter.format(item.amount), Metrics::textBodyLarge, QFont::Bold, colors.textPrimary(), this);
   amount->setObjectName(QStringLiteral("categoryAmount"));
   top->addWidget(amount);
   layout->addLayout(top);
-  layout->addWidget(new FractionBar(item.percentage, color, this));
+  layout->addWidget(new FillBar(item.percentage, color, {6, 4, withOpacity(color, 0.2), true}, this));
 
   if (item.budgetAmount && *item.budgetAmount > 0) {
     auto* budget = new QHBoxLayout;
     const QString budgetText = tr3(this, "예산: ", "予算: ", "Budget: ") + formatter.format(*item.budgetAmount);
-    budget->addWidget(statsLabel(budgetText, Metrics::textSmall, QFont::Normal, colors.textSecondary(), this));
+    budget->addWidget(makePlainLabel(budgetText, Metrics::textSmall, QFont::Normal, colors.textSecondary(), this));
     budget->addStretch(1);
     const QColor status = budgetStatusColor(item);
     const QString rate = item.budgetUsageRateText();

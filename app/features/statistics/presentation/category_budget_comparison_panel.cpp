@@ -7,12 +7,12 @@
 #include <cmath>
 
 #include "features/statistics/presentation/stats_palette.h"
-#include "features/statistics/presentation/stats_progress_bar.h"
 #include "features/statistics/presentation/tinted_box.h"
 #include "theme/app_theme.h"
 #include "theme/theme_metrics.h"
 #include "widgets/category_icon.h"
 #include "widgets/elided_label.h"
+#include "widgets/fill_bar.h"
 
 namespace brumelo {
 namespace {
@@ -106,8 +106,8 @@ QWidget* CategoryBudgetComparisonPanel::table(const std::vector<CategoryBudgetEn
     grid->addWidget(budget, row, 1);
     grid->addWidget(used, row, 2);
     grid->addWidget(usage, row, 3);
-    grid->addWidget(new StatsProgressBar(entry.usageRate, over ? palette.over : palette.accent, palette.border,
-                                         kCompareBarHeight, 3, content),
+    grid->addWidget(new FillBar(entry.usageRate, over ? palette.over : palette.accent,
+                                {kCompareBarHeight, 3, palette.border, false}, content),
                     row, 4, Qt::AlignVCenter);
     ++row;
   }

@@ -12,12 +12,12 @@
 #include <QtCharts/QPieSlice>
 
 #include "features/statistics/domain/category_chart_model.h"
-#include "features/statistics/presentation/stats_label.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
 #include "theme/theme_metrics.h"
 #include "widgets/category_icon.h"
 #include "widgets/flow_layout.h"
+#include "widgets/plain_label.h"
 
 namespace brumelo {
 namespace {
@@ -55,8 +55,8 @@ QWidget* legendEntry(const CategoryAnalysisItem& item, const QColor& color, QWid
   row->setSpacing(Metrics::spaceXs);
   row->addWidget(new LegendDot(color, entry));
   row->addWidget(new CategoryIconSmall(item.emoji, Metrics::textBody, entry));
-  row->addWidget(
-      statsLabel(item.categoryName, Metrics::textCaption, QFont::Normal, AppColors::of(parent).textPrimary(), entry));
+  row->addWidget(makePlainLabel(item.categoryName, Metrics::textCaption, QFont::Normal,
+                                AppColors::of(parent).textPrimary(), entry));
   return entry;
 }
 

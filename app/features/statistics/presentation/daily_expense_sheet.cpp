@@ -8,7 +8,6 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "features/statistics/presentation/stats_label.h"
 #include "l10n/texts.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
@@ -18,6 +17,7 @@
 #include "widgets/category_icon.h"
 #include "widgets/material_icons.h"
 #include "widgets/page_chrome.h"
+#include "widgets/plain_label.h"
 #include "widgets/scroll_page.h"
 
 namespace brumelo {
@@ -44,15 +44,15 @@ QWidget* expenseRow(const Expense& expense, const CurrencyFormatter& formatter, 
                                      kSheetMarkRadius, row));
   auto* texts = new QVBoxLayout;
   texts->setSpacing(Metrics::spaceXxs);
-  QLabel* store = statsLabel(expense.store, Metrics::textBody, QFont::Medium, colors.textPrimary(), row);
+  QLabel* store = makePlainLabel(expense.store, Metrics::textBody, QFont::Medium, colors.textPrimary(), row);
   store->setWordWrap(true);
   texts->addWidget(store);
   const QString time = QDateTime::fromMSecsSinceEpoch(expense.date).toString(QStringLiteral("HH:mm"));
-  texts->addWidget(statsLabel(categories.name(expense.categoryId) + QStringLiteral(" · ") + time, Metrics::textCaption,
-                              QFont::Normal, colors.textSecondary(), row));
+  texts->addWidget(makePlainLabel(categories.name(expense.categoryId) + QStringLiteral(" · ") + time,
+                                  Metrics::textCaption, QFont::Normal, colors.textSecondary(), row));
   layout->addLayout(texts, 1);
-  layout->addWidget(statsLabel(formatter.format(static_cast<qint64>(std::trunc(expense.amount))), Metrics::textBody,
-                               QFont::Bold, colors.textPrimary(), row));
+  layout->addWidget(makePlainLabel(formatter.format(static_cast<qint64>(std::trunc(expense.amount))), Metrics::textBody,
+                                   QFont::Bold, colors.textPrimary(), row));
   return row;
 }
 
@@ -66,13 +66,13 @@ QWidget* noSpendDay(QWidget* parent) {
   icon->setPixmap(MaterialIcons::instance().pixmap(QStringLiteral("celebration"), QColor::fromRgba(kNoSpendIconColor),
                                                    kNoSpendIcon));
   column->addWidget(icon, 0, Qt::AlignHCenter);
-  QLabel* title = statsLabel(tr3(parent, "무지출 데이! 🎉", "無支出デー！ 🎉", "No-Spend Day! 🎉"), Metrics::textTitle,
-                             QFont::Bold, QColor::fromRgba(kNoSpendText), box);
+  QLabel* title = makePlainLabel(tr3(parent, "무지출 데이! 🎉", "無支出デー！ 🎉", "No-Spend Day! 🎉"), Metrics::textTitle,
+                                 QFont::Bold, QColor::fromRgba(kNoSpendText), box);
   title->setAlignment(Qt::AlignCenter);
   column->addWidget(title);
-  QLabel* line =
-      statsLabel(tr3(parent, "이 날은 지출이 없었어요", "この日は支出がありませんでした", "No spending on this day"),
-                 Metrics::textBody, QFont::Normal, AppColors::of(parent).textSecondary(), box);
+  QLabel* line = makePlainLabel(
+      tr3(parent, "이 날은 지출이 없었어요", "この日は支出がありませんでした", "No spending on this day"),
+      Metrics::textBody, QFont::Normal, AppColors::of(parent).textSecondary(), box);
   line->setAlignment(Qt::AlignCenter);
   line->setWordWrap(true);
   column->addWidget(line);
@@ -99,12 +99,13 @@ BottomSheet* showDailyExpenseBottomSheet(QWidget* context, const QDateTime& date
   header->setContentsMargins(Metrics::spaceXl, 0, Metrics::spaceS, 0);
   auto* titles = new QVBoxLayout;
   titles->setSpacing(Metrics::spaceXxs);
-  QLabel* title = statsLabel(formatter.config().formatDateWithDay(date.date()), Metrics::textTitleLarge, QFont::Bold,
-                             colors.textPrimary(), panel);
+  QLabel* title = makePlainLabel(formatter.config().formatDateWithDay(date.date()), Metrics::textTitleLarge,
+                                 QFont::Bold, colors.textPrimary(), panel);
   title->setObjectName(QStringLiteral("daySheetTitle"));
   titles->addWidget(title);
-  QLabel* summary = statsLabel(tr3(context, count + "건 · " + sum, count + "件 · " + sum, count + " items · " + sum),
-                               Metrics::textSmall, QFont::Normal, colors.textSecondary(), panel);
+  QLabel* summary =
+      makePlainLabel(tr3(context, count + "건 · " + sum, count + "件 · " + sum, count + " items · " + sum),
+                     Metrics::textSmall, QFont::Normal, colors.textSecondary(), panel);
   summary->setObjectName(QStringLiteral("daySheetSummary"));
   titles->addWidget(summary);
   header->addLayout(titles, 1);

@@ -108,6 +108,12 @@ qreal HeatmapGrid::cellSide() const {
   return std::clamp(side, 12.0, kHeatMaxCell);
 }
 
+qreal HeatmapGrid::left() const {
+  // The cells stop growing at their largest side: the week labels and cells stand in the middle.
+  const qreal used = kHeatLabelColumn + 7 * (cellSide() + kHeatGap);
+  return std::max<qreal>(0, std::floor((width() - used) / 2));
+}
+
 int HeatmapGrid::heightForWidth(int width) const {
   const qreal side = std::clamp((width - kHeatLabelColumn - 7 * kHeatGap) / 7.0, 12.0, kHeatMaxCell);
   return kHeatHeaderHeight + static_cast<int>(std::ceil(model_.rows * (side + kHeatGap)));
@@ -120,8 +126,8 @@ QSize HeatmapGrid::minimumSizeHint() const {
 
 QRectF HeatmapGrid::cellRect(int row, int column) const {
   const qreal side = cellSide();
-  const qreal left = kHeatLabelColumn + kHeatGap + column * (side + kHeatGap);
-  return {left, kHeatHeaderHeight + row * (side + kHeatGap), side, side};
+  const qreal x = left() + kHeatLabelColumn + kHeatGap + column * (side + kHeatGap);
+  return {x, kHeatHeaderHeight + row * (side + kHeatGap), side, side};
 }
 
 int HeatmapGrid::dayAt(const QPoint& position) const {
@@ -150,7 +156,7 @@ void HeatmapGrid::paintEvent(QPaintEvent*) {
     const QRectF first = cellRect(row, 0);
     painter.setFont(small);
     painter.setPen(palette.textSecondary);
-    painter.drawText(QRectF(0, first.top(), kHeatLabelColumn, first.height()), Qt::AlignVCenter | Qt::AlignLeft,
+    painter.drawText(QRectF(left(), first.top(), kHeatLabelColumn, first.height()), Qt::AlignVCenter | Qt::AlignLeft,
                      QStringLiteral("W%1").arg(row + 1));
     for (int column = 0; column < 7; ++column) {
       const int day = model_.dayAt(row, column);

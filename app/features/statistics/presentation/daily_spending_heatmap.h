@@ -27,7 +27,7 @@ class DailySpendingHeatmap : public StatsPanel {
   HeatmapGrid* grid_ = nullptr;
 };
 
-// The painted grid: a header of weekday names, then a row "W1" … per week.
+// The painted grid: a header of weekday names, then a row "W1" … per week, centred in its width.
 class HeatmapGrid : public QWidget {
   Q_OBJECT
  public:
@@ -52,6 +52,8 @@ class HeatmapGrid : public QWidget {
 
  private:
   qreal cellSide() const;
+  // Where the week labels start: the grid stands centred in the widget's width.
+  qreal left() const;
 
   HeatmapModel model_;
   int today_;

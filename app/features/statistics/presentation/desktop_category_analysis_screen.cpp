@@ -1,12 +1,8 @@
 #include "features/statistics/presentation/desktop_category_analysis_screen.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QScrollArea>
-#include <QShortcut>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include "core/async.h"
@@ -14,19 +10,14 @@
 #include "features/statistics/domain/date_range_helper.h"
 #include "features/statistics/presentation/category_analysis_card.h"
 #include "features/statistics/presentation/category_donut.h"
-#include "features/statistics/presentation/load_outcome.h"
 #include "features/statistics/presentation/period_chips.h"
-#include "features/statistics/presentation/stats_label.h"
 #include "features/statistics/presentation/stats_links.h"
 #include "features/statistics/presentation/stats_page_column.h"
 #include "l10n/texts.h"
 #include "theme/app_colors.h"
 #include "theme/theme_metrics.h"
-#include "widgets/app_bar.h"
 #include "widgets/empty_state.h"
-#include "widgets/error_view.h"
-#include "widgets/page_chrome.h"
-#include "widgets/scroll_page.h"
+#include "widgets/plain_label.h"
 
 namespace brumelo {
 namespace {
@@ -37,76 +28,18 @@ constexpr int kDonutWidth = 320;
 
 DesktopCategoryAnalysisScreen::DesktopCategoryAnalysisScreen(Loader loader, CurrencyFormatter formatter,
                                                              Navigation navigation, QWidget* parent)
-    : QWidget(parent),
+    : PeriodPage(
+          tr3(parent, "카테고리 분석", "カテゴリー分析", "Category Analysis"), [this] { navigation_.pop(); }, parent),
       loader_(std::move(loader)),
       formatter_(std::move(formatter)),
       navigation_(std::move(navigation)) {
   setObjectName(QStringLiteral("DesktopCategoryAnalysisScreen"));
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  layout->addWidget(new AppBar(this, tr3(this, "카테고리 분석", "カテゴリー分析", "Category Analysis"),
-                               AppBar::Leading::back, [this] { navigation_.pop(); }));
-  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, [this] { navigation_.pop(); });
-  escape->setContext(Qt::WidgetWithChildrenShortcut);
-  pages_ = new QStackedWidget(this);
-  pages_->addWidget(makeBusyView(pages_));
-  error_ = new ErrorView(pages_);
-  connect(error_, &ErrorView::actionRequested, this, [this] { runGuarded(load()); });
-  pages_->addWidget(error_);
-  scroll_ = makeScrollPage(pages_);
-  scroll_->setObjectName(QStringLiteral("categoryAnalysisScroll"));
-  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  pages_->addWidget(scroll_);
-  layout->addWidget(pages_, 1);
-  runGuarded(load());
-}
-
-void DesktopCategoryAnalysisScreen::pickPeriod(statistics::PeriodFilter period) {
-  period_ = period;
+  scrollArea()->setObjectName(QStringLiteral("categoryAnalysisScroll"));
   runGuarded(load());
 }
 
 QCoro::Task<> DesktopCategoryAnalysisScreen::load() {
-  const quint64 mine = ++generation_;
-  const statistics::PeriodFilter period = period_;
-  loading_ = true;
-  errorText_.clear();
-  render();
-  QPointer<QWidget> self(this);
-  QCoro::Task<Result<CategoryAnalysisEntity>> reading = loader_(period);
-  const QString what = QStringLiteral("Category analysis");
-  LoadOutcome<CategoryAnalysisEntity> outcome = co_await readOutcome(std::move(reading), self, what);
-  if (!self || mine != generation_) co_return;
-  if (outcome.value) analysis_ = std::move(outcome.value);
-  errorText_ = outcome.error;
-  loading_ = false;
-  render();
-}
-
-void DesktopCategoryAnalysisScreen::render() {
-  if (loading_) {
-    pages_->setCurrentIndex(0);
-    return;
-  }
-  if (!errorText_.isEmpty() || !analysis_) {
-    error_->setMessage(errorText_);
-    pages_->setCurrentIndex(1);
-    return;
-  }
-  QWidget* focused = QApplication::focusWidget();
-  const bool chipHadFocus = focused && content_ && content_->isAncestorOf(focused) &&
-                            qobject_cast<QPushButton*>(focused) && focused->parentWidget() &&
-                            qobject_cast<PeriodChips*>(focused->parentWidget());
-  if (content_) {
-    content_->hide();
-    content_->deleteLater();
-  }
-  content_ = buildContent();
-  scroll_->setWidget(content_);
-  pages_->setCurrentIndex(2);
-  if (chipHadFocus)
-    if (auto* chips = content_->findChild<PeriodChips*>()) chips->chip(period_)->setFocus();
+  return readInto(loader_(period()), analysis_, QStringLiteral("Category analysis"));
 }
 
 QWidget* DesktopCategoryAnalysisScreen::buildContent() {
@@ -117,24 +50,19 @@ QWidget* DesktopCategoryAnalysisScreen::buildContent() {
   QVBoxLayout* layout = makeStatsPageColumn(page);
   QWidget* column = layout->parentWidget();
 
-  auto* chips = new PeriodChips(period_, column);
-  // A chip's click comes from inside the content that the load replaces: start it afterwards.
-  connect(chips, &PeriodChips::picked, this, [this](statistics::PeriodFilter period) {
-    QMetaObject::invokeMethod(
-        this, [this, period] { pickPeriod(period); }, Qt::QueuedConnection);
-  });
+  auto* chips = makePeriodChips(column);
   layout->addWidget(chips);
-  QLabel* range = statsLabel(DateRangeHelper::formatRange({analysis.startDate, analysis.endDate}), Metrics::textSmall,
-                             QFont::Normal, colors.textSecondary(), column);
+  QLabel* range = makePlainLabel(DateRangeHelper::formatRange({analysis.startDate, analysis.endDate}),
+                                 Metrics::textSmall, QFont::Normal, colors.textSecondary(), column);
   range->setObjectName(QStringLiteral("periodLine"));
   layout->addWidget(range);
 
   auto* totalBox = new QVBoxLayout;
   totalBox->setSpacing(Metrics::spaceXs);
-  totalBox->addWidget(statsLabel(tr3(this, "총 지출", "合計支出", "Total Spent"), Metrics::textBody, QFont::Normal,
-                                 colors.textSecondary(), column));
-  QLabel* total = statsLabel(formatter_.format(analysis.totalAmount), Metrics::textFigureLarge, QFont::Bold,
-                             colors.textPrimary(), column);
+  totalBox->addWidget(makePlainLabel(tr3(this, "총 지출", "合計支出", "Total Spent"), Metrics::textBody, QFont::Normal,
+                                     colors.textSecondary(), column));
+  QLabel* total = makePlainLabel(formatter_.format(analysis.totalAmount), Metrics::textFigureLarge, QFont::Bold,
+                                 colors.textPrimary(), column);
   total->setObjectName(QStringLiteral("analysisTotal"));
   totalBox->addWidget(total);
   layout->addLayout(totalBox);
@@ -154,8 +82,8 @@ QWidget* DesktopCategoryAnalysisScreen::buildContent() {
   row->addWidget(donut, 0, Qt::AlignTop);
   auto* list = new QVBoxLayout;
   list->setSpacing(Metrics::spaceM);
-  list->addWidget(statsLabel(tr3(this, "카테고리별 지출", "カテゴリー別支出", "Spending by Category"),
-                             Metrics::textTitle, QFont::Bold, colors.textPrimary(), column));
+  list->addWidget(makePlainLabel(tr3(this, "카테고리별 지출", "カテゴリー別支出", "Spending by Category"),
+                                 Metrics::textTitle, QFont::Bold, colors.textPrimary(), column));
   for (std::size_t i = 0; i < analysis.categories.size(); ++i) {
     const CategoryAnalysisItem& item = analysis.categories[i];
     auto* card = new CategoryAnalysisCard(item, analysisCategoryColor(i), formatter_, column);

@@ -2,8 +2,6 @@
 // The page of /stats/category-analysis: for this week, this month or last month, the total spent,
 // a donut of the categories and a card per category with its share and budget use. A card opens
 // the category's detail page. Only the newest load is shown: a slower earlier one is dropped.
-#include <QPointer>
-#include <QWidget>
 #include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -12,15 +10,11 @@
 #include "core/result.h"
 #include "features/statistics/domain/category_analysis_entity.h"
 #include "features/statistics/domain/period_filter.h"
-
-class QScrollArea;
-class QStackedWidget;
+#include "features/statistics/presentation/period_page.h"
 
 namespace brumelo {
 
-class ErrorView;
-
-class DesktopCategoryAnalysisScreen : public QWidget {
+class DesktopCategoryAnalysisScreen : public PeriodPage {
   Q_OBJECT
 
  public:
@@ -33,30 +27,18 @@ class DesktopCategoryAnalysisScreen : public QWidget {
   DesktopCategoryAnalysisScreen(Loader loader, CurrencyFormatter formatter, Navigation navigation,
                                 QWidget* parent = nullptr);
 
-  statistics::PeriodFilter period() const { return period_; }
   const std::optional<CategoryAnalysisEntity>& analysis() const { return analysis_; }
-  bool isLoading() const { return loading_; }
-  ErrorView* errorView() const { return error_; }
-  // Picks a period as its chip does.
-  void pickPeriod(statistics::PeriodFilter period);
+
+ protected:
+  QCoro::Task<> load() override;
+  bool hasContent() const override { return analysis_.has_value(); }
+  QWidget* buildContent() override;
 
  private:
-  QCoro::Task<> load();
-  void render();
-  QWidget* buildContent();
-
   Loader loader_;
   CurrencyFormatter formatter_;
   Navigation navigation_;
-  statistics::PeriodFilter period_ = statistics::PeriodFilter::thisMonth;
   std::optional<CategoryAnalysisEntity> analysis_;
-  bool loading_ = true;
-  QString errorText_;
-  quint64 generation_ = 0;  // raised by every load; an older load's answer is dropped
-  QStackedWidget* pages_;
-  ErrorView* error_;
-  QScrollArea* scroll_;
-  QPointer<QWidget> content_;
 };
 
 }  // namespace brumelo

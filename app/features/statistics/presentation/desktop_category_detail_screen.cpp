@@ -1,20 +1,14 @@
 #include "features/statistics/presentation/desktop_category_detail_screen.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QScrollArea>
-#include <QShortcut>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "core/async.h"
 #include "features/statistics/presentation/category_daily_chart.h"
-#include "features/statistics/presentation/load_outcome.h"
 #include "features/statistics/presentation/period_chips.h"
-#include "features/statistics/presentation/stats_label.h"
 #include "features/statistics/presentation/stats_page_column.h"
 #include "l10n/texts.h"
 #include "theme/app_colors.h"
@@ -23,9 +17,7 @@
 #include "widgets/app_bar.h"
 #include "widgets/category_icon.h"
 #include "widgets/empty_state.h"
-#include "widgets/error_view.h"
-#include "widgets/page_chrome.h"
-#include "widgets/scroll_page.h"
+#include "widgets/plain_label.h"
 
 namespace brumelo {
 namespace {
@@ -38,89 +30,33 @@ constexpr int kDetailRowGap = 32;
 
 DesktopCategoryDetailScreen::DesktopCategoryDetailScreen(Category category, Loader loader, CurrencyFormatter formatter,
                                                          std::function<void()> pop, QWidget* parent)
-    : QWidget(parent), loader_(std::move(loader)), formatter_(std::move(formatter)), pop_(std::move(pop)) {
+    : PeriodPage(
+          category.name, [this] { pop_(); }, parent),
+      loader_(std::move(loader)),
+      formatter_(std::move(formatter)),
+      pop_(std::move(pop)) {
   setObjectName(QStringLiteral("DesktopCategoryDetailScreen"));
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  appBar_ = new AppBar(this, category.name, AppBar::Leading::back, [this] { pop_(); });
   // The category's icon stands before its name.
-  mark_ = new CategoryIconSmall(category.icon, Metrics::icon, appBar_);
-  if (auto* row = qobject_cast<QBoxLayout*>(appBar_->layout()))
-    row->insertWidget(row->indexOf(appBar_->titleLabel()), mark_);
-  layout->addWidget(appBar_);
-  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, [this] { pop_(); });
-  escape->setContext(Qt::WidgetWithChildrenShortcut);
-  pages_ = new QStackedWidget(this);
-  pages_->addWidget(makeBusyView(pages_));
-  error_ = new ErrorView(pages_);
-  connect(error_, &ErrorView::actionRequested, this, [this] { runGuarded(load()); });
-  pages_->addWidget(error_);
-  pages_->addWidget(new EmptyState(QStringLiteral("show_chart"),
-                                   tr3(this, "선택한 기간에 지출이 없습니다", "選択した期間に支出がありません",
-                                       "No expenses in the selected period"),
-                                   {}, pages_));
-  scroll_ = makeScrollPage(pages_);
-  scroll_->setObjectName(QStringLiteral("categoryDetailScroll"));
-  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  pages_->addWidget(scroll_);
-  layout->addWidget(pages_, 1);
+  mark_ = new CategoryIconSmall(category.icon, Metrics::icon, appBar());
+  if (auto* row = qobject_cast<QBoxLayout*>(appBar()->layout()))
+    row->insertWidget(row->indexOf(appBar()->titleLabel()), mark_);
+  setEmptyView(new EmptyState(QStringLiteral("show_chart"),
+                              tr3(this, "선택한 기간에 지출이 없습니다", "選択した期間に支出がありません",
+                                  "No expenses in the selected period"),
+                              {}, this));
+  scrollArea()->setObjectName(QStringLiteral("categoryDetailScroll"));
   runGuarded(load());
 }
 
 void DesktopCategoryDetailScreen::setCategory(const Category& category) {
-  appBar_->setTitle(category.name);
+  appBar()->setTitle(category.name);
   static_cast<CategoryIconSmall*>(mark_)->setIconName(category.icon);
 }
 
-void DesktopCategoryDetailScreen::pickPeriod(statistics::PeriodFilter period) {
-  period_ = period;
-  runGuarded(load());
-}
+CategoryDailyChart* DesktopCategoryDetailScreen::chart() const { return showsContent() ? chart_.data() : nullptr; }
 
 QCoro::Task<> DesktopCategoryDetailScreen::load() {
-  const quint64 mine = ++generation_;
-  const statistics::PeriodFilter period = period_;
-  loading_ = true;
-  errorText_.clear();
-  render();
-  QPointer<QWidget> self(this);
-  QCoro::Task<Result<std::vector<DailyAmount>>> reading = loader_(period);
-  const QString what = QStringLiteral("Category days");
-  LoadOutcome<std::vector<DailyAmount>> outcome = co_await readOutcome(std::move(reading), self, what);
-  if (!self || mine != generation_) co_return;
-  if (outcome.value) days_ = std::move(outcome.value);
-  errorText_ = outcome.error;
-  loading_ = false;
-  render();
-}
-
-void DesktopCategoryDetailScreen::render() {
-  chart_ = nullptr;
-  if (loading_) {
-    pages_->setCurrentIndex(0);
-    return;
-  }
-  if (!errorText_.isEmpty()) {
-    error_->setMessage(errorText_);
-    pages_->setCurrentIndex(1);
-    return;
-  }
-  if (!days_ || days_->empty()) {
-    pages_->setCurrentIndex(2);
-    return;
-  }
-  QWidget* focused = QApplication::focusWidget();
-  const bool chipHadFocus = focused && content_ && content_->isAncestorOf(focused);
-  if (content_) {
-    content_->hide();
-    content_->deleteLater();
-  }
-  content_ = buildContent();
-  scroll_->setWidget(content_);
-  pages_->setCurrentIndex(3);
-  if (chipHadFocus)
-    if (auto* chips = content_->findChild<PeriodChips*>()) chips->chip(period_)->setFocus();
+  return readInto(loader_(period()), days_, QStringLiteral("Category days"));
 }
 
 QWidget* DesktopCategoryDetailScreen::buildContent() {
@@ -130,21 +66,17 @@ QWidget* DesktopCategoryDetailScreen::buildContent() {
   QVBoxLayout* layout = makeStatsPageColumn(page);
   QWidget* column = layout->parentWidget();
 
-  auto* chips = new PeriodChips(period_, column);
-  connect(chips, &PeriodChips::picked, this, [this](statistics::PeriodFilter period) {
-    QMetaObject::invokeMethod(
-        this, [this, period] { pickPeriod(period); }, Qt::QueuedConnection);
-  });
+  auto* chips = makePeriodChips(column);
   layout->addWidget(chips);
 
   qint64 total = 0;
   for (const DailyAmount& day : *days_) total += day.amount;
   auto* totalBox = new QVBoxLayout;
   totalBox->setSpacing(Metrics::spaceXs);
-  totalBox->addWidget(statsLabel(tr3(this, "총 지출", "合計支出", "Total Spent"), Metrics::textBody, QFont::Normal,
-                                 colors.textSecondary(), column));
+  totalBox->addWidget(makePlainLabel(tr3(this, "총 지출", "合計支出", "Total Spent"), Metrics::textBody, QFont::Normal,
+                                     colors.textSecondary(), column));
   QLabel* totalLabel =
-      statsLabel(formatter_.format(total), Metrics::textFigureLarge, QFont::Bold, colors.textPrimary(), column);
+      makePlainLabel(formatter_.format(total), Metrics::textFigureLarge, QFont::Bold, colors.textPrimary(), column);
   totalLabel->setObjectName(QStringLiteral("detailTotal"));
   totalBox->addWidget(totalLabel);
   layout->addLayout(totalBox);
@@ -153,16 +85,16 @@ QWidget* DesktopCategoryDetailScreen::buildContent() {
   row->setSpacing(kDetailRowGap);
   auto* left = new QVBoxLayout;
   left->setSpacing(Metrics::spaceM);
-  left->addWidget(statsLabel(tr3(this, "일별 지출", "日別支出", "Daily Spending"), Metrics::textTitle, QFont::Bold,
-                             colors.textPrimary(), column));
+  left->addWidget(makePlainLabel(tr3(this, "일별 지출", "日別支出", "Daily Spending"), Metrics::textTitle, QFont::Bold,
+                                 colors.textPrimary(), column));
   chart_ = new CategoryDailyChart(*days_, formatter_, column);
   left->addWidget(chart_);
   left->addStretch(1);
   row->addLayout(left, kDetailChartShare);
   auto* right = new QVBoxLayout;
   right->setSpacing(Metrics::spaceM);
-  right->addWidget(statsLabel(tr3(this, "일별 상세", "日別詳細", "Daily Details"), Metrics::textTitle, QFont::Bold,
-                              colors.textPrimary(), column));
+  right->addWidget(makePlainLabel(tr3(this, "일별 상세", "日別詳細", "Daily Details"), Metrics::textTitle, QFont::Bold,
+                                  colors.textPrimary(), column));
   right->addWidget(buildDayList(column));
   right->addStretch(1);
   row->addLayout(right, kDetailListShare);
@@ -183,8 +115,8 @@ QWidget* DesktopCategoryDetailScreen::buildDayList(QWidget* parent) {
     if (day.amount > 0) spent.push_back(day);
   std::reverse(spent.begin(), spent.end());
   if (spent.empty()) {
-    column->addWidget(statsLabel(tr3(this, "지출 내역이 없습니다", "支出履歴がありません", "No expense records"),
-                                 Metrics::textBody, QFont::Normal, colors.textSecondary(), list));
+    column->addWidget(makePlainLabel(tr3(this, "지출 내역이 없습니다", "支出履歴がありません", "No expense records"),
+                                     Metrics::textBody, QFont::Normal, colors.textSecondary(), list));
     return list;
   }
   for (const DailyAmount& day : spent) {
@@ -194,11 +126,11 @@ QWidget* DesktopCategoryDetailScreen::buildDayList(QWidget* parent) {
     auto* line = new QHBoxLayout(box);
     line->setContentsMargins(Metrics::spaceL, Metrics::spaceM, Metrics::spaceL, Metrics::spaceM);
     // The date follows the selected currency's way of writing it, not the interface language.
-    line->addWidget(statsLabel(formatter_.config().formatDateWithDay(day.date.date()), Metrics::textBody, QFont::Normal,
-                               colors.textPrimary(), box));
+    line->addWidget(makePlainLabel(formatter_.config().formatDateWithDay(day.date.date()), Metrics::textBody,
+                                   QFont::Normal, colors.textPrimary(), box));
     line->addStretch(1);
     line->addWidget(
-        statsLabel(formatter_.format(day.amount), Metrics::textBody, QFont::DemiBold, colors.textPrimary(), box));
+        makePlainLabel(formatter_.format(day.amount), Metrics::textBody, QFont::DemiBold, colors.textPrimary(), box));
     column->addWidget(box);
   }
   return list;

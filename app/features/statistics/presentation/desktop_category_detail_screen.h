@@ -3,7 +3,6 @@
 // total, a line of the spending per day and the days with spending, newest first. Only the newest
 // load is shown: a slower earlier one is dropped.
 #include <QPointer>
-#include <QWidget>
 #include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -13,17 +12,13 @@
 #include "core/result.h"
 #include "features/statistics/domain/daily_amount.h"
 #include "features/statistics/domain/period_filter.h"
-
-class QScrollArea;
-class QStackedWidget;
+#include "features/statistics/presentation/period_page.h"
 
 namespace brumelo {
 
-class AppBar;
 class CategoryDailyChart;
-class ErrorView;
 
-class DesktopCategoryDetailScreen : public QWidget {
+class DesktopCategoryDetailScreen : public PeriodPage {
   Q_OBJECT
 
  public:
@@ -39,35 +34,23 @@ class DesktopCategoryDetailScreen : public QWidget {
   // The category list changed: the title follows it.
   void setCategory(const Category& category);
 
-  AppBar* appBar() const { return appBar_; }
-  statistics::PeriodFilter period() const { return period_; }
   const std::optional<std::vector<DailyAmount>>& days() const { return days_; }
-  bool isLoading() const { return loading_; }
-  ErrorView* errorView() const { return error_; }
-  CategoryDailyChart* chart() const { return chart_; }
-  void pickPeriod(statistics::PeriodFilter period);
+  CategoryDailyChart* chart() const;
+
+ protected:
+  QCoro::Task<> load() override;
+  bool hasContent() const override { return days_ && !days_->empty(); }
+  QWidget* buildContent() override;
 
  private:
-  QCoro::Task<> load();
-  void render();
-  QWidget* buildContent();
   QWidget* buildDayList(QWidget* parent);
 
   Loader loader_;
   CurrencyFormatter formatter_;
   std::function<void()> pop_;
-  statistics::PeriodFilter period_ = statistics::PeriodFilter::thisMonth;
   std::optional<std::vector<DailyAmount>> days_;
-  bool loading_ = true;
-  QString errorText_;
-  quint64 generation_ = 0;  // raised by every load; an older load's answer is dropped
-  AppBar* appBar_;
   QWidget* mark_;
-  QStackedWidget* pages_;
-  ErrorView* error_;
-  QScrollArea* scroll_;
-  QPointer<QWidget> content_;
-  CategoryDailyChart* chart_ = nullptr;
+  QPointer<CategoryDailyChart> chart_;  // in the content shown
 };
 
 }  // namespace brumelo

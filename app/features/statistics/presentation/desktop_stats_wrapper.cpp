@@ -1,7 +1,9 @@
 #include "features/statistics/presentation/desktop_stats_wrapper.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "features/statistics/presentation/budget_insights_panel.h"
@@ -18,6 +20,7 @@
 #include "features/statistics/presentation/yearly_expense_bar_chart.h"
 #include "theme/theme_metrics.h"
 #include "widgets/scroll_page.h"
+#include "widgets/tab_stops.h"
 
 namespace brumelo {
 namespace {
@@ -95,6 +98,7 @@ DesktopStatsWrapper::DesktopStatsWrapper(std::shared_ptr<StatsTabModel> model, S
   column->addWidget(yearlyCard_);
   column->addStretch(1);
   scroll->setWidget(page_);
+  page_->installEventFilter(this);
 
   listen(stopListening_, model_, model_->refreshCounter(), [this] {
     stale_ = true;
@@ -162,6 +166,21 @@ void DesktopStatsWrapper::placeBudgetRow(bool shown) {
   row->addPanel(insights_, 2);
   static_cast<QVBoxLayout*>(page_->layout())->insertWidget(kTabBudgetRowIndex, row);
   budgetRow_ = row;
+}
+
+bool DesktopStatsWrapper::eventFilter(QObject* watched, QEvent* event) {
+  // A panel drew new content (its read answered): once the page is laid out, Tab takes the panels
+  // in reading order again.
+  if (watched == page_ && event->type() == QEvent::LayoutRequest && !chainPending_) {
+    chainPending_ = true;
+    QTimer::singleShot(0, this, [this] { chainTabStops(); });
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void DesktopStatsWrapper::chainTabStops() {
+  chainPending_ = false;
+  chainTabStopsByGroup({selector_, kpi_, trend_, category_, heatmap_, weekday_, comparison_, insights_, yearlyCard_});
 }
 
 void DesktopStatsWrapper::open(const QString& location) {

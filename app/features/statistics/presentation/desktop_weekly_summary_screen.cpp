@@ -1,5 +1,6 @@
 #include "features/statistics/presentation/desktop_weekly_summary_screen.h"
 
+#include <QEvent>
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -11,7 +12,6 @@
 #include <QVBoxLayout>
 
 #include "features/statistics/domain/weekly_chart_model.h"
-#include "features/statistics/presentation/stats_label.h"
 #include "features/statistics/presentation/stats_page_column.h"
 #include "features/statistics/presentation/top_categories_card.h"
 #include "features/statistics/presentation/week_comparison_card.h"
@@ -27,6 +27,7 @@
 #include "widgets/error_view.h"
 #include "widgets/material_icons.h"
 #include "widgets/page_chrome.h"
+#include "widgets/plain_label.h"
 #include "widgets/scroll_page.h"
 
 namespace brumelo {
@@ -45,9 +46,9 @@ QWidget* hintLine(QWidget* parent) {
   row->addStretch(1);
   for (const char* icon : {"chevron_left", "", "chevron_right"}) {
     if (*icon == '\0') {
-      row->addWidget(statsLabel(tr3(parent, "좌우로 스와이프하여 다른 주 확인", "左右にスワイプして他の週を確認",
-                                    "Swipe left/right to see other weeks"),
-                                Metrics::textCaption, QFont::Normal, color, line));
+      row->addWidget(makePlainLabel(tr3(parent, "좌우로 스와이프하여 다른 주 확인", "左右にスワイプして他の週を確認",
+                                        "Swipe left/right to see other weeks"),
+                                    Metrics::textCaption, QFont::Normal, color, line));
       continue;
     }
     auto* arrow = new QLabel(line);
@@ -160,11 +161,11 @@ QWidget* DesktopWeeklySummaryScreen::buildHeader(const WeeklySummaryLoaded& load
   auto* lines = new QVBoxLayout(header_);
   lines->setContentsMargins(Metrics::spaceL, Metrics::spaceXs, Metrics::spaceL, Metrics::spaceXs);
   lines->setSpacing(Metrics::spaceXxs);
-  QLabel* monthLabel = statsLabel(month, Metrics::textTitleLarge, QFont::Bold, colors.textPrimary(), header_);
+  QLabel* monthLabel = makePlainLabel(month, Metrics::textTitleLarge, QFont::Bold, colors.textPrimary(), header_);
   monthLabel->setAlignment(Qt::AlignCenter);
   lines->addWidget(monthLabel);
-  QLabel* weekLabel = statsLabel(label, Metrics::textSmall, current ? QFont::DemiBold : QFont::Normal,
-                                 current ? primary : colors.textSecondary(), header_);
+  QLabel* weekLabel = makePlainLabel(label, Metrics::textSmall, current ? QFont::DemiBold : QFont::Normal,
+                                     current ? primary : colors.textSecondary(), header_);
   weekLabel->setObjectName(QStringLiteral("weekLabel"));
   weekLabel->setAlignment(Qt::AlignCenter);
   weekLabel->setVisible(!label.isEmpty());
@@ -207,6 +208,14 @@ QWidget* DesktopWeeklySummaryScreen::buildLoaded(const WeeklySummaryLoaded& load
   layout->addWidget(hintLine(column));
   layout->addStretch(1);
   return page;
+}
+
+void DesktopWeeklySummaryScreen::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // After the theme has reached every widget: a new content replaces the old one at once.
+  if (look_.changedBy(event))
+    QMetaObject::invokeMethod(
+        this, [this] { render(port_.state(), false); }, Qt::QueuedConnection);
 }
 
 }  // namespace brumelo

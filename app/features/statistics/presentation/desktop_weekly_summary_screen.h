@@ -11,6 +11,7 @@
 #include "features/statistics/presentation/daily_expense_sheet.h"
 #include "features/statistics/presentation/weekly_summary_port.h"
 #include "widgets/bottom_sheet.h"
+#include "widgets/look_watch.h"
 
 class QPushButton;
 class QScrollArea;
@@ -44,6 +45,10 @@ class DesktopWeeklySummaryScreen : public QWidget {
   BottomSheet* openSheet() const { return sheet_; }
   bool isSheetOpen() const { return sheetOpen_; }
 
+ protected:
+  // A theme change draws the page again in the new colours.
+  void changeEvent(QEvent* event) override;
+
  private:
   void render(const WeeklySummaryUiState& state, bool published);
   QWidget* buildLoaded(const WeeklySummaryLoaded& loaded);
@@ -65,6 +70,7 @@ class DesktopWeeklySummaryScreen : public QWidget {
   WeeklyBarChart* chart_ = nullptr;
   QPointer<BottomSheet> sheet_;
   bool sheetOpen_ = false;
+  LookWatch look_;
 };
 
 }  // namespace brumelo

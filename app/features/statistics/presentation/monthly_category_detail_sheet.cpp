@@ -7,7 +7,6 @@
 
 #include "features/statistics/presentation/stats_links.h"
 #include "features/statistics/presentation/stats_palette.h"
-#include "features/statistics/presentation/stats_progress_bar.h"
 #include "l10n/texts.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
@@ -17,6 +16,7 @@
 #include "widgets/click_card.h"
 #include "widgets/elided_label.h"
 #include "widgets/empty_state.h"
+#include "widgets/fill_bar.h"
 #include "widgets/material_icons.h"
 #include "widgets/scroll_page.h"
 
@@ -42,7 +42,7 @@ QWidget* categoryRow(BottomSheet* sheet, const CategoryExpenseItem& item, const 
   name->setFont(AppTheme::font(Metrics::textBody, QFont::DemiBold));
   name->setColor(palette.textPrimary);
   left->addWidget(name);
-  left->addWidget(new StatsProgressBar(item.percentage, item.color, palette.border, kSheetBarHeight, 2, row));
+  left->addWidget(new FillBar(item.percentage, item.color, {kSheetBarHeight, 2, palette.border, false}, row));
   line->addLayout(left, 1);
   auto* right = new QVBoxLayout;
   right->setSpacing(Metrics::spaceXxs);

@@ -3,7 +3,7 @@
 #include <QLabel>
 
 #include "theme/app_colors.h"
-#include "theme/app_theme.h"
+#include "widgets/plain_label.h"
 
 namespace brumelo {
 
@@ -28,13 +28,8 @@ QString plainToolTip(const QString& text) {
 }
 
 QLabel* makeStatsLabel(const QString& text, int pixelSize, QFont::Weight weight, const QColor& color, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setTextFormat(Qt::PlainText);
-  label->setFont(AppTheme::font(pixelSize, weight));
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, color.isValid() ? color : StatsPalette::of(parent).textPrimary);
-  label->setPalette(palette);
-  return label;
+  return makePlainLabel(text, pixelSize, weight, color.isValid() ? color : StatsPalette::of(parent).textPrimary,
+                        parent);
 }
 
 }  // namespace brumelo

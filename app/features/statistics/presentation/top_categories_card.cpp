@@ -9,7 +9,6 @@
 #include <array>
 
 #include "features/statistics/domain/weekly_chart_model.h"
-#include "features/statistics/presentation/stats_label.h"
 #include "l10n/texts.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
@@ -17,6 +16,7 @@
 #include "theme/theme_metrics.h"
 #include "widgets/category_icon.h"
 #include "widgets/material_icons.h"
+#include "widgets/plain_label.h"
 
 namespace brumelo {
 namespace {
@@ -69,12 +69,12 @@ QWidget* categoryRow(const CategorySummary& category, int rank, const CurrencyCo
   layout->addWidget(new CategoryIconSmall(category.emoji, Metrics::icon, row));
   auto* names = new QVBoxLayout;
   names->setSpacing(Metrics::spaceXxs);
-  names->addWidget(statsLabel(category.categoryName, Metrics::textBody, QFont::Medium, colors.textPrimary(), row));
-  names->addWidget(statsLabel(QString::number(category.percentage, 'f', 1) + QStringLiteral("%"), Metrics::textCaption,
-                              QFont::Normal, colors.textSecondary(), row));
+  names->addWidget(makePlainLabel(category.categoryName, Metrics::textBody, QFont::Medium, colors.textPrimary(), row));
+  names->addWidget(makePlainLabel(QString::number(category.percentage, 'f', 1) + QStringLiteral("%"),
+                                  Metrics::textCaption, QFont::Normal, colors.textSecondary(), row));
   layout->addLayout(names, 1);
-  layout->addWidget(
-      statsLabel(weeklyCardAmount(category.amount, config), Metrics::textBody, QFont::Bold, colors.textPrimary(), row));
+  layout->addWidget(makePlainLabel(weeklyCardAmount(category.amount, config), Metrics::textBody, QFont::Bold,
+                                   colors.textPrimary(), row));
   return row;
 }
 
@@ -104,8 +104,8 @@ TopCategoriesCard::TopCategoriesCard(const std::vector<CategorySummary>& categor
     icon->setPixmap(MaterialIcons::instance().pixmap(QStringLiteral("category"), dimmed, Metrics::iconLarge));
     column->addWidget(icon, 0, Qt::AlignHCenter);
     QLabel* text =
-        statsLabel(tr3(this, "이번 주 지출 내역이 없어요", "今週の支出履歴がありません", "No expenses this week"),
-                   Metrics::textBody, QFont::Normal, colors.textSecondary(), box);
+        makePlainLabel(tr3(this, "이번 주 지출 내역이 없어요", "今週の支出履歴がありません", "No expenses this week"),
+                       Metrics::textBody, QFont::Normal, colors.textSecondary(), box);
     text->setObjectName(QStringLiteral("topCategoriesEmpty"));
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
@@ -114,9 +114,9 @@ TopCategoriesCard::TopCategoriesCard(const std::vector<CategorySummary>& categor
     return;
   }
   const QString n = QString::number(categories.size());
-  layout->addWidget(
-      statsLabel(tr3(this, "지출 카테고리 TOP " + n, "支出カテゴリー TOP " + n, "Top " + n + " Spending Categories"),
-                 Metrics::textTitle, QFont::Bold, colors.textPrimary(), this));
+  layout->addWidget(makePlainLabel(
+      tr3(this, "지출 카테고리 TOP " + n, "支出カテゴリー TOP " + n, "Top " + n + " Spending Categories"),
+      Metrics::textTitle, QFont::Bold, colors.textPrimary(), this));
   QFrame* box = outlinedBox(this);
   auto* column = new QVBoxLayout(box);
   column->setContentsMargins(0, 0, 0, 0);

@@ -7,7 +7,6 @@
 #include "features/statistics/domain/weekly_chart_model.h"
 #include "features/statistics/domain/weekly_summary_service.h"
 #include "features/statistics/presentation/pill_label.h"
-#include "features/statistics/presentation/stats_label.h"
 #include "l10n/texts.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
@@ -15,6 +14,7 @@
 #include "theme/theme_metrics.h"
 #include "widgets/flow_layout.h"
 #include "widgets/material_icons.h"
+#include "widgets/plain_label.h"
 
 namespace brumelo {
 namespace {
@@ -43,8 +43,8 @@ WeekComparisonCard::WeekComparisonCard(const WeeklySummaryEntity& summary, const
   calendarIcon->setPixmap(
       MaterialIcons::instance().pixmap(QStringLiteral("calendar_today"), primary, Metrics::iconSmall));
   range->addWidget(calendarIcon);
-  range->addWidget(statsLabel(weekRangeText(summary.weekStart.date(), summary.weekEnd.date()), Metrics::textBody,
-                              QFont::Medium, colors.textSecondary(), this));
+  range->addWidget(makePlainLabel(weekRangeText(summary.weekStart.date(), summary.weekEnd.date()), Metrics::textBody,
+                                  QFont::Medium, colors.textSecondary(), this));
   range->addStretch(1);
   layout->addLayout(range);
 
@@ -52,8 +52,8 @@ WeekComparisonCard::WeekComparisonCard(const WeeklySummaryEntity& summary, const
   auto* totalRow = new QWidget(this);
   auto* flow = new FlowLayout(totalRow, Metrics::spaceS, Metrics::spaceXs);
   flow->setContentsMargins(0, 0, 0, 0);
-  total_ = statsLabel(weeklyCardAmount(summary.totalAmount, config), Metrics::textFigureLarge, QFont::Bold,
-                      colors.textPrimary(), totalRow);
+  total_ = makePlainLabel(weeklyCardAmount(summary.totalAmount, config), Metrics::textFigureLarge, QFont::Bold,
+                          colors.textPrimary(), totalRow);
   total_->setObjectName(QStringLiteral("weekTotal"));
   flow->addWidget(total_);
   const double change = summary.changePercentage;
@@ -72,7 +72,7 @@ WeekComparisonCard::WeekComparisonCard(const WeeklySummaryEntity& summary, const
     const QString text =
         change > 0 ? tr3(this, "지난 주보다 더 지출했어요", "先週より多く使いました", "Spent more than last week")
                    : tr3(this, "지난 주보다 절약했어요!", "先週より節約しました！", "Saved more than last week!");
-    line_ = statsLabel(text, Metrics::textSmall, QFont::Normal, colors.textSecondary(), this);
+    line_ = makePlainLabel(text, Metrics::textSmall, QFont::Normal, colors.textSecondary(), this);
     line_->setObjectName(QStringLiteral("weekComparisonLine"));
     line_->setWordWrap(true);
     layout->addWidget(line_);

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QGraphicsLayout>
+#include <QKeyEvent>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QtCharts/QBarCategoryAxis>
@@ -17,7 +18,6 @@
 
 #include "core/currency/currency_formatter.h"
 #include "features/statistics/domain/weekly_chart_model.h"
-#include "features/statistics/presentation/stats_label.h"
 #include "l10n/app_localizations.h"
 #include "l10n/texts.h"
 #include "theme/app_colors.h"
@@ -25,6 +25,7 @@
 #include "theme/theme_metrics.h"
 #include "widgets/focus_ring.h"
 #include "widgets/material_icons.h"
+#include "widgets/plain_label.h"
 
 namespace brumelo {
 namespace {
@@ -47,11 +48,12 @@ QString shortWeekday(int dayOfWeek, const QWidget* context) {
 }
 
 // A day's label under its bar: the weekday and the day of the month; a day without spending on a
-// pale green box with a star. A click picks the day.
+// pale green box with a star. A click, Enter or Space picks the day; while the label has the focus
+// its bar's tooltip shows, as under the pointer.
 class DayButton : public QAbstractButton {
  public:
-  DayButton(const DailyExpenseData& day, bool isToday, QWidget* parent)
-      : QAbstractButton(parent), day_(day), isToday_(isToday) {
+  DayButton(const DailyExpenseData& day, bool isToday, std::function<void(bool)> onFocus, QWidget* parent)
+      : QAbstractButton(parent), day_(day), isToday_(isToday), onFocus_(std::move(onFocus)) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setFixedSize(kDayButtonWidth, kDayStripHeight - Metrics::spaceXs);
@@ -117,10 +119,26 @@ class DayButton : public QAbstractButton {
     update();
     QAbstractButton::leaveEvent(event);
   }
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+      click();
+      return;
+    }
+    QAbstractButton::keyPressEvent(event);
+  }
+  void focusInEvent(QFocusEvent* event) override {
+    QAbstractButton::focusInEvent(event);
+    onFocus_(true);
+  }
+  void focusOutEvent(QFocusEvent* event) override {
+    QAbstractButton::focusOutEvent(event);
+    onFocus_(false);
+  }
 
  private:
   DailyExpenseData day_;
   bool isToday_;
+  std::function<void(bool)> onFocus_;
   QString weekday_;
 };
 
@@ -140,8 +158,8 @@ WeeklyBarChart::WeeklyBarChart(std::vector<DailyExpenseData> days, std::optional
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(Metrics::spaceS);
-  layout->addWidget(statsLabel(tr3(this, "일별 지출", "日別支出", "Daily Spending"), Metrics::textTitle, QFont::Bold,
-                               colors.textPrimary(), this));
+  layout->addWidget(makePlainLabel(tr3(this, "일별 지출", "日別支出", "Daily Spending"), Metrics::textTitle,
+                                   QFont::Bold, colors.textPrimary(), this));
 
   // One stacked set per tone, each day's amount in the set of its tone, so every bar has one colour.
   series_ = new QStackedBarSeries;
@@ -214,8 +232,12 @@ WeeklyBarChart::WeeklyBarChart(std::vector<DailyExpenseData> days, std::optional
   strip_ = new QWidget(this);
   strip_->setFixedHeight(kDayStripHeight);
   for (int i = 0; i < count; ++i) {
-    auto* button = new DayButton(days_[static_cast<std::size_t>(i)],
-                                 days_[static_cast<std::size_t>(i)].date.date() == today, strip_);
+    auto* button = new DayButton(
+        days_[static_cast<std::size_t>(i)], days_[static_cast<std::size_t>(i)].date.date() == today,
+        [this, i](bool focused) {
+          focused ? showBarTip(i, view_->viewport()->mapToGlobal(barCentre(i))) : hideBarTip();
+        },
+        strip_);
     button->setToolTip(tooltipText(i));
     connect(button, &QAbstractButton::clicked, this, [this, i] { pick(i); });
     dayButtons_[static_cast<std::size_t>(i)] = button;
@@ -223,12 +245,10 @@ WeeklyBarChart::WeeklyBarChart(std::vector<DailyExpenseData> days, std::optional
   layout->addWidget(strip_);
 
   connect(series_, &QStackedBarSeries::hovered, this, [this](bool status, int index, QBarSet*) {
-    if (status && index >= 0 && index < static_cast<int>(days_.size())) {
-      hovered_ = index;
-      QToolTip::showText(QCursor::pos(), tooltipText(index), view_);
+    if (status) {
+      showBarTip(index, QCursor::pos());
     } else {
-      hovered_ = -1;
-      QToolTip::hideText();
+      hideBarTip();
     }
   });
   // Only a click picks a day: moving the pointer over the bars shows their tooltips alone.
@@ -252,6 +272,17 @@ QPoint WeeklyBarChart::barCentre(int index) const {
   const double amount = static_cast<double>(days_.at(static_cast<std::size_t>(index)).amount);
   const QPointF scene = chart_->mapToPosition(QPointF(index, amount / 2), series_);
   return view_->mapFromScene(scene);
+}
+
+void WeeklyBarChart::showBarTip(int index, const QPoint& globalPosition) {
+  if (index < 0 || index >= static_cast<int>(days_.size())) return hideBarTip();
+  hovered_ = index;
+  QToolTip::showText(globalPosition, tooltipText(index), view_);
+}
+
+void WeeklyBarChart::hideBarTip() {
+  hovered_ = -1;
+  QToolTip::hideText();
 }
 
 void WeeklyBarChart::pick(int index) {

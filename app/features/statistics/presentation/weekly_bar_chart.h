@@ -1,7 +1,8 @@
 #pragma once
 // The week's seven daily bars (Monday first) with the day's amount and count as a tooltip under
 // the pointer. A click on a bar or on its day label below picks that day; hovering only shows the
-// tooltip. The day labels are buttons too, so a day can be picked from the keyboard.
+// tooltip. The day labels are buttons too, so a day can be picked from the keyboard: a label with
+// the focus shows its bar's tooltip.
 #include <QDate>
 #include <QDateTime>
 #include <QWidget>
@@ -38,7 +39,7 @@ class WeeklyBarChart : public QWidget {
   QPoint barCentre(int index) const;
   // "12,340원\n3건".
   QString tooltipText(int index) const;
-  // The bar under the pointer, -1 for none.
+  // The bar under the pointer or whose day label has the focus, -1 for none.
   int hoveredIndex() const { return hovered_; }
 
  protected:
@@ -48,6 +49,8 @@ class WeeklyBarChart : public QWidget {
  private:
   void placeDayButtons();
   void pick(int index);
+  void showBarTip(int index, const QPoint& globalPosition);
+  void hideBarTip();
 
   std::vector<DailyExpenseData> days_;
   CurrencyConfig config_;

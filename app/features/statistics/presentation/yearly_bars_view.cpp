@@ -2,6 +2,7 @@
 
 #include <QBarCategoryAxis>
 #include <QBarSet>
+#include <QKeyEvent>
 #include <QLineSeries>
 #include <QLocale>
 #include <QPainter>
@@ -17,6 +18,7 @@
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
 #include "theme/theme_metrics.h"
+#include "widgets/focus_ring.h"
 
 namespace brumelo {
 namespace {
@@ -65,6 +67,9 @@ YearlyBarsView::YearlyBarsView(QWidget* parent) : StatsChartView(parent) {
   }
   owned->setPlotArea(QRectF(0, yearly_chart::barsTop, yearly_chart::chartWidth, yearly_chart::barsHeight));
   setAnimated(true);
+  // The chart is reached with Tab alone: a click acts on a bar and leaves the focus where it was.
+  setFocusPolicy(Qt::TabFocus);
+  setAccessibleName(tr3(this, "연간 월별 지출", "年間月別支出", "Annual Monthly Spending"));
   connect(bars_, &QStackedBarSeries::hovered, this, [this](bool status, int index, QBarSet*) { hover(status, index); });
   connect(bars_, &QStackedBarSeries::clicked, this, [this](int index, QBarSet*) {
     if (index >= 0 && index < 12) emit monthClicked(index);
@@ -108,9 +113,11 @@ void YearlyBarsView::setEntity(const YearlyCategoryExpenseEntity& entity) {
       dots_->append(static_cast<double>(i), static_cast<double>(total));
     }
   }
-  touched_.reset();
-  hideTip();
-  viewport()->update();
+  if (hasFocus() && !entity_.months.empty()) {
+    touch(std::min(touched_.value_or(0), static_cast<int>(entity_.months.size()) - 1));
+  } else {
+    untouch();
+  }
 }
 
 QPointF YearlyBarsView::barTop(int monthIndex) const {
@@ -120,22 +127,75 @@ QPointF YearlyBarsView::barTop(int monthIndex) const {
 }
 
 void YearlyBarsView::hover(bool entered, int index) {
+  if (entered) {
+    touch(index);
+  } else if (!hasFocus()) {
+    untouch();
+  }
+}
+
+void YearlyBarsView::touch(int index) {
   const auto at = static_cast<std::size_t>(index);
-  if (!entered || at >= entity_.months.size()) {
-    touched_.reset();
-    hideTip();
+  if (index < 0 || at >= entity_.months.size()) {
+    untouch();
     return;
   }
   touched_ = index;
+  const QString month = QString::number(index + 1);
+  const QString name =
+      tr3(this, month + QStringLiteral("월"), month + QStringLiteral("月"), QStringLiteral("Month ") + month);
   const qint64 total = entity_.months[at].total;
+  setAccessibleDescription(name + QLatin1Char(' ') + labelNumber(total));
   if (total <= 0) {
     hideTip();
-    return;
+  } else {
+    showTip(barTop(index), name + QLatin1Char('\n') + labelNumber(total));
   }
-  const QString month = QString::number(index + 1);
-  showTip(barTop(index), tr3(this, month + QStringLiteral("월\n"), month + QStringLiteral("月\n"),
-                             QStringLiteral("Month ") + month + QStringLiteral("\n")) +
-                             labelNumber(total));
+  viewport()->update();
+}
+
+void YearlyBarsView::untouch() {
+  touched_.reset();
+  setAccessibleDescription({});
+  hideTip();
+  viewport()->update();
+}
+
+int YearlyBarsView::monthInView() const {
+  const QRect shown = visibleRegion().boundingRect();
+  const int x = shown.isEmpty() ? 0 : shown.center().x();
+  return std::clamp(x / yearly_chart::columnWidth, 0, 11);
+}
+
+void YearlyBarsView::keyPressEvent(QKeyEvent* event) {
+  const int count = static_cast<int>(entity_.months.size());
+  const int at = touched_.value_or(monthInView());
+  switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+      const int next = std::clamp(at + (event->key() == Qt::Key_Left ? -1 : 1), 0, std::max(0, count - 1));
+      touch(next);
+      emit monthHighlighted(next);
+      return;
+    }
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+      if (at < count) emit monthClicked(at);
+      return;
+    default:
+      StatsChartView::keyPressEvent(event);
+  }
+}
+
+void YearlyBarsView::focusInEvent(QFocusEvent* event) {
+  StatsChartView::focusInEvent(event);
+  touch(touched_.value_or(monthInView()));
+}
+
+void YearlyBarsView::focusOutEvent(QFocusEvent* event) {
+  StatsChartView::focusOutEvent(event);
+  untouch();
 }
 
 void YearlyBarsView::paintOverlay(QPainter& painter) {
@@ -147,6 +207,11 @@ void YearlyBarsView::paintOverlay(QPainter& painter) {
     paintChartAmountLabel(painter, *chart(), bars_,
                           {labelNumber(total), QPointF(static_cast<double>(i), static_cast<double>(total)),
                            yearly_chart::columnWidth, yearly_chart::labelRise, font, color});
+  }
+  if (hasFocus() && touched_) {
+    const qreal centre = chart()->mapToPosition(QPointF(*touched_, 0), bars_).x();
+    const QRectF column(centre - yearly_chart::columnWidth / 2.0, 0, yearly_chart::columnWidth, height());
+    paintFocusRing(painter, column.adjusted(2, 2, -2, -2), Metrics::radiusSmall);
   }
 }
 

@@ -2,7 +2,9 @@
 // The twelve stacked monthly bars of the yearly chart, 864 × 202: the top categories in their
 // colours, the rest grey, a faint stub for a month without spending, a line with dots through the
 // bar tops, each month's amount above its bar and its name below. Hovering a bar shows its month
-// and amount; a click on a bar reports its month.
+// and amount; a click on a bar reports its month. From the keyboard the chart is one Tab stop:
+// Left and Right move a ring from month to month, showing the tip a hover shows, and Enter or
+// Space acts as a click on the month in the ring.
 #include <optional>
 
 #include "features/statistics/domain/yearly_category_expense_entity.h"
@@ -31,12 +33,22 @@ class YearlyBarsView : public StatsChartView {
 
  signals:
   void monthClicked(int monthIndex);
+  // The keyboard moved the ring to `monthIndex`: the page scrolls it into view.
+  void monthHighlighted(int monthIndex);
 
  protected:
   void paintOverlay(QPainter& painter) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   void hover(bool entered, int index);
+  // Marks month `index` as touched and shows its tip (none for a month without spending).
+  void touch(int index);
+  void untouch();
+  // The month whose column is in the middle of the part of the chart on screen.
+  int monthInView() const;
 
   YearlyCategoryExpenseEntity entity_;
   qint64 maximum_ = 100000;

@@ -62,10 +62,9 @@ YearlyExpenseBarChart::YearlyExpenseBarChart(std::unique_ptr<YearlyChartSource> 
   layout->setSpacing(Metrics::spaceM);
   auto* title = new QHBoxLayout;
   title->setSpacing(Metrics::spaceS);
-  auto* icon = new QLabel(this);
-  icon->setPixmap(
-      MaterialIcons::instance().pixmap(QStringLiteral("bar_chart"), StatsPalette::of(this).accent, kYearlyTitleIcon));
-  title->addWidget(icon);
+  titleIcon_ = new QLabel(this);
+  paintTitleIcon();
+  title->addWidget(titleIcon_);
   title->addWidget(makeStatsLabel(tr3(this, "연간 월별 지출", "年間月別支出", "Annual Monthly Spending"),
                                   Metrics::textBody, QFont::DemiBold, {}, this),
                    1);
@@ -209,6 +208,10 @@ QWidget* YearlyExpenseBarChart::dataView(const YearlyCategoryExpenseEntity& enti
   bars_ = new YearlyBarsView;
   bars_->setEntity(entity);
   connect(bars_, &YearlyBarsView::monthClicked, this, [this](int index) { openMonth(index); });
+  connect(bars_, &YearlyBarsView::monthHighlighted, this, [this](int index) {
+    const int half = yearly_chart::columnWidth / 2;
+    if (area_) area_->ensureVisible(index * yearly_chart::columnWidth + half, yearly_chart::areaHeight / 2, half, 0);
+  });
   area_->setWidget(bars_);
   area_->widget()->setAutoFillBackground(false);
   column->addWidget(area_);
@@ -243,6 +246,27 @@ void YearlyExpenseBarChart::showEvent(QShowEvent* event) {
 void YearlyExpenseBarChart::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   if (event->type() == QEvent::LanguageChange) draw();
+  // After the theme has reached every widget, which the new chart must not join half way.
+  if (look_.changedBy(event))
+    QMetaObject::invokeMethod(
+        this, [this] { restyle(); }, Qt::QueuedConnection);
+}
+
+void YearlyExpenseBarChart::paintTitleIcon() {
+  titleIcon_->setPixmap(
+      MaterialIcons::instance().pixmap(QStringLiteral("bar_chart"), StatsPalette::of(this).accent, kYearlyTitleIcon));
+}
+
+void YearlyExpenseBarChart::restyle() {
+  paintTitleIcon();
+  const int scrolled = area_ ? area_->horizontalScrollBar()->value() : -1;
+  const bool focused = bars_ && bars_->hasFocus();
+  draw();
+  if (focused && bars_) bars_->setFocus(Qt::OtherFocusReason);
+  if (scrolled < 0 || !area_) return;
+  scrollPending_ = false;
+  // Once the new chart area is laid out and has its scroll range.
+  QTimer::singleShot(0, area_, [area = area_, scrolled] { area->horizontalScrollBar()->setValue(scrolled); });
 }
 
 void YearlyExpenseBarChart::scrollToCurrentMonth() {

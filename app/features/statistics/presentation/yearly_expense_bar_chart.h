@@ -2,7 +2,8 @@
 // One year's spending as twelve stacked monthly bars with the year's total and a legend, under a
 // title line with the year menu. It reads through its source, reloads when it is given another
 // year and whenever the expense data grow, and shows only its newest load. A click on a month's
-// bar opens that month's category sheet. It serves any page that embeds it.
+// bar opens that month's category sheet. It serves any page that embeds it, and draws again in the
+// new colours when the theme changes.
 #include <QPointer>
 #include <QWidget>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "core/result.h"
 #include "features/statistics/domain/yearly_category_expense_entity.h"
 #include "features/statistics/presentation/latest_query.h"
+#include "widgets/look_watch.h"
 
 class QLabel;
 class QScrollArea;
@@ -54,17 +56,22 @@ class YearlyExpenseBarChart : public QWidget {
   void openMonth(int monthIndex);
   void scrollToCurrentMonth();
   void fillYearMenu();
+  void paintTitleIcon();
+  // Draws again in the theme in force, keeping the scroll and the keyboard's place.
+  void restyle();
 
   std::unique_ptr<YearlyChartSource> source_;
   int year_;
   LatestQuery<Result<YearlyCategoryExpenseEntity>> load_;
   std::vector<int> years_;
   QToolButton* yearButton_;
+  QLabel* titleIcon_;
   QWidget* body_ = nullptr;
   YearlyBarsView* bars_ = nullptr;
   QScrollArea* area_ = nullptr;
   QPointer<BottomSheet> sheet_;
   bool scrollPending_ = false;
+  LookWatch look_;
 };
 
 }  // namespace brumelo

@@ -1,4 +1,4 @@
-#include "features/statistics/presentation/stats_label.h"
+#include "widgets/plain_label.h"
 
 #include <QLabel>
 #include <QPalette>
@@ -7,15 +7,15 @@
 
 namespace brumelo {
 
-QLabel* statsLabel(const QString& text, int pixelSize, QFont::Weight weight, const QColor& color, QWidget* parent) {
+QLabel* makePlainLabel(const QString& text, int pixelSize, QFont::Weight weight, const QColor& color, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   label->setTextFormat(Qt::PlainText);
   label->setFont(AppTheme::font(pixelSize, weight));
-  setStatsLabelColor(label, color);
+  if (color.isValid()) setLabelColor(label, color);
   return label;
 }
 
-void setStatsLabelColor(QLabel* label, const QColor& color) {
+void setLabelColor(QLabel* label, const QColor& color) {
   QPalette palette = label->palette();
   palette.setColor(QPalette::WindowText, color);
   label->setPalette(palette);
