@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "widgets/progress_spinner.h"
+#include "features/account/presentation/brand_marks.h"
 #include "features/account/presentation/session_texts.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
@@ -20,6 +21,18 @@ namespace {
 // Connect PC is a large call to action: at least 280 by 52 with a 20-point icon.
 constexpr QSize kConnectPcButtonSize{280, 52};
 constexpr int kConnectPcIcon = 20;
+constexpr int kSignInMark = 20;
+
+QPushButton* makeSignInButton(const QString& text, QChar letter, const QColor& letterColor) {
+  auto* button = new QPushButton(text);
+  button->setFixedHeight(Metrics::touchTarget);
+  button->setIcon(letterMark(letter, letterColor, kSignInMark));
+  button->setIconSize(QSize(kSignInMark, kSignInMark));
+  button->setFont(AppTheme::font(Metrics::textBodyLarge, QFont::DemiBold));
+  button->setAutoDefault(true);
+  button->setCursor(Qt::PointingHandCursor);
+  return button;
+}
 
 }  // namespace
 
@@ -68,6 +81,22 @@ void addAuthenticateTexts(QVBoxLayout* column, int headingSize, QFont::Weight he
   column->addWidget(heading);
   column->addWidget(makeSessionLabel(session_texts::kAuthenticateInstruction(context), 14, QFont::Normal,
                                      AppColors::of(context).textSecondary()));
+}
+
+QPushButton* makeGoogleSignInButton(const QWidget* context) {
+  QPushButton* button =
+      makeSignInButton(session_texts::kSignInWithGoogle(context), QLatin1Char('G'), QColor::fromRgba(0xFF4285F4));
+  button->setObjectName(QStringLiteral("googleButton"));
+  setStyleRole(button, StyleRole::outlinedButton);
+  return button;
+}
+
+QPushButton* makeKakaoSignInButton(const QWidget* context) {
+  QPushButton* button =
+      makeSignInButton(session_texts::kSignInWithKakao(context), QLatin1Char('K'), QColor::fromRgba(0xFF191919));
+  button->setObjectName(QStringLiteral("kakaoButton"));
+  setStyleRole(button, StyleRole::kakaoButton);
+  return button;
 }
 
 QPushButton* makeConnectPcButton(const QString& text) {

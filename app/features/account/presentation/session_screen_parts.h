@@ -39,6 +39,12 @@ QVBoxLayout* newSessionColumn(QWidget*& widget, int spacing, QWidget* parent = n
 // "Authenticate from your mobile app" at `headingSize` over where to enter the code.
 void addAuthenticateTexts(QVBoxLayout* column, int headingSize, QFont::Weight headingWeight, const QWidget* context);
 
+// The sign-in buttons of the login gate and the account screen, a touch target high: Google
+// outlined with its blue mark (object name googleButton), Kakao in its yellow with its dark mark
+// (kakaoButton). Enter presses them, as a click does.
+QPushButton* makeGoogleSignInButton(const QWidget* context);
+QPushButton* makeKakaoSignInButton(const QWidget* context);
+
 // Teal with white text, at least 280 by 52, with a QR-code icon.
 QPushButton* makeConnectPcButton(const QString& text);
 
