@@ -61,7 +61,7 @@ void addInfoRow(QVBoxLayout* rows, const QString& label, const QString& value, c
   name->setFont(AppTheme::font(Metrics::textSmall));
   setLabelColor(name, AppColors::of(parent).textSecondary());
   row->addWidget(name);
-  QLabel* shown = plain(value, parent);
+  QLabel* shown = plain(value.isEmpty() ? QStringLiteral("-") : value, parent);
   shown->setObjectName(QStringLiteral("value ") + label);
   shown->setAccessibleName(label);
   shown->setFont(AppTheme::font(Metrics::textSmall, QFont::Medium));
