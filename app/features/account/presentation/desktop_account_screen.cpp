@@ -62,27 +62,7 @@ ElidedLabel* userLine(const QString& text, int pixelSize, QFont::Weight weight, 
 DesktopAccountScreen::DesktopAccountScreen(AccountViewModel& model, std::function<void()> onBack, QWidget* parent)
     : QWidget(parent), model_(model) {
   setObjectName(QStringLiteral("DesktopAccountScreen"));
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->setSpacing(0);
-  auto* bar = new AppBar(this, kTitle(this), AppBar::Leading::back, std::move(onBack));
-  if (QPushButton* back = bar->leadingButton()) back->setShortcut(QKeySequence(Qt::Key_Escape));
-  outer->addWidget(bar);
-  QScrollArea* scroll = makeScrollPage(this);
-  outer->addWidget(scroll, 1);
-
-  auto* page = new QWidget(scroll);
-  auto* centring = new QHBoxLayout(page);
-  centring->setContentsMargins(Metrics::spaceXxl, Metrics::spaceXxl, Metrics::spaceXxl, Metrics::spaceXxl);
-  auto* content = new QWidget(page);
-  content->setMaximumWidth(kMaxColumnWidth);
-  centring->addStretch(1);
-  centring->addWidget(content, 1000);
-  centring->addStretch(1);
-  column_ = new QVBoxLayout(content);
-  column_->setContentsMargins(0, 0, 0, 0);
-  column_->setAlignment(Qt::AlignTop);
-  scroll->setWidget(page);
+  column_ = addCentredPage(this, kTitle(this), std::move(onBack), kMaxColumnWidth, Metrics::spaceXxl);
 
   listener_ = model_.addListener([this](const AccountUiState&, const AccountUiState& next) { showState(next); });
   showState(model_.state());

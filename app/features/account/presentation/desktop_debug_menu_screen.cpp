@@ -127,28 +127,10 @@ QString sessionStateLabel(const DesktopSessionUiState& state) {
 DesktopDebugMenuScreen::DesktopDebugMenuScreen(DebugMenuDependencies dependencies, QWidget* parent)
     : QWidget(parent), deps_(std::move(dependencies)) {
   setObjectName(QStringLiteral("DesktopDebugMenuScreen"));
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->setSpacing(0);
-  auto* bar = new AppBar(this, QStringLiteral("개발자 메뉴"), AppBar::Leading::back, deps_.onBack);
-  if (QPushButton* back = bar->leadingButton()) back->setShortcut(QKeySequence(Qt::Key_Escape));
-  outer->addWidget(bar);
-  QScrollArea* scroll = makeScrollPage(this);
-  outer->addWidget(scroll, 1);
-
-  auto* page = new QWidget(scroll);
-  auto* centring = new QHBoxLayout(page);
-  centring->setContentsMargins(Metrics::spaceXxl, Metrics::spaceL, Metrics::spaceXxl, Metrics::spaceXxl);
-  auto* content = new QWidget(page);
-  content->setMaximumWidth(kMaxColumnWidth);
-  centring->addStretch(1);
-  centring->addWidget(content, 1000);
-  centring->addStretch(1);
-  auto* column = new QVBoxLayout(content);
-  column->setContentsMargins(0, 0, 0, 0);
+  QVBoxLayout* column =
+      addCentredPage(this, QStringLiteral("개발자 메뉴"), deps_.onBack, kMaxColumnWidth, Metrics::spaceL);
   column->setSpacing(Metrics::spaceS);
-  column->setAlignment(Qt::AlignTop);
-  scroll->setWidget(page);
+  QWidget* content = column->parentWidget();
 
   column->addWidget(sectionHeader(QStringLiteral("세션 정보"), content));
   infoRows_ = addCard(info_, content);

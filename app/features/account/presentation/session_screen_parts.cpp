@@ -1,9 +1,11 @@
 #include "features/account/presentation/session_screen_parts.h"
 
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "widgets/progress_spinner.h"
@@ -13,7 +15,9 @@
 #include "theme/app_theme.h"
 #include "theme/style_role.h"
 #include "theme/theme_metrics.h"
+#include "widgets/app_bar.h"
 #include "widgets/material_icons.h"
+#include "widgets/scroll_page.h"
 
 namespace brumelo {
 namespace {
@@ -81,6 +85,31 @@ void addAuthenticateTexts(QVBoxLayout* column, int headingSize, QFont::Weight he
   column->addWidget(heading);
   column->addWidget(makeSessionLabel(session_texts::kAuthenticateInstruction(context), 14, QFont::Normal,
                                      AppColors::of(context).textSecondary()));
+}
+
+QVBoxLayout* addCentredPage(QWidget* screen, const QString& title, std::function<void()> onBack, int maxWidth,
+                            int topMargin) {
+  auto* outer = new QVBoxLayout(screen);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(0);
+  auto* bar = new AppBar(screen, title, AppBar::Leading::back, std::move(onBack));
+  if (QPushButton* back = bar->leadingButton()) back->setShortcut(QKeySequence(Qt::Key_Escape));
+  outer->addWidget(bar);
+  QScrollArea* scroll = makeScrollPage(screen);
+  outer->addWidget(scroll, 1);
+  auto* page = new QWidget(scroll);
+  auto* centring = new QHBoxLayout(page);
+  centring->setContentsMargins(Metrics::spaceXxl, topMargin, Metrics::spaceXxl, Metrics::spaceXxl);
+  auto* content = new QWidget(page);
+  content->setMaximumWidth(maxWidth);
+  centring->addStretch(1);
+  centring->addWidget(content, 1000);
+  centring->addStretch(1);
+  auto* column = new QVBoxLayout(content);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setAlignment(Qt::AlignTop);
+  scroll->setWidget(page);
+  return column;
 }
 
 QPushButton* makeGoogleSignInButton(const QWidget* context) {

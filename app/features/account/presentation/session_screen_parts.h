@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <functional>
 
 class QLabel;
 class QPushButton;
@@ -32,6 +33,12 @@ void setLabelColor(QLabel* label, const QColor& color);
 // Takes a view off the screen. It may hold the sender of the click being handled, so it is
 // deleted on the next turn of the event loop, or with `owner` if that goes first.
 void discardView(QWidget* view, QObject* owner);
+
+// Lays `screen` out as a page of the account settings: an app bar with a back arrow (Esc too)
+// over a scrolling body whose column, at most `maxWidth` wide and centred, it returns; items stack
+// from the top.
+QVBoxLayout* addCentredPage(QWidget* screen, const QString& title, std::function<void()> onBack, int maxWidth,
+                            int topMargin);
 
 // A widget with a column layout of no margins; `widget` receives it.
 QVBoxLayout* newSessionColumn(QWidget*& widget, int spacing, QWidget* parent = nullptr);
