@@ -6,11 +6,15 @@
 //   const std::optional<int> result = co_await openAndWait(dialog);
 //   if (result == QDialog::Accepted) use(dialog->selectedFiles());   // still alive here
 //
-// The dialog must not delete itself on close: the wait is resumed by a queued call that dies with
-// the dialog, and a deletion queued as the dialog closes would run first, so the wait would never
-// end. `openAndWait` deletes the dialog later instead, once the caller has read its answer (the
+// The wait is resumed from the event loop once the dialog has closed, so the dialog must not delete
+// itself on close: `openAndWait` deletes it later instead, once the caller has read its answer (the
 // deletion waits for the event loop). A dialog that would let itself go once closed asks
-// `isAwaitedDialog` first. The answer is nothing when the dialog was deleted before it closed.
+// `isAwaitedDialog` first. A dialog destroyed before the wait has read it (its screen closed under
+// it) answers nothing, so the caller checks that its own widget still lives before touching it:
+//
+//   QPointer<Screen> self(this);
+//   const auto answer = co_await openAndWait(dialog);
+//   if (!self || answer != QDialog::Accepted) co_return;
 #include <QCoroTask>
 #include <optional>
 

@@ -80,7 +80,7 @@ EntryDialog::EntryDialog(QWidget* context, Outside outside) : QDialog(context->w
 }
 
 void EntryDialog::settle() {
-  // A wait resumes by a queued call that dies with the dialog; the wait deletes it itself.
+  // A waiting caller still reads the closed dialog; the wait deletes it itself.
   if (!isVisible() && !isAwaitedDialog(this)) deleteLater();
 }
 

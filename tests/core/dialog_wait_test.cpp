@@ -32,5 +32,27 @@ TEST(DialogWaitTest, AnswersAfterTheDialogClosesAndDeletesItAfterwards) {
   }
 }
 
+// A dialog destroyed while it is awaited (its window closed under it) ends the wait with no answer,
+// from the event loop rather than from inside the destruction.
+TEST(DialogWaitTest, ADialogDestroyedWhileAwaitedAnswersNothing) {
+  for (const bool closedFirst : {false, true}) {
+    auto* dialog = new QDialog;
+    bool ended = false;
+    std::optional<int> result = 0;
+    auto task = [&]() -> QCoro::Task<> {
+      result = co_await openAndWait(dialog);
+      ended = true;
+    };
+    auto running = task();
+    test::nextTurn();
+    // Closed and then destroyed before the wait had its turn, or destroyed while still open.
+    if (closedFirst) dialog->done(QDialog::Accepted);
+    delete dialog;
+    EXPECT_FALSE(ended) << closedFirst;
+    ASSERT_TRUE(test::runUntil([&] { return ended; })) << closedFirst;
+    EXPECT_EQ(result, std::nullopt) << closedFirst;
+  }
+}
+
 }  // namespace
 }  // namespace brumelo

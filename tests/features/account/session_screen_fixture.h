@@ -63,6 +63,10 @@ class FakeDesktopSessionViewModel : public DesktopSessionViewModel {
     calls << "logout";
     co_return;
   }
+  QCoro::Task<> deactivateSession() override {
+    calls << "deactivateSession";
+    co_return;
+  }
 };
 
 class SessionScreenTest : public ::testing::Test {

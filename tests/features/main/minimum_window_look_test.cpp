@@ -60,7 +60,8 @@ TEST_P(MinimumWindowLookTest, EveryScreenFitsTheSmallestWindow) {
   for (const char* location :
        {"/expense/add", "/settings/budget", "/budget/category", "/budget/fixed-expense", "/fixed-expense/add",
         "/settings/data", "/stats/weekly", "/stats/category-analysis", "/stats/category/shopping",
-        "/settings/notification", "/settings/category", "/batch/queue"}) {
+         "/settings/notification", "/settings/category", "/batch/queue", "/settings/account",
+         "/settings/debug"}) {
     pushRoute(*app.container, QString::fromLatin1(location));
     ASSERT_TRUE(test::runUntil([&] { return app.router().location() == QLatin1String(location); })) << location;
     nextTurn();

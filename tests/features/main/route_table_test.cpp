@@ -302,6 +302,20 @@ TEST(RouteTableTest, NotFoundHomeIconHasTheColourOfTheButtonLabel) {
   EXPECT_GT(opaque, 0);
 }
 
+// The developer menu is reached by its address alone, so its back arrow may have nothing to pop.
+TEST(RouteTableTest, TheDebugMenuOpenedAloneGoesBackToTheStart) {
+  ScaffoldHarness app;
+  app.router().go("/settings/debug");
+  nextTurn();
+  ASSERT_EQ(app.router().pageCount(), 1);
+  QWidget* page = app.router().currentPage();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->objectName(), QStringLiteral("DesktopDebugMenuScreen"));
+  page->findChild<QPushButton*>(QStringLiteral("backButton"))->click();
+  nextTurn();
+  EXPECT_EQ(app.router().location(), QStringLiteral("/"));
+}
+
 TEST(RouteTableTest, SettingsLeadsToTheMoreTabOfHome) {
   ScaffoldHarness app;
   app.router().push("/settings");

@@ -29,14 +29,11 @@ constexpr int kMaxColumnWidth = 480;
 constexpr int kMargin = 48;
 constexpr int kIconSide = 80;
 constexpr int kIconRadius = 20;
-const QColor kKakaoText = QColor::fromRgba(0xFF191919);
 
 const Texts kTitle{"브루멜로 PC", "ブルメロ PC", "Brumelo PC"};
 const Texts kSignInLine{"PC에서 사용하려면\n모바일과 같은 계정으로 로그인하세요",
                         "モバイルアプリと同じアカウントで\nログインしてください",
                         "Sign in with the same account\nas your mobile app"};
-const Texts kGoogle{"Google로 로그인", "Googleでログイン", "Sign in with Google"};
-const Texts kKakao{"카카오로 로그인", "カカオでログイン", "Sign in with Kakao"};
 const Texts kSigningIn{"브라우저에서 로그인 중...", "ブラウザでログイン中...", "Signing in via browser..."};
 const Texts kBrowserGuide{"브라우저에서 계정 로그인을 완료해주세요.\n로그인이 완료되면 자동으로 연결됩니다.",
                           "ブラウザでログインを完了してください。\n完了後、自動的に接続されます。",
@@ -56,17 +53,6 @@ QPushButton* makeTextButton(const QString& text, const char* objectName) {
   button->setObjectName(QLatin1String(objectName));
   setStyleRole(button, StyleRole::textButton);
   button->setAutoDefault(true);
-  button->setCursor(Qt::PointingHandCursor);
-  return button;
-}
-
-QPushButton* makeSignInButton(const QString& text, QChar letter, const QColor& letterColor) {
-  auto* button = new QPushButton(text);
-  button->setFixedHeight(Metrics::touchTarget);
-  button->setIcon(letterMark(letter, letterColor, 20));
-  button->setIconSize(QSize(20, 20));
-  button->setFont(AppTheme::font(Metrics::textBodyLarge, QFont::DemiBold));
-  button->setAutoDefault(true);  // Enter signs in, as a click does
   button->setCursor(Qt::PointingHandCursor);
   return button;
 }
@@ -156,15 +142,11 @@ QWidget* DesktopLoginGateScreen::buildLoginScreen() {
   column->addWidget(makeSessionLabel(kSignInLine(this), 15, QFont::Normal, AppColors::of(this).textSecondary()));
   column->addSpacing(8);
 
-  auto* google = makeSignInButton(kGoogle(this), QLatin1Char('G'), QColor::fromRgba(0xFF4285F4));
-  google->setObjectName(QStringLiteral("googleButton"));
-  setStyleRole(google, StyleRole::outlinedButton);
+  QPushButton* google = makeGoogleSignInButton(this);
   connect(google, &QPushButton::clicked, this, [this] { runGuarded(model_->session().signInWithGoogle()); });
   column->addWidget(google);
 
-  auto* kakao = makeSignInButton(kKakao(this), QLatin1Char('K'), kKakaoText);
-  kakao->setObjectName(QStringLiteral("kakaoButton"));
-  setStyleRole(kakao, StyleRole::kakaoButton);
+  QPushButton* kakao = makeKakaoSignInButton(this);
   connect(kakao, &QPushButton::clicked, this, [this] { runGuarded(model_->session().signInWithKakao()); });
   column->addWidget(kakao);
   return view;

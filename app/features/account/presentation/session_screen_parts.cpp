@@ -1,18 +1,23 @@
 #include "features/account/presentation/session_screen_parts.h"
 
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "features/account/presentation/brand_marks.h"
 #include "features/account/presentation/session_texts.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
 #include "theme/style_role.h"
 #include "theme/theme_metrics.h"
+#include "widgets/app_bar.h"
 #include "widgets/material_icons.h"
 #include "widgets/progress_spinner.h"
+#include "widgets/scroll_page.h"
 
 namespace brumelo {
 namespace {
@@ -20,6 +25,18 @@ namespace {
 // Connect PC is a large call to action: at least 280 by 52 with a 20-point icon.
 constexpr QSize kConnectPcButtonSize{280, 52};
 constexpr int kConnectPcIcon = 20;
+constexpr int kSignInMark = 20;
+
+QPushButton* makeSignInButton(const QString& text, QChar letter, const QColor& letterColor) {
+  auto* button = new QPushButton(text);
+  button->setFixedHeight(Metrics::touchTarget);
+  button->setIcon(letterMark(letter, letterColor, kSignInMark));
+  button->setIconSize(QSize(kSignInMark, kSignInMark));
+  button->setFont(AppTheme::font(Metrics::textBodyLarge, QFont::DemiBold));
+  button->setAutoDefault(true);
+  button->setCursor(Qt::PointingHandCursor);
+  return button;
+}
 
 }  // namespace
 
@@ -62,6 +79,47 @@ void addAuthenticateTexts(QVBoxLayout* column, int headingSize, QFont::Weight he
   column->addWidget(heading);
   column->addWidget(makeSessionLabel(session_texts::kAuthenticateInstruction(context), 14, QFont::Normal,
                                      AppColors::of(context).textSecondary()));
+}
+
+QVBoxLayout* addCentredPage(QWidget* screen, const QString& title, std::function<void()> onBack, int maxWidth,
+                            int topMargin) {
+  auto* outer = new QVBoxLayout(screen);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(0);
+  auto* bar = new AppBar(screen, title, AppBar::Leading::back, std::move(onBack));
+  if (QPushButton* back = bar->leadingButton()) back->setShortcut(QKeySequence(Qt::Key_Escape));
+  outer->addWidget(bar);
+  QScrollArea* scroll = makeScrollPage(screen);
+  outer->addWidget(scroll, 1);
+  auto* page = new QWidget(scroll);
+  auto* centring = new QHBoxLayout(page);
+  centring->setContentsMargins(Metrics::spaceXxl, topMargin, Metrics::spaceXxl, Metrics::spaceXxl);
+  auto* content = new QWidget(page);
+  content->setMaximumWidth(maxWidth);
+  centring->addStretch(1);
+  centring->addWidget(content, 1000);
+  centring->addStretch(1);
+  auto* column = new QVBoxLayout(content);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setAlignment(Qt::AlignTop);
+  scroll->setWidget(page);
+  return column;
+}
+
+QPushButton* makeGoogleSignInButton(const QWidget* context) {
+  QPushButton* button =
+      makeSignInButton(session_texts::kSignInWithGoogle(context), QLatin1Char('G'), QColor::fromRgba(0xFF4285F4));
+  button->setObjectName(QStringLiteral("googleButton"));
+  setStyleRole(button, StyleRole::outlinedButton);
+  return button;
+}
+
+QPushButton* makeKakaoSignInButton(const QWidget* context) {
+  QPushButton* button =
+      makeSignInButton(session_texts::kSignInWithKakao(context), QLatin1Char('K'), QColor::fromRgba(0xFF191919));
+  button->setObjectName(QStringLiteral("kakaoButton"));
+  setStyleRole(button, StyleRole::kakaoButton);
+  return button;
 }
 
 QPushButton* makeConnectPcButton(const QString& text) {

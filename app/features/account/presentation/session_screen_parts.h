@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <functional>
 
 #include "widgets/plain_label.h"
 
@@ -32,11 +33,23 @@ QLabel* makeSessionIcon(const QString& iconName, const QColor& color, int size);
 // deleted on the next turn of the event loop, or with `owner` if that goes first.
 void discardView(QWidget* view, QObject* owner);
 
+// Lays `screen` out as a page of the account settings: an app bar with a back arrow (Esc too)
+// over a scrolling body whose column, at most `maxWidth` wide and centred, it returns; items stack
+// from the top.
+QVBoxLayout* addCentredPage(QWidget* screen, const QString& title, std::function<void()> onBack, int maxWidth,
+                            int topMargin);
+
 // A widget with a column layout of no margins; `widget` receives it.
 QVBoxLayout* newSessionColumn(QWidget*& widget, int spacing, QWidget* parent = nullptr);
 
 // "Authenticate from your mobile app" at `headingSize` over where to enter the code.
 void addAuthenticateTexts(QVBoxLayout* column, int headingSize, QFont::Weight headingWeight, const QWidget* context);
+
+// The sign-in buttons of the login gate and the account screen, a touch target high: Google
+// outlined with its blue mark (object name googleButton), Kakao in its yellow with its dark mark
+// (kakaoButton). Enter presses them, as a click does.
+QPushButton* makeGoogleSignInButton(const QWidget* context);
+QPushButton* makeKakaoSignInButton(const QWidget* context);
 
 // Teal with white text, at least 280 by 52, with a QR-code icon.
 QPushButton* makeConnectPcButton(const QString& text);

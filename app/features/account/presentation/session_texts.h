@@ -1,5 +1,5 @@
 #pragma once
-// Texts that the login gate, the activation overlay and the session timer share.
+// Texts that the login gate, the activation overlay, the session timer and the account screen share.
 #include <QString>
 
 #include "l10n/texts.h"
@@ -22,6 +22,8 @@ inline const Texts kWaitingForApproval{"모바일 앱에서 승인을 기다리�
                                        "Waiting for mobile approval..."};
 inline const Texts kWaitingForConnection{"모바일에서 연결을 기다리는 중...", "モバイルでの接続を待っています...",
                                          "Waiting for mobile connection..."};
+inline const Texts kSignInWithGoogle{"Google로 로그인", "Googleでログイン", "Sign in with Google"};
+inline const Texts kSignInWithKakao{"카카오로 로그인", "カカオでログイン", "Sign in with Kakao"};
 inline const Texts kSyncingData{"데이터 동기화 중", "データ同期中", "Syncing data"};
 
 // "N분 후 만료" / "あとN分で期限切れ" / "Expires in N min".

@@ -8,7 +8,11 @@
 #include "core/providers/clock_provider.h"
 #include "data/data_providers.h"
 #include "core/platform/platform_services.h"
+#include "features/account/presentation/account_view_model.h"
 #include "features/account/presentation/brand_marks.h"
+#include "features/account/presentation/desktop_account_screen.h"
+#include "features/account/presentation/desktop_debug_menu_screen.h"
+#include "features/account/presentation/session_screen_model.h"
 #include "features/bulk_entry/presentation/desktop_bulk_expense_screen.h"
 #include "features/category/presentation/desktop_category_management_screen.h"
 #include "features/data_transfer/presentation/desktop_data_management_screen.h"
@@ -48,6 +52,7 @@
 #include "features/statistics/presentation/desktop_category_detail_screen.h"
 #include "features/statistics/presentation/desktop_weekly_summary_screen.h"
 #include "services/ad_service.h"
+#include "services/device_id_service.h"
 
 namespace brumelo {
 namespace {
@@ -261,7 +266,11 @@ QWidget* dataManagement(const RouteState& state) {
                                          [container] { desktopRouter(*container).pop(); });
 }
 
-QWidget* account(const RouteState& state) { return placeholder(state, "DesktopAccountScreen"); }
+QWidget* account(const RouteState& state) {
+  ProviderContainer* container = state.container;
+  return new DesktopAccountScreen(container->read(accountViewModelProvider.notifier),
+                                  [container] { desktopRouter(*container).pop(); });
+}
 
 QWidget* appInfo(const RouteState& state) {
   ProviderContainer* container = state.container;
@@ -277,7 +286,21 @@ QWidget* help(const RouteState& state) {
   return new DesktopHelpScreen([container] { desktopRouter(*container).pop(); });
 }
 
-QWidget* debugMenu(const RouteState& state) { return placeholder(state, "DesktopDebugMenuScreen"); }
+QWidget* debugMenu(const RouteState& state) {
+  ProviderContainer* container = state.container;
+  const std::shared_ptr<DeviceIdService> devices = container->read(deviceIdServiceProvider);
+  return new DesktopDebugMenuScreen({.session = std::make_shared<SessionScreenModel>(*container),
+                                     .deviceId = [devices] { return devices->getDeviceId(); },
+                                     .onBack =
+                                         [container] {
+                                           Router& router = desktopRouter(*container);
+                                           if (router.canPop()) {
+                                             router.pop();
+                                           } else {
+                                             router.go(QStringLiteral("/"));
+                                           }
+                                         }});
+}
 
 }  // namespace
 

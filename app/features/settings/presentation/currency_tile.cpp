@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include "features/settings/presentation/settings_page.h"
@@ -9,6 +10,7 @@
 #include "theme/app_theme.h"
 #include "theme/style_role.h"
 #include "theme/theme_metrics.h"
+#include "widgets/focus_ring.h"
 #include "widgets/material_icons.h"
 
 namespace brumelo {
@@ -54,6 +56,14 @@ CurrencyTile::CurrencyTile(const QString& flag, const QString& code, const QStri
   connect(&tint_, &QVariantAnimation::valueChanged, this,
           [this](const QVariant& value) { setFill(value.value<QColor>()); });
   setSelected(false, false);
+}
+
+void CurrencyTile::paintEvent(QPaintEvent* event) {
+  ClickCard::paintEvent(event);
+  if (!selected_ || !hasFocus()) return;
+  QPainter painter(this);
+  const qreal inset = 2 * Metrics::focusRingWidth;
+  paintFocusRing(painter, QRectF(rect()).adjusted(inset, inset, -inset, -inset), Metrics::radiusMedium - inset / 2);
 }
 
 void CurrencyTile::setSelected(bool selected, bool animate) {

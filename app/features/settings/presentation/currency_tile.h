@@ -1,7 +1,8 @@
 #pragma once
 // One currency of the currency settings page: its flag, code and name on a card that is one
 // button; the chosen one is tinted in the primary colour with a 2-point border and a check mark,
-// the tint moving in 200 ms.
+// the tint moving in 200 ms. The chosen one's border is drawn like the focus ring, so with the
+// focus it gets a second ring inside the first.
 #include <QString>
 #include <QVariantAnimation>
 
@@ -19,6 +20,9 @@ class CurrencyTile : public ClickCard {
   const QString& code() const { return code_; }
   bool isSelected() const { return selected_; }
   void setSelected(bool selected, bool animate);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   QString code_;
