@@ -5,6 +5,7 @@
 #include "core/error.h"
 #include "core/log.h"
 #include "core/log_categories.h"
+#include "data/write_ahead_scope.h"
 #include "features/sync/data/sync_cloud_data_source.h"
 #include "features/sync/data/sync_local_data_source.h"
 #include "features/sync/data/sync_table.h"
@@ -84,6 +85,9 @@ QCoro::Task<Result<SyncResult>> SyncRepository::pull(bool full) {
       fetched.push_back(std::move(one));
     }
 
+    // The chunks of every table commit without a wait on the disk each; the ledger goes back to
+    // the rollback journal when the writes are done.
+    std::unique_ptr<WriteAheadScope> writeAhead = local_->holdWriteAhead();
     SyncResult result;
     qint64 watermark = full ? 0 : stored.lastSyncVersion;
     for (qsizetype i = 0; i < syncTables().size(); ++i) {
@@ -146,6 +150,7 @@ QCoro::Task<Result<SyncResult>> SyncRepository::pull(bool full) {
     meta.lastSyncVersion = result.errors.isEmpty() ? watermark : stored.lastSyncVersion;
     meta.syncUserId = user;
     local_->updateSyncMeta(meta);
+    writeAhead.reset();
     co_return Result<SyncResult>::success(std::move(result));
   } catch (...) {
     co_return Result<SyncResult>::failure(QStringLiteral("Pull failed: ") + errorText(std::current_exception()),

@@ -1,0 +1,37 @@
+#pragma once
+// Many small transactions in a row (a pull's chunks of 50) without a wait on the disk at each
+// commit. While a WriteAheadScope lives, its connection writes through a write-ahead log with
+// synchronous=NORMAL: every commit still survives a killed process whole (the operating system
+// keeps the written pages), and a power loss may lose the last commits but never damages the
+// ledger. Its end checkpoints the log into the file and goes back to the rollback journal, so that
+// a ledger at rest has no -wal or -shm beside it and a read-only copy of it still opens.
+#include <QtGlobal>
+
+namespace brumelo {
+
+class Database;
+
+class WriteAheadScope {
+ public:
+  // Switches `db` over; a read-only connection, one inside a transaction or one whose switch
+  // fails is left as it is (logged), and the writes go through the rollback journal.
+  explicit WriteAheadScope(Database& db);
+  ~WriteAheadScope();
+  WriteAheadScope(const WriteAheadScope&) = delete;
+  WriteAheadScope& operator=(const WriteAheadScope&) = delete;
+
+  bool active() const { return db_ != nullptr; }
+
+ private:
+  Database* db_ = nullptr;
+  qint64 synchronous_ = 2;
+};
+
+// A writable connection whose file was left in write-ahead mode (a pull killed part-way: the log
+// holds its committed chunks) goes back to the rollback journal, the log checkpointed into the
+// file first. Read-only connections are left as they are. Answers whether the file is in rollback
+// mode afterwards; a failure (another connection still reads through the log, a transaction is
+// open) is logged and the next open tries again.
+bool returnToRollbackJournal(Database& db);
+
+}  // namespace brumelo
