@@ -15,20 +15,31 @@ QString journalMode(Database& db, const QString& pragma) {
   return row ? row->entries().front().second.text().value_or(QString()).toLower() : QString();
 }
 
+qint64 integerPragma(Database& db, const QString& name, qint64 fallback) {
+  const auto row = db.queryFirst(QStringLiteral("PRAGMA ") + name);
+  return row ? row->entries().front().second.integer().value_or(fallback) : fallback;
+}
+
+// PRAGMA takes no bound values; the value is an integer formatted here.
+void setIntegerPragma(Database& db, const QString& name, qint64 value) {
+  db.execute(QStringLiteral("PRAGMA ") + name + QStringLiteral(" = ") + QString::number(value));
+}
+
 }  // namespace
 
 WriteAheadScope::WriteAheadScope(Database& db) {
   try {
     if (db.isReadOnly() || db.inTransaction()) return;
-    const auto synchronous = db.queryFirst(QStringLiteral("PRAGMA synchronous"));
-    if (synchronous) synchronous_ = synchronous->entries().front().second.integer().value_or(synchronous_);
+    synchronous_ = integerPragma(db, QStringLiteral("synchronous"), synchronous_);
+    checkpointPages_ = integerPragma(db, QStringLiteral("wal_autocheckpoint"), checkpointPages_);
     if (journalMode(db, QStringLiteral("PRAGMA journal_mode = WAL")) != QLatin1String("wal")) {
       logWarning(lcDb(), QStringLiteral("[DB] Cannot switch ") + db.path() +
                              QStringLiteral(" to write-ahead logging; the writes go through the rollback journal"));
       return;
     }
-    db.execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
     db_ = &db;
+    db.execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
+    setIntegerPragma(db, QStringLiteral("wal_autocheckpoint"), kCheckpointPages);
   } catch (...) {
     logWarning(lcDb(), QStringLiteral("[DB] Cannot switch ") + db.path() + QStringLiteral(" to write-ahead logging: ") +
                            errorText(std::current_exception()));
@@ -38,11 +49,11 @@ WriteAheadScope::WriteAheadScope(Database& db) {
 WriteAheadScope::~WriteAheadScope() {
   if (!db_) return;
   try {
-    // PRAGMA takes no bound values; the level is the integer SQLite answered before.
-    db_->execute(QStringLiteral("PRAGMA synchronous = ") + QString::number(synchronous_));
+    setIntegerPragma(*db_, QStringLiteral("synchronous"), synchronous_);
+    setIntegerPragma(*db_, QStringLiteral("wal_autocheckpoint"), checkpointPages_);
   } catch (...) {
-    logWarning(lcDb(), QStringLiteral("[DB] Cannot restore synchronous on ") + db_->path() + QStringLiteral(": ") +
-                           errorText(std::current_exception()));
+    logWarning(lcDb(), QStringLiteral("[DB] Cannot restore the write settings of ") + db_->path() +
+                           QStringLiteral(": ") + errorText(std::current_exception()));
   }
   returnToRollbackJournal(*db_);
 }

@@ -3,8 +3,11 @@
 // commit. While a WriteAheadScope lives, its connection writes through a write-ahead log with
 // synchronous=NORMAL: every commit still survives a killed process whole (the operating system
 // keeps the written pages), and a power loss may lose the last commits but never damages the
-// ledger. Its end checkpoints the log into the file and goes back to the rollback journal, so that
-// a ledger at rest has no -wal or -shm beside it and a read-only copy of it still opens.
+// ledger. The log is copied into the file only past kCheckpointPages pages (SQLite's default is
+// 1,000: a 10,000-row pull, whose every chunk rewrites the index pages it touches, would wait on
+// the disk a dozen times), at the cost of a larger log for the while. Its end checkpoints the log
+// into the file and goes back to the rollback journal, so that a ledger at rest has no -wal or
+// -shm beside it and a read-only copy of it still opens.
 #include <QtGlobal>
 
 namespace brumelo {
@@ -13,6 +16,8 @@ class Database;
 
 class WriteAheadScope {
  public:
+  static constexpr int kCheckpointPages = 16384;  // 64 MiB of 4 KiB pages
+
   // Switches `db` over; a read-only connection, one inside a transaction or one whose switch
   // fails is left as it is (logged), and the writes go through the rollback journal.
   explicit WriteAheadScope(Database& db);
@@ -25,6 +30,7 @@ class WriteAheadScope {
  private:
   Database* db_ = nullptr;
   qint64 synchronous_ = 2;
+  qint64 checkpointPages_ = 1000;
 };
 
 // A writable connection whose file was left in write-ahead mode (a pull killed part-way: the log

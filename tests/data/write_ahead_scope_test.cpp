@@ -41,6 +41,7 @@ TEST_F(WriteAheadScopeTest, CommitsGoThroughTheLogAndTheEndLeavesARollbackJourna
     ASSERT_TRUE(scope.active());
     EXPECT_EQ(pragma(*db, "journal_mode"), "wal");
     EXPECT_EQ(pragma(*db, "synchronous"), "1");  // NORMAL: no wait on the disk at each commit
+    EXPECT_EQ(pragma(*db, "wal_autocheckpoint"), QString::number(WriteAheadScope::kCheckpointPages));
     for (int i = 0; i < 3; ++i) {
       Transaction transaction(*db);
       db->execute("INSERT INTO t VALUES (?)", {i});
@@ -51,6 +52,7 @@ TEST_F(WriteAheadScopeTest, CommitsGoThroughTheLogAndTheEndLeavesARollbackJourna
   }
   EXPECT_EQ(pragma(*db, "journal_mode"), "delete");
   EXPECT_EQ(pragma(*db, "synchronous"), "2");
+  EXPECT_EQ(pragma(*db, "wal_autocheckpoint"), "1000");
   EXPECT_FALSE(logFilesExist());
   db.reset();
   EXPECT_EQ(rows(*Database::open(path)), 3);
