@@ -207,6 +207,21 @@ QJsonObject DoubleTable::project(const QJsonObject& row, const QStringList& colu
 }
 
 QList<qsizetype> DoubleTable::selectPositions(const DoubleQuery& query) const {
+  QStringList key{QString::number(query.filters.size())};
+  for (const auto& filter : query.filters) key << filter.column << filter.op << filter.value;
+  for (const auto& order : query.orders) {
+    key << order.column << QString::number(order.descending)
+        << (order.nullsFirst ? QString::number(*order.nullsFirst) : QStringLiteral("-"));
+  }
+  if (!lastRead_ || lastRead_->key != key) lastRead_ = OrderedRead{key, orderedMatches(query)};
+  const QList<qsizetype>& ordered = lastRead_->positions;
+  const qsizetype total = ordered.size();
+  qsizetype end = query.limit ? std::min<qsizetype>(total, qsizetype(query.offset) + *query.limit) : total;
+  if (shape_.maxRows > 0) end = std::min<qsizetype>(end, qsizetype(query.offset) + shape_.maxRows);
+  return query.offset < end ? ordered.mid(query.offset, end - query.offset) : QList<qsizetype>{};
+}
+
+QList<qsizetype> DoubleTable::orderedMatches(const DoubleQuery& query) const {
   // Each matching row with its values of the order columns, read once: a QJsonObject finds a key
   // by a walk over its keys, too slow to repeat in every comparison of a sort of many rows.
   struct Found {
@@ -242,11 +257,9 @@ QList<qsizetype> DoubleTable::selectPositions(const DoubleQuery& query) const {
       return false;
     });
   }
-  const qsizetype total = static_cast<qsizetype>(found.size());
-  qsizetype end = query.limit ? std::min<qsizetype>(total, qsizetype(query.offset) + *query.limit) : total;
-  if (shape_.maxRows > 0) end = std::min<qsizetype>(end, qsizetype(query.offset) + shape_.maxRows);
   QList<qsizetype> positions;
-  for (qsizetype i = query.offset; i < end; ++i) positions << found[size_t(i)].position;
+  positions.reserve(static_cast<qsizetype>(found.size()));
+  for (const Found& one : found) positions << one.position;
   return positions;
 }
 
@@ -285,7 +298,7 @@ std::optional<QByteArray> DoubleTable::conflictKey(const QJsonObject& row, const
 }
 
 DoubleOutcome DoubleTable::insert(const QList<QJsonObject>& rows, Conflict conflict, const QStringList& onConflict) {
-  json_.clear();
+  changed();
   const QStringList target = onConflict.isEmpty() ? shape_.primaryKey : onConflict;
   // The stored rows by their conflict key, made once: a seed of thousands of rows would otherwise
   // scan the table once per row.
@@ -340,7 +353,7 @@ DoubleOutcome DoubleTable::insert(const QList<QJsonObject>& rows, Conflict confl
 }
 
 DoubleOutcome DoubleTable::update(const DoubleQuery& query, const QJsonObject& patch) {
-  json_.clear();
+  changed();
   DoubleOutcome out;
   for (QJsonObject& row : rows_) {
     if (!matches(row, query.filters)) continue;
@@ -352,7 +365,7 @@ DoubleOutcome DoubleTable::update(const DoubleQuery& query, const QJsonObject& p
 }
 
 DoubleOutcome DoubleTable::remove(const DoubleQuery& query) {
-  json_.clear();
+  changed();
   DoubleOutcome out;
   for (auto it = rows_.begin(); it != rows_.end();) {
     if (matches(*it, query.filters)) {

@@ -75,7 +75,7 @@ class DoubleTable {
   const DoubleTableShape& shape() const { return shape_; }
   void clear() {
     rows_.clear();
-    json_.clear();
+    changed();
   }
 
   // Matching rows, ordered, paged and projected.
@@ -100,11 +100,25 @@ class DoubleTable {
   static std::optional<QByteArray> conflictKey(const QJsonObject& row, const QStringList& target);
   // The positions in rows_ of the matching rows, ordered and paged.
   QList<qsizetype> selectPositions(const DoubleQuery& query) const;
+  // Every matching row's position, ordered.
+  QList<qsizetype> orderedMatches(const DoubleQuery& query) const;
+  // Drops what reads kept of the rows.
+  void changed() {
+    json_.clear();
+    lastRead_.reset();
+  }
 
   DoubleTableShape shape_;
   QList<QJsonObject> rows_;
   // The compact JSON of each row by position, an empty one not yet written; any write drops it.
   mutable QList<QByteArray> json_;
+  // The matching rows of the last read, ordered, by its filters and orders: the pages of one read
+  // differ only in their range. Any write drops it.
+  struct OrderedRead {
+    QStringList key;
+    QList<qsizetype> positions;
+  };
+  mutable std::optional<OrderedRead> lastRead_;
   qint64 nextSerial_ = 1;
 };
 
