@@ -230,7 +230,7 @@ void BM_SyncPullLocalWrite10k(benchmark::State& state) {
     state.ResumeTiming();
     auto writeAhead = world.local().holdWriteAhead();
     const int written = awaitTask(world.local().upsertByCloudId(table.localTable, table.needsCloudId, std::move(rows)));
-    writeAhead.reset();
+    if (writeAhead) awaitTask(writeAhead->finish());
     if (written != kRows) state.SkipWithError("the write did not write every row");
   }
   state.SetItemsProcessed(state.iterations() * kRows);

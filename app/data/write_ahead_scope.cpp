@@ -1,5 +1,9 @@
 #include "data/write_ahead_scope.h"
 
+#include <exception>
+#include <optional>
+#include <utility>
+
 #include "core/error.h"
 #include "core/log.h"
 #include "core/log_categories.h"
@@ -25,6 +29,27 @@ void setIntegerPragma(Database& db, const QString& name, qint64 value) {
   db.execute(QStringLiteral("PRAGMA ") + name + QStringLiteral(" = ") + QString::number(value));
 }
 
+void logStaysInWriteAhead(const QString& path, std::exception_ptr error) {
+  logWarning(lcDb(), QStringLiteral("[DB] ") + path +
+                         QStringLiteral(" stays in write-ahead mode until it is next opened") +
+                         (error ? QStringLiteral(": ") + errorText(error) : QString()));
+}
+
+// Whether the switch back is decided without running it: true when the file is not in
+// write-ahead mode, false when the connection cannot write; empty when it must run.
+std::optional<bool> rollbackSettled(Database& db) {
+  if (journalMode(db, QStringLiteral("PRAGMA journal_mode")) != QLatin1String("wal")) return true;
+  if (db.isReadOnly()) return false;
+  return std::nullopt;
+}
+
+// `mode` is what the switch to DELETE answered.
+bool switchedBack(const QString& path, const QString& mode) {
+  if (mode == QLatin1String("delete")) return true;
+  logStaysInWriteAhead(path, nullptr);
+  return false;
+}
+
 }  // namespace
 
 WriteAheadScope::WriteAheadScope(Database& db) {
@@ -46,30 +71,45 @@ WriteAheadScope::WriteAheadScope(Database& db) {
   }
 }
 
-WriteAheadScope::~WriteAheadScope() {
-  if (!db_) return;
+Database* WriteAheadScope::release() {
+  Database* db = std::exchange(db_, nullptr);
+  if (!db) return nullptr;
   try {
-    setIntegerPragma(*db_, QStringLiteral("synchronous"), synchronous_);
-    setIntegerPragma(*db_, QStringLiteral("wal_autocheckpoint"), checkpointPages_);
+    setIntegerPragma(*db, QStringLiteral("synchronous"), synchronous_);
+    setIntegerPragma(*db, QStringLiteral("wal_autocheckpoint"), checkpointPages_);
   } catch (...) {
-    logWarning(lcDb(), QStringLiteral("[DB] Cannot restore the write settings of ") + db_->path() +
+    logWarning(lcDb(), QStringLiteral("[DB] Cannot restore the write settings of ") + db->path() +
                            QStringLiteral(": ") + errorText(std::current_exception()));
   }
-  returnToRollbackJournal(*db_);
+  return db;
+}
+
+WriteAheadScope::~WriteAheadScope() {
+  if (Database* db = release()) returnToRollbackJournal(*db);
+}
+
+QCoro::Task<bool> WriteAheadScope::finish() {
+  Database* db = release();
+  if (!db) co_return true;
+  const QString path = db->path();
+  try {
+    const std::optional<bool> settled = rollbackSettled(*db);
+    if (settled) co_return *settled;
+    // The checkpoint of the whole log happens inside this switch.
+    const QString mode = co_await db->runOffThread(QStringLiteral("PRAGMA journal_mode = DELETE"));
+    co_return switchedBack(path, mode.toLower());
+  } catch (...) {
+    logStaysInWriteAhead(path, std::current_exception());
+  }
+  co_return false;
 }
 
 bool returnToRollbackJournal(Database& db) {
   try {
-    const QString mode = journalMode(db, QStringLiteral("PRAGMA journal_mode"));
-    if (mode != QLatin1String("wal")) return true;
-    if (db.isReadOnly()) return false;
-    if (journalMode(db, QStringLiteral("PRAGMA journal_mode = DELETE")) == QLatin1String("delete")) return true;
-    logWarning(lcDb(), QStringLiteral("[DB] ") + db.path() +
-                           QStringLiteral(" stays in write-ahead mode until it is next opened"));
+    if (const std::optional<bool> settled = rollbackSettled(db)) return *settled;
+    return switchedBack(db.path(), journalMode(db, QStringLiteral("PRAGMA journal_mode = DELETE")));
   } catch (...) {
-    logWarning(lcDb(), QStringLiteral("[DB] ") + db.path() +
-                           QStringLiteral(" stays in write-ahead mode until it is next opened: ") +
-                           errorText(std::current_exception()));
+    logStaysInWriteAhead(db.path(), std::current_exception());
   }
   return false;
 }

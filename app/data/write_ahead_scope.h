@@ -7,7 +7,9 @@
 // 1,000: a 10,000-row pull, whose every chunk rewrites the index pages it touches, would wait on
 // the disk a dozen times), at the cost of a larger log for the while. Its end checkpoints the log
 // into the file and goes back to the rollback journal, so that a ledger at rest has no -wal or
-// -shm beside it and a read-only copy of it still opens.
+// -shm beside it and a read-only copy of it still opens. That end copies the whole log (tens of
+// megabytes after a large pull), so its owner awaits finish(), which does it on a worker thread.
+#include <QCoroTask>
 #include <QtGlobal>
 
 namespace brumelo {
@@ -21,13 +23,24 @@ class WriteAheadScope {
   // Switches `db` over; a read-only connection, one inside a transaction or one whose switch
   // fails is left as it is (logged), and the writes go through the rollback journal.
   explicit WriteAheadScope(Database& db);
+  // Ends the scope where finish() did not: the same work, synchronously on this thread (a
+  // coroutine destroyed before it could await finish()).
   ~WriteAheadScope();
   WriteAheadScope(const WriteAheadScope&) = delete;
   WriteAheadScope& operator=(const WriteAheadScope&) = delete;
 
   bool active() const { return db_ != nullptr; }
 
+  // Ends the scope: the write settings come back, and the log is checkpointed into the file and
+  // the rollback journal restored on a worker thread while the event loop turns. Answers whether
+  // the file is in rollback mode afterwards; a failure is logged (never thrown) and the next open
+  // tries again. The connection must outlive the await; a second call does nothing.
+  [[nodiscard]] QCoro::Task<bool> finish();
+
  private:
+  // Detaches the scope from its connection and restores the write settings; null when inactive.
+  Database* release();
+
   Database* db_ = nullptr;
   qint64 synchronous_ = 2;
   qint64 checkpointPages_ = 1000;
