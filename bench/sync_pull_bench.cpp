@@ -1,5 +1,7 @@
 // A full pull of 10,000 expenses from the backend double on loopback, beside insertAll of the same
-// rows into the same kind of ledger, both starting from an empty expense table.
+// rows into the same kind of ledger, both starting from an empty expense table. The double serves
+// from a thread of its own, as a real server would from its own machine, so the client's thread
+// does only the client's work.
 #include <benchmark/benchmark.h>
 
 #include <QCoroTask>
@@ -7,6 +9,7 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUuid>
 #include <memory>
 #include <optional>
@@ -18,6 +21,7 @@
 #include "core/calendar.h"
 #include "data/database_helper.h"
 #include "data/expense_database.h"
+#include "data/write_ahead_scope.h"
 #include "features/expense/data/expense_data_source.h"
 #include "features/sync/data/sync_cloud_data_source.h"
 #include "features/sync/data/sync_local_data_source.h"
@@ -81,6 +85,20 @@ class PullWorld {
   SyncCloudDataSource& cloud() { return *cloud_; }
   SyncLocalDataSource& local() { return *local_; }
 
+  // Runs `work` on the double's thread and waits for it.
+  template <class Work>
+  void onServerThread(Work work) {
+    QMetaObject::invokeMethod(&double_, std::move(work), Qt::BlockingQueuedConnection);
+  }
+  DoubleTable& cloudTable() { return *double_.findTable(QStringLiteral("sync_expenses")); }
+
+  ~PullWorld() {
+    QThread* main = QThread::currentThread();
+    onServerThread([this, main] { double_.moveToThread(main); });
+    serverThread_.quit();
+    serverThread_.wait();
+  }
+
   void emptyLedger() {
     db().execute(QStringLiteral("DELETE FROM expenses"));
     db().execute(QStringLiteral("DELETE FROM sync_meta"));
@@ -116,13 +134,17 @@ class PullWorld {
     double_.addUser({QString::fromLatin1(kUser), QStringLiteral("kim@example.com"), {}, {}});
     double_.start();
     sync_.seed(QStringLiteral("sync_expenses"), cloudRows);
+    const QString code = double_.issueAuthCode(QString::fromLatin1(kUser));
+    // From here on the double is touched only on its own thread.
+    double_.moveToThread(&serverThread_);
+    serverThread_.start();
 
     BackendClient::Options options;
     options.credentials = std::make_shared<MemoryStore>();
     options.clock = systemClock();
     client_ = std::make_unique<BackendClient>(BackendConfig{double_.url(), double_.publishableKey()}, options);
     QCoro::waitFor(client_->start());
-    QCoro::waitFor(client_->auth().exchangeCodeForSession(double_.issueAuthCode(QString::fromLatin1(kUser))));
+    QCoro::waitFor(client_->auth().exchangeCodeForSession(code));
 
     local_ = std::make_shared<SyncLocalDataSource>([this]() -> Database& { return db(); }, systemClock());
     cloud_ = std::make_shared<SyncCloudDataSource>(client_.get(), systemClock());
@@ -134,6 +156,7 @@ class PullWorld {
   std::shared_ptr<DatabaseHelper> helper_;
   std::unique_ptr<ExpenseDataSource> source_;
   std::vector<Expense> expenses_;
+  QThread serverThread_;
   BackendDouble double_;
   SyncDouble sync_{double_};
   std::unique_ptr<BackendClient> client_;
@@ -155,7 +178,33 @@ void BM_SyncPullAll10k(benchmark::State& state) {
 }
 BENCHMARK(BM_SyncPullAll10k)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The pull's read alone: the double serving its JSON pages on loopback and their parsing into rows.
+// The double's serving alone, on its thread: the pages of the full read selected and written as
+// JSON, without HTTP, up to the empty page that ends the read.
+void BM_SyncPullServe10k(benchmark::State& state) {
+  PullWorld& world = PullWorld::instance();
+  const DoubleTable& table = world.cloudTable();
+  for (auto _ : state) {
+    int pages = 0;
+    world.onServerThread([&] {
+      for (int offset = 0;; offset += SyncDouble::kMaxRowsPerRead) {
+        DoubleQuery query;
+        DoubleQuery::parse({{QStringLiteral("select"), QStringLiteral("*")},
+                            {QStringLiteral("user_id"), QStringLiteral("eq.") + QString::fromLatin1(kUser)},
+                            {QStringLiteral("deleted_at"), QStringLiteral("is.null")},
+                            {QStringLiteral("order"), QStringLiteral("sync_version.asc")}},
+                           QByteArray::number(offset) + '-' + QByteArray::number(offset + 999), query);
+        const QByteArray body = table.selectJson(query);
+        if (body == "[]") break;
+        ++pages;
+      }
+    });
+    if (pages != kRows / SyncDouble::kMaxRowsPerRead) state.SkipWithError("the double did not serve every row");
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_SyncPullServe10k)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The pull's read: the double serving its JSON pages on loopback and their parsing into rows.
 void BM_SyncPullFetch10k(benchmark::State& state) {
   PullWorld& world = PullWorld::instance();
   for (auto _ : state) {
@@ -167,7 +216,7 @@ void BM_SyncPullFetch10k(benchmark::State& state) {
 BENCHMARK(BM_SyncPullFetch10k)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The pull's local write alone, the part that compares with insertAll: already fetched rows in
-// chunks of their own transactions.
+// chunks of their own transactions, the ledger in write-ahead mode as the pull holds it.
 void BM_SyncPullLocalWrite10k(benchmark::State& state) {
   PullWorld& world = PullWorld::instance();
   const SyncTable table = *findSyncTable(QStringLiteral("expenses"));
@@ -179,7 +228,9 @@ void BM_SyncPullLocalWrite10k(benchmark::State& state) {
     world.emptyLedger();
     QList<Row> rows = local;
     state.ResumeTiming();
+    auto writeAhead = world.local().holdWriteAhead();
     const int written = awaitTask(world.local().upsertByCloudId(table.localTable, table.needsCloudId, std::move(rows)));
+    if (writeAhead) awaitTask(writeAhead->finish());
     if (written != kRows) state.SkipWithError("the write did not write every row");
   }
   state.SetItemsProcessed(state.iterations() * kRows);

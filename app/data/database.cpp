@@ -112,7 +112,7 @@ int Database::addCommitListener(std::function<void()> listener) {
 void Database::removeCommitListener(int id) { commit_listeners::remove(commitListeners_, id); }
 
 void Database::announceCommit() {
-  if (commitInFlight_ || !committedWrite_ || sqlite3_get_autocommit(db_) == 0) return;
+  if (stepInFlight_ || !committedWrite_ || sqlite3_get_autocommit(db_) == 0) return;
   committedWrite_ = false;
   // A commit that changed no row (an empty transaction, a schema step) tells no one.
   const qint64 changes = sqlite3_total_changes64(db_);
@@ -129,8 +129,8 @@ void Database::announceCommit() {
 }
 
 Database::~Database() {
-  // A commit still running on a worker uses the connection until it ends.
-  offThreadCommit_.waitForFinished();
+  // A statement still running on a worker uses the connection until it ends.
+  offThreadStep_.waitForFinished();
   sqlite3_commit_hook(db_, nullptr, nullptr);
   sqlite3_rollback_hook(db_, nullptr, nullptr);
   for (sqlite3_stmt* statement : std::as_const(statements_)) sqlite3_finalize(statement);
@@ -485,42 +485,49 @@ std::vector<std::function<void()>> Transaction::takeReports() {
 }
 
 // Outside the anonymous namespace: the awaiting coroutine's frame holds one.
-struct CommitOutcome {
+struct StepOutcome {
   int code = SQLITE_OK;
   QString message;
+  QString firstText;  // the first column of the first row, if any
 };
 
 // Runs on a worker: touches the connection only through SQLite, which holds the connection's
-// mutex for the step and the message read after it, so no statement of the UI thread comes
+// mutex for the steps and the message read after them, so no statement of the UI thread comes
 // between them.
-static CommitOutcome stepCommit(sqlite3* db, sqlite3_stmt* statement, const std::function<void()>& before) {
+static StepOutcome stepToEnd(sqlite3* db, sqlite3_stmt* statement, const std::function<void()>& before) {
   if (before) before();
   sqlite3_mutex* mutex = sqlite3_db_mutex(db);
   sqlite3_mutex_enter(mutex);
-  CommitOutcome outcome;
-  outcome.code = sqlite3_step(statement);
+  StepOutcome outcome;
+  bool first = true;
+  while ((outcome.code = sqlite3_step(statement)) == SQLITE_ROW) {
+    if (first && sqlite3_column_count(statement) > 0) {
+      outcome.firstText = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+    }
+    first = false;
+  }
   if (outcome.code != SQLITE_DONE) outcome.message = QString::fromUtf8(sqlite3_errmsg(db));
   sqlite3_mutex_leave(mutex);
   return outcome;
 }
 
-// The COMMIT statement a worker runs and the connection's in-flight mark: both stay until the
-// worker has ended, even when the awaiting coroutine goes first.
-class OffThreadCommit {
+// The statement a worker runs and the connection's in-flight mark: both stay until the worker
+// has ended, even when the awaiting coroutine goes first.
+class OffThreadStep {
  public:
-  OffThreadCommit(Database& db, sqlite3_stmt* statement) : db_(db), statement_(statement) {}
-  ~OffThreadCommit() {
-    db_.offThreadCommit_.waitForFinished();
-    db_.commitInFlight_ = false;
+  OffThreadStep(Database& db, sqlite3_stmt* statement) : db_(db), statement_(statement) {}
+  ~OffThreadStep() {
+    db_.offThreadStep_.waitForFinished();
+    db_.stepInFlight_ = false;
     sqlite3_finalize(statement_);
   }
-  OffThreadCommit(const OffThreadCommit&) = delete;
-  OffThreadCommit& operator=(const OffThreadCommit&) = delete;
+  OffThreadStep(const OffThreadStep&) = delete;
+  OffThreadStep& operator=(const OffThreadStep&) = delete;
 
-  QFuture<CommitOutcome> start() {
-    QFuture<CommitOutcome> running = QtConcurrent::run(stepCommit, db_.db_, statement_, db_.beforeOffThreadCommit_);
-    db_.commitInFlight_ = true;
-    db_.offThreadCommit_ = running;
+  QFuture<StepOutcome> start() {
+    QFuture<StepOutcome> running = QtConcurrent::run(stepToEnd, db_.db_, statement_, db_.beforeOffThreadStep_);
+    db_.stepInFlight_ = true;
+    db_.offThreadStep_ = running;
     return running;
   }
 
@@ -529,27 +536,35 @@ class OffThreadCommit {
   sqlite3_stmt* statement_;
 };
 
-QCoro::Task<std::vector<std::function<void()>>> Transaction::commitOffThread() {
-  if (nested()) co_return commitKeepingReports();
+QCoro::Task<QString> Database::runOffThread(QString sql) {
   sqlite3_stmt* statement = nullptr;
-  const int prepared = sqlite3_prepare_v2(db_.db_, "COMMIT", -1, &statement, nullptr);
+  const QByteArray text = sql.toUtf8();
+  const int prepared = sqlite3_prepare_v2(db_, text.constData(), -1, &statement, nullptr);
   if (prepared != SQLITE_OK) {
     sqlite3_finalize(statement);
-    db_.fail(QStringLiteral("Cannot prepare \"COMMIT\""), prepared);
+    fail(QStringLiteral("Cannot prepare \"") + sql + QStringLiteral("\""), prepared);
   }
-  CommitOutcome outcome;
+  StepOutcome outcome;
   {
-    OffThreadCommit commit(db_, statement);
-    QFuture<CommitOutcome> running = commit.start();
+    OffThreadStep step(*this, statement);
+    QFuture<StepOutcome> running = step.start();
     outcome = co_await running;
   }
   if (outcome.code != SQLITE_DONE) {
-    // The transaction stays open or SQLite has rolled it back; this object's end rolls back.
-    throwLogged(QStringLiteral("Statement failed \"COMMIT\": ") + outcome.message + QStringLiteral(" (code ") +
-                    QString::number(outcome.code) + QStringLiteral(")"),
+    throwLogged(QStringLiteral("Statement failed \"") + sql + QStringLiteral("\": ") + outcome.message +
+                    QStringLiteral(" (code ") + QString::number(outcome.code) + QStringLiteral(")"),
                 outcome.code);
   }
-  db_.announceCommit();
+  // A commit of the worker's, or one of the UI thread's held back while the worker ran.
+  announceCommit();
+  co_return outcome.firstText;
+}
+
+QCoro::Task<std::vector<std::function<void()>>> Transaction::commitOffThread() {
+  if (nested()) co_return commitKeepingReports();
+  // On failure the transaction stays open or SQLite has rolled it back; this object's end rolls
+  // back.
+  co_await db_.runOffThread(QStringLiteral("COMMIT"));
   co_return takeReports();
 }
 

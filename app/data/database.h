@@ -2,8 +2,8 @@
 // A small RAII wrapper over one SQLite connection. Every value is a bound parameter; table and
 // column names that reach SQL text are checked (an identifier, and for row maps a column the
 // table really has). Calls are synchronous and throw DatabaseException on any SQLite error; the
-// one exception is the final COMMIT of a long transaction, which a worker thread may run while the
-// event loop turns (Transaction::commitOffThread).
+// exceptions are the final COMMIT of a long transaction and the checkpoint of a write-ahead log,
+// which a worker thread may run while the event loop turns (Database::runOffThread).
 #include <QCoroTask>
 #include <QFuture>
 #include <QHash>
@@ -24,7 +24,7 @@ struct sqlite3_stmt;
 
 namespace brumelo {
 
-class OffThreadCommit;
+class OffThreadStep;
 
 // What a user can be told of an SQLite result code (extended codes included): read-only, disk
 // full, locked by another connection, damaged file, input/output; `other` for the rest.
@@ -95,9 +95,16 @@ class Database {
   int addCommitListener(std::function<void()> listener);
   void removeCommitListener(int id);
 
-  // Test seam: `hook` runs on the worker thread of each off-thread commit just before its COMMIT
-  // (a test holds the commit there to act while it is in flight). Empty clears it.
-  void setBeforeOffThreadCommit(std::function<void()> hook) { beforeOffThreadCommit_ = std::move(hook); }
+  // Runs `sql` to its end on a worker thread while the event loop turns, for the few statements
+  // that wait on the disk for long (a transaction's final COMMIT, a checkpoint of the write-ahead
+  // log). The connection is serialized, so a statement of the UI thread meanwhile waits for it.
+  // Answers the first column of its first row as text (empty when none); throws DatabaseException
+  // when it fails. The connection must outlive the await.
+  [[nodiscard]] QCoro::Task<QString> runOffThread(QString sql);
+
+  // Test seam: `hook` runs on the worker thread of each off-thread statement just before it runs
+  // (a test holds it there to act while it is in flight). Empty clears it.
+  void setBeforeOffThreadStep(std::function<void()> hook) { beforeOffThreadStep_ = std::move(hook); }
 
  private:
   explicit Database(QString path, sqlite3* db);
@@ -120,7 +127,7 @@ class Database {
   friend class StatementRun;
   friend class PreparedInsert;
   friend class Transaction;
-  friend class OffThreadCommit;
+  friend class OffThreadStep;
 
   QString path_;
   sqlite3* db_ = nullptr;
@@ -144,11 +151,11 @@ class Database {
   // commit: they only set these two, and the UI thread announces.
   std::atomic<qint64> changesAtLastEnd_ = 0;
   std::atomic<bool> committedWrite_ = false;
-  // While a worker runs a COMMIT, the UI thread's statements announce nothing: the commit is
-  // announced once, on the UI thread, when the worker has ended.
-  bool commitInFlight_ = false;
-  QFuture<void> offThreadCommit_;
-  std::function<void()> beforeOffThreadCommit_;
+  // While a worker runs a statement (a COMMIT), the UI thread's statements announce nothing: the
+  // commit is announced once, on the UI thread, when the worker has ended.
+  bool stepInFlight_ = false;
+  QFuture<void> offThreadStep_;
+  std::function<void()> beforeOffThreadStep_;
   int nextListenerId_ = 0;
   std::vector<std::pair<int, std::function<void()>>> commitListeners_;
 };

@@ -9,6 +9,7 @@
 #include "core/log.h"
 #include "core/log_categories.h"
 #include "core/private_files.h"
+#include "data/write_ahead_scope.h"
 
 namespace brumelo {
 namespace {
@@ -66,6 +67,8 @@ std::shared_ptr<Database> openSharedDatabase(const QString& path, int version, c
       db->setUserVersion(version);
       transaction.commit();
     }
+    // A pull killed part-way leaves the file in write-ahead mode, its committed chunks in the log.
+    returnToRollbackJournal(*db);
   } catch (const DatabaseException& error) {
     if (error.message().contains(key)) throw;
     refuse(key, error.message(), error.code());

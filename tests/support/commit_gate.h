@@ -1,6 +1,6 @@
 #pragma once
-// Holds each off-thread commit of a connection on its worker, just before its COMMIT, until the
-// test lets it go: the test acts while the commit is in flight.
+// Holds each off-thread statement of a connection (a COMMIT) on its worker, just before it runs, until the
+// test lets it go: the test acts while the statement is in flight.
 #include <QCoreApplication>
 #include <QSemaphore>
 #include <QThread>
@@ -14,7 +14,7 @@ namespace brumelo::test {
 class CommitGate {
  public:
   explicit CommitGate(Database& db) : db_(db) {
-    db_.setBeforeOffThreadCommit([state = state_] {
+    db_.setBeforeOffThreadStep([state = state_] {
       state->worker = QThread::currentThread();
       // Posted to the UI thread, so a test waiting on the event loop wakes up.
       QMetaObject::invokeMethod(
@@ -24,7 +24,7 @@ class CommitGate {
   }
   ~CommitGate() {
     release();
-    db_.setBeforeOffThreadCommit({});
+    db_.setBeforeOffThreadStep({});
   }
   CommitGate(const CommitGate&) = delete;
   CommitGate& operator=(const CommitGate&) = delete;

@@ -424,6 +424,7 @@ DoubleReply BackendDouble::table(const DoubleCall& call, const QString& name) {
   int successStatus = 200;
   if (call.method == "GET") {
     if (const auto hook = readHooks_.find(name); hook != readHooks_.end()) hook.value()(call);
+    if (!wantsObject) return DoubleReply::text(table.selectJson(query), 200, "application/json");
     outcome = table.select(query);
   } else if (call.method == "POST") {
     QList<QJsonObject> rows;

@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace brumelo {
 namespace {
@@ -205,16 +206,43 @@ QJsonObject DoubleTable::project(const QJsonObject& row, const QStringList& colu
   return out;
 }
 
-DoubleOutcome DoubleTable::select(const DoubleQuery& query) const {
-  QList<QJsonObject> found;
-  for (const QJsonObject& row : rows_) {
-    if (matches(row, query.filters)) found << row;
+QList<qsizetype> DoubleTable::selectPositions(const DoubleQuery& query) const {
+  QStringList key{QString::number(query.filters.size())};
+  for (const auto& filter : query.filters) key << filter.column << filter.op << filter.value;
+  for (const auto& order : query.orders) {
+    key << order.column << QString::number(order.descending)
+        << (order.nullsFirst ? QString::number(*order.nullsFirst) : QStringLiteral("-"));
+  }
+  if (!lastRead_ || lastRead_->key != key) lastRead_ = OrderedRead{key, orderedMatches(query)};
+  const QList<qsizetype>& ordered = lastRead_->positions;
+  const qsizetype total = ordered.size();
+  qsizetype end = query.limit ? std::min<qsizetype>(total, qsizetype(query.offset) + *query.limit) : total;
+  if (shape_.maxRows > 0) end = std::min<qsizetype>(end, qsizetype(query.offset) + shape_.maxRows);
+  return query.offset < end ? ordered.mid(query.offset, end - query.offset) : QList<qsizetype>{};
+}
+
+QList<qsizetype> DoubleTable::orderedMatches(const DoubleQuery& query) const {
+  // Each matching row with its values of the order columns, read once: a QJsonObject finds a key
+  // by a walk over its keys, too slow to repeat in every comparison of a sort of many rows.
+  struct Found {
+    qsizetype position;
+    QList<QJsonValue> keys;
+  };
+  std::vector<Found> found;
+  for (qsizetype i = 0; i < rows_.size(); ++i) {
+    const QJsonObject& row = rows_[i];
+    if (!matches(row, query.filters)) continue;
+    Found one{i, {}};
+    one.keys.reserve(query.orders.size());
+    for (const auto& order : query.orders) one.keys << row.value(order.column);
+    found.push_back(std::move(one));
   }
   if (!query.orders.isEmpty()) {
-    std::stable_sort(found.begin(), found.end(), [&](const QJsonObject& a, const QJsonObject& b) {
-      for (const auto& order : query.orders) {
-        const QJsonValue va = a.value(order.column);
-        const QJsonValue vb = b.value(order.column);
+    std::stable_sort(found.begin(), found.end(), [&](const Found& a, const Found& b) {
+      for (qsizetype i = 0; i < query.orders.size(); ++i) {
+        const auto& order = query.orders[i];
+        const QJsonValue& va = a.keys[i];
+        const QJsonValue& vb = b.keys[i];
         const bool na = va.isNull() || va.isUndefined();
         const bool nb = vb.isNull() || vb.isUndefined();
         // PostgreSQL's defaults: NULLs last ascending, first descending.
@@ -229,11 +257,33 @@ DoubleOutcome DoubleTable::select(const DoubleQuery& query) const {
       return false;
     });
   }
+  QList<qsizetype> positions;
+  positions.reserve(static_cast<qsizetype>(found.size()));
+  for (const Found& one : found) positions << one.position;
+  return positions;
+}
+
+DoubleOutcome DoubleTable::select(const DoubleQuery& query) const {
   DoubleOutcome out;
-  int end = query.limit ? std::min<qsizetype>(found.size(), qsizetype(query.offset) + *query.limit) : found.size();
-  if (shape_.maxRows > 0) end = std::min(end, query.offset + shape_.maxRows);
-  for (int i = query.offset; i < end; ++i) out.rows << project(found[i], query.columns);
+  for (const qsizetype position : selectPositions(query)) out.rows << project(rows_[position], query.columns);
   return out;
+}
+
+QByteArray DoubleTable::selectJson(const DoubleQuery& query) const {
+  if (json_.size() != rows_.size()) json_.resize(rows_.size());
+  QByteArray body = "[";
+  for (const qsizetype position : selectPositions(query)) {
+    if (body.size() > 1) body += ',';
+    if (!query.columns.isEmpty()) {
+      body += QJsonDocument(project(rows_[position], query.columns)).toJson(QJsonDocument::Compact);
+      continue;
+    }
+    QByteArray& text = json_[position];
+    if (text.isEmpty()) text = QJsonDocument(rows_[position]).toJson(QJsonDocument::Compact);
+    body += text;
+  }
+  body += ']';
+  return body;
 }
 
 std::optional<QByteArray> DoubleTable::conflictKey(const QJsonObject& row, const QStringList& target) {
@@ -248,6 +298,7 @@ std::optional<QByteArray> DoubleTable::conflictKey(const QJsonObject& row, const
 }
 
 DoubleOutcome DoubleTable::insert(const QList<QJsonObject>& rows, Conflict conflict, const QStringList& onConflict) {
+  changed();
   const QStringList target = onConflict.isEmpty() ? shape_.primaryKey : onConflict;
   // The stored rows by their conflict key, made once: a seed of thousands of rows would otherwise
   // scan the table once per row.
@@ -302,6 +353,7 @@ DoubleOutcome DoubleTable::insert(const QList<QJsonObject>& rows, Conflict confl
 }
 
 DoubleOutcome DoubleTable::update(const DoubleQuery& query, const QJsonObject& patch) {
+  changed();
   DoubleOutcome out;
   for (QJsonObject& row : rows_) {
     if (!matches(row, query.filters)) continue;
@@ -313,6 +365,7 @@ DoubleOutcome DoubleTable::update(const DoubleQuery& query, const QJsonObject& p
 }
 
 DoubleOutcome DoubleTable::remove(const DoubleQuery& query) {
+  changed();
   DoubleOutcome out;
   for (auto it = rows_.begin(); it != rows_.end();) {
     if (matches(*it, query.filters)) {

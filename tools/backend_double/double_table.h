@@ -73,10 +73,17 @@ class DoubleTable {
 
   const QList<QJsonObject>& rows() const { return rows_; }
   const DoubleTableShape& shape() const { return shape_; }
-  void clear() { rows_.clear(); }
+  void clear() {
+    rows_.clear();
+    changed();
+  }
 
   // Matching rows, ordered, paged and projected.
   DoubleOutcome select(const DoubleQuery& query) const;
+  // The same rows written as one JSON array. Without a projection each row's text is written
+  // once and kept until the table changes, as a server answers its reads more cheaply than it
+  // writes.
+  QByteArray selectJson(const DoubleQuery& query) const;
   // Inserts `rows`; a row that meets an existing one on the conflict target fails the whole
   // write (Fail), is merged into it key by key (Merge) or is skipped (Ignore).
   DoubleOutcome insert(const QList<QJsonObject>& rows, Conflict conflict, const QStringList& onConflict);
@@ -91,9 +98,27 @@ class DoubleTable {
  private:
   // The row's values of the conflict columns as one comparable key; none when one is missing.
   static std::optional<QByteArray> conflictKey(const QJsonObject& row, const QStringList& target);
+  // The positions in rows_ of the matching rows, ordered and paged.
+  QList<qsizetype> selectPositions(const DoubleQuery& query) const;
+  // Every matching row's position, ordered.
+  QList<qsizetype> orderedMatches(const DoubleQuery& query) const;
+  // Drops what reads kept of the rows.
+  void changed() {
+    json_.clear();
+    lastRead_.reset();
+  }
 
   DoubleTableShape shape_;
   QList<QJsonObject> rows_;
+  // The compact JSON of each row by position, an empty one not yet written; any write drops it.
+  mutable QList<QByteArray> json_;
+  // The matching rows of the last read, ordered, by its filters and orders: the pages of one read
+  // differ only in their range. Any write drops it.
+  struct OrderedRead {
+    QStringList key;
+    QList<qsizetype> positions;
+  };
+  mutable std::optional<OrderedRead> lastRead_;
   qint64 nextSerial_ = 1;
 };
 

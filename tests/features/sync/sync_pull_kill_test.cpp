@@ -2,6 +2,7 @@
 // whole chunks only and the stored watermark untouched, and the next pull completes it.
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTimer>
@@ -105,8 +106,19 @@ TEST_F(SyncPullKillTest, KilledAfterChosenChunksKeepsThemAndTheNextPullCompletes
   const ChildRun run = runChild(3);
   ASSERT_TRUE(run.killed) << run.lines.join(" | ").toStdString();
   EXPECT_FALSE(run.finished);
+  // The chunks went to the write-ahead log, which the kill left behind; the next open takes them
+  // into the file and goes back to the rollback journal.
+  const QString path = db().path();
+  EXPECT_TRUE(QFile::exists(path + "-wal"));
+  resetLedger();
   EXPECT_EQ(expectWholeChunksKept(), 3 * SyncLocalDataSource::kChunk);
+  EXPECT_EQ(db().queryFirst("PRAGMA journal_mode")->value("journal_mode").text(), "delete");
+  EXPECT_FALSE(QFile::exists(path + "-wal"));
+  EXPECT_FALSE(QFile::exists(path + "-shm"));
   expectCompletePull();
+  // A pull that ends leaves the ledger as it found it.
+  EXPECT_EQ(db().queryFirst("PRAGMA journal_mode")->value("journal_mode").text(), "delete");
+  EXPECT_FALSE(QFile::exists(path + "-wal"));
 }
 
 TEST_F(SyncPullKillTest, KilledAtARandomMomentKeepsWholeChunksAndTheNextPullCompletes) {

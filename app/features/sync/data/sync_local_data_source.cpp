@@ -6,6 +6,7 @@
 #include "core/time_text.h"
 #include "data/database.h"
 #include "data/chunked_work.h"
+#include "data/write_ahead_scope.h"
 
 namespace brumelo {
 namespace {
@@ -85,6 +86,15 @@ bool SyncLocalDataSource::upsertRow(ChunkWriter& writer, const Row& pulled, QSet
   if (!isServerNewer(*found, row)) return false;
   db.update(writer.table, row, QStringLiteral("id = ?"), {found->value(kId)});
   return true;
+}
+
+std::unique_ptr<WriteAheadScope> SyncLocalDataSource::holdWriteAhead() {
+  try {
+    return std::make_unique<WriteAheadScope>(database_());
+  } catch (...) {
+    logWarning(lcSync(), QStringLiteral("[SyncLocal] holdWriteAhead failed: ") + errorText(std::current_exception()));
+    return nullptr;
+  }
 }
 
 QCoro::Task<int> SyncLocalDataSource::upsertByCloudId(QString table, bool needsCloudId, QList<Row> rows) {

@@ -19,6 +19,7 @@ namespace brumelo {
 
 class Database;
 class PreparedInsert;
+class WriteAheadScope;
 
 class SyncLocalDataSource {
  public:
@@ -31,6 +32,9 @@ class SyncLocalDataSource {
   // Rewrites row 1 whole; throws on failure.
   void updateSyncMeta(const SyncMeta& meta);
 
+  // Holds the ledger in write-ahead mode while it lives, so that a pull's many chunk commits do
+  // not each wait on the disk (see WriteAheadScope); null when the ledger cannot be opened.
+  std::unique_ptr<WriteAheadScope> holdWriteAhead();
   // Writes converted rows in transactions of 50, letting the event loop turn between them; a
   // killed pull keeps whole chunks only. Answers the rows inserted or updated. A row that fails is
   // logged and skipped; a failed transaction throws.

@@ -1,13 +1,16 @@
 #include "features/sync/data/sync_repository.h"
 
+#include <optional>
 #include <vector>
 
 #include "core/error.h"
 #include "core/log.h"
 #include "core/log_categories.h"
+#include "data/write_ahead_scope.h"
 #include "features/sync/data/sync_cloud_data_source.h"
 #include "features/sync/data/sync_local_data_source.h"
 #include "features/sync/data/sync_table.h"
+#include "services/long_operation_guard.h"
 
 namespace brumelo {
 namespace {
@@ -59,8 +62,11 @@ const Row* newestRow(const QList<Row>& rows) {
 }  // namespace
 
 SyncRepository::SyncRepository(std::shared_ptr<SyncLocalDataSource> local, std::shared_ptr<SyncCloudDataSource> cloud,
-                               Clock clock)
-    : local_(std::move(local)), cloud_(std::move(cloud)), clock_(std::move(clock)) {}
+                               Clock clock, std::shared_ptr<LongOperationGuard> longOperations)
+    : local_(std::move(local)),
+      cloud_(std::move(cloud)),
+      clock_(std::move(clock)),
+      longOperations_(std::move(longOperations)) {}
 
 SyncMeta SyncRepository::getSyncMeta() { return local_->getSyncMeta(); }
 
@@ -69,6 +75,10 @@ QString SyncRepository::signedInUserId() const { return cloud_->userId(); }
 QCoro::Task<Result<SyncResult>> SyncRepository::pullIncremental() { return pull(false); }
 
 QCoro::Task<Result<SyncResult>> SyncRepository::pull(bool full) {
+  // Outside the try: no co_await may stand in a handler, and every way out of the writes ends the
+  // log's scope through its awaited end.
+  std::unique_ptr<WriteAheadScope> writeAhead;
+  std::optional<Result<SyncResult>> outcome;
   try {
     const QString user = cloud_->userId();
     if (user.isEmpty()) throw AppException(QStringLiteral("nobody is signed in"));
@@ -84,6 +94,9 @@ QCoro::Task<Result<SyncResult>> SyncRepository::pull(bool full) {
       fetched.push_back(std::move(one));
     }
 
+    // The chunks of every table commit without a wait on the disk each; the ledger goes back to
+    // the rollback journal when the writes are done.
+    writeAhead = local_->holdWriteAhead();
     SyncResult result;
     qint64 watermark = full ? 0 : stored.lastSyncVersion;
     for (qsizetype i = 0; i < syncTables().size(); ++i) {
@@ -146,11 +159,18 @@ QCoro::Task<Result<SyncResult>> SyncRepository::pull(bool full) {
     meta.lastSyncVersion = result.errors.isEmpty() ? watermark : stored.lastSyncVersion;
     meta.syncUserId = user;
     local_->updateSyncMeta(meta);
-    co_return Result<SyncResult>::success(std::move(result));
+    outcome = Result<SyncResult>::success(std::move(result));
   } catch (...) {
-    co_return Result<SyncResult>::failure(QStringLiteral("Pull failed: ") + errorText(std::current_exception()),
+    outcome = Result<SyncResult>::failure(QStringLiteral("Pull failed: ") + errorText(std::current_exception()),
                                           std::current_exception());
   }
+  if (writeAhead) {
+    // The log is copied into the ledger on a worker; closing the window waits for it.
+    std::optional<LongOperationGuard::Hold> running;
+    if (longOperations_) running.emplace(longOperations_);
+    co_await writeAhead->finish();
+  }
+  co_return std::move(*outcome);
 }
 
 QCoro::Task<Result<SyncResult>> SyncRepository::pullAll() { return pull(true); }

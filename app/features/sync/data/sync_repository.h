@@ -13,12 +13,15 @@
 
 namespace brumelo {
 
+class LongOperationGuard;
 class SyncCloudDataSource;
 class SyncLocalDataSource;
 
 class SyncRepository {
  public:
-  SyncRepository(std::shared_ptr<SyncLocalDataSource> local, std::shared_ptr<SyncCloudDataSource> cloud, Clock clock);
+  // `longOperations`, when given, is held while a pull's end copies its writes into the ledger.
+  SyncRepository(std::shared_ptr<SyncLocalDataSource> local, std::shared_ptr<SyncCloudDataSource> cloud, Clock clock,
+                 std::shared_ptr<LongOperationGuard> longOperations = nullptr);
 
   // The rows changed since the stored watermark, deleted ones included.
   QCoro::Task<Result<SyncResult>> pullIncremental();
@@ -36,6 +39,7 @@ class SyncRepository {
   std::shared_ptr<SyncLocalDataSource> local_;
   std::shared_ptr<SyncCloudDataSource> cloud_;
   Clock clock_;
+  std::shared_ptr<LongOperationGuard> longOperations_;
 };
 
 }  // namespace brumelo

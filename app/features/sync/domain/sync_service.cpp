@@ -10,6 +10,7 @@
 #include "features/sync/data/sync_local_data_source.h"
 #include "features/sync/data/sync_push_service.h"
 #include "features/sync/data/sync_repository.h"
+#include "services/long_operation_guard.h"
 
 namespace brumelo {
 
@@ -31,7 +32,8 @@ const Provider<std::shared_ptr<SyncRepository>> syncRepositoryProvider{
         logWarning(lcSync(), QStringLiteral("[Sync] No backend client: ") + errorText(std::current_exception()));
       }
       auto cloud = std::make_shared<SyncCloudDataSource>(client, clock);
-      return std::make_shared<SyncRepository>(std::move(local), std::move(cloud), clock);
+      return std::make_shared<SyncRepository>(std::move(local), std::move(cloud), clock,
+                                              ref.read(longOperationGuardProvider));
     }};
 
 const StateHolderProvider<SyncService> syncServiceProvider{

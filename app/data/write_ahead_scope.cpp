@@ -1,0 +1,117 @@
+#include "data/write_ahead_scope.h"
+
+#include <exception>
+#include <optional>
+#include <utility>
+
+#include "core/error.h"
+#include "core/log.h"
+#include "core/log_categories.h"
+#include "data/database.h"
+
+namespace brumelo {
+namespace {
+
+// The mode SQLite answers after a journal_mode pragma: the new one, or the old one when it could
+// not change.
+QString journalMode(Database& db, const QString& pragma) {
+  const auto row = db.queryFirst(pragma);
+  return row ? row->entries().front().second.text().value_or(QString()).toLower() : QString();
+}
+
+qint64 integerPragma(Database& db, const QString& name, qint64 fallback) {
+  const auto row = db.queryFirst(QStringLiteral("PRAGMA ") + name);
+  return row ? row->entries().front().second.integer().value_or(fallback) : fallback;
+}
+
+// PRAGMA takes no bound values; the value is an integer formatted here.
+void setIntegerPragma(Database& db, const QString& name, qint64 value) {
+  db.execute(QStringLiteral("PRAGMA ") + name + QStringLiteral(" = ") + QString::number(value));
+}
+
+void logStaysInWriteAhead(const QString& path, std::exception_ptr error) {
+  logWarning(lcDb(), QStringLiteral("[DB] ") + path +
+                         QStringLiteral(" stays in write-ahead mode until it is next opened") +
+                         (error ? QStringLiteral(": ") + errorText(error) : QString()));
+}
+
+// Whether the switch back is decided without running it: true when the file is not in
+// write-ahead mode, false when the connection cannot write; empty when it must run.
+std::optional<bool> rollbackSettled(Database& db) {
+  if (journalMode(db, QStringLiteral("PRAGMA journal_mode")) != QLatin1String("wal")) return true;
+  if (db.isReadOnly()) return false;
+  return std::nullopt;
+}
+
+// `mode` is what the switch to DELETE answered.
+bool switchedBack(const QString& path, const QString& mode) {
+  if (mode == QLatin1String("delete")) return true;
+  logStaysInWriteAhead(path, nullptr);
+  return false;
+}
+
+}  // namespace
+
+WriteAheadScope::WriteAheadScope(Database& db) {
+  try {
+    if (db.isReadOnly() || db.inTransaction()) return;
+    synchronous_ = integerPragma(db, QStringLiteral("synchronous"), synchronous_);
+    checkpointPages_ = integerPragma(db, QStringLiteral("wal_autocheckpoint"), checkpointPages_);
+    if (journalMode(db, QStringLiteral("PRAGMA journal_mode = WAL")) != QLatin1String("wal")) {
+      logWarning(lcDb(), QStringLiteral("[DB] Cannot switch ") + db.path() +
+                             QStringLiteral(" to write-ahead logging; the writes go through the rollback journal"));
+      return;
+    }
+    db_ = &db;
+    db.execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
+    setIntegerPragma(db, QStringLiteral("wal_autocheckpoint"), kCheckpointPages);
+  } catch (...) {
+    logWarning(lcDb(), QStringLiteral("[DB] Cannot switch ") + db.path() + QStringLiteral(" to write-ahead logging: ") +
+                           errorText(std::current_exception()));
+  }
+}
+
+Database* WriteAheadScope::release() {
+  Database* db = std::exchange(db_, nullptr);
+  if (!db) return nullptr;
+  try {
+    setIntegerPragma(*db, QStringLiteral("synchronous"), synchronous_);
+    setIntegerPragma(*db, QStringLiteral("wal_autocheckpoint"), checkpointPages_);
+  } catch (...) {
+    logWarning(lcDb(), QStringLiteral("[DB] Cannot restore the write settings of ") + db->path() +
+                           QStringLiteral(": ") + errorText(std::current_exception()));
+  }
+  return db;
+}
+
+WriteAheadScope::~WriteAheadScope() {
+  if (Database* db = release()) returnToRollbackJournal(*db);
+}
+
+QCoro::Task<bool> WriteAheadScope::finish() {
+  Database* db = release();
+  if (!db) co_return true;
+  const QString path = db->path();
+  try {
+    const std::optional<bool> settled = rollbackSettled(*db);
+    if (settled) co_return *settled;
+    // The checkpoint of the whole log happens inside this switch.
+    const QString mode = co_await db->runOffThread(QStringLiteral("PRAGMA journal_mode = DELETE"));
+    co_return switchedBack(path, mode.toLower());
+  } catch (...) {
+    logStaysInWriteAhead(path, std::current_exception());
+  }
+  co_return false;
+}
+
+bool returnToRollbackJournal(Database& db) {
+  try {
+    if (const std::optional<bool> settled = rollbackSettled(db)) return *settled;
+    return switchedBack(db.path(), journalMode(db, QStringLiteral("PRAGMA journal_mode = DELETE")));
+  } catch (...) {
+    logStaysInWriteAhead(db.path(), std::current_exception());
+  }
+  return false;
+}
+
+}  // namespace brumelo
