@@ -33,7 +33,6 @@
 #include "features/main/presentation/desktop_router.h"
 #include "features/main/presentation/desktop_scaffold.h"
 #include "features/main/presentation/desktop_settings_screen.h"
-#include "features/main/presentation/placeholder_page.h"
 #include "features/main/presentation/route_arguments.h"
 #include "features/main/presentation/desktop_tabs.h"
 #include "features/main/presentation/tab_selection.h"
@@ -60,12 +59,6 @@ namespace {
 constexpr PageTransition R = PageTransition::slideFromRight;
 constexpr PageTransition B = PageTransition::slideFromBottom;
 constexpr PageTransition F = PageTransition::fade;
-
-// A screen still to come: its class name and the arguments it was given, closable.
-QWidget* placeholder(const RouteState& state, const QString& screenName, ScreenArguments arguments = {}) {
-  ProviderContainer* container = state.container;
-  return new PlaceholderPage(screenName, std::move(arguments), [container] { desktopRouter(*container).pop(); });
-}
 
 QWidget* scaffold(const RouteState& state) { return new DesktopScaffold(*state.container); }
 
