@@ -213,6 +213,19 @@ void EntryDialog::done(int result) {
   }
 }
 
+// The screen beneath may bind Esc to its back button as a window shortcut; while the dialog is
+// open, Esc is the dialog's, so it claims the key before any shortcut of the window sees it.
+bool EntryDialog::event(QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Escape && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+      event->accept();
+      return true;
+    }
+  }
+  return QDialog::event(event);
+}
+
 bool EntryDialog::eventFilter(QObject* watched, QEvent* event) {
   if (watched == parentWidget() && event->type() == QEvent::Resize) fitToWindow();
   return QDialog::eventFilter(watched, event);

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
@@ -103,6 +104,33 @@ TEST(EntryDialogTest, EnterInAFieldPressesTheFilledButtonAfterTheFocusPassedThro
   QTest::keyClick(field, Qt::Key_Return);
   EXPECT_TRUE(acted);
   EXPECT_FALSE(cancelled);
+  EXPECT_TRUE(test::runUntil([&] { return dialog.isNull(); }));
+}
+
+// Screens bind Esc to their back button as a window shortcut. Qt asks the focused widget and its
+// parents first (a shortcut override); with a dialog open the dialog claims Esc, so the key answers
+// the dialog and the screen's shortcut does not fire. Without a dialog nobody claims it.
+TEST(EntryDialogTest, EscInTheDialogIsClaimedBeforeTheWindowsShortcuts) {
+  QWidget window;
+  window.resize(800, 600);
+  auto* outsideField = new QLineEdit(&window);
+  window.show();
+  bool acted = false;
+  QPointer<EntryDialog> dialog = makeDialog(&window, &acted);
+  auto* field = new QLineEdit(dialog->card());
+  dialog->body()->addWidget(field);
+  dialog->open();
+  test::nextTurn();
+  const auto claimed = [](QWidget* target) {
+    QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_Escape, Qt::NoModifier);
+    override.ignore();
+    QApplication::sendEvent(target, &override);
+    return override.isAccepted();
+  };
+  EXPECT_TRUE(claimed(field));
+  EXPECT_FALSE(claimed(outsideField));
+  QTest::keyClick(field, Qt::Key_Escape);
+  EXPECT_FALSE(acted);
   EXPECT_TRUE(test::runUntil([&] { return dialog.isNull(); }));
 }
 
