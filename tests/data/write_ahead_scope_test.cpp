@@ -91,33 +91,35 @@ TEST_F(WriteAheadScopeTest, ALedgerThatMustNotSwitchIsLeftAsItIs) {
 
 TEST_F(WriteAheadScopeTest, TheAwaitedEndCopiesTheLogOnAWorkerWhileTheLoopTurns) {
   db->execute("PRAGMA synchronous = FULL");
-  test::CommitGate gate(*db);
-  int rowsSeenMeanwhile = -1;
-  QTimer poll;
-  // Fires only while the event loop turns, which it must do while the switch back is held.
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (!gate.entered()) return;
-    poll.stop();
-    rowsSeenMeanwhile = rows(*db);  // the UI thread reads meanwhile
-    gate.release();
-  });
-  bool switched = false;
-  test::runUntilFinished([&]() -> QCoro::Task<> {
-    WriteAheadScope scope(*db);
-    EXPECT_TRUE(scope.active());
-    db->execute("INSERT INTO t VALUES (1)");
-    poll.start(0);
-    switched = co_await scope.finish();
-    EXPECT_FALSE(scope.active());  // its destructor has nothing left to do
-  });
+  {  // the gate lets go of the connection before it closes
+    test::CommitGate gate(*db);
+    int rowsSeenMeanwhile = -1;
+    QTimer poll;
+    // Fires only while the event loop turns, which it must do while the switch back is held.
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (!gate.entered()) return;
+      poll.stop();
+      rowsSeenMeanwhile = rows(*db);  // the UI thread reads meanwhile
+      gate.release();
+    });
+    bool switched = false;
+    test::runUntilFinished([&]() -> QCoro::Task<> {
+      WriteAheadScope scope(*db);
+      EXPECT_TRUE(scope.active());
+      db->execute("INSERT INTO t VALUES (1)");
+      poll.start(0);
+      switched = co_await scope.finish();
+      EXPECT_FALSE(scope.active());  // its destructor has nothing left to do
+    });
 
-  EXPECT_TRUE(switched);
-  EXPECT_EQ(rowsSeenMeanwhile, 1);
-  ASSERT_NE(gate.worker(), nullptr);
-  EXPECT_NE(gate.worker(), QCoreApplication::instance()->thread());
-  EXPECT_EQ(pragma(*db, "journal_mode"), "delete");
-  EXPECT_EQ(pragma(*db, "synchronous"), "2");
-  EXPECT_FALSE(logFilesExist());
+    EXPECT_TRUE(switched);
+    EXPECT_EQ(rowsSeenMeanwhile, 1);
+    ASSERT_NE(gate.worker(), nullptr);
+    EXPECT_NE(gate.worker(), QCoreApplication::instance()->thread());
+    EXPECT_EQ(pragma(*db, "journal_mode"), "delete");
+    EXPECT_EQ(pragma(*db, "synchronous"), "2");
+    EXPECT_FALSE(logFilesExist());
+  }
   db.reset();
   EXPECT_EQ(rows(*Database::open(path)), 1);
 }

@@ -54,11 +54,12 @@ class AccountViewModelTest : public test::BackendFixture {
         AccountDependencies{.auth = auth_, .deviceId = [] { return QStringLiteral("device-1"); }});
   }
   int registrations() const { return double_.requestCount(QStringLiteral("/rest/v1/user_devices")); }
-  // Waits until `count` registrations reached the backend, and a moment for any further one.
-  bool registered(int count) {
+  // Waits until `count` registrations reached the backend and every one started has its answer.
+  bool registered(int count, const AccountViewModel& model) {
     const bool reached = test::waitUntil([&] { return registrations() >= count; });
     test::nextTurn();
-    return reached && registrations() == count;
+    const bool settled = test::waitUntil([&] { return model.registrationsRunning() == 0; });
+    return reached && settled && registrations() == count;
   }
 
   AccountDouble account_{double_};
@@ -73,19 +74,19 @@ TEST_F(AccountViewModelTest, FollowsEveryEventAndRegistersTheDeviceForEachThatFi
   ASSERT_NE(linked, nullptr) << toString(model->state()).toStdString();
   EXPECT_EQ(linked->account->email, QStringLiteral("kim@example.com"));
   EXPECT_EQ(linked->account->provider, AuthProvider::kakao);
-  ASSERT_TRUE(registered(1));
+  ASSERT_TRUE(registered(1, *model));
   const QJsonArray devices = double_.tableRows(QStringLiteral("user_devices"));
   ASSERT_EQ(devices.size(), 1);
   EXPECT_EQ(devices.at(0).toObject().value("platform"), "android");
 
   await(client_->auth().refreshSession());
   EXPECT_TRUE(std::holds_alternative<account_state::Linked>(model->state()));
-  EXPECT_TRUE(registered(2));
+  EXPECT_TRUE(registered(2, *model));
 
   // A sign-out made elsewhere in the app.
   await(client_->auth().signOut());
   EXPECT_TRUE(std::holds_alternative<account_state::NotLinked>(model->state()));
-  EXPECT_TRUE(registered(2));
+  EXPECT_TRUE(registered(2, *model));
 }
 
 TEST_F(AccountViewModelTest, ASignInThatEndsWithoutAnAccountGoesBackToNotLinked) {
@@ -102,7 +103,7 @@ TEST_F(AccountViewModelTest, ASignInThatEndsWithoutAnAccountGoesBackToNotLinked)
   EXPECT_TRUE(std::holds_alternative<account_state::Loading>(model->state()));
   signIn();
   EXPECT_TRUE(std::holds_alternative<account_state::Linked>(model->state()));
-  EXPECT_TRUE(registered(1));
+  EXPECT_TRUE(registered(1, *model));
 }
 
 TEST_F(AccountViewModelTest, SignOutUnlinksOrLogsAndKeepsTheState) {

@@ -12,12 +12,15 @@ namespace {
 
 // Keeps this installation in the account's device list. The repository logs its own failures; the
 // account screen goes on whatever happens here.
-QCoro::Task<> registerDevice(std::shared_ptr<AuthRepository> auth, std::function<QString()> deviceId) {
+QCoro::Task<> registerDevice(std::shared_ptr<AuthRepository> auth, std::function<QString()> deviceId,
+                             std::shared_ptr<int> running) {
+  ++*running;
   try {
     const QString id = deviceId ? deviceId() : QString();
     co_await auth->registerMobileDevice(id);
   } catch (...) {
   }
+  --*running;
 }
 
 AccountUiState stateOf(const std::optional<AccountEntity>& account) {
@@ -40,7 +43,7 @@ AccountViewModel::~AccountViewModel() = default;
 void AccountViewModel::authChanged(const AuthState& event) {
   if (std::optional<AccountEntity> account = deps_.auth->currentAccount()) {
     setState(stateOf(account));
-    runGuarded(registerDevice(deps_.auth, deps_.deviceId));
+    runGuarded(registerDevice(deps_.auth, deps_.deviceId, registrationsRunning_));
   } else if (event.event == AuthChangeEvent::SignedOut) {
     setState(account_state::NotLinked{});
   }

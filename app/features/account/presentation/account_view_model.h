@@ -33,6 +33,8 @@ class AccountViewModel : public StateHolder<AccountUiState> {
   QCoro::Task<> signInWithKakao();
   // True when the account was unlinked; a failure is logged and keeps the state.
   QCoro::Task<bool> signOut();
+  // Device registrations started by events and still on their way to the backend.
+  int registrationsRunning() const { return *registrationsRunning_; }
 
  private:
   void authChanged(const AuthState& event);
@@ -41,6 +43,8 @@ class AccountViewModel : public StateHolder<AccountUiState> {
   AccountDependencies deps_;
   // The context of the event subscription: deleting it ends the subscription.
   std::unique_ptr<QObject> subscription_;
+  // Shared with each registration, which may outlive the model.
+  std::shared_ptr<int> registrationsRunning_ = std::make_shared<int>(0);
 };
 
 extern const StateHolderProvider<AccountViewModel> accountViewModelProvider;
