@@ -1,7 +1,6 @@
 #include "features/account/presentation/session_screen_parts.h"
 
 #include <QHBoxLayout>
-#include <QKeySequence>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
@@ -14,10 +13,9 @@
 #include "theme/app_theme.h"
 #include "theme/style_role.h"
 #include "theme/theme_metrics.h"
-#include "widgets/app_bar.h"
+#include "widgets/back_bar_page.h"
 #include "widgets/material_icons.h"
 #include "widgets/progress_spinner.h"
-#include "widgets/scroll_page.h"
 
 namespace brumelo {
 namespace {
@@ -83,14 +81,7 @@ void addAuthenticateTexts(QVBoxLayout* column, int headingSize, QFont::Weight he
 
 QVBoxLayout* addCentredPage(QWidget* screen, const QString& title, std::function<void()> onBack, int maxWidth,
                             int topMargin) {
-  auto* outer = new QVBoxLayout(screen);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->setSpacing(0);
-  auto* bar = new AppBar(screen, title, AppBar::Leading::back, std::move(onBack));
-  if (QPushButton* back = bar->leadingButton()) back->setShortcut(QKeySequence(Qt::Key_Escape));
-  outer->addWidget(bar);
-  QScrollArea* scroll = makeScrollPage(screen);
-  outer->addWidget(scroll, 1);
+  QScrollArea* scroll = addBackBarPage(screen, title, std::move(onBack));
   auto* page = new QWidget(scroll);
   auto* centring = new QHBoxLayout(page);
   centring->setContentsMargins(Metrics::spaceXxl, topMargin, Metrics::spaceXxl, Metrics::spaceXxl);

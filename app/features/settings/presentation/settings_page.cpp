@@ -9,8 +9,7 @@
 
 #include "theme/style_role.h"
 #include "theme/theme_metrics.h"
-#include "widgets/app_bar.h"
-#include "widgets/scroll_page.h"
+#include "widgets/back_bar_page.h"
 
 namespace brumelo {
 
@@ -21,15 +20,7 @@ constexpr int kMaxContentWidth = 700;
 }  // namespace
 
 QScrollArea* addSettingsFrame(QWidget* screen, const QString& title, std::function<void()> onBack) {
-  auto* outer = new QVBoxLayout(screen);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->setSpacing(0);
-  auto* bar = new AppBar(screen, title, AppBar::Leading::back, std::move(onBack));
-  if (QPushButton* back = bar->leadingButton()) back->setShortcut(QKeySequence(Qt::Key_Escape));
-  outer->addWidget(bar);
-  QScrollArea* scroll = makeScrollPage(screen);
-  outer->addWidget(scroll, 1);
-  return scroll;
+  return addBackBarPage(screen, title, std::move(onBack));
 }
 
 QVBoxLayout* settingsColumn(QScrollArea* scroll) {

@@ -1,0 +1,25 @@
+#include "widgets/back_bar_page.h"
+
+#include <QKeySequence>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "widgets/app_bar.h"
+#include "widgets/scroll_page.h"
+
+namespace brumelo {
+
+QScrollArea* addBackBarPage(QWidget* screen, const QString& title, std::function<void()> onBack) {
+  auto* outer = new QVBoxLayout(screen);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(0);
+  auto* bar = new AppBar(screen, title, AppBar::Leading::back, std::move(onBack));
+  if (QPushButton* back = bar->leadingButton()) back->setShortcut(QKeySequence(Qt::Key_Escape));
+  outer->addWidget(bar);
+  QScrollArea* scroll = makeScrollPage(screen);
+  outer->addWidget(scroll, 1);
+  return scroll;
+}
+
+}  // namespace brumelo
