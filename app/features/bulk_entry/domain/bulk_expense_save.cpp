@@ -168,8 +168,9 @@ QCoro::Task<BulkSaveOutcome> saveBulkRows(BulkSaveJob job) {
   if (job.longOperations) running.emplace(job.longOperations);
   try {
     Database& database = job.database->database();
-    Transaction all(database);
-    ChunkClock clock(job.pacing);
+    co_await database.writeTurn();
+    Transaction all(database, Transaction::Span::acrossTurns);
+    ChunkClock clock(job.pacing, all);
     BulkSaveBatch batch(job, database, outcome);
     for (const std::shared_ptr<BulkExpenseRow>& row : job.rows) {
       // A row edited since the save started is checked again: an invalid one is not stored. The

@@ -60,6 +60,8 @@ ExpenseDataSource::ExpenseDataSource(DatabaseHelper& helper, Clock clock) : help
 
 Database& ExpenseDataSource::db() { return helper_.database(); }
 
+QCoro::Task<> ExpenseDataSource::writeTurn() { return db().writeTurn(); }
+
 QString ExpenseDataSource::now() const { return formatTimeText(clock_()); }
 
 std::vector<Expense> ExpenseDataSource::select(const QString& where, const SqlArgs& args, const QString& orderBy) {

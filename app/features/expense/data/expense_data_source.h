@@ -3,6 +3,7 @@
 // soft-deleted row; every write stamps the rows it touches with one write time, deletes softly,
 // runs as one transaction (a savepoint inside the caller's) and hands the written rows to the
 // push service once that commits, without waiting. Database errors reach the caller unchanged.
+#include <QCoroTask>
 #include <QDateTime>
 #include <QString>
 #include <optional>
@@ -35,6 +36,9 @@ struct EarlyPayoffResult {
 class ExpenseDataSource {
  public:
   explicit ExpenseDataSource(DatabaseHelper& helper, Clock clock);
+
+  // The ledger's write turn (Database::writeTurn).
+  QCoro::Task<> writeTurn();
 
   std::vector<Expense> getAll();
   std::vector<ExpenseExportRow> getExportRows();

@@ -1,6 +1,7 @@
 #pragma once
 // The ordinary way to read and write expenses. Every operation returns a Result: Success with the
 // data, or Failure with a fixed message (and the exception that caused it).
+#include <QCoroTask>
 #include <QDateTime>
 #include <QString>
 #include <optional>
@@ -17,6 +18,11 @@ namespace brumelo {
 class ExpenseRepository {
  public:
   virtual ~ExpenseRepository() = default;
+
+  // Completes once a write may run without meeting a long job of the ledger that waits for the
+  // event loop (an import, a bulk save, a reset; see Database::writeTurn). A writer run from the
+  // event loop awaits it before it writes; a write that does not would fail as busy meanwhile.
+  virtual QCoro::Task<> writeTurn() { co_return; }
 
   virtual Result<qint64> save(const Expense& expense) = 0;
   virtual Result<std::vector<qint64>> saveAll(const std::vector<Expense>& expenses) = 0;

@@ -7,6 +7,8 @@ namespace brumelo {
 ExpenseRepositoryImpl::ExpenseRepositoryImpl(std::shared_ptr<ExpenseDataSource> dataSource)
     : dataSource_(std::move(dataSource)) {}
 
+QCoro::Task<> ExpenseRepositoryImpl::writeTurn() { return dataSource_->writeTurn(); }
+
 Result<qint64> ExpenseRepositoryImpl::save(const Expense& expense) {
   return savingResult("Failed to save expense: ", [&] { return dataSource_->insert(expense); });
 }

@@ -10,6 +10,8 @@ class ExpenseRepositoryImpl : public ExpenseRepository {
  public:
   explicit ExpenseRepositoryImpl(std::shared_ptr<ExpenseDataSource> dataSource);
 
+  QCoro::Task<> writeTurn() override;
+
   Result<qint64> save(const Expense& expense) override;
   Result<std::vector<qint64>> saveAll(const std::vector<Expense>& expenses) override;
   Result<Unit> update(const Expense& expense) override;

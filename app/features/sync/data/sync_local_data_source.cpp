@@ -104,8 +104,10 @@ QCoro::Task<int> SyncLocalDataSource::upsertByCloudId(QString table, bool needsC
   QSet<QString> reported;
   for (qsizetype start = 0; start < rows.size(); start += kChunk) {
     if (start > 0) co_await oneEventLoopTurn();
-    // Nothing awaits inside a chunk: it is one transaction from its first row to its commit.
+    // Nothing awaits inside a chunk: it is one transaction from its first row to its commit, made
+    // when no long job (an import, a bulk save) holds the ledger's write turn.
     Database& db = database_();
+    co_await db.writeTurn();
     Transaction transaction(db);
     ChunkWriter writer(db, table, needsCloudId);
     int chunkCount = 0;
