@@ -525,8 +525,8 @@ TEST_F(DataManagementScreenTest, AnExpenseSavedWhileAnImportCommitsIsKeptAndList
   test::runUntilFinished([&] { return entry->onIntent(expense_entry::UpdateAmount{4200}); });
   test::runUntilFinished([&] { return entry->onIntent(expense_entry::UpdateStore{QStringLiteral("Corner shop")}); });
   bool saveEnded = false;
-  auto save = [](std::shared_ptr<ExpenseEntryViewModel> model, bool& ended) -> QCoro::Task<> {
-    co_await model->onIntent(expense_entry::SaveExpense{});
+  auto save = [](std::shared_ptr<ExpenseEntryViewModel> saving, bool& ended) -> QCoro::Task<> {
+    co_await saving->onIntent(expense_entry::SaveExpense{});
     ended = true;
   }(entry, saveEnded);
   test::nextTurn();
