@@ -538,8 +538,9 @@ TEST_F(DataManagementScreenTest, AnExpenseSavedWhileAnImportCommitsIsKeptAndList
                          nullptr, nullptr, nullptr),
             SQLITE_OK);
   gate.release();
-  settle();
-  EXPECT_TRUE(barText().startsWith(QStringLiteral("Import failed")));
+  QDialog* result = openDialog("importResultDialog");
+  ASSERT_TRUE(result);
+  EXPECT_TRUE(dialogTexts(result).join(u'\n').contains(QStringLiteral("Import failed")));
   ASSERT_TRUE(test::waitUntil([&] { return saveEnded; }));
   EXPECT_NE(entry->state().as<ExpenseEntryUiState::Saved>(), nullptr);
   EXPECT_FALSE(db().inTransaction());
