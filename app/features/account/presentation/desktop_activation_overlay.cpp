@@ -137,7 +137,7 @@ QWidget* DesktopActivationOverlay::buildSyncStatus() {
                  [&](const sync_state::Error& error) {
                    column->addWidget(makeSessionIcon(QStringLiteral("warning_amber"), session_colors::kAmber, 40), 0,
                                      Qt::AlignHCenter);
-                   column->addWidget(makeSessionLabel(error.message, 14));
+                   column->addWidget(makeSessionLabel(failureSentence(error, this), 14));
                  },
                  [](const auto&) {},
              },

@@ -218,7 +218,7 @@ QWidget* DesktopLoginGateScreen::buildSessionActive(const Active& active) {
           [&](const sync_state::Error& error) {
             column->addWidget(makeSessionIcon(QStringLiteral("warning_amber"), session_colors::kAmber, 48), 0,
                               Qt::AlignHCenter);
-            column->addWidget(makeSessionLabel(error.message, 14));
+            column->addWidget(makeSessionLabel(failureSentence(error, this), 14));
             auto* retry = new QPushButton(kRetry(this));
             retry->setObjectName(QStringLiteral("retrySyncButton"));
             retry->setAutoDefault(true);
