@@ -94,3 +94,5 @@ void SyncButton::updateLook() {
 }
 
 }  // namespace brumelo
+
+#include "moc_sync_button.cpp"
