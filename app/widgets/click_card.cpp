@@ -71,3 +71,5 @@ void ClickCard::keyPressEvent(QKeyEvent* event) {
 }
 
 }  // namespace brumelo
+
+#include "moc_click_card.cpp"

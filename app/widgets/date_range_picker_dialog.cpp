@@ -91,3 +91,5 @@ QCoro::Task<DateRangeAnswer> DateRangePickerDialog::pick(QWidget* context, DateR
 }
 
 }  // namespace brumelo
+
+#include "moc_date_range_picker_dialog.cpp"

@@ -494,3 +494,5 @@ DoubleReply BackendDouble::handler(const QHash<QString, Handler>& handlers, cons
 }
 
 }  // namespace brumelo
+
+#include "moc_backend_double.cpp"

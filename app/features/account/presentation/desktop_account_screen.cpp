@@ -169,3 +169,5 @@ void DesktopAccountScreen::askUnlink() {
 }
 
 }  // namespace brumelo
+
+#include "moc_desktop_account_screen.cpp"

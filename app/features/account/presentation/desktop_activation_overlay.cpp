@@ -218,3 +218,5 @@ void DesktopActivationOverlay::resizeEvent(QResizeEvent* event) {
 }
 
 }  // namespace brumelo
+
+#include "moc_desktop_activation_overlay.cpp"

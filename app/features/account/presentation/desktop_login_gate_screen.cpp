@@ -246,3 +246,5 @@ QWidget* DesktopLoginGateScreen::buildError(const Error& error) {
 }
 
 }  // namespace brumelo
+
+#include "moc_desktop_login_gate_screen.cpp"

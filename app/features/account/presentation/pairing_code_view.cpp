@@ -64,3 +64,5 @@ PairingCodeView::PairingCodeView(const QString& code, const QDateTime& expiresAt
 }
 
 }  // namespace brumelo
+
+#include "moc_pairing_code_view.cpp"

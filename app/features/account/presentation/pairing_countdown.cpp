@@ -47,3 +47,5 @@ void PairingCountdown::redraw() {
 }
 
 }  // namespace brumelo
+
+#include "moc_pairing_countdown.cpp"

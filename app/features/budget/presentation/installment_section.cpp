@@ -113,3 +113,5 @@ InstallmentSection::InstallmentSection(const std::vector<Expense>& installments,
 }
 
 }  // namespace brumelo
+
+#include "moc_installment_section.cpp"

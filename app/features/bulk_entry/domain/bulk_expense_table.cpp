@@ -186,3 +186,5 @@ void BulkExpenseTable::rowChanged(int index) {
 }
 
 }  // namespace brumelo
+
+#include "moc_bulk_expense_table.cpp"

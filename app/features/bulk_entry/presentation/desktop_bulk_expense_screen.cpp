@@ -354,3 +354,5 @@ QCoro::Task<> DesktopBulkExpenseScreen::downloadTemplate() {
 }
 
 }  // namespace brumelo
+
+#include "moc_desktop_bulk_expense_screen.cpp"

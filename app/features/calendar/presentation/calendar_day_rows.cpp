@@ -101,3 +101,5 @@ void CalendarDayRowsDelegate::paint(QPainter* painter, const QStyleOptionViewIte
 }
 
 }  // namespace brumelo
+
+#include "moc_calendar_day_rows.cpp"

@@ -276,3 +276,5 @@ void CalendarMonthGrid::updateAccessibleName() {
 }
 
 }  // namespace brumelo
+
+#include "moc_calendar_month_grid.cpp"

@@ -201,3 +201,5 @@ QCoro::Task<> DesktopCalendarScreen::confirmDelete(qint64 id) {
 }
 
 }  // namespace brumelo
+
+#include "moc_desktop_calendar_screen.cpp"

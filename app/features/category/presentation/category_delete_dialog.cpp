@@ -102,3 +102,5 @@ void CategoryDeleteDialog::setProcessing(bool processing) {
 }
 
 }  // namespace brumelo
+
+#include "moc_category_delete_dialog.cpp"

@@ -123,3 +123,5 @@ void ProcessingLayer::paintEvent(QPaintEvent*) {
 bool ProcessingLayer::focusNextPrevChild(bool) { return true; }
 
 }  // namespace brumelo
+
+#include "moc_category_overlay.cpp"

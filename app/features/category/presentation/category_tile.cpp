@@ -95,3 +95,5 @@ void CategoryTile::refresh() {
 }
 
 }  // namespace brumelo
+
+#include "moc_category_tile.cpp"

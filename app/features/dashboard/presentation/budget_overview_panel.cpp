@@ -108,3 +108,5 @@ QWidget* BudgetOverviewPanel::errorView(const QString& message) {
 }
 
 }  // namespace brumelo
+
+#include "moc_budget_overview_panel.cpp"

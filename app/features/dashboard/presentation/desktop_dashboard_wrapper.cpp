@@ -66,3 +66,5 @@ DesktopDashboardWrapper::DesktopDashboardWrapper(std::shared_ptr<DashboardTabMod
 }
 
 }  // namespace brumelo
+
+#include "moc_desktop_dashboard_wrapper.cpp"

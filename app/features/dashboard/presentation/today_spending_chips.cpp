@@ -125,3 +125,5 @@ QWidget* TodaySpendingChips::chipsView(const std::vector<CategorySpendingItem>& 
 }  // namespace brumelo
 
 #include "today_spending_chips.moc"
+
+#include "moc_today_spending_chips.cpp"

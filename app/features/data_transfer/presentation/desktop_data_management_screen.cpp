@@ -342,3 +342,5 @@ QCoro::Task<> DesktopDataManagementScreen::confirmReset() {
 }
 
 }  // namespace brumelo
+
+#include "moc_desktop_data_management_screen.cpp"

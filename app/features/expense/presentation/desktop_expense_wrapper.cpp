@@ -183,3 +183,5 @@ QCoro::Task<> DesktopExpenseWrapper::exportToExcel() {
 }
 
 }  // namespace brumelo
+
+#include "moc_desktop_expense_wrapper.cpp"

@@ -178,3 +178,5 @@ void ExpenseResultPanel::setState(const ExpenseTableState& state) {
 }
 
 }  // namespace brumelo
+
+#include "moc_expense_result_panel.cpp"

@@ -126,3 +126,5 @@ void ExpenseSearchDelegate::paintCompact(QPainter& painter, const QStyleOptionVi
 }
 
 }  // namespace brumelo
+
+#include "moc_expense_search_delegate.cpp"

@@ -39,3 +39,5 @@ QVariant ExpenseSearchListModel::data(const QModelIndex& index, int role) const 
 }
 
 }  // namespace brumelo
+
+#include "moc_expense_search_list_model.cpp"

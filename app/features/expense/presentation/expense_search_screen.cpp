@@ -249,3 +249,5 @@ void ExpenseSearchScreen::keyPressEvent(QKeyEvent* event) {
 }
 
 }  // namespace brumelo
+
+#include "moc_expense_search_screen.cpp"

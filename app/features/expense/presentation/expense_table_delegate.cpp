@@ -174,3 +174,5 @@ void ExpenseTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
 }
 
 }  // namespace brumelo
+
+#include "moc_expense_table_delegate.cpp"

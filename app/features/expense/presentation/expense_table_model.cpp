@@ -112,3 +112,5 @@ QVariant ExpenseTableModel::headerData(int section, Qt::Orientation orientation,
 }
 
 }  // namespace brumelo
+
+#include "moc_expense_table_model.cpp"

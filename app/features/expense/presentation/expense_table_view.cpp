@@ -253,3 +253,5 @@ void ExpenseTableView::showRowMenu(int row, const QPoint& globalPos) {
 }
 
 }  // namespace brumelo
+
+#include "moc_expense_table_view.cpp"

@@ -396,3 +396,5 @@ void DesktopFixedExpenseEntryScreen::keyPressEvent(QKeyEvent* event) {
 }
 
 }  // namespace brumelo
+
+#include "moc_desktop_fixed_expense_entry_screen.cpp"

@@ -349,3 +349,5 @@ void DesktopFixedExpenseSettingsScreen::keyPressEvent(QKeyEvent* event) {
 }
 
 }  // namespace brumelo
+
+#include "moc_desktop_fixed_expense_settings_screen.cpp"

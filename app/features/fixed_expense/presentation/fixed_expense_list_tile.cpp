@@ -212,3 +212,5 @@ void FixedExpenseListTile::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 }  // namespace brumelo
+
+#include "moc_fixed_expense_list_tile.cpp"

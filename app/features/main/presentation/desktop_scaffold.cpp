@@ -236,3 +236,5 @@ void DesktopScaffold::showEvent(QShowEvent* event) {
 }
 
 }  // namespace brumelo
+
+#include "moc_desktop_scaffold.cpp"

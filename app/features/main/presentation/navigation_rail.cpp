@@ -197,3 +197,5 @@ void NavigationRail::addBottomWidget(QWidget* widget) { bottom_->addWidget(widge
 }  // namespace brumelo
 
 #include "navigation_rail.moc"
+
+#include "moc_navigation_rail.cpp"

@@ -75,3 +75,5 @@ void SidebarExpenseButton::openMenu() {
 }
 
 }  // namespace brumelo
+
+#include "moc_sidebar_expense_button.cpp"

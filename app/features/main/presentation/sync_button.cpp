@@ -103,3 +103,5 @@ void SyncButton::updateLook() {
 }
 
 }  // namespace brumelo
+
+#include "moc_sync_button.cpp"

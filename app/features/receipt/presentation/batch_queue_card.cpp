@@ -191,3 +191,5 @@ void BatchQueueCard::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 }  // namespace brumelo
+
+#include "moc_batch_queue_card.cpp"

@@ -26,6 +26,8 @@ constexpr int kBrokenImageHeight = 200;
 
 // A rounded chip of a colour: an icon and a word.
 class StatusChip : public QWidget {
+  Q_OBJECT
+
  public:
   StatusChip(QString icon, QString text, QColor color, QWidget* parent)
       : QWidget(parent), icon_(std::move(icon)), text_(std::move(text)), color_(std::move(color)) {
@@ -68,6 +70,8 @@ class StatusChip : public QWidget {
 
 // An image scaled to the width it is given, keeping its shape.
 class ScaledImage : public QWidget {
+  Q_OBJECT
+
  public:
   ScaledImage(QImage image, QWidget* parent) : QWidget(parent), image_(std::move(image)) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -285,3 +289,7 @@ QWidget* BatchQueuePreview::details(const BatchImageItem& item, const QString& s
 }
 
 }  // namespace brumelo
+
+#include "batch_queue_preview.moc"
+
+#include "moc_batch_queue_preview.cpp"

@@ -509,3 +509,5 @@ void DesktopBatchQueueScreen::applyResult(const BatchAnalysisResult& result, con
 }
 
 }  // namespace brumelo
+
+#include "moc_desktop_batch_queue_screen.cpp"

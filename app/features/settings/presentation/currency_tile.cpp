@@ -86,3 +86,5 @@ void CurrencyTile::setSelected(bool selected, bool animate) {
 }
 
 }  // namespace brumelo
+
+#include "moc_currency_tile.cpp"

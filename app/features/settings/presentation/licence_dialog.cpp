@@ -83,3 +83,5 @@ LicenceDialog::LicenceDialog(QWidget* context, const QString& appName, const QSt
 }
 
 }  // namespace brumelo
+
+#include "moc_licence_dialog.cpp"

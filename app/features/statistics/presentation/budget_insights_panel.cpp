@@ -93,3 +93,5 @@ void BudgetInsightsPanel::draw() {
 }
 
 }  // namespace brumelo
+
+#include "moc_budget_insights_panel.cpp"

@@ -38,6 +38,8 @@ QColor cardTone(QColor color, double alpha) {
 
 // The category's icon on a rounded tint of its colour.
 class TintedMark : public QWidget {
+  Q_OBJECT
+
  public:
   TintedMark(QString iconName, const QColor& color, QWidget* parent)
       : QWidget(parent), iconName_(std::move(iconName)), color_(color) {
@@ -119,3 +121,7 @@ CategoryAnalysisCard::CategoryAnalysisCard(const CategoryAnalysisItem& item, con
 }
 
 }  // namespace brumelo
+
+#include "category_analysis_card.moc"
+
+#include "moc_category_analysis_card.cpp"

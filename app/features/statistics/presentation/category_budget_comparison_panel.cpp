@@ -115,3 +115,5 @@ QWidget* CategoryBudgetComparisonPanel::table(const std::vector<CategoryBudgetEn
 }
 
 }  // namespace brumelo
+
+#include "moc_category_budget_comparison_panel.cpp"

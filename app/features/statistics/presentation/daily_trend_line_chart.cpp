@@ -214,3 +214,5 @@ void TrendLineView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 }  // namespace brumelo
+
+#include "moc_daily_trend_line_chart.cpp"

@@ -137,3 +137,5 @@ QWidget* DesktopCategoryDetailScreen::buildDayList(QWidget* parent) {
 }
 
 }  // namespace brumelo
+
+#include "moc_desktop_category_detail_screen.cpp"

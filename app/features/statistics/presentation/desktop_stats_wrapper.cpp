@@ -188,3 +188,5 @@ void DesktopStatsWrapper::open(const QString& location) {
 }
 
 }  // namespace brumelo
+
+#include "moc_desktop_stats_wrapper.cpp"

@@ -68,6 +68,8 @@ QColor toneColor(KpiTone tone, const StatsPalette& palette) {
 }
 
 class KpiTileView : public QWidget {
+  Q_OBJECT
+
  public:
   KpiTileView(const KpiTile& tile, const QColor& color, QWidget* parent) : QWidget(parent), color_(color) {
     setObjectName(QStringLiteral("kpiTile"));
@@ -194,3 +196,7 @@ void KpiTileRow::resizeEvent(QResizeEvent* event) {
 }
 
 }  // namespace brumelo
+
+#include "kpi_tile_row.moc"
+
+#include "moc_kpi_tile_row.cpp"

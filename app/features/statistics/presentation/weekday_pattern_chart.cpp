@@ -141,3 +141,5 @@ void WeekdayBarsView::paintOverlay(QPainter& painter) {
 }
 
 }  // namespace brumelo
+
+#include "moc_weekday_pattern_chart.cpp"

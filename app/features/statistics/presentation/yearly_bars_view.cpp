@@ -216,3 +216,5 @@ void YearlyBarsView::paintOverlay(QPainter& painter) {
 }
 
 }  // namespace brumelo
+
+#include "moc_yearly_bars_view.cpp"

@@ -277,3 +277,5 @@ void YearlyExpenseBarChart::scrollToCurrentMonth() {
 }
 
 }  // namespace brumelo
+
+#include "moc_yearly_expense_bar_chart.cpp"
