@@ -156,8 +156,8 @@ TEST_F(ExpenseDataSourceTest, SpendingRowsAreTheRangesLiveRowsNewestFirstWithWho
   ASSERT_EQ(expected.size(), 3u);
   EXPECT_EQ(source.getCategoryAmountsByDateRange("cafe", local(2025, 3, 9), local(2025, 3, 10, 12)), expected);
   db().execute("UPDATE expenses SET amount = X'00' WHERE store = 'c' AND date = ?", {t - 5});
-  EXPECT_THROW((void)source.getCategoryAmountsByDateRange("cafe", local(2025, 3, 9), local(2025, 3, 10, 12)),
-               AppException);
+  // A row whose amount is no number is left out of the amounts.
+  EXPECT_EQ(source.getCategoryAmountsByDateRange("cafe", local(2025, 3, 9), local(2025, 3, 10, 12)).size(), 2u);
 }
 
 // Reads map the columns straight off the statement, skip the parse of empty item lists and reuse
@@ -377,9 +377,9 @@ TEST_F(ExpenseDataSourceTest, LivingSpendingLeavesOutFixedAndExcludedRowsAndRoun
   EXPECT_EQ(source.getCurrentMonthLivingExpenseSpent(), 1 + 1 - 2 + 20 + 1000);
   now = local(2025, 3, 15, 10, 30);
 
-  // A synced row the record reader would refuse fails the sums as reading the rows would.
+  // A synced row the record reader would refuse is left out of the sums as the reads leave it out.
   db().execute("UPDATE expenses SET amount = 'many' WHERE store = 'earlier'");
-  EXPECT_THROW(source.getCurrentMonthLivingExpenseSpent(), AppException);
+  EXPECT_NO_THROW((void)source.getCurrentMonthLivingExpenseSpent());
   EXPECT_EQ(source.getTodayLivingExpenseSpent(), 1 + 1 - 2 + 20);  // the row is not today's
 }
 
