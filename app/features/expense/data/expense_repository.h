@@ -34,6 +34,13 @@ class ExpenseRepository {
   virtual Result<std::optional<Expense>> getById(qint64 id) = 0;
   virtual Result<std::vector<Expense>> getByDate(const QDateTime& date) = 0;
   virtual Result<std::vector<Expense>> getByDateRange(const QDateTime& start, const QDateTime& end) = 0;
+  // Those rows with the ones that cannot be read listed among them (Expense::isUnreadable), so a
+  // list can offer to delete them.
+  virtual Result<std::vector<Expense>> getByDateRangeListingUnreadable(const QDateTime& start, const QDateTime& end) {
+    return getByDateRange(start, end);
+  }
+  // How many live rows of those days cannot be read (and are left out of every read and sum).
+  virtual Result<int> countUnreadableInDateRange(const QDateTime&, const QDateTime&) { return Result<int>::success(0); }
   // The rows of getByDateRange with only what spending sums need.
   // Whether an expense lies in the days from `start` to `end` (as getByDateRange counts them),
   // without reading the records.

@@ -53,6 +53,17 @@ Result<std::vector<Expense>> ExpenseRepositoryImpl::getByDateRange(const QDateTi
                        [&] { return dataSource_->getByDateRange(start, end); });
 }
 
+Result<std::vector<Expense>> ExpenseRepositoryImpl::getByDateRangeListingUnreadable(const QDateTime& start,
+                                                                                    const QDateTime& end) {
+  return guardedResult("Failed to fetch expenses by date range",
+                       [&] { return dataSource_->getByDateRange(start, end, ExpenseDataSource::Unreadable::listed); });
+}
+
+Result<int> ExpenseRepositoryImpl::countUnreadableInDateRange(const QDateTime& start, const QDateTime& end) {
+  return guardedResult("Failed to count unreadable expenses",
+                       [&] { return dataSource_->countUnreadableByDateRange(start, end); });
+}
+
 Result<bool> ExpenseRepositoryImpl::hasAnyInDateRange(const QDateTime& start, const QDateTime& end) {
   return guardedResult("Failed to fetch expenses by date range",
                        [&] { return dataSource_->hasAnyByDateRange(start, end); });

@@ -32,6 +32,9 @@ class ExpenseTableModel : public QAbstractTableModel {
   QString categoryName(int row) const { return categoryName_(expenseAt(row).categoryId); }
   // The amount as the table shows it: cut toward zero, in the selected currency.
   QString amountText(int row) const;
+  // The store, or for a row that cannot be read what it is; the memo, or what can be done with it.
+  QString storeText(int row) const;
+  QString memoText(int row) const;
   // The texts of the largest and the smallest amount shown, the candidates for the widest amount.
   QStringList extremeAmountTexts() const;
   const CurrencyFormatter& formatter() const { return formatter_; }

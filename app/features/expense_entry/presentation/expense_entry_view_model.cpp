@@ -164,6 +164,13 @@ Result<int> ExpenseEntryViewModel::deleteInstallmentGroup(const QString& groupId
   return repository_->deleteInstallmentGroup(groupId);
 }
 
+std::optional<InstallmentSeriesLeft> ExpenseEntryViewModel::installmentSeriesLeft(const QString& groupId,
+                                                                                  qint64 shownAmount) {
+  const Result<std::vector<Expense>> series = repository_->getByInstallmentGroupId(groupId);
+  if (series.isFailure()) return std::nullopt;
+  return installmentSeriesLeftOf(series.data(), shownAmount);
+}
+
 namespace {
 const QString kNoLinkedOperations = QStringLiteral("Fixed expense service is not available");
 }  // namespace

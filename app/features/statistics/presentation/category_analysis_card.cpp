@@ -84,7 +84,7 @@ CategoryAnalysisCard::CategoryAnalysisCard(const CategoryAnalysisItem& item, con
   setBorder(item.isOverBudget() ? cardTone(QColor::fromRgba(kOver), kCardBorderAlpha)
                                 : cardTone(colors.border(), kCardBorderAlpha));
   setRadius(Metrics::radiusMedium);
-  setToolTip(item.categoryName);
+  setToolTip(plainToolTip(item.categoryName));  // a name such as "<b>x</b>" shows as typed
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(Metrics::spaceL, Metrics::spaceL, Metrics::spaceL, Metrics::spaceL);
   layout->setSpacing(Metrics::spaceM);
