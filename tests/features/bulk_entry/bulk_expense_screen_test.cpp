@@ -225,6 +225,10 @@ TEST_P(BulkExpenseLookTest, EveryStateRenders) {
     check(screen.get(), QStringLiteral("rows_error"));
   }
   screen->resize(960, 640);
+  // The valid rows are saved; the page stays with the rest and says how many.
+  run(screen->saveAll());
+  check(screen.get(), QStringLiteral("unsaved_rows_stay"));
+  EXPECT_FALSE(closedWith);
   QTableView* grid = screen->grid();
   grid->setFocus();
   grid->setCurrentIndex(screen->table().index(1, BulkExpenseTable::categoryColumn));
