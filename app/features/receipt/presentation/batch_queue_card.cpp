@@ -81,8 +81,8 @@ BatchQueueCard::BatchQueueCard(const BatchImageItem& item, const View& view, Act
     if (actions_.toggleSelection) actions_.toggleSelection();
   });
   row->addWidget(check_);
-  row->addWidget(statusIcon(item));
-  row->addWidget(info(item, view.currencySymbol), 1);
+  row->addWidget(statusIcon(item, view.dateToCheck));
+  row->addWidget(info(item, view), 1);
 
   if (actions_.edit) {
     edit_ = makeIconButton(QStringLiteral("edit"), AppColors::of(this).textSecondary(),
@@ -100,8 +100,11 @@ BatchQueueCard::BatchQueueCard(const BatchImageItem& item, const View& view, Act
   row->addWidget(delete_);
 }
 
-QWidget* BatchQueueCard::statusIcon(const BatchImageItem& item) {
+QWidget* BatchQueueCard::statusIcon(const BatchImageItem& item, bool dateToCheck) {
   const int size = Metrics::icon;
+  if (dateToCheck && item.status == BatchImageStatus::completed) {
+    return iconLabel(QStringLiteral("warning"), AppTheme::active().colorScheme().error, size, this);
+  }
   switch (item.status) {
     case BatchImageStatus::analyzing: {
       auto* spinner = new ProgressSpinner(20, 2.5, this);
@@ -118,7 +121,8 @@ QWidget* BatchQueueCard::statusIcon(const BatchImageItem& item) {
   return iconLabel(QStringLiteral("hourglass_empty"), AppColors::of(this).textSecondary(), size, this);
 }
 
-QWidget* BatchQueueCard::info(const BatchImageItem& item, const QString& symbol) {
+QWidget* BatchQueueCard::info(const BatchImageItem& item, const View& view) {
+  const QString& symbol = view.currencySymbol;
   auto* box = new QWidget(this);
   box->setAttribute(Qt::WA_TransparentForMouseEvents);
   auto* column = new QVBoxLayout(box);
@@ -153,6 +157,12 @@ QWidget* BatchQueueCard::info(const BatchImageItem& item, const QString& symbol)
       second->addStretch(1);
     }
     column->addLayout(second);
+    if (view.dateToCheck) {
+      auto* check = new ElidedLabel(batchDateToCheckText(this), box);
+      check->setObjectName(QStringLiteral("cardDateToCheck"));
+      check->setColor(AppTheme::active().colorScheme().error);
+      column->addWidget(check);
+    }
     return box;
   }
   if (item.status == BatchImageStatus::failed) {
