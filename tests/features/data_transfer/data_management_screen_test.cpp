@@ -382,7 +382,9 @@ TEST_F(DataManagementScreenTest, WhileThePcSyncsTheResetSaysThePhonesRecordsCome
     const QStringList texts = dialogTexts(first);
     auto* note = first->findChild<QLabel*>(QStringLiteral("resetSyncNote"));
     EXPECT_EQ(note ? note->text() : QString(), c.note) << c.language;
-    if (!c.note.isEmpty()) EXPECT_EQ(texts.last(), c.note) << c.language;  // after the warning
+    if (!c.note.isEmpty()) {
+      EXPECT_EQ(texts.last(), c.note) << c.language;  // after the warning
+    }
     first->close();
     test::nextTurn();
   }
