@@ -16,9 +16,20 @@ namespace {
 // that presses it.
 class ChoiceCardAccessible : public QAccessibleWidget {
  public:
-  explicit ChoiceCardAccessible(ClickCard* card)
-      : QAccessibleWidget(card, card->choice() == ClickCard::Choice::pageTab ? QAccessible::PageTab
-                                                                               : QAccessible::RadioButton) {}
+  explicit ChoiceCardAccessible(ClickCard* card) : QAccessibleWidget(card, QAccessible::Button) {}
+
+  // Read when asked: the interface may be made before the card's constructor has set its choice.
+  QAccessible::Role role() const override {
+    switch (card()->choice()) {
+      case ClickCard::Choice::pageTab:
+        return QAccessible::PageTab;
+      case ClickCard::Choice::option:
+        return QAccessible::RadioButton;
+      case ClickCard::Choice::none:
+        break;
+    }
+    return QAccessible::Button;
+  }
 
   QString text(QAccessible::Text t) const override {
     if (t == QAccessible::Name && card()->accessibleName().isEmpty() && !card()->text().isEmpty()) {
@@ -29,6 +40,7 @@ class ChoiceCardAccessible : public QAccessibleWidget {
 
   QAccessible::State state() const override {
     QAccessible::State state = QAccessibleWidget::state();
+    if (card()->choice() == ClickCard::Choice::none) return state;
     if (card()->choice() == ClickCard::Choice::pageTab) {
       state.selectable = true;
       state.selected = card()->isChosen();
@@ -62,8 +74,7 @@ class ChoiceCardAccessible : public QAccessibleWidget {
 
 QAccessibleInterface* choiceCardFactory(const QString& /*className*/, QObject* object) {
   auto* card = qobject_cast<ClickCard*>(object);
-  if (card == nullptr || card->choice() == ClickCard::Choice::none) return nullptr;
-  return new ChoiceCardAccessible(card);
+  return card != nullptr ? new ChoiceCardAccessible(card) : nullptr;
 }
 
 }  // namespace
