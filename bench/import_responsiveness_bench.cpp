@@ -117,6 +117,7 @@ void BM_Reset100kLedger_LongestStall(benchmark::State& state) {
       .longOperations = std::make_shared<LongOperationGuard>(),
       .currency = CurrencyKind::krw,
       .onDataChanged = [] {},
+      .syncsWithPhone = {},
   });
   double worst = 0;
   double whole = 0;

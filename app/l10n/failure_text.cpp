@@ -51,6 +51,14 @@ QString errorSentence(const std::exception_ptr& error, const QWidget* context) {
   return cause == FailureCause::none ? errorText(error) : failureCauseText(cause, context);
 }
 
+QString categoriesReadFailureText(const std::exception_ptr& error, const QWidget* context) {
+  const QString what = tr3(context, QStringLiteral("카테고리를 불러오지 못했습니다."),
+                           QStringLiteral("カテゴリーを読み込めませんでした。"),
+                           QStringLiteral("The categories could not be loaded."));
+  const FailureCause cause = failureCause(error);
+  return cause == FailureCause::none ? what : what + QLatin1Char(' ') + failureCauseText(cause, context);
+}
+
 QString readOnlyLedgerNotice(const QWidget* context) {
   return tr3(context, QStringLiteral("가계부 파일이 읽기 전용이라 볼 수만 있고, 변경 내용은 저장되지 않습니다."),
              QStringLiteral("家計簿ファイルが読み取り専用のため閲覧のみ可能で、変更は保存されません。"),

@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QFile>
 #include <QPushButton>
 #include <QTableView>
@@ -80,6 +81,10 @@ TEST_F(BulkExpenseScreenTest, PasteReadsTheClipboardOrSaysItIsEmpty) {
   run(screen->pasteFromClipboard());
   EXPECT_EQ(message(screen.get()), QStringLiteral("2건의 데이터를 1행부터 붙여넣었습니다"));
   EXPECT_EQ(screen->table().rowState(1), BulkExpenseTable::RowState::valid);
+  // The hint names this platform's paste key.
+  const QString hint = screen->findChild<QLabel*>(QStringLiteral("bulkInfoText"))->text();
+  EXPECT_TRUE(hint.contains(QStringLiteral("붙여넣기(Ctrl+V)"))) << hint.toStdString();
+  EXPECT_FALSE(hint.contains(QStringLiteral("Cmd")));
 }
 
 TEST_F(BulkExpenseScreenTest, AnImportReplacesTypedRowsAndABadFileKeepsThem) {

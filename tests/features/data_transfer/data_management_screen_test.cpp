@@ -357,6 +357,57 @@ TEST_F(DataManagementScreenTest, ResetDialogsAnswerEnterWithTheFocusedButton) {
   EXPECT_TRUE(test::waitUntil([&] { return expenseCount() == 0 && !screen->isBusy(); }));
 }
 
+// While the PC session is active the reset's first question also says that the phone keeps its
+// records and the next sync brings them back; the reset itself still stays on this PC.
+TEST_F(DataManagementScreenTest, WhileThePcSyncsTheResetSaysThePhonesRecordsComeBack) {
+  struct Case {
+    const char* language;
+    bool syncing;
+    QString note;  // empty: none
+  };
+  const std::vector<Case> cases = {
+      {"ko", true,
+       "이 PC는 모바일과 동기화 중입니다. 휴대폰의 지출 기록은 삭제되지 않으며, 다음 동기화 때 이 PC로 다시 "
+       "돌아옵니다."},
+      {"ja", true, "このPCはモバイルと同期中です。スマートフォンの支出記録は削除されず、次の同期でこのPCに戻ります。"},
+      {"en", true,
+       "This PC syncs with your phone. The records on the phone are not deleted and come back to this PC at the next "
+       "sync."},
+      {"en", false, ""},
+  };
+  for (const Case& c : cases) {
+    AppLocalizations::setActive(QLocale(QString::fromLatin1(c.language)));
+    pushService().setSessionActive(c.syncing);
+    DesktopDataManagementScreen page(makeDataManagementViewModel(container()));
+    page.resize(900, 800);
+    page.show();
+    page.resetTile()->click();
+    QDialog* first = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+      for (QDialog* dialog : page.findChildren<QDialog*>(QStringLiteral("resetFirstDialog"))) {
+        if (dialog->isVisible()) first = dialog;
+      }
+      return first != nullptr;
+    }));
+    const QStringList texts = dialogTexts(first);
+    auto* note = first->findChild<QLabel*>(QStringLiteral("resetSyncNote"));
+    EXPECT_EQ(note ? note->text() : QString(), c.note) << c.language;
+    if (!c.note.isEmpty()) {
+      EXPECT_EQ(texts.last(), c.note) << c.language;  // after the warning
+    }
+    first->close();
+    test::nextTurn();
+  }
+
+  // The reset with the session on deletes here and sends nothing.
+  addExpense("편의점", 4200);
+  const std::shared_ptr<test::RecordingPushBackend> backend = recordPushes();
+  confirmReset();
+  EXPECT_EQ(expenseCount(), 0);
+  test::nextTurn();
+  EXPECT_TRUE(backend->calls.empty());
+}
+
 TEST_F(DataManagementScreenTest, AFailedImportShowsItsMessageAndDoesNotRefresh) {
   dialogs->pickedFiles = {support_.filePath(QStringLiteral("gone.xlsx"))};
   const int version = container().read(expenseDataVersionProvider);

@@ -45,6 +45,9 @@ DesktopActivationOverlay::DesktopActivationOverlay(std::shared_ptr<SessionScreen
     : QWidget(parent), model_(std::move(model)) {
   setObjectName(QStringLiteral("desktopActivationOverlay"));
   setFocusPolicy(Qt::StrongFocus);
+  // Named, so a screen reader that lands on the layer itself says what it asks for.
+  setAccessibleName(session_texts::kAuthenticateHeading(this));
+  setAccessibleDescription(session_texts::kAuthenticateInstruction(this));
   setGeometry(parent->rect());
   parent->installEventFilter(this);
 
@@ -85,11 +88,24 @@ void DesktopActivationOverlay::rebuild() {
   column->setSpacing(20);
   column->addWidget(buildContent(state));
   column->addWidget(buildActions(state), 0, Qt::AlignHCenter);
+  const QWidget* focused = QApplication::focusWidget();
+  const bool hadFocus = focused != nullptr && (focused == this || isAncestorOf(focused));
   if (stateArea_ != nullptr) discardView(stateArea_, this);
   stateArea_ = next;
   bodyColumn_->addWidget(stateArea_);
   stateArea_->show();  // counted by the card's height at once
   fitCard();
+  if (hadFocus) focusState();
+}
+
+void DesktopActivationOverlay::focusState() {
+  // A new pairing code takes the focus, so a screen reader says it; otherwise the named layer
+  // itself, so Enter never presses a button the user has not reached (such as "로그아웃").
+  if (auto* pairing = stateArea_ != nullptr ? stateArea_->findChild<PairingCodeView*>() : nullptr) {
+    pairing->codeLabel()->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  setFocus(Qt::OtherFocusReason);
 }
 
 QWidget* DesktopActivationOverlay::buildContent(const DesktopSessionUiState& state) {
@@ -193,7 +209,7 @@ bool DesktopActivationOverlay::event(QEvent* event) {
       return true;
     case QEvent::Show:
       raise();
-      setFocus();
+      focusState();
       break;
     default:
       break;

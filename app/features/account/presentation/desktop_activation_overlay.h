@@ -32,6 +32,8 @@ class DesktopActivationOverlay : public QWidget {
 
  private:
   void rebuild();
+  // Puts the focus where the state begins: the pairing code, else the layer.
+  void focusState();
   void fitCard();
   QWidget* buildContent(const DesktopSessionUiState& state);
   QWidget* buildActions(const DesktopSessionUiState& state);

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -118,10 +119,13 @@ QWidget* DesktopBulkExpenseScreen::buildBody() {
   infoIcon->setPixmap(MaterialIcons::instance().pixmap(
       QStringLiteral("info_outline"), palette().color(QPalette::Highlight), Metrics::iconSmall, devicePixelRatioF()));
   infoRow->addWidget(infoIcon, 0, Qt::AlignTop);
-  auto* infoText = new QLabel(
-      QStringLiteral(
-          "엑셀에서 복사한 데이터를 붙여넣기(Cmd+V)하거나, 파일을 가져오거나, 직접 입력하세요. 날짜 형식: yyyy-MM-dd"),
-      info);
+  // The paste key as this platform writes it: Ctrl+V on Linux and Windows.
+  const QString pasteKey = QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+  auto* infoText = new QLabel(QStringLiteral("엑셀에서 복사한 데이터를 붙여넣기(%1)하거나, 파일을 가져오거나, 직접 "
+                                             "입력하세요. 날짜 형식: yyyy-MM-dd")
+                                  .arg(pasteKey),
+                              info);
+  infoText->setObjectName(QStringLiteral("bulkInfoText"));
   infoText->setWordWrap(true);
   infoRow->addWidget(infoText, 1);
   column->addWidget(info);

@@ -217,6 +217,7 @@ void ExpenseSearchScreen::showState() {
   searched_ = state.hasSearched;
   const bool grouped = state.sortOption == SortOption::date;
   delegate_->setFormatter(state.formatter);
+  model_->setFormatter(state.formatter);
   delegate_->setGrouped(grouped);
   model_->setResults(state.results, grouped);
   QWidget* page = list_;

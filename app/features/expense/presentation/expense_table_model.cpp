@@ -16,6 +16,11 @@ QString expenseTableDateText(qint64 millis) {
   return korean.toString(QDateTime::fromMSecsSinceEpoch(millis).toLocalTime(), QStringLiteral("M/d (ddd)"));
 }
 
+QString expenseTableDateTimeText(qint64 millis) {
+  return expenseTableDateText(millis) + QLatin1Char(' ') +
+         QDateTime::fromMSecsSinceEpoch(millis).toLocalTime().toString(QStringLiteral("HH:mm"));
+}
+
 ExpenseTableModel::ExpenseTableModel(CategoryName categoryName, CurrencyFormatter formatter, QObject* parent)
     : QAbstractTableModel(parent), categoryName_(std::move(categoryName)), formatter_(std::move(formatter)) {}
 
@@ -89,8 +94,7 @@ QVariant ExpenseTableModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) return {};
   switch (index.column()) {
     case kDate:
-      return expenseTableDateText(expense.date) + QLatin1Char(' ') +
-             QDateTime::fromMSecsSinceEpoch(expense.date).toLocalTime().toString(QStringLiteral("HH:mm"));
+      return expenseTableDateTimeText(expense.date);
     case kIcon:
     case kCategory:
       return categoryName(index.row());

@@ -53,5 +53,7 @@ class ExpenseTableModel : public QAbstractTableModel {
 
 // "M/d (E)" with the Korean short weekday, in every language: "3/14 (토)".
 QString expenseTableDateText(qint64 millis);
+// The date column's text: the date as above and the local time, "3/14 (토) 09:30".
+QString expenseTableDateTimeText(qint64 millis);
 
 }  // namespace brumelo

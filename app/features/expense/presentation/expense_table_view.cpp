@@ -127,6 +127,11 @@ void ExpenseTableView::measureAmounts() {
   layoutColumns();
 }
 
+QRect ExpenseTableView::visualRect(const QModelIndex& index) const {
+  if (!isVisible()) return {};
+  return QTableView::visualRect(index);
+}
+
 void ExpenseTableView::setSelectMode(bool on) {
   setColumnHidden(ExpenseTableModel::kSelect, !on);
   layoutColumns();

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "features/receipt/presentation/batch_error_text.h"
 #include "features/receipt/presentation/batch_queue_format.h"
 #include "l10n/texts.h"
 #include "theme/app_colors.h"
@@ -170,7 +171,7 @@ QWidget* BatchQueueCard::info(const BatchImageItem& item, const View& view) {
     setStyleRole(title, StyleRole::errorLabel);
     column->addWidget(title);
     if (item.errorMessage) {
-      auto* why = new ElidedLabel(*item.errorMessage, box);
+      auto* why = new ElidedLabel(batchErrorText(*item.errorMessage, this), box);
       why->setObjectName(QStringLiteral("cardError"));
       why->setColor(AppColors::of(this).textSecondary());
       column->addWidget(why);

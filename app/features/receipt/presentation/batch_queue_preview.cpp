@@ -9,6 +9,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "features/receipt/presentation/batch_error_text.h"
 #include "features/receipt/presentation/batch_queue_format.h"
 #include "l10n/texts.h"
 #include "theme/app_colors.h"
@@ -245,7 +246,7 @@ QWidget* BatchQueuePreview::details(const BatchImageItem& item, const QString& s
     setStyleRole(errorBox, StyleRole::errorBox);
     auto* row = new QHBoxLayout(errorBox);
     row->addWidget(iconLabel(QStringLiteral("error"), error, Metrics::iconSmall, errorBox), 0, Qt::AlignTop);
-    row->addWidget(wrapped(*item.errorMessage, errorBox), 1);
+    row->addWidget(wrapped(batchErrorText(*item.errorMessage, this), errorBox), 1);
     column->addWidget(errorBox);
   }
   if (item.imagePath) column->addWidget(imageOrPlaceholder(*item.imagePath, kBrokenImageHeight, box));
