@@ -66,3 +66,5 @@ void UnreadableRowsNote::changeEvent(QEvent* event) {
 }
 
 }  // namespace brumelo
+
+#include "moc_unreadable_rows_note.cpp"
