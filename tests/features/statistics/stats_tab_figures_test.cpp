@@ -151,6 +151,9 @@ TEST_F(StatsFiguresTest, TheLineChartsTipClickAndModesAndTheHeatmapsClick) {
   running->click();
   EXPECT_TRUE(chart->cumulative());
   ASSERT_TRUE(chart->view());
+  // The redrawn view has its points where they are drawn once it is shown and laid out.
+  ASSERT_TRUE(test::runUntil([&] { return chart->view()->isVisible(); }));
+  test::nextTurn();
   EXPECT_TRUE(tipAt(5).startsWith("5일: " + won(10000))) << tipAt(5).toStdString();
   EXPECT_EQ(model->trends, reads);  // redrawn from the stored read
 
@@ -177,7 +180,7 @@ TEST_F(StatsFiguresTest, TheDonutRowsLeadToTheirSearches) {
   }
   auto tab = makeTab();
   CategoryAnalysisPanel* panel = tab->categoryPanel();
-  ASSERT_TRUE(test::runUntil([&] { return !panel->findChildren<ClickCard*>("categoryRow").isEmpty(); }));
+  ASSERT_TRUE(test::runUntil([&] { return panel->findChildren<ClickCard*>("categoryRow").size() == 4; }));
   const QList<ClickCard*> rows = panel->findChildren<ClickCard*>("categoryRow");
   ASSERT_EQ(rows.size(), 4);
   rows[0]->click();
