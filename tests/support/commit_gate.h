@@ -2,6 +2,7 @@
 // Holds each off-thread statement of a connection (a COMMIT) on its worker, just before it runs, until the
 // test lets it go: the test acts while the statement is in flight.
 #include <QCoreApplication>
+#include <QEvent>
 #include <QSemaphore>
 #include <QThread>
 #include <atomic>
@@ -16,9 +17,10 @@ class CommitGate {
   explicit CommitGate(Database& db) : db_(db) {
     db_.setBeforeOffThreadStep([state = state_] {
       state->worker = QThread::currentThread();
-      // Posted to the UI thread, so a test waiting on the event loop wakes up.
-      QMetaObject::invokeMethod(
-          qApp, [state] { state->entered = true; }, Qt::QueuedConnection);
+      state->entered = true;
+      // An event of no meaning wakes a test that waits on the UI thread's event loop. A plain event
+      // rather than a posted function: nothing of ours is made on this thread and run on the other.
+      QCoreApplication::postEvent(qApp, new QEvent(QEvent::User));
       state->open.acquire();
     });
   }
@@ -43,7 +45,7 @@ class CommitGate {
     QSemaphore open;
     std::atomic<bool> released = false;
     std::atomic<QThread*> worker = nullptr;
-    bool entered = false;
+    std::atomic<bool> entered = false;
   };
   Database& db_;
   std::shared_ptr<State> state_ = std::make_shared<State>();
