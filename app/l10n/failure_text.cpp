@@ -59,6 +59,13 @@ QString categoriesReadFailureText(const std::exception_ptr& error, const QWidget
   return cause == FailureCause::none ? what : what + QLatin1Char(' ') + failureCauseText(cause, context);
 }
 
+QString causeSentence(const QString& cause, const std::vector<CauseSentence>& known, const Texts& otherwise,
+                      const QWidget* context) {
+  for (const CauseSentence& entry : known)
+    if (entry.causes.contains(cause)) return entry.sentence(context);
+  return otherwise(context);
+}
+
 QString readOnlyLedgerNotice(const QWidget* context) {
   return tr3(context, QStringLiteral("가계부 파일이 읽기 전용이라 볼 수만 있고, 변경 내용은 저장되지 않습니다."),
              QStringLiteral("家計簿ファイルが読み取り専用のため閲覧のみ可能で、変更は保存されません。"),

@@ -7,10 +7,13 @@
 //   errorLabel->setText(failureText(saved.failureValue(), this));
 //   showMessage(resetFailedPrefix + errorSentence(std::current_exception(), this));
 #include <QString>
+#include <QStringList>
 #include <exception>
+#include <vector>
 
 #include "core/error.h"
 #include "core/result.h"
+#include "l10n/texts.h"
 
 class QWidget;
 
@@ -29,6 +32,19 @@ QString errorSentence(const std::exception_ptr& error, const QWidget* context = 
 // A category read that failed, as a user reads it: "카테고리를 불러오지 못했습니다." and, for a
 // ledger failure, the sentence of its cause. The thrown value's own text belongs in the log.
 QString categoriesReadFailureText(const std::exception_ptr& error, const QWidget* context = nullptr);
+
+// A failure named by a short text of its cause (a backend's code or message, a refusal of ours):
+// the sentence of the first entry that names it, else `otherwise`, in the language of `context`'s
+// scope.
+//
+//   static const std::vector<CauseSentence> known{{{"AI server busy", "AI_SERVER_BUSY"}, kBusy}};
+//   return causeSentence(note, known, kMaintenance, this);
+struct CauseSentence {
+  QStringList causes;
+  Texts sentence;
+};
+QString causeSentence(const QString& cause, const std::vector<CauseSentence>& known, const Texts& otherwise,
+                      const QWidget* context = nullptr);
 
 // What the user is told at start, and keeps seeing, about a ledger that cannot be written.
 QString readOnlyLedgerNotice(const QWidget* context = nullptr);

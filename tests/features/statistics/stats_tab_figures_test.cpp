@@ -1,11 +1,14 @@
 // The statistics tab's figures against the ledger: a month without a budget, a stored row of the
 // wrong kind, the budget table following data changes, and where the charts' clicks lead.
+#include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "core/providers/shared_preferences_provider.h"
+#include "features/budget/data/budget_repository_impl.h"
 #include "features/budget/domain/no_budget_texts.h"
 #include "features/dashboard/dashboard_ledger_test.h"
 #include "features/main/presentation/stats_tab_wiring.h"
@@ -58,8 +61,7 @@ class StatsFiguresTest : public test::DashboardLedgerTest {
   QStringList opened;
 };
 
-// Off for now: its waits on the redrawn charts do not yet hold on every run.
-TEST_F(StatsFiguresTest, DISABLED_WithoutABudgetNoFigureReadsAsOverspendingAndTheInsightsOfferToSetOne) {
+TEST_F(StatsFiguresTest, WithoutABudgetNoFigureReadsAsOverspendingAndTheInsightsOfferToSetOne) {
   spendNow(185850);
   auto tab = makeTab();
   const auto tiles = tab->kpiRow()->shownTiles();
@@ -72,17 +74,25 @@ TEST_F(StatsFiguresTest, DISABLED_WithoutABudgetNoFigureReadsAsOverspendingAndTh
   ASSERT_NE(tab->budgetInsights(), nullptr);
   ASSERT_TRUE(test::runUntil([&] { return !tab->budgetInsights()->verdictText().isEmpty(); }));
   EXPECT_EQ(tab->budgetInsights()->verdictText(), kNoBudgetSetText(tab.get()));
-  auto* set = tab->budgetInsights()->findChild<QPushButton*>("setBudgetButton");
-  ASSERT_TRUE(set);
-  set->click();
+  // The shown button: a replaced panel content stays, hidden, until its deletion runs.
+  const auto setButton = [&]() -> QPushButton* {
+    for (QPushButton* button : tab->budgetInsights()->findChildren<QPushButton*>("setBudgetButton"))
+      if (button->isVisibleTo(tab.get())) return button;
+    return nullptr;
+  };
+  ASSERT_TRUE(setButton());
+  setButton()->click();
   EXPECT_EQ(opened, QStringList{kBudgetSettingsLocation});
   test::saveScreenshot(tab.get(), QStringLiteral("stats_tab_no_budget"));
 
-  // With a budget the verdict is measured again.
-  setBudget(100000);
-  notifyExpenseDataChanged(container());
+  // A budget saved as the settings screen saves it: its commit alone moves the tab.
+  ASSERT_TRUE(container()
+                  .read(budgetRepositoryProvider)
+                  ->save({std::nullopt, 100000, 0, 0, std::nullopt, std::nullopt})
+                  .isSuccess());
   EXPECT_TRUE(test::runUntil([&] { return tab->budgetInsights()->verdictText().contains("초과했어요"); }));
-  EXPECT_EQ(tab->budgetInsights()->findChild<QPushButton*>("setBudgetButton"), nullptr);
+  EXPECT_EQ(setButton(), nullptr);
+  EXPECT_EQ(tab->kpiRow()->shownTiles()[0].second, won(100000));
 }
 
 TEST_F(StatsFiguresTest, AMalformedRowIsLeftOutOfTheFiguresAndTheTabSaysSo) {
@@ -130,21 +140,32 @@ TEST_F(StatsFiguresTest, TheBudgetTableShowsEachCategoryBudgetAndFollowsNewSpend
 
 // The line chart's click opens the day's search, its tip names the day's amount, and the daily and
 // running modes redraw the stored read without reading again.
-// Off for now: its waits on the redrawn charts do not yet hold on every run.
-TEST_F(StatsFiguresTest, DISABLED_TheLineChartsTipClickAndModesAndTheHeatmapsClick) {
+TEST_F(StatsFiguresTest, TheLineChartsTipClickAndModesAndTheHeatmapsClick) {
   spend(4000, calendar::localDateTime(2026, 3, 3, 12));
   spend(6000, calendar::localDateTime(2026, 3, 5, 12));
   auto model = std::make_shared<TrendCountingModel>(container(), clock, categoriesWithBudgetFollower(container()));
   auto tab = makeTab(model);
   DailyTrendLineChart* chart = tab->trendChart();
-  ASSERT_TRUE(test::runUntil([&] { return chart->view() != nullptr; }));
+  // A drawn view has its points where they are drawn once it is shown and its chart laid out.
+  const auto laidOut = [&] {
+    return test::runUntil([&] {
+      TrendLineView* view = chart->view();
+      return view && view->isVisible() && !view->chart()->plotArea().isEmpty() &&
+             view->chart()->size().toSize() == view->viewport()->size();
+    });
+  };
+  ASSERT_TRUE(laidOut());
   const int reads = model->trends;
+  // The pointer's move sent to the view itself: the test's cursor may already stand at the point.
   const auto tipAt = [&](int day) {
-    QTest::mouseMove(chart->view()->viewport(), chart->view()->pointOf(day).toPoint());
-    test::nextTurn();
+    QWidget* viewport = chart->view()->viewport();
+    const QPoint at = chart->view()->pointOf(day).toPoint();
+    QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
     return chart->view()->tipText();
   };
-  EXPECT_TRUE(tipAt(5).startsWith("5일: " + won(6000))) << tipAt(5).toStdString();
+  const QString daily = tipAt(5);
+  EXPECT_TRUE(daily.startsWith("5일: " + won(6000))) << daily.toStdString();
 
   QPushButton* running = nullptr;
   for (QPushButton* chip : chart->findChildren<QPushButton*>())
@@ -152,11 +173,9 @@ TEST_F(StatsFiguresTest, DISABLED_TheLineChartsTipClickAndModesAndTheHeatmapsCli
   ASSERT_TRUE(running);
   running->click();
   EXPECT_TRUE(chart->cumulative());
-  ASSERT_TRUE(chart->view());
-  // The redrawn view has its points where they are drawn once it is shown and laid out.
-  ASSERT_TRUE(test::runUntil([&] { return chart->view()->isVisible(); }));
-  test::nextTurn();
-  EXPECT_TRUE(tipAt(5).startsWith("5일: " + won(10000))) << tipAt(5).toStdString();
+  ASSERT_TRUE(laidOut());
+  const QString cumulative = tipAt(5);
+  EXPECT_TRUE(cumulative.startsWith("5일: " + won(10000))) << cumulative.toStdString();
   EXPECT_EQ(model->trends, reads);  // redrawn from the stored read
 
   QTest::mouseClick(chart->view()->viewport(), Qt::LeftButton, {}, chart->view()->pointOf(3).toPoint());
@@ -164,8 +183,8 @@ TEST_F(StatsFiguresTest, DISABLED_TheLineChartsTipClickAndModesAndTheHeatmapsCli
 
   HeatmapGrid* grid = tab->heatmap()->grid();
   ASSERT_TRUE(grid);
-  // 1 March 2026 is a Sunday: the 5th is the Thursday of the first week row.
-  const QPoint fifth = grid->cellRect(0, 3).center().toPoint();
+  // Weeks start on Monday and 1 March 2026 is a Sunday: the 5th is the Thursday of the second row.
+  const QPoint fifth = grid->cellRect(1, 3).center().toPoint();
   ASSERT_EQ(grid->dayAt(fifth), 5);
   QTest::mouseClick(grid, Qt::LeftButton, {}, fifth);
   EXPECT_EQ(opened.value(1), daySearchLocation(2026, 3, 5));
