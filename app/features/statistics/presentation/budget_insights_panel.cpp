@@ -12,6 +12,7 @@
 #include "features/statistics/presentation/tinted_box.h"
 #include "theme/style_role.h"
 #include "theme/theme_metrics.h"
+#include "widgets/category_icon.h"
 #include "widgets/icon_label.h"
 #include "widgets/material_icons.h"
 
@@ -99,8 +100,9 @@ void BudgetInsightsPanel::draw() {
       auto* line = new QHBoxLayout;
       line->setSpacing(Metrics::spaceS);
       line->addWidget(iconLabel(QStringLiteral("warning_amber"), palette.warning, kInsightSmallIcon, content));
-      QLabel* name = makeStatsLabel(category.emoji + QStringLiteral(" ") + category.categoryName, Metrics::textSmall,
-                                    QFont::Normal, {}, content);
+      // The category's mark is an icon name: drawn as the icon, never read out as text.
+      line->addWidget(new CategoryIconSmall(category.emoji, Metrics::textSmall, content));
+      QLabel* name = makeStatsLabel(category.categoryName, Metrics::textSmall, QFont::Normal, {}, content);
       name->setWordWrap(true);
       line->addWidget(name, 1);
       line->addWidget(
