@@ -33,7 +33,8 @@ EntryDialog* ExpenseEntryDialogs::showEarlyPayoffDialog(QWidget* context, const 
                                tr3(context, p + "/" + n + "회차", p + "/" + n + "回目", "Payment " + p + "/" + n)));
   const QString remaining = QString::number(info.remainingCount);
   rows->addWidget(buildInfoRow(tr3(context, "남은 회차", "残りの回数", "Remaining payments"),
-                               tr3(context, remaining + "회", remaining + "回", remaining + " payments")));
+                               tr3(context, remaining + "회", remaining + "回",
+                                   remaining + (info.remainingCount == 1 ? " payment" : " payments"))));
   rows->addWidget(makeDivider(box));
   rows->addWidget(
       buildInfoRow(tr3(context, "현재 금액", "現在の金額", "Current amount"), formatter.format(info.currentAmount)));

@@ -33,8 +33,9 @@ EntryDialog* ExpenseEntryDialogs::showInstallmentDeleteDialog(QWidget* context, 
   }
   rows->addWidget(buildInfoRow(tr3(context, "총 금액", "合計金額", "Total amount"), formatter.format(left.total)));
   const QString count = QString::number(left.rows);
-  rows->addWidget(buildInfoRow(tr3(context, "회차", "回目", "Installment"),
-                               tr3(context, count + "회", count + "回", count + " payments")));
+  rows->addWidget(
+      buildInfoRow(tr3(context, "회차", "回目", "Installment"),
+                   tr3(context, count + "회", count + "回", count + (left.rows == 1 ? " payment" : " payments"))));
   dialog->body()->addWidget(box);
   dialog->addButton(tr3(context, "취소", "キャンセル", "Cancel"), EntryDialog::Button::text);
   dialog->addButton(tr3(context, "모두 삭제", "すべて削除", "Delete all"), EntryDialog::Button::danger,

@@ -106,8 +106,7 @@ void CategoryAnalysisPanel::draw() {
     if (slice.isGroup) {
       QStringList lines;
       for (const CategorySpending& grouped : model.grouped)
-        lines << grouped.categoryName + QStringLiteral(": ") +
-                     formatter.format(grouped.amount);
+        lines << grouped.categoryName + QStringLiteral(": ") + formatter.format(grouped.amount);
       row->setToolTip(plainToolTip(lines.join(QLatin1Char('\n'))));
       connect(row, &ClickCard::clicked, this, [this, year, month] {
         if (open_) open_(monthSearchLocation(year, month));
