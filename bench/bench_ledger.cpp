@@ -1,5 +1,6 @@
 #include "bench_ledger.h"
 
+#include <algorithm>
 #include <map>
 
 #include "core/calendar.h"
@@ -25,14 +26,15 @@ BenchLedger& BenchLedger::instance() {
   return ledger;
 }
 
-std::vector<Expense> BenchLedger::randomExpenses(QRandomGenerator& random, int count, qint64 from, qint64 to) const {
+std::vector<Expense> randomExpenses(const std::vector<QString>& categoryIds, QRandomGenerator& random, int count,
+                                    qint64 from, qint64 to) {
   std::vector<Expense> rows;
   rows.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     Expense e;
     e.store = QStringLiteral("가게 %1").arg(random.bounded(500));
     e.amount = random.bounded(1, 200000) / 10.0;
-    e.categoryId = categoryIds_[static_cast<size_t>(random.bounded(static_cast<int>(categoryIds_.size())))];
+    e.categoryId = categoryIds[static_cast<size_t>(random.bounded(static_cast<int>(categoryIds.size())))];
     e.date = from + static_cast<qint64>(random.bounded(static_cast<double>(to - from)));
     e.isExcludedFromBudget = random.bounded(10) == 0;
     if (random.bounded(4) == 0) e.memo = QStringLiteral("메모");
@@ -45,43 +47,40 @@ std::vector<Expense> BenchLedger::randomExpenses(QRandomGenerator& random, int c
   return rows;
 }
 
-BenchLedger::BenchLedger() {
-  // The ledger's file goes where the application-support folder is, so that is pointed here
-  // before the database is made.
-  qputenv("XDG_DATA_HOME", dir_.path().toUtf8());
-  database_ = std::make_shared<ExpenseDatabase>();
-  helper_ = std::make_shared<DatabaseHelper>(database_);
-  categories_ = std::make_shared<CategoryService>(database_, helper_, systemClock());
-  expenses_ = std::make_shared<ExpenseDataSource>(*helper_, systemClock());
-  fixedExpenses_ = std::make_shared<FixedExpenseDataSource>(*helper_, systemClock());
-
+std::vector<QString> fillLedger(CategoryService& categories, ExpenseDataSource& expenses,
+                                FixedExpenseDataSource& fixedExpenses, const QDateTime& now, int expenseCount) {
   // Budget history rows a second apart, so each category's newest one is unambiguous.
   qint64 tick = 0;
-  categories_->setClock([&tick] { return calendar::localDateTime(2022, 1, 1).addSecs(++tick); });
-  for (int i = static_cast<int>(categories_->getCategories().size()); i < kLedgerCategories; ++i) {
-    categories_->addCategory(QStringLiteral("분류 %1").arg(i), QStringLiteral("label"));
+  categories.setClock([&tick] { return calendar::localDateTime(2022, 1, 1).addSecs(++tick); });
+  for (int i = static_cast<int>(categories.getCategories().size()); i < kLedgerCategories; ++i) {
+    categories.addCategory(QStringLiteral("분류 %1").arg(i), QStringLiteral("label"));
   }
   QRandomGenerator random(7);
-  for (const Category& category : categories_->getCategories()) {
-    categoryIds_.push_back(category.id);
-    categories_->updateCategoryBudget(category.id, random.bounded(1, 100) * 10000);
+  std::vector<QString> categoryIds;
+  for (const Category& category : categories.getCategories()) {
+    categoryIds.push_back(category.id);
+    categories.updateCategoryBudget(category.id, random.bounded(1, 100) * 10000);
   }
-  categories_->setClock([] { return ledgerNow(); });
+  categories.setClock([now] { return now; });
 
-  const int firstMonth = calendar::yearMonth(2023, 1);
   const int months = 36;
-  const qint64 from = calendar::localDateTime(2023, 1, 1).toMSecsSinceEpoch();
-  const qint64 to = calendar::localDateTime(2026, 1, 1).toMSecsSinceEpoch();
-  std::vector<Expense> rows = randomExpenses(random, kLedgerExpenses - kLedgerFixedExpenses * months, from, to);
-  for (int i = 0; i < kLedgerFixedExpenses; ++i) {
+  const QDate first = now.date().addMonths(1 - months);
+  const int firstMonth = calendar::yearMonth(first);
+  const qint64 from = calendar::localDateTime(first.year(), first.month(), 1).toMSecsSinceEpoch();
+  const QDate next = now.date().addMonths(1);
+  const qint64 to = calendar::localDateTime(next.year(), next.month(), 1).toMSecsSinceEpoch();
+  const int fixedCount = std::min(kLedgerFixedExpenses, static_cast<int>(categoryIds.size()));
+  std::vector<Expense> rows =
+      randomExpenses(categoryIds, random, std::max(expenseCount - fixedCount * months, 0), from, to);
+  for (int i = 0; i < fixedCount; ++i) {
     FixedExpense f = FixedExpense::create({.name = QStringLiteral("고정 %1").arg(i),
                                            .amount = 10000 * (i + 1),
                                            .paymentDay = 1 + i * 2,
-                                           .categoryId = categoryIds_[static_cast<size_t>(i)],
+                                           .categoryId = categoryIds[static_cast<size_t>(i)],
                                            .isExcludedFromBudget = i % 5 == 4,
-                                           .lastRegisteredMonth = calendar::yearMonth(ledgerNow().date())},
-                                          ledgerNow().toMSecsSinceEpoch());
-    fixedExpenses_->insert(f);
+                                           .lastRegisteredMonth = calendar::yearMonth(now.date())},
+                                          now.toMSecsSinceEpoch());
+    fixedExpenses.insert(f);
     for (int m = 0; m < months; ++m) {
       const QDate month = calendar::fromYearMonth(firstMonth).addMonths(m);
       Expense e;
@@ -95,7 +94,20 @@ BenchLedger::BenchLedger() {
       rows.push_back(std::move(e));
     }
   }
-  expenses_->insertAll(rows);
+  expenses.insertAll(rows);
+  return categoryIds;
+}
+
+BenchLedger::BenchLedger() {
+  // The ledger's file goes where the application-support folder is, so that is pointed here
+  // before the database is made.
+  qputenv("XDG_DATA_HOME", dir_.path().toUtf8());
+  database_ = std::make_shared<ExpenseDatabase>();
+  helper_ = std::make_shared<DatabaseHelper>(database_);
+  categories_ = std::make_shared<CategoryService>(database_, helper_, systemClock());
+  expenses_ = std::make_shared<ExpenseDataSource>(*helper_, systemClock());
+  fixedExpenses_ = std::make_shared<FixedExpenseDataSource>(*helper_, systemClock());
+  categoryIds_ = fillLedger(*categories_, *expenses_, *fixedExpenses_, ledgerNow(), kLedgerExpenses);
 }
 
 qint64 lastExpenseId() {

@@ -28,6 +28,17 @@ inline constexpr int kLedgerCategories = 20;
 inline constexpr int kLedgerFixedExpenses = 15;
 QDateTime ledgerNow();
 
+// Fills a new ledger (its application-support folder already chosen) as the benchmark ledger is
+// filled: the categories up to kLedgerCategories with budgets and their history, the fixed expenses
+// registered up to `now`'s month, and `expenses` rows in all over the 36 months that end with
+// `now`'s. Answers the category ids.
+std::vector<QString> fillLedger(CategoryService& categories, ExpenseDataSource& expenses,
+                                FixedExpenseDataSource& fixedExpenses, const QDateTime& now, int expenseCount);
+
+// Ordinary expenses dated in [from, to), drawn as the ledger's own are.
+std::vector<Expense> randomExpenses(const std::vector<QString>& categoryIds, QRandomGenerator& random, int count,
+                                    qint64 from, qint64 to);
+
 // The largest expense id now, and the removal of every expense added after it: a benchmark that
 // writes puts the ledger back with these.
 qint64 lastExpenseId();
@@ -47,7 +58,9 @@ class BenchLedger {
   const std::vector<QString>& categoryIds() const { return categoryIds_; }
 
   // Ordinary expenses dated in [from, to), drawn like the ledger's own.
-  std::vector<Expense> randomExpenses(QRandomGenerator& random, int count, qint64 from, qint64 to) const;
+  std::vector<Expense> randomExpenses(QRandomGenerator& random, int count, qint64 from, qint64 to) const {
+    return bench::randomExpenses(categoryIds_, random, count, from, to);
+  }
 
  private:
   BenchLedger();

@@ -1,4 +1,5 @@
 #include "core/log.h"
+#include "core/log_batch.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -28,16 +29,32 @@ bool isOwnCategory(const char* category) {
   return category != nullptr && std::strncmp(category, kPrefix, sizeof kPrefix - 1) == 0;
 }
 
+// The lines a LogBatch of this thread holds back, and how many are open.
+struct HeldLines {
+  int depth = 0;
+  QByteArray bytes;
+};
+HeldLines& heldLines() {
+  thread_local HeldLines held;
+  return held;
+}
+
+void writeBytes(const QByteArray& bytes) {
+  std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
+  std::fflush(stderr);
+}
+
 void writeLine(const QString& line) {
+  // The line and its end in one write: standard error is unbuffered, so each call is a system
+  // call, and a dashboard refresh writes a few dozen lines.
+  QByteArray bytes = line.toUtf8();
+  bytes.append('\n');
+  HeldLines& held = heldLines();
+  if (held.depth > 0) held.bytes += bytes;
   LogSink sink;
   {
     std::lock_guard lock(logMutex());
-    // The line and its end in one write: standard error is unbuffered, so each call is a system
-    // call, and a dashboard refresh writes a few dozen lines.
-    QByteArray bytes = line.toUtf8();
-    bytes.append('\n');
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
-    std::fflush(stderr);
+    if (held.depth == 0) writeBytes(bytes);
     sink = currentSink();
   }
   if (sink) sink(line);
@@ -80,6 +97,16 @@ void logLine(const QLoggingCategory& category, const QString& line) {
 
 void logWarning(const QLoggingCategory& category, const QString& line) {
   if (category.isWarningEnabled()) emitLine(QtWarningMsg, category, line);
+}
+
+LogBatch::LogBatch() { ++heldLines().depth; }
+
+LogBatch::~LogBatch() {
+  HeldLines& held = heldLines();
+  if (--held.depth > 0 || held.bytes.isEmpty()) return;
+  std::lock_guard lock(logMutex());
+  writeBytes(held.bytes);
+  held.bytes.clear();
 }
 
 LogSink setLogSink(LogSink sink) {

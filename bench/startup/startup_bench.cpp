@@ -1,12 +1,14 @@
 // Time from process start to the first frame of the main window's application, on a ledger of
 // the size given. Run through scripts/measure-startup:
-//   startup_bench --seed N   fills the application-support folder with N expenses over 3 years
+//   startup_bench --seed N   fills the application-support folder as the benchmark ledger is filled,
+//                            with N expenses over the 3 years up to this month, none uploaded yet
 //   startup_bench            starts the application as the program does and exits at its first
 //                            frame, printing the milliseconds since main() began
 //   startup_bench --sign-in  signs in and pairs this computer against the backend of
 //                            BRUMELO_BACKEND_URL (the local double, which approves pairing codes
-//                            itself), waits for the first pull and exits: the PC session is then
-//                            stored on disk as after a user's sign-in
+//                            itself), waits for the first pull and for every row to be uploaded,
+//                            pulls once more and exits: the PC session is then stored on disk and
+//                            the ledger is in the cloud, as on any day after the first
 //   startup_bench --dashboard  the daily start: starts as the program does with that stored
 //                            session and exits at the first frame that shows the dashboard with
 //                            its data, the session active and nothing over it, printing the
@@ -17,51 +19,66 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QRandomGenerator>
 #include <QTimer>
 #include <cstdio>
 
 #include <QCoroNetworkReply>
 
+#include "bench_ledger.h"
 #include "core/async.h"
 #include "core/error.h"
 #include "core/platform/platform_services.h"
 #include "core/platform/sign_in_window.h"
 #include "data/database_factory.h"
+#include "data/data_providers.h"
 #include "data/database_helper.h"
 #include "data/expense_database.h"
 #include "features/account/presentation/desktop_session_view_model.h"
 #include "features/dashboard/presentation/dashboard_view_model.h"
 #include "features/expense/data/expense_data_source.h"
 #include "features/main/presentation/brumelo_desktop_app.h"
+#include "features/sync/data/sync_table.h"
 #include "features/sync/presentation/sync_view_model.h"
 #include "main_desktop.h"
-#include "models/expense.h"
 
 namespace {
 
 using namespace brumelo;
 
+// The tables whose rows the push uploads when they are dirty (the budget goes up with its next write).
+QStringList pushedTables() {
+  QStringList tables;
+  for (const SyncTable& table : syncTables()) {
+    if (table.localTable != QLatin1String("budgets")) tables << table.localTable;
+  }
+  return tables;
+}
+
+// The benchmark ledger, its months ending with this one: what the dashboard reads today.
 int seed(int count) {
   initDatabaseFactory();
-  QRandomGenerator random(7);
-  const qint64 from = QDateTime(QDate(2024, 1, 1), QTime(0, 0)).toMSecsSinceEpoch();
-  const qint64 to = QDateTime(QDate(2027, 1, 1), QTime(0, 0)).toMSecsSinceEpoch();
-  const char* const categories[] = {"food", "cafe", "transport", "shopping", "living", "medical", "other"};
-  std::vector<Expense> all;
-  all.reserve(count);
-  for (int i = 0; i < count; ++i) {
-    Expense e;
-    e.store = QStringLiteral("가게 %1").arg(random.bounded(500));
-    e.amount = random.bounded(1, 200) * 100.0;
-    e.categoryId = QString::fromLatin1(categories[random.bounded(7)]);
-    e.date = from + static_cast<qint64>(random.bounded(static_cast<double>(to - from)));
-    all.push_back(e);
+  auto database = std::make_shared<ExpenseDatabase>();
+  auto helper = std::make_shared<DatabaseHelper>(database);
+  CategoryService categories(database, helper, systemClock());
+  ExpenseDataSource expenses(*helper, systemClock());
+  FixedExpenseDataSource fixedExpenses(*helper, systemClock());
+  bench::fillLedger(categories, expenses, fixedExpenses, QDateTime::currentDateTime(), count);
+  // Written as the user wrote them, not yet uploaded: the sign-in's session puts them in the cloud.
+  for (const QString& table : pushedTables()) {
+    database->database().execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET is_dirty = 1"));
   }
-  DatabaseHelper helper(std::make_shared<ExpenseDatabase>());
-  ExpenseDataSource(helper, brumelo::systemClock()).insertAll(all);
   std::printf("seeded %d expenses\n", count);
   return 0;
+}
+
+// The rows still to upload.
+qint64 dirtyRows(Database& db) {
+  qint64 dirty = 0;
+  for (const QString& table : pushedTables()) {
+    const auto row = db.queryFirst(QStringLiteral("SELECT COUNT(*) AS n FROM ") + table + QStringLiteral(" WHERE is_dirty = 1"));
+    dirty += row ? row->value(QStringLiteral("n")).integer().value_or(0) : 0;
+  }
+  return dirty;
 }
 
 // The sign-in page of the local double answers at once with a redirect to the callback address:
@@ -108,6 +125,7 @@ int signIn(int argc, char** argv) {
   desktopMain(&window, {}, platform);
   window.show();
   bool started = false;
+  bool pulledAgain = false;
   int result = 1;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -121,14 +139,22 @@ int signIn(int argc, char** argv) {
     }
     const bool synced = std::holds_alternative<sync_state::Synced>(container->read(syncViewModelProvider));
     if (!sessionActive(*container) || !synced) return;
+    // Every row uploaded, then pulled once more so that the stored version is the cloud's newest:
+    // the next start is a day's start, whose pull finds nothing new.
+    if (!pulledAgain) {
+      if (dirtyRows(container->read(expenseDatabaseProvider)->database()) > 0) return;
+      pulledAgain = true;
+      runGuarded(container->read(syncViewModelProvider.notifier).syncNow());
+      return;
+    }
     poll.stop();
-    std::printf("signed in; the PC session is stored\n");
+    std::printf("signed in; the PC session is stored and its rows are in the cloud\n");
     result = 0;
     QApplication::quit();
   });
   poll.start(20);
-  // A pairing that never completes ends the run.
-  QTimer::singleShot(std::chrono::seconds(60), [] {
+  // A sign-in or an upload that never completes ends the run.
+  QTimer::singleShot(std::chrono::minutes(10), [] {
     std::fprintf(stderr, "startup_bench: the sign-in did not complete\n");
     QApplication::quit();
   });

@@ -1,7 +1,10 @@
 #include <QLoggingCategory>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "core/log.h"
+#include "core/log_batch.h"
 #include "core/log_categories.h"
 #include "support/log_capture.h"
 
@@ -38,6 +41,25 @@ TEST_F(LogTest, ARuleSwitchingACategoryOffSilencesThatCategoryOnly) {
 
   EXPECT_EQ(capture.lines(), QStringList{QStringLiteral("[Desktop Migration] Category budget history initialized")});
   EXPECT_EQ(err, "[Desktop Migration] Category budget history initialized\n");
+}
+
+TEST_F(LogTest, ABatchWritesItsLinesInOrderWhenTheOutermostEndsWhileTheSinkGetsEachAtOnce) {
+  test::LogCapture capture;
+  std::optional<LogBatch> outer(std::in_place);
+  ::testing::internal::CaptureStderr();
+  logLine(lcDailyBudget(), QStringLiteral("[DailyBudget] === 예산 계산 결과 ==="));
+  {
+    const LogBatch inner;
+    logWarning(lcDb(), QStringLiteral("[DB] held too"));
+  }
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(capture.lines().size(), 2);
+
+  ::testing::internal::CaptureStderr();
+  outer.reset();
+  logLine(lcDb(), QStringLiteral("[DB] straight out"));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "[DailyBudget] === 예산 계산 결과 ===\n[DB] held too\n[DB] straight out\n");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -213,8 +214,13 @@ QList<qsizetype> DoubleTable::selectPositions(const DoubleQuery& query) const {
     key << order.column << QString::number(order.descending)
         << (order.nullsFirst ? QString::number(*order.nullsFirst) : QStringLiteral("-"));
   }
-  if (!lastRead_ || lastRead_->key != key) lastRead_ = OrderedRead{key, orderedMatches(query)};
-  const QList<qsizetype>& ordered = lastRead_->positions;
+  auto kept = std::find_if(reads_.begin(), reads_.end(), [&](const OrderedRead& read) { return read.key == key; });
+  if (kept == reads_.end()) {
+    if (reads_.size() >= kKeptReads) reads_.erase(reads_.begin());
+    reads_.push_back(OrderedRead{key, orderedMatches(query)});
+    kept = std::prev(reads_.end());
+  }
+  const QList<qsizetype>& ordered = kept->positions;
   const qsizetype total = ordered.size();
   qsizetype end = query.limit ? std::min<qsizetype>(total, qsizetype(query.offset) + *query.limit) : total;
   if (shape_.maxRows > 0) end = std::min<qsizetype>(end, qsizetype(query.offset) + shape_.maxRows);
@@ -238,7 +244,7 @@ QList<qsizetype> DoubleTable::orderedMatches(const DoubleQuery& query) const {
     found.push_back(std::move(one));
   }
   if (!query.orders.isEmpty()) {
-    std::stable_sort(found.begin(), found.end(), [&](const Found& a, const Found& b) {
+    const auto before = [&](const Found& a, const Found& b) {
       for (qsizetype i = 0; i < query.orders.size(); ++i) {
         const auto& order = query.orders[i];
         const QJsonValue& va = a.keys[i];
@@ -255,7 +261,9 @@ QList<qsizetype> DoubleTable::orderedMatches(const DoubleQuery& query) const {
         if (c != 0) return order.descending ? c > 0 : c < 0;
       }
       return false;
-    });
+    };
+    // Rows are mostly stored in the order they are read by (their serial, their version).
+    if (!std::is_sorted(found.begin(), found.end(), before)) std::stable_sort(found.begin(), found.end(), before);
   }
   QList<qsizetype> positions;
   positions.reserve(static_cast<qsizetype>(found.size()));

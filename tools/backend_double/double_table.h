@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace brumelo {
 
@@ -105,20 +106,22 @@ class DoubleTable {
   // Drops what reads kept of the rows.
   void changed() {
     json_.clear();
-    lastRead_.reset();
+    reads_.clear();
   }
 
   DoubleTableShape shape_;
   QList<QJsonObject> rows_;
   // The compact JSON of each row by position, an empty one not yet written; any write drops it.
   mutable QList<QByteArray> json_;
-  // The matching rows of the last read, ordered, by its filters and orders: the pages of one read
-  // differ only in their range. Any write drops it.
+  // The matching rows of the last few reads, ordered, by their filters and orders, the newest
+  // last: the pages of one read differ only in their range, and a client's reads of a table (its
+  // highest version, then its rows) come again at each sync. Any write drops them.
   struct OrderedRead {
     QStringList key;
     QList<qsizetype> positions;
   };
-  mutable std::optional<OrderedRead> lastRead_;
+  static constexpr size_t kKeptReads = 4;
+  mutable std::vector<OrderedRead> reads_;
   qint64 nextSerial_ = 1;
 };
 

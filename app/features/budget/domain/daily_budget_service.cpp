@@ -6,6 +6,7 @@
 #include "core/calendar.h"
 #include "core/error.h"
 #include "core/log.h"
+#include "core/log_batch.h"
 #include "core/log_categories.h"
 #include "core/providers/watch_or_empty.h"
 #include "core/providers/clock_provider.h"
@@ -76,6 +77,8 @@ DailyBudgetService::FixedTotals DailyBudgetService::fixedTotals(const QDate& tod
 }
 
 Result<DailyBudgetEntity> DailyBudgetService::calculateTodayBudget(qint64 monthSpent, qint64 todaySpent) {
+  // Every refresh logs the fixed expenses and the figures: written together when it ends.
+  const LogBatch lines;
   try {
     // The budget, the fixed expenses and the month's fixed spending are read under one lock.
     const std::shared_ptr<void> reading = budgets_->readTogether();
