@@ -211,8 +211,12 @@ void Database::bindValue(sqlite3_stmt* statement, int index, const SqlValue& val
   if (rc != SQLITE_OK) fail(QStringLiteral("Cannot bind value ") + QString::number(index), rc);
 }
 
+StatementRun::Hold::Hold(sqlite3* db) : mutex_(sqlite3_db_mutex(db)) { sqlite3_mutex_enter(mutex_); }
+
+StatementRun::Hold::~Hold() { sqlite3_mutex_leave(mutex_); }
+
 StatementRun::StatementRun(Database& db, const QString& sql, const SqlArgs& args)
-    : db_(db), statement_(db.prepare(sql, cached_)) {
+    : db_(db), hold_(db.db_), statement_(db.prepare(sql, cached_)) {
   try {
     if (db_.heldElsewhere() && sqlite3_stmt_readonly(statement_) == 0) {
       db_.refuseBusy(QStringLiteral("Statement \"") + sql + QStringLiteral("\""));

@@ -21,6 +21,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_mutex;
 class QObject;
 class QThreadPool;
 
@@ -215,7 +216,9 @@ class PreparedInsert {
   sqlite3_stmt* statement_ = nullptr;
 };
 
-// A prepared statement run: binds, steps and resets on destruction.
+// A prepared statement run: binds, steps and resets on destruction. It holds the connection from
+// its start to its end, so a statement of the connection's worker never starts between two of its
+// rows (one that switches the journal mode would fail meanwhile).
 class StatementRun {
  public:
   StatementRun(Database& db, const QString& sql, const SqlArgs& args);
@@ -231,7 +234,19 @@ class StatementRun {
   SqlValue value(int index) const;
 
  private:
+  // The connection's own (recursive) mutex, held for the object's life.
+  class Hold {
+   public:
+    explicit Hold(sqlite3* db);
+    ~Hold();
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+   private:
+    sqlite3_mutex* mutex_;
+  };
   Database& db_;
+  Hold hold_;
   bool cached_ = false;
   sqlite3_stmt* statement_;
 };

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <functional>
 
@@ -122,6 +123,36 @@ TEST_F(WriteAheadScopeTest, TheAwaitedEndCopiesTheLogOnAWorkerWhileTheLoopTurns)
   }
   db.reset();
   EXPECT_EQ(rows(*Database::open(path)), 1);
+}
+
+// The switch back cannot run while a read of the UI thread is between two of its rows: the
+// worker waits for the read to end instead of failing and leaving the file in write-ahead mode.
+TEST_F(WriteAheadScopeTest, TheEndWaitsForAReadOfTheUiThreadThatIsBetweenRows) {
+  {
+    test::CommitGate gate(*db);
+    int rowsRead = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (!gate.entered()) return;
+      poll.stop();
+      db->forEachStatementRow("SELECT x FROM t ORDER BY x", {}, [&](const StatementRun&) {
+        if (++rowsRead > 1) return;
+        gate.release();
+        QThread::msleep(300);  // the worker is free to run meanwhile
+      });
+    });
+    bool switched = false;
+    test::runUntilFinished([&]() -> QCoro::Task<> {
+      WriteAheadScope scope(*db);
+      EXPECT_TRUE(scope.active());
+      for (int i = 0; i < 3; ++i) db->execute("INSERT INTO t VALUES (?)", {i});
+      poll.start(0);
+      switched = co_await scope.finish();
+    });
+    EXPECT_EQ(rowsRead, 3);
+    EXPECT_TRUE(switched);
+    EXPECT_EQ(pragma(*db, "journal_mode"), "delete");
+  }
 }
 
 TEST_F(WriteAheadScopeTest, AFileStillReadThroughTheLogGoesBackAtTheNextOpen) {
