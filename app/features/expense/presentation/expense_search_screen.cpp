@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -237,15 +236,6 @@ QCoro::Task<> ExpenseSearchScreen::openExpense(qint64 id) {
   const QVariant changed = co_await navigation_.push(location);
   if (!self || !changed.toBool()) co_return;
   viewModel_->reload();
-}
-
-void ExpenseSearchScreen::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {
-    event->accept();
-    navigation_.pop();
-    return;
-  }
-  QWidget::keyPressEvent(event);
 }
 
 }  // namespace brumelo

@@ -70,9 +70,6 @@ class ExpenseSearchScreen : public QWidget {
   QCoro::Task<> pickCustomRange();
   QCoro::Task<> openExpense(qint64 id);
 
- protected:
-  void keyPressEvent(QKeyEvent* event) override;
-
  private:
   void showState();
   BottomSheet* openSheet(const QString& title, QPushButton* chip);
