@@ -31,6 +31,7 @@ InputBarrier* InputBarrier::processing(QWidget* stage) {
   auto* spinner = new ProgressSpinner(kSpinnerSize, kSpinnerStroke, layer);
   spinner->setFixedSize(spinner->sizeHint());
   centring->addWidget(spinner, 0, Qt::AlignCenter);
+  layer->returnFocus_ = FocusReturn::capture(stage);
   layer->raise();
   layer->show();
   layer->setFocus(Qt::OtherFocusReason);
@@ -69,6 +70,11 @@ bool InputBarrier::event(QEvent* event) {
 bool InputBarrier::focusNextPrevChild(bool next) {
   if (holdsKeys_) return true;
   return QWidget::focusNextPrevChild(next);
+}
+
+void InputBarrier::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  if (holdsKeys_ && hasFocus()) returnFocus_.restore();
 }
 
 void InputBarrier::paintEvent(QPaintEvent*) {

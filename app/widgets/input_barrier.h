@@ -10,6 +10,8 @@
 #include <QColor>
 #include <QWidget>
 
+#include "core/router/focus_return.h"
+
 namespace brumelo {
 
 class InputBarrier : public QWidget {
@@ -19,7 +21,8 @@ class InputBarrier : public QWidget {
   InputBarrier(QWidget* stage, const QColor& dim);
 
   // The layer over a stage while an operation runs: a centred spinner, named for screen readers,
-  // holding the focus; keys and shortcuts (Esc too) stop at it.
+  // holding the focus; keys and shortcuts (Esc too) stop at it. Hidden while it still holds the
+  // focus, it gives the focus back to where it was.
   static InputBarrier* processing(QWidget* stage);
 
  protected:
@@ -27,8 +30,10 @@ class InputBarrier : public QWidget {
   bool event(QEvent* event) override;
   bool focusNextPrevChild(bool next) override;
   void paintEvent(QPaintEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
+  FocusReturn returnFocus_;
   QColor dim_;
   bool holdsKeys_ = false;
 };

@@ -179,6 +179,9 @@ void DesktopCategoryManagementScreen::renderLoaded(const cm::Loaded& state) {
   add_->show();
   placeAddButton();
 
+  // The processing layer goes first, so the focus it held is back where it was before a dialog
+  // opens and remembers it.
+  if (!state.isProcessing) dropLayer(processing_);
   // One edit layer serves both dialogs: the add dialog is the edit dialog without a category.
   const std::optional<Category> editing = state.editingCategory;
   const bool wantEdit = state.showAddDialog || editing.has_value();
@@ -214,7 +217,6 @@ void DesktopCategoryManagementScreen::renderLoaded(const cm::Loaded& state) {
   if (deleteDialog_) deleteDialog_->setProcessing(state.isProcessing);
   // Over the whole window, the dialogs too.
   if (state.isProcessing && !processing_) processing_ = InputBarrier::processing(window());
-  if (!state.isProcessing) dropLayer(processing_);
   placeAddButton();
 }
 
