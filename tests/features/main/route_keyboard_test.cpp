@@ -139,8 +139,8 @@ TEST_P(RouteKeyboardTest, EveryControlIsNamedReachedAndShowsOneRing) {
   EXPECT_EQ(QApplication::focusWidget(), before) << location.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Routes, RouteKeyboardTest, ::testing::ValuesIn(kRoutes), [](const auto& info) {
-  QString name = info.param.location.mid(1);
+INSTANTIATE_TEST_SUITE_P(Routes, RouteKeyboardTest, ::testing::ValuesIn(kRoutes), [](const auto& param) {
+  QString name = param.param.location.mid(1);
   if (name.isEmpty()) name = QStringLiteral("home");
   name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_"));
   return name.toStdString();
