@@ -34,6 +34,16 @@ QWidget* initializationFailureScreen(const QString& error, QWidget* window) {
   return label;
 }
 
+// Deletes the widgets among `parent`'s children, in their order; one that takes another with it
+// is not deleted twice.
+void deleteChildWidgets(QObject* parent) {
+  QList<QPointer<QObject>> widgets;
+  for (QObject* child : parent->children()) {
+    if (child->isWidgetType()) widgets.append(child);
+  }
+  for (const QPointer<QObject>& widget : widgets) delete widget.data();
+}
+
 QCoro::Task<> startup(QPointer<QMainWindow> window, StartupOptions options, BrumeloDesktopApp::Screens screens) {
   // Not caught here: a failure to load SQLite reaches the guarded runner's log and no screen runs.
   initDatabaseFactory();
@@ -44,11 +54,15 @@ QCoro::Task<> startup(QPointer<QMainWindow> window, StartupOptions options, Brum
     std::unique_ptr<ProviderContainer> root = createRootContainer(std::move(preferences), options.overrides);
     co_await prepareApplication(*root, std::move(options));
     if (!window) co_return;
-    // The root container outlives every screen: it is deleted once the window and all its
-    // children are gone.
+    // The root container outlives every screen. A widget announces its end before it deletes its
+    // children, so when the window goes its widgets (the screens, and any window or dialog it
+    // holds) are deleted first, and the container after them.
     ProviderContainer* container = root.release();
     container->attachTo(window.data());
-    QObject::connect(window.data(), &QObject::destroyed, [container] { delete container; });
+    QObject::connect(window.data(), &QObject::destroyed, [container](QObject* gone) {
+      deleteChildWidgets(gone);
+      delete container;
+    });
     window->setCentralWidget(new BrumeloDesktopApp(*container, std::move(screens), window));
   } catch (...) {
     const auto error = std::current_exception();

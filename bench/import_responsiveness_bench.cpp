@@ -14,6 +14,7 @@
 
 #include "bench_ledger.h"
 #include "event_loop_stalls.h"
+#include "peak_memory.h"
 #include "core/workbook/workbook_writer.h"
 #include "features/data_transfer/domain/data_export_service.h"
 #include "features/data_transfer/domain/universal_import_service.h"
@@ -29,18 +30,8 @@ ExpenseRepositoryImpl& repository() {
   return repository;
 }
 
-// Kilobytes of a line of /proc/self/status ("VmRSS:", "VmHWM:").
-long statusKb(const char* key) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind(key, 0) == 0) return std::stol(line.substr(std::string(key).size()));
-  }
-  return 0;
-}
-
-// Starts the peak resident size over from the current one.
-void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+using bench::resetPeak;
+using bench::statusKb;
 
 QString writeWorkbook(const QTemporaryDir& dir, const QString& name,
                       const std::function<void(workbook::WorkbookWriter&)>& fill) {
@@ -126,6 +117,7 @@ void BM_Reset100kLedger_LongestStall(benchmark::State& state) {
       .longOperations = std::make_shared<LongOperationGuard>(),
       .currency = CurrencyKind::krw,
       .onDataChanged = [] {},
+      .syncsWithPhone = {},
   });
   double worst = 0;
   double whole = 0;

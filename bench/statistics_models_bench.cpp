@@ -1,6 +1,7 @@
 // The statistics tab's chart models on the shared benchmark ledger: the services run once, then
-// each iteration builds what the tab draws from their answers (yearly bars and their rows, the bar
-// tops, the category donut, the heatmap, the weekday pattern, the trend points and the tiles).
+// each iteration builds what the tab draws from their answers (the yearly bars' rows, the bar
+// tops, the category donut, the heatmap, the weekday pattern, the trend points and grid lines and
+// the tiles).
 // The services' own time is in statistics_bench.cpp; this is the time beyond it.
 #include <benchmark/benchmark.h>
 
@@ -57,7 +58,6 @@ void BM_StatisticsTabModels(benchmark::State& state) {
   const QDate today = bench::ledgerNow().date();
   for (auto _ : state) {
     const qint64 maximum = yearlyChartMaximum(a.year);
-    benchmark::DoNotOptimize(yearlyBars(a.year, Qt::gray));
     benchmark::DoNotOptimize(yearlyBarSets(a.year));
     benchmark::DoNotOptimize(barTopPoints(a.year, maximum));
     benchmark::DoNotOptimize(miniDonut(a.review.topCategories));
@@ -65,7 +65,9 @@ void BM_StatisticsTabModels(benchmark::State& state) {
     benchmark::DoNotOptimize(weekdayPattern(a.trend.currentMonth));
     benchmark::DoNotOptimize(trendSpots(a.trend.currentMonth, false));
     benchmark::DoNotOptimize(trendSpots(a.trend.lastMonth, true));
-    benchmark::DoNotOptimize(kpiTiles(a.review, a.reviewBefore, [](qint64 v) { return QString::number(v); }));
+    benchmark::DoNotOptimize(kpiTiles(
+        a.review, a.reviewBefore, [](qint64 v) { return QString::number(v); }, QStringLiteral("-")));
+    benchmark::DoNotOptimize(trendGridLines(trendAxisTop(trendSpots(a.trend.currentMonth, true), {})));
   }
   state.counters["categories"] = static_cast<double>(a.year.legend.size());
 }

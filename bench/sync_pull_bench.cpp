@@ -1,10 +1,12 @@
 // A full pull of 10,000 expenses from the backend double on loopback, beside insertAll of the same
-// rows into the same kind of ledger, both starting from an empty expense table. The double serves
+// rows into the same kind of ledger, both starting from an empty expense table; and the push of
+// the same 10,000 rows up to the double. The pull and the push report their peak memory. The double serves
 // from a thread of its own, as a real server would from its own machine, so the client's thread
 // does only the client's work.
 #include <benchmark/benchmark.h>
 
 #include <QCoroTask>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QHash>
 #include <QJsonArray>
@@ -25,9 +27,11 @@
 #include "features/expense/data/expense_data_source.h"
 #include "features/sync/data/sync_cloud_data_source.h"
 #include "features/sync/data/sync_local_data_source.h"
+#include "features/sync/data/sync_push_service.h"
 #include "features/sync/data/sync_repository.h"
 #include "features/sync/data/sync_table.h"
 #include "models/expense.h"
+#include "peak_memory.h"
 #include "sync_double.h"
 
 namespace brumelo {
@@ -84,6 +88,7 @@ class PullWorld {
   SyncRepository& repository() { return *repository_; }
   SyncCloudDataSource& cloud() { return *cloud_; }
   SyncLocalDataSource& local() { return *local_; }
+  BackendClient* client() { return client_.get(); }
 
   // Runs `work` on the double's thread and waits for it.
   template <class Work>
@@ -170,9 +175,12 @@ void BM_SyncPullAll10k(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     world.emptyLedger();
+    bench::resetPeak();
+    const long base = bench::statusKb("VmRSS:");
     state.ResumeTiming();
     const Result<SyncResult> result = awaitTask(world.repository().pullAll());
     if (!result.isSuccess() || result.data().pulled != kRows) state.SkipWithError("the pull did not write every row");
+    state.counters["peak_growth_MB"] = double(bench::statusKb("VmHWM:") - base) / 1024.0;
   }
   state.SetItemsProcessed(state.iterations() * kRows);
 }
@@ -248,6 +256,39 @@ void BM_SyncPullInsertAllBaseline10k(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_SyncPullInsertAllBaseline10k)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The push of the same 10,000 rows, each reported as a write is, up to the double on loopback,
+// until every row holds its cloud id and is clean.
+void BM_SyncPush10k(benchmark::State& state) {
+  PullWorld& world = PullWorld::instance();
+  auto push = std::make_shared<SyncPushService>([&world]() -> Database& { return world.db(); }, nullptr,
+                                                systemClock());
+  push->setCloud(std::make_shared<SyncCloudDataSource>(world.client(), systemClock()));
+  push->setSessionActive(true);
+  for (auto _ : state) {
+    state.PauseTiming();
+    world.emptyLedger();
+    world.onServerThread([&world] { world.cloudTable().clear(); });
+    world.source().insertAll(world.expenses());
+    const std::vector<Row> rows = world.db().query(QStringLiteral("SELECT * FROM expenses"));
+    bench::resetPeak();
+    const long base = bench::statusKb("VmRSS:");
+    state.ResumeTiming();
+    for (const Row& row : rows) push->pushRow(QStringLiteral("expenses"), row);
+    while (push->pendingRows() > 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    state.PauseTiming();
+    state.counters["peak_growth_MB"] = double(bench::statusKb("VmHWM:") - base) / 1024.0;
+    const auto left = world.db().queryFirst(
+        QStringLiteral("SELECT COUNT(*) AS n FROM expenses WHERE cloud_id IS NULL OR is_dirty <> 0"));
+    qsizetype cloudRows = 0;
+    world.onServerThread([&] { cloudRows = world.cloudTable().rows().size(); });
+    if (left->value(QStringLiteral("n")).integer() != 0 || cloudRows != kRows)
+      state.SkipWithError("the push did not bring every row up");
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_SyncPush10k)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace brumelo

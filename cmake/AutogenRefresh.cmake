@@ -14,4 +14,9 @@ function(brumelo_refresh_autogen_on_new_sources target)
     file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
     file(WRITE ${list_file} "${content}\n")
   endif()
+  # Sources include the moc output of their own header (scripts/include-mocs), so the target's
+  # mocs_compilation.cpp is mostly empty: with the target's precompiled header it would still
+  # take seconds to load that header.
+  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+                              PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()

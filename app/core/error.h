@@ -8,8 +8,9 @@
 namespace brumelo {
 
 // Why the ledger refused a call, as far as the user can act on it. `none` for every failure that
-// is not the ledger's (a check of ours, a thrown value of another kind).
-enum class FailureCause { none, readOnly, diskFull, locked, damaged, ioError, other };
+// is not the ledger's (a check of ours, a thrown value of another kind). `busy`: a long job of this
+// program (an import, a bulk save, a reset) is writing and the write must wait for its end.
+enum class FailureCause { none, readOnly, diskFull, locked, damaged, ioError, busy, other };
 
 // An exception whose message is a QString (UTF-8 in what()).
 class AppException : public std::runtime_error {

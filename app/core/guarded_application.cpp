@@ -51,3 +51,5 @@ __attribute__((no_sanitize("vptr"))) bool GuardedApplication::notify(QObject* re
 }
 
 }  // namespace brumelo
+
+#include "moc_guarded_application.cpp"

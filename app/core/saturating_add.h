@@ -26,6 +26,11 @@ inline qint64 saturatingMultiply(qint64 a, qint64 b) {
   return (a < 0) != (b < 0) ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
 }
 
+// The magnitude of `a`; that of the most negative value stops at the largest.
+inline qint64 saturatingAbs(qint64 a) {
+  return a == std::numeric_limits<qint64>::min() ? std::numeric_limits<qint64>::max() : (a < 0 ? -a : a);
+}
+
 // The integer part of `amount`, toward zero, as SQLite's CAST takes it: beyond the range it stops
 // at the edge, NaN is 0.
 inline qint64 truncatedAmount(double amount) {
@@ -39,5 +44,17 @@ inline qint64 truncatedAmount(double amount) {
 
 // `amount` rounded with halves away from zero, stopping at the edge of the range (NaN is 0).
 inline qint64 roundedAmount(double amount) { return truncatedAmount(std::round(amount)); }
+
+// A total of real amounts as the ledger's SUM and a CAST take it: the amounts are added with their
+// fractions first and the sum is then cut to its integer part, so 1.50 + 2.75 is 4, not 3; a sum
+// beyond the range stops at its edge.
+class AmountTotal {
+ public:
+  void add(double amount) { sum_ += amount; }
+  qint64 whole() const { return truncatedAmount(sum_); }
+
+ private:
+  double sum_ = 0;
+};
 
 }  // namespace brumelo

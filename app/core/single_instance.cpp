@@ -120,3 +120,5 @@ bool SingleInstance::knock() const {
 }
 
 }  // namespace brumelo
+
+#include "moc_single_instance.cpp"

@@ -18,7 +18,12 @@ bool ChunkClock::add(int rows) {
 }
 
 QCoro::Task<> ChunkClock::nextChunk() {
-  co_await oneEventLoopTurn();
+  if (held_) {
+    const Transaction::Paused waiting(*held_);
+    co_await oneEventLoopTurn();
+  } else {
+    co_await oneEventLoopTurn();
+  }
   timer_.restart();
   rows_ = 0;
 }

@@ -10,6 +10,7 @@
 namespace brumelo {
 
 class Database;
+class Transaction;
 
 // A chunk ends when it has taken `chunkTime` or holds `chunkRows` rows (0: no row cap).
 struct ChunkPacing {
@@ -21,6 +22,9 @@ struct ChunkPacing {
 class ChunkClock {
  public:
   explicit ChunkClock(ChunkPacing pacing) : pacing_(pacing) { timer_.start(); }
+  // For a job whose transaction lasts across its chunks (Transaction::Span::acrossTurns): between
+  // chunks the job waits, and no one else's write joins `held`.
+  ChunkClock(ChunkPacing pacing, Transaction& held) : ChunkClock(pacing) { held_ = &held; }
 
   // Counts `rows` more rows into the chunk; true once the chunk is full.
   bool add(int rows);
@@ -32,6 +36,7 @@ class ChunkClock {
 
  private:
   ChunkPacing pacing_;
+  Transaction* held_ = nullptr;
   QElapsedTimer timer_;
   int rows_ = 0;
 };

@@ -8,7 +8,10 @@
 #include <QCoroFuture>
 #include <QFile>
 #include <QFileInfo>
+#include <QFuture>
+#include <QObject>
 #include <QRegularExpression>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "core/error.h"
@@ -86,7 +89,12 @@ std::shared_ptr<Database> Database::open(const QString& path) {
   return database;
 }
 
-Database::Database(QString path, sqlite3* db) : path_(std::move(path)), db_(db) {
+Database::Database(QString path, sqlite3* db)
+    : path_(std::move(path)),
+      db_(db),
+      offThreadWorker_(std::make_unique<QThreadPool>()),
+      wakeContext_(std::make_unique<QObject>()) {
+  offThreadWorker_->setMaxThreadCount(1);
   changesAtLastEnd_ = sqlite3_total_changes64(db_);
   sqlite3_commit_hook(db_, &Database::onCommit, this);
   sqlite3_rollback_hook(db_, &Database::onRollback, this);
@@ -112,7 +120,7 @@ int Database::addCommitListener(std::function<void()> listener) {
 void Database::removeCommitListener(int id) { commit_listeners::remove(commitListeners_, id); }
 
 void Database::announceCommit() {
-  if (stepInFlight_ || !committedWrite_ || sqlite3_get_autocommit(db_) == 0) return;
+  if (stepsInFlight_ > 0 || !committedWrite_ || sqlite3_get_autocommit(db_) == 0) return;
   committedWrite_ = false;
   // A commit that changed no row (an empty transaction, a schema step) tells no one.
   const qint64 changes = sqlite3_total_changes64(db_);
@@ -130,7 +138,7 @@ void Database::announceCommit() {
 
 Database::~Database() {
   // A statement still running on a worker uses the connection until it ends.
-  offThreadStep_.waitForFinished();
+  offThreadWorker_->waitForDone();
   sqlite3_commit_hook(db_, nullptr, nullptr);
   sqlite3_rollback_hook(db_, nullptr, nullptr);
   for (sqlite3_stmt* statement : std::as_const(statements_)) sqlite3_finalize(statement);
@@ -206,6 +214,9 @@ void Database::bindValue(sqlite3_stmt* statement, int index, const SqlValue& val
 StatementRun::StatementRun(Database& db, const QString& sql, const SqlArgs& args)
     : db_(db), statement_(db.prepare(sql, cached_)) {
   try {
+    if (db_.heldElsewhere() && sqlite3_stmt_readonly(statement_) == 0) {
+      db_.refuseBusy(QStringLiteral("Statement \"") + sql + QStringLiteral("\""));
+    }
     db_.bind(statement_, args);
   } catch (...) {
     sqlite3_reset(statement_);
@@ -369,6 +380,7 @@ PreparedInsert::PreparedInsert(Database& db, const QString& table, const QString
 PreparedInsert::~PreparedInsert() { sqlite3_finalize(statement_); }
 
 qint64 PreparedInsert::run(const Row& row) {
+  if (db_.heldElsewhere()) db_.refuseBusy(QStringLiteral("Insert into ") + table_);
   const auto& entries = row.entries();
   bool sameColumns = entries.size() == static_cast<size_t>(columns_.size());
   for (size_t i = 0; sameColumns && i < entries.size(); ++i) sameColumns = entries[i].first == columns_[i];
@@ -431,7 +443,11 @@ void Database::afterCommit(std::function<void()> report) {
   pendingReports_.back().push_back(std::move(report));
 }
 
-Transaction::Transaction(Database& db, Mode mode) : db_(db), level_(db.pendingReports_.size()) {
+Transaction::Transaction(Database& db, Mode mode, Span span) : db_(db), level_(db.pendingReports_.size()) {
+  if (span == Span::acrossTurns && (nested() || db_.heldAcross_)) {
+    db_.refuseBusy(QStringLiteral("A transaction across turns of the event loop"));
+  }
+  if (db_.heldElsewhere() && mode != Mode::Deferred) db_.refuseBusy(QStringLiteral("A write transaction"));
   if (nested()) {
     db_.execute(QStringLiteral("SAVEPOINT ") + savepoint());
   } else {
@@ -448,12 +464,33 @@ Transaction::Transaction(Database& db, Mode mode) : db_(db), level_(db.pendingRe
     }
   }
   db_.pendingReports_.emplace_back();
+  if (span == Span::acrossTurns) db_.heldAcross_ = this;
+}
+
+void Transaction::releaseTurn() {
+  if (db_.heldAcross_ != this) return;
+  db_.heldAcross_ = nullptr;
+  db_.heldPaused_ = false;
+  db_.wakeTurnWaiters();
+}
+
+Transaction::Paused::Paused(Transaction& transaction) {
+  if (transaction.db_.heldAcross_ != &transaction) return;
+  db_ = &transaction.db_;
+  held_ = &transaction;
+  db_->heldPaused_ = true;
+}
+
+Transaction::Paused::~Paused() {
+  if (db_ && db_->heldAcross_ == held_) db_->heldPaused_ = false;
 }
 
 QString Transaction::savepoint() const { return QStringLiteral("level_") + QString::number(level_); }
 
 Transaction::~Transaction() {
   if (done_) return;
+  // Its own job ends it, also from a paused coroutine that is destroyed.
+  if (db_.heldAcross_ == this) db_.heldPaused_ = false;
   db_.pendingReports_.resize(level_);
   try {
     if (nested()) {
@@ -465,6 +502,7 @@ Transaction::~Transaction() {
   } catch (...) {
     // SQLite may already have rolled the whole transaction back itself.
   }
+  releaseTurn();
 }
 
 std::vector<std::function<void()>> Transaction::commitKeepingReports() {
@@ -481,6 +519,7 @@ std::vector<std::function<void()>> Transaction::takeReports() {
     outer.insert(outer.end(), std::make_move_iterator(reports.begin()), std::make_move_iterator(reports.end()));
     return {};
   }
+  releaseTurn();
   return reports;
 }
 
@@ -511,29 +550,30 @@ static StepOutcome stepToEnd(sqlite3* db, sqlite3_stmt* statement, const std::fu
   return outcome;
 }
 
-// The statement a worker runs and the connection's in-flight mark: both stay until the worker
+// The statement a worker runs and the connection's in-flight count: both stay until the worker
 // has ended, even when the awaiting coroutine goes first.
 class OffThreadStep {
  public:
   OffThreadStep(Database& db, sqlite3_stmt* statement) : db_(db), statement_(statement) {}
   ~OffThreadStep() {
-    db_.offThreadStep_.waitForFinished();
-    db_.stepInFlight_ = false;
+    running_.waitForFinished();
     sqlite3_finalize(statement_);
+    if (--db_.stepsInFlight_ == 0) db_.wakeTurnWaiters();
   }
   OffThreadStep(const OffThreadStep&) = delete;
   OffThreadStep& operator=(const OffThreadStep&) = delete;
 
+  // Queued behind the steps that came before it on the connection's one worker.
   QFuture<StepOutcome> start() {
-    QFuture<StepOutcome> running = QtConcurrent::run(stepToEnd, db_.db_, statement_, db_.beforeOffThreadStep_);
-    db_.stepInFlight_ = true;
-    db_.offThreadStep_ = running;
-    return running;
+    running_ = QtConcurrent::run(db_.offThreadWorker_.get(), stepToEnd, db_.db_, statement_, db_.beforeOffThreadStep_);
+    ++db_.stepsInFlight_;
+    return running_;
   }
 
  private:
   Database& db_;
   sqlite3_stmt* statement_;
+  QFuture<StepOutcome> running_;
 };
 
 QCoro::Task<QString> Database::runOffThread(QString sql) {
@@ -563,9 +603,44 @@ QCoro::Task<QString> Database::runOffThread(QString sql) {
 QCoro::Task<std::vector<std::function<void()>>> Transaction::commitOffThread() {
   if (nested()) co_return commitKeepingReports();
   // On failure the transaction stays open or SQLite has rolled it back; this object's end rolls
-  // back.
-  co_await db_.runOffThread(QStringLiteral("COMMIT"));
+  // back. Its job waits meanwhile: no one else's write joins it.
+  {
+    const Paused waiting(*this);
+    co_await db_.runOffThread(QStringLiteral("COMMIT"));
+  }
   co_return takeReports();
+}
+
+void Database::refuseBusy(const QString& what) {
+  const QString message =
+      what + QStringLiteral(" was refused: a long job holds the write turn of ") + path_ + QStringLiteral(" (busy)");
+  qCWarning(lcDb, "[DB] %s", qUtf8Printable(message));
+  throw DatabaseException(message, SQLITE_BUSY, FailureCause::busy);
+}
+
+struct Database::TurnAwaiter {
+  Database* db;
+  bool await_ready() const noexcept { return !db->writeTurnTaken(); }
+  void await_suspend(std::coroutine_handle<> waiter) const { db->turnWaiters_.push_back(waiter); }
+  void await_resume() const noexcept {}
+};
+
+QCoro::Task<> Database::writeTurn() {
+  // Another waiter woken before this one may have taken the turn again.
+  while (writeTurnTaken()) co_await TurnAwaiter{this};
+}
+
+void Database::wakeTurnWaiters() {
+  if (turnWaiters_.empty() || wakePosted_ || writeTurnTaken()) return;
+  wakePosted_ = true;
+  QMetaObject::invokeMethod(
+      wakeContext_.get(),
+      [this] {
+        wakePosted_ = false;
+        std::vector<std::coroutine_handle<>> waiters = std::exchange(turnWaiters_, {});
+        for (const std::coroutine_handle<> waiter : waiters) waiter.resume();
+      },
+      Qt::QueuedConnection);
 }
 
 void Transaction::commit() {

@@ -5,11 +5,11 @@
 // exceptions are the final COMMIT of a long transaction and the checkpoint of a write-ahead log,
 // which a worker thread may run while the event loop turns (Database::runOffThread).
 #include <QCoroTask>
-#include <QFuture>
 #include <QHash>
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <coroutine>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,10 +21,13 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+class QObject;
+class QThreadPool;
 
 namespace brumelo {
 
 class OffThreadStep;
+class Transaction;
 
 // What a user can be told of an SQLite result code (extended codes included): read-only, disk
 // full, locked by another connection, damaged file, input/output; `other` for the rest.
@@ -33,6 +36,7 @@ FailureCause sqliteFailureCause(int code);
 class DatabaseException : public AppException {
  public:
   DatabaseException(const QString& message, int code) : AppException(message, sqliteFailureCause(code)), code_(code) {}
+  DatabaseException(const QString& message, int code, FailureCause cause) : AppException(message, cause), code_(code) {}
   int code() const { return code_; }
 
  private:
@@ -98,9 +102,23 @@ class Database {
   // Runs `sql` to its end on a worker thread while the event loop turns, for the few statements
   // that wait on the disk for long (a transaction's final COMMIT, a checkpoint of the write-ahead
   // log). The connection is serialized, so a statement of the UI thread meanwhile waits for it.
-  // Answers the first column of its first row as text (empty when none); throws DatabaseException
-  // when it fails. The connection must outlive the await.
+  // Such statements queue: one that comes while another runs starts on the worker when that one
+  // has ended, and its caller awaits both without holding the UI thread. Answers the first column
+  // of its first row as text (empty when none); throws DatabaseException when it fails. The
+  // connection must outlive the await.
   [[nodiscard]] QCoro::Task<QString> runOffThread(QString sql);
+
+  // The write turn. A transaction that lasts across turns of the event loop (an import, the bulk
+  // save, the reset: Transaction::Span::acrossTurns) holds it from its start to its end, and so
+  // does a statement running on a worker. While such a job waits for the event loop (between its
+  // chunks, during its commit), no one joins its transaction: a write statement or a transaction
+  // that means to write fails with FailureCause::busy, while reads go on. A writer that may meet
+  // such a job (a coroutine, or code run from the event loop) awaits writeTurn() first; it
+  // completes at once when the turn is free, else on a turn of the event loop after the holder
+  // has ended (committed or rolled back). The connection must outlive the await.
+  [[nodiscard]] QCoro::Task<> writeTurn();
+  // True while writeTurn() would wait.
+  bool writeTurnTaken() const { return heldAcross_ != nullptr || stepsInFlight_ > 0; }
 
   // Test seam: `hook` runs on the worker thread of each off-thread statement just before it runs
   // (a test holds it there to act while it is in flight). Empty clears it.
@@ -121,6 +139,13 @@ class Database {
   }
   // Called when a statement has ended: tells the commit listeners of a write that has committed.
   void announceCommit();
+  // True while a transaction across turns is open and its job waits for the event loop: what
+  // runs now is someone else's and must not write into it.
+  bool heldElsewhere() const { return heldAcross_ != nullptr && heldPaused_; }
+  [[noreturn]] void refuseBusy(const QString& what);
+  // Resumes the writeTurn() waiters on a later turn of the event loop once the turn is free.
+  void wakeTurnWaiters();
+  struct TurnAwaiter;
   static int onCommit(void* self);
   static void onRollback(void* self);
 
@@ -153,9 +178,19 @@ class Database {
   std::atomic<bool> committedWrite_ = false;
   // While a worker runs a statement (a COMMIT), the UI thread's statements announce nothing: the
   // commit is announced once, on the UI thread, when the worker has ended.
-  bool stepInFlight_ = false;
-  QFuture<void> offThreadStep_;
+  int stepsInFlight_ = 0;
+  // One worker thread: the off-thread statements run one after another in the order they came.
+  std::unique_ptr<QThreadPool> offThreadWorker_;
   std::function<void()> beforeOffThreadStep_;
+  // The open transaction that holds the write turn across turns of the event loop, and whether its
+  // job is waiting for the loop now.
+  Transaction* heldAcross_ = nullptr;
+  bool heldPaused_ = false;
+  std::vector<std::coroutine_handle<>> turnWaiters_;
+  bool wakePosted_ = false;
+  // The receiver of the posted wake-up: it goes with the connection, and so does a wake-up still
+  // queued.
+  std::unique_ptr<QObject> wakeContext_;
   int nextListenerId_ = 0;
   std::vector<std::pair<int, std::function<void()>>> commitListeners_;
 };
@@ -207,15 +242,39 @@ void Database::forEachStatementRow(const QString& sql, const SqlArgs& args, Visi
   while (run.next()) visit(run);
 }
 
-// A transaction that rolls back unless commit() was called. Opened while another one is open on
-// the same connection it is a savepoint of that one: its commit releases the savepoint (the
-// outer transaction still decides), its rollback undoes only its own writes. The mode counts only
-// for the outermost one.
+// A transaction that rolls back unless commit() was called. Opened by the code that runs inside
+// another one on the same connection it is a savepoint of that one: its commit releases the
+// savepoint (the outer transaction still decides), its rollback undoes only its own writes. The
+// mode counts only for the outermost one. While a transaction across turns waits for the event
+// loop, a new one of mode Immediate or Exclusive throws a DatabaseException of FailureCause::busy
+// (see Database::writeTurn); a Deferred one only reads and joins as before.
 class Transaction {
  public:
   enum class Mode { Deferred, Immediate, Exclusive };
-  explicit Transaction(Database& db, Mode mode = Mode::Immediate);
+  // How long it stays open: within one turn of the event loop (every short write), or across
+  // turns, holding the connection's write turn (a long job, which awaits Database::writeTurn()
+  // before it opens one: a transaction across turns opens only where none is open). A job that
+  // lets the loop turn says so with a Paused (ChunkClock does it for its chunks), and its
+  // commitOffThread() does so for the commit.
+  enum class Span { withinTurn, acrossTurns };
+  explicit Transaction(Database& db, Mode mode = Mode::Immediate, Span span = Span::withinTurn);
+  Transaction(Database& db, Span span) : Transaction(db, Mode::Immediate, span) {}
   ~Transaction();
+
+  // While one lives, the transaction's job waits for the event loop: what runs meanwhile is
+  // another's and does not join it. Does nothing for a transaction within a turn or one that ended.
+  class Paused {
+   public:
+    explicit Paused(Transaction& transaction);
+    ~Paused();
+    Paused(const Paused&) = delete;
+    Paused& operator=(const Paused&) = delete;
+
+   private:
+    Database* db_ = nullptr;
+    const Transaction* held_ = nullptr;
+  };
+
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;
   // Commits (outermost) or releases the savepoint (nested), then runs the reports that waited
@@ -236,6 +295,8 @@ class Transaction {
   bool nested() const { return level_ > 0; }
   std::vector<std::function<void()>> takeReports();
   QString savepoint() const;
+  // Hands the write turn back when this transaction held it.
+  void releaseTurn();
 
   Database& db_;
   size_t level_;

@@ -89,6 +89,12 @@ WriteAheadScope::~WriteAheadScope() {
 }
 
 QCoro::Task<bool> WriteAheadScope::finish() {
+  if (!db_) co_return true;
+  // The switch back cannot run inside a transaction: one that another job keeps open across turns
+  // of the event loop (an import begun during the pull) is waited for, and so is a statement
+  // still running on the connection's worker.
+  Database* waitFor = db_;
+  co_await waitFor->writeTurn();
   Database* db = release();
   if (!db) co_return true;
   const QString path = db->path();

@@ -31,8 +31,9 @@ class WriteAheadScope {
 
   bool active() const { return db_ != nullptr; }
 
-  // Ends the scope: the write settings come back, and the log is checkpointed into the file and
-  // the rollback journal restored on a worker thread while the event loop turns. Answers whether
+  // Ends the scope: once the connection's write turn is free (Database::writeTurn), the write
+  // settings come back, and the log is checkpointed into the file and the rollback journal
+  // restored on a worker thread while the event loop turns. Answers whether
   // the file is in rollback mode afterwards; a failure is logged (never thrown) and the next open
   // tries again. The connection must outlive the await; a second call does nothing.
   [[nodiscard]] QCoro::Task<bool> finish();

@@ -21,6 +21,10 @@ QString failureCauseText(FailureCause cause, const QWidget* context) {
           context, QStringLiteral("다른 프로그램이 가계부 파일을 사용 중이니 잠시 후 다시 시도해 주세요."),
           QStringLiteral("ほかのプログラムが家計簿ファイルを使用中のため、しばらくしてからもう一度お試しください。"),
           QStringLiteral("Another program is using the ledger file; please try again in a moment."));
+    case FailureCause::busy:
+      return tr3(context, QStringLiteral("다른 작업이 가계부에 저장하는 중이니 끝난 뒤 다시 시도해 주세요."),
+                 QStringLiteral("別の作業が家計簿に保存中のため、終わってからもう一度お試しください。"),
+                 QStringLiteral("Another task is saving to the ledger; please try again when it has finished."));
     case FailureCause::damaged:
       return tr3(context, QStringLiteral("가계부 파일이 손상되어 읽을 수 없습니다."),
                  QStringLiteral("家計簿ファイルが破損しているため読み込めません。"),
@@ -45,6 +49,14 @@ QString failureText(const Failure& failure, const QWidget* context) {
 QString errorSentence(const std::exception_ptr& error, const QWidget* context) {
   const FailureCause cause = failureCause(error);
   return cause == FailureCause::none ? errorText(error) : failureCauseText(cause, context);
+}
+
+QString categoriesReadFailureText(const std::exception_ptr& error, const QWidget* context) {
+  const QString what = tr3(context, QStringLiteral("카테고리를 불러오지 못했습니다."),
+                           QStringLiteral("カテゴリーを読み込めませんでした。"),
+                           QStringLiteral("The categories could not be loaded."));
+  const FailureCause cause = failureCause(error);
+  return cause == FailureCause::none ? what : what + QLatin1Char(' ') + failureCauseText(cause, context);
 }
 
 QString readOnlyLedgerNotice(const QWidget* context) {

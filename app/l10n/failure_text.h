@@ -26,6 +26,10 @@ QString failureText(const Failure& failure, const QWidget* context = nullptr);
 // A thrown value as a user reads it: the sentence of its cause, else its text.
 QString errorSentence(const std::exception_ptr& error, const QWidget* context = nullptr);
 
+// A category read that failed, as a user reads it: "카테고리를 불러오지 못했습니다." and, for a
+// ledger failure, the sentence of its cause. The thrown value's own text belongs in the log.
+QString categoriesReadFailureText(const std::exception_ptr& error, const QWidget* context = nullptr);
+
 // What the user is told at start, and keeps seeing, about a ledger that cannot be written.
 QString readOnlyLedgerNotice(const QWidget* context = nullptr);
 

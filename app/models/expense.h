@@ -58,6 +58,10 @@ struct Expense {
   std::optional<QDateTime> updatedAt;
   std::optional<ExpenseInputSource> inputSource;
   std::optional<QString> aiSuggestedCategoryId;
+  // A stored row whose columns hold values of the wrong kind (stored by an older pull): only its
+  // id, and its store and date where they are readable, are known; its amount is 0, it counts in
+  // no figure, and it is listed only where it can be deleted.
+  bool isUnreadable = false;
 
   // The row form: the 21 columns in table order ("items" never null).
   Row toMap() const;

@@ -17,3 +17,5 @@ const Provider<std::shared_ptr<LongOperationGuard>> longOperationGuardProvider{
     "longOperationGuardProvider", [](Ref&) { return std::make_shared<LongOperationGuard>(); }};
 
 }  // namespace brumelo
+
+#include "moc_long_operation_guard.cpp"

@@ -60,3 +60,5 @@ bool ThemeController::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace brumelo
+
+#include "moc_theme_controller.cpp"

@@ -55,3 +55,5 @@ void AppBar::addAction(QWidget* action) {
 }
 
 }  // namespace brumelo
+
+#include "moc_app_bar.cpp"

@@ -21,6 +21,8 @@ namespace brumelo {
 
 // The sheet's own surface: top corners rounded, bottom square, with the drag handle.
 class SheetSurface : public QWidget {
+  Q_OBJECT
+
  public:
   explicit SheetSurface(BottomSheet* sheet) : QWidget(sheet), sheet_(sheet) {
     setObjectName(QStringLiteral("bottomSheetPanel"));
@@ -223,3 +225,7 @@ bool BottomSheet::focusNextPrevChild(bool next) {
 }
 
 }  // namespace brumelo
+
+#include "bottom_sheet.moc"
+
+#include "moc_bottom_sheet.cpp"

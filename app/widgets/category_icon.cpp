@@ -91,3 +91,5 @@ CategoryIconWithBackground::CategoryIconWithBackground(QString iconName, QWidget
     : CategoryIcon(std::move(iconName), 16, true, 32, 8, parent) {}
 
 }  // namespace brumelo
+
+#include "moc_category_icon.cpp"

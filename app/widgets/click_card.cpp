@@ -1,5 +1,7 @@
 #include "widgets/click_card.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLayout>
@@ -9,6 +11,74 @@
 #include "widgets/focus_ring.h"
 
 namespace brumelo {
+namespace {
+
+// A chosen-or-not card as a page tab or an option: its role, its chosen state, and one action
+// that presses it.
+class ChoiceCardAccessible : public QAccessibleWidget {
+ public:
+  explicit ChoiceCardAccessible(ClickCard* card) : QAccessibleWidget(card, QAccessible::Button) {}
+
+  // Read when asked: the interface may be made before the card's constructor has set its choice.
+  QAccessible::Role role() const override {
+    switch (card()->choice()) {
+      case ClickCard::Choice::pageTab:
+        return QAccessible::PageTab;
+      case ClickCard::Choice::option:
+        return QAccessible::RadioButton;
+      case ClickCard::Choice::none:
+        break;
+    }
+    return QAccessible::Button;
+  }
+
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name && card()->accessibleName().isEmpty() && !card()->text().isEmpty()) {
+      return card()->text();
+    }
+    return QAccessibleWidget::text(t);
+  }
+
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    if (card()->choice() == ClickCard::Choice::none) return state;
+    if (card()->choice() == ClickCard::Choice::pageTab) {
+      state.selectable = true;
+      state.selected = card()->isChosen();
+    } else {
+      state.checkable = true;
+      state.checked = card()->isChosen();
+    }
+    return state;
+  }
+
+  QStringList actionNames() const override {
+    return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+  }
+
+  void doAction(const QString& action) override {
+    if (action == pressAction()) {
+      if (card()->isEnabled()) card()->click();
+      return;
+    }
+    QAccessibleWidget::doAction(action);
+  }
+
+  QStringList keyBindingsForAction(const QString& action) const override {
+    if (action == pressAction()) return {QStringLiteral("Space")};
+    return QAccessibleWidget::keyBindingsForAction(action);
+  }
+
+ private:
+  ClickCard* card() const { return static_cast<ClickCard*>(widget()); }
+};
+
+QAccessibleInterface* choiceCardFactory(const QString& /*className*/, QObject* object) {
+  auto* card = qobject_cast<ClickCard*>(object);
+  return card != nullptr ? new ChoiceCardAccessible(card) : nullptr;
+}
+
+}  // namespace
 
 ClickCard::ClickCard(const QString& accessibleName, QWidget* parent) : QAbstractButton(parent) {
   setCursor(Qt::PointingHandCursor);
@@ -19,12 +89,32 @@ ClickCard::ClickCard(const QString& accessibleName, QWidget* parent) : QAbstract
   // button role, so they would draw in ButtonText and a colour set on a label's WindowText (a red
   // overrun, an orange total) would never show.
   setBackgroundRole(QPalette::Window);
+  static const bool factoryInstalled = [] {
+    QAccessible::installFactory(&choiceCardFactory);
+    return true;
+  }();
+  Q_UNUSED(factoryInstalled);
   if (!accessibleName.isEmpty()) setAccessibleName(accessibleName);
 }
 
 void ClickCard::setFill(const QColor& fill) {
   fill_ = fill;
   update();
+}
+
+void ClickCard::setChosen(bool chosen) {
+  if (chosen == chosen_) return;
+  chosen_ = chosen;
+  update();
+  if (choice_ == Choice::none) return;
+  QAccessible::State changed;
+  if (choice_ == Choice::pageTab) {
+    changed.selected = true;
+  } else {
+    changed.checked = true;
+  }
+  QAccessibleStateChangeEvent event(this, changed);
+  QAccessible::updateAccessibility(&event);
 }
 
 void ClickCard::setBorder(const QColor& border, qreal width) {
@@ -79,3 +169,5 @@ void ClickCard::keyPressEvent(QKeyEvent* event) {
 }
 
 }  // namespace brumelo
+
+#include "moc_click_card.cpp"

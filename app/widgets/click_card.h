@@ -26,6 +26,16 @@ class ClickCard : public QAbstractButton {
   void setBorder(const QColor& border, qreal width = 1);
   void setRadius(qreal radius);
 
+  // What the card is to assistive technology besides a plain button: one of a set of page tabs
+  // (the chosen one reads as selected) or one of a set of options (the chosen one reads as
+  // checked). Either way the reader's action presses the card, as a click does; being chosen
+  // follows the screen's state, never the reader's action alone.
+  enum class Choice { none, pageTab, option };
+  void setChoice(Choice choice) { choice_ = choice; }
+  Choice choice() const { return choice_; }
+  void setChosen(bool chosen);
+  bool isChosen() const { return chosen_; }
+
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
@@ -38,6 +48,8 @@ class ClickCard : public QAbstractButton {
   QColor border_ = Qt::transparent;
   qreal borderWidth_ = 1;
   qreal radius_ = Metrics::radiusMedium;
+  Choice choice_ = Choice::none;
+  bool chosen_ = false;
 };
 
 }  // namespace brumelo

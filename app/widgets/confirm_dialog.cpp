@@ -38,3 +38,5 @@ QCoro::Task<std::optional<bool>> ConfirmDialog::ask(QWidget* context, ConfirmReq
 }
 
 }  // namespace brumelo
+
+#include "moc_confirm_dialog.cpp"

@@ -32,3 +32,5 @@ void ElidedLabel::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace brumelo
+
+#include "moc_elided_label.cpp"

@@ -59,3 +59,5 @@ void EmptyState::changeEvent(QEvent* event) {
 }
 
 }  // namespace brumelo
+
+#include "moc_empty_state.cpp"

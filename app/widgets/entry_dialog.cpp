@@ -295,3 +295,5 @@ void EntryDialog::keyPressEvent(QKeyEvent* event) {
 bool EntryDialog::focusNextPrevChild(bool next) { return cycleFocusWithin(card_, this, next); }
 
 }  // namespace brumelo
+
+#include "moc_entry_dialog.cpp"

@@ -48,3 +48,5 @@ void ErrorView::setMessage(const QString& message) {
 QString ErrorView::message() const { return message_->text(); }
 
 }  // namespace brumelo
+
+#include "moc_error_view.cpp"

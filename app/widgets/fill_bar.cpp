@@ -37,3 +37,5 @@ void FillBar::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace brumelo
+
+#include "moc_fill_bar.cpp"

@@ -54,3 +54,5 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const {
 }
 
 }  // namespace brumelo
+
+#include "moc_flow_layout.cpp"

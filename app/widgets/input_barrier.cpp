@@ -83,3 +83,5 @@ void InputBarrier::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace brumelo
+
+#include "moc_input_barrier.cpp"

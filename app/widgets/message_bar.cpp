@@ -74,3 +74,5 @@ bool MessageBar::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace brumelo
+
+#include "moc_message_bar.cpp"

@@ -81,3 +81,5 @@ void PanelCard::changeEvent(QEvent* event) {
 }
 
 }  // namespace brumelo
+
+#include "moc_panel_card.cpp"

@@ -53,3 +53,5 @@ void ProgressSpinner::hideEvent(QHideEvent* event) {
 }
 
 }  // namespace brumelo
+
+#include "moc_progress_spinner.cpp"

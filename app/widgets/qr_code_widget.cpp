@@ -33,3 +33,5 @@ void QrCodeWidget::paintEvent(QPaintEvent* /*event*/) {
 }
 
 }  // namespace brumelo
+
+#include "moc_qr_code_widget.cpp"

@@ -89,3 +89,5 @@ void ReadPage::changeEvent(QEvent* event) {
 }
 
 }  // namespace brumelo
+
+#include "moc_read_page.cpp"

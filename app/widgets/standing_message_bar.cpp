@@ -31,3 +31,5 @@ StandingMessageBar::StandingMessageBar(const QString& text, MessageBar::Kind kin
 QString StandingMessageBar::text() const { return label_->text(); }
 
 }  // namespace brumelo
+
+#include "moc_standing_message_bar.cpp"

@@ -233,3 +233,5 @@ void SwipeableDeleteItem::followScrollingAncestor() {
 }
 
 }  // namespace brumelo
+
+#include "moc_swipeable_delete_item.cpp"

@@ -38,3 +38,5 @@ void ToggleSwitch::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace brumelo
+
+#include "moc_toggle_switch.cpp"

@@ -3,11 +3,16 @@
 #include <QApplication>
 #include <QCoroSignal>
 #include <memory>
+#include <tuple>
 #include <QDialog>
 #include <QVBoxLayout>
+#include <QKeySequence>
+#include <QShortcut>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineNavigationRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineSettings>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
@@ -18,8 +23,9 @@
 
 namespace brumelo {
 
-// A request for the callback scheme that reached the network side without a navigation request
-// of the page (a sub-frame or a resource): its address answers all the same.
+// A request for the callback scheme that reached the network side: an image, a script's request, a
+// style sheet or any other resource of the page. A callback only comes as a navigation of the
+// page itself, so this one is refused and nothing of it answers the sign-in.
 class CallbackSchemeHandler : public QWebEngineUrlSchemeHandler {
   Q_OBJECT
 
@@ -27,13 +33,10 @@ class CallbackSchemeHandler : public QWebEngineUrlSchemeHandler {
   using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
 
   void requestStarted(QWebEngineUrlRequestJob* job) override {
-    const QUrl address = job->requestUrl();
-    job->fail(QWebEngineUrlRequestJob::RequestAborted);
-    emit called(address);
+    logWarning(lcAuth(), QStringLiteral("[Auth] Refused a request for the callback address from the sign-in page: ") +
+                             addressForLog(job->requestUrl()));
+    job->fail(QWebEngineUrlRequestJob::RequestDenied);
   }
-
- signals:
-  void called(QUrl address);
 };
 
 // Carries the end of one sign-in to the call that awaits it.
@@ -41,11 +44,12 @@ class SignInRelay : public QObject {
   Q_OBJECT
 
  signals:
-  void ended(QUrl callback);
+  void ended(QUrl callback, bool unreachable);
 };
 
 // The window of one sign-in. It ends once: `ended` carries the callback address, or an empty
-// address when the window was closed, its page's process died or another sign-in replaced it.
+// address when the window was closed, its page could not be loaded (`unreachable`), its page's
+// process died or another sign-in replaced it.
 class SignInPage : public QDialog {
   Q_OBJECT
 
@@ -59,15 +63,30 @@ class SignInPage : public QDialog {
     layout->setContentsMargins(0, 0, 0, 0);
     // A profile of its own, kept in memory only: nothing of the sign-in stays on disk.
     profile_ = new QWebEngineProfile(this);
-    auto* handler = new CallbackSchemeHandler(profile_);
-    profile_->installUrlSchemeHandler(scheme.toLatin1(), handler);
-    connect(handler, &CallbackSchemeHandler::called, this, &SignInPage::answer);
+    profile_->installUrlSchemeHandler(scheme.toLatin1(), new CallbackSchemeHandler(profile_));
     page_ = new QWebEnginePage(profile_, this);
     QWebEnginePage* page = page_;
+    // A page that cannot be loaded ends the sign-in; the engine's own error page, which shows the
+    // whole address, never appears.
+    page->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
     connect(page, &QWebEnginePage::navigationRequested, this, [this](QWebEngineNavigationRequest& request) {
       if (request.url().scheme().compare(scheme_, Qt::CaseInsensitive) != 0) return;
       request.reject();
+      // Only the page itself ends the sign-in, never a frame inside it.
+      if (!request.isMainFrame()) {
+        logWarning(lcAuth(), QStringLiteral("[Auth] Refused a callback address from a frame inside the sign-in page: ") +
+                                 addressForLog(request.url()));
+        return;
+      }
       answer(request.url());
+    });
+    connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& loading) {
+      if (!cannotBeReached(loading)) return;
+      logWarning(lcAuth(), QStringLiteral("[Auth] The sign-in page could not be loaded from %1: %2 (%3)")
+                               .arg(addressForLog(loading.url()), loading.errorString())
+                               .arg(loading.errorCode()));
+      end(QUrl(), true);
+      QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
     });
     connect(page, &QWebEnginePage::renderProcessTerminated, this,
             [this](QWebEnginePage::RenderProcessTerminationStatus status, int code) {
@@ -81,6 +100,11 @@ class SignInPage : public QDialog {
     view_->setAccessibleName(windowTitle());
     view_->setPage(page);
     layout->addWidget(view_);
+    // Esc closes the window wherever the focus is, the page included (which keeps the keys it is
+    // given to itself).
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &QDialog::reject);
   }
 
   ~SignInPage() override {
@@ -105,7 +129,7 @@ class SignInPage : public QDialog {
   }
 
  signals:
-  void ended(QUrl callback);
+  void ended(QUrl callback, bool unreachable);
 
  protected:
   // Closing the window and Esc both come here: the sign-in ends unanswered and the window goes.
@@ -116,6 +140,15 @@ class SignInPage : public QDialog {
   }
 
  private:
+  // A load of the page that failed for want of a connection (a refused or dropped connection, a
+  // name that does not resolve, a certificate, a time-out). A load that was stopped, the callback
+  // navigation refused above among them, and a server's own error status are not.
+  static bool cannotBeReached(const QWebEngineLoadingInfo& loading) {
+    constexpr int kAborted = -3;
+    return loading.status() == QWebEngineLoadingInfo::LoadFailedStatus && loading.errorCode() != kAborted &&
+           loading.errorDomain() != QWebEngineLoadingInfo::HttpStatusCodeDomain;
+  }
+
   void answer(const QUrl& callback) {
     if (done_) return;
     end(callback);
@@ -123,10 +156,10 @@ class SignInPage : public QDialog {
     QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
   }
 
-  void end(const QUrl& callback) {
+  void end(const QUrl& callback, bool unreachable = false) {
     if (done_) return;
     done_ = true;
-    emit ended(callback);
+    emit ended(callback, unreachable);
   }
 
   QString scheme_;
@@ -138,20 +171,28 @@ class SignInPage : public QDialog {
 
 WebSignInWindow::WebSignInWindow(QWidget* parent) : parent_(parent) {}
 
-WebSignInWindow::~WebSignInWindow() {
+WebSignInWindow::~WebSignInWindow() { cancel(); }
+
+void WebSignInWindow::cancel() {
   if (open_) open_->abandon();
 }
 
 QCoro::Task<QUrl> WebSignInWindow::signIn(QUrl address, QString callbackScheme) {
-  if (open_) open_->abandon();
+  cancel();
   // The answer travels through an object of this call's own, which outlives the window.
   auto relay = std::make_unique<SignInRelay>();
   auto* page = new SignInPage(parent_, callbackScheme);
   QObject::connect(page, &SignInPage::ended, relay.get(), &SignInRelay::ended);
   open_ = page;
   page->start(address);
-  const QUrl callback = co_await qCoro(relay.get(), &SignInRelay::ended);
-  if (callback.isEmpty()) throw AppException(QStringLiteral("The sign-in window was closed"));
+  const std::tuple<QUrl, bool> ended = co_await qCoro(relay.get(), &SignInRelay::ended);
+  const QUrl& callback = std::get<0>(ended);
+  if (std::get<1>(ended)) {
+    throw SignInWindowError(SignInWindowError::Kind::unreachable, QStringLiteral("The sign-in page could not be reached"));
+  }
+  if (callback.isEmpty()) {
+    throw SignInWindowError(SignInWindowError::Kind::closed, QStringLiteral("The sign-in window was closed"));
+  }
   co_return callback;
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 // The sign-in window on Qt WebEngine: a window of its own with a web view that opens the sign-in
-// page and answers the whole address (query and fragment) of the first navigation to the
-// callback scheme, whether a server redirect or a script asked for it. The navigation itself is
-// refused, so nothing outside the window sees the address. Closing the window first fails the
-// call; a second sign-in closes the window of the first, which then fails.
+// page and answers the whole address (query and fragment) of the first navigation of the page
+// itself to the callback scheme, whether a server redirect or the page's script asked for it. The
+// navigation is refused, so nothing outside the window sees the address; the same address asked
+// for by a frame inside the page or by a resource (an image, a script's request) is refused and
+// logged and answers nothing. Closing the window first (Esc included) or a cancel fails the call
+// as closed, a page that cannot be loaded as unreachable (the engine's error page never shows); a
+// second sign-in closes the window of the first, which then fails.
 #include <QPointer>
 
 #include "core/platform/sign_in_window.h"
@@ -21,6 +24,7 @@ class WebSignInWindow : public SignInWindow {
   ~WebSignInWindow() override;
 
   QCoro::Task<QUrl> signIn(QUrl address, QString callbackScheme) override;
+  void cancel() override;
 
  private:
   QPointer<QWidget> parent_;

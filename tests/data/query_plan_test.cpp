@@ -75,6 +75,10 @@ TEST_F(QueryPlanTest, HotReadsUseTheirIndexAndNeverSortInATemporaryTree) {
       {"any record of a range", [&] { (void)expenses().hasAnyInDateRange(yearStart, yearEnd); },
        "idx_expenses_spending", true},
       {"records of a day", [&] { (void)expenses().getByDate(monthStart); }, "idx_expenses_date", false},
+      // The count of a month's rows that cannot be read, beside the dashboard, statistics and
+      // calendar figures: only the month's rows are looked at.
+      {"unreadable rows of a month", [&] { (void)expenses().countUnreadableInDateRange(monthStart, monthEnd); },
+       "idx_expenses_date", false},
       {"records of a category", [&] { (void)expenses().getByCategoryId(QStringLiteral("food")); },
        "idx_expenses_category_date", false},
       {"installments of a month", [&] { (void)expenses().getInstallmentsForMonth(2025, 6); }, "idx_expenses_date",

@@ -327,9 +327,13 @@ DoubleReply BackendDouble::authorize(const DoubleCall& call) {
   if (signInUser_.isEmpty()) return authError(400, "user_not_found", "No user to sign in");
   const QUrl redirectTo(call.queryValue("redirect_to"));
   QUrl target = redirectTo.scheme() == "brumelo" ? redirectTo : callbackUrl_;
+  // The client's state comes back beside the answer: in the query with a code, in the fragment
+  // with tokens.
+  const QString state = call.queryValue("state");
   if (callbackMode_ == CallbackMode::Code) {
     QUrlQuery query(target);
     query.addQueryItem("code", issueAuthCode(signInUser_, call.queryValue("code_challenge")));
+    if (!state.isEmpty()) query.addQueryItem("state", state);
     target.setQuery(query);
   } else {
     const Tokens tokens = issueTokens(signInUser_);
@@ -338,6 +342,7 @@ DoubleReply BackendDouble::authorize(const DoubleCall& call) {
     fragment.addQueryItem("refresh_token", tokens.refreshToken);
     fragment.addQueryItem("expires_in", QString::number(tokenLifetimeSeconds_));
     fragment.addQueryItem("token_type", "bearer");
+    if (!state.isEmpty()) fragment.addQueryItem("state", state);
     target.setFragment(fragment.toString(QUrl::FullyEncoded), QUrl::StrictMode);
   }
   return DoubleReply::redirect(target);
@@ -494,3 +499,5 @@ DoubleReply BackendDouble::handler(const QHash<QString, Handler>& handlers, cons
 }
 
 }  // namespace brumelo
+
+#include "moc_backend_double.cpp"

@@ -3,7 +3,8 @@
 // closely enough for the client and the features built on it.
 //   /auth/v1/authorize            a sign-in page that ends at the app's brumelo:// address with a
 //                                 code or with tokens (query: provider, redirect_to, scope and an
-//                                 optional code_challenge)
+//                                 optional code_challenge and state, which comes back with the
+//                                 answer)
 //   /auth/v1/token?grant_type=    pkce (auth_code, code_verifier) and refresh_token
 //   /auth/v1/user, /auth/v1/logout
 //   /rest/v1/<table>              PostgREST-style tables held in memory

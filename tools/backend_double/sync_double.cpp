@@ -71,6 +71,8 @@ void SyncDouble::seed(const QString& cloudTable, const QJsonArray& rows) {
   state_->seeding = false;
 }
 
+void SyncDouble::write(const QString& cloudTable, const QJsonArray& rows) { backend_.seedTable(cloudTable, rows); }
+
 qint64 SyncDouble::currentVersion() const { return state_->version; }
 
 void SyncDouble::setValidateAnswer(const QString& userId, const QJsonObject& answer) {

@@ -29,6 +29,9 @@ class SyncDouble {
   // Adds rows as they are given: a row's sync_version and times are kept (a row without a
   // version gets the next one).
   void seed(const QString& cloudTable, const QJsonArray& rows);
+  // Writes rows as another device would: each is inserted or merged into the row of its key and
+  // gets the next sync_version, whatever version it carries.
+  void write(const QString& cloudTable, const QJsonArray& rows);
   qint64 currentVersion() const;
 
   void setValidateAnswer(const QString& userId, const QJsonObject& answer);

@@ -316,3 +316,5 @@ QCoro::Task<AuthUser> BackendAuth::fetchUser() {
 }
 
 }  // namespace brumelo
+
+#include "moc_backend_auth.cpp"

@@ -113,3 +113,5 @@ QCoro::Task<FunctionResponse> BackendClient::invokeFunction(QString name, Functi
 }
 
 }  // namespace brumelo
+
+#include "moc_backend_client.cpp"

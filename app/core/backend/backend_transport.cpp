@@ -9,6 +9,21 @@
 #include "core/backend/backend_error.h"
 
 namespace brumelo {
+namespace {
+
+constexpr int kQueuedTimeouts = 4;
+
+// Starts `timer` (and stops `queued`) when `reply`'s request goes out.
+void startWhenSent(QNetworkReply* reply, QTimer* timer, QTimer* queued, std::chrono::milliseconds timeout) {
+  const auto goesOut = [timer, queued, timeout] {
+    queued->stop();
+    timer->start(timeout);
+  };
+  QObject::connect(reply, &QNetworkReply::socketStartedConnecting, timer, goesOut);
+  QObject::connect(reply, &QNetworkReply::requestSent, timer, goesOut);
+}
+
+}  // namespace
 
 QCoro::Task<HttpResponse> BackendTransport::send(HttpRequest request) {
   QNetworkRequest networkRequest(request.url);
@@ -25,9 +40,20 @@ QCoro::Task<HttpResponse> BackendTransport::send(HttpRequest request) {
     timedOut = true;
     r->abort();
   });
-  timer.start(request.timeout);
+  // The time-out counts from when the request goes out (its connection starts, or it is written
+  // on one already open), not from when it was queued behind the host's busy connections. A
+  // request that never gets that far still ends, after several time-outs.
+  QTimer queued;
+  queued.setSingleShot(true);
+  QObject::connect(&queued, &QTimer::timeout, reply.get(), [&timedOut, r = reply.get()] {
+    timedOut = true;
+    r->abort();
+  });
+  queued.start(request.timeout * kQueuedTimeouts);
+  startWhenSent(reply.get(), &timer, &queued, request.timeout);
   co_await reply.get();
   timer.stop();
+  queued.stop();
 
   const QString where = QString::fromUtf8(request.method) + QLatin1Char(' ') + request.url.path();
   if (timedOut) {

@@ -67,3 +67,5 @@ void WholeAmountValidator::installOn(QLineEdit* field) {
 }
 
 }  // namespace brumelo
+
+#include "moc_whole_amount_validator.cpp"

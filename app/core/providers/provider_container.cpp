@@ -326,3 +326,5 @@ void ProviderContainer::attachTo(QObject* object) { new ScopeLink(object, this);
 }  // namespace brumelo
 
 #include "provider_container.moc"
+
+#include "moc_provider_container.cpp"

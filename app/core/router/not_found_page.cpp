@@ -55,3 +55,5 @@ QString NotFoundPage::message(const QString& languageCode, const QString& locati
 }
 
 }  // namespace brumelo
+
+#include "moc_not_found_page.cpp"

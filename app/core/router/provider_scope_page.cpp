@@ -21,3 +21,5 @@ ProviderScopePage::~ProviderScopePage() {
 }
 
 }  // namespace brumelo
+
+#include "moc_provider_scope_page.cpp"

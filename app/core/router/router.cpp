@@ -283,3 +283,5 @@ void Router::hideCovered() {
 }  // namespace brumelo
 
 #include "router.moc"
+
+#include "moc_router.cpp"

@@ -49,60 +49,118 @@ class AuthRepositoryTest : public test::BackendFixture {
   std::unique_ptr<AuthRepository> repository_;
 };
 
-TEST_F(AuthRepositoryTest, AuthorizeAddressIsProviderRedirectAndScopeFormEncoded) {
+TEST_F(AuthRepositoryTest, AuthorizeAddressIsProviderRedirectAndScopeFormEncodedThenEachAttemptsState) {
   const QString project = double_.url().toString();
   const QString redirect =
       QString::fromLatin1(QUrl::toPercentEncoding(project + "/functions/v1/desktop-oauth-callback"));
-  EXPECT_EQ(repository_->authorizeUrl(AuthProvider::google).toString(QUrl::FullyEncoded),
-            project + "/auth/v1/authorize?provider=google&redirect_to=" + redirect + "&scope=email");
+  const QString google = project + "/auth/v1/authorize?provider=google&redirect_to=" + redirect + "&scope=email";
+  EXPECT_EQ(repository_->authorizeUrl(AuthProvider::google).toString(QUrl::FullyEncoded), google);
   EXPECT_EQ(repository_->authorizeUrl(AuthProvider::kakao).toString(QUrl::FullyEncoded),
             project + "/auth/v1/authorize?provider=kakao&redirect_to=" + redirect + "&scope=account_email");
+
+  // The window opens the same address with a state of each attempt's own after the three keys;
+  // the log shows the address without it.
+  test::LogCapture log;
+  await(repository_->signInWithGoogle());
+  await(repository_->signInWithGoogle());
+  ASSERT_EQ(window_->addresses.size(), 2);
+  const QString first = test::FakeSignInWindow::stateOf(window_->addresses[0]);
+  EXPECT_GE(first.size(), 43);
+  EXPECT_NE(first, test::FakeSignInWindow::stateOf(window_->addresses[1]));
+  EXPECT_EQ(window_->addresses[0].toString(QUrl::FullyEncoded), google + "&state=" + first);
+  EXPECT_TRUE(log.contains("[Auth] Desktop OAuth URL: " + google)) << log.lines().join("\n").toStdString();
+  EXPECT_FALSE(log.contains(first));
 }
+
+// What the sign-in page hands back, made from the state of the address the window was opened with.
+using Callback = std::function<QUrl(const QString& state)>;
 
 TEST_F(AuthRepositoryTest, CallbackForms) {
   struct Case {
     const char* name;
-    std::function<QUrl()> callback;  // none: the window is closed first
-    bool signedIn;
+    Callback callback;  // none: the window ends first
+    SignInFailure failure;
     const char* logged;
+    bool unreachable = false;  // with no callback: the page cannot be loaded
   };
   const auto tokens = [this] { return double_.issueTokens(kUser); };
+  const auto code = [this] { return double_.issueAuthCode(kUser); };
   const Case cases[] = {
-      {"code", [this] { return QUrl("brumelo://auth-callback?code=" + double_.issueAuthCode(kUser)); }, true,
-       "exchanging code for session"},
+      {"code", [&](const QString& state) { return QUrl("brumelo://auth-callback?code=" + code() + "&state=" + state); },
+       SignInFailure::none, "exchanging code for session"},
       {"fragment tokens",
-       [&] {
+       [&](const QString& state) {
+         const auto t = tokens();
+         return QUrl("brumelo://auth-callback#access_token=" + t.accessToken + "&refresh_token=" + t.refreshToken +
+                     "&state=" + state);
+       },
+       SignInFailure::none, "setting session from fragment tokens"},
+      {"both: the code wins",
+       [&](const QString& state) {
+         const auto t = tokens();
+         return QUrl("brumelo://auth-callback?code=" + code() + "&state=" + state +
+                     "#access_token=a&refresh_token=" + t.refreshToken);
+       },
+       SignInFailure::none, "exchanging code for session"},
+      {"access token only", [](const QString& state) { return QUrl("brumelo://auth-callback#access_token=a&state=" + state); },
+       SignInFailure::failed, "no code or access_token in callback URL"},
+      {"neither", [](const QString& state) { return QUrl("brumelo://auth-callback?state=" + state); },
+       SignInFailure::failed, "no code or access_token in callback URL"},
+      // A page's own callback with a code or tokens it chose signs nobody in.
+      {"another state", [&](const QString&) { return QUrl("brumelo://auth-callback?code=" + code() + "&state=theirs"); },
+       SignInFailure::failed, "refused a callback without this sign-in's state"},
+      {"no state",
+       [&](const QString&) {
          const auto t = tokens();
          return QUrl("brumelo://auth-callback#access_token=" + t.accessToken + "&refresh_token=" + t.refreshToken);
        },
-       true, "setting session from fragment tokens"},
-      {"both: the code wins",
-       [&] {
-         const auto t = tokens();
-         return QUrl("brumelo://auth-callback?code=" + double_.issueAuthCode(kUser) +
-                     "#access_token=a&refresh_token=" + t.refreshToken);
+       SignInFailure::failed, "refused a callback without this sign-in's state"},
+      {"the provider's error",
+       [](const QString& state) {
+         return QUrl("brumelo://auth-callback?error=access_denied&error_description=User%20declined&state=" + state);
        },
-       true, "exchanging code for session"},
-      {"access token only", [] { return QUrl("brumelo://auth-callback#access_token=a"); }, false,
-       "no code or access_token in callback URL"},
-      {"neither", [] { return QUrl("brumelo://auth-callback?state=1"); }, false,
-       "no code or access_token in callback URL"},
-      {"window closed", nullptr, false, "[Auth] Desktop OAuth failed: The sign-in window was closed"},
+       SignInFailure::refusedByProvider, "the provider refused the sign-in: access_denied: User declined"},
+      {"a code the backend refuses",
+       [](const QString& state) { return QUrl("brumelo://auth-callback?code=made-up&state=" + state); },
+       SignInFailure::refusedByServer, "[Auth] Desktop OAuth failed: "},
+      {"window closed", nullptr, SignInFailure::closed, "[Auth] Desktop OAuth failed: The sign-in window was closed"},
+      {"page unreachable", nullptr, SignInFailure::unreachable,
+       "[Auth] Desktop OAuth failed: The sign-in page could not be reached", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     await(client_->auth().signOut());
-    window_->answer = c.callback ? std::function<QUrl(const QUrl&)>([&c](const QUrl&) { return c.callback(); })
+    window_->unreachable = c.unreachable;
+    window_->answer = c.callback ? std::function<QUrl(const QUrl&)>([&c](const QUrl& address) {
+      return c.callback(test::FakeSignInWindow::stateOf(address));
+    })
                                  : std::function<QUrl(const QUrl&)>();
     test::LogCapture log;
-    EXPECT_EQ(await(repository_->signInWithGoogle()), c.signedIn);
-    EXPECT_EQ(client_->auth().currentUser().has_value(), c.signedIn);
+    const SignInOutcome outcome = await(repository_->signIn(AuthProvider::google));
+    const bool signedIn = c.failure == SignInFailure::none;
+    EXPECT_EQ(outcome.signedIn, signedIn);
+    EXPECT_EQ(outcome.failure, c.failure);
+    EXPECT_EQ(client_->auth().currentUser().has_value(), signedIn);
     EXPECT_TRUE(log.contains(c.logged)) << log.lines().join("\n").toStdString();
-    // Neither the code nor the tokens reach the log.
+    // Neither the code, the tokens nor the state reach the log.
     EXPECT_FALSE(log.contains("code=")) << log.lines().join("\n").toStdString();
     EXPECT_FALSE(log.contains("refresh_token="));
+    EXPECT_FALSE(log.contains("state="));
   }
   EXPECT_EQ(window_->scheme, "brumelo");
+}
+
+TEST_F(AuthRepositoryTest, TheCallbacksLogLineKeepsOnlySchemeAndHost) {
+  window_->answer = [this](const QUrl& address) {
+    return QUrl("brumelo://someone:secret@auth-callback/some/path?code=" + double_.issueAuthCode(kUser) +
+                "&state=" + test::FakeSignInWindow::stateOf(address));
+  };
+  test::LogCapture log;
+  EXPECT_TRUE(await(repository_->signInWithKakao()));
+  EXPECT_EQ(log.lines().filter("[Auth] Desktop OAuth callback: "),
+            QStringList{"[Auth] Desktop OAuth callback: brumelo://auth-callback"});
+  EXPECT_FALSE(log.contains("secret"));
+  EXPECT_FALSE(log.contains("some/path"));
 }
 
 TEST_F(AuthRepositoryTest, TheDoublesSignInPageEndsAtTheAppsAddressInBothForms) {

@@ -93,10 +93,10 @@ class DesktopAccountScreenTest : public ::testing::Test {
 
   DesktopAccountScreen* open() {
     delete screen_;
-    model_ = std::make_unique<AccountViewModel>(
+    model_ = std::make_shared<AccountViewModel>(
         AccountDependencies{.auth = auth_, .deviceId = [] { return QStringLiteral("device-1"); }});
     screen_ = new DesktopAccountScreen(
-        *model_, [] {}, &window_);
+        model_, [] {}, &window_);
     screen_->setGeometry(window_.rect());
     screen_->show();
     nextTurn();
@@ -116,7 +116,7 @@ class DesktopAccountScreenTest : public ::testing::Test {
   }
 
   std::shared_ptr<HeldAuth> auth_ = std::make_shared<HeldAuth>();
-  std::unique_ptr<AccountViewModel> model_;
+  std::shared_ptr<AccountViewModel> model_;
   QWidget window_;
   QPointer<DesktopAccountScreen> screen_;
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QApplication>
 #include <QPushButton>
 #include <QTest>
 
@@ -159,6 +161,32 @@ TEST_F(DesktopActivationOverlayTest, BarrierCoversTheWindowAndTakesItsClicks) {
   EXPECT_EQ(card->width(), 420);
   EXPECT_LE(card->height(), 400);
   EXPECT_TRUE(overlay->rect().contains(card->geometry()));
+}
+
+// The overlay is named, and a pairing code takes the focus so that a screen reader says it, its
+// characters one by one; the countdown beside it says the time left in words.
+TEST_F(DesktopActivationOverlayTest, APairingCodeTakesTheFocusAndIsSaidCharacterByCharacter) {
+  setLanguage(QLocale::English);
+  auto* overlay = makeOverlay();
+  showActive(&window_);
+  session_->setState(NeedsActivation{});
+  nextTurn();
+  EXPECT_EQ(QApplication::focusWidget(), overlay);
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(overlay)->text(QAccessible::Name),
+            "Authenticate from your mobile app");
+
+  overlay->findChild<QPushButton*>("connectPcButton")->setFocus();
+  session_->setState(WaitingForApproval{"XYZ789", now_.addSecs(100)});
+  nextTurn();
+  QWidget* code = overlay->findChild<QWidget*>("pairingCode");
+  ASSERT_NE(code, nullptr);
+  EXPECT_EQ(QApplication::focusWidget(), code);
+  QAccessibleInterface* face = QAccessible::queryAccessibleInterface(code);
+  EXPECT_EQ(face->text(QAccessible::Name), "PIN code: X Y Z 7 8 9");
+  EXPECT_TRUE(face->state().focused);
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(overlay->findChild<QWidget*>("pairingCountdown"))
+                ->text(QAccessible::Name),
+            "Time left: 1 minute 40 seconds");
 }
 
 // Each state of the overlay walked with the keyboard as a new user would: every stop is shown,

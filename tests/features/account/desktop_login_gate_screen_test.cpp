@@ -88,6 +88,45 @@ TEST_F(DesktopLoginGateScreenTest, LoadingShowsTheBrowserGuideOnlyWhileASignInRu
   EXPECT_NE(visibleButton(gate, "googleButton"), nullptr);
 }
 
+// Why a sign-in failed is said above the sign-in buttons, in the interface language; a window the
+// user closed says nothing.
+TEST_F(DesktopLoginGateScreenTest, AFailedSignInIsToldAboveTheButtons) {
+  struct Case {
+    SignInFailure failure;
+    QLocale::Language language;
+    const char* told;  // none: no notice
+  };
+  const Case cases[] = {
+      {SignInFailure::unreachable, QLocale::Korean, "서버에 연결할 수 없습니다.\n인터넷 연결을 확인한 뒤 다시 시도해주세요."},
+      {SignInFailure::unreachable, QLocale::Japanese,
+       "サーバーに接続できません。\nインターネット接続を確認して、もう一度お試しください。"},
+      {SignInFailure::unreachable, QLocale::English, "The server cannot be reached.\nCheck your internet connection and try again."},
+      {SignInFailure::refusedByProvider, QLocale::English, "The account sign-in was cancelled or refused.\nPlease try again."},
+      {SignInFailure::refusedByServer, QLocale::English, "The server did not accept the sign-in.\nPlease try again."},
+      {SignInFailure::failed, QLocale::English, "The sign-in could not be completed.\nPlease try again."},
+      {SignInFailure::none, QLocale::English, nullptr},
+      {SignInFailure::closed, QLocale::English, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.failure));
+    setLanguage(c.language);
+    session_->setState(NeedsLogin{c.failure});
+    auto* gate = makeGate();
+    nextTurn();
+    auto* notice = gate->findChild<QLabel*>("signInFailure");
+    if (c.told == nullptr) {
+      EXPECT_EQ(notice, nullptr);
+    } else {
+      ASSERT_NE(notice, nullptr);
+      EXPECT_TRUE(notice->isVisible());
+      EXPECT_EQ(notice->text(), QString::fromUtf8(c.told));
+      EXPECT_LT(notice->geometry().bottom(), visibleButton(gate, "googleButton")->geometry().top());
+    }
+    EXPECT_NE(visibleButton(gate, "googleButton"), nullptr);
+    delete gate;
+  }
+}
+
 TEST_F(DesktopLoginGateScreenTest, PairingCodeFormattedWhileTheQrCodeCarriesItAsIssued) {
   auto* gate = makeGate();
   for (const auto& [code, shown] :

@@ -42,15 +42,20 @@ class FakeAuth : public AuthRepository {
  public:
   FakeAuth() : AuthRepository(Dependencies{}) {}
 
-  QCoro::Task<bool> signInWithGoogle() override {
+  QCoro::Task<SignInOutcome> signIn(AuthProvider) override {
     auto gate = std::make_shared<Gate>();
     signIns.push_back(gate);
     co_await gate->pass();
     co_return signInAnswer;
   }
-  QCoro::Task<bool> createDesktopLogin(QString, QString) override { co_return true; }
+  void cancelSignIn() override { ++cancels; }
+  QCoro::Task<bool> createDesktopLogin(QString, QString) override {
+    if (loginGate) co_await loginGate->pass();
+    co_return true;
+  }
   QCoro::Task<std::optional<QDateTime>> renewDesktopLogin(QString) override {
     ++renewals;
+    if (renewGate) co_await renewGate->pass();
     co_return renewAnswer;
   }
   QCoro::Task<Result<PairingCodeEntity>> createPairingCode(QString) override {
@@ -67,6 +72,7 @@ class FakeAuth : public AuthRepository {
   }
   QCoro::Task<std::shared_ptr<const DesktopSessionEntity>> getDesktopSession(QString) override {
     ++sessionReads;
+    if (sessionGate) co_await sessionGate->pass();
     co_return session;
   }
   QCoro::Task<> deactivateDesktopSession(QString) override { co_return; }
@@ -78,7 +84,12 @@ class FakeAuth : public AuthRepository {
   void onAuthStateChange(const QObject*, std::function<void(const AuthState&)>) const override {}
 
   std::vector<std::shared_ptr<Gate>> signIns;
-  bool signInAnswer = true;
+  SignInOutcome signInAnswer{true, SignInFailure::none};
+  int cancels = 0;
+  // While set, the answers of these calls wait for their gate.
+  std::shared_ptr<Gate> loginGate;
+  std::shared_ptr<Gate> renewGate;
+  std::shared_ptr<Gate> sessionGate;
   int renewals = 0;
   std::optional<QDateTime> renewAnswer;
   int codes = 0;
@@ -244,6 +255,7 @@ TEST_F(DesktopSessionViewModelTest, ACancelledSignInsAnswerAppliesNothing) {
   runGuarded(model->signInWithGoogle());
   EXPECT_TRUE(model->isOAuthInProgress());
   model->cancelOAuth();
+  EXPECT_EQ(auth_->cancels, 1);  // the window closes
   runGuarded(model->signInWithGoogle());
   auth_->signIns[0]->open();  // the cancelled attempt finishes in its still-open window
   EXPECT_TRUE(is<desktop_session::Loading>(*model));
@@ -252,6 +264,84 @@ TEST_F(DesktopSessionViewModelTest, ACancelledSignInsAnswerAppliesNothing) {
   ASSERT_TRUE(until([&] { return is<desktop_session::Active>(*model); }));
   EXPECT_FALSE(model->isOAuthInProgress());
   EXPECT_EQ(preferences_->getString(DesktopSessionViewModel::kLoggedInUserKey), "user-1");
+}
+
+// Each answer is held back until the user has logged out or cancelled; then it applies nothing.
+TEST_F(DesktopSessionViewModelTest, AnswersArrivingAfterALogOutOrACancelApplyNothing) {
+  using namespace desktop_session;
+  struct Case {
+    const char* name;
+    std::function<std::shared_ptr<Gate>()> hold;  // prepares the world, answers the gate to hold
+    std::function<bool()> held;                   // the held call has been made
+    bool cancel;                                  // false: log out
+  };
+  const Case cases[] = {
+      {"the start-up check's session read",
+       [this] {
+         storeLogin(now_.addDays(3), "2025-03-04");
+         return auth_->sessionGate = std::make_shared<Gate>();
+       },
+       [this] { return auth_->sessionReads == 1; }, false},
+      {"the start-up check's renewal",
+       [this] {
+         storeLogin(now_.addDays(3), "2025-03-03");
+         auth_->renewAnswer = now_.addDays(30).toUTC();
+         return auth_->renewGate = std::make_shared<Gate>();
+       },
+       [this] { return auth_->renewals == 1; }, false},
+      {"a sign-in's completion",
+       [this] { return auth_->loginGate = std::make_shared<Gate>(); },
+       [this] { return !auth_->signIns.empty(); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    preferences_->clear();
+    auth_ = std::make_shared<FakeAuth>();
+    auth_->session = session(now_, now_.addSecs(3600));
+    pushes_.clear();
+    const std::shared_ptr<Gate> gate = c.hold();
+    const auto model = make();
+    if (c.cancel) {
+      ASSERT_TRUE(until([&] { return is<NeedsLogin>(*model); }));
+      runGuarded(model->signInWithGoogle());
+      auth_->signIns[0]->open();  // the sign-in succeeds; its completion waits at the gate
+    }
+    ASSERT_TRUE(until(c.held));
+    if (c.cancel) {
+      model->cancelOAuth();
+    } else {
+      runGuarded(model->logout());
+    }
+    ASSERT_TRUE(until([&] { return is<NeedsLogin>(*model); }));
+    gate->open();
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    EXPECT_TRUE(is<NeedsLogin>(*model)) << toString(model->state()).toStdString();
+    EXPECT_FALSE(pushes_.contains(true));
+    EXPECT_EQ(firstPulls_, 0);
+    for (const char* key : {DesktopSessionViewModel::kLoginExpiresAtKey, DesktopSessionViewModel::kLastRenewedDateKey,
+                            DesktopSessionViewModel::kLoggedInUserKey}) {
+      EXPECT_FALSE(preferences_->containsKey(key)) << key;
+    }
+  }
+}
+
+TEST_F(DesktopSessionViewModelTest, AFailedSignInSaysWhyAndAClosedWindowSaysNothing) {
+  const std::pair<SignInFailure, SignInFailure> cases[] = {
+      {SignInFailure::closed, SignInFailure::none},
+      {SignInFailure::unreachable, SignInFailure::unreachable},
+      {SignInFailure::refusedByProvider, SignInFailure::refusedByProvider},
+      {SignInFailure::refusedByServer, SignInFailure::refusedByServer},
+      {SignInFailure::failed, SignInFailure::failed},
+  };
+  const auto model = make();
+  ASSERT_TRUE(until([&] { return is<desktop_session::NeedsLogin>(*model); }));
+  for (const auto& [answered, told] : cases) {
+    auth_->signInAnswer = SignInOutcome{false, answered};
+    runGuarded(model->signInWithGoogle());
+    auth_->signIns.back()->open();
+    EXPECT_EQ(model->state(), DesktopSessionUiState(desktop_session::NeedsLogin{told})) << int(answered);
+    EXPECT_FALSE(model->isOAuthInProgress());
+  }
 }
 
 TEST_F(DesktopSessionViewModelTest, PushIsOffAndLateEventsApplyNothingOutsideActive) {

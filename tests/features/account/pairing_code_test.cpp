@@ -38,6 +38,34 @@ TEST(PairingCountdownTest, TextAndColourByTimeLeft) {
   }
 }
 
+// A screen reader says the code character by character and the time left in words.
+TEST(PairingCountdownTest, AScreenReaderHearsTheCodeAndTheTimeLeftInWords) {
+  EXPECT_EQ(spokenPairingCode("XYZ789"), "X Y Z 7 8 9");
+  EXPECT_EQ(spokenPairingCode("ABC DEF"), "A B C D E F");
+  struct Case {
+    QLocale::Language language;
+    int seconds;
+    QString spoken;
+  };
+  const std::vector<Case> cases = {
+      {QLocale::Korean, 299, "남은 시간 4분 59초"},         {QLocale::Korean, 7, "남은 시간 7초"},
+      {QLocale::Japanese, 100, "残り時間 1分40秒"},          {QLocale::Japanese, 0, "残り時間 0秒"},
+      {QLocale::English, 61, "Time left: 1 minute 1 second"}, {QLocale::English, 130, "Time left: 2 minutes 10 seconds"},
+      {QLocale::English, 1, "Time left: 1 second"},
+  };
+  for (const Case& c : cases) {
+    QWidget context;
+    context.setLocale(QLocale(c.language));
+    EXPECT_EQ(PairingCountdown::spokenText(c.seconds, &context), c.spoken) << c.seconds;
+  }
+  const QDateTime now(QDate(2026, 3, 14), QTime(10, 0));
+  QWidget english;
+  english.setLocale(QLocale(QLocale::English));
+  const PairingCountdown countdown(
+      now.addSecs(100), [now] { return now; }, std::chrono::hours(1), timerTickers(), &english);
+  EXPECT_EQ(countdown.accessibleName(), "Time left: 1 minute 40 seconds");
+}
+
 TEST(PairingCountdownTest, TicksWithTheClockAndStaysAtZeroAfterExpiry) {
   QDateTime now(QDate(2026, 3, 14), QTime(10, 0));
   ManualTicks ticks;

@@ -27,6 +27,10 @@ TEST_F(SessionScreensLookTest, GateAndOverlayFitInEveryLanguageThemeAndSize) {
     DesktopSessionUiState state;
   };
   const std::vector<StateCase> states = {{"needs_login", NeedsLogin{}},
+                                         {"needs_login_unreachable", NeedsLogin{SignInFailure::unreachable}},
+                                         {"needs_login_refused", NeedsLogin{SignInFailure::refusedByProvider}},
+                                         {"needs_login_not_accepted", NeedsLogin{SignInFailure::refusedByServer}},
+                                         {"needs_login_failed", NeedsLogin{SignInFailure::failed}},
                                          {"needs_activation", NeedsActivation{}},
                                          {"pairing", WaitingForApproval{"ABCDEF", now_.addSecs(300)}},
                                          {"waiting_activation", WaitingForActivation{}},

@@ -127,27 +127,21 @@ TEST_F(MonthTransitionTest, AnUnreadableMonthOrAFailedQueryLeavesTheKeyForTheNex
   EXPECT_TRUE(archived().empty());
 }
 
-TEST_F(MonthTransitionTest, AMonthThatCannotBeReadIsLoggedRetriedAndHoldsBackNoLaterMonth) {
+TEST_F(MonthTransitionTest, AMalformedRowIsLeftOutOfItsMonthAndHoldsBackNothing) {
   setBudget(1000, calendar::localDateTime(2025, 1, 1));
   spend(100, calendar::localDateTime(2025, 10, 3));
+  spend(200, calendar::localDateTime(2025, 11, 3));
   spend(300, calendar::localDateTime(2025, 12, 3));
-  // A malformed synced row makes November unreadable.
+  // A malformed synced row in November fails no more than itself.
   db().execute("INSERT INTO expenses (store, amount, categoryId, date) VALUES ('synced', 'abc', 'food', ?)",
                {calendar::localDateTime(2025, 11, 9).toMSecsSinceEpoch()});
   preferences->setString("last_checked_month", "2025-10");
   test::LogCapture log;
 
-  const Result<int> first = check();
-  ASSERT_TRUE(first.isFailure());
-  EXPECT_TRUE(first.message().startsWith("월 전환 처리 실패: ")) << first.message().toStdString();
-  EXPECT_TRUE(log.contains("월 전환 처리 실패 (2025-11): "));
-  EXPECT_EQ(archived(), (std::vector<Row>{summary(2025, 10, 1000, 100, "saved"), summary(2025, 12, 1000, 300, "saved"),
-                                          summary(2026, 1, 1000, 0, "saved")}));
-  EXPECT_EQ(preferences->getString("last_checked_month"), "2025-11");
-
-  db().execute("DELETE FROM expenses WHERE store = 'synced'");
-  EXPECT_EQ(check(), Result<int>::success(3));  // November now; the others were already archived
-  EXPECT_EQ(archived().size(), 4u);
+  EXPECT_EQ(check(), Result<int>::success(4));
+  EXPECT_TRUE(log.contains("cannot be read"));
+  EXPECT_EQ(archived(), (std::vector<Row>{summary(2025, 10, 1000, 100, "saved"), summary(2025, 11, 1000, 200, "saved"),
+                                          summary(2025, 12, 1000, 300, "saved"), summary(2026, 1, 1000, 0, "saved")}));
   EXPECT_EQ(preferences->getString("last_checked_month"), "2026-02");
 }
 

@@ -43,13 +43,16 @@ TEST(BulkExpenseRowTest, ValidityFollowsDateAndAmount) {
       {"2025-04-99999999999999999999", "1000", false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(typed(c.date, c.amount).isValid(), c.valid) << c.date << " / " << c.amount;
+    EXPECT_EQ(typed(c.date, c.amount).isValid(2025), c.valid) << c.date << " / " << c.amount;
   }
   for (const char* amount : {"0", "-5", "abc", "15,000", "Infinity", "inf", "nan", "0x10", "1e999", "+", "."}) {
     EXPECT_FALSE(bulkAmount(QString::fromUtf8(amount))) << amount;
-    EXPECT_FALSE(typed("2025-04-12", amount).isValid()) << amount;
+    EXPECT_FALSE(typed("2025-04-12", amount).isValid(2025)) << amount;
   }
   EXPECT_EQ(bulkAmount(QStringLiteral("1.5")), 1.5);
+  // A date without a year is checked in the year it will be saved in.
+  EXPECT_FALSE(typed("02-29", "1000").isValid(2026));
+  EXPECT_TRUE(typed("02-29", "1000").isValid(2028));
 }
 
 TEST(BulkExpenseRowTest, DatesWithoutAYearOrBefore2000TakeTheCurrentYear) {
@@ -81,7 +84,7 @@ TEST(BulkExpenseRowTest, EmptinessIgnoresCategoryAndMemo) {
   row.categoryId = QStringLiteral("food");
   row.memo = QStringLiteral("메모");
   EXPECT_TRUE(row.isEmpty());
-  EXPECT_FALSE(row.isValid());
+  EXPECT_FALSE(row.isValid(2025));
   row.store = QStringLiteral("점심");
   EXPECT_FALSE(row.isEmpty());
 }

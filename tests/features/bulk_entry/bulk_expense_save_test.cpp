@@ -176,6 +176,18 @@ TEST_F(BulkExpenseSaveTest, ARowEditedIntoAnInvalidOneDuringTheSaveFails) {
   EXPECT_TRUE(std::ranges::any_of(expenses, [](const Expense& e) { return e.store == QStringLiteral("edited"); }));
 }
 
+TEST_F(BulkExpenseSaveTest, ARowEditedAfterItWasStoredIsNotHandedBackAsUnchanged) {
+  const auto rows = std::vector{validRow(1), validRow(2), validRow(3, "FAIL")};
+  // While the second row is written, the user types over the first, already stored.
+  repository->onSave = [&rows](int call) {
+    if (call == 2) rows[0]->store = QStringLiteral("typed later");
+  };
+  const BulkSaveOutcome outcome = run(rows, ChunkPacing{std::chrono::milliseconds(15), 1});
+  EXPECT_EQ(outcome.message(), QStringLiteral("2건 저장 완료, 1건 실패"));
+  EXPECT_EQ(outcome.savedRows, (std::vector{rows[0], rows[1]}));
+  EXPECT_EQ(outcome.unchangedSavedRows(), std::vector{rows[1]});
+}
+
 TEST_F(BulkExpenseSaveTest, AClosedScreenStillAnnouncesSavedRowsButNotAnEmptyRun) {
   repository->onSave = [this](int) { shown = false; };
   const auto rows = std::vector{validRow(1)};

@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QFile>
 #include <QPushButton>
 #include <QTableView>
@@ -80,6 +81,10 @@ TEST_F(BulkExpenseScreenTest, PasteReadsTheClipboardOrSaysItIsEmpty) {
   run(screen->pasteFromClipboard());
   EXPECT_EQ(message(screen.get()), QStringLiteral("2건의 데이터를 1행부터 붙여넣었습니다"));
   EXPECT_EQ(screen->table().rowState(1), BulkExpenseTable::RowState::valid);
+  // The hint names this platform's paste key.
+  const QString hint = screen->findChild<QLabel*>(QStringLiteral("bulkInfoText"))->text();
+  EXPECT_TRUE(hint.contains(QStringLiteral("붙여넣기(Ctrl+V)"))) << hint.toStdString();
+  EXPECT_FALSE(hint.contains(QStringLiteral("Cmd")));
 }
 
 TEST_F(BulkExpenseScreenTest, AnImportReplacesTypedRowsAndABadFileKeepsThem) {
@@ -113,6 +118,39 @@ TEST_F(BulkExpenseScreenTest, ASaveWithoutFailuresClosesWithTrueAndAFailedOneKee
   EXPECT_EQ(closedWith, true);
   EXPECT_EQ(dataChanges, 1);
   EXPECT_EQ(container().read(expenseRepositoryProvider)->getAll().data().size(), 2u);
+}
+
+TEST_F(BulkExpenseScreenTest, AFailedRowStaysAndASecondSaveStoresOnlyIt) {
+  // The ledger refuses one store name until the test lets it through.
+  db().execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON expenses WHEN NEW.store = '거절' "
+                              "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+  auto screen = makeScreen();
+  clipboard = QStringLiteral("2025-04-12\t1000\t\t점심\n2025-04-13\t2000\t\t거절\n2025-04-14\t3000\t\t저녁");
+  run(screen->pasteFromClipboard());
+  run(screen->saveAll());
+  EXPECT_EQ(message(screen.get()), QStringLiteral("2건 저장 완료, 1건 실패"));
+  EXPECT_FALSE(closedWith);
+  EXPECT_EQ(screen->table().row(0).store, QStringLiteral("거절"));
+  EXPECT_TRUE(screen->table().row(1).isEmpty());
+
+  db().execute(QStringLiteral("DROP TRIGGER refuse"));
+  run(screen->saveAll());
+  EXPECT_EQ(message(screen.get()), QStringLiteral("1건 저장 완료"));
+  EXPECT_EQ(closedWith, true);
+  EXPECT_EQ(container().read(expenseRepositoryProvider)->getAll().data().size(), 3u);
+}
+
+TEST_F(BulkExpenseScreenTest, RowsThatWereNotSavedKeepThePageOpen) {
+  auto screen = makeScreen();
+  // 02-29 has no day in the year of the save (2026): the row is not valid, so not sent.
+  clipboard = QStringLiteral("2025-04-12\t1000\n2025-13-01\t2000\n02-29\t3000");
+  run(screen->pasteFromClipboard());
+  EXPECT_EQ(screen->table().rowState(2), BulkExpenseTable::RowState::invalid);
+  run(screen->saveAll());
+  EXPECT_EQ(message(screen.get()), QStringLiteral("1건 저장 완료, 저장되지 않은 2건은 표에 남아 있습니다"));
+  EXPECT_FALSE(closedWith);
+  EXPECT_EQ(screen->table().row(0).date, QStringLiteral("2025-13-01"));
+  EXPECT_EQ(screen->table().row(1).date, QStringLiteral("02-29"));
 }
 
 TEST_F(BulkExpenseScreenTest, TabWalksTheCellsAndDeleteMarksInOrderThenLeavesTheGrid) {
@@ -192,6 +230,10 @@ TEST_P(BulkExpenseLookTest, EveryStateRenders) {
     check(screen.get(), QStringLiteral("rows_error"));
   }
   screen->resize(960, 640);
+  // The valid rows are saved; the page stays with the rest and says how many.
+  run(screen->saveAll());
+  check(screen.get(), QStringLiteral("unsaved_rows_stay"));
+  EXPECT_FALSE(closedWith);
   QTableView* grid = screen->grid();
   grid->setFocus();
   grid->setCurrentIndex(screen->table().index(1, BulkExpenseTable::categoryColumn));

@@ -6,6 +6,7 @@
 #include "core/workbook/workbook_reader.h"
 #include "core/workbook/workbook_writer.h"
 #include "features/bulk_entry/bulk_test_support.h"
+#include "support/xlsx_package.h"
 
 namespace brumelo {
 namespace {
@@ -16,8 +17,9 @@ const std::vector<Category> kCategories = {bulkTestCategory("food", "식비"), b
 TEST(BulkExpenseWorkbookTest, TheUntouchedTemplateImportsItsTwoSampleRows) {
   const std::optional<QByteArray> bytes = bulkTemplateWorkbook(kCategories);
   ASSERT_TRUE(bytes);
-  const std::optional<std::vector<BulkExpenseRow>> rows = readBulkWorkbook(*bytes, kCategories);
-  ASSERT_TRUE(rows);
+  const std::optional<BulkWorkbookRows> read = readBulkWorkbook(*bytes, kCategories);
+  ASSERT_TRUE(read);
+  const std::vector<BulkExpenseRow>* rows = &read->rows;
   ASSERT_EQ(rows->size(), 2u);
   EXPECT_EQ((*rows)[0].date, QStringLiteral("2026-04-12"));
   EXPECT_EQ((*rows)[0].amount, QStringLiteral("15000"));
@@ -68,14 +70,50 @@ TEST(BulkExpenseWorkbookTest, TheFirstSheetPastTheGuideIsReadAndRowsWithoutAmoun
   writer.setText(data, 2, 3, QStringLiteral("no amount"));
   writer.setNumber(data, 3, 1, 3.5);
   writer.setInteger(data, 4, 1, 15000);
-  const std::optional<std::vector<BulkExpenseRow>> rows = readBulkWorkbook(*writer.encode(), kCategories);
-  ASSERT_TRUE(rows);
+  const std::optional<BulkWorkbookRows> read = readBulkWorkbook(*writer.encode(), kCategories);
+  ASSERT_TRUE(read);
+  const std::vector<BulkExpenseRow>* rows = &read->rows;
   ASSERT_EQ(rows->size(), 3u);
+  EXPECT_EQ(read->leftOut, std::vector<int>{3});  // the store without an amount
   EXPECT_EQ((*rows)[0].amount, QStringLiteral("12000"));
   EXPECT_EQ((*rows)[0].category, QStringLiteral("식 비"));
   EXPECT_FALSE((*rows)[0].categoryId);
   EXPECT_EQ((*rows)[1].amount, QStringLiteral("3"));
   EXPECT_EQ((*rows)[2].amount, QStringLiteral("15000"));
+}
+
+TEST(BulkExpenseWorkbookTest, DateCellsReadAsDaysAndRowsWithoutAnAmountAreNamed) {
+  // As a spreadsheet program (here openpyxl) writes typed dates: numbers in a date-time format;
+  // texts are shared strings.
+  const QString styles = QStringLiteral("<cellXfs count=\"2\"><xf numFmtId=\"0\"/>"
+                                        "<xf numFmtId=\"22\" applyNumberFormat=\"1\"/></cellXfs>");
+  const QString strings = QStringLiteral(
+      "<si><t>날짜</t></si><si><t>금액</t></si><si><t>사용처</t></si><si><t>abc</t></si><si><t>2026-12-06</t></si>");
+  const QString rows = QStringLiteral(
+      "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
+      "<c r=\"D1\" t=\"s\"><v>2</v></c></row>"
+      "<row r=\"2\"><c r=\"A2\" s=\"1\"><v>46359</v></c><c r=\"B2\"><v>1000</v></c></row>"
+      "<row r=\"3\"><c r=\"A3\" s=\"1\"><v>46360</v></c><c r=\"B3\"><v>2000</v></c></row>"
+      "<row r=\"4\"><c r=\"A4\" s=\"1\"><v>46361.5</v></c><c r=\"B4\" t=\"s\"><v>3</v></c></row>"
+      "<row r=\"5\"><c r=\"A5\" t=\"s\"><v>4</v></c><c r=\"B5\"><v>4000</v></c></row>"
+      "<row r=\"6\"><c r=\"A6\" s=\"1\"/></row>");
+  const QByteArray bytes = test::xlsxPackage(
+      test::XlsxParts{.sheets = {{QStringLiteral("Sheet"), rows}}, .sharedStrings = strings, .styles = styles});
+  const std::optional<BulkWorkbookRows> read = readBulkWorkbook(bytes, kCategories);
+  ASSERT_TRUE(read);
+  ASSERT_EQ(read->rows.size(), 3u);
+  EXPECT_EQ(read->rows[0].date, QStringLiteral("2026-12-03"));
+  EXPECT_EQ(read->rows[1].date, QStringLiteral("2026-12-04"));
+  EXPECT_EQ(read->rows[2].date, QStringLiteral("2026-12-06"));
+  for (const BulkExpenseRow& row : read->rows) EXPECT_TRUE(row.isValid(2026)) << row.date.toStdString();
+  // The amount "abc" leaves its row out and says so; the styled empty row says nothing.
+  EXPECT_EQ(read->leftOut, std::vector<int>{4});
+  EXPECT_EQ(bulkImportMessage(3, read->leftOut),
+            QStringLiteral("3건의 데이터를 가져왔습니다. 금액을 읽을 수 없어 제외한 행: 4행"));
+  EXPECT_EQ(bulkImportMessage(2, {}), QStringLiteral("2건의 데이터를 가져왔습니다"));
+  std::vector<int> many;
+  for (int row = 2; row <= 13; ++row) many.push_back(row);
+  EXPECT_TRUE(bulkImportMessage(0, many).endsWith(QStringLiteral("10행, 11행 외 2행")));
 }
 
 TEST(BulkExpenseWorkbookTest, NoDataSheetOrAHeaderOnlyOneGivesNothingAndJunkThrows) {

@@ -22,6 +22,7 @@
 #include "features/expense/data/expense_repository_provider.h"
 #include "l10n/app_localizations.h"
 #include "services/category_service.h"
+#include "widgets/unreadable_rows_note.h"
 #include "services/expense_data_version.h"
 #include "support/event_loop.h"
 #include "support/ledger_fixture.h"
@@ -141,6 +142,34 @@ TEST_F(CalendarScreenTest, MarksDaysAndListsTheClickedDay) {
   EXPECT_EQ(screen->titleLabel()->text(), "2026년 7월");
   EXPECT_TRUE(screen->nextButton()->isEnabled());
   EXPECT_EQ(screen->dayPanel()->currentPage()->objectName(), "CalendarDayHint");
+}
+
+// A month without a budget marks no day within or over and says so, with the way to set one; a
+// day's card adds the fractions before it cuts the total; a stored row of the wrong kind fails no
+// more than itself: the month and the day list the others, and the card says one was left out.
+TEST_F(CalendarScreenTest, NoBudgetFractionsAndAMalformedRowLeaveTheRestOfTheMonthStanding) {
+  save("가", 1.50, aug(5, 9));
+  save("나", 2.75, aug(5, 10));
+  db().execute("INSERT INTO expenses (store, amount, categoryId, date) VALUES ('synced', 'abc', 'food', ?)",
+               {aug(5, 11).toMSecsSinceEpoch()});
+  categoryService().ensureLoaded();
+  auto screen = makeScreen();
+  EXPECT_EQ(screen->monthPage(), screen->grid());
+  EXPECT_FALSE(screen->viewModel().state().monthData.value().hasBudget);
+  EXPECT_EQ(calendarMarker(dayData(*screen, 5), false, false), CalendarMarker::spent);
+  EXPECT_EQ(calendarMarker(dayData(*screen, 6), false, false), CalendarMarker::none);
+  EXPECT_FALSE(screen->legend()->isVisibleTo(screen.get()));
+  ASSERT_TRUE(screen->noBudgetLine()->isVisibleTo(screen.get()));
+  screen->noBudgetLine()->findChild<QPushButton*>("CalendarSetBudget")->click();
+  EXPECT_EQ(opened, QStringList{"/settings/budget"});
+  EXPECT_TRUE(screen->unreadableNote()->isVisibleTo(screen.get()));
+  EXPECT_EQ(screen->unreadableNote()->count(), 1);
+
+  screen->viewModel().selectDay(QDate(2026, 8, 5));
+  ASSERT_TRUE(test::runUntil([&] { return screen->viewModel().state().dayList.loaded; }));
+  EXPECT_EQ(listed(*screen), (QStringList{"나", "가"}));
+  EXPECT_EQ(screen->viewModel().state().dayList.total(), 4);  // 1.50 + 2.75, not 1 + 2
+  test::saveScreenshot(screen.get(), QStringLiteral("calendar_no_budget_unreadable_row"));
 }
 
 TEST_F(CalendarScreenTest, DeleteAsksFirstAndUpdatesTheListAndTheCell) {

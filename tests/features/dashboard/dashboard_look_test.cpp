@@ -39,6 +39,10 @@ class DashboardLookTest : public test::DashboardLedgerTest, public ::testing::Wi
                       .isSuccess());
     }
     if (ledger == Ledger::noExpenses) return;
+    // Without a budget the ledger also holds a row stored with the wrong kinds: the tab names it.
+    if (ledger == Ledger::noBudget)
+      db().execute("INSERT INTO expenses (store, amount, categoryId, date) VALUES ('synced', 'abc', 'food', ?)",
+                   {now.toMSecsSinceEpoch()});
     const std::vector<Category> categories = categoryService().getCategories();
     const double amounts[] = {45000, 23000, 12500, 8000, 4200, 900, 300};
     for (std::size_t i = 0; i < categories.size() && i < std::size(amounts); ++i) {
@@ -70,8 +74,10 @@ TEST_P(DashboardLookTest, RendersWithNothingCut) {
   const int around = tab.width() - tab.topRow()->width();
   tab.resize(c.topRowWidth + around, 1000);
   ASSERT_TRUE(test::runUntil([&] { return tab.topRow()->width() == c.topRowWidth; }));
-  ASSERT_TRUE(test::runUntil(
-      [&] { return tab.findChild<QWidget*>("remainingAmount") && !tab.findChild<QWidget*>("panelSpinner"); }));
+  ASSERT_TRUE(test::runUntil([&] {
+    return (tab.findChild<QWidget*>("remainingAmount") || tab.findChild<QWidget*>("noBudgetText")) &&
+           !tab.findChild<QWidget*>("panelSpinner");
+  }));
   test::nextTurn();
   EXPECT_EQ(tab.topRow()->isSideBySide(), c.topRowWidth >= DashboardTopRow::kSideBySideFrom);
   EXPECT_EQ(test::emptyOrCut(&tab).join(" | ").toStdString(), "");
@@ -92,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LookCase{"ko", false, 800, Ledger::withData}, LookCase{"ko", true, 799, Ledger::withData},
                       LookCase{"ja", true, 800, Ledger::noBudget}, LookCase{"en", false, 799, Ledger::noBudget},
                       LookCase{"en", true, 800, Ledger::noExpenses}, LookCase{"ja", false, 799, Ledger::noExpenses},
-                      LookCase{"ja", false, 1100, Ledger::withData}, LookCase{"en", true, 600, Ledger::withData}));
+                      LookCase{"ja", false, 1100, Ledger::withData}, LookCase{"en", true, 600, Ledger::withData},
+                      LookCase{"ko", false, 1100, Ledger::noBudget}, LookCase{"ko", true, 600, Ledger::noBudget}));
 
 }  // namespace
 }  // namespace brumelo

@@ -5,6 +5,7 @@
 
 #include "core/providers/shared_preferences_provider.h"
 #include "dashboard_ledger_test.h"
+#include "features/budget/domain/no_budget_texts.h"
 #include "features/dashboard/domain/dashboard_providers.h"
 #include "features/dashboard/presentation/budget_overview_panel.h"
 #include "features/dashboard/presentation/category_month_panel.h"
@@ -21,6 +22,7 @@
 #include "support/look_checks.h"
 #include "theme/app_theme.h"
 #include "widgets/error_view.h"
+#include "widgets/unreadable_rows_note.h"
 
 namespace brumelo {
 namespace {
@@ -172,6 +174,40 @@ TEST_F(DashboardScreenTest, AFixedExpenseChangeBuildsANewViewModelThatLoadsAgain
   EXPECT_TRUE(expired(list));
   EXPECT_GT(container().read(expenseDataVersionProvider), version);
   EXPECT_TRUE(runUntil([&] { return labelNamed(tab.get(), "remainingAmount") != nullptr; }));
+}
+
+// Without a monthly budget nothing is measured against one: no overspending, no warning, no
+// allowance, but the day's spending and the way to set a budget. A malformed stored row of the
+// month fails no more than itself: the figures leave it out and the tab says so.
+TEST_F(DashboardScreenTest, WithoutABudgetItSaysSoAndAMalformedRowIsLeftOutAndNamed) {
+  useContainer(nullptr);
+  spendNow(12000);
+  db().execute("INSERT INTO expenses (store, amount, categoryId, date) VALUES ('synced', 'abc', 'food', ?)",
+               {now.toMSecsSinceEpoch()});
+  notifyExpenseDataChanged(container());
+  QStringList opened;
+  DesktopDashboardWrapper tab(
+      makeDashboardTabModel(container(), [&opened](const QString& location) { opened << location; }));
+  tab.resize(1000, 900);
+  tab.show();
+  ASSERT_TRUE(runUntil([&] { return labelNamed(&tab, "noBudgetText") != nullptr; }));
+  EXPECT_EQ(labelNamed(&tab, "noBudgetText")->text(), kNoBudgetSetText(&tab));
+  for (const char* gone : {"remainingAmount", "overLabel", "encouragementMessage"})
+    EXPECT_EQ(labelNamed(&tab, gone), nullptr) << gone;
+  EXPECT_EQ(labelNamed(&tab, "infoValue:오늘 지출")->text(), "12,000원");
+  EXPECT_EQ(labelNamed(&tab, "infoValue:월 예산")->text(), kNoBudgetShortText(&tab));
+  auto* set = tab.findChild<QPushButton*>("setBudgetButton");
+  ASSERT_TRUE(set);
+  set->click();
+  EXPECT_EQ(opened, QStringList{"/settings/budget"});
+
+  ASSERT_TRUE(runUntil([&] { return tab.unreadableNote()->isVisibleTo(&tab); }));
+  EXPECT_EQ(tab.unreadableNote()->count(), 1);
+  test::saveScreenshot(&tab, QStringLiteral("dashboard_no_budget_unreadable_row"));
+  // Deleted, the row leaves no note behind.
+  db().execute("DELETE FROM expenses WHERE store = 'synced'");
+  notifyExpenseDataChanged(container());
+  EXPECT_TRUE(runUntil([&] { return !tab.unreadableNote()->isVisibleTo(&tab); }));
 }
 
 TEST(DashboardTopRowTest, StackedBelow800AndSideBySideOneToTwoFrom800) {

@@ -137,8 +137,17 @@ TEST_P(DataManagementLookTest, EveryStateRendersWithItsTexts) {
   dialogs->gate.release();  // cancelled: back to idle
   ASSERT_TRUE(test::waitUntil([&] { return !screen.isBusy(); }));
 
+  // While the PC syncs, the first question also says the phone's records come back.
+  pushService().setSessionActive(true);
   screen.resetTile()->click();
   QDialog* first = shownDialog(&screen, "resetFirstDialog");
+  check(first, QStringLiteral("reset_first_syncing"));
+  first->close();
+  test::nextTurn();
+  pushService().setSessionActive(false);
+
+  screen.resetTile()->click();
+  first = shownDialog(&screen, "resetFirstDialog");
   check(first, QStringLiteral("reset_first"));
   first->findChild<QAbstractButton*>(QStringLiteral("resetContinue"))->click();
   QDialog* second = shownDialog(&screen, "resetSecondDialog");

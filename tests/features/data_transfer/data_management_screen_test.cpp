@@ -1,5 +1,7 @@
 #include "features/data_transfer/presentation/desktop_data_management_screen.h"
 
+#include <sqlite3.h>
+
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -23,6 +25,8 @@
 #include "features/expense/presentation/expense_result_panel.h"
 #include "features/expense/presentation/expense_table_model.h"
 #include "features/expense/presentation/expense_table_view_model.h"
+#include "features/expense_entry/presentation/expense_entry_services.h"
+#include "features/expense_entry/presentation/expense_entry_view_model.h"
 #include "features/main/presentation/close_waits_for_long_work.h"
 #include "fake_file_dialogs.h"
 #include "features/expense/data/expense_repository_provider.h"
@@ -85,6 +89,16 @@ class DataManagementScreenTest : public test::LedgerTest {
     file.write(test::xlsxPackage(
         test::XlsxParts{.sheets = {{QStringLiteral("Expenses"), rows}}, .sharedStrings = {}, .styles = {}}));
     return path;
+  }
+  // The expense table of the same window, shown and read.
+  std::unique_ptr<DesktopExpenseWrapper> openExpenseTable() {
+    categoryService().ensureLoaded();
+    auto table = std::make_unique<DesktopExpenseWrapper>(
+        makeExpenseTableViewModel(container()), makeExpenseTableServices(container()),
+        ExpenseTableNavigation{.push = [](const QString&) -> QCoro::Task<QVariant> { co_return false; }});
+    table->show();
+    test::runUntil([&] { return !table->viewModel().state().isLoading; });
+    return table;
   }
   int expenseCount() {
     return db().queryFirst(QStringLiteral("SELECT COUNT(*) AS n FROM expenses"))->value("n").integer().value_or(-1);
@@ -254,12 +268,8 @@ TEST_F(DataManagementScreenTest, AnImportClosedWithEscapeReachesTheExpenseTableA
   container().read(platformServicesProvider)->registerService<FileDialogService>(dialogs);
   screen = std::make_unique<DesktopDataManagementScreen>(makeDataManagementViewModel(container()));
   screen->show();
-  categoryService().ensureLoaded();
-  DesktopExpenseWrapper table(
-      makeExpenseTableViewModel(container()), makeExpenseTableServices(container()),
-      ExpenseTableNavigation{.push = [](const QString&) -> QCoro::Task<QVariant> { co_return false; }});
-  table.show();
-  test::runUntil([&] { return !table.viewModel().state().isLoading; });
+  const std::unique_ptr<DesktopExpenseWrapper> shown = openExpenseTable();
+  DesktopExpenseWrapper& table = *shown;
   ASSERT_EQ(table.resultPanel()->model()->rowCount(), 0);
 
   const QString today = kNow.date().toString(Qt::ISODate);
@@ -345,6 +355,57 @@ TEST_F(DataManagementScreenTest, ResetDialogsAnswerEnterWithTheFocusedButton) {
   enterOn(openDialog("resetFirstDialog"), "resetContinue");
   enterOn(openDialog("resetSecondDialog"), "resetDelete");
   EXPECT_TRUE(test::waitUntil([&] { return expenseCount() == 0 && !screen->isBusy(); }));
+}
+
+// While the PC session is active the reset's first question also says that the phone keeps its
+// records and the next sync brings them back; the reset itself still stays on this PC.
+TEST_F(DataManagementScreenTest, WhileThePcSyncsTheResetSaysThePhonesRecordsComeBack) {
+  struct Case {
+    const char* language;
+    bool syncing;
+    QString note;  // empty: none
+  };
+  const std::vector<Case> cases = {
+      {"ko", true,
+       "이 PC는 모바일과 동기화 중입니다. 휴대폰의 지출 기록은 삭제되지 않으며, 다음 동기화 때 이 PC로 다시 "
+       "돌아옵니다."},
+      {"ja", true, "このPCはモバイルと同期中です。スマートフォンの支出記録は削除されず、次の同期でこのPCに戻ります。"},
+      {"en", true,
+       "This PC syncs with your phone. The records on the phone are not deleted and come back to this PC at the next "
+       "sync."},
+      {"en", false, ""},
+  };
+  for (const Case& c : cases) {
+    AppLocalizations::setActive(QLocale(QString::fromLatin1(c.language)));
+    pushService().setSessionActive(c.syncing);
+    DesktopDataManagementScreen page(makeDataManagementViewModel(container()));
+    page.resize(900, 800);
+    page.show();
+    page.resetTile()->click();
+    QDialog* first = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+      for (QDialog* dialog : page.findChildren<QDialog*>(QStringLiteral("resetFirstDialog"))) {
+        if (dialog->isVisible()) first = dialog;
+      }
+      return first != nullptr;
+    }));
+    const QStringList texts = dialogTexts(first);
+    auto* note = first->findChild<QLabel*>(QStringLiteral("resetSyncNote"));
+    EXPECT_EQ(note ? note->text() : QString(), c.note) << c.language;
+    if (!c.note.isEmpty()) {
+      EXPECT_EQ(texts.last(), c.note) << c.language;  // after the warning
+    }
+    first->close();
+    test::nextTurn();
+  }
+
+  // The reset with the session on deletes here and sends nothing.
+  addExpense("편의점", 4200);
+  const std::shared_ptr<test::RecordingPushBackend> backend = recordPushes();
+  confirmReset();
+  EXPECT_EQ(expenseCount(), 0);
+  test::nextTurn();
+  EXPECT_TRUE(backend->calls.empty());
 }
 
 TEST_F(DataManagementScreenTest, AFailedImportShowsItsMessageAndDoesNotRefresh) {
@@ -496,6 +557,48 @@ TEST_F(DataManagementScreenTest, ProgressCountsRowsWithTheLanguagesGrouping) {
   screen->importTile()->click();
   settle();
   EXPECT_TRUE(screen->importProgress()->isHidden());
+}
+
+TEST_F(DataManagementScreenTest, AnExpenseSavedWhileAnImportCommitsIsKeptAndListedWhenTheImportFails) {
+  const std::unique_ptr<DesktopExpenseWrapper> shown = openExpenseTable();
+  DesktopExpenseWrapper& table = *shown;
+  ASSERT_EQ(table.resultPanel()->model()->rowCount(), 0);
+  // The held commit is made to fail by a row that breaks a foreign key, checked at the commit.
+  db().execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+  test::CommitGate gate(db());
+  dialogs->pickedFiles = {writeImportFile(support_.filePath(QStringLiteral("fails.xlsx")), 30)};
+  screen->importTile()->click();
+  ASSERT_TRUE(test::waitUntil([&] { return gate.entered(); }));  // every row written, the COMMIT held
+
+  // The entry screen saves an expense of today meanwhile: it waits for the import.
+  const std::shared_ptr<ExpenseEntryViewModel> entry = makeExpenseEntryViewModel(container());
+  test::runUntil([&] { return entry->state().as<ExpenseEntryUiState::Ready>() != nullptr; });
+  test::runUntilFinished([&] { return entry->onIntent(expense_entry::UpdateAmount{4200}); });
+  test::runUntilFinished([&] { return entry->onIntent(expense_entry::UpdateStore{QStringLiteral("Corner shop")}); });
+  bool saveEnded = false;
+  auto save = [](std::shared_ptr<ExpenseEntryViewModel> saving, bool& ended) -> QCoro::Task<> {
+    co_await saving->onIntent(expense_entry::SaveExpense{});
+    ended = true;
+  }(entry, saveEnded);
+  test::nextTurn();
+  EXPECT_FALSE(saveEnded);
+
+  ASSERT_EQ(sqlite3_exec(db().handle(),
+                         "PRAGMA defer_foreign_keys = ON; INSERT INTO receipt_images "
+                         "(file_path, expense_id, created_at, updated_at) VALUES ('gone.jpg', -1, 0, 0)",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  gate.release();
+  QDialog* result = openDialog("importResultDialog");
+  ASSERT_TRUE(result);
+  EXPECT_TRUE(dialogTexts(result).join(u'\n').contains(QStringLiteral("Import failed")));
+  ASSERT_TRUE(test::waitUntil([&] { return saveEnded; }));
+  EXPECT_NE(entry->state().as<ExpenseEntryUiState::Saved>(), nullptr);
+  EXPECT_FALSE(db().inTransaction());
+  EXPECT_EQ(expenseCount(), 1);
+  EXPECT_EQ(db().queryFirst(QStringLiteral("SELECT store FROM expenses"))->value("store").text(),
+            QStringLiteral("Corner shop"));
+  EXPECT_TRUE(test::runUntil([&] { return table.resultPanel()->model()->rowCount() == 1; }));
 }
 
 }  // namespace

@@ -111,6 +111,56 @@ TEST_F(DesktopExpenseWrapperTest, TitleCountsEveryResultAndTotalsOnlyWhatCounts)
             1);
 }
 
+// A read that fails is said as a failure with a retry, never shown as a period without expenses.
+TEST_F(DesktopExpenseWrapperTest, AFailedReadShowsTheErrorAndItsRetryReadsAgain) {
+  save(thisMonth("a", 1000, 1));
+  db().execute("ALTER TABLE expenses RENAME TO expenses_away");
+  auto screen = open();
+  ExpenseResultPanel* panel = screen->resultPanel();
+  EXPECT_FALSE(screen->viewModel().state().failureText.isEmpty());
+  EXPECT_TRUE(panel->errorView()->isVisible());
+  EXPECT_FALSE(panel->emptyState()->isVisible());
+  EXPECT_FALSE(panel->countLabel()->isVisible());
+  EXPECT_EQ(panel->errorView()->message(), screen->viewModel().state().failureText);
+
+  db().execute("ALTER TABLE expenses_away RENAME TO expenses");
+  panel->errorView()->actionButton()->click();
+  ASSERT_TRUE(test::runUntil([&] { return panel->model()->rowCount() == 1; }));
+  EXPECT_FALSE(panel->errorView()->isVisible());
+  EXPECT_TRUE(screen->viewModel().state().failureText.isEmpty());
+}
+
+// A stored row of the wrong kind fails no more than itself: the others show and count, and it is
+// listed (named as unreadable, with no amount) so that it can be deleted; a click offers only that.
+TEST_F(DesktopExpenseWrapperTest, AMalformedRowIsListedForDeletionAndCountsInNoFigure) {
+  save(thisMonth("a", 1.5, 1));
+  save(thisMonth("b", 2.75, 2));
+  const Expense shape = thisMonth("synced", 0, 3);
+  db().execute("INSERT INTO expenses (store, amount, categoryId, date) VALUES ('synced', 'abc', 'food', ?)",
+               {shape.date});
+  const qint64 bad = db().queryFirst("SELECT id FROM expenses WHERE store = 'synced'")->value("id").integer().value();
+  auto screen = open();
+  ExpenseResultPanel* panel = screen->resultPanel();
+  ExpenseTableModel* model = panel->model();
+  ASSERT_EQ(model->rowCount(), 3);
+  EXPECT_EQ(panel->countLabel()->text(), "2건");
+  EXPECT_EQ(panel->totalLabel()->text(), container().read(currencyFormatterProvider).format(4));  // 1.5 + 2.75
+  int row = -1;
+  for (int i = 0; i < model->rowCount(); ++i)
+    if (model->expenseAt(i).isUnreadable) row = i;
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(model->expenseAt(row).id, bad);
+  EXPECT_TRUE(model->storeText(row).contains("synced"));
+  EXPECT_EQ(model->amountText(row), "—");
+
+  emit panel->tableView()->rowClicked(row);
+  ASSERT_TRUE(test::runUntil([&] { return model->rowCount() == 2; }));
+  EXPECT_TRUE(opened.isEmpty());
+  EXPECT_EQ(confirmations.size(), 1u);
+  EXPECT_EQ(db().queryFirst("SELECT deleted_at IS NOT NULL AS gone FROM expenses WHERE id = ?", {bad})->value("gone"),
+            SqlValue(qint64(1)));
+}
+
 TEST_F(DesktopExpenseWrapperTest, WithoutResultsTheButtonsAreOffAndTheEmptyStateShows) {
   auto screen = open();
   ExpenseResultPanel* panel = screen->resultPanel();

@@ -156,8 +156,8 @@ TEST_F(ExpenseDataSourceTest, SpendingRowsAreTheRangesLiveRowsNewestFirstWithWho
   ASSERT_EQ(expected.size(), 3u);
   EXPECT_EQ(source.getCategoryAmountsByDateRange("cafe", local(2025, 3, 9), local(2025, 3, 10, 12)), expected);
   db().execute("UPDATE expenses SET amount = X'00' WHERE store = 'c' AND date = ?", {t - 5});
-  EXPECT_THROW((void)source.getCategoryAmountsByDateRange("cafe", local(2025, 3, 9), local(2025, 3, 10, 12)),
-               AppException);
+  // A row whose amount is no number is left out of the amounts.
+  EXPECT_EQ(source.getCategoryAmountsByDateRange("cafe", local(2025, 3, 9), local(2025, 3, 10, 12)).size(), 2u);
 }
 
 // Reads map the columns straight off the statement, skip the parse of empty item lists and reuse
@@ -195,40 +195,69 @@ TEST_F(ExpenseDataSourceTest, ReadsAgreeWithTheRowFormOfTheSameColumns) {
   EXPECT_EQ(read[0].items->size(), 0u);
 }
 
-TEST_F(ExpenseDataSourceTest, ARowOfWrongTypesFailsTheReadAsItsRowFormDoes) {
+// A row of wrong kinds (stored by an older pull) fails no more than itself: the reads leave it out
+// and the month's other rows stay, the listing read names it by its id so that it can be deleted,
+// and the count finds exactly the rows the record reader refuses.
+TEST_F(ExpenseDataSourceTest, ARowOfWrongTypesIsLeftOutListedAndCountedAlone) {
+  const qint64 other = add(expense("다른", 500, at(2025, 3, 2)));
   const qint64 id = add(expense("가게", 1000, at(2025, 3, 1)));
-  for (const char* change : {"store = X'01'", "amount = 'abc'", "date = 1.5", "memo = X'01'",
-                             "is_fixed_expense = 'yes'", "installment_current = 2.5", "id = id"}) {
-    db().execute(QStringLiteral("UPDATE expenses SET ") + change + " WHERE id = ?", {id});
+  const QDateTime from = local(2025, 3, 1), to = local(2025, 3, 31);
+  const struct {
+    const char* change;
+    bool unreadable;
+  } cases[] = {
+      {"store = X'01'", true},
+      {"amount = 'abc'", true},
+      {"memo = X'01'", true},
+      {"is_fixed_expense = 'yes'", true},
+      {"installment_current = 2.5", true},
+      {"categoryId = 5", true},
+      {"amount = '12.5'", false},
+      {"id = id", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    db().execute(QStringLiteral("UPDATE expenses SET ") + c.change + " WHERE id = ?", {id});
     const Row row = *db().queryFirst("SELECT " + expenseColumns() + " FROM expenses WHERE id = ?", {id});
-    QString expected;
+    bool refused = false;
     try {
       Expense::fromMap(row);
-    } catch (const AppException& e) {
-      expected = e.message();
+    } catch (const AppException&) {
+      refused = true;
     }
-    QString actual;
-    try {
-      source.getAll();
-    } catch (const AppException& e) {
-      actual = e.message();
+    EXPECT_EQ(refused, c.unreadable);
+    const std::vector<Expense> read = source.getByDateRange(from, to);
+    EXPECT_EQ(read.size(), c.unreadable ? 1u : 2u);
+    EXPECT_EQ(read.back().id, c.unreadable ? other : id);
+    EXPECT_EQ(source.getAll().size(), read.size());
+    const std::vector<Expense> listed = source.getByDateRange(from, to, ExpenseDataSource::Unreadable::listed);
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed.back().id, id);
+    EXPECT_EQ(listed.back().isUnreadable, c.unreadable);
+    if (c.unreadable) {
+      EXPECT_EQ(listed.back().amount, 0);
     }
-    EXPECT_EQ(actual, expected) << change;
+    EXPECT_EQ(source.countUnreadableByDateRange(from, to), c.unreadable ? 1 : 0);
+    EXPECT_EQ(source.countUnreadableByDateRange(local(2025, 4, 1), local(2025, 4, 30)), 0);
     db().execute("DELETE FROM expenses WHERE id = ?", {id});
     db().execute("INSERT INTO expenses (id, store, amount, categoryId, date) VALUES (?, '가게', 1000, 'food', ?)",
                  {id, at(2025, 3, 1)});
   }
+  // The unreadable row can still be deleted by its id.
+  db().execute("UPDATE expenses SET amount = 'abc' WHERE id = ?", {id});
+  EXPECT_EQ(source.remove(id), 1);
+  EXPECT_EQ(source.countUnreadableByDateRange(from, to), 0);
 }
 
-// The spending reads check the stored types off the statement: every kind of value a synced row
-// may hold in these columns fails them, or passes, as the record reader would decide.
-TEST_F(ExpenseDataSourceTest, SpendingReadsRefuseWhatTheRecordReaderRefuses) {
+// The spending reads check the stored types off the statement: a row whose amount or budget flags
+// the record reader would refuse is left out of them, and the other rows still count.
+TEST_F(ExpenseDataSourceTest, SpendingReadsLeaveOutWhatTheRecordReaderRefuses) {
   const qint64 today = add(expense("오늘", 1000, at(2025, 3, 15)));
   const qint64 earlier = add(expense("전에", 2000, at(2025, 3, 2)));
   const struct {
     const char* change;
-    bool amountFails;  // the spending rows read only the amount's type
-    bool sumsFail;
+    bool amountLeftOut;  // the spending rows read only the amount's type
+    bool sumsLeaveOut;
   } cases[] = {
       {"amount = 'abc'", true, true},
       {"amount = ''", true, true},
@@ -240,25 +269,22 @@ TEST_F(ExpenseDataSourceTest, SpendingReadsRefuseWhatTheRecordReaderRefuses) {
       {"is_excluded_from_budget = X'01'", false, true},
       {"is_excluded_from_budget = 1", false, false},
   };
-  const auto fails = [](const std::function<void()>& read) {
-    try {
-      read();
-    } catch (const AppException&) {
-      return true;
-    }
-    return false;
-  };
   for (const auto& c : cases) {
     for (const qint64 id : {today, earlier}) {
       const bool isToday = id == today;
       SCOPED_TRACE(std::string(c.change) + (isToday ? " today" : " earlier this month"));
       db().execute(QStringLiteral("UPDATE expenses SET ") + c.change + " WHERE id = ?", {id});
-      EXPECT_EQ(fails([&] { (void)source.getSpendingRowsByDateRange(local(2025, 3, 1), local(2025, 3, 31)); }),
-                c.amountFails);
-      EXPECT_EQ(fails([&] { (void)source.getCurrentMonthLivingExpenseSpent(); }), c.sumsFail);
-      EXPECT_EQ(fails([&] { (void)source.getTodayLivingExpenseSpent(); }), c.sumsFail && isToday);
+      const auto rows = source.getSpendingRowsByDateRange(local(2025, 3, 1), local(2025, 3, 31));
+      EXPECT_EQ(rows.size(), c.amountLeftOut ? 1u : 2u);
+      const qint64 other = isToday ? 2000 : 1000;
+      const qint64 month = source.getCurrentMonthLivingExpenseSpent();
+      if (c.sumsLeaveOut) {
+        EXPECT_EQ(month, other);
+        EXPECT_EQ(source.getTodayLivingExpenseSpent(), isToday ? 0 : 1000);
+      }
       db().execute("UPDATE expenses SET amount = 1000, is_fixed_expense = 0, is_excluded_from_budget = 0 WHERE id = ?",
                    {id});
+      db().execute("UPDATE expenses SET amount = 2000 WHERE id = ?", {earlier});
     }
   }
   // Sums that leave 64 bits fail as SQLite's SUM does rather than wrap.
@@ -351,9 +377,9 @@ TEST_F(ExpenseDataSourceTest, LivingSpendingLeavesOutFixedAndExcludedRowsAndRoun
   EXPECT_EQ(source.getCurrentMonthLivingExpenseSpent(), 1 + 1 - 2 + 20 + 1000);
   now = local(2025, 3, 15, 10, 30);
 
-  // A synced row the record reader would refuse fails the sums as reading the rows would.
+  // A synced row the record reader would refuse is left out of the sums as the reads leave it out.
   db().execute("UPDATE expenses SET amount = 'many' WHERE store = 'earlier'");
-  EXPECT_THROW(source.getCurrentMonthLivingExpenseSpent(), AppException);
+  EXPECT_NO_THROW((void)source.getCurrentMonthLivingExpenseSpent());
   EXPECT_EQ(source.getTodayLivingExpenseSpent(), 1 + 1 - 2 + 20);  // the row is not today's
 }
 

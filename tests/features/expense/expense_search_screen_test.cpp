@@ -4,6 +4,7 @@
 // theme; with BRUMELO_SCREENSHOT_DIR set the renders are saved as PNG files to look at.
 #include "features/expense/presentation/expense_search_screen.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -122,6 +123,19 @@ TEST_F(ExpenseSearchScreenTest, OpensOnThisMonthGroupedAndFocusedAndTheSummaryLe
   test::nextTurn();
   EXPECT_EQ(screen->pages()->currentWidget(), static_cast<QWidget*>(screen->emptyState()));
   EXPECT_FALSE(screen->summaryBar()->isVisible());
+}
+
+// A screen reader names each result as the expense table names its row: store, amount, date.
+TEST_F(ExpenseSearchScreenTest, AScreenReaderNamesEachResultByStoreAmountAndDate) {
+  saveSample();
+  auto screen = makeScreen();
+  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(screen->findChild<QListView*>("SearchResults"));
+  ASSERT_NE(list, nullptr);
+  QStringList names;
+  for (int i = 0; i < list->childCount(); ++i) names << list->child(i)->text(QAccessible::Name);
+  const QString starbucks = "스타벅스 ☕, " + screen->viewModel().state().formatter.format(5600) + ", 3/13 (금) 09:05";
+  EXPECT_TRUE(names.contains(starbucks)) << names.join(" | ").toStdString();
+  EXPECT_TRUE(names.contains("2026-03-13")) << names.join(" | ").toStdString();  // the day's heading
 }
 
 TEST_F(ExpenseSearchScreenTest, RouteCategoryWithMarksArrivesWholeAndPresetMonthCoversDaysAfterToday) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <coroutine>
+#include <limits>
 
 #include "features/expense/presentation/expense_search_list_model.h"
 #include "features/expense/presentation/expense_search_period.h"
@@ -274,6 +275,26 @@ TEST_F(ExpenseSearchViewModelTest, OnlyTheNewestSearchSetsResultsAndLoading) {
   gate.resume(3);
   gate.resume(2);
   EXPECT_EQ(storesOf(vm->state().results), (QStringList{"edited"}));
+}
+
+// The summary adds the amounts with their fractions and then cuts, as the table does; a sum past
+// 64 bits stops at the edge instead of wrapping.
+TEST(ExpenseSearchSummaryTest, AddsBeforeCuttingAndSaturates) {
+  const QDateTime day = QDateTime(QDate(2026, 3, 5), QTime(12, 0));
+  const auto summaryOf = [&](const std::vector<double>& amounts) {
+    std::vector<Expense> rows;
+    std::vector<int> shown;
+    for (std::size_t i = 0; i < amounts.size(); ++i) {
+      rows.push_back(expense(static_cast<qint64>(i) + 1, "s", amounts[i], day));
+      shown.push_back(static_cast<int>(i));
+    }
+    ExpenseSearchState state;
+    state.results = ExpenseTableResults(std::make_shared<const ExpenseTableRows>(std::move(rows)), shown);
+    return state.summary();
+  };
+  EXPECT_EQ(summaryOf({1.50, 2.75}), (ExpenseSearchSummary{2, 4}));
+  EXPECT_EQ(summaryOf({1e19, 1e19}).total, std::numeric_limits<qint64>::max());
+  EXPECT_EQ(summaryOf({-1e19}).total, std::numeric_limits<qint64>::min());
 }
 
 TEST(ExpenseSearchListModelTest, DayHeadingsByCalendarDateInEitherDirection) {

@@ -11,6 +11,7 @@
 #include "features/expense/data/expense_repository_provider.h"
 #include "features/expense/domain/early_payoff_info.h"
 #include "features/expense/domain/installment_calculator.h"
+#include "features/expense/domain/installment_series_left.h"
 #include "support/ledger_fixture.h"
 
 namespace brumelo {
@@ -175,6 +176,27 @@ TEST_F(InstallmentLedgerTest, SavedSeriesLandsOneRowAMonthAndSumsByMonth) {
 
   const Result<MonthlyInstallmentSummary> empty = service.getMonthInstallments(2026, 5);
   EXPECT_EQ(empty, (Result<MonthlyInstallmentSummary>::success({2026, 5, {}, 0})));
+}
+
+// 3 × 10,000 paid off at the first installment leaves one row of 30,000: that is what deleting the
+// series removes, not 30,000 for each of three months.
+TEST_F(InstallmentLedgerTest, DeletingASeriesPaidOffEarlyRemovesWhatIsStored) {
+  const Result<qint64> saved = service.createAndSaveInstallmentExpenses(
+      {.categoryId = "food", .firstDate = now, .store = "가게", .totalAmount = 30000, .months = 3});
+  ASSERT_TRUE(saved.isSuccess());
+  const QString group = *expenses->getById(saved.data()).data()->installmentGroupId;
+  EXPECT_EQ(installmentSeriesLeftOf(expenses->getByInstallmentGroupId(group).data(), 10000),
+            (InstallmentSeriesLeft{3, 30000, 10000}));
+
+  ASSERT_TRUE(expenses->completeEarlyPayoff(1, group).isSuccess());
+  const std::vector<Expense> left = expenses->getByInstallmentGroupId(group).data();
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(installmentSeriesLeftOf(left, 30000), (InstallmentSeriesLeft{1, 30000, std::nullopt}));
+  // Fractions are added before the total is cut.
+  Expense a = left[0], b = left[0];
+  a.amount = 1.5;
+  b.amount = 2.75;
+  EXPECT_EQ(installmentSeriesLeftOf({a, b}, 1).total, 4);
 }
 
 // A ledger whose batch insert and month read fail the way the repository reports them.

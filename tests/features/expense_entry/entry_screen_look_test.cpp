@@ -90,12 +90,12 @@ TEST_P(EntryScreenLookTest, ModesAndDialogsRenderWithTheirTexts) {
   ExpenseEntryDialogs::showFixedExpenseDeleteDialog(screen, {}, {});
   look("fixed_expense_delete");
   closeDialogs();
-  ExpenseEntryDialogs::showInstallmentDeleteDialog(screen, fmt, 33334, {}, "TV", 3);
+  ExpenseEntryDialogs::showInstallmentDeleteDialog(screen, fmt, {3, 100002, 33334}, {}, "TV", 3);
   look("installment_delete");
   closeDialogs();
   // A pasted store of any length or shape stays inside the card.
   const QString longStore = QString(1000, QChar(u'가')) + QStringLiteral("\n😀");
-  ExpenseEntryDialogs::showInstallmentDeleteDialog(screen, fmt, 33334, {}, longStore, 3);
+  ExpenseEntryDialogs::showInstallmentDeleteDialog(screen, fmt, {1, 100002, std::nullopt}, {}, longStore, 3);
   look("installment_delete_long_store");
   closeDialogs();
   EntryScreenDialogs::showDuplicateWarningDialog(screen, longStore + QStringLiteral(" / 5,600원 / 3/7 (유사도: 100%)"),

@@ -70,12 +70,21 @@ TEST_F(EntryDialogsTest, EarlyPayoffShowsThePreviewFigures) {
   EXPECT_TRUE(texts(en).contains("3 payments"));
 }
 
-TEST_F(EntryDialogsTest, SeriesDeleteTotalIsTheShownRowTimesTheMonths) {
+TEST_F(EntryDialogsTest, SeriesDeleteShowsWhatIsLeftToDelete) {
   bool confirmed = false;
   EntryDialog* dialog = ExpenseEntryDialogs::showInstallmentDeleteDialog(
-      in("en"), kWon, 33334, [&] { confirmed = true; }, "Store", 3);
-  EXPECT_TRUE(texts(dialog).contains("100,002원"));
+      in("en"), kWon, {3, 100000, 33333}, [&] { confirmed = true; }, "Store", 3);
+  EXPECT_TRUE(texts(dialog).contains("33,333원"));
+  EXPECT_TRUE(texts(dialog).contains("100,000원"));
+  EXPECT_TRUE(texts(dialog).contains("3 payments"));
   EXPECT_TRUE(texts(dialog).contains("All 3 installments\nwill be deleted together."));
+  // Paid off early: one row of 30,000 is left, with no monthly payment to speak of.
+  EntryDialog* paidOff =
+      ExpenseEntryDialogs::showInstallmentDeleteDialog(in("ko"), kWon, {1, 30000, std::nullopt}, {}, "가게", 3);
+  EXPECT_TRUE(texts(paidOff).contains("30,000원"));
+  EXPECT_TRUE(texts(paidOff).contains("1회"));
+  EXPECT_FALSE(texts(paidOff).contains("90,000원"));
+  EXPECT_FALSE(texts(paidOff).contains("월 할부금"));
   button(dialog, "Delete all")->click();
   EXPECT_TRUE(confirmed);
   EXPECT_FALSE(dialog->isVisible());

@@ -156,22 +156,14 @@ TEST_F(FixedExpenseAutoRegistrationTest, APaymentDayPastTheMonthsEndFallsOnItsLa
   EXPECT_EQ(linkedTo(rent)[0].date, midnight(2026, 2, 28));
 }
 
-TEST_F(FixedExpenseAutoRegistrationTest, AnUnreadableMonthFailsTheRunWithAWarningAndWritesNothing) {
+TEST_F(FixedExpenseAutoRegistrationTest, AMalformedRowOfTheMonthHoldsBackNoRegistration) {
   const FixedExpense rent = add({.name = "월세", .amount = 500000, .paymentDay = 5});
-  // One malformed synced row in the month: the month's expenses cannot be read.
+  // One malformed synced row in the month fails no more than itself.
   db().execute("INSERT INTO expenses (store, amount, categoryId, date) VALUES ('synced', 'abc', 'food', ?)",
                {midnight(2026, 3, 2)});
-  test::LogCapture log;
-  const Result<int> run = registration.registerMonthlyFixedExpenses();
-  ASSERT_TRUE(run.isFailure());
-  EXPECT_TRUE(run.message().startsWith("Failed to auto-register fixed expenses: ")) << run.message().toStdString();
-  EXPECT_TRUE(log.contains("고정지출 자동 등록 실패: "));
-  EXPECT_EQ(db().queryFirst("SELECT COUNT(*) AS n FROM expenses WHERE fixed_expense_id = ?", {rent.id})->value("n"),
-            SqlValue(qint64(0)));
-  EXPECT_EQ(stampOf(rent), std::nullopt);  // the next run tries again
-
-  db().execute("DELETE FROM expenses WHERE store = 'synced'");
   EXPECT_EQ(registration.registerMonthlyFixedExpenses(), Result<int>::success(1));
+  EXPECT_EQ(db().queryFirst("SELECT COUNT(*) AS n FROM expenses WHERE fixed_expense_id = ?", {rent.id})->value("n"),
+            SqlValue(qint64(1)));
 }
 
 TEST_F(FixedExpenseAutoRegistrationTest, NothingToDoAndAnUnreadableListAreReported) {

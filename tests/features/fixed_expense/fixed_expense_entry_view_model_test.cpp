@@ -6,7 +6,10 @@
 #include "data/expense_database.h"
 #include "features/fixed_expense/domain/linked_expense_operations.h"
 #include "fixed_expense_test_ledger.h"
+#include "l10n/app_localizations.h"
+#include "l10n/failure_text.h"
 #include "support/log_capture.h"
+#include "support/scoped_app_language.h"
 
 namespace brumelo {
 namespace {
@@ -198,19 +201,22 @@ TEST_F(FixedExpenseEntryViewModelTest, AnExclusionChangeIsUndoneWhenTheRecordCan
 // The category list is read by the form itself; a read that throws ends in the error view, whose
 // Retry reads it again.
 TEST_F(FixedExpenseEntryViewModelTest, AFailedCategoryReadShowsTheErrorAndRetryReadsAgain) {
+  test::ScopedAppLanguage language;
+  AppLocalizations::setActive(QLocale(QStringLiteral("ko")));
   const FixedExpense rent = stored("월세", 500000, 25);
   bool broken = true;
   std::shared_ptr<ExpenseDatabase> database = container().read(expenseDatabaseProvider);
   auto vm = viewModel([&broken, database] {
-    if (broken) throw AppException("database is locked");
+    if (broken) throw AppException("database is locked", FailureCause::locked);
     return database->getAllCategories();
   });
   test::LogCapture logs;
   ASSERT_TRUE(std::holds_alternative<fe::Error>(vm->state()));
-  EXPECT_EQ(std::get<fe::Error>(vm->state()).message, "Failed to load categories: database is locked");
+  EXPECT_EQ(std::get<fe::Error>(vm->state()).message,
+            "카테고리를 불러오지 못했습니다. " + failureCauseText(FailureCause::locked));
   vm->onIntent(fe::LoadFixedExpenseForEdit{rent.id});
   EXPECT_TRUE(std::holds_alternative<fe::Error>(vm->state()));
-  EXPECT_TRUE(logs.contains("Failed to load categories"));
+  EXPECT_TRUE(logs.contains("Failed to load categories: database is locked"));
 
   broken = false;
   vm->onIntent(fe::ReloadCategories{});

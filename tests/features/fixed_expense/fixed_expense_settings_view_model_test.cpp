@@ -6,6 +6,8 @@
 #include "fixed_expense_test_ledger.h"
 #include "services/category_service.h"
 #include "support/log_capture.h"
+#include "support/scoped_app_language.h"
+#include "l10n/app_localizations.h"
 #include "l10n/failure_text.h"
 
 namespace brumelo {
@@ -104,16 +106,20 @@ TEST_F(FixedExpenseSettingsViewModelTest, AnUnreadableListIsAnErrorThatARetryCle
 }
 
 TEST_F(FixedExpenseSettingsViewModelTest, AFailedCategoryReadIsAnErrorThatARetryClears) {
+  test::ScopedAppLanguage language;
+  AppLocalizations::setActive(QLocale(QStringLiteral("ko")));
   stored("월세", 500000, 25);
   bool broken = true;
   std::shared_ptr<CategoryService> categories = container().read(categoryServiceProvider);
   test::LogCapture logs;
   auto vm = viewModel([&broken, categories] {
-    if (broken) throw AppException("database is locked");
+    if (broken) throw AppException("database is locked", FailureCause::locked);
     return categories->getCategories();
   });
-  EXPECT_EQ(vm->state(), FixedExpenseSettingsUiState(fs::Error{"Failed to load categories: database is locked"}));
-  EXPECT_TRUE(logs.contains("Failed to load categories"));
+  // A sentence in the interface language; SQLite's own text only in the log.
+  EXPECT_EQ(vm->state(), FixedExpenseSettingsUiState(fs::Error{
+                             "카테고리를 불러오지 못했습니다. " + failureCauseText(FailureCause::locked)}));
+  EXPECT_TRUE(logs.contains("Failed to load categories: database is locked"));
   broken = false;
   vm->onIntent(fs::LoadFixedExpenses{});
   EXPECT_EQ(loaded(*vm).fixedExpenses.size(), 1u);

@@ -20,6 +20,8 @@
 #include "core/platform/device_locale.h"
 #include "core/providers/clock_provider.h"
 #include "core/providers/shared_preferences_provider.h"
+#include "features/main/presentation/desktop_router.h"
+#include "features/main/presentation/desktop_routes.h"
 #include "main_desktop.h"
 #include "services/app_config_service.h"
 #include "services/category_service.h"
@@ -374,6 +376,34 @@ TEST_F(DesktopStartupTest, RootViewThatFailsToBuildShowsTheFailureScreen) {
   EXPECT_EQ(label->text(), QStringLiteral("앱 초기화 실패: router unavailable"));
   EXPECT_TRUE(logs.contains("[Desktop] Fatal error during initialization: router unavailable"));
   EXPECT_FALSE(logs.contains("[Desktop] Unhandled async error"));
+}
+
+// The window closed as by its close button, with each route of the route table open, then deleted
+// as the program does when its event loop ends: the screens go before the container whose values
+// they use, and nothing of theirs outlives it.
+TEST_F(DesktopStartupTest, ClosingTheWindowWithAnyRouteOpenDeletesTheScreensBeforeTheContainer) {
+  for (const Route& route : desktopRoutes()) {
+    const QString location = QString(route.pattern).replace(QStringLiteral(":id"), QStringLiteral("1"));
+    SCOPED_TRACE(location.toStdString());
+    auto* window = new QMainWindow;
+    window->resize(1200, 800);
+    window->show();
+    QWidget* root = startIn(*window, options());
+    ProviderContainer* container = ProviderContainer::of(root);
+    ASSERT_NE(container, nullptr);
+    Router& router = desktopRouter(*container);
+    if (location != QStringLiteral("/")) router.push(location);
+    test::nextTurn();
+    QWidget* page = router.currentPage();
+    ASSERT_NE(page, nullptr);
+    QStringList ends;
+    QObject::connect(page, &QObject::destroyed, [&ends] { ends << QStringLiteral("screen"); });
+    QObject::connect(container, &QObject::destroyed, [&ends] { ends << QStringLiteral("container"); });
+    EXPECT_TRUE(window->close());
+    EXPECT_FALSE(window->isVisible());
+    delete window;
+    EXPECT_EQ(ends, QStringList({"screen", "container"}));
+  }
 }
 
 }  // namespace

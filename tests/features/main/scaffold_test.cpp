@@ -133,8 +133,8 @@ TEST(TabSelectionTest, ReportsAChangeOfTabOnlyAndStillRefreshesTheSameTab) {
   scaffold.rail()->destinations()[1]->click();
   EXPECT_EQ(app.events, QStringList({"screen_view:tab_calendar", "ui_click:tab_calendar"}));
   EXPECT_EQ(scaffold.tabStack()->currentIndex(), 1);
-  EXPECT_TRUE(scaffold.rail()->destinations()[1]->isChecked());
-  EXPECT_FALSE(scaffold.rail()->destinations()[0]->isChecked());
+  EXPECT_TRUE(scaffold.rail()->destinations()[1]->isChosen());
+  EXPECT_FALSE(scaffold.rail()->destinations()[0]->isChosen());
 
   app.events.clear();
   app.container->read(expenseDataVersionProvider.notifier).setState(5);  // as the sync view model does

@@ -4,12 +4,15 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 
 #include "core/backend/backend_fixture.h"
 #include "double_ai_analysis.h"
 #include "features/receipt/domain/batch_analysis_service.h"
 #include "features/receipt/domain/gemini_service.h"
 #include "features/receipt/domain/image_storage_service.h"
+#include "support/file_mode.h"
 #include "support/log_capture.h"
 
 namespace brumelo::test {
@@ -116,6 +119,32 @@ TEST_F(BatchAnalysisTest, EachPaymentOnAnImageIsAResultAndAnalysedItemsAreSkippe
   EXPECT_TRUE(run({done}).empty());
 }
 
+TEST_F(BatchAnalysisTest, AnImageGivesAtMostTheLimitOfPaymentsAndTheLoopTurnsWhileTheyAreAdded) {
+  ai_.setAnswer([](const QJsonObject& body, const QJsonObject&) {
+    const QByteArray bytes = QByteArray::fromBase64(body.value("image").toString().toLatin1());
+    // A reply that breaks off: its store names and amounts stay out of the log.
+    if (bytes == "broken") return QStringLiteral(R"([{"store":"비밀가게" "amount":5000}])");
+    return payments(5000);
+  });
+  LogCapture log;
+  int resultsBeforeATurn = -1;
+  std::vector<BatchAnalysisResult> seen;
+  const auto results = run({image("many"), image("broken")}, [&](const BatchAnalysisResult& result) {
+    if (seen.empty()) QTimer::singleShot(0, [&] { resultsBeforeATurn = static_cast<int>(seen.size()); });
+    seen.push_back(result);
+    // Each payment costs the queue some time (its writes, its match check).
+    QThread::msleep(2);
+  });
+  ASSERT_EQ(results.size(), GeminiService::kPaymentLimit + 1);
+  EXPECT_TRUE(results[0].paymentLimitReached);
+  EXPECT_EQ(results[GeminiService::kPaymentLimit - 1].id, QStringLiteral("many_49"));
+  EXPECT_FALSE(results[1].paymentLimitReached);
+  EXPECT_EQ(results.back().errorMessage, "이미지에서 결제 정보를 찾지 못했습니다");
+  EXPECT_GT(resultsBeforeATurn, 0);
+  EXPECT_LT(resultsBeforeATurn, static_cast<int>(GeminiService::kPaymentLimit));
+  EXPECT_FALSE(log.contains(QStringLiteral("비밀가게")));
+}
+
 TEST_F(BatchAnalysisTest, ARateLimitStopsTheImagesButNotTheTexts) {
   ai_.settings.dailyLimit = 1;
   const auto results = run({image("a"), image("b"), image("c"), image("d"), text("t", "행복카페 5,600원 결제 승인")});
@@ -209,7 +238,9 @@ TEST(ImageStorageTest, CopiesAreNamedByTheClockAndNeverOverwriteEachOther) {
   const QString source = dir.filePath("IMG_001.PNG");
   QFile file(source);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(QByteArray(ImageStorageService::kMaxBytes, 'x'));  // exactly 10 MiB is taken
+  QByteArray png("\x89PNG\r\n\x1A\n");
+  png.append(QByteArray(ImageStorageService::kMaxBytes - png.size(), 'x'));  // exactly 10 MiB is taken
+  file.write(png);
   file.close();
 
   const Result<QString> first = storage.copyImage(source);
@@ -219,6 +250,7 @@ TEST(ImageStorageTest, CopiesAreNamedByTheClockAndNeverOverwriteEachOther) {
   EXPECT_EQ(QFileInfo(second.data()).fileName(), "receipt_1741305600123_457.PNG");
   EXPECT_EQ(QFileInfo(first.data()).size(), ImageStorageService::kMaxBytes);
   EXPECT_EQ(QFileInfo(second.data()).size(), ImageStorageService::kMaxBytes);
+  EXPECT_EQ(fileMode(first.data()), 0600);
 
   // The extension is the file name's, never a dot of its folder.
   EXPECT_EQ(ImageStorageService::fileNameFor(5001, "/photos.2024/scan"), "receipt_5_1");
@@ -236,19 +268,31 @@ TEST(ImageStorageTest, MissingFoldersAndLargeFilesAreRefused) {
   file.write(QByteArray(ImageStorageService::kMaxBytes + 1, 'x'));
   file.close();
   ASSERT_TRUE(QDir(dir.path()).mkdir("folder.png"));
+  const auto write = [&dir](const char* name, const QByteArray& bytes) {
+    QFile out(dir.filePath(name));
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    return out.fileName();
+  };
+  // A link named like an image, even to one, would send whatever it leads to.
+  const QString image = write("real.jpg", QByteArray("\xFF\xD8\xFF\xE0") + QByteArray(64, 'j'));
+  ASSERT_TRUE(QFile::link(image, dir.filePath("link.jpg")));
   struct Case {
     QString path;
     const char* message;
   };
   for (const Case& c : {Case{dir.filePath("gone.png"), "원본 이미지 파일을 찾을 수 없습니다"},
                         Case{dir.filePath("folder.png"), "원본 이미지 파일을 찾을 수 없습니다"},
-                        Case{big, "이미지 크기가 10MB를 초과합니다"}}) {
+                        Case{big, "이미지 크기가 10MB를 초과합니다"},
+                        Case{write("empty.png", {}), "이미지 파일이 아닙니다"},
+                        Case{write("notes.png", "just some text"), "이미지 파일이 아닙니다"},
+                        Case{dir.filePath("link.jpg"), "이미지 파일이 아닙니다"}}) {
     const Result<QString> result = storage.copyImage(c.path);
     ASSERT_TRUE(result.isFailure());
     EXPECT_EQ(result.message(), QString::fromUtf8(c.message));
   }
   EXPECT_FALSE(QFileInfo::exists(receipts));  // refused before any folder is made
-  EXPECT_EQ(log.count("[ImageStorage]"), 3);
+  EXPECT_EQ(log.count("[ImageStorage]"), 6);
 }
 
 // Only a copy inside a receipts folder is ever deleted, judged by where a link really leads.

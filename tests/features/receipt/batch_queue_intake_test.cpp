@@ -118,5 +118,40 @@ TEST_F(BatchQueueIntakeTest, ResultsApplyOnlyToItemsOfTheRunStillQueued) {
   EXPECT_EQ(queue_->find(stuck.id)->status, BatchImageStatus::pending);
 }
 
+TEST_F(BatchQueueIntakeTest, AFurtherPaymentOfAnItemMergedAwayIsQueuedOnItsOwn) {
+  queueImages(3);
+  const QString receipt = queue_->items()[0].id;
+  const QString other = queue_->items()[1].id;
+  const QString message = queue_->items()[2].id;
+  const QSet<QString> run{receipt, other, message};
+  const auto paid = [](const QString& id, const char* store, double amount) {
+    ParsedExpenseData data;
+    data.store = QString::fromUtf8(store);
+    data.amount = amount;
+    data.date = QStringLiteral("2026-03-13");
+    BatchAnalysisResult result;
+    result.id = id;
+    result.imagePath = QStringLiteral("/receipts/") + id;
+    result.success = true;
+    result.parsedData = data;
+    return result;
+  };
+  intake_->applyResult(paid(receipt, "ローソン", 1000), run);
+  // The same amount and day at another shop written in Japanese script stays an item of its own.
+  intake_->applyResult(paid(other, "セブン", 1000), run);
+  ASSERT_NE(queue_->find(other), nullptr);
+
+  // The message's first payment is the receipt's and merges away; its second payment still counts.
+  intake_->applyResult(paid(message, "ローソン", 1000), run);
+  EXPECT_EQ(queue_->find(message), nullptr);
+  EXPECT_EQ(queue_->find(receipt)->linkedSources.size(), 1u);
+  intake_->applyResult(paid(message + QStringLiteral("_1"), "ローソン", 2500), run);
+  const BatchImageItem* further = queue_->find(message + QStringLiteral("_1"));
+  ASSERT_NE(further, nullptr);
+  EXPECT_EQ(further->status, BatchImageStatus::completed);
+  EXPECT_DOUBLE_EQ(further->parsedData->amount, 2500);
+  EXPECT_EQ(queue_->items().size(), 3u);
+}
+
 }  // namespace
 }  // namespace brumelo::test

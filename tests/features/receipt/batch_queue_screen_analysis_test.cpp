@@ -39,6 +39,17 @@ class BatchQueueScreenAnalysisTest : public BackendFixture {
     BackendFixture::TearDown();
   }
 
+  // The screen's runs go through the real analysis against the double.
+  void analyseThroughTheDouble() {
+    const std::shared_ptr<GeminiService> gemini = gemini_;
+    app_->analyzeWith = [gemini](std::vector<BatchImageItem> items, BatchAnalysisService::ResultCallback onResult,
+                                 std::shared_ptr<const bool> cancelled) -> QCoro::Task<> {
+      const auto service = std::make_shared<BatchAnalysisService>(gemini, [] { return kBatchNow; });
+      QCoro::Task<> run = service->analyzeImages(std::move(items), std::move(onResult), {}, std::move(cancelled));
+      co_await std::move(run);
+    };
+  }
+
   BatchImageItem imageSaying(const QString& id, const QByteArray& bytes) {
     BatchImageItem item = app_->item(id, BatchImageStatus::pending);
     QFile file(*item.imagePath);
@@ -62,13 +73,7 @@ TEST_F(BatchQueueScreenAnalysisTest, ARunFillsTheCardsAndAReplyWithoutAPaymentFa
     if (bytes == "bad") return QStringLiteral("I could not read that receipt.");
     return QStringLiteral(R"([{"store":"Brumelo Mart","amount":12000,"category":"식비","date":"2026-03-14"}])");
   });
-  const std::shared_ptr<GeminiService> gemini = gemini_;
-  app_->analyzeWith = [gemini](std::vector<BatchImageItem> items, BatchAnalysisService::ResultCallback onResult,
-                               std::shared_ptr<const bool> cancelled) -> QCoro::Task<> {
-    const auto service = std::make_shared<BatchAnalysisService>(gemini, [] { return kBatchNow; });
-    QCoro::Task<> run = service->analyzeImages(std::move(items), std::move(onResult), {}, std::move(cancelled));
-    co_await std::move(run);
-  };
+  analyseThroughTheDouble();
   app_->queue->addItems({imageSaying("good", "good"), imageSaying("bad", "bad")});
   app_->open();
   ASSERT_TRUE(
@@ -82,6 +87,22 @@ TEST_F(BatchQueueScreenAnalysisTest, ARunFillsTheCardsAndAReplyWithoutAPaymentFa
   for (auto* label : app_->child<BatchQueueCard>("card_bad")->findChildren<QLabel*>()) badCard << label->text();
   EXPECT_TRUE(badCard.contains("인식 실패"));
   EXPECT_NE(app_->child<BatchQueueCard>("card_good")->findChild<QLabel*>("cardAmount"), nullptr);
+}
+
+TEST_F(BatchQueueScreenAnalysisTest, AReplyListingThousandsOfPaymentsAddsTheLimitAndSaysSo) {
+  ai_.setAnswer([](const QJsonObject&, const QJsonObject&) {
+    QStringList list;
+    for (int i = 1; i <= 5000; ++i) {
+      list << QStringLiteral(R"({"store":"Shop %1","amount":%1,"category":"식비","date":"2026-03-14"})").arg(i);
+    }
+    return QStringLiteral("[") + list.join(u',') + QStringLiteral("]");
+  });
+  analyseThroughTheDouble();
+  app_->queue->addItems({imageSaying("statement", "statement")});
+  app_->open();
+  ASSERT_TRUE(waitUntil([&] { return !app_->screen->isAnalyzing() && !app_->queue->items().empty(); }));
+  EXPECT_EQ(app_->queue->items().size(), GeminiService::kPaymentLimit);
+  EXPECT_EQ(app_->message(), QStringLiteral("이미지 한 장에서는 결제를 50건까지만 추가해요"));
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 // The batch queue's table mirror, its notifier with the merge of matching items, and the matching
 // rules themselves.
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
+#include <QTemporaryDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
+#include "core/app_support.h"
 #include "core/calendar.h"
 #include "core/error.h"
 #include "features/receipt/domain/batch_queue_repository.h"
@@ -184,6 +188,43 @@ TEST_F(BatchQueueTest, AWriteFailingMidMergeClearsTheFlagAndRunsTheWaitingChecks
   EXPECT_EQ(queue_->find("a")->linkedSources.size(), 2u);
 }
 
+TEST_F(BatchQueueTest, TheProgramsQueueStartsCleanAndDeletesOnlyItsOwnCopies) {
+  const QString receipts = applicationSupportPath(QStringLiteral("receipts"));
+  ASSERT_TRUE(QDir().mkpath(receipts));
+  const auto touch = [](const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x");
+    return path;
+  };
+  // What an earlier run left: a copy nobody refers to and a row nobody reads.
+  const QString leftover = touch(QDir(receipts).filePath(QStringLiteral("receipt_1_1.png")));
+  repository_->insertAll({item("earlier")});
+  const std::shared_ptr<BatchQueueNotifier> queue = container().read(batchQueueProvider);
+  EXPECT_FALSE(QFile::exists(leftover));
+  EXPECT_EQ(rows(), 0);
+
+  // A camera item merged away loses its image only when it is a copy in the receipts folder.
+  const QTemporaryDir elsewhere;
+  const auto camera = [](const QString& id, const QString& path) {
+    BatchImageItem made = item(id, parsed("카페", 5000, "2025-03-07"), BatchImageStatus::completed);
+    made.sourceType = PaymentSourceType::camera;
+    made.imagePath = path;
+    return made;
+  };
+  const QString outside = touch(QDir(elsewhere.path()).filePath(QStringLiteral("receipt_2_2.png")));
+  const QString copy = touch(QDir(receipts).filePath(QStringLiteral("receipt_3_3.png")));
+  queue->addItems({item("a", parsed("카페", 5000, "2025-03-07"), BatchImageStatus::completed), camera("b", outside),
+                   camera("c", copy)});
+  for (const char* id : {"b", "c"}) {
+    const BatchImageItem analysed = *queue->find(QString::fromLatin1(id));  // the list changes under it
+    queue->updateItemAndCheckMatching(analysed);
+  }
+  EXPECT_EQ(queue->items().size(), 1u);
+  EXPECT_TRUE(QFile::exists(outside));
+  EXPECT_FALSE(QFile::exists(copy));
+}
+
 TEST_F(BatchQueueTest, MergedDataKeepsTheFirstItemsFiguresAndIsNeverExcluded) {
   ParsedExpenseData existing = *parsed("A", 100, "2025-03-07", QString());
   existing.isExcludedFromBudget = true;
@@ -264,7 +305,11 @@ TEST(TransactionMatchingTest, MatchTable) {
        {},
        {},
        false},
-      {"Japanese names", 100, 100, "2025-03-07", "2025-03-07", false, "ローソン", "セブン", {}, {}, true},
+      // Names that clean to nothing compare as written.
+      {"two Japanese shops", 100, 100, "2025-03-07", "2025-03-07", false, "ローソン", "セブン", {}, {}, false},
+      {"the same Japanese shop", 100, 100, "2025-03-07", "2025-03-07", false, "ローソン 新宿", "ローソン新宿店", {}, {},
+       true},
+      {"symbols", 100, 100, "2025-03-07", "2025-03-07", false, "☕☕", "★", {}, {}, false},
       {"Japanese and Korean", 100, 100, "2025-03-07", "2025-03-07", false, "ローソン", "로손", {}, {}, false},
       {"an empty store", 100, 100, "2025-03-07", "2025-03-07", false, "", "Anything", {}, {}, true},
   };

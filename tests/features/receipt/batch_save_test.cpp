@@ -37,20 +37,25 @@ TEST(BatchSaveDateTest, ParsedDateAndTimeTable) {
   struct Case {
     const char* date;
     std::optional<QString> time;
-    QDateTime expected;
+    QDateTime expected;  // invalid: no real moment, refused
   };
   const std::vector<Case> cases = {
       {"2024-03-15", "14:30", calendar::localDateTime(2024, 3, 15, 14, 30)},
       {"2024-03-15", std::nullopt, calendar::localDateTime(2024, 3, 15, 9, 30)},
       {"2024-03-15T10:00", "", calendar::localDateTime(2024, 3, 14, 9, 30)},  // year and month read, day stays
       {"03/15", "14:30", calendar::localDateTime(2026, 3, 14, 14, 30)},
-      {"2024-02-30", std::nullopt, calendar::localDateTime(2024, 3, 1, 9, 30)},
       {"2024-03-15", "ab:05", calendar::localDateTime(2024, 3, 15, 9, 30)},
+      {"2024-02-29", "23:59", calendar::localDateTime(2024, 2, 29, 23, 59)},
+      // Never carried into another day.
+      {"2024-02-30", std::nullopt, {}},
+      {"2025-02-29", "10:00", {}},
+      {"2025-13-01", std::nullopt, {}},
+      {"2025-03-01", "25:99", {}},
+      {"2025-03-01", "12:60", {}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(parseDateTimeToMs(QString::fromLatin1(c.date), c.time, kSaveNow)),
-              c.expected)
-        << c.date;
+    const std::optional<qint64> ms = parseDateTimeToMs(QString::fromLatin1(c.date), c.time, kSaveNow);
+    EXPECT_EQ(ms ? QDateTime::fromMSecsSinceEpoch(*ms) : QDateTime(), c.expected) << c.date;
   }
 }
 
@@ -60,17 +65,23 @@ TEST(BatchSaveCheckTest, ASelectionWithWaitingFailedOrAmountlessItemsIsRefused) 
   BatchImageItem pending = analysed("p", "x", 1, "2024-03-15");
   pending.status = BatchImageStatus::pending;
   const std::vector<BatchImageItem> queue = {analysed("a", "x", 1, "2024-03-15"), analysed("b", "x", 2, "2024-03-15"),
-                                             failed, pending, analysed("z", "x", 0, "2024-03-15")};
-  const BatchSaveCheck refused = BatchSaveCheck::of(queue, {"a", "b", "f"});
+                                             failed, pending, analysed("z", "x", 0, "2024-03-15"),
+                                             analysed("d", "x", 3, "2025-02-30", "25:99")};
+  const BatchSaveCheck refused = BatchSaveCheck::of(queue, {"a", "b", "f"}, kSaveNow);
   EXPECT_TRUE(refused.refused());
   EXPECT_EQ(refused.failed, 1);
   // Unselected failed and pending items do not block the others.
-  const BatchSaveCheck allowed = BatchSaveCheck::of(queue, {"a", "b"});
+  const BatchSaveCheck allowed = BatchSaveCheck::of(queue, {"a", "b"}, kSaveNow);
   EXPECT_FALSE(allowed.refused());
   EXPECT_EQ(allowed.savable.size(), 2u);
-  const BatchSaveCheck amountless = BatchSaveCheck::of(queue, {"z", "p"});
+  const BatchSaveCheck amountless = BatchSaveCheck::of(queue, {"z", "p"}, kSaveNow);
   EXPECT_EQ(amountless.withoutAmount, 1);
   EXPECT_EQ(amountless.waiting, 1);
+  // An impossible date or time waits in the queue for the user to correct it.
+  const BatchSaveCheck impossible = BatchSaveCheck::of(queue, {"a", "d"}, kSaveNow);
+  EXPECT_TRUE(impossible.refused());
+  EXPECT_EQ(impossible.impossibleDate, 1);
+  EXPECT_EQ(impossible.savable.size(), 1u);
 }
 
 class BatchSaveTest : public LedgerTest {

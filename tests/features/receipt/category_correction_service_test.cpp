@@ -75,14 +75,19 @@ TEST_F(CategoryCorrectionTest, WeightedVoteOfTheFiveNewestMatchingRows) {
   }
 }
 
-TEST_F(CategoryCorrectionTest, MatchesOnlyWhatTheDatabaseNormalisationEquates) {
+TEST_F(CategoryCorrectionTest, StoredNamesFoldAsTheAskedOneDoes) {
   history({row("Green Cafe", "cafe", QStringLiteral("manual"))});
   EXPECT_EQ(correct("food", "greencafe"), "cafe");
   EXPECT_EQ(correct("food", "GREEN CAFE"), "cafe");
   db().execute(QStringLiteral("DELETE FROM expenses"));
-  history({row("Green\tCafe", "cafe", QStringLiteral("manual")), row("ÄBC", "cafe", QStringLiteral("manual"))});
-  EXPECT_EQ(correct("food", "Green Cafe"), "food");
-  EXPECT_EQ(correct("food", "äbc"), "food");
+  // Every Unicode white space and every letter's case fold away on both sides.
+  history({row("스타\u3000벅스", "cafe", QStringLiteral("manual")), row("Green\tCafe", "cafe", QStringLiteral("manual")),
+           row("ÄBC\u00A0Mart", "shopping", QStringLiteral("manual"))});
+  EXPECT_EQ(correct("food", "스타　벅스"), "cafe");
+  EXPECT_EQ(correct("food", "스타벅스"), "cafe");
+  EXPECT_EQ(correct("food", "Green Cafe"), "cafe");
+  EXPECT_EQ(correct("food", "äbc mart"), "shopping");
+  EXPECT_EQ(correct("food", "스타"), "food");
 }
 
 TEST_F(CategoryCorrectionTest, KeepsTheGivenCategoryWhenNothingUsableAnswers) {

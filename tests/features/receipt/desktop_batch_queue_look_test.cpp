@@ -94,6 +94,10 @@ TEST_P(BatchQueueLookTest, ItemsInEveryStateAndTheirDialogs) {
   failed.errorMessage = QStringLiteral("이미지에서 결제 정보를 찾지 못했습니다");
   BatchImageItem older =
       app.item("older", BatchImageStatus::completed, parsed(QStringLiteral("Cafe"), 4500, "2025-12-31"));
+  // A date and time no calendar has, as the analysis read them: marked until corrected.
+  ParsedExpenseData impossible = parsed(QStringLiteral("Night Market"), 8000, "2026-02-30");
+  impossible.time = QStringLiteral("25:99");
+  BatchImageItem badDate = app.item("badDate", BatchImageStatus::completed, impossible);
   BatchImageItem unreadable = app.item("unreadable", BatchImageStatus::completed);
   {
     QFile file(*unreadable.imagePath);
@@ -101,7 +105,8 @@ TEST_P(BatchQueueLookTest, ItemsInEveryStateAndTheirDialogs) {
     file.write("not an image");
   }
   app.queue->addItems({app.item("pending", BatchImageStatus::pending),
-                       app.item("analyzing", BatchImageStatus::analyzing), merged, failed, older, unreadable});
+                       app.item("analyzing", BatchImageStatus::analyzing), merged, failed, older, unreadable,
+                       badDate});
   app.open();
   // Opening sends the analysing item back to waiting; a run would take it again.
   BatchImageItem analyzing = *app.find("analyzing");
@@ -131,7 +136,8 @@ TEST_P(BatchQueueLookTest, ItemsInEveryStateAndTheirDialogs) {
   refusal->done(QDialog::Accepted);
   nextTurn();
 
-  for (const char* id : {"pending", "analyzing", "failed", "unreadable"})
+  ASSERT_NE(app.child<QWidget>("card_badDate")->findChild<QWidget*>("cardDateToCheck"), nullptr);
+  for (const char* id : {"pending", "analyzing", "failed", "unreadable", "badDate"})
     app.child<QCheckBox>(QStringLiteral("check_") + id)->click();
   nextTurn();
   bool shown = false;
@@ -147,6 +153,19 @@ TEST_P(BatchQueueLookTest, ItemsInEveryStateAndTheirDialogs) {
   confirm->findChildren<QPushButton*>().last()->click();
   runUntil([&] { return !app.saved.empty(); });
   EXPECT_TRUE(shown);
+}
+
+TEST_P(BatchQueueLookTest, ThePaymentLimitOfAnImageIsTold) {
+  app_->queue->addItems({app_->item("statement", BatchImageStatus::pending)});
+  app_->open();
+  ASSERT_EQ(app_->runs.size(), 1u);
+  BatchAnalysisResult first = succeeded(QStringLiteral("statement"), parsed(QStringLiteral("Shop"), 1000));
+  first.paymentLimitReached = true;
+  app_->runs.front()->onResult(first);
+  nextTurn();
+  EXPECT_FALSE(app_->message().isEmpty());
+  expectFits("limit");
+  saveScreenshot(&app_->window, shot("payment_limit"));
 }
 
 INSTANTIATE_TEST_SUITE_P(LanguagesThemesAndSizes, BatchQueueLookTest, ::testing::ValuesIn(batchLooks()),

@@ -9,11 +9,13 @@
 #include <gtest/gtest.h>
 
 #include "batch_queue_screen_harness.h"
+#include "features/receipt/presentation/batch_error_text.h"
 #include "features/receipt/presentation/batch_queue_card.h"
 #include "features/receipt/presentation/batch_queue_format.h"
 #include "l10n/app_localizations.h"
 #include "support/scoped_app_language.h"
 #include "support/tab_chain.h"
+#include "widgets/elided_label.h"
 #include "widgets/entry_dialog.h"
 
 namespace brumelo::test {
@@ -131,6 +133,44 @@ TEST_F(BatchQueueScreenTest, ResultsApplyInAnyOrderButNeverToItemsDeletedOrAfter
   app_.queue->addItems({app_.item("d", BatchImageStatus::analyzing)});
   run.onResult(succeeded("d", parsed("Late", 1)));
   EXPECT_EQ(app_.find("d")->status, BatchImageStatus::analyzing);
+}
+
+// What came from the backend reads as a sentence of its cause in the interface language; the
+// analysis's own Korean words, the same in every language, stay as they are.
+TEST(BatchErrorTextTest, WhatCameFromTheBackendReadsAsItsCauseInTheInterfaceLanguage) {
+  struct Case {
+    QLocale::Language language;
+    const char* note;
+    QString shown;
+  };
+  const std::vector<Case> cases = {
+      {QLocale::Korean, "Rate limit exceeded", "AI 분석 횟수를 모두 사용했습니다. 횟수가 초기화된 뒤 다시 시도해 주세요."},
+      {QLocale::Japanese, "Rate limit exceeded",
+       "AI分析の回数を使い切りました。回数がリセットされた後にもう一度お試しください。"},
+      {QLocale::Japanese, "AI_SERVER_BUSY", "AIサーバーが混み合っています。しばらくしてからもう一度お試しください。"},
+      {QLocale::English, "AI server busy", "The AI server is busy. Please try again in a moment."},
+      // A request passes on the backend's own words only for a maintenance.
+      {QLocale::Korean, "Scheduled maintenance until 06:00 UTC", "서버 점검 중입니다. 점검이 끝난 뒤 다시 시도해 주세요."},
+      {QLocale::English, "이미지 분석 실패", "이미지 분석 실패"},
+      {QLocale::Japanese, "분석 횟수 초과", "분석 횟수 초과"},
+  };
+  for (const Case& c : cases) {
+    QWidget context;
+    context.setLocale(QLocale(c.language));
+    EXPECT_EQ(batchErrorText(QString::fromUtf8(c.note), &context), c.shown) << c.note;
+  }
+}
+
+TEST_F(BatchQueueScreenTest, AFailedCardSaysTheCauseNotTheBackendsWords) {
+  BatchImageItem limited = app_.item("a", BatchImageStatus::failed);
+  limited.errorMessage = QStringLiteral("Rate limit exceeded");
+  app_.queue->addItems({limited});
+  app_.open();
+  QStringList shown;
+  for (const ElidedLabel* label : app_.screen->findChildren<ElidedLabel*>(QStringLiteral("cardError"))) {
+    shown << label->text();
+  }
+  EXPECT_EQ(shown, QStringList{"You have used all your AI analyses. Please try again once they reset."});
 }
 
 TEST_F(BatchQueueScreenTest, OpeningSendsInterruptedItemsBackToWaitingAndAnalysesOnlyThose) {

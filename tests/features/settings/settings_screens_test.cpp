@@ -4,11 +4,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QCoroTimer>
@@ -223,6 +226,45 @@ TEST_F(SettingsScreensTest, TheVersionShowsADashUntilItArrivesAndAfterAFailure) 
   }
   EXPECT_EQ(builtPackageInfo().version, QStringLiteral("1.2.5"));
   EXPECT_EQ(builtPackageInfo().buildNumber, QStringLiteral("98"));
+}
+
+// The licence page carries what a distribution must: each component's notice and the full
+// licences they refer to, in a named view that Tab reaches and the keys scroll.
+TEST_F(SettingsScreensTest, TheLicencePageShowsTheLicenceTextsInAViewTheKeysScroll) {
+  DesktopAppInfoScreen* screen = show(new DesktopAppInfoScreen(
+      {.packageInfo = builtPackageInfoQuery(), .urlLauncher = nullptr, .privacyPolicy = {}, .appIcon = {}}, [] {}));
+  screen->openLicences();
+  test::nextTurn();
+  auto* licence = window.findChild<LicenceDialog*>();
+  ASSERT_NE(licence, nullptr);
+  QPlainTextEdit* text = licence->textView();
+  const QString document = text->toPlainText();
+  for (const char* expected :
+       {"Qt Charts — GPL-3.0", "QCoro — MIT", "Copyright: 2016-2022 The Qt Company Ltd.",
+        "GNU LESSER GENERAL PUBLIC LICENSE\n                       Version 3",
+        "GNU GENERAL PUBLIC LICENSE\n                       Version 3",
+        "Permission is hereby granted, free of charge", "Apache License\n                           Version 2.0",
+        "SIL OPEN FONT LICENSE", "Kentaro Fukuchi", "Mozilla Public License Version 2.0"}) {
+    EXPECT_TRUE(document.contains(QString::fromUtf8(expected))) << expected;
+  }
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(text)->text(QAccessible::Name), "Full licence texts");
+
+  // Tab from the close button reaches the text; Page Down and Ctrl+End scroll it.
+  QPushButton* close = dialogButton("Close");
+  ASSERT_NE(close, nullptr);
+  close->setFocus();
+  for (int i = 0; i < 5 && !text->hasFocus(); ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_TRUE(text->hasFocus());
+  QScrollBar* bar = text->verticalScrollBar();
+  EXPECT_EQ(bar->value(), 0);
+  QTest::keyClick(text, Qt::Key_PageDown);
+  const int afterPage = bar->value();
+  EXPECT_GT(afterPage, 0);
+  QTest::keyClick(text, Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(bar->value(), bar->maximum());
+  EXPECT_GT(bar->maximum(), afterPage);
+  licence->close();
+  delete screen;
 }
 
 TEST_F(SettingsScreensTest, OnlyAWebAddressOfThePrivacyPolicyIsOpened) {

@@ -171,16 +171,19 @@ TEST_F(CategoryAnalysisServiceTest, Failures) {
   EXPECT_EQ(trend.message(), "Failed to fetch expenses by date range");
 }
 
-TEST_F(CategoryAnalysisServiceTest, AMalformedSyncedAmountFailsTheStatisticsAsItFailsTheCategoryBudgets) {
+TEST_F(CategoryAnalysisServiceTest, AMalformedSyncedAmountIsLeftOutOfTheStatisticsAndTheCategoryBudgets) {
   spend(100, localDateTime(2026, 3, 2));
   db().execute("INSERT INTO expenses (store, amount, categoryId, date) VALUES ('synced', 'abc', 'food', ?)",
                {localDateTime(2026, 3, 3).toMSecsSinceEpoch()});
   const auto analysis = service.getAnalysis(PeriodFilter::thisMonth);
-  ASSERT_TRUE(analysis.isFailure());
-  EXPECT_EQ(analysis.message(), "Failed to fetch expenses by date range");
+  ASSERT_TRUE(analysis.isSuccess()) << analysis.message().toStdString();
   const auto rows = expenses->getSpendingByDateRange(localDateTime(2026, 3, 1), localDateTime(2026, 3, 31));
-  ASSERT_TRUE(rows.isFailure());
-  EXPECT_FALSE(budgetService->getCategoriesWithBudget(2026, 3).isSuccess());
+  ASSERT_TRUE(rows.isSuccess());
+  ASSERT_EQ(rows.data().size(), 1u);
+  EXPECT_EQ(rows.data()[0].amount, 100);
+  EXPECT_TRUE(budgetService->getCategoriesWithBudget(2026, 3).isSuccess());
+  EXPECT_EQ(expenses->countUnreadableInDateRange(localDateTime(2026, 3, 1), localDateTime(2026, 3, 31)),
+            Result<int>::success(1));
 }
 
 TEST_F(CategoryAnalysisServiceTest, TheProviderBuildsTheServiceOfTheContainer) {

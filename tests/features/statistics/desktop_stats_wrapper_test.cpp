@@ -129,6 +129,7 @@ struct TabLook {
   int width;
   int height;
   bool pastMonth;
+  bool noBudget;  // and a stored row of the wrong kinds
 };
 
 class StatsTabLookTest : public StatsTabTest, public ::testing::WithParamInterface<TabLook> {
@@ -143,7 +144,12 @@ TEST_P(StatsTabLookTest, Renders) {
   AppTheme::apply(c.dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
   preferences->setString("selected_currency", c.language == "en" ? "USD" : "KRW");
   resetLedger({sharedPreferencesProvider.overrideWithValue(preferences)});
-  setBudget(400000);
+  if (c.noBudget) {
+    db().execute("INSERT INTO expenses (store, amount, categoryId, date) VALUES ('synced', 'abc', 'food', ?)",
+                 {now.toMSecsSinceEpoch()});
+  } else {
+    setBudget(400000);
+  }
   const std::vector<Category> categories = categoryService().getCategories();
   const double amounts[] = {1234567, 45000, 23000, 12500, 8000, 4200, 900};
   for (int day = 1; day <= 15; ++day) {
@@ -161,18 +167,19 @@ TEST_P(StatsTabLookTest, Renders) {
   const QString directory = qEnvironmentVariable("BRUMELO_SCREENSHOT_DIR");
   if (directory.isEmpty()) return;
   QDir().mkpath(directory);
-  tab->grab().save(QDir(directory).filePath(QStringLiteral("stats_tab_%1_%2_%3%4.png")
+  tab->grab().save(QDir(directory).filePath(QStringLiteral("stats_tab_%1_%2_%3%4%5.png")
                                                 .arg(c.language, c.dark ? "dark" : "light")
                                                 .arg(c.width)
-                                                .arg(c.pastMonth ? "_past" : "")));
+                                                .arg(c.pastMonth ? "_past" : "", c.noBudget ? "_nobudget" : "")));
 }
 
-INSTANTIATE_TEST_SUITE_P(LanguagesThemesAndWidths, StatsTabLookTest,
-                         ::testing::Values(TabLook{"ko", false, 1600, 2400, false},
-                                           TabLook{"ko", true, 899, 3000, false}, TabLook{"ja", false, 900, 2600, true},
-                                           TabLook{"en", true, 960, 2600, false},
-                                           TabLook{"en", false, 1600, 2400, true},
-                                           TabLook{"ja", true, 1600, 2400, false}));
+INSTANTIATE_TEST_SUITE_P(
+    LanguagesThemesAndWidths, StatsTabLookTest,
+    ::testing::Values(TabLook{"ko", false, 1600, 2400, false, false}, TabLook{"ko", true, 899, 3000, false, false},
+                      TabLook{"ja", false, 900, 2600, true, false}, TabLook{"en", true, 960, 2600, false, false},
+                      TabLook{"en", false, 1600, 2400, true, false}, TabLook{"ja", true, 1600, 2400, false, false},
+                      TabLook{"ko", false, 1600, 2400, false, true}, TabLook{"en", true, 960, 2600, false, true},
+                      TabLook{"ja", false, 899, 3000, false, true}));
 
 }  // namespace
 }  // namespace brumelo

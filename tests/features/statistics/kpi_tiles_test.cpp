@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace brumelo {
 namespace {
 
@@ -24,11 +26,6 @@ TEST(KpiTilesTest, BudgetTilesFollowTheUsage) {
     KpiTile remainingTile;
     KpiTile usageTile;
   } cases[] = {
-      {0,
-       5000,
-       {"총 지출", "5000원", KpiIcon::cart, KpiTone::over},
-       {"초과", "5000원", KpiIcon::warning, KpiTone::over},
-       {"사용률", "0.0%", KpiIcon::speed, KpiTone::good}},
       {10000,
        10000,
        {"총 지출", "10000원", KpiIcon::cart, KpiTone::spent},
@@ -51,7 +48,7 @@ TEST(KpiTilesTest, BudgetTilesFollowTheUsage) {
        {"사용률", "100.0%", KpiIcon::speed, KpiTone::over}},
   };
   for (const auto& c : cases) {
-    const auto tiles = kpiTiles(review(c.budget, c.spent), std::nullopt, won);
+    const auto tiles = kpiTiles(review(c.budget, c.spent), std::nullopt, won, QStringLiteral("none"));
     ASSERT_EQ(tiles.size(), 6u);
     EXPECT_EQ(tiles[0], (KpiTile{"총 예산", won(c.budget), KpiIcon::wallet, KpiTone::accent}));
     EXPECT_EQ(tiles[1], c.spentTile) << c.budget << "/" << c.spent;
@@ -61,6 +58,22 @@ TEST(KpiTilesTest, BudgetTilesFollowTheUsage) {
     // Without the month before the last tile counts categories.
     EXPECT_EQ(tiles[5], (KpiTile{"카테고리", "3개", KpiIcon::category, KpiTone::accent}));
   }
+}
+
+TEST(KpiTilesTest, WithoutABudgetNothingIsMeasuredAgainstOne) {
+  // No budget (0, as an unset month reads) and spending: no usage rate, no excess, no red.
+  for (const qint64 budget : {qint64(0), qint64(-1)}) {
+    const auto tiles = kpiTiles(review(budget, 185850), std::nullopt, won, QStringLiteral("예산 미설정"));
+    ASSERT_EQ(tiles.size(), 6u);
+    EXPECT_EQ(tiles[0], (KpiTile{"총 예산", "예산 미설정", KpiIcon::wallet, KpiTone::accent}));
+    EXPECT_EQ(tiles[1], (KpiTile{"총 지출", "185850원", KpiIcon::cart, KpiTone::spent}));
+    EXPECT_EQ(tiles[2], (KpiTile{"남은 금액", "예산 미설정", KpiIcon::savings, KpiTone::accent}));
+    EXPECT_EQ(tiles[3], (KpiTile{"사용률", "예산 미설정", KpiIcon::speed, KpiTone::accent}));
+  }
+  // Figures at the edge of the range neither wrap nor flip their sign.
+  const qint64 max = std::numeric_limits<qint64>::max();
+  const auto tiles = kpiTiles(review(1, -max - 1), review(0, max), won, QStringLiteral("none"));
+  EXPECT_EQ(tiles[2], (KpiTile{"남은 금액", won(max), KpiIcon::savings, KpiTone::good}));
 }
 
 TEST(KpiTilesTest, ComparisonWithTheMonthBefore) {
@@ -77,7 +90,7 @@ TEST(KpiTilesTest, ComparisonWithTheMonthBefore) {
       {3, 1, {"전월 대비", "-66.7%", KpiIcon::falling, KpiTone::good}},
   };
   for (const auto& c : cases) {
-    const auto tiles = kpiTiles(review(0, c.spent), review(0, c.previous), won);
+    const auto tiles = kpiTiles(review(0, c.spent), review(0, c.previous), won, QStringLiteral("none"));
     EXPECT_EQ(tiles.back(), c.tile) << c.previous << "→" << c.spent;
   }
   EXPECT_EQ(previousYearMonth(2026, 1), (std::pair{2025, 12}));

@@ -35,6 +35,35 @@ TEST(TrendChartModelTest, SpotsAreDailyOrRunningAndTheAxisLeavesRoom) {
   EXPECT_EQ(previousMonthNumber(1), 12);
 }
 
+TEST(TrendChartModelTest, GridLinesStandAtTheRoundValuesTheirLabelsName) {
+  struct Case {
+    double top;
+    std::vector<qint64> lines;
+  } const cases[] = {
+      {60000 * 1.15, {20000, 40000, 60000}},  // labelled 2만, 4만, 6만
+      {100, {25, 50, 75}},
+      {1150, {500, 1000}},
+      {11500, {5000, 10000}},
+      {15000 * 1.15, {10000}},  // 5,000 steps would put a line at 15,000, which 만 cannot name
+      {23000, {10000, 20000}},
+      {4600, {2000, 4000}},
+      {1.0e19, {2500000000000000000, 5000000000000000000, 7500000000000000000}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<qint64> lines = trendGridLines(c.top);
+    EXPECT_EQ(lines, c.lines) << c.top;
+    for (qint64 value : lines) {
+      // The label read back gives the line's own value.
+      const QString label = formatCompact(value);
+      qint64 unit = 1;
+      if (label.endsWith(QStringLiteral("만"))) unit = 10000;
+      if (label.endsWith(QStringLiteral("천"))) unit = 1000;
+      EXPECT_EQ(label.left(unit == 1 ? label.size() : label.size() - 1).toLongLong() * unit, value)
+          << label.toStdString();
+    }
+  }
+}
+
 TEST(TrendChartModelTest, WeekdayPatternAveragesEveryDayAndPeaksOnTheFirstLargest) {
   // 1 March 2026 is a Sunday.
   const auto pattern = weekdayPattern(days(2026, 3, {700, 100, 300, 0, 0, 0, 0, 700, 500}));

@@ -7,8 +7,6 @@
 namespace brumelo {
 namespace {
 
-const QColor kStub(1, 2, 3);
-
 // Twelve months; `spending` gives some of them items (largest first).
 YearlyCategoryExpenseEntity year(const std::vector<std::pair<int, std::vector<CategoryExpenseItem>>>& spending,
                                  std::vector<CategoryLegendItem> legend) {
@@ -37,7 +35,9 @@ TEST(YearlyBarModelTest, MaximumLeavesRoomAboveTheLargestMonth) {
   }
 }
 
-TEST(YearlyBarModelTest, StacksTheTopFourThenOneGreyRestAndStubsAnEmptyMonth) {
+// The rows the chart stacks: one per top category of the legend, bottom first, then the grey rest
+// of every other category; each month's rows add up to its total, an empty month's to 0.
+TEST(YearlyBarModelTest, StacksTheTopFourThenOneGreyRest) {
   const std::vector<CategoryLegendItem> legend{{"a", Qt::red},  {"b", Qt::green},   {"c", Qt::blue},
                                                {"d", Qt::cyan}, {"e", Qt::magenta}, {"f", Qt::yellow}};
   const auto entity = year({{1,
@@ -45,38 +45,35 @@ TEST(YearlyBarModelTest, StacksTheTopFourThenOneGreyRestAndStubsAnEmptyMonth) {
                               item("f", 200, Qt::yellow), item("d", 100, Qt::cyan)}},
                             {2, {item("e", 70, Qt::magenta), item("f", 30, Qt::yellow)}}},
                            legend);
-  const auto bars = yearlyBars(entity, kStub);
-  ASSERT_EQ(bars.size(), 12u);
-
-  const std::vector<BarSegment> january{
-      {0, 500, Qt::red}, {500, 800, Qt::green}, {800, 900, Qt::cyan}, {900, 1500, otherCategoryColor}};
-  EXPECT_EQ(bars[0].segments, january);
-  EXPECT_EQ(bars[0].total, 1500);
-  // Only categories outside the top four: one grey segment of their sum.
-  EXPECT_EQ(bars[1].segments, (std::vector<BarSegment>{{0, 100, otherCategoryColor}}));
-  EXPECT_EQ(bars[2].segments, (std::vector<BarSegment>{{0, 0.1, kStub}}));
-  EXPECT_EQ(bars[2].month, 3);
-
-  // The chart's rows: each top category's amounts, then the grey rest; a month's rows sum to its total.
   const auto sets = yearlyBarSets(entity);
   ASSERT_EQ(sets.size(), 5u);
-  EXPECT_EQ(sets[1].name, "b");
-  EXPECT_EQ(sets[1].values[0], 300);
-  EXPECT_EQ(sets[2].values[0], 0);
-  EXPECT_EQ(sets[4].color, otherCategoryColor);
-  EXPECT_EQ(sets[4].values[0], 600);
-  EXPECT_EQ(sets[4].values[1], 100);
+  const std::vector<std::pair<QString, QColor>> rows{
+      {"a", Qt::red}, {"b", Qt::green}, {"c", Qt::blue}, {"d", Qt::cyan}, {"", otherCategoryColor}};
+  const std::vector<std::vector<double>> january_february{{500, 0}, {300, 0}, {0, 0}, {100, 0}, {600, 100}};
+  for (std::size_t i = 0; i < sets.size(); ++i) {
+    EXPECT_EQ(sets[i].name, rows[i].first) << i;
+    EXPECT_EQ(sets[i].color, rows[i].second) << i;
+    ASSERT_EQ(sets[i].values.size(), 12u);
+    EXPECT_EQ(sets[i].values[0], january_february[i][0]) << i;
+    EXPECT_EQ(sets[i].values[1], january_february[i][1]) << i;
+    EXPECT_EQ(sets[i].values[2], 0) << i;  // March spent nothing: the view draws its stub
+  }
+  for (std::size_t m = 0; m < 12; ++m) {
+    double sum = 0;
+    for (const YearlyBarSet& set : sets) sum += set.values[m];
+    EXPECT_EQ(sum, static_cast<double>(entity.months[m].total)) << m;
+  }
+  // Fewer than four categories: only theirs, then the rest.
+  EXPECT_EQ(yearlyBarSets(year({{1, {item("a", 5, Qt::red)}}}, {{"a", Qt::red}})).size(), 2u);
 }
 
-TEST(YearlyBarModelTest, BarTopLineNeedsTwoMonthsAndLabelsSitAboveTheBars) {
+TEST(YearlyBarModelTest, BarTopLineNeedsTwoMonths) {
   EXPECT_TRUE(barTopPoints(year({{5, {item("a", 1000, Qt::red)}}}, {}), 1200).empty());
+  EXPECT_TRUE(barTopPoints(year({}, {}), 0).empty());
 
   const auto two = year({{1, {item("a", 600, Qt::red)}}, {12, {item("a", 1200, Qt::red)}}}, {});
   const std::vector<QPointF> points{{36, 78}, {828, 0}};
   EXPECT_EQ(barTopPoints(two, 1200), points);
-
-  EXPECT_DOUBLE_EQ(amountLabelTop(600, 1200), 78 + 22 - 18);
-  EXPECT_DOUBLE_EQ(amountLabelTop(1200, 1200), 4);
 }
 
 TEST(YearlyBarModelTest, CentredScrollKeepsWithinTheScrollRange) {

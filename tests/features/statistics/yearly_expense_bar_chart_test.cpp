@@ -60,7 +60,8 @@ class GatedYearSource : public YearlyChartSource {
   Result<std::optional<ExpenseDateRange>> expenseDateRange() override {
     return Result<std::optional<ExpenseDateRange>>::success(std::nullopt);
   }
-  QDate today() const override { return {2026, 7, 15}; }
+  QDate today() const override { return todayDate; }
+  QDate todayDate{2026, 7, 15};
   CurrencyFormatter formatter() const override { return CurrencyFormatter(KrwConfig()); }
   void open(const QString& location) override { opened << location; }
   void follow(std::function<void()>, std::function<void()>) override {}
@@ -71,6 +72,19 @@ class GatedYearSource : public YearlyChartSource {
     test::nextTurn();
   }
 };
+
+// A chart of `year` answered at once, shown active in `window` at `width`.
+YearlyExpenseBarChart* showChart(QWidget& window, int year, int width, QDate today = {2026, 7, 15}) {
+  auto owned = std::make_unique<GatedYearSource>();
+  owned->gated = false;
+  owned->todayDate = today;
+  window.resize(width, 500);
+  auto* chart = new YearlyExpenseBarChart(std::move(owned), year, &window);
+  chart->setGeometry(0, 0, width, 500);
+  test::showActive(&window);
+  test::nextTurn();
+  return chart;
+}
 
 TEST(YearlyExpenseBarChartTest, AnOlderYearAnsweringLastIsDropped) {
   auto owned = std::make_unique<GatedYearSource>();
@@ -148,14 +162,8 @@ TEST_F(YearlyChartMouseTest, HoverShowsTheTipAndAClickOpensOneSheetWhoseRowOpens
 // From the keyboard: the arrows move the ring (and the scroll) month by month with the hover's
 // tip, Enter and Space open the month's sheet.
 TEST(YearlyChartKeyboardTest, ArrowsMoveTheRingAndEnterOrSpaceOpenTheMonth) {
-  auto owned = std::make_unique<GatedYearSource>();
-  owned->gated = false;
   QWidget window;
-  window.resize(500, 500);
-  auto* chart = new YearlyExpenseBarChart(std::move(owned), 2025, &window);
-  chart->setGeometry(0, 0, 500, 500);
-  test::showActive(&window);
-  test::nextTurn();
+  auto* chart = showChart(window, 2025, 500);
   YearlyBarsView* bars = chart->barsView();
   ASSERT_NE(bars, nullptr);
   EXPECT_FALSE(bars->accessibleName().isEmpty());
@@ -236,6 +244,42 @@ TEST(YearlyChartScrollTest, TheCurrentYearCentresThisMonthAndAnotherYearStartsAt
     const int expected = year == 2026 ? 6 * 72 + 36 - chart->chartArea()->viewport()->width() / 2 : 0;
     EXPECT_EQ(bar->value(), expected) << year;
   }
+}
+
+// A reload (new data, a background sync) keeps another year's scroll position and the keyboard's
+// month; the chart is drawn anew around them.
+TEST(YearlyChartReloadTest, AReloadKeepsTheScrollPositionAndTheFocusedMonth) {
+  QWidget window;
+  auto* chart = showChart(window, 2025, 500);
+  YearlyBarsView* bars = chart->barsView();
+  ASSERT_NE(bars, nullptr);
+  bars->setFocus(Qt::TabFocusReason);
+  for (int i = 0; i < 12; ++i) QTest::keyClick(bars, Qt::Key_Left);
+  for (int i = 0; i < 9; ++i) QTest::keyClick(bars, Qt::Key_Right);
+  ASSERT_EQ(bars->touchedMonth(), 9);
+  QScrollBar* scroll = chart->chartArea()->horizontalScrollBar();
+  const int scrolled = scroll->value();
+  ASSERT_GT(scrolled, 0);
+
+  chart->reload();
+  test::nextTurn();
+  ASSERT_NE(chart->barsView(), nullptr);
+  EXPECT_TRUE(chart->barsView()->hasFocus());
+  EXPECT_EQ(chart->barsView()->touchedMonth(), 9);
+  EXPECT_EQ(chart->chartArea()->horizontalScrollBar()->value(), scrolled);
+  QTest::keyClick(chart->barsView(), Qt::Key_Right);
+  EXPECT_EQ(chart->barsView()->touchedMonth(), 10);
+}
+
+// Focused with no month touched, the ring starts on the current month of the current year when it
+// is in view, not on the column in the middle of the view.
+TEST(YearlyChartReloadTest, TheRingStartsOnTheCurrentMonth) {
+  QWidget window;
+  auto* chart = showChart(window, 2026, 960, {2026, 11, 15});
+  test::nextTurn();
+  ASSERT_NE(chart->barsView(), nullptr);
+  chart->barsView()->setFocus(Qt::TabFocusReason);
+  EXPECT_EQ(chart->barsView()->touchedMonth(), 10);
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ TEST_F(SyncCloudDataSourceTest, NothingIsAskedWithoutASignedInUser) {
   EXPECT_EQ(test::await(copy.validateSession())->value("status").toString(), "no_auth");
 }
 
-TEST_F(SyncCloudDataSourceTest, ReadsPageBySyncVersionUntilAShortPage) {
+TEST_F(SyncCloudDataSourceTest, ReadsPagesAboveTheLastVersionUntilAShortPage) {
   signIn();
   struct Case {
     int rows;
@@ -89,6 +89,11 @@ TEST_F(SyncCloudDataSourceTest, ReadsPageBySyncVersionUntilAShortPage) {
     const auto sent = calls("/rest/v1/sync_gifticons");
     EXPECT_EQ(sent.size(), c.requests);
     EXPECT_EQ(sent.first()->queryValue("order"), "sync_version.asc");
+    // The next page starts above the last version read, never at an offset.
+    if (c.requests == 2) {
+      EXPECT_EQ(sent[1]->queryValue("sync_version"), "gt.1000");
+    }
+    for (const DoubleCall* call : sent) EXPECT_EQ(call->queryValue("offset"), "");
     EXPECT_EQ(log.contains("[SyncCloud] getAllRows(sync_gifticons): 1001 rows (paginated)"), c.logged);
   }
 }

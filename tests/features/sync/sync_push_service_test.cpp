@@ -41,8 +41,8 @@ TEST_F(SyncPushServiceTest, DeletesNeedACloudIdWhereRowsGetGeneratedOnes) {
   EXPECT_EQ(backend->deletes()[1].cloudId, "c-5");
 }
 
-// The cloud id made for an upload is written back to the row whatever else changed while the
-// upload was in flight (the change's own push takes it up), unless the row got a cloud id meanwhile.
+// The cloud id made for an upload is stored in the row before it goes out; whatever changes while
+// the upload is in flight stays (the change's own push takes it up), and the row is clean after.
 TEST_F(SyncPushServiceTest, CloudIdWriteBackKeepsOnlyACloudIdGivenWhileTheUploadWasInFlight) {
   struct Case {
     const char* name;
@@ -76,8 +76,12 @@ TEST_F(SyncPushServiceTest, CloudIdWriteBackKeepsOnlyACloudIdGivenWhileTheUpload
     Row expected = *db().queryFirst(select);
     backend->gate.release();
     const Row after = *db().queryFirst(select);
-    if (expected.value("cloud_id").isNull()) expected.set("cloud_id", backend->upserts().at(0).row.value("cloud_id"));
+    EXPECT_EQ(expected.value("is_dirty"), SqlValue(1));
+    expected.set("is_dirty", 0);
     EXPECT_EQ(after, expected);
+    if (std::string(c.name) != "given a cloud id") {
+      EXPECT_EQ(after.value("cloud_id"), backend->upserts().at(0).row.value("cloud_id"));
+    }
   }
 }
 

@@ -29,7 +29,7 @@ class SyncViewModelTest : public ::testing::Test {
   }
 
   QStringList ran;
-  Result<SyncResult> answer = Result<SyncResult>::success(SyncResult{0, 2, {}, {"pull gifticons: x"}});
+  Result<SyncResult> answer = Result<SyncResult>::success(SyncResult{0, 2, {}, {}});
   bool pushActive = false;
   int refreshes = 0;
   std::shared_ptr<SyncService> service;
@@ -42,7 +42,7 @@ TEST_F(SyncViewModelTest, DesktopStartSwitchesThePushOnPullsAndRefreshesLater) {
   EXPECT_TRUE(std::holds_alternative<sync_state::Syncing>(model->state()));
   ASSERT_TRUE(test::waitUntil([&] { return std::holds_alternative<sync_state::Synced>(model->state()); }));
   EXPECT_EQ(ran, QStringList{"full"});                                               // no watermark stored
-  EXPECT_EQ(std::get<sync_state::Synced>(model->state()).result->errors.size(), 1);  // errors stay in the result
+  EXPECT_EQ(std::get<sync_state::Synced>(model->state()).result->pulled, 2);
   EXPECT_EQ(refreshes, 0);
   ASSERT_TRUE(test::waitUntil([&] { return task.isReady(); }));
   EXPECT_EQ(refreshes, 1);
@@ -70,6 +70,21 @@ TEST_F(SyncViewModelTest, RefreshesOnlyAfterSuccessAndNotAfterDisposal) {
   model.reset();  // within the delay
   ASSERT_TRUE(test::waitUntil([&] { return succeeded.isReady(); }));
   EXPECT_EQ(refreshes, 0);
+}
+
+// Tables that failed make the pull a failure the user can try again; the rows that did come down
+// are still shown.
+TEST_F(SyncViewModelTest, APullWithTableErrorsIsAFailure) {
+  for (const int pulled : {2, 0}) {
+    SCOPED_TRACE(pulled);
+    refreshes = 0;
+    answer = Result<SyncResult>::success(SyncResult{0, pulled, {}, {"pull expenses: HTTP 500"}});
+    auto task = model->syncNow();
+    ASSERT_TRUE(test::waitUntil([&] { return task.isReady(); }));
+    ASSERT_TRUE(std::holds_alternative<sync_state::Error>(model->state()));
+    EXPECT_EQ(std::get<sync_state::Error>(model->state()).message, "Pull failed: pull expenses: HTTP 500");
+    EXPECT_EQ(refreshes, pulled > 0 ? 1 : 0);
+  }
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <QUrlQuery>
 
 #include "core/backend/backend_client.h"
+#include "core/backend/backend_error.h"
+#include "core/backend/pkce.h"
 #include "core/error.h"
 #include "core/log.h"
 #include "core/log_categories.h"
@@ -79,6 +81,27 @@ QJsonObject pairingParams(const QString& deviceId, const QString& userId) {
   return params;
 }
 
+// A value of the callback: from its query, else from its fragment (where an implicit sign-in
+// puts everything it answers).
+QString callbackValue(const QUrlQuery& query, const QUrlQuery& fragment, const QString& key) {
+  if (query.hasQueryItem(key)) return query.queryItemValue(key, QUrl::FullyDecoded);
+  return fragment.queryItemValue(key, QUrl::FullyDecoded);
+}
+
+// What the user is told of a sign-in that threw.
+SignInFailure signInFailureOf(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const SignInWindowError& e) {
+    return e.kind() == SignInWindowError::Kind::closed ? SignInFailure::closed : SignInFailure::unreachable;
+  } catch (const BackendError& e) {
+    const bool noAnswer = e.kind() == BackendError::Kind::Network || e.kind() == BackendError::Kind::Timeout;
+    return noAnswer ? SignInFailure::unreachable : SignInFailure::refusedByServer;
+  } catch (...) {
+    return SignInFailure::failed;
+  }
+}
+
 }  // namespace
 
 QString utcTimeText(const QDateTime& time) { return time.toUTC().toString(Qt::ISODateWithMs); }
@@ -97,68 +120,91 @@ BackendClient& AuthRepository::client() const {
 
 QDateTime AuthRepository::nowUtc() const { return clock_().toUTC(); }
 
-QUrl AuthRepository::authorizeUrl(AuthProvider provider) const {
+QUrl AuthRepository::authorizeUrl(AuthProvider provider, const QString& state) const {
   const QString project = client().config().projectUrl.toString(QUrl::StripTrailingSlash);
   const QString scope = provider == AuthProvider::kakao ? QStringLiteral("account_email") : QStringLiteral("email");
-  const QString query =
-      formEncoded({{QStringLiteral("provider"), authProviderName(provider)},
-                   {QStringLiteral("redirect_to"), project + QStringLiteral("/functions/v1/desktop-oauth-callback")},
-                   {QStringLiteral("scope"), scope}});
-  return QUrl(project + QStringLiteral("/auth/v1/authorize?") + query, QUrl::StrictMode);
+  QList<QPair<QString, QString>> items{
+      {QStringLiteral("provider"), authProviderName(provider)},
+      {QStringLiteral("redirect_to"), project + QStringLiteral("/functions/v1/desktop-oauth-callback")},
+      {QStringLiteral("scope"), scope}};
+  if (!state.isEmpty()) items.append({QStringLiteral("state"), state});
+  return QUrl(project + QStringLiteral("/auth/v1/authorize?") + formEncoded(items), QUrl::StrictMode);
+}
+
+QCoro::Task<SignInOutcome> AuthRepository::signIn(AuthProvider provider) {
+  try {
+    co_return co_await desktopOAuth(provider);
+  } catch (...) {
+    warn(provider == AuthProvider::kakao ? QStringLiteral("[Auth] Kakao sign-in failed: ")
+                                         : QStringLiteral("[Auth] Google sign-in failed: "),
+         std::current_exception());
+    co_return SignInOutcome{false, SignInFailure::failed};
+  }
 }
 
 QCoro::Task<bool> AuthRepository::signInWithGoogle() {
-  try {
-    co_return co_await desktopOAuth(AuthProvider::google);
-  } catch (...) {
-    warn(QStringLiteral("[Auth] Google sign-in failed: "), std::current_exception());
-    co_return false;
-  }
+  const SignInOutcome outcome = co_await signIn(AuthProvider::google);
+  co_return outcome.signedIn;
 }
 
 QCoro::Task<bool> AuthRepository::signInWithKakao() {
-  try {
-    co_return co_await desktopOAuth(AuthProvider::kakao);
-  } catch (...) {
-    warn(QStringLiteral("[Auth] Kakao sign-in failed: "), std::current_exception());
-    co_return false;
-  }
+  const SignInOutcome outcome = co_await signIn(AuthProvider::kakao);
+  co_return outcome.signedIn;
 }
 
-QCoro::Task<bool> AuthRepository::desktopOAuth(AuthProvider provider) {
+void AuthRepository::cancelSignIn() {
+  if (signInWindow_) signInWindow_->cancel();
+}
+
+QCoro::Task<SignInOutcome> AuthRepository::desktopOAuth(AuthProvider provider) {
   try {
-    const QUrl address = authorizeUrl(provider);
-    logLine(lcAuth(), QStringLiteral("[Auth] Desktop OAuth URL: ") + address.toString(QUrl::FullyEncoded));
+    // The log shows the address without this attempt's state.
+    logLine(lcAuth(), QStringLiteral("[Auth] Desktop OAuth URL: ") + authorizeUrl(provider).toString(QUrl::FullyEncoded));
+    // A fresh random value of each attempt, of the same form as a code verifier.
+    const QString state = pkce::generateCodeVerifier();
+    const QUrl address = authorizeUrl(provider, state);
     if (!signInWindow_) throw AppException(QStringLiteral("No sign-in window on this machine"));
     const std::shared_ptr<SignInWindow> window = signInWindow_;
-    const QUrl callback = co_await window->signIn(address, QString::fromLatin1(kCallbackScheme));
-    co_return co_await completeSignIn(callback);
+    const QString scheme = QString::fromLatin1(kCallbackScheme);
+    const QUrl callback = co_await window->signIn(address, scheme);
+    co_return co_await completeSignIn(callback, state);
   } catch (...) {
-    warn(QStringLiteral("[Auth] Desktop OAuth failed: "), std::current_exception());
-    co_return false;
+    const std::exception_ptr error = std::current_exception();
+    warn(QStringLiteral("[Auth] Desktop OAuth failed: "), error);
+    co_return SignInOutcome{false, signInFailureOf(error)};
   }
 }
 
-QCoro::Task<bool> AuthRepository::completeSignIn(QUrl callback) {
-  // The code and the tokens never reach the log.
-  logLine(lcAuth(), QStringLiteral("[Auth] Desktop OAuth callback: ") +
-                        callback.toString(QUrl::RemoveQuery | QUrl::RemoveFragment));
+QCoro::Task<SignInOutcome> AuthRepository::completeSignIn(QUrl callback, QString state) {
+  // The code and the tokens never reach the log, nor anything of the address but where it points.
+  logLine(lcAuth(), QStringLiteral("[Auth] Desktop OAuth callback: ") + addressForLog(callback));
   const QUrlQuery query(callback);
+  const QUrlQuery fragment(callback.fragment(QUrl::FullyEncoded));
+  // An address this attempt did not ask for (another page's, an earlier attempt's) signs nobody in.
+  if (callbackValue(query, fragment, QStringLiteral("state")) != state) {
+    logWarning(lcAuth(), QStringLiteral("[Auth] Desktop OAuth: refused a callback without this sign-in's state"));
+    co_return SignInOutcome{false, SignInFailure::failed};
+  }
+  if (const QString error = callbackValue(query, fragment, QStringLiteral("error")); !error.isEmpty()) {
+    const QString description = callbackValue(query, fragment, QStringLiteral("error_description"));
+    logWarning(lcAuth(), QStringLiteral("[Auth] Desktop OAuth: the provider refused the sign-in: ") + error +
+                             (description.isEmpty() ? QString() : QStringLiteral(": ") + description));
+    co_return SignInOutcome{false, SignInFailure::refusedByProvider};
+  }
   const QString code = query.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded);
   if (query.hasQueryItem(QStringLiteral("code"))) {
     logLine(lcAuth(), QStringLiteral("[Auth] Desktop OAuth: exchanging code for session"));
     co_await client().auth().exchangeCodeForSession(code);
-    co_return true;
+    co_return SignInOutcome{true, SignInFailure::none};
   }
-  const QUrlQuery fragment(callback.fragment(QUrl::FullyEncoded));
   const QString refreshToken = fragment.queryItemValue(QStringLiteral("refresh_token"), QUrl::FullyDecoded);
   if (fragment.hasQueryItem(QStringLiteral("access_token")) && fragment.hasQueryItem(QStringLiteral("refresh_token"))) {
     logLine(lcAuth(), QStringLiteral("[Auth] Desktop OAuth: setting session from fragment tokens"));
     co_await client().auth().setSession(refreshToken);
-    co_return true;
+    co_return SignInOutcome{true, SignInFailure::none};
   }
   logLine(lcAuth(), QStringLiteral("[Auth] Desktop OAuth: no code or access_token in callback URL"));
-  co_return false;
+  co_return SignInOutcome{false, SignInFailure::failed};
 }
 
 QJsonObject AuthRepository::desktopLoginRow(const QString& deviceId, const QString& userId, const QString& name) const {

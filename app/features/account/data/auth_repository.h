@@ -44,12 +44,19 @@ class AuthRepository {
   explicit AuthRepository(Dependencies dependencies);
   virtual ~AuthRepository() = default;
 
-  // The sign-in page's address: `provider`, `redirect_to` and `scope`, form-encoded, in that order.
-  QUrl authorizeUrl(AuthProvider provider) const;
+  // The sign-in page's address: `provider`, `redirect_to` and `scope`, form-encoded, in that order,
+  // then `state` when one is given (the sign-in page hands it back with the callback).
+  QUrl authorizeUrl(AuthProvider provider, const QString& state = {}) const;
 
+  // The browser sign-in. Each attempt sends a state of its own and takes only a callback that
+  // carries it back; the answer says whether the backend client now holds a session, and if not,
+  // why.
+  virtual QCoro::Task<SignInOutcome> signIn(AuthProvider provider);
   // True when the backend client now holds a session.
   virtual QCoro::Task<bool> signInWithGoogle();
   virtual QCoro::Task<bool> signInWithKakao();
+  // Closes the sign-in window of a running sign-in, which then answers as closed.
+  virtual void cancelSignIn();
 
   // Writes this PC's desktop login of `userId`, removing another account's login of this PC first.
   virtual QCoro::Task<bool> createDesktopLogin(QString deviceId, QString userId);
@@ -74,8 +81,8 @@ class AuthRepository {
   virtual void onAuthStateChange(const QObject* context, std::function<void(const AuthState&)> listener) const;
 
  private:
-  QCoro::Task<bool> desktopOAuth(AuthProvider provider);
-  QCoro::Task<bool> completeSignIn(QUrl callback);
+  QCoro::Task<SignInOutcome> desktopOAuth(AuthProvider provider);
+  QCoro::Task<SignInOutcome> completeSignIn(QUrl callback, QString state);
   QDateTime nowUtc() const;
   QJsonObject desktopLoginRow(const QString& deviceId, const QString& userId, const QString& name) const;
   BackendClient& client() const;

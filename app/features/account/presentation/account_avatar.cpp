@@ -107,3 +107,5 @@ void AccountAvatar::load(const QString& address) {
 }
 
 }  // namespace brumelo
+
+#include "moc_account_avatar.cpp"

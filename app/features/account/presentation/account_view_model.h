@@ -21,7 +21,8 @@ struct AccountDependencies {
   std::function<QString()> deviceId;  // this installation's id
 };
 
-class AccountViewModel : public StateHolder<AccountUiState> {
+// Screens share it with its provider (shared_from_this) rather than refer to it.
+class AccountViewModel : public StateHolder<AccountUiState>, public std::enable_shared_from_this<AccountViewModel> {
  public:
   // Starts linked or not linked as the client stands, then follows its events.
   explicit AccountViewModel(AccountDependencies dependencies);

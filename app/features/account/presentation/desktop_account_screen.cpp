@@ -59,16 +59,17 @@ ElidedLabel* userLine(const QString& text, int pixelSize, QFont::Weight weight, 
 
 }  // namespace
 
-DesktopAccountScreen::DesktopAccountScreen(AccountViewModel& model, std::function<void()> onBack, QWidget* parent)
-    : QWidget(parent), model_(model) {
+DesktopAccountScreen::DesktopAccountScreen(std::shared_ptr<AccountViewModel> model, std::function<void()> onBack,
+                                           QWidget* parent)
+    : QWidget(parent), model_(std::move(model)) {
   setObjectName(QStringLiteral("DesktopAccountScreen"));
   column_ = addCentredPage(this, kTitle(this), std::move(onBack), kMaxColumnWidth, Metrics::spaceXxl);
 
-  listener_ = model_.addListener([this](const AccountUiState&, const AccountUiState& next) { showState(next); });
-  showState(model_.state());
+  listener_ = model_->addListener([this](const AccountUiState&, const AccountUiState& next) { showState(next); });
+  showState(model_->state());
 }
 
-DesktopAccountScreen::~DesktopAccountScreen() { model_.removeListener(listener_); }
+DesktopAccountScreen::~DesktopAccountScreen() { model_->removeListener(listener_); }
 
 void DesktopAccountScreen::showState(const AccountUiState& state) {
   QWidget* next = std::visit(overloaded{
@@ -147,10 +148,10 @@ QWidget* DesktopAccountScreen::buildNotLinked() {
       makeSessionLabel(kNoAccountHint(this), Metrics::textBody, QFont::Normal, AppColors::of(this).textSecondary()));
   column->addSpacing(Metrics::spaceL);
   QPushButton* google = makeGoogleSignInButton(this);
-  connect(google, &QPushButton::clicked, this, [this] { runGuarded(model_.signInWithGoogle()); });
+  connect(google, &QPushButton::clicked, this, [this] { runGuarded(model_->signInWithGoogle()); });
   column->addWidget(google);
   QPushButton* kakao = makeKakaoSignInButton(this);
-  connect(kakao, &QPushButton::clicked, this, [this] { runGuarded(model_.signInWithKakao()); });
+  connect(kakao, &QPushButton::clicked, this, [this] { runGuarded(model_->signInWithKakao()); });
   column->addWidget(kakao);
   return view;
 }
@@ -160,12 +161,13 @@ void DesktopAccountScreen::askUnlink() {
   dialog->setTitle(kUnlink(this));
   dialog->body()->addWidget(EntryDialog::plainLabel(kUnlinkQuestion(this), dialog->card()));
   dialog->addButton(kCancel(this), EntryDialog::Button::text)->setDefault(true);
-  AccountViewModel* model = &model_;
   // The outcome shows through the state alone: unlinked, or as it was after a logged failure.
-  dialog->addButton(kUnlink(this), EntryDialog::Button::danger, [model] {
-    runGuarded([](AccountViewModel* m) -> QCoro::Task<> { co_await m->signOut(); }(model));
+  dialog->addButton(kUnlink(this), EntryDialog::Button::danger, [model = model_] {
+    runGuarded([](std::shared_ptr<AccountViewModel> m) -> QCoro::Task<> { co_await m->signOut(); }(model));
   });
   dialog->open();
 }
 
 }  // namespace brumelo
+
+#include "moc_desktop_account_screen.cpp"

@@ -1,10 +1,12 @@
 #pragma once
 // The account screen (/settings/account): which account the app is linked to, with its picture,
 // name, address and provider, and unlinking it; or no account and the Google and Kakao sign-in.
-// It follows the account's state holder, which outlives it.
+// It shares the account's state holder with its provider, so it never outlives the holder it
+// follows.
 #include <QCoroTask>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 #include "features/account/presentation/account_ui_state.h"
 
@@ -18,7 +20,8 @@ class DesktopAccountScreen : public QWidget {
   Q_OBJECT
 
  public:
-  DesktopAccountScreen(AccountViewModel& model, std::function<void()> onBack, QWidget* parent = nullptr);
+  DesktopAccountScreen(std::shared_ptr<AccountViewModel> model, std::function<void()> onBack,
+                       QWidget* parent = nullptr);
   ~DesktopAccountScreen() override;
 
   // The unlink question; its unlink button starts the sign-out and closes at once.
@@ -30,7 +33,7 @@ class DesktopAccountScreen : public QWidget {
   QWidget* buildNotLinked();
   QWidget* buildLoading();
 
-  AccountViewModel& model_;
+  std::shared_ptr<AccountViewModel> model_;
   int listener_ = 0;
   QVBoxLayout* column_ = nullptr;
   QWidget* view_ = nullptr;

@@ -43,6 +43,9 @@ QVBoxLayout* newColumn(QWidget*& widget) { return newSessionColumn(widget, 12); 
 DesktopActivationOverlay::DesktopActivationOverlay(std::shared_ptr<SessionScreenModel> model, QWidget* parent)
     : InputBarrier(parent, QColor(0, 0, 0, 138)), model_(std::move(model)) {  // black at 54 %
   setObjectName(QStringLiteral("desktopActivationOverlay"));
+  // Named, so a screen reader that lands on the layer itself says what it asks for.
+  setAccessibleName(session_texts::kAuthenticateHeading(this));
+  setAccessibleDescription(session_texts::kAuthenticateInstruction(this));
 
   card_ = new QFrame(this);
   card_->setObjectName(QStringLiteral("activationCard"));
@@ -81,11 +84,24 @@ void DesktopActivationOverlay::rebuild() {
   column->setSpacing(20);
   column->addWidget(buildContent(state));
   column->addWidget(buildActions(state), 0, Qt::AlignHCenter);
+  const QWidget* focused = QApplication::focusWidget();
+  const bool hadFocus = focused != nullptr && (focused == this || isAncestorOf(focused));
   if (stateArea_ != nullptr) discardView(stateArea_, this);
   stateArea_ = next;
   bodyColumn_->addWidget(stateArea_);
   stateArea_->show();  // counted by the card's height at once
   fitCard();
+  if (hadFocus) focusState();
+}
+
+void DesktopActivationOverlay::focusState() {
+  // A new pairing code takes the focus, so a screen reader says it; otherwise the named layer
+  // itself, so Enter never presses a button the user has not reached (such as "로그아웃").
+  if (auto* pairing = stateArea_ != nullptr ? stateArea_->findChild<PairingCodeView*>() : nullptr) {
+    pairing->codeLabel()->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  setFocus(Qt::OtherFocusReason);
 }
 
 QWidget* DesktopActivationOverlay::buildContent(const DesktopSessionUiState& state) {
@@ -133,7 +149,7 @@ QWidget* DesktopActivationOverlay::buildSyncStatus() {
                  [&](const sync_state::Error& error) {
                    column->addWidget(makeSessionIcon(QStringLiteral("warning_amber"), session_colors::kAmber, 40), 0,
                                      Qt::AlignHCenter);
-                   column->addWidget(makeSessionLabel(error.message, 14));
+                   column->addWidget(makeSessionLabel(failureSentence(error, this), 14));
                  },
                  [](const auto&) {},
              },
@@ -174,7 +190,7 @@ bool DesktopActivationOverlay::eventFilter(QObject* watched, QEvent* event) {
 bool DesktopActivationOverlay::event(QEvent* event) {
   if (event->type() == QEvent::Show) {
     raise();
-    setFocus();
+    focusState();
   }
   return InputBarrier::event(event);
 }
@@ -191,3 +207,5 @@ void DesktopActivationOverlay::resizeEvent(QResizeEvent* event) {
 }
 
 }  // namespace brumelo
+
+#include "moc_desktop_activation_overlay.cpp"

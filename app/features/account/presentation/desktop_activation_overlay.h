@@ -31,6 +31,8 @@ class DesktopActivationOverlay : public InputBarrier {
 
  private:
   void rebuild();
+  // Puts the focus where the state begins: the pairing code, else the layer.
+  void focusState();
   void fitCard();
   QWidget* buildContent(const DesktopSessionUiState& state);
   QWidget* buildActions(const DesktopSessionUiState& state);

@@ -214,3 +214,5 @@ void DesktopDebugMenuScreen::showActivation() {
 }
 
 }  // namespace brumelo
+
+#include "moc_desktop_debug_menu_screen.cpp"

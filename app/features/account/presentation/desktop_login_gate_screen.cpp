@@ -42,6 +42,36 @@ const Texts kPairingCode{"인증 코드", "認証コード", "Pairing Code"};
 const Texts kSyncing{"동기화 중...", "同期中...", "Syncing..."};
 const Texts kSessionActive{"PC 세션 활성", "PCセッション有効", "PC session active"};
 const Texts kRetry{"다시 시도", "再試行", "Retry"};
+const Texts kServerUnreachable{"서버에 연결할 수 없습니다.\n인터넷 연결을 확인한 뒤 다시 시도해주세요.",
+                               "サーバーに接続できません。\nインターネット接続を確認して、もう一度お試しください。",
+                               "The server cannot be reached.\nCheck your internet connection and try again."};
+const Texts kRefusedByProvider{"계정 로그인이 취소되었거나 거부되었습니다.\n다시 시도해주세요.",
+                               "アカウントのログインがキャンセルまたは拒否されました。\nもう一度お試しください。",
+                               "The account sign-in was cancelled or refused.\nPlease try again."};
+const Texts kRefusedByServer{"서버가 로그인을 받아들이지 않았습니다.\n다시 시도해주세요.",
+                             "サーバーがログインを受け付けませんでした。\nもう一度お試しください。",
+                             "The server did not accept the sign-in.\nPlease try again."};
+const Texts kSignInFailed{"로그인을 완료하지 못했습니다.\n다시 시도해주세요.",
+                          "ログインを完了できませんでした。\nもう一度お試しください。",
+                          "The sign-in could not be completed.\nPlease try again."};
+
+// What the gate says of a sign-in that ended without a session; nothing for none or a closed window.
+const Texts* failureTexts(SignInFailure failure) {
+  switch (failure) {
+    case SignInFailure::unreachable:
+      return &kServerUnreachable;
+    case SignInFailure::refusedByProvider:
+      return &kRefusedByProvider;
+    case SignInFailure::refusedByServer:
+      return &kRefusedByServer;
+    case SignInFailure::failed:
+      return &kSignInFailed;
+    case SignInFailure::none:
+    case SignInFailure::closed:
+      break;
+  }
+  return nullptr;
+}
 
 constexpr PairingCodeLook kPairingLook{184, 200, 32};
 
@@ -121,7 +151,7 @@ void DesktopLoginGateScreen::rebuild() {
   title_->setVisible(std::holds_alternative<NeedsLogin>(state));
   QWidget* next = std::visit(overloaded{
                                  [this](const Loading&) { return buildLoading(); },
-                                 [this](const NeedsLogin&) { return buildLoginScreen(); },
+                                 [this](const NeedsLogin& s) { return buildLoginScreen(s.failure); },
                                  [this](const WaitingForApproval& s) { return buildPairingCodeDisplay(s); },
                                  [this](const NeedsActivation&) { return buildNeedsActivationScreen(); },
                                  [this](const WaitingForActivation&) { return buildWaitingForActivation(); },
@@ -136,10 +166,16 @@ void DesktopLoginGateScreen::rebuild() {
   view_->show();
 }
 
-QWidget* DesktopLoginGateScreen::buildLoginScreen() {
+QWidget* DesktopLoginGateScreen::buildLoginScreen(SignInFailure failure) {
   QWidget* view = nullptr;
   QVBoxLayout* column = newView(view, this);
   column->addWidget(makeSessionLabel(kSignInLine(this), 15, QFont::Normal, AppColors::of(this).textSecondary()));
+  if (const Texts* texts = failureTexts(failure)) {
+    QLabel* notice = makeSessionLabel((*texts)(this), 14);
+    notice->setObjectName(QStringLiteral("signInFailure"));
+    setStyleRole(notice, StyleRole::errorLabel);
+    column->addWidget(notice);
+  }
   column->addSpacing(8);
 
   QPushButton* google = makeGoogleSignInButton(this);
@@ -218,7 +254,7 @@ QWidget* DesktopLoginGateScreen::buildSessionActive(const Active& active) {
           [&](const sync_state::Error& error) {
             column->addWidget(makeSessionIcon(QStringLiteral("warning_amber"), session_colors::kAmber, 48), 0,
                               Qt::AlignHCenter);
-            column->addWidget(makeSessionLabel(error.message, 14));
+            column->addWidget(makeSessionLabel(failureSentence(error, this), 14));
             auto* retry = new QPushButton(kRetry(this));
             retry->setObjectName(QStringLiteral("retrySyncButton"));
             retry->setAutoDefault(true);
@@ -246,3 +282,5 @@ QWidget* DesktopLoginGateScreen::buildError(const Error& error) {
 }
 
 }  // namespace brumelo
+
+#include "moc_desktop_login_gate_screen.cpp"

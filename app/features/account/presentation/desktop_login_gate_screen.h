@@ -1,9 +1,9 @@
 #pragma once
 // The full-window screen in front of the app until this PC is signed in: the app icon, the title
-// while a sign-in is needed, and a view for each state of the PC session (sign-in buttons, the
-// browser sign-in guide, Connect PC, the pairing code, the wait for the session, the first sync,
-// an error). It follows the PC session and the sync, and runs `onSyncComplete` each time a sync
-// completes while the session is active.
+// while a sign-in is needed, and a view for each state of the PC session (sign-in buttons with why
+// the last sign-in failed, the browser sign-in guide, Connect PC, the pairing code, the wait for
+// the session, the first sync, an error). It follows the PC session and the sync, and runs
+// `onSyncComplete` each time a sync completes while the session is active.
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -28,7 +28,7 @@ class DesktopLoginGateScreen : public QWidget {
   void rebuild();
   void syncChanged(const SyncUiState* previous, const SyncUiState& next);
 
-  QWidget* buildLoginScreen();
+  QWidget* buildLoginScreen(SignInFailure failure);
   QWidget* buildLoading();
   QWidget* buildNeedsActivationScreen();
   QWidget* buildPairingCodeDisplay(const desktop_session::WaitingForApproval& waiting);

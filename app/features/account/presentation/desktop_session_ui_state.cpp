@@ -9,7 +9,10 @@ QString toString(const DesktopSessionUiState& state) {
   return std::visit(
       overloaded{
           [](const Loading&) { return QStringLiteral("DesktopSessionUiState.loading()"); },
-          [](const NeedsLogin&) { return QStringLiteral("DesktopSessionUiState.needsLogin()"); },
+          [](const NeedsLogin& s) {
+            if (s.failure == SignInFailure::none) return QStringLiteral("DesktopSessionUiState.needsLogin()");
+            return QStringLiteral("DesktopSessionUiState.needsLogin(failure: %1)").arg(int(s.failure));
+          },
           [](const WaitingForApproval& s) {
             return QStringLiteral("DesktopSessionUiState.waitingForApproval(pairingCode: ") + s.pairingCode +
                    QStringLiteral(", expiresAt: ") + s.expiresAt.toString(Qt::ISODateWithMs) + QStringLiteral(")");

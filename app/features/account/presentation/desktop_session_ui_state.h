@@ -5,6 +5,7 @@
 #include <memory>
 #include <variant>
 
+#include "features/account/data/account_values.h"
 #include "features/account/data/desktop_session_entity.h"
 
 namespace brumelo {
@@ -13,7 +14,9 @@ namespace desktop_session {
 struct Loading {
   bool operator==(const Loading&) const = default;
 };
+// `failure`: why the last browser sign-in ended without a session, told under the sign-in buttons.
 struct NeedsLogin {
+  SignInFailure failure = SignInFailure::none;
   bool operator==(const NeedsLogin&) const = default;
 };
 struct WaitingForApproval {

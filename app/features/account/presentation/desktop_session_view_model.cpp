@@ -116,6 +116,7 @@ void DesktopSessionViewModel::startExpiryTimer(const QDateTime& expiresAt) {
 
 QCoro::Task<> DesktopSessionViewModel::checkLoginState() {
   const auto alive = alive_.watch();
+  const quint64 generation = generation_;
   try {
     const auto stored = deps_.preferences->getString(QString::fromLatin1(kLoginExpiresAtKey));
     if (!stored) {
@@ -130,36 +131,38 @@ QCoro::Task<> DesktopSessionViewModel::checkLoginState() {
       co_return;
     }
     try {
-      co_await tryRenewLogin();
+      co_await tryRenewLogin(generation);
     } catch (...) {
       warn(QStringLiteral("[DesktopSession] Login renewal failed (non-fatal): "), std::current_exception());
     }
-    if (expired(alive)) co_return;
+    if (expired(alive) || superseded(generation)) co_return;
     co_await checkSessionState();
   } catch (...) {
-    if (expired(alive)) co_return;
+    if (expired(alive) || superseded(generation)) co_return;
     const std::exception_ptr error = std::current_exception();
     warn(QStringLiteral("[DesktopSession] Check login state failed: "), error);
     leaveActive(desktop_session::Error{errorText(error)});
   }
 }
 
-QCoro::Task<> DesktopSessionViewModel::tryRenewLogin() {
+QCoro::Task<> DesktopSessionViewModel::tryRenewLogin(quint64 generation) {
   const QString date = today();
   if (deps_.preferences->getString(QString::fromLatin1(kLastRenewedDateKey)) == date) co_return;
   const auto alive = alive_.watch();
   const std::shared_ptr<AuthRepository> auth = deps_.auth;
   const auto renewed = co_await auth->renewDesktopLogin(deps_.deviceId());
-  if (expired(alive) || !renewed) co_return;
+  // After a log out the keys stay removed.
+  if (expired(alive) || superseded(generation) || !renewed) co_return;
   deps_.preferences->setString(QString::fromLatin1(kLoginExpiresAtKey), utcTimeText(*renewed));
   deps_.preferences->setString(QString::fromLatin1(kLastRenewedDateKey), date);
 }
 
 QCoro::Task<> DesktopSessionViewModel::checkSessionState() {
   const auto alive = alive_.watch();
+  const quint64 generation = generation_;
   const std::shared_ptr<AuthRepository> auth = deps_.auth;
   const auto session = co_await auth->getDesktopSession(deps_.deviceId());
-  if (expired(alive)) co_return;
+  if (expired(alive) || superseded(generation)) co_return;
   if (session && !session->isExpired(deps_.clock()))
     goActive(session);
   else
@@ -172,33 +175,34 @@ QCoro::Task<> DesktopSessionViewModel::signInWithKakao() { return signIn(AuthPro
 QCoro::Task<> DesktopSessionViewModel::signIn(AuthProvider provider) {
   if (!deps_.auth) co_return;
   const auto alive = alive_.watch();
-  const quint64 attempt = ++signInAttempt_;
+  const quint64 attempt = ++generation_;
   isOAuthInProgress_ = true;  // before the state change it goes with
   leaveActive(desktop_session::Loading{});
   const std::shared_ptr<AuthRepository> auth = deps_.auth;
-  bool signedIn = false;
-  if (provider == AuthProvider::kakao)
-    signedIn = co_await auth->signInWithKakao();
-  else
-    signedIn = co_await auth->signInWithGoogle();
+  const SignInOutcome outcome = co_await auth->signIn(provider);
   // Cancelled, replaced by a newer attempt, or completed by the authentication event.
-  if (expired(alive) || attempt != signInAttempt_ || !isOAuthInProgress_) co_return;
+  if (expired(alive) || superseded(attempt) || !isOAuthInProgress_) co_return;
   isOAuthInProgress_ = false;
-  if (signedIn)
+  if (outcome.signedIn) {
     co_await verifyAndCompleteLogin();
-  else
-    leaveActive(desktop_session::NeedsLogin{});
+    co_return;
+  }
+  // A window the user closed needs no word; every other failure is told on the gate.
+  const SignInFailure failure = outcome.failure == SignInFailure::closed ? SignInFailure::none : outcome.failure;
+  leaveActive(desktop_session::NeedsLogin{failure});
 }
 
 void DesktopSessionViewModel::cancelOAuth() {
   if (!deps_.auth && !isOAuthInProgress_) return;
-  ++signInAttempt_;
+  ++generation_;
   isOAuthInProgress_ = false;
+  if (deps_.auth) deps_.auth->cancelSignIn();
   leaveActive(desktop_session::NeedsLogin{});
 }
 
 QCoro::Task<> DesktopSessionViewModel::verifyAndCompleteLogin() {
   const auto alive = alive_.watch();
+  const quint64 generation = generation_;
   try {
     const std::shared_ptr<AuthRepository> auth = deps_.auth;
     const auto user = auth->currentUser();
@@ -208,20 +212,21 @@ QCoro::Task<> DesktopSessionViewModel::verifyAndCompleteLogin() {
     }
     const QString deviceId = deps_.deviceId();
     co_await auth->createDesktopLogin(deviceId, user->id);
-    if (expired(alive)) co_return;
+    // Cancelled or logged out meanwhile: no login is kept and no session started.
+    if (expired(alive) || superseded(generation)) co_return;
     const QDateTime now = deps_.clock().toLocalTime();
     deps_.preferences->setString(QString::fromLatin1(kLoginExpiresAtKey),
                                  formatTimeText(now.addSecs(AuthRepository::kLoginLifetimeSeconds)));
     deps_.preferences->setString(QString::fromLatin1(kLastRenewedDateKey), today());
     deps_.preferences->setString(QString::fromLatin1(kLoggedInUserKey), user->id);
     const auto session = co_await auth->activateDesktopSession(deviceId);
-    if (expired(alive)) co_return;
+    if (expired(alive) || superseded(generation)) co_return;
     if (session)
       goActive(session);
     else
       leaveActive(desktop_session::NeedsActivation{});
   } catch (...) {
-    if (expired(alive)) co_return;
+    if (expired(alive) || superseded(generation)) co_return;
     const std::exception_ptr error = std::current_exception();
     warn(QStringLiteral("[DesktopSession] Complete login failed: "), error);
     leaveActive(desktop_session::Error{errorText(error)});
@@ -364,7 +369,7 @@ QCoro::Task<> DesktopSessionViewModel::logout() {
   if (!deps_.auth) co_return;
   const auto alive = alive_.watch();
   stopPolling();
-  ++signInAttempt_;
+  const quint64 generation = ++generation_;
   isOAuthInProgress_ = false;
   if (expiryTimer_) expiryTimer_->stop();
   setSessionActive(false);
@@ -376,13 +381,14 @@ QCoro::Task<> DesktopSessionViewModel::logout() {
   const std::shared_ptr<AuthRepository> auth = deps_.auth;
   const auto result = co_await auth->signOut();
   if (result.isFailure()) logWarning(lcAuth(), QStringLiteral("[DesktopSession] Logout: ") + result.message());
-  if (expired(alive)) co_return;
+  if (expired(alive) || superseded(generation)) co_return;
   leaveActive(desktop_session::NeedsLogin{});
 }
 
 QCoro::Task<> DesktopSessionViewModel::deactivateSession() {
   if (!deps_.auth) co_return;
   const auto alive = alive_.watch();
+  const quint64 generation = generation_;
   stopPolling();
   if (expiryTimer_) expiryTimer_->stop();
   setSessionActive(false);
@@ -392,7 +398,7 @@ QCoro::Task<> DesktopSessionViewModel::deactivateSession() {
   } catch (...) {
     warn(QStringLiteral("[DesktopSession] Server deactivate failed: "), std::current_exception());
   }
-  if (expired(alive)) co_return;
+  if (expired(alive) || superseded(generation)) co_return;
   leaveActive(desktop_session::NeedsActivation{});
 }
 

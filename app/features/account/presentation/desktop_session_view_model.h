@@ -3,8 +3,9 @@
 // (renewing it once a day), runs the browser sign-in, asks for a pairing code and polls for its
 // approval and then for the session row, ends the session at its expiry or when the backend says
 // so, extends it, and logs out. The push of local writes is on exactly while the state is active.
-// Each poll and each sign-in attempt carries a generation: a stopped poll's late answer or a
-// cancelled attempt's answer applies nothing.
+// Each poll carries a generation, and so does all other work that awaits the backend (the
+// start-up check with its renewal, a sign-in and its completion): a stopped poll's late answer
+// applies nothing, nor does any answer that arrives after a log out, a cancel or a newer sign-in.
 #include <QCoroTask>
 #include <QDateTime>
 #include <QJsonObject>
@@ -68,7 +69,7 @@ class DesktopSessionViewModel : public StateHolder<DesktopSessionUiState> {
   // them throws to a screen.
   virtual QCoro::Task<> signInWithGoogle();
   virtual QCoro::Task<> signInWithKakao();
-  // Cancels a running browser sign-in; whatever the window later answers is ignored.
+  // Cancels a running browser sign-in and closes its window; whatever it later answers is ignored.
   virtual void cancelOAuth();
   // Asks the backend for a pairing code and waits for the mobile app's approval.
   virtual QCoro::Task<> generateActivationCode();
@@ -84,10 +85,12 @@ class DesktopSessionViewModel : public StateHolder<DesktopSessionUiState> {
 
  private:
   QCoro::Task<> checkLoginState();
-  QCoro::Task<> tryRenewLogin();
+  QCoro::Task<> tryRenewLogin(quint64 generation);
   QCoro::Task<> checkSessionState();
   QCoro::Task<> signIn(AuthProvider provider);
   QCoro::Task<> verifyAndCompleteLogin();
+  // True when a log out, a cancel or a newer sign-in came after `generation` was read.
+  bool superseded(quint64 generation) const { return generation != generation_; }
   void goActive(std::shared_ptr<const DesktopSessionEntity> session);
   // Every state but active switches the push off and stops the expiry timer.
   void leaveActive(DesktopSessionUiState next);
@@ -107,7 +110,8 @@ class DesktopSessionViewModel : public StateHolder<DesktopSessionUiState> {
 
   DesktopSessionDependencies deps_;
   bool isOAuthInProgress_ = false;
-  quint64 signInAttempt_ = 0;
+  // Grows at every sign-in, cancel and log out.
+  quint64 generation_ = 0;
   quint64 pollGeneration_ = 0;
   int pollCount_ = 0;
   std::unique_ptr<QTimer> pollTimer_;

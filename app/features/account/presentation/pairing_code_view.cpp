@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include "features/account/presentation/pairing_countdown.h"
@@ -11,9 +12,37 @@
 #include "theme/app_theme.h"
 #include "theme/style_role.h"
 #include "theme/theme_metrics.h"
+#include "widgets/focus_ring.h"
 #include "widgets/qr_code_widget.h"
 
 namespace brumelo {
+namespace {
+
+// The code in large letters; with the focus it shows the ring.
+class PairingCodeLabel : public QLabel {
+  Q_OBJECT
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QLabel::paintEvent(event);
+    if (!hasFocus()) return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintFocusRing(painter, QRectF(rect()), Metrics::radiusSmall);
+  }
+};
+
+}  // namespace
+
+QString spokenPairingCode(const QString& code) {
+  QStringList characters;
+  for (const QChar c : code) {
+    if (!c.isSpace()) characters << QString(c);
+  }
+  return characters.join(QLatin1Char(' '));
+}
 
 QString formatPairingCode(const QString& code) {
   if (code.length() != 6) return code;
@@ -49,18 +78,27 @@ PairingCodeView::PairingCodeView(const QString& code, const QDateTime& expiresAt
   auto* boxLayout = new QVBoxLayout(box);
   // The letter spacing also follows the last letter: the left margin makes up for it.
   boxLayout->setContentsMargins(28, 12, 20, 12);
-  auto* codeLabel = makeSessionLabel(formatPairingCode(code), look.codePixelSize, QFont::Bold, session_colors::kTeal);
+  auto* codeLabel = new PairingCodeLabel(formatPairingCode(code), box);
+  codeLabel->setTextFormat(Qt::PlainText);
+  codeLabel->setAlignment(Qt::AlignCenter);
+  codeLabel->setFont(AppTheme::font(look.codePixelSize, QFont::Bold));
+  setLabelColor(codeLabel, session_colors::kTeal);
   codeLabel->setObjectName(QStringLiteral("pairingCode"));
-  codeLabel->setWordWrap(false);
+  codeLabel->setFocusPolicy(Qt::StrongFocus);
+  codeLabel->setAccessibleName(session_texts::kPinCode(this) + QStringLiteral(": ") + spokenPairingCode(code));
+  codeLabel_ = codeLabel;
   QFont codeFont = codeLabel->font();
   codeFont.setLetterSpacing(QFont::AbsoluteSpacing, 8);
   codeLabel->setFont(codeFont);
   boxLayout->addWidget(codeLabel);
   column->addWidget(box, 0, Qt::AlignHCenter);
 
-  column->addWidget(new PairingCountdown(expiresAt, timing.clock, timing.countdownTick, timing.tickers));
+  column->addWidget(new PairingCountdown(expiresAt, timing.clock, timing.countdownTick, timing.tickers, this));
   column->addSpacing(Metrics::spaceXs);
   column->addWidget(makeSpinnerLine(session_texts::kWaitingForApproval(this)));
 }
 
 }  // namespace brumelo
+
+#include "moc_pairing_code_view.cpp"
+#include "pairing_code_view.moc"

@@ -13,6 +13,9 @@ namespace brumelo {
 // A six-character code as "ABC DEF"; any other length unchanged.
 QString formatPairingCode(const QString& code);
 
+// What a screen reader says for a code: its characters one by one, "A B C 1 2 3".
+QString spokenPairingCode(const QString& code);
+
 // The text of the pairing QR code: "brumelo://pair?code=" and the code as issued.
 QString pairingLink(const QString& code);
 
@@ -28,6 +31,13 @@ class PairingCodeView : public QWidget {
  public:
   PairingCodeView(const QString& code, const QDateTime& expiresAt, const PairingCodeLook& look,
                   const SessionScreenTiming& timing, QWidget* parent = nullptr);
+
+  // The code's label: a Tab stop named by the code read character by character, where the focus
+  // goes when the code appears so that a screen reader says it.
+  QWidget* codeLabel() const { return codeLabel_; }
+
+ private:
+  QWidget* codeLabel_ = nullptr;
 };
 
 }  // namespace brumelo

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "features/account/presentation/session_screen_parts.h"
+#include "l10n/texts.h"
 #include "theme/app_theme.h"
 
 namespace brumelo {
@@ -36,9 +37,26 @@ QColor PairingCountdown::colorFor(int seconds) {
   return seconds >= kWarningBelowSeconds ? session_colors::kTeal : session_colors::kRed;
 }
 
+QString PairingCountdown::spokenText(int seconds, const QWidget* context) {
+  const int minutes = seconds / 60;
+  const int rest = seconds % 60;
+  const QString m = QString::number(minutes);
+  const QString s = QString::number(rest);
+  if (minutes == 0) {
+    return tr3(context, QStringLiteral("남은 시간 ") + s + QStringLiteral("초"),
+               QStringLiteral("残り時間 ") + s + QStringLiteral("秒"),
+               QStringLiteral("Time left: ") + s + (rest == 1 ? QStringLiteral(" second") : QStringLiteral(" seconds")));
+  }
+  return tr3(context, QStringLiteral("남은 시간 ") + m + QStringLiteral("분 ") + s + QStringLiteral("초"),
+             QStringLiteral("残り時間 ") + m + QStringLiteral("分") + s + QStringLiteral("秒"),
+             QStringLiteral("Time left: ") + m + (minutes == 1 ? QStringLiteral(" minute ") : QStringLiteral(" minutes ")) +
+                 s + (rest == 1 ? QStringLiteral(" second") : QStringLiteral(" seconds")));
+}
+
 void PairingCountdown::redraw() {
   const int seconds = secondsLeft(clock_(), expiresAt_);
   setText(format(seconds));
+  setAccessibleName(spokenText(seconds, this));
   const QColor next = colorFor(seconds);
   if (next != color_) {
     color_ = next;
@@ -47,3 +65,5 @@ void PairingCountdown::redraw() {
 }
 
 }  // namespace brumelo
+
+#include "moc_pairing_countdown.cpp"

@@ -31,3 +31,5 @@ QCoro::Task<> SessionScreenModel::syncNow() const { return container_.read(syncV
 void SessionScreenModel::restartSession() const { container_.invalidate(desktopSessionViewModelProvider); }
 
 }  // namespace brumelo
+
+#include "moc_session_screen_model.cpp"

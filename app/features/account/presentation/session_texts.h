@@ -26,6 +26,8 @@ inline const Texts kSignInWithGoogle{"Google로 로그인", "Googleでログイ�
 inline const Texts kSignInWithKakao{"카카오로 로그인", "カカオでログイン", "Sign in with Kakao"};
 inline const Texts kSyncingData{"데이터 동기화 중", "データ同期中", "Syncing data"};
 
+inline const Texts kPinCode{"PIN 코드", "PINコード", "PIN code"};
+
 // "N분 후 만료" / "あとN分で期限切れ" / "Expires in N min".
 QString expiryText(int minutes, const QWidget* context);
 

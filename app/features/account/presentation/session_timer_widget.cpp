@@ -283,3 +283,5 @@ void SessionTimerWidget::cooldownTick() {
 }  // namespace brumelo
 
 #include "session_timer_widget.moc"
+
+#include "moc_session_timer_widget.cpp"

@@ -30,6 +30,8 @@ struct DailyBudgetEntity {
   qint64 totalFixedExpense = 0;
   qint64 availableLivingExpense = 0;
 
+  // Whether a monthly budget is set: one below 1 is none, and nothing is measured against it.
+  bool hasMonthlyBudget() const { return monthlyBudget >= 1; }
   // spentToday / dailyLimit, or 1.0 when there is no allowance today.
   double usageRate() const;
   qint64 daysInMonth() const;

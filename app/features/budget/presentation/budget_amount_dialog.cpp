@@ -60,3 +60,5 @@ QCoro::Task<std::optional<qint64>> BudgetAmountDialog::ask(QWidget* context, qin
 }
 
 }  // namespace brumelo
+
+#include "moc_budget_amount_dialog.cpp"

@@ -78,3 +78,5 @@ void BudgetSummaryCard::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace brumelo
+
+#include "moc_budget_summary_card.cpp"

@@ -108,3 +108,5 @@ CategoryBudgetCard::CategoryBudgetCard(const CategoryBudgetEntity& entry, const 
 }  // namespace brumelo
 
 #include "category_budget_card.moc"
+
+#include "moc_category_budget_card.cpp"

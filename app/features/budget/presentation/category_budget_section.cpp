@@ -89,3 +89,5 @@ CategoryBudgetSection::CategoryBudgetSection(const std::vector<CategoryBudgetEnt
 }
 
 }  // namespace brumelo
+
+#include "moc_category_budget_section.cpp"

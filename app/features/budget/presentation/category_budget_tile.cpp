@@ -114,3 +114,5 @@ void CategoryBudgetTile::showIconPicker() {
 }
 
 }  // namespace brumelo
+
+#include "moc_category_budget_tile.cpp"

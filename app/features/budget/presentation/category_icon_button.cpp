@@ -47,3 +47,5 @@ void CategoryIconButton::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace brumelo
+
+#include "moc_category_icon_button.cpp"

@@ -156,3 +156,5 @@ QCoro::Task<std::optional<QString>> CategoryIconPickerSheet::pick(QWidget* conte
 }  // namespace brumelo
 
 #include "category_icon_picker_sheet.moc"
+
+#include "moc_category_icon_picker_sheet.cpp"

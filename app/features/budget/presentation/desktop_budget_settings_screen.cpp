@@ -270,3 +270,5 @@ void DesktopBudgetSettingsScreen::openFixedExpenses() {
 }
 
 }  // namespace brumelo
+
+#include "moc_desktop_budget_settings_screen.cpp"

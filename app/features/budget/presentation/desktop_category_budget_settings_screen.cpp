@@ -208,3 +208,5 @@ void DesktopCategoryBudgetSettingsScreen::rebuildList(const std::vector<Category
 }
 
 }  // namespace brumelo
+
+#include "moc_desktop_category_budget_settings_screen.cpp"

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "core/currency/currency_formatter.h"
+#include "core/saturating_add.h"
 #include "features/budget/presentation/category_budget_section.h"
 #include "l10n/texts.h"
 #include "theme/app_colors.h"
@@ -24,11 +25,7 @@ namespace brumelo {
 namespace {
 
 // The whole part of an amount, the fraction dropped toward zero.
-qint64 installmentWholeAmount(double amount) {
-  const double whole = std::trunc(amount);
-  if (!(std::abs(whole) < 9.2e18)) return 0;
-  return static_cast<qint64>(whole);
-}
+qint64 installmentWholeAmount(double amount) { return truncatedAmount(amount); }
 
 }  // namespace
 
@@ -113,3 +110,5 @@ InstallmentSection::InstallmentSection(const std::vector<Expense>& installments,
 }
 
 }  // namespace brumelo
+
+#include "moc_installment_section.cpp"

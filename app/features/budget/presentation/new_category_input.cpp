@@ -101,3 +101,5 @@ void NewCategoryInput::submit() {
 }
 
 }  // namespace brumelo
+
+#include "moc_new_category_input.cpp"

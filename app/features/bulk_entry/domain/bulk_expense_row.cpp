@@ -40,11 +40,10 @@ std::optional<int> fieldNumber(const QRegularExpressionMatch& match, int field) 
 
 bool BulkExpenseRow::isEmpty() const { return date.isEmpty() && amount.isEmpty() && store.isEmpty(); }
 
-bool BulkExpenseRow::isValid() const {
+bool BulkExpenseRow::isValid(int currentYear) const {
   if (date.isEmpty() && amount.isEmpty()) return false;
   if (!bulkAmount(amount)) return false;
-  // Validity does not depend on the year a yearless date takes.
-  return parseBulkDate(date, kFirstKeptYear).has_value();
+  return parseBulkDate(date, currentYear).has_value();
 }
 
 std::optional<double> bulkAmount(const QString& text) {

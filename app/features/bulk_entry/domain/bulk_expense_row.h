@@ -22,8 +22,11 @@ struct BulkExpenseRow {
 
   // No date, amount or store text; the category and the memo do not count.
   bool isEmpty() const;
-  // A positive amount and a date one of the grid's patterns accepts.
-  bool isValid() const;
+  // A positive amount and a date one of the grid's patterns accepts, read as the save reads it:
+  // a date without a year (or before 2000) in `currentYear`, so 02-29 is no date in 2026.
+  bool isValid(int currentYear) const;
+
+  bool operator==(const BulkExpenseRow&) const = default;
 };
 
 // The amount of a typed amount text: plain decimal syntax (sign, digits, optional fraction and

@@ -25,6 +25,14 @@ QString BulkSaveOutcome::message() const {
   return text;
 }
 
+std::vector<std::shared_ptr<BulkExpenseRow>> BulkSaveOutcome::unchangedSavedRows() const {
+  std::vector<std::shared_ptr<BulkExpenseRow>> unchanged;
+  for (size_t i = 0; i < savedRows.size() && i < savedTexts.size(); ++i) {
+    if (*savedRows[i] == savedTexts[i]) unchanged.push_back(savedRows[i]);
+  }
+  return unchanged;
+}
+
 QString bulkDefaultCategoryId(const std::vector<Category>& categories) {
   for (const Category& category : categories) {
     if (category.id == QLatin1String(Category::kOtherId)) return category.id;
@@ -89,6 +97,7 @@ class BulkSaveBatch {
 
   void add(const std::shared_ptr<BulkExpenseRow>& row, Expense expense) {
     rows_.push_back(row);
+    texts_.push_back(*row);
     expenses_.push_back(std::move(expense));
   }
 
@@ -99,6 +108,7 @@ class BulkSaveBatch {
     const int before = outcome_.saved;
     if (!storeTogether()) storeOneByOne();
     rows_.clear();
+    texts_.clear();
     expenses_.clear();
     requireOpenTransaction(database_, QStringLiteral("the bulk entry save"));
     if (!job_.progress || !job_.shown()) return;
@@ -120,6 +130,7 @@ class BulkSaveBatch {
         batch.commit();
         outcome_.saved += static_cast<int>(rows_.size());
         outcome_.savedRows.insert(outcome_.savedRows.end(), rows_.begin(), rows_.end());
+        outcome_.savedTexts.insert(outcome_.savedTexts.end(), texts_.begin(), texts_.end());
         return true;
       }
       qCWarning(lcExpenseEntry) << "Bulk entry: a batch was not saved, its rows are saved one by one:" << all.message();
@@ -142,6 +153,7 @@ class BulkSaveBatch {
           one.commit();
           ++outcome_.saved;
           outcome_.savedRows.push_back(rows_[i]);
+          outcome_.savedTexts.push_back(texts_[i]);
           continue;
         }
         qCWarning(lcExpenseEntry) << "Bulk entry: a row was not saved:" << saved.message();
@@ -156,6 +168,7 @@ class BulkSaveBatch {
   Database& database_;
   BulkSaveOutcome& outcome_;
   std::vector<std::shared_ptr<BulkExpenseRow>> rows_;
+  std::vector<BulkExpenseRow> texts_;  // each row as it was read
   std::vector<Expense> expenses_;
 };
 
@@ -168,8 +181,9 @@ QCoro::Task<BulkSaveOutcome> saveBulkRows(BulkSaveJob job) {
   if (job.longOperations) running.emplace(job.longOperations);
   try {
     Database& database = job.database->database();
-    Transaction all(database);
-    ChunkClock clock(job.pacing);
+    co_await database.writeTurn();
+    Transaction all(database, Transaction::Span::acrossTurns);
+    ChunkClock clock(job.pacing, all);
     BulkSaveBatch batch(job, database, outcome);
     for (const std::shared_ptr<BulkExpenseRow>& row : job.rows) {
       // A row edited since the save started is checked again: an invalid one is not stored. The
@@ -205,6 +219,7 @@ QCoro::Task<BulkSaveOutcome> saveBulkRows(BulkSaveJob job) {
     outcome.saved = 0;
     outcome.failed = static_cast<int>(job.rows.size());
     outcome.savedRows.clear();
+    outcome.savedTexts.clear();
   }
   running.reset();
   if ((outcome.saved > 0 || job.shown()) && job.onDataChanged) job.onDataChanged();

@@ -47,9 +47,13 @@ struct BulkSaveOutcome {
   int saved = 0;
   int failed = 0;
   std::vector<std::shared_ptr<BulkExpenseRow>> savedRows;
+  std::vector<BulkExpenseRow> savedTexts;  // what each of savedRows held when it was stored
 
   // "N건 저장 완료", with ", M건 실패" when a row failed.
   QString message() const;
+  // The stored rows that still hold what was stored: a row edited or pasted over since is not
+  // among them, its new texts being unsaved.
+  std::vector<std::shared_ptr<BulkExpenseRow>> unchangedSavedRows() const;
 };
 
 // The expense a row gives, or nothing when its date does not parse.

@@ -1,6 +1,7 @@
 #include "features/bulk_entry/domain/bulk_expense_table.h"
 
 #include <QColor>
+#include <QDate>
 #include <algorithm>
 #include <unordered_set>
 
@@ -27,7 +28,8 @@ QString* field(BulkExpenseRow& row, int column) {
 
 }  // namespace
 
-BulkExpenseTable::BulkExpenseTable(QObject* parent) : QAbstractTableModel(parent) {
+BulkExpenseTable::BulkExpenseTable(QObject* parent)
+    : QAbstractTableModel(parent), currentYear_(QDate::currentDate().year()) {
   for (int i = 0; i < kInitialRows; ++i) rows_.push_back(std::make_shared<BulkExpenseRow>());
 }
 
@@ -40,7 +42,13 @@ int BulkExpenseTable::columnCount(const QModelIndex& parent) const { return pare
 BulkExpenseTable::RowState BulkExpenseTable::rowState(int index) const {
   const BulkExpenseRow& record = row(index);
   if (record.isEmpty()) return RowState::empty;
-  return record.isValid() ? RowState::valid : RowState::invalid;
+  return record.isValid(currentYear_) ? RowState::valid : RowState::invalid;
+}
+
+void BulkExpenseTable::setCurrentYear(int year) {
+  if (year == currentYear_) return;
+  currentYear_ = year;
+  if (!rows_.empty()) emit dataChanged(index(0, 0), index(rowCount() - 1, kColumnCount - 1));
 }
 
 QVariant BulkExpenseTable::data(const QModelIndex& index, int role) const {
@@ -186,3 +194,5 @@ void BulkExpenseTable::rowChanged(int index) {
 }
 
 }  // namespace brumelo
+
+#include "moc_bulk_expense_table.cpp"

@@ -38,6 +38,10 @@ class BulkExpenseTable : public QAbstractTableModel {
   const BulkExpenseRow& row(int index) const { return *rows_.at(index); }
   RowState rowState(int index) const;
 
+  // The year a date without one is saved in (this year unless set).
+  int currentYear() const { return currentYear_; }
+  void setCurrentYear(int year);
+
   const std::vector<Category>& categories() const { return categories_; }
   void setCategories(std::vector<Category> categories);
 
@@ -67,6 +71,7 @@ class BulkExpenseTable : public QAbstractTableModel {
 
   std::vector<std::shared_ptr<BulkExpenseRow>> rows_;
   std::vector<Category> categories_;
+  int currentYear_;
 };
 
 }  // namespace brumelo

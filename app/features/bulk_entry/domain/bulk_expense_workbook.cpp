@@ -16,10 +16,19 @@ constexpr int kDataColumns = 5;
 
 bool isGuideSheet(const QString& name) { return name == QStringLiteral("사용안내") || name == QStringLiteral("Guide"); }
 
+// A cell's text as the grid takes it: a date cell (what a spreadsheet program writes when a date
+// is typed) as its day, as the data import reads it, not as a moment in UTC.
+QString cellText(const workbook::CellValue* value) {
+  if (!value) return {};
+  if (value->kind == workbook::CellValue::Kind::Date) return value->date.toString(Qt::ISODate);
+  return value->textForm().trimmed();
+}
+
+constexpr std::size_t kNamedRows = 10;
+
 }  // namespace
 
-std::optional<std::vector<BulkExpenseRow>> readBulkWorkbook(const QByteArray& bytes,
-                                                            const std::vector<Category>& categories) {
+std::optional<BulkWorkbookRows> readBulkWorkbook(const QByteArray& bytes, const std::vector<Category>& categories) {
   workbook::WorkbookReader reader(bytes);
   const std::vector<QString>& names = reader.sheetNames();
   int sheet = -1;
@@ -30,7 +39,7 @@ std::optional<std::vector<BulkExpenseRow>> readBulkWorkbook(const QByteArray& by
     }
   }
   if (sheet < 0) return std::nullopt;
-  std::vector<BulkExpenseRow> rows;
+  BulkWorkbookRows read;
   int rowCount = 0;
   reader.forEachRow(sheet, [&](int index, const workbook::SheetRow& row) {
     rowCount = index + 1;
@@ -38,14 +47,17 @@ std::optional<std::vector<BulkExpenseRow>> readBulkWorkbook(const QByteArray& by
     if (index == 0 || row.cellSlots() == 0) return;
     QStringList cells;
     for (int column = 0; column < kDataColumns; ++column) {
-      const workbook::CellValue* value = row.value(column);
-      cells.append(value ? value->textForm().trimmed() : QString());
+      cells.append(cellText(row.value(column)));
     }
     BulkExpenseRow record = bulkRowFromCells(cells, categories);
-    if (!record.amount.isEmpty()) rows.push_back(std::move(record));
+    if (!record.amount.isEmpty()) {
+      read.rows.push_back(std::move(record));
+    } else if (!cells.join(QString()).isEmpty()) {
+      read.leftOut.push_back(index + 1);
+    }
   });
   if (rowCount < 2) return std::nullopt;
-  return rows;
+  return read;
 }
 
 namespace {
@@ -58,9 +70,12 @@ BulkFileRead readBulkFileNow(const QString& path, const std::vector<Category>& c
       read.detail = file.errorString();
       return read;
     }
-    std::optional<std::vector<BulkExpenseRow>> rows = readBulkWorkbook(file.readAll(), categories);
+    std::optional<BulkWorkbookRows> rows = readBulkWorkbook(file.readAll(), categories);
     read.status = rows ? BulkFileRead::Status::rows : BulkFileRead::Status::noData;
-    if (rows) read.rows = std::move(*rows);
+    if (rows) {
+      read.rows = std::move(rows->rows);
+      read.leftOut = std::move(rows->leftOut);
+    }
   } catch (...) {
     read.status = BulkFileRead::Status::unreadable;
     read.detail = errorText(std::current_exception());
@@ -103,6 +118,16 @@ std::optional<QByteArray> bulkTemplateWorkbook(const std::vector<Category>& cate
   writer.setText(list, 0, 0, QStringLiteral("사용 가능한 카테고리"));
   for (size_t i = 0; i < categories.size(); ++i) writer.setText(list, static_cast<int>(i) + 1, 0, categories[i].name);
   return writer.encode();
+}
+
+QString bulkImportMessage(int kept, const std::vector<int>& leftOut) {
+  QString text = QStringLiteral("%1건의 데이터를 가져왔습니다").arg(kept);
+  if (leftOut.empty()) return text;
+  QStringList named;
+  for (std::size_t i = 0; i < leftOut.size() && i < kNamedRows; ++i) named << QStringLiteral("%1행").arg(leftOut[i]);
+  text += QStringLiteral(". 금액을 읽을 수 없어 제외한 행: ") + named.join(QStringLiteral(", "));
+  if (leftOut.size() > kNamedRows) text += QStringLiteral(" 외 %1행").arg(leftOut.size() - kNamedRows);
+  return text;
 }
 
 QString bulkTemplateFileName(const QDateTime& now) {

@@ -165,3 +165,5 @@ void BulkGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, 
 }
 
 }  // namespace brumelo
+
+#include "moc_bulk_grid_delegate.cpp"

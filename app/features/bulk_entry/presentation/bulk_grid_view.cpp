@@ -71,3 +71,5 @@ void BulkGridView::keyPressEvent(QKeyEvent* event) {
 }
 
 }  // namespace brumelo
+
+#include "moc_bulk_grid_view.cpp"

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -92,6 +93,7 @@ DesktopBulkExpenseScreen::DesktopBulkExpenseScreen(BulkEntryDependencies depende
   bar->addAction(saveButton_);
   layout->addWidget(bar);
 
+  if (dependencies_.clock) table_->setCurrentYear(dependencies_.clock().date().year());
   body_ = new QStackedWidget(this);
   body_->addWidget(buildBody());
   body_->addWidget(makeBusyView(body_));
@@ -116,10 +118,13 @@ QWidget* DesktopBulkExpenseScreen::buildBody() {
   infoIcon->setPixmap(MaterialIcons::instance().pixmap(
       QStringLiteral("info_outline"), palette().color(QPalette::Highlight), Metrics::iconSmall, devicePixelRatioF()));
   infoRow->addWidget(infoIcon, 0, Qt::AlignTop);
-  auto* infoText = new QLabel(
-      QStringLiteral(
-          "엑셀에서 복사한 데이터를 붙여넣기(Cmd+V)하거나, 파일을 가져오거나, 직접 입력하세요. 날짜 형식: yyyy-MM-dd"),
-      info);
+  // The paste key as this platform writes it: Ctrl+V on Linux and Windows.
+  const QString pasteKey = QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+  auto* infoText = new QLabel(QStringLiteral("엑셀에서 복사한 데이터를 붙여넣기(%1)하거나, 파일을 가져오거나, 직접 "
+                                             "입력하세요. 날짜 형식: yyyy-MM-dd")
+                                  .arg(pasteKey),
+                              info);
+  infoText->setObjectName(QStringLiteral("bulkInfoText"));
   infoText->setWordWrap(true);
   infoRow->addWidget(infoText, 1);
   column->addWidget(info);
@@ -254,9 +259,11 @@ QCoro::Task<> DesktopBulkExpenseScreen::pasteFromClipboard() {
 
 QCoro::Task<> DesktopBulkExpenseScreen::saveAll() {
   if (saving_) co_return;
+  // Rows are checked in the year the save reads them in.
+  if (dependencies_.clock) table_->setCurrentYear(dependencies_.clock().date().year());
   BulkSaveJob job;
   for (const std::shared_ptr<BulkExpenseRow>& row : table_->rows()) {
-    if (row->isValid()) job.rows.push_back(row);
+    if (row->isValid(table_->currentYear())) job.rows.push_back(row);
   }
   if (job.rows.empty()) {
     showMessage(QStringLiteral("저장할 유효한 데이터가 없습니다"));
@@ -283,10 +290,18 @@ QCoro::Task<> DesktopBulkExpenseScreen::saveAll() {
   const BulkSaveOutcome outcome = co_await saveBulkRows(std::move(job));
   if (!self) co_return;
   setSaving(false);
-  // Stored rows leave the grid, so saving again never stores one twice.
-  if (outcome.failed > 0) table_->removeRecords(outcome.savedRows);
-  showMessage(outcome.message());
-  if (outcome.failed == 0) close_(true);
+  // Stored rows leave the grid, so saving again never stores one twice; a row edited or pasted
+  // over since it was stored stays, its new texts unsaved.
+  table_->removeRecords(outcome.unchangedSavedRows());
+  // The page closes by itself only when it holds nothing that was not saved (invalid rows too).
+  int unsaved = 0;
+  for (const std::shared_ptr<BulkExpenseRow>& row : table_->rows()) {
+    if (!row->isEmpty()) ++unsaved;
+  }
+  QString text = outcome.message();
+  if (unsaved > outcome.failed) text += QStringLiteral(", 저장되지 않은 %1건은 표에 남아 있습니다").arg(unsaved);
+  showMessage(text);
+  if (unsaved == 0 && outcome.failed == 0) close_(true);
 }
 
 QCoro::Task<> DesktopBulkExpenseScreen::importFromFile() {
@@ -320,7 +335,8 @@ QCoro::Task<> DesktopBulkExpenseScreen::importFromFile() {
       table_->replaceRows(std::move(rows));
       focusedRow_ = 0;
       setError(QString());
-      showMessage(QStringLiteral("%1건의 데이터를 가져왔습니다").arg(kept));
+      if (!read.leftOut.empty()) qCWarning(lcFiles) << "Bulk entry: rows without an amount left out:" << read.leftOut;
+      showMessage(bulkImportMessage(kept, read.leftOut));
       break;
     }
   }
@@ -353,3 +369,5 @@ QCoro::Task<> DesktopBulkExpenseScreen::downloadTemplate() {
 }
 
 }  // namespace brumelo
+
+#include "moc_desktop_bulk_expense_screen.cpp"

@@ -209,3 +209,5 @@ void CalendarDayPanel::showRowMenu(int row, const QPoint& globalPos) {
 }
 
 }  // namespace brumelo
+
+#include "moc_calendar_day_panel.cpp"

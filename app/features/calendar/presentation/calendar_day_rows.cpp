@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include "core/saturating_add.h"
 #include "features/calendar/presentation/calendar_style.h"
 #include "services/category_service.h"
 #include "theme/app_colors.h"
@@ -38,7 +39,7 @@ QVariant CalendarDayRowsModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
   const Expense& row = expense(index.row());
   if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
-    return row.store + QStringLiteral(", ") + QString::number(static_cast<qint64>(row.amount));
+    return row.store + QStringLiteral(", ") + QString::number(truncatedAmount(row.amount));
   }
   return {};
 }
@@ -72,7 +73,7 @@ void CalendarDayRowsDelegate::paint(QPainter* painter, const QStyleOptionViewIte
   CategoryIcon::paint(*painter, tile, categories_->getEmojiSync(expense.categoryId), 18, false, std::nullopt,
                       std::nullopt, colors.brightness());
 
-  const QString amount = formatter_.format(static_cast<qint64>(expense.amount));
+  const QString amount = formatter_.format(truncatedAmount(expense.amount));
   const QFont amountFont = AppTheme::font(Metrics::textBody, QFont::DemiBold);
   const int amountWidth = QFontMetrics(amountFont).horizontalAdvance(amount);
   const int right = cell.right() - Metrics::spaceL;
@@ -101,3 +102,5 @@ void CalendarDayRowsDelegate::paint(QPainter* painter, const QStyleOptionViewIte
 }
 
 }  // namespace brumelo
+
+#include "moc_calendar_day_rows.cpp"

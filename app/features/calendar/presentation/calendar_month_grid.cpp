@@ -171,25 +171,28 @@ void CalendarMonthGrid::paintCell(QPainter& painter, const QRectF& cell, const Q
 
   const auto found = content_.days.constFind(calendar::startOfDay(day));
   const CalendarDayData* figures = found == content_.days.cend() ? nullptr : &found.value();
-  const CalendarMarker marker = calendarMarker(figures, future);
+  const CalendarMarker marker = calendarMarker(figures, future, content_.hasBudget);
   const QRectF line(box.left() + 2, top + numberHeight, box.width() - 4, markerHeight);
   if (marker == CalendarMarker::noSpend) {
     painter.setFont(AppTheme::font(12));
     painter.drawText(line, Qt::AlignCenter, star());
-  } else if (marker == CalendarMarker::within || marker == CalendarMarker::over) {
+  } else if (marker != CalendarMarker::none) {
     const bool over = marker == CalendarMarker::over;
-    const QColor dot = over ? calendarOver() : calendarWithin();
+    // A day of a month without a budget shows its spending alone, with no verdict's dot.
+    const qreal dotRoom = marker == CalendarMarker::spent ? 0 : kDotSize + 3;
     const QFontMetricsF metrics(amountFont);
-    const qreal room = line.width() - kDotSize - 3;
-    const QString amount = metrics.elidedText(content_.formatter.format(figures->totalSpent), Qt::ElideRight, room);
+    const QString amount =
+        metrics.elidedText(content_.formatter.format(figures->totalSpent), Qt::ElideRight, line.width() - dotRoom);
     const qreal textWidth = metrics.horizontalAdvance(amount);
-    const qreal start = line.center().x() - (textWidth + 3 + kDotSize) / 2;
+    const qreal start = line.center().x() - (textWidth + dotRoom) / 2;
     painter.setFont(amountFont);
     painter.setPen(over ? calendarOver() : colors.textSecondary());
     painter.drawText(QRectF(start, line.top(), textWidth + 1, line.height()), Qt::AlignLeft | Qt::AlignVCenter, amount);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(dot);
-    painter.drawEllipse(QRectF(start + textWidth + 3, line.center().y() - kDotSize / 2, kDotSize, kDotSize));
+    if (dotRoom > 0) {
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(over ? calendarOver() : calendarWithin());
+      painter.drawEllipse(QRectF(start + textWidth + 3, line.center().y() - kDotSize / 2, kDotSize, kDotSize));
+    }
   }
 }
 
@@ -276,3 +279,5 @@ void CalendarMonthGrid::updateAccessibleName() {
 }
 
 }  // namespace brumelo
+
+#include "moc_calendar_month_grid.cpp"

@@ -25,6 +25,7 @@ class CalendarMonthGrid : public QWidget {
     std::optional<QDate> selected;
     QDate today;
     CurrencyFormatter formatter{KrwConfig()};
+    bool hasBudget = true;  // without a budget the days show their spending against nothing
   };
 
   explicit CalendarMonthGrid(QWidget* parent = nullptr);

@@ -1,15 +1,18 @@
 #include "features/calendar/presentation/calendar_state.h"
 
+#include "core/saturating_add.h"
+
 namespace brumelo {
 
 qint64 CalendarDayList::total() const {
-  qint64 sum = 0;
-  for (const Expense& expense : expenses) sum += static_cast<qint64>(expense.amount);
-  return sum;
+  AmountTotal sum;
+  for (const Expense& expense : expenses) sum.add(expense.amount);
+  return sum.whole();
 }
 
-CalendarMarker calendarMarker(const CalendarDayData* data, bool future) {
+CalendarMarker calendarMarker(const CalendarDayData* data, bool future, bool hasBudget) {
   if (!data || future) return CalendarMarker::none;
+  if (!hasBudget) return data->hasExpense ? CalendarMarker::spent : CalendarMarker::none;
   if (data->hasExpense) return data->livingSpent <= data->dailyBudget ? CalendarMarker::within : CalendarMarker::over;
   return data->dailyBudget > 0 ? CalendarMarker::noSpend : CalendarMarker::none;
 }

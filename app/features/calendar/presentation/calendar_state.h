@@ -41,11 +41,13 @@ enum class CalendarMarker {
   none,     // a future day, a day without figures, or nothing spent on a day without allowance
   noSpend,  // nothing spent on a day with an allowance: a star
   within,   // the living spending stayed within the allowance: the total with a green dot
+  spent,    // spending in a month without a budget: the total alone
   over,     // the living spending passed the allowance: the total and the dot in red
 };
 
-// `data` is the day's entry of the month's figures (absent when it has none).
-CalendarMarker calendarMarker(const CalendarDayData* data, bool future);
+// `data` is the day's entry of the month's figures (absent when it has none). Without a monthly
+// budget (`hasBudget` false) a day is measured against nothing: spending shows as `spent`.
+CalendarMarker calendarMarker(const CalendarDayData* data, bool future, bool hasBudget = true);
 
 // Blank cells before the 1st of `month`'s month: 0 for a Sunday through 6 for a Saturday.
 int calendarLeadingBlanks(const QDate& month);

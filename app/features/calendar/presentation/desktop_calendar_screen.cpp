@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "core/async.h"
+#include "features/budget/domain/no_budget_texts.h"
 #include "features/calendar/presentation/calendar_day_panel.h"
 #include "features/calendar/presentation/calendar_month_grid.h"
 #include "features/calendar/presentation/calendar_style.h"
@@ -26,6 +27,7 @@
 #include "widgets/material_icons.h"
 #include "widgets/message_bar.h"
 #include "widgets/page_chrome.h"
+#include "widgets/unreadable_rows_note.h"
 
 namespace brumelo {
 namespace {
@@ -151,14 +153,44 @@ QWidget* DesktopCalendarScreen::makeMonthCard() {
   monthPages_->addWidget(grid_);
   column->addWidget(monthPages_, 1);
 
-  auto* legend = new QHBoxLayout;
+  legend_ = new QWidget(card);
+  legend_->setObjectName(QStringLiteral("CalendarLegend"));
+  auto* legend = new QHBoxLayout(legend_);
+  legend->setContentsMargins(0, 0, 0, 0);
   legend->setSpacing(Metrics::spaceL);
   legend->addStretch(1);
-  legend->addWidget(legendItem(calendarWithin(), {}, tr3(this, "예산 내", "予算内", "Within budget"), card));
-  legend->addWidget(legendItem(calendarOver(), {}, tr3(this, "초과", "超過", "Over"), card));
-  legend->addWidget(legendItem({}, QString::fromUtf8("🌟"), tr3(this, "무지출", "無支出", "No spending"), card));
+  legend->addWidget(legendItem(calendarWithin(), {}, tr3(this, "예산 내", "予算内", "Within budget"), legend_));
+  legend->addWidget(legendItem(calendarOver(), {}, tr3(this, "초과", "超過", "Over"), legend_));
+  legend->addWidget(legendItem({}, QString::fromUtf8("🌟"), tr3(this, "무지출", "無支出", "No spending"), legend_));
   legend->addStretch(1);
-  column->addLayout(legend);
+  column->addWidget(legend_);
+
+  // A month without a budget marks no day within or over: the legend gives way to saying so.
+  noBudget_ = new QWidget(card);
+  noBudget_->setObjectName(QStringLiteral("CalendarNoBudget"));
+  auto* noBudget = new QHBoxLayout(noBudget_);
+  noBudget->setContentsMargins(0, 0, 0, 0);
+  noBudget->setSpacing(Metrics::spaceM);
+  noBudget->addStretch(1);
+  auto* noBudgetText = new QLabel(kNoBudgetSetText(this), noBudget_);
+  noBudgetText->setTextFormat(Qt::PlainText);
+  noBudgetText->setWordWrap(true);
+  setStyleRole(noBudgetText, StyleRole::secondaryText);
+  noBudget->addWidget(noBudgetText);
+  auto* setBudget = new QPushButton(kSetBudgetText(this), noBudget_);
+  setBudget->setObjectName(QStringLiteral("CalendarSetBudget"));
+  setStyleRole(setBudget, StyleRole::textButton);
+  setBudget->setAutoDefault(true);
+  setBudget->setCursor(Qt::PointingHandCursor);
+  connect(setBudget, &QPushButton::clicked, this, [this] {
+    if (navigation_.open) navigation_.open(kBudgetSettingsLocation);
+  });
+  noBudget->addWidget(setBudget);
+  noBudget->addStretch(1);
+  noBudget_->hide();
+  column->addWidget(noBudget_);
+  unreadable_ = new UnreadableRowsNote(card);
+  column->addWidget(unreadable_);
   return card;
 }
 
@@ -178,9 +210,14 @@ void DesktopCalendarScreen::showState() {
                        .days = figures.value().days,
                        .selected = state.selectedDay,
                        .today = viewModel_->today(),
-                       .formatter = state.formatter});
+                       .formatter = state.formatter,
+                       .hasBudget = figures.value().hasBudget});
     monthPages_->setCurrentWidget(grid_);
   }
+  const bool noBudget = figures.hasValue() && !figures.value().hasBudget;
+  legend_->setVisible(!noBudget);
+  unreadable_->setCount(figures.hasValue() ? figures.value().unreadableRows : 0);
+  noBudget_->setVisible(noBudget);
   dayPanel_->showState(state);
 }
 
@@ -201,3 +238,5 @@ QCoro::Task<> DesktopCalendarScreen::confirmDelete(qint64 id) {
 }
 
 }  // namespace brumelo
+
+#include "moc_desktop_calendar_screen.cpp"

@@ -19,6 +19,7 @@ class CalendarDayPanel;
 class CalendarMonthGrid;
 class CalendarViewModel;
 class CategoryService;
+class UnreadableRowsNote;
 
 struct CalendarNavigation {
   std::function<void(const QString& location)> open;  // pushes a route without waiting for its answer
@@ -41,6 +42,10 @@ class DesktopCalendarScreen : public QWidget {
   QPushButton* previousButton() const { return previous_; }
   QPushButton* nextButton() const { return next_; }
   QWidget* monthPage() const;
+  // The legend of the markers, or in a month without a budget the line that says so.
+  QWidget* legend() const { return legend_; }
+  QWidget* noBudgetLine() const { return noBudget_; }
+  UnreadableRowsNote* unreadableNote() const { return unreadable_; }
 
   // Replaces the question before a delete (tests answer it themselves).
   void setConfirm(Confirm confirm) { confirm_ = std::move(confirm); }
@@ -68,6 +73,9 @@ class DesktopCalendarScreen : public QWidget {
   QWidget* monthBusy_ = nullptr;
   QLabel* monthFailed_ = nullptr;
   CalendarMonthGrid* grid_ = nullptr;
+  QWidget* legend_ = nullptr;
+  UnreadableRowsNote* unreadable_ = nullptr;
+  QWidget* noBudget_ = nullptr;
   CalendarDayPanel* dayPanel_ = nullptr;
 };
 

@@ -92,3 +92,5 @@ void CategoryDeleteDialog::setProcessing(bool processing) {
 }
 
 }  // namespace brumelo
+
+#include "moc_category_delete_dialog.cpp"

@@ -158,3 +158,5 @@ void CategoryEditDialog::choose(const QString& iconName) {
 }
 
 }  // namespace brumelo
+
+#include "moc_category_edit_dialog.cpp"

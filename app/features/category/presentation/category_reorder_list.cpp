@@ -139,3 +139,5 @@ bool CategoryReorderList::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace brumelo
+
+#include "moc_category_reorder_list.cpp"

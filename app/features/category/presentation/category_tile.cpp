@@ -101,3 +101,5 @@ void CategoryTile::refresh() {
 }
 
 }  // namespace brumelo
+
+#include "moc_category_tile.cpp"

@@ -282,3 +282,5 @@ void DesktopCategoryManagementScreen::rebuildLists(const cm::Loaded& state) {
 }
 
 }  // namespace brumelo
+
+#include "moc_desktop_category_management_screen.cpp"

@@ -3,6 +3,7 @@
 #include <numeric>
 
 #include "core/providers/clock_provider.h"
+#include "core/saturating_add.h"
 #include "features/challenge/data/no_spend_day_repository.h"
 #include "features/challenge/domain/streak_tracking_service.h"
 
@@ -10,8 +11,9 @@ namespace brumelo {
 namespace {
 
 qint64 sumDailyBudgetSaved(const std::vector<NoSpendDayEntity>& days) {
-  return std::accumulate(days.begin(), days.end(), qint64(0),
-                         [](qint64 sum, const NoSpendDayEntity& day) { return sum + day.dailyBudgetSaved; });
+  return std::accumulate(days.begin(), days.end(), qint64(0), [](qint64 sum, const NoSpendDayEntity& day) {
+    return saturatingAdd(sum, day.dailyBudgetSaved);
+  });
 }
 
 }  // namespace

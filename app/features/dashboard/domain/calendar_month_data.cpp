@@ -42,7 +42,7 @@ CalendarMonthData calculateCalendarMonth(BudgetRepository& budgets, FixedExpense
   const QDate first = calendar::normalizedDate(year, month, 1);
   const Result<qint64> budget = budgets.getBudgetForMonth(first.year(), first.month());
   if (budget.isFailure()) return {};
-  const qint64 available = std::max<qint64>(0, budget.data() - fixedTotal(fixedExpenses));
+  const qint64 available = std::max<qint64>(0, saturatingSubtract(budget.data(), fixedTotal(fixedExpenses)));
   const int dayCount = first.daysInMonth();
 
   const QDate last = first.addDays(dayCount - 1);
@@ -65,6 +65,10 @@ CalendarMonthData calculateCalendarMonth(BudgetRepository& budgets, FixedExpense
   }
 
   CalendarMonthData data;
+  data.hasBudget = budget.data() >= 1;
+  const Result<int> unreadable =
+      expenses.countUnreadableInDateRange(calendar::startOfDay(first), calendar::startOfDay(last));
+  data.unreadableRows = unreadable.isSuccess() ? unreadable.data() : 0;
   qint64 spentBefore = 0;
   for (int i = 0; i < dayCount; ++i) {
     const DaySums& day = sums[static_cast<std::size_t>(i)];
@@ -73,9 +77,10 @@ CalendarMonthData calculateCalendarMonth(BudgetRepository& budgets, FixedExpense
     if (!upToToday && day.total <= 0) continue;
     CalendarDayData entry{bounds.start(i), day.living, day.total, 0, day.total > 0};
     if (upToToday) {
-      const double share = static_cast<double>(available - spentBefore) / static_cast<double>(dayCount - i);
-      entry.dailyBudget = std::max<qint64>(0, std::llround(share));
-      spentBefore += day.living;
+      const double share =
+          static_cast<double>(saturatingSubtract(available, spentBefore)) / static_cast<double>(dayCount - i);
+      entry.dailyBudget = std::max<qint64>(0, roundedAmount(share));
+      spentBefore = saturatingAdd(spentBefore, day.living);
     }
     data.days.insert(entry.date, entry);
   }

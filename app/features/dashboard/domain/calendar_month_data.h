@@ -27,6 +27,10 @@ struct CalendarMonthData {
   // Every day from the 1st to today (all days of a past month); later days only when they have
   // spending.
   QMap<QDateTime, CalendarDayData> days;
+  // Whether the month has a budget (one below 1 is none); without one every allowance is 0.
+  bool hasBudget = true;
+  // How many stored expenses of the month cannot be read: the figures leave them out.
+  int unreadableRows = 0;
 
   bool operator==(const CalendarMonthData&) const = default;
 };

@@ -11,6 +11,7 @@
 #include "features/expense/data/expense_repository_provider.h"
 #include "features/fixed_expense/domain/fixed_expense_service.h"
 #include "services/category_service.h"
+#include "services/expense_data_version.h"
 
 namespace brumelo {
 
@@ -61,6 +62,9 @@ const FutureProvider<std::vector<CategoryBudgetEntity>> categoriesWithBudgetProv
     "categoriesWithBudgetProvider",
     [](Ref& ref) -> QCoro::Task<std::vector<CategoryBudgetEntity>> {
       ref.watch(expenseRepositoryProvider);
+      // The spending beside each budget follows every change of the expenses, as the panels
+      // shown with it do.
+      ref.watch(expenseDataVersionProvider);
       try {
         const std::shared_ptr<CategoryBudgetService> service =
             co_await watchFuture(ref, categoryBudgetServiceFutureProvider);

@@ -23,7 +23,8 @@ extern const FutureProvider<CalendarMonthData> calendarDataProvider;
 // Today's living spending per category name, largest first.
 extern const FutureProvider<std::vector<CategorySpendingItem>> todayCategorySpendingProvider;
 
-// The current month's budgets of the categories that have one.
+// The current month's budgets of the categories that have one, read again whenever the expense data
+// version grows.
 extern const FutureProvider<std::vector<CategoryBudgetEntity>> categoriesWithBudgetProvider;
 
 }  // namespace brumelo

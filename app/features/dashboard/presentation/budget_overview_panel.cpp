@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "features/budget/domain/no_budget_texts.h"
 #include "features/dashboard/presentation/dashboard_tab_model.h"
 #include "l10n/failure_text.h"
 #include "theme/style_role.h"
@@ -54,9 +55,39 @@ void BudgetOverviewPanel::draw() {
                  [this](const QString& message) -> QWidget* { return errorView(message); }));
 }
 
+QWidget* BudgetOverviewPanel::noBudgetView(const DailyBudgetEntity& budget) {
+  // Nothing is measured against a budget that is not set: no allowance, no overspending, no
+  // warning; today's spending stands alone beside the way to set a budget.
+  const CurrencyFormatter& formatter = model_->formatter().state();
+  auto* view = new QWidget(this);
+  auto* column = new QVBoxLayout(view);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(kDashboardLineGap);
+  QLabel* notice =
+      makeDashboardLabel(kNoBudgetSetText(this), Metrics::textBody, QFont::DemiBold, DashboardTextColor{}, view);
+  notice->setObjectName(QStringLiteral("noBudgetText"));
+  notice->setWordWrap(true);
+  column->addWidget(notice);
+  column->addSpacing(Metrics::spaceS);
+  column->addWidget(infoRow(QStringLiteral("오늘 지출"), formatter.formatSigned(budget.spentToday), view));
+  column->addWidget(infoRow(QStringLiteral("월 예산"), kNoBudgetShortText(this), view));
+  if (model_->canOpenBudgetSettings()) {
+    column->addSpacing(Metrics::spaceS);
+    auto* set = new QPushButton(kSetBudgetText(this), view);
+    set->setObjectName(QStringLiteral("setBudgetButton"));
+    setStyleRole(set, StyleRole::tonalButton);
+    set->setAutoDefault(true);
+    set->setCursor(Qt::PointingHandCursor);
+    connect(set, &QPushButton::clicked, this, [this] { model_->openBudgetSettings(); });
+    column->addWidget(set, 0, Qt::AlignLeft);
+  }
+  return view;
+}
+
 QWidget* BudgetOverviewPanel::loadedView(const DashboardUiState::Loaded& loaded) {
   const CurrencyFormatter& formatter = model_->formatter().state();
   const DailyBudgetEntity& budget = loaded.dailyBudget;
+  if (!budget.hasMonthlyBudget()) return noBudgetView(budget);
   const bool over = budget.remainingBudget < 0;
   const auto amountColor = DashboardTextColor::custom(QColor::fromRgba(over ? kDashboardRed : kDashboardTeal));
 
@@ -108,3 +139,5 @@ QWidget* BudgetOverviewPanel::errorView(const QString& message) {
 }
 
 }  // namespace brumelo
+
+#include "moc_budget_overview_panel.cpp"

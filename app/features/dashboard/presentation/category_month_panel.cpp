@@ -118,3 +118,5 @@ QWidget* CategoryMonthPanel::reviewView(MonthlyReviewService& service) {
 }
 
 }  // namespace brumelo
+
+#include "moc_category_month_panel.cpp"

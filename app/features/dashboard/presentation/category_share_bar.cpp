@@ -70,3 +70,5 @@ void CategoryShareBar::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace brumelo
+
+#include "moc_category_share_bar.cpp"

@@ -78,3 +78,5 @@ void ColorDot::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace brumelo
+
+#include "moc_dashboard_card.cpp"

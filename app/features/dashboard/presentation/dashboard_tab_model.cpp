@@ -2,19 +2,24 @@
 
 #include "core/currency/currency_providers.h"
 #include "core/providers/clock_provider.h"
+#include "features/budget/domain/no_budget_texts.h"
 #include "features/dashboard/domain/dashboard_providers.h"
 #include "features/dashboard/presentation/dashboard_view_model.h"
+#include "features/expense/data/unreadable_expenses_provider.h"
 #include "features/statistics/domain/monthly_review_service.h"
 
 namespace brumelo {
 
-DashboardTabModel::DashboardTabModel(ProviderContainer& container, Clock clock)
+DashboardTabModel::DashboardTabModel(ProviderContainer& container, Clock clock,
+                                     std::function<void(const QString&)> open)
     : container_(container),
       clock_(std::move(clock)),
+      open_(std::move(open)),
       budget_({}),
       review_(MonthlyReviewSource::loading()),
       today_(TodaySpendingSource::loading()),
-      formatter_(container.read(currencyFormatterProvider)) {
+      formatter_(container.read(currencyFormatterProvider)),
+      unreadable_(0) {
   formatterSubscription_ =
       container_.listen(currencyFormatterProvider,
                         [this](const CurrencyFormatter*, const CurrencyFormatter& next) { formatter_.setState(next); });
@@ -24,6 +29,12 @@ DashboardTabModel::DashboardTabModel(ProviderContainer& container, Clock clock)
   todaySubscription_ = container_.listen(
       todayCategorySpendingProvider,
       [this](const TodaySpendingSource*, const TodaySpendingSource& next) { today_.setState(next); }, true);
+  unreadableSubscription_ = container_.listen(
+      unreadableExpenseCountProvider(clock_().date()),
+      [this](const AsyncValue<int>*, const AsyncValue<int>& next) {
+        if (next.hasValue()) unreadable_.setState(next.value());
+      },
+      true);
   followBudget();
 }
 
@@ -51,8 +62,13 @@ void DashboardTabModel::retryBudget() {
   container_.read(dashboardViewModelProvider.notifier).onIntent(dashboard::RefreshDashboard{});
 }
 
-std::shared_ptr<DashboardTabModel> makeDashboardTabModel(ProviderContainer& container) {
-  return std::make_shared<DashboardTabModel>(container, container.read(clockProvider));
+void DashboardTabModel::openBudgetSettings() {
+  if (open_) open_(kBudgetSettingsLocation);
+}
+
+std::shared_ptr<DashboardTabModel> makeDashboardTabModel(ProviderContainer& container,
+                                                         std::function<void(const QString&)> open) {
+  return std::make_shared<DashboardTabModel>(container, container.read(clockProvider), std::move(open));
 }
 
 }  // namespace brumelo

@@ -6,6 +6,7 @@
 // makeDashboardTabModel, a test over its own ledger and clock.
 #include <QDate>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -33,7 +34,8 @@ using TodaySpendingSource = AsyncValue<std::vector<CategorySpendingItem>>;
 
 class DashboardTabModel {
  public:
-  DashboardTabModel(ProviderContainer& container, Clock clock);
+  // `open` goes to a location of the program (none: the tab offers no way out).
+  DashboardTabModel(ProviderContainer& container, Clock clock, std::function<void(const QString&)> open = {});
   DashboardTabModel(const DashboardTabModel&) = delete;
   DashboardTabModel& operator=(const DashboardTabModel&) = delete;
 
@@ -41,22 +43,30 @@ class DashboardTabModel {
   StateHolder<MonthlyReviewSource>& monthlyReview() { return review_; }
   StateHolder<TodaySpendingSource>& todaySpending() { return today_; }
   StateHolder<CurrencyFormatter>& formatter() { return formatter_; }
+  // How many of this month's stored expenses cannot be read (and are left out of the figures).
+  StateHolder<int>& unreadableRows() { return unreadable_; }
   // Today's local date, read anew at each call.
   QDate today() const { return clock_().date(); }
 
   // The budget panel's retry: a refresh of the view model, or a new view model when none could be
   // built.
   void retryBudget();
+  // The budget settings, where a monthly budget is set; only when the tab may go there.
+  bool canOpenBudgetSettings() const { return static_cast<bool>(open_); }
+  void openBudgetSettings();
 
  private:
   void followBudget();
 
   ProviderContainer& container_;
   Clock clock_;
+  std::function<void(const QString&)> open_;
   StateHolder<DashboardBudgetState> budget_;
   StateHolder<MonthlyReviewSource> review_;
   StateHolder<TodaySpendingSource> today_;
   StateHolder<CurrencyFormatter> formatter_;
+  StateHolder<int> unreadable_;
+  ProviderSubscription unreadableSubscription_;
   ProviderSubscription budgetSubscription_;
   ProviderSubscription reviewSubscription_;
   ProviderSubscription todaySubscription_;
@@ -64,6 +74,7 @@ class DashboardTabModel {
 };
 
 // The model over the providers and the clock of `container`.
-std::shared_ptr<DashboardTabModel> makeDashboardTabModel(ProviderContainer& container);
+std::shared_ptr<DashboardTabModel> makeDashboardTabModel(ProviderContainer& container,
+                                                         std::function<void(const QString&)> open = {});
 
 }  // namespace brumelo

@@ -38,3 +38,5 @@ void DashboardTopRow::arrange(bool sideBySide) {
 }
 
 }  // namespace brumelo
+
+#include "moc_dashboard_top_row.cpp"

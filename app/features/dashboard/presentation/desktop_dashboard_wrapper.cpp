@@ -1,6 +1,7 @@
 #include "features/dashboard/presentation/desktop_dashboard_wrapper.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -11,6 +12,7 @@
 #include "features/dashboard/presentation/today_spending_chips.h"
 #include "theme/theme_metrics.h"
 #include "widgets/scroll_page.h"
+#include "widgets/unreadable_rows_note.h"
 
 namespace brumelo {
 namespace {
@@ -46,6 +48,17 @@ DesktopDashboardWrapper::DesktopDashboardWrapper(std::shared_ptr<DashboardTabMod
   dateLine->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   column->addWidget(dateLine);
 
+  // This month's rows that cannot be read are left out of every figure below: the tab says so.
+  unreadable_ = new UnreadableRowsNote(page);
+  column->addWidget(unreadable_);
+  const auto showUnreadable = [note = QPointer<UnreadableRowsNote>(unreadable_)](int count) {
+    if (note) note->setCount(count);
+  };
+  showUnreadable(model->unreadableRows().state());
+  const int listener =
+      model->unreadableRows().addListener([showUnreadable](const int&, const int& next) { showUnreadable(next); });
+  connect(this, &QObject::destroyed, [model, listener] { model->unreadableRows().removeListener(listener); });
+
   budgetPanel_ = new BudgetOverviewPanel(model, page);
   categoryPanel_ = new CategoryMonthPanel(model, page);
   topRow_ = new DashboardTopRow(budgetPanel_, categoryPanel_, page);
@@ -66,3 +79,5 @@ DesktopDashboardWrapper::DesktopDashboardWrapper(std::shared_ptr<DashboardTabMod
 }
 
 }  // namespace brumelo
+
+#include "moc_desktop_dashboard_wrapper.cpp"

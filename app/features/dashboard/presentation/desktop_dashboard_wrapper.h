@@ -14,6 +14,7 @@ class CategoryMonthPanel;
 class DashboardTabModel;
 class DashboardTopRow;
 class TodaySpendingChips;
+class UnreadableRowsNote;
 
 class DesktopDashboardWrapper : public QWidget {
   Q_OBJECT
@@ -28,12 +29,14 @@ class DesktopDashboardWrapper : public QWidget {
   BudgetOverviewPanel* budgetPanel() const { return budgetPanel_; }
   CategoryMonthPanel* categoryPanel() const { return categoryPanel_; }
   TodaySpendingChips* todayChips() const { return todayChips_; }
+  UnreadableRowsNote* unreadableNote() const { return unreadable_; }
 
  private:
   DashboardTopRow* topRow_;
   BudgetOverviewPanel* budgetPanel_;
   CategoryMonthPanel* categoryPanel_;
   TodaySpendingChips* todayChips_;
+  UnreadableRowsNote* unreadable_;
 };
 
 }  // namespace brumelo

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "core/saturating_add.h"
 #include "features/dashboard/presentation/dashboard_tab_model.h"
 #include "theme/theme_metrics.h"
 #include "widgets/flow_layout.h"
@@ -99,7 +100,7 @@ QWidget* TodaySpendingChips::chipsView(const std::vector<CategorySpendingItem>& 
   const CurrencyFormatter& formatter = model_->formatter().state();
   auto* flow = new FlowLayout(view, Metrics::spaceS, Metrics::spaceS);
   qint64 sum = 0;
-  for (const CategorySpendingItem& item : items) sum += item.amount;
+  for (const CategorySpendingItem& item : items) sum = saturatingAdd(sum, item.amount);
   QLabel* total =
       makeDashboardLabel(QStringLiteral("합계 ") + formatter.format(sum), Metrics::textBody, QFont::Bold, {}, view);
   total->setObjectName(QStringLiteral("todayTotal"));
@@ -125,3 +126,5 @@ QWidget* TodaySpendingChips::chipsView(const std::vector<CategorySpendingItem>& 
 }  // namespace brumelo
 
 #include "today_spending_chips.moc"
+
+#include "moc_today_spending_chips.cpp"

@@ -59,13 +59,14 @@ class SpillLater {
 
 QCoro::Task<> resetExpenseData(Database& database, ResetProgress progress, ChunkPacing pacing) {
   const QString work = QStringLiteral("the reset");
+  co_await database.writeTurn();
   const SpillLater spill(database);
-  Transaction all(database);
+  Transaction all(database, Transaction::Span::acrossTurns);
   int total = 0;
   for (const QLatin1String table : kResetTables) total += rowCount(database, table);
   const int perStatement = pacing.chunkRows > 0 ? pacing.chunkRows : kRowsPerStatement;
   int deleted = 0;
-  ChunkClock chunk(pacing);
+  ChunkClock chunk(pacing, all);
   for (const QLatin1String table : kResetTables) {
     const QString sql = QStringLiteral("DELETE FROM %1 WHERE rowid IN (SELECT rowid FROM %1 LIMIT ?)").arg(table);
     int removed = 0;

@@ -191,11 +191,14 @@ QCoro::Task<ImportResult> UniversalImportService::importFromXls(QString path, Im
     const int total = static_cast<int>(parsed.rows.size());
     // Rows share their days: each day's local midnight is worked out once.
     QHash<QDate, qint64> dayStarts;
-    Transaction all(database_);
+    // The import keeps its transaction across turns of the event loop: it waits for a job that
+    // holds the write turn, then holds it to its end.
+    co_await database_.writeTurn();
+    Transaction all(database_, Transaction::Span::acrossTurns);
     // SQLite may end the transaction itself (a full disk, an I/O error); a savepoint opened after
     // that would start a transaction of its own and store the rows that follow one by one.
     const auto stopIfTransactionEnded = [&] { requireOpenTransaction(database_, QStringLiteral("the import")); };
-    ChunkClock chunk(pacing_);
+    ChunkClock chunk(pacing_, all);
     for (int i = 0; i < total; ++i) {
       const NumberedRow& item = parsed.rows[static_cast<size_t>(i)];
       const ParsedImportRow& row = item.row;

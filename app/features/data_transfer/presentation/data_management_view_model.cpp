@@ -14,6 +14,7 @@
 #include "features/data_transfer/domain/expense_data_reset.h"
 #include "features/data_transfer/domain/universal_import_service.h"
 #include "features/expense/data/expense_repository_provider.h"
+#include "features/sync/data/sync_push_service.h"
 #include "l10n/texts.h"
 #include "services/analytics_service.h"
 #include "services/category_service.h"
@@ -215,6 +216,7 @@ void DataManagementViewModel::importResultConfirmed(bool succeeded) {
 
 std::shared_ptr<DataManagementViewModel> makeDataManagementViewModel(ProviderContainer& container) {
   ProviderContainer* root = &container;
+  const std::weak_ptr<SyncPushService> push = container.read(syncPushServiceProvider);
   return std::make_shared<DataManagementViewModel>(DataManagementDependencies{
       .expenses = container.read(expenseRepositoryProvider),
       .categories = container.read(categoryServiceProvider),
@@ -227,6 +229,11 @@ std::shared_ptr<DataManagementViewModel> makeDataManagementViewModel(ProviderCon
           [root] {
             notifyExpenseDataChanged(*root);
             requestLedgerViewsReload(*root);
+          },
+      .syncsWithPhone =
+          [push] {
+            const std::shared_ptr<SyncPushService> service = push.lock();
+            return service != nullptr && service->isSessionActive();
           },
   });
 }

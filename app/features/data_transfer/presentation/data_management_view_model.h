@@ -33,6 +33,8 @@ struct DataManagementDependencies {
   CurrencyKind currency = CurrencyKind::krw;  // amounts with cents are exported with them
   // Runs after data changed: the readers of the ledger reload.
   std::function<void()> onDataChanged;
+  // Whether the PC session is active, so the ledger syncs with the phone; none: it never does.
+  std::function<bool()> syncsWithPhone;
 };
 
 class DataManagementViewModel : public StateHolder<DataManagementUiState> {
@@ -46,6 +48,9 @@ class DataManagementViewModel : public StateHolder<DataManagementUiState> {
   QCoro::Task<> resetData(AppLanguage language);
   // The user closed an import's result: a successful import refreshes the data readers.
   void importResultConfirmed(bool succeeded);
+  // A reset deletes on this PC alone: while this is true the phone keeps its copies, and the next
+  // sync brings them back, which the reset's confirmation says.
+  bool syncsWithPhone() const { return dependencies_.syncsWithPhone && dependencies_.syncsWithPhone(); }
 
  private:
   void setStatus(const QString& text);

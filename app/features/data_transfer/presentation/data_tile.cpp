@@ -56,3 +56,5 @@ QSize DataTile::sizeHint() const {
 }
 
 }  // namespace brumelo
+
+#include "moc_data_tile.cpp"

@@ -314,6 +314,17 @@ QCoro::Task<> DesktopDataManagementScreen::confirmReset() {
              QStringLiteral("⚠️ ") + tr3(this, "이 작업은 되돌릴 수 없습니다!", "この操作は元に戻せません！",
                                              "This action cannot be undone!"),
              true, StyleRole::errorLabel);
+  if (viewModel_->syncsWithPhone()) {
+    // The reset stays on this PC: the next sync brings the phone's records back.
+    dialogLine(first, tr3(this,
+                          "이 PC는 모바일과 동기화 중입니다. 휴대폰의 지출 기록은 삭제되지 않으며, 다음 동기화 때 "
+                          "이 PC로 다시 돌아옵니다.",
+                          "このPCはモバイルと同期中です。スマートフォンの支出記録は削除されず、次の同期でこのPCに"
+                          "戻ります。",
+                          "This PC syncs with your phone. The records on the phone are not deleted and come back "
+                          "to this PC at the next sync."))
+        ->setObjectName(QStringLiteral("resetSyncNote"));
+  }
   const std::shared_ptr<bool> proceed =
       addGraveAnswer(this, first, tr3(this, "계속", "続ける", "Continue"), QStringLiteral("resetContinue"));
   co_await openAndWait(first);
@@ -333,3 +344,5 @@ QCoro::Task<> DesktopDataManagementScreen::confirmReset() {
 }
 
 }  // namespace brumelo
+
+#include "moc_desktop_data_management_screen.cpp"

@@ -20,7 +20,6 @@ namespace brumelo {
 namespace {
 
 const QString kTable = QStringLiteral("expenses");
-constexpr char kAmountNotANumber[] = "Expense row: \"amount\" must be a number";
 const QString kNewestFirst = QStringLiteral("date DESC, id DESC");
 qint64 dayStartMillis(const QDate& date) { return startOfLocalDay(date).toMSecsSinceEpoch(); }
 
@@ -60,14 +59,21 @@ ExpenseDataSource::ExpenseDataSource(DatabaseHelper& helper, Clock clock) : help
 
 Database& ExpenseDataSource::db() { return helper_.database(); }
 
+QCoro::Task<> ExpenseDataSource::writeTurn() { return db().writeTurn(); }
+
 QString ExpenseDataSource::now() const { return formatTimeText(clock_()); }
 
-std::vector<Expense> ExpenseDataSource::select(const QString& where, const SqlArgs& args, const QString& orderBy) {
+std::vector<Expense> ExpenseDataSource::select(const QString& where, const SqlArgs& args, const QString& orderBy,
+                                               Unreadable unreadable) {
   QString sql = QStringLiteral("SELECT ") + expenseColumns() + QStringLiteral(" FROM expenses WHERE ") + where;
   if (!orderBy.isEmpty()) sql += QStringLiteral(" ORDER BY ") + orderBy;
   std::vector<Expense> expenses;
   ExpenseStatementReader reader;
-  db().forEachStatementRow(sql, args, [&](const StatementRun& run) { expenses.push_back(reader.read(run)); });
+  db().forEachStatementRow(sql, args, [&](const StatementRun& run) {
+    Expense expense = reader.read(run);
+    if (expense.isUnreadable && unreadable == Unreadable::leftOut) return;
+    expenses.push_back(std::move(expense));
+  });
   return expenses;
 }
 
@@ -143,9 +149,30 @@ std::vector<Expense> ExpenseDataSource::getByDate(const QDateTime& date) {
                 {dayStartMillis(day), dayStartMillis(day.addDays(1))}, kNewestFirst);
 }
 
-std::vector<Expense> ExpenseDataSource::getByDateRange(const QDateTime& start, const QDateTime& end) {
+std::vector<Expense> ExpenseDataSource::getByDateRange(const QDateTime& start, const QDateTime& end,
+                                                       Unreadable unreadable) {
   return select(QStringLiteral("date >= ? AND date < ? AND deleted_at IS NULL"),
-                {dayStartMillis(localDate(start)), dayStartMillis(localDate(end).addDays(1))}, kNewestFirst);
+                {dayStartMillis(localDate(start)), dayStartMillis(localDate(end).addDays(1))}, kNewestFirst,
+                unreadable);
+}
+
+int ExpenseDataSource::countUnreadableByDateRange(const QDateTime& start, const QDateTime& end) {
+  // The kinds the record reader accepts, column by column (see Expense::fromMap); a row outside
+  // them is one the reads leave out.
+  static const QString sql = QStringLiteral(
+      "SELECT COUNT(*) AS n FROM expenses WHERE date >= ? AND date < ? AND deleted_at IS NULL AND ("
+      "typeof(store) != 'text' OR typeof(amount) NOT IN ('integer', 'real') OR typeof(date) != 'integer' OR "
+      "typeof(categoryId) NOT IN ('text', 'null') OR typeof(originalText) NOT IN ('text', 'null') OR "
+      "typeof(imagePath) NOT IN ('text', 'null') OR typeof(memo) NOT IN ('text', 'null') OR "
+      "typeof(fixed_expense_id) NOT IN ('text', 'null') OR typeof(installment_group_id) NOT IN ('text', 'null') OR "
+      "typeof(ai_suggested_category_id) NOT IN ('text', 'null') OR "
+      "typeof(is_fixed_expense) NOT IN ('integer', 'null') OR typeof(is_installment) NOT IN ('integer', 'null') OR "
+      "typeof(installment_months) NOT IN ('integer', 'null') OR "
+      "typeof(installment_current) NOT IN ('integer', 'null') OR "
+      "typeof(is_early_payoff) NOT IN ('integer', 'null') OR "
+      "typeof(is_excluded_from_budget) NOT IN ('integer', 'null'))");
+  const auto row = db().queryFirst(sql, {dayStartMillis(localDate(start)), dayStartMillis(localDate(end).addDays(1))});
+  return row ? static_cast<int>(row->value(QStringLiteral("n")).integer().value_or(0)) : 0;
 }
 
 bool ExpenseDataSource::hasAnyByDateRange(const QDateTime& start, const QDateTime& end) {
@@ -180,8 +207,8 @@ std::vector<ExpenseDatedAmount> ExpenseDataSource::getCategoryAmountsByDateRange
       [&](const StatementRun& run) {
         sqlite3_stmt* statement = run.statement();
         const int amountType = sqlite3_column_type(statement, 2);  // before any column is converted
-        if (amountType != SQLITE_INTEGER && amountType != SQLITE_FLOAT)
-          throw AppException(QString::fromLatin1(kAmountNotANumber));
+        // A row whose amount is no number counts in no sum.
+        if (amountType != SQLITE_INTEGER && amountType != SQLITE_FLOAT) return;
         rows.push_back({sqlite3_column_int64(statement, 0), sqlite3_column_int64(statement, 1)});
       });
   return rows;
@@ -198,12 +225,11 @@ std::vector<ExpenseSpendingRow> ExpenseDataSource::spendingRows(const QString& e
           extraCondition + QStringLiteral(" ORDER BY ") + kNewestFirst,
       args, [&](const StatementRun& run) {
         sqlite3_stmt* statement = run.statement();
-        // A malformed synced row fails the read as the category spending read fails it, rather
-        // than counting as 0. The stored type is read off the statement before any column of the
-        // row is converted.
+        // A row whose amount is no number (stored by an older pull) is left out of the sums, as the
+        // record reads leave it out. The stored type is read off the statement before any column of
+        // the row is converted.
         const int amountType = sqlite3_column_type(statement, 5);
-        if (amountType != SQLITE_INTEGER && amountType != SQLITE_FLOAT)
-          throw AppException(QString::fromLatin1(kAmountNotANumber));
+        if (amountType != SQLITE_INTEGER && amountType != SQLITE_FLOAT) return;
         ExpenseSpendingRow row;
         row.id = sqlite3_column_int64(statement, 0);
         row.date = sqlite3_column_int64(statement, 1);
@@ -256,7 +282,7 @@ std::optional<ExpenseDateRange> ExpenseDataSource::getExpenseDateRange() {
 // together in one aggregate over the month and kept until the next write on the connection (the
 // process's only one to the ledger) or the next day. round() in SQLite takes halves away from zero,
 // as sumRoundedAmounts does; a row that the record reader would refuse (an amount that is no
-// number, a flag that is no integer) fails the sums the same way.
+// number, a flag that is no integer) is left out of them, as the record reads leave it out.
 const ExpenseDataSource::SpendingSums& ExpenseDataSource::spendingSums() {
   const QDate today = localDate(clock_());
   sqlite3* handle = db().handle();
@@ -294,8 +320,7 @@ const ExpenseDataSource::SpendingSums& ExpenseDataSource::spendingSums() {
                              const int excludedType = sqlite3_column_type(statement, 4);
                              if ((amountType != SQLITE_INTEGER && amountType != SQLITE_FLOAT) ||
                                  !isIntegerOrNull(fixedType) || !isIntegerOrNull(excludedType)) {
-                               sums.monthMalformed = true;
-                               sums.todayMalformed = sums.todayMalformed || isToday;
+                               return;
                              }
                              if (isSet(statement, 4, excludedType)) return;
                              const qint64 amount = sqlite3_column_int64(statement, 1);
@@ -310,27 +335,11 @@ const ExpenseDataSource::SpendingSums& ExpenseDataSource::spendingSums() {
   return *sums_;
 }
 
-namespace {
-qint64 sumIfWellFormed(bool malformed, qint64 sum) {
-  if (malformed) throw AppException(QStringLiteral("Expense row: amount or budget flags malformed"));
-  return sum;
-}
-}  // namespace
+qint64 ExpenseDataSource::getCurrentMonthFixedExpenseSpent() { return spendingSums().monthFixed; }
 
-qint64 ExpenseDataSource::getCurrentMonthFixedExpenseSpent() {
-  const SpendingSums& sums = spendingSums();
-  return sumIfWellFormed(sums.monthMalformed, sums.monthFixed);
-}
+qint64 ExpenseDataSource::getCurrentMonthLivingExpenseSpent() { return spendingSums().monthLiving; }
 
-qint64 ExpenseDataSource::getCurrentMonthLivingExpenseSpent() {
-  const SpendingSums& sums = spendingSums();
-  return sumIfWellFormed(sums.monthMalformed, sums.monthLiving);
-}
-
-qint64 ExpenseDataSource::getTodayLivingExpenseSpent() {
-  const SpendingSums& sums = spendingSums();
-  return sumIfWellFormed(sums.todayMalformed, sums.todayLiving);
-}
+qint64 ExpenseDataSource::getTodayLivingExpenseSpent() { return spendingSums().todayLiving; }
 
 qint64 ExpenseDataSource::insert(const Expense& expense) {
   Database& database = db();

@@ -1,8 +1,11 @@
 #pragma once
 // The SQL on the `expenses` table behind the expense repository. Reads never return a
-// soft-deleted row; every write stamps the rows it touches with one write time, deletes softly,
-// runs as one transaction (a savepoint inside the caller's) and hands the written rows to the
-// push service once that commits, without waiting. Database errors reach the caller unchanged.
+// soft-deleted row, nor a row whose columns hold values of the wrong kind (stored by an older
+// pull) unless asked to list it (Expense::isUnreadable), and no sum counts such a row; every write
+// stamps the rows it touches with one write time, deletes softly, runs as one transaction (a
+// savepoint inside the caller's) and hands the written rows to the push service once that commits,
+// without waiting. Database errors reach the caller unchanged.
+#include <QCoroTask>
 #include <QDateTime>
 #include <QString>
 #include <optional>
@@ -34,13 +37,22 @@ struct EarlyPayoffResult {
 
 class ExpenseDataSource {
  public:
+  // What a record read does with a row it cannot read: leave it out, or list it as unreadable.
+  enum class Unreadable { leftOut, listed };
+
   explicit ExpenseDataSource(DatabaseHelper& helper, Clock clock);
+
+  // The ledger's write turn (Database::writeTurn).
+  QCoro::Task<> writeTurn();
 
   std::vector<Expense> getAll();
   std::vector<ExpenseExportRow> getExportRows();
   std::optional<Expense> getById(qint64 id);
   std::vector<Expense> getByDate(const QDateTime& date);
-  std::vector<Expense> getByDateRange(const QDateTime& start, const QDateTime& end);
+  std::vector<Expense> getByDateRange(const QDateTime& start, const QDateTime& end,
+                                      Unreadable unreadable = Unreadable::leftOut);
+  // How many live rows of those days the record reads leave out as unreadable.
+  int countUnreadableByDateRange(const QDateTime& start, const QDateTime& end);
   // The same live rows (whole days, newest first) as spending rows only.
   // Whether getByDateRange would find a record, from the index alone.
   bool hasAnyByDateRange(const QDateTime& start, const QDateTime& end);
@@ -77,7 +89,8 @@ class ExpenseDataSource {
  private:
   Database& db();
   QString now() const;
-  std::vector<Expense> select(const QString& where, const SqlArgs& args, const QString& orderBy);
+  std::vector<Expense> select(const QString& where, const SqlArgs& args, const QString& orderBy,
+                              Unreadable unreadable = Unreadable::leftOut);
   std::vector<ExpenseSpendingRow> spendingRows(const QString& extraCondition, const SqlArgs& args);
   // Soft-deletes the live rows matching `where`, giving each a cloud id, and pushes the deletes.
   int softDeleteWhere(const QString& where, const SqlArgs& args);
@@ -96,8 +109,6 @@ class ExpenseDataSource {
     qint64 monthLiving = 0;
     qint64 monthFixed = 0;
     qint64 todayLiving = 0;
-    bool monthMalformed = false;  // a row of the month that the record reader would refuse
-    bool todayMalformed = false;
   };
   const SpendingSums& spendingSums();
 

@@ -1,6 +1,7 @@
 #pragma once
 // The ordinary way to read and write expenses. Every operation returns a Result: Success with the
 // data, or Failure with a fixed message (and the exception that caused it).
+#include <QCoroTask>
 #include <QDateTime>
 #include <QString>
 #include <optional>
@@ -18,6 +19,11 @@ class ExpenseRepository {
  public:
   virtual ~ExpenseRepository() = default;
 
+  // Completes once a write may run without meeting a long job of the ledger that waits for the
+  // event loop (an import, a bulk save, a reset; see Database::writeTurn). A writer run from the
+  // event loop awaits it before it writes; a write that does not would fail as busy meanwhile.
+  virtual QCoro::Task<> writeTurn() { co_return; }
+
   virtual Result<qint64> save(const Expense& expense) = 0;
   virtual Result<std::vector<qint64>> saveAll(const std::vector<Expense>& expenses) = 0;
   virtual Result<Unit> update(const Expense& expense) = 0;
@@ -28,6 +34,13 @@ class ExpenseRepository {
   virtual Result<std::optional<Expense>> getById(qint64 id) = 0;
   virtual Result<std::vector<Expense>> getByDate(const QDateTime& date) = 0;
   virtual Result<std::vector<Expense>> getByDateRange(const QDateTime& start, const QDateTime& end) = 0;
+  // Those rows with the ones that cannot be read listed among them (Expense::isUnreadable), so a
+  // list can offer to delete them.
+  virtual Result<std::vector<Expense>> getByDateRangeListingUnreadable(const QDateTime& start, const QDateTime& end) {
+    return getByDateRange(start, end);
+  }
+  // How many live rows of those days cannot be read (and are left out of every read and sum).
+  virtual Result<int> countUnreadableInDateRange(const QDateTime&, const QDateTime&) { return Result<int>::success(0); }
   // The rows of getByDateRange with only what spending sums need.
   // Whether an expense lies in the days from `start` to `end` (as getByDateRange counts them),
   // without reading the records.

@@ -7,6 +7,8 @@ namespace brumelo {
 ExpenseRepositoryImpl::ExpenseRepositoryImpl(std::shared_ptr<ExpenseDataSource> dataSource)
     : dataSource_(std::move(dataSource)) {}
 
+QCoro::Task<> ExpenseRepositoryImpl::writeTurn() { return dataSource_->writeTurn(); }
+
 Result<qint64> ExpenseRepositoryImpl::save(const Expense& expense) {
   return savingResult("Failed to save expense: ", [&] { return dataSource_->insert(expense); });
 }
@@ -49,6 +51,17 @@ Result<std::vector<Expense>> ExpenseRepositoryImpl::getByDate(const QDateTime& d
 Result<std::vector<Expense>> ExpenseRepositoryImpl::getByDateRange(const QDateTime& start, const QDateTime& end) {
   return guardedResult("Failed to fetch expenses by date range",
                        [&] { return dataSource_->getByDateRange(start, end); });
+}
+
+Result<std::vector<Expense>> ExpenseRepositoryImpl::getByDateRangeListingUnreadable(const QDateTime& start,
+                                                                                    const QDateTime& end) {
+  return guardedResult("Failed to fetch expenses by date range",
+                       [&] { return dataSource_->getByDateRange(start, end, ExpenseDataSource::Unreadable::listed); });
+}
+
+Result<int> ExpenseRepositoryImpl::countUnreadableInDateRange(const QDateTime& start, const QDateTime& end) {
+  return guardedResult("Failed to count unreadable expenses",
+                       [&] { return dataSource_->countUnreadableByDateRange(start, end); });
 }
 
 Result<bool> ExpenseRepositoryImpl::hasAnyInDateRange(const QDateTime& start, const QDateTime& end) {

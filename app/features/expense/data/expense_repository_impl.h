@@ -10,6 +10,8 @@ class ExpenseRepositoryImpl : public ExpenseRepository {
  public:
   explicit ExpenseRepositoryImpl(std::shared_ptr<ExpenseDataSource> dataSource);
 
+  QCoro::Task<> writeTurn() override;
+
   Result<qint64> save(const Expense& expense) override;
   Result<std::vector<qint64>> saveAll(const std::vector<Expense>& expenses) override;
   Result<Unit> update(const Expense& expense) override;
@@ -20,6 +22,8 @@ class ExpenseRepositoryImpl : public ExpenseRepository {
   Result<std::vector<Expense>> getByDate(const QDateTime& date) override;
   Result<std::vector<Expense>> getByDateRange(const QDateTime& start, const QDateTime& end) override;
   Result<bool> hasAnyInDateRange(const QDateTime& start, const QDateTime& end) override;
+  Result<std::vector<Expense>> getByDateRangeListingUnreadable(const QDateTime& start, const QDateTime& end) override;
+  Result<int> countUnreadableInDateRange(const QDateTime& start, const QDateTime& end) override;
   Result<std::vector<ExpenseSpendingRow>> getSpendingByDateRange(const QDateTime& start, const QDateTime& end) override;
   Result<std::vector<ExpenseSpendingRow>> getCategorySpendingByDateRange(const QString& categoryId,
                                                                          const QDateTime& start,

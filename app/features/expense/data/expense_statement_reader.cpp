@@ -5,6 +5,9 @@
 #include <array>
 #include <string_view>
 
+#include "core/error.h"
+#include "core/log.h"
+#include "core/log_categories.h"
 #include "core/time_text.h"
 #include "data/database.h"
 
@@ -105,7 +108,30 @@ Row rowForm(const StatementRun& run) {
   return row;
 }
 
+Expense unreadableExpense(const Row& row) {
+  Expense e;
+  e.isUnreadable = true;
+  e.categoryId = QStringLiteral("other");
+  if (const auto id = row.value(QStringLiteral("id")).integer()) e.id = *id;
+  if (const auto store = row.value(QStringLiteral("store")).text()) e.store = *store;
+  if (const auto date = row.value(QStringLiteral("date")).integer()) e.date = *date;
+  return e;
+}
+
 }  // namespace
+
+Expense ExpenseStatementReader::checkedRead(const StatementRun& run) {
+  const Row row = rowForm(run);
+  try {
+    return Expense::fromMap(row);
+  } catch (const AppException& refused) {
+    // One row of the wrong kinds fails no more than itself: the rest of the read goes on.
+    logWarning(lcExpenseDataSource(), QStringLiteral("[ExpenseDS] row ") +
+                                          row.value(QStringLiteral("id")).toDisplayText() +
+                                          QStringLiteral(" cannot be read: ") + refused.message());
+    return unreadableExpense(row);
+  }
+}
 
 const QString& expenseColumns() {
   static const QString columns = QStringLiteral(
@@ -133,8 +159,7 @@ Expense ExpenseStatementReader::read(const StatementRun& run) {
   ColumnTypes types;
   for (int column = 0; column < kColumnCount; ++column) {
     types[column] = sqlite3_column_type(statement, column);
-    if (!(kDirectTypes[static_cast<std::size_t>(column)] & typeBit(types[column])))
-      return Expense::fromMap(rowForm(run));
+    if (!(kDirectTypes[static_cast<std::size_t>(column)] & typeBit(types[column]))) return checkedRead(run);
   }
   Expense e;
   if (types[kId] != SQLITE_NULL) e.id = sqlite3_column_int64(statement, kId);

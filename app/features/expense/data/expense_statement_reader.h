@@ -1,8 +1,9 @@
 #pragma once
 // Expenses read straight off a statement that selects expenseColumns(), column by column, with the
 // outcome of Expense::fromMap on the same row. A row of the usual types takes the direct way; a
-// row with any other type in a checked column goes through the row form, so it fails (or reads)
-// exactly as there.
+// row with any other type in a checked column goes through the row form, so it reads exactly as
+// there; a row the row form refuses reads as an unreadable expense (Expense::isUnreadable) that
+// keeps its id, and its store and date where they are readable, and the refusal is logged.
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -35,6 +36,8 @@ class ExpenseStatementReader {
     bool set = false;
   };
   std::optional<QDateTime> time(sqlite3_stmt* statement, int type, int column, LastTime& last);
+  // The row through its row form, or the unreadable expense when that refuses it.
+  Expense checkedRead(const StatementRun& run);
 
   TextIntern stores_;
   TextIntern categories_;

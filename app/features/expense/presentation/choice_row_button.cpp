@@ -49,3 +49,5 @@ void ChoiceRowButton::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace brumelo
+
+#include "moc_choice_row_button.cpp"

@@ -61,6 +61,7 @@ DesktopExpenseWrapper::DesktopExpenseWrapper(std::shared_ptr<ExpenseTableViewMod
                                         .toggleSelection = [vm](qint64 id) { vm->toggleSelection(id); },
                                         .selectAll = [vm] { vm->selectAll(); },
                                         .deleteSelected = [this] { runGuarded(deleteSelectedExpenses()); },
+                                        .retry = [vm] { runGuarded(vm->performSearch()); },
                                     },
                                     this);
   auto* layout = new QHBoxLayout(this);
@@ -183,3 +184,5 @@ QCoro::Task<> DesktopExpenseWrapper::exportToExcel() {
 }
 
 }  // namespace brumelo
+
+#include "moc_desktop_expense_wrapper.cpp"

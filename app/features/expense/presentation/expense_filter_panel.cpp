@@ -245,3 +245,5 @@ bool ExpenseFilterPanel::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace brumelo
+
+#include "moc_expense_filter_panel.cpp"

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/saturating_add.h"
 #include "features/expense/presentation/expense_table_model.h"
 #include "features/expense/presentation/expense_table_style.h"
 #include "features/expense/presentation/expense_table_view.h"
@@ -17,6 +18,7 @@
 #include "theme/style_role.h"
 #include "theme/theme_metrics.h"
 #include "widgets/empty_state.h"
+#include "widgets/error_view.h"
 #include "widgets/elided_label.h"
 #include "widgets/material_icons.h"
 #include "widgets/progress_spinner.h"
@@ -35,11 +37,11 @@ QPushButton* iconButton(const QString& icon, const QString& text, const QColor& 
 }  // namespace
 
 qint64 ExpenseResultPanel::countedTotal(const ExpenseTableResults& results) {
-  double total = 0;
+  AmountTotal total;
   for (int i = 0; i < results.size(); ++i) {
-    if (!results.at(i).isExcludedFromBudget) total += results.at(i).amount;
+    if (!results.at(i).isExcludedFromBudget) total.add(results.at(i).amount);
   }
-  return static_cast<qint64>(std::trunc(total));
+  return total.whole();
 }
 
 ExpenseResultPanel::ExpenseResultPanel(std::shared_ptr<const CategoryService> categories, CurrencyFormatter formatter,
@@ -105,6 +107,8 @@ ExpenseResultPanel::ExpenseResultPanel(std::shared_ptr<const CategoryService> ca
     if (!id) return;
     if (shown_.isSelectMode) {
       actions_.toggleSelection(*id);
+    } else if (model_->expenseAt(row).isUnreadable) {
+      actions_.deleteExpense(*id);  // it cannot be opened: deleting it is all it offers
     } else {
       actions_.openExpense(*id);
     }
@@ -123,10 +127,17 @@ ExpenseResultPanel::ExpenseResultPanel(std::shared_ptr<const CategoryService> ca
 
   empty_ = new EmptyState(QStringLiteral("search_off"), QStringLiteral("검색 결과가 없습니다"), {}, this);
 
+  error_ = new ErrorView(this);
+  error_->setObjectName(QStringLiteral("ExpenseTableError"));
+  connect(error_, &ErrorView::actionRequested, this, [this] {
+    if (actions_.retry) actions_.retry();
+  });
+
   body_ = new QStackedWidget(this);
   body_->addWidget(loadingPage);
   body_->addWidget(empty_);
   body_->addWidget(view_);
+  body_->addWidget(error_);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -143,7 +154,10 @@ void ExpenseResultPanel::setFormatter(const CurrencyFormatter& formatter) {
 }
 
 void ExpenseResultPanel::updateTotals() {
-  count_->setText(QString::number(shown_.searchResults.size()) + QStringLiteral("건"));
+  // A row that cannot be read is listed so that it can be deleted, but counts in no figure.
+  int readable = 0;
+  for (int i = 0; i < shown_.searchResults.size(); ++i) readable += shown_.searchResults.at(i).isUnreadable ? 0 : 1;
+  count_->setText(QString::number(readable) + QStringLiteral("건"));
   total_->setText(model_->formatter().format(countedTotal(shown_.searchResults)));
 }
 
@@ -153,8 +167,6 @@ void ExpenseResultPanel::setState(const ExpenseTableState& state) {
   model_->setSelection(state.isSelectMode ? state.selectedIds : QList<qint64>());
   view_->setSelectMode(state.isSelectMode);
   view_->header()->setAllSelected(state.allResultsSelected());
-  count_->setVisible(!state.isLoading);
-  total_->setVisible(!state.isLoading);
   updateTotals();
 
   const bool hasResults = !state.searchResults.isEmpty();
@@ -174,7 +186,13 @@ void ExpenseResultPanel::setState(const ExpenseTableState& state) {
   deleteSelected_->setVisible(state.isSelectMode && !state.selectedIds.isEmpty());
   deleteSelected_->setText(QString::number(state.selectedIds.size()) + QStringLiteral("건 삭제"));
 
-  body_->setCurrentIndex(state.isLoading ? 0 : (hasResults ? 2 : 1));
+  const bool failed = !state.isLoading && !state.failureText.isEmpty();
+  count_->setVisible(!state.isLoading && !failed);
+  total_->setVisible(!state.isLoading && !failed);
+  if (failed) error_->setMessage(state.failureText);
+  body_->setCurrentIndex(state.isLoading ? 0 : (failed ? 3 : (hasResults ? 2 : 1)));
 }
 
 }  // namespace brumelo
+
+#include "moc_expense_result_panel.cpp"

@@ -1,7 +1,7 @@
 #pragma once
 // The right part of the expense table: title with the result count and total, the select-mode,
 // bulk delete and export buttons, the column header and the rows (or a progress indicator while
-// searching, or the empty state). It keeps no state of its own.
+// searching, the empty state, or the failure of the read with a retry). It keeps no state of its own.
 #include <QFrame>
 #include <functional>
 #include <memory>
@@ -20,6 +20,7 @@ class CategoryService;
 class ExpenseTableModel;
 class ExpenseTableView;
 class EmptyState;
+class ErrorView;
 
 struct ExpenseResultActions {
   std::function<void()> exportToExcel;
@@ -29,6 +30,7 @@ struct ExpenseResultActions {
   std::function<void(qint64)> toggleSelection;
   std::function<void()> selectAll;
   std::function<void()> deleteSelected;
+  std::function<void()> retry;  // searches again after a failed read
 };
 
 class ExpenseResultPanel : public QFrame {
@@ -51,6 +53,7 @@ class ExpenseResultPanel : public QFrame {
   ExpenseTableView* tableView() const { return view_; }
   ExpenseTableModel* model() const { return model_; }
   EmptyState* emptyState() const { return empty_; }
+  ErrorView* errorView() const { return error_; }
   QProgressBar* loadingIndicator() const { return loading_; }
 
   // The total that the title shows: the amounts that count toward the budget, added as real
@@ -73,6 +76,7 @@ class ExpenseResultPanel : public QFrame {
   QPushButton* deleteSelected_;
   QStackedWidget* body_;
   EmptyState* empty_;
+  ErrorView* error_;
   QProgressBar* loading_;
 };
 

@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include "core/saturating_add.h"
 #include "features/expense/presentation/expense_list_item.h"
 #include "features/expense/presentation/expense_search_list_model.h"
 #include "features/expense/presentation/expense_search_period.h"
@@ -109,7 +110,7 @@ void ExpenseSearchDelegate::paintCompact(QPainter& painter, const QStyleOptionVi
   CategoryIcon::paint(painter, tile, categories_->getEmojiSync(expense.categoryId), 18, false, std::nullopt,
                       std::nullopt, colors.brightness());
 
-  const QString amount = formatter_.format(static_cast<qint64>(expense.amount));
+  const QString amount = formatter_.format(truncatedAmount(expense.amount));
   const QFont amountFont = expenseTableAmountFont();
   const int amountWidth = QFontMetrics(amountFont).horizontalAdvance(amount);
   const int right = cell.right() - Metrics::spaceXl;
@@ -126,3 +127,5 @@ void ExpenseSearchDelegate::paintCompact(QPainter& painter, const QStyleOptionVi
 }
 
 }  // namespace brumelo
+
+#include "moc_expense_search_delegate.cpp"

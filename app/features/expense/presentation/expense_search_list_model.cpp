@@ -1,5 +1,9 @@
 #include "features/expense/presentation/expense_search_list_model.h"
 
+#include <cmath>
+
+#include "features/expense/presentation/expense_table_model.h"
+
 namespace brumelo {
 
 std::vector<ExpenseSearchListModel::Entry> ExpenseSearchListModel::entriesFor(const ExpenseTableResults& results,
@@ -29,13 +33,28 @@ int ExpenseSearchListModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(entries_.size());
 }
 
+void ExpenseSearchListModel::setFormatter(const CurrencyFormatter& formatter) {
+  if (formatter_ && *formatter_ == formatter) return;
+  formatter_ = formatter;
+  if (!entries_.empty()) emit dataChanged(index(0), index(rowCount() - 1), {Qt::AccessibleTextRole});
+}
+
 QVariant ExpenseSearchListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
   const Entry& e = entry(index.row());
-  if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
-    return e.isHeading() ? e.day.toString(Qt::ISODate) : results_.at(e.result).store;
+  if (e.isHeading()) {
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return e.day.toString(Qt::ISODate);
+    return {};
   }
-  return {};
+  const Expense& expense = results_.at(e.result);
+  if (role == Qt::DisplayRole) return expense.store;
+  if (role != Qt::AccessibleTextRole) return {};
+  QStringList parts{expense.store};
+  if (formatter_) parts << formatter_->format(static_cast<qint64>(std::trunc(expense.amount)));
+  parts << expenseTableDateTimeText(expense.date);
+  return parts.join(QStringLiteral(", "));
 }
 
 }  // namespace brumelo
+
+#include "moc_expense_search_list_model.cpp"

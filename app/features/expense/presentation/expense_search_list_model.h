@@ -4,8 +4,10 @@
 // view's delegate, so a result costs no widget.
 #include <QAbstractListModel>
 #include <QDate>
+#include <optional>
 #include <vector>
 
+#include "core/currency/currency_formatter.h"
 #include "features/expense/presentation/expense_table_rows.h"
 
 namespace brumelo {
@@ -25,11 +27,14 @@ class ExpenseSearchListModel : public QAbstractListModel {
 
   // Replaces the rows; `grouped` inserts the day headings.
   void setResults(ExpenseTableResults results, bool grouped);
+  // The currency of the amounts that name the rows to a screen reader.
+  void setFormatter(const CurrencyFormatter& formatter);
 
   // The rows for `results`; exposed for the benchmark and tests.
   static std::vector<Entry> entriesFor(const ExpenseTableResults& results, bool grouped);
 
   int rowCount(const QModelIndex& parent = {}) const override;
+  // A result's accessible text names it as the expense table's row does: store, amount, date.
   QVariant data(const QModelIndex& index, int role) const override;
 
   const Entry& entry(int row) const { return entries_[static_cast<std::size_t>(row)]; }
@@ -37,6 +42,7 @@ class ExpenseSearchListModel : public QAbstractListModel {
 
  private:
   ExpenseTableResults results_;
+  std::optional<CurrencyFormatter> formatter_;
   std::vector<Entry> entries_;
   bool grouped_ = true;
 };

@@ -216,6 +216,7 @@ void ExpenseSearchScreen::showState() {
   searched_ = state.hasSearched;
   const bool grouped = state.sortOption == SortOption::date;
   delegate_->setFormatter(state.formatter);
+  model_->setFormatter(state.formatter);
   delegate_->setGrouped(grouped);
   model_->setResults(state.results, grouped);
   QWidget* page = list_;
@@ -239,3 +240,5 @@ QCoro::Task<> ExpenseSearchScreen::openExpense(qint64 id) {
 }
 
 }  // namespace brumelo
+
+#include "moc_expense_search_screen.cpp"

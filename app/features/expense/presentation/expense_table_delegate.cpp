@@ -37,19 +37,18 @@ ExpenseTableDelegate::ExpenseTableDelegate(const ExpenseTableModel* model,
 
 QString ExpenseTableDelegate::cutText(const QRect& cell, const QModelIndex& index) const {
   if (!index.isValid() || index.row() >= model_->rowCount()) return {};
-  const Expense& expense = model_->expenseAt(index.row());
   QString text;
   QFont font = smallFont();
   switch (index.column()) {
     case ExpenseTableModel::kStore:
-      text = expense.store;
+      text = model_->storeText(index.row());
       font = storeFont();
       break;
     case ExpenseTableModel::kCategory:
       text = model_->categoryName(index.row());
       break;
     case ExpenseTableModel::kMemo:
-      text = expense.memo.value_or(QString());
+      text = model_->memoText(index.row());
       break;
     default:
       return {};
@@ -148,7 +147,7 @@ void ExpenseTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
       const int badgeHeight = badges.empty() ? 0 : 3 + static_cast<int>(expenseBadgeHeight());
       const int top = cell.center().y() - (storeHeight + badgeHeight) / 2;
       drawElidedText(*painter, QRect(inner.left(), top, inner.width(), storeHeight), store, colors.textPrimary(),
-                     expense.store);
+                     model_->storeText(row));
       if (!badges.empty()) {
         painter->setClipRect(inner);
         paintExpenseBadges(*painter, QPointF(inner.left(), top + storeHeight + 3), badges, 3);
@@ -159,7 +158,7 @@ void ExpenseTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
       drawElidedText(*painter, inner, small, colors.textSecondary(), model_->categoryName(row));
       break;
     case ExpenseTableModel::kMemo:
-      drawElidedText(*painter, inner, small, colors.textSecondary(), expense.memo.value_or(QString()));
+      drawElidedText(*painter, inner, small, colors.textSecondary(), model_->memoText(row));
       break;
     case ExpenseTableModel::kAmount:
       // Never cut: the view gives the column the width of the widest amount.
@@ -174,3 +173,5 @@ void ExpenseTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
 }
 
 }  // namespace brumelo
+
+#include "moc_expense_table_delegate.cpp"

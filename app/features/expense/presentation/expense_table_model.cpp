@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/saturating_add.h"
 #include "l10n/texts.h"
 
 namespace brumelo {
@@ -13,6 +14,11 @@ namespace brumelo {
 QString expenseTableDateText(qint64 millis) {
   static const QLocale korean(QLocale::Korean, QLocale::SouthKorea);
   return korean.toString(QDateTime::fromMSecsSinceEpoch(millis).toLocalTime(), QStringLiteral("M/d (ddd)"));
+}
+
+QString expenseTableDateTimeText(qint64 millis) {
+  return expenseTableDateText(millis) + QLatin1Char(' ') +
+         QDateTime::fromMSecsSinceEpoch(millis).toLocalTime().toString(QStringLiteral("HH:mm"));
 }
 
 ExpenseTableModel::ExpenseTableModel(CategoryName categoryName, CurrencyFormatter formatter, QObject* parent)
@@ -44,7 +50,22 @@ bool ExpenseTableModel::isSelected(int row) const {
 }
 
 QString ExpenseTableModel::amountText(int row) const {
-  return formatter_.format(static_cast<qint64>(std::trunc(expenseAt(row).amount)));
+  if (expenseAt(row).isUnreadable) return QStringLiteral("—");
+  return formatter_.format(truncatedAmount(expenseAt(row).amount));
+}
+
+QString ExpenseTableModel::storeText(int row) const {
+  const Expense& expense = expenseAt(row);
+  if (!expense.isUnreadable) return expense.store;
+  const QString what = tr3("읽을 수 없는 지출", "読み込めない支出", "Unreadable expense");
+  return expense.store.isEmpty() ? what : what + QStringLiteral(" · ") + expense.store;
+}
+
+QString ExpenseTableModel::memoText(int row) const {
+  const Expense& expense = expenseAt(row);
+  if (!expense.isUnreadable) return expense.memo.value_or(QString());
+  return tr3("잘못 저장된 행입니다. 삭제만 할 수 있습니다", "誤って保存された行です。削除のみできます",
+             "Stored wrongly: it can only be deleted");
 }
 
 QStringList ExpenseTableModel::extremeAmountTexts() const {
@@ -52,7 +73,8 @@ QStringList ExpenseTableModel::extremeAmountTexts() const {
   qint64 largest = std::numeric_limits<qint64>::min();
   qint64 smallest = std::numeric_limits<qint64>::max();
   for (int row = 0; row < results_.size(); ++row) {
-    const auto amount = static_cast<qint64>(std::trunc(results_.at(row).amount));
+    if (results_.at(row).isUnreadable) continue;
+    const qint64 amount = truncatedAmount(results_.at(row).amount);
     largest = std::max(largest, amount);
     smallest = std::min(smallest, amount);
   }
@@ -72,15 +94,14 @@ QVariant ExpenseTableModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) return {};
   switch (index.column()) {
     case kDate:
-      return expenseTableDateText(expense.date) + QLatin1Char(' ') +
-             QDateTime::fromMSecsSinceEpoch(expense.date).toLocalTime().toString(QStringLiteral("HH:mm"));
+      return expenseTableDateTimeText(expense.date);
     case kIcon:
     case kCategory:
       return categoryName(index.row());
     case kStore:
-      return expense.store;
+      return storeText(index.row());
     case kMemo:
-      return expense.memo.value_or(QString());
+      return memoText(index.row());
     case kAmount:
       return amountText(index.row());
     default:
@@ -112,3 +133,5 @@ QVariant ExpenseTableModel::headerData(int section, Qt::Orientation orientation,
 }
 
 }  // namespace brumelo
+
+#include "moc_expense_table_model.cpp"

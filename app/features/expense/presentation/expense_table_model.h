@@ -32,6 +32,9 @@ class ExpenseTableModel : public QAbstractTableModel {
   QString categoryName(int row) const { return categoryName_(expenseAt(row).categoryId); }
   // The amount as the table shows it: cut toward zero, in the selected currency.
   QString amountText(int row) const;
+  // The store, or for a row that cannot be read what it is; the memo, or what can be done with it.
+  QString storeText(int row) const;
+  QString memoText(int row) const;
   // The texts of the largest and the smallest amount shown, the candidates for the widest amount.
   QStringList extremeAmountTexts() const;
   const CurrencyFormatter& formatter() const { return formatter_; }
@@ -50,5 +53,7 @@ class ExpenseTableModel : public QAbstractTableModel {
 
 // "M/d (E)" with the Korean short weekday, in every language: "3/14 (토)".
 QString expenseTableDateText(qint64 millis);
+// The date column's text: the date as above and the local time, "3/14 (토) 09:30".
+QString expenseTableDateTimeText(qint64 millis);
 
 }  // namespace brumelo

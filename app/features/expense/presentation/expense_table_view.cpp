@@ -127,6 +127,11 @@ void ExpenseTableView::measureAmounts() {
   layoutColumns();
 }
 
+QRect ExpenseTableView::visualRect(const QModelIndex& index) const {
+  if (!isVisible()) return {};
+  return QTableView::visualRect(index);
+}
+
 void ExpenseTableView::setSelectMode(bool on) {
   setColumnHidden(ExpenseTableModel::kSelect, !on);
   layoutColumns();
@@ -247,9 +252,12 @@ void ExpenseTableView::showRowMenu(int row, const QPoint& globalPos) {
                                   tr3(this, "수정", "編集", "Edit"));
   QAction* remove = menu->addAction(MaterialIcons::instance().icon(QStringLiteral("delete"), expenseTableDanger(), 20),
                                     tr3(this, "삭제", "削除", "Delete"));
+  edit->setEnabled(!model_->expenseAt(row).isUnreadable);  // a row that cannot be read can only be deleted
   connect(edit, &QAction::triggered, this, [this, id = *id] { emit editRequested(id); });
   connect(remove, &QAction::triggered, this, [this, id = *id] { emit deleteRequested(id); });
   menu->popup(globalPos);
 }
 
 }  // namespace brumelo
+
+#include "moc_expense_table_view.cpp"

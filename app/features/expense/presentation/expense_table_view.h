@@ -40,6 +40,9 @@ class ExpenseTableView : public QTableView {
                    QWidget* parent = nullptr);
 
   void setSelectMode(bool on);
+  // No place while the table is hidden (another tab or page shows): a screen reader then finds
+  // its cells not showing, as it finds the table.
+  QRect visualRect(const QModelIndex& index) const override;
   ExpenseTableHeader* header() const { return header_; }
   int hoveredRow() const { return hoveredRow_; }
 

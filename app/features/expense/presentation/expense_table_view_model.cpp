@@ -3,11 +3,15 @@
 #include <QSet>
 
 #include "core/async.h"
+#include "core/error.h"
+#include "core/log.h"
+#include "core/log_categories.h"
 #include "core/currency/currency_providers.h"
 #include "core/providers/clock_provider.h"
 #include "core/platform/platform_services.h"
 #include "features/expense/presentation/expense_table_period.h"
 #include "features/expense/data/expense_repository_provider.h"
+#include "l10n/failure_text.h"
 #include "services/category_service.h"
 #include "services/expense_data_version.h"
 
@@ -19,8 +23,9 @@ ExpenseTableViewModel::Dependencies ledgerDependencies(std::shared_ptr<ExpenseRe
                                                        std::shared_ptr<CategoryService> categories,
                                                        ProviderContainer* container, Clock clock) {
   return {
+      // The table lists the rows that cannot be read too, so that they can be deleted.
       .read = [repository](QDateTime start, QDateTime end) -> QCoro::Task<Result<std::vector<Expense>>> {
-        co_return repository->getByDateRange(start, end);
+        co_return repository->getByDateRangeListingUnreadable(start, end);
       },
       .loadCategories = [categories]() -> QCoro::Task<std::vector<Category>> { co_return categories->getCategories(); },
       .remove = [repository](qint64 id) -> QCoro::Task<Result<Unit>> { co_return repository->remove(id); },
@@ -124,18 +129,21 @@ calendar::ClosedRange ExpenseTableViewModel::currentRange() const {
 QCoro::Task<> ExpenseTableViewModel::performSearch() {
   const Search search = beginSearch();
   change([](ExpenseTableState& s) { s.isLoading = true; });
-  bool failed = false;
+  QString failure;
   try {
     const calendar::ClosedRange range = currentRange();
     const ExpenseTableQuery query = state().query();
     Outcome outcome = co_await resultsFor(search, range, query);
     if (outcome.overtaken) co_return;
     if (outcome.failure) {
-      failed = true;
+      logWarning(lcExpenseList(),
+                 QStringLiteral("Expense table: the expenses could not be read: %1").arg(outcome.failure->message));
+      failure = failureText(*outcome.failure);
     } else {
       change([&](ExpenseTableState& s) {
         s.searchResults = std::move(outcome.results);
         s.isLoading = false;
+        s.failureText.clear();
         // Only rows on the screen stay selected, so the delete button's number, the header
         // checkbox and the deletion all speak of what the user sees.
         const QList<qint64> shown = s.resultIds();
@@ -144,13 +152,19 @@ QCoro::Task<> ExpenseTableViewModel::performSearch() {
       });
     }
   } catch (...) {
-    failed = isCurrent(search);
-    if (failed) lastRead_.drop();
+    logWarning(lcExpenseList(),
+               QStringLiteral("Expense table search failed: %1").arg(errorText(std::current_exception())));
+    if (!isCurrent(search)) co_return;
+    lastRead_.drop();
+    failure = errorSentence(std::current_exception());
   }
-  if (!failed) co_return;
-  change([](ExpenseTableState& s) {
+  if (failure.isEmpty()) co_return;
+  // A failed read is said as such, never shown as a period without expenses.
+  change([&](ExpenseTableState& s) {
     s.searchResults = {};
+    s.selectedIds.clear();
     s.isLoading = false;
+    s.failureText = failure;
   });
 }
 

@@ -34,3 +34,5 @@ QCoro::Task<bool> AiServerBusyDialog::show(QWidget* context) {
 }
 
 }  // namespace brumelo
+
+#include "moc_ai_server_busy_dialog.cpp"

@@ -353,3 +353,5 @@ void DesktopExpenseEntryScreen::onSaved(const ExpenseEntryUiState::Saved& saved)
 }
 
 }  // namespace brumelo
+
+#include "moc_desktop_expense_entry_screen.cpp"

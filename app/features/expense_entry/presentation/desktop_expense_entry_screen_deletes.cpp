@@ -5,6 +5,7 @@
 #include "core/error.h"
 #include "core/log.h"
 #include "core/log_categories.h"
+#include "core/saturating_add.h"
 #include "features/expense/data/expense_data_source.h"
 #include "features/expense_entry/presentation/entry_screen_dialogs.h"
 #include "features/expense_entry/presentation/expense_entry_dialogs.h"
@@ -45,8 +46,13 @@ void DesktopExpenseEntryScreen::showDeleteFlow() {
   const Ready* form = currentReady();
   QPointer<DesktopExpenseEntryScreen> self(this);
   if (form && form->installmentMonths.value_or(0) > 1 && form->installmentGroupId) {
+    // The series as stored now; unreadable, the shown row stands for each of its months.
+    const InstallmentSeriesLeft left =
+        viewModel_->installmentSeriesLeft(*form->installmentGroupId, form->amount)
+            .value_or(InstallmentSeriesLeft{*form->installmentMonths,
+                                            saturatingMultiply(form->amount, *form->installmentMonths), form->amount});
     ExpenseEntryDialogs::showInstallmentDeleteDialog(
-        this, formatter(), form->amount,
+        this, formatter(), left,
         [self, group = *form->installmentGroupId] {
           if (self) self->deleteInstallmentGroup(group);
         },

@@ -176,7 +176,7 @@ void DesktopExpenseEntryScreen::renderItems(const Ready& form) {
     name->setTextFormat(Qt::PlainText);
     layout->addWidget(name, 1);
     if (p.quantity > 1) layout->addWidget(new QLabel(QStringLiteral("x") + QString::number(p.quantity)));
-    layout->addWidget(new QLabel(fmt.format(static_cast<qint64>(p.totalPrice))));
+    layout->addWidget(new QLabel(fmt.format(truncatedAmount(p.totalPrice))));
     itemRows_->addWidget(row);
   }
 }

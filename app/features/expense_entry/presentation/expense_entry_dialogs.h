@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "features/expense/domain/early_payoff_info.h"
+#include "features/expense/domain/installment_series_left.h"
 #include "features/expense_entry/presentation/fixed_expense_change_info.h"
 
 class QWidget;
@@ -25,9 +26,10 @@ struct ExpenseEntryDialogs {
   static EntryDialog* showInstallmentScopeDialog(QWidget* context, Action onAll, Action onCurrentOnly);
   static EntryDialog* showInstallmentEditBlockedDialog(QWidget* context, Action onDelete);
   static EntryDialog* showFixedExpenseDeleteDialog(QWidget* context, Action onDeleteCompletely, Action onSkipThisMonth);
+  // `left` is what the delete removes (the live rows as stored); `months` the series' length.
   static EntryDialog* showInstallmentDeleteDialog(QWidget* context, const CurrencyFormatter& formatter,
-                                                  qint64 monthlyAmount, Action onConfirm, const QString& store,
-                                                  int months);
+                                                  const InstallmentSeriesLeft& left, Action onConfirm,
+                                                  const QString& store, int months);
   static EntryDialog* showUnlinkFixedExpenseWarningDialog(QWidget* context, Action onCancel, Action onConfirm);
   // Only a `fieldsChanged` notice is shown; Esc runs the dismiss step as OK does.
   static EntryDialog* showFixedExpenseChangeDialog(QWidget* context, const FixedExpenseChangeInfo& info,

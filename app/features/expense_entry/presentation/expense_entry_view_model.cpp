@@ -66,12 +66,19 @@ QCoro::Task<> ExpenseEntryViewModel::onIntent(ExpenseEntryIntent intent) {
     co_await loadExpenseForEdit(load->expenseId);
     co_return;
   }
-  if (std::holds_alternative<ee::SaveExpense>(intent)) {
-    saveExpense();
-    co_return;
-  }
-  if (std::holds_alternative<ee::UpdateExpense>(intent)) {
-    updateExpense();
+  const bool save = std::holds_alternative<ee::SaveExpense>(intent);
+  if (save || std::holds_alternative<ee::UpdateExpense>(intent)) {
+    // A long job (an import, a bulk save, a reset) may be writing: the store waits for its end
+    // rather than fail or join its transaction.
+    const auto alive = aliveWatch();
+    const std::shared_ptr<ExpenseRepository> repository = repository_;
+    co_await repository->writeTurn();
+    if (expired(alive)) co_return;
+    if (save) {
+      saveExpense();
+    } else {
+      updateExpense();
+    }
     co_return;
   }
   applyEdit(intent);
@@ -155,6 +162,13 @@ Result<EarlyPayoffResult> ExpenseEntryViewModel::completeEarlyPayoff(int current
 
 Result<int> ExpenseEntryViewModel::deleteInstallmentGroup(const QString& groupId) {
   return repository_->deleteInstallmentGroup(groupId);
+}
+
+std::optional<InstallmentSeriesLeft> ExpenseEntryViewModel::installmentSeriesLeft(const QString& groupId,
+                                                                                  qint64 shownAmount) {
+  const Result<std::vector<Expense>> series = repository_->getByInstallmentGroupId(groupId);
+  if (series.isFailure()) return std::nullopt;
+  return installmentSeriesLeftOf(series.data(), shownAmount);
 }
 
 namespace {

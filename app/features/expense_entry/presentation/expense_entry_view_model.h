@@ -10,6 +10,7 @@
 #include "core/providers/state_provider.h"
 #include "core/result.h"
 #include "features/expense/domain/early_payoff_info.h"
+#include "features/expense/domain/installment_series_left.h"
 #include "features/expense_entry/presentation/expense_entry_intent.h"
 #include "features/expense_entry/presentation/expense_entry_ui_state.h"
 #include "features/fixed_expense/domain/fixed_expense_service.h"
@@ -54,6 +55,8 @@ class ExpenseEntryViewModel : public StateHolder<ExpenseEntryUiState> {
   std::optional<EarlyPayoffInfo> getEarlyPayoffInfo(int currentInstallment, const QString& groupId);
   Result<EarlyPayoffResult> completeEarlyPayoff(int currentInstallment, const QString& groupId);
   Result<int> deleteInstallmentGroup(const QString& groupId);
+  // What deleting the series would remove, as stored now (nothing when it cannot be read).
+  std::optional<InstallmentSeriesLeft> installmentSeriesLeft(const QString& groupId, qint64 shownAmount);
 
   // The deletes of a row linked to a fixed expense, each all or nothing: the row with its fixed
   // expense, or the row with the fixed expense's month (that of `month`) skipped.

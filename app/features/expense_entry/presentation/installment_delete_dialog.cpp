@@ -6,12 +6,11 @@
 #include "features/expense_entry/presentation/expense_entry_dialogs.h"
 #include "l10n/texts.h"
 #include "theme/app_theme.h"
-#include "core/saturating_add.h"
 
 namespace brumelo {
 
 EntryDialog* ExpenseEntryDialogs::showInstallmentDeleteDialog(QWidget* context, const CurrencyFormatter& formatter,
-                                                              qint64 monthlyAmount, Action onConfirm,
+                                                              const InstallmentSeriesLeft& left, Action onConfirm,
                                                               const QString& store, int months) {
   auto* dialog = new EntryDialog(context, EntryDialog::Outside::closes);
   dialog->setObjectName(QStringLiteral("installmentDeleteDialog"));
@@ -26,13 +25,16 @@ EntryDialog* ExpenseEntryDialogs::showInstallmentDeleteDialog(QWidget* context, 
   QWidget* box = summaryBox(context);
   auto* rows = static_cast<QVBoxLayout*>(box->layout());
   rows->addWidget(buildInfoRow(tr3(context, "사용처", "利用先", "Store"), EntryDialog::fitted(store)));
-  rows->addWidget(
-      buildInfoRow(tr3(context, "월 할부금", "月々の分割金", "Monthly payment"), formatter.format(monthlyAmount)));
-  // The shown row times the months, not the sum of the stored rows (the last one carries the remainder).
-  rows->addWidget(buildInfoRow(tr3(context, "총 금액", "合計金額", "Total amount"),
-                               formatter.format(saturatingMultiply(monthlyAmount, months))));
-  rows->addWidget(
-      buildInfoRow(tr3(context, "회차", "回目", "Installment"), tr3(context, n + "회", n + "回", n + " payments")));
+  // What the delete really removes: the rows stored now, which after an early payoff are fewer
+  // and hold the paid-off remainder, so neither the row's amount nor its times the months is it.
+  if (left.monthlyAmount) {
+    rows->addWidget(buildInfoRow(tr3(context, "월 할부금", "月々の分割金", "Monthly payment"),
+                                 formatter.format(*left.monthlyAmount)));
+  }
+  rows->addWidget(buildInfoRow(tr3(context, "총 금액", "合計金額", "Total amount"), formatter.format(left.total)));
+  const QString count = QString::number(left.rows);
+  rows->addWidget(buildInfoRow(tr3(context, "회차", "回目", "Installment"),
+                               tr3(context, count + "회", count + "回", count + " payments")));
   dialog->body()->addWidget(box);
   dialog->addButton(tr3(context, "취소", "キャンセル", "Cancel"), EntryDialog::Button::text);
   dialog->addButton(tr3(context, "모두 삭제", "すべて削除", "Delete all"), EntryDialog::Button::danger,

@@ -74,3 +74,5 @@ void ReceiptAnalysisOverlay::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace brumelo
+
+#include "moc_receipt_analysis_overlay.cpp"

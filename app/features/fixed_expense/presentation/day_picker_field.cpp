@@ -61,3 +61,5 @@ DayPickerSheet* DayPickerField::showDayPicker() {
 }
 
 }  // namespace brumelo
+
+#include "moc_day_picker_field.cpp"

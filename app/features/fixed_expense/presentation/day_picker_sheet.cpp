@@ -119,3 +119,5 @@ bool DayPickerSheet::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace brumelo
+
+#include "moc_day_picker_sheet.cpp"

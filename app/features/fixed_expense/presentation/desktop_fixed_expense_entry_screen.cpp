@@ -388,3 +388,5 @@ bool DesktopFixedExpenseEntryScreen::eventFilter(QObject* watched, QEvent* event
 }
 
 }  // namespace brumelo
+
+#include "moc_desktop_fixed_expense_entry_screen.cpp"

@@ -337,3 +337,5 @@ void DesktopFixedExpenseSettingsScreen::resizeEvent(QResizeEvent* event) {
 }
 
 }  // namespace brumelo
+
+#include "moc_desktop_fixed_expense_settings_screen.cpp"

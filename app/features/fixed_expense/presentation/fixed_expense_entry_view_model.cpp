@@ -79,9 +79,9 @@ std::optional<std::vector<Category>> FixedExpenseEntryViewModel::readCategories(
   try {
     return loadCategories_();
   } catch (...) {
-    const QString message = QStringLiteral("Failed to load categories: ") + errorText(std::current_exception());
-    entryWarn(message);
-    setState(fe::Error{message});
+    // The cause goes to the log; the screen says it in the user's language.
+    entryWarn(QStringLiteral("Failed to load categories: ") + errorText(std::current_exception()));
+    setState(fe::Error{categoriesReadFailureText(std::current_exception())});
     return std::nullopt;
   }
 }

@@ -220,3 +220,5 @@ void FixedExpenseListTile::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 }  // namespace brumelo
+
+#include "moc_fixed_expense_list_tile.cpp"

@@ -74,9 +74,9 @@ void FixedExpenseSettingsViewModel::load() {
   try {
     categories = loadCategories_();
   } catch (...) {
-    const QString message = QStringLiteral("Failed to load categories: ") + errorText(std::current_exception());
-    settingsWarn(message);
-    setState(fs::Error{message});
+    // The cause goes to the log; the screen says it in the user's language.
+    settingsWarn(QStringLiteral("Failed to load categories: ") + errorText(std::current_exception()));
+    setState(fs::Error{categoriesReadFailureText(std::current_exception())});
     return;
   }
   if (list.isFailure()) {

@@ -142,3 +142,5 @@ void BrumeloDesktopApp::resizeEvent(QResizeEvent* event) {
 }
 
 }  // namespace brumelo
+
+#include "moc_brumelo_desktop_app.cpp"

@@ -30,3 +30,5 @@ bool CloseWaitsForLongWork::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace brumelo
+
+#include "moc_close_waits_for_long_work.cpp"

@@ -206,3 +206,5 @@ void DesktopMoreTab::open(const QString& location) {
 }
 
 }  // namespace brumelo
+
+#include "moc_desktop_more_tab.cpp"

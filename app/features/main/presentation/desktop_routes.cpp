@@ -261,7 +261,7 @@ QWidget* dataManagement(const RouteState& state) {
 
 QWidget* account(const RouteState& state) {
   ProviderContainer* container = state.container;
-  return new DesktopAccountScreen(container->read(accountViewModelProvider.notifier),
+  return new DesktopAccountScreen(container->read(accountViewModelProvider.notifier).shared_from_this(),
                                   [container] { desktopRouter(*container).pop(); });
 }
 

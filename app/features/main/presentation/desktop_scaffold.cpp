@@ -54,7 +54,7 @@ QWidget* makeMoreTab(ProviderContainer& container, QWidget* parent) {
 const std::array<TabScreenBuilder, kDesktopTabCount> kTabScreens{
     [](ProviderContainer& container, QWidget* parent) -> QWidget* {
       return new DesktopDashboardWrapper(
-          makeDashboardTabModel(container),
+          makeDashboardTabModel(container, [&container](const QString& location) { pushRoute(container, location); }),
           [&container](int year, QWidget* chartParent) -> QWidget* {
             return new YearlyExpenseBarChart(
                 makeYearlyChartSource(container,
@@ -236,3 +236,5 @@ void DesktopScaffold::showEvent(QShowEvent* event) {
 }
 
 }  // namespace brumelo
+
+#include "moc_desktop_scaffold.cpp"

@@ -26,3 +26,5 @@ DesktopSettingsScreen::DesktopSettingsScreen(std::function<void()> showSettings,
 }
 
 }  // namespace brumelo
+
+#include "moc_desktop_settings_screen.cpp"

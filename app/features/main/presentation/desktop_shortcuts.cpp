@@ -59,3 +59,5 @@ bool DesktopShortcutFilter::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace brumelo
+
+#include "moc_desktop_shortcuts.cpp"

@@ -78,7 +78,9 @@ void paintOutlinedIcon(QPainter& painter, const QRectF& rect, const QString& nam
 RailDestination::RailDestination(const QString& label, const QString& icon, QWidget* parent)
     : ClickCard(label, parent), icon_(icon) {
   setText(label);
-  setCheckable(true);
+  // A page tab to a screen reader: its action switches the page, and only the shown one reads as
+  // selected.
+  setChoice(Choice::pageTab);
   setCursor(Qt::PointingHandCursor);
   setFont(AppTheme::font(Metrics::textBody, QFont::Medium));
   setFixedHeight(kDestinationHeight);
@@ -103,7 +105,7 @@ void RailDestination::paintEvent(QPaintEvent*) {
   painter.setRenderHint(QPainter::Antialiasing);
   const ColorScheme& scheme = AppTheme::active().colorScheme();
   const AppColors& colors = AppColors::of(this);
-  const bool selected = isChecked();
+  const bool selected = isChosen();
   const QColor foreground = selected ? scheme.primary : colors.textSecondary();
 
   // The indicator: a pill behind the icon (compact) or the whole row (extended).
@@ -163,10 +165,8 @@ NavigationRail::NavigationRail(QWidget* parent) : QFrame(parent) {
     const DesktopTab& tab = desktopTabs()[static_cast<std::size_t>(i)];
     auto* destination = new RailDestination(tab.label(this), tab.icon, this);
     destination->setObjectName(QStringLiteral("railDestination%1").arg(i));
-    connect(destination, &QAbstractButton::clicked, this, [this, i] {
-      destinations_[i]->setChecked(i == selected_);  // the selection follows the scaffold's state
-      emit destinationSelected(i);
-    });
+    // The selection follows the scaffold's state, which answers with setSelectedIndex.
+    connect(destination, &QAbstractButton::clicked, this, [this, i] { emit destinationSelected(i); });
     destinations_ << destination;
     layout->addWidget(destination);
   }
@@ -189,7 +189,7 @@ void NavigationRail::setExtended(bool extended) {
 
 void NavigationRail::setSelectedIndex(int index) {
   selected_ = index;
-  for (int i = 0; i < destinations_.size(); ++i) destinations_[i]->setChecked(i == index);
+  for (int i = 0; i < destinations_.size(); ++i) destinations_[i]->setChosen(i == index);
 }
 
 void NavigationRail::addBottomWidget(QWidget* widget) { bottom_->addWidget(widget, 0, Qt::AlignHCenter); }
@@ -197,3 +197,5 @@ void NavigationRail::addBottomWidget(QWidget* widget) { bottom_->addWidget(widge
 }  // namespace brumelo
 
 #include "navigation_rail.moc"
+
+#include "moc_navigation_rail.cpp"

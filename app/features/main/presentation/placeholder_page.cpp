@@ -40,3 +40,5 @@ PlaceholderPage::PlaceholderPage(QString screenName, ScreenArguments arguments, 
 }
 
 }  // namespace brumelo
+
+#include "moc_placeholder_page.cpp"

@@ -130,3 +130,5 @@ bool ReceiptDropTarget::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace brumelo
+
+#include "moc_receipt_drop.cpp"

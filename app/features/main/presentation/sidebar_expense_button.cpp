@@ -1,5 +1,7 @@
 #include "features/main/presentation/sidebar_expense_button.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QMenu>
 
 #include "theme/app_colors.h"
@@ -27,11 +29,58 @@ constexpr MenuEntry kEntries[] = {
 constexpr QSize kExpenseButtonSize(160, Metrics::controlHeight);
 constexpr int kExpenseButtonGlyph = 20;
 
+// The button with its menu as its one child: the menu is a window of its own, which the
+// application's accessibility tree leaves out, so without this its entries could not be found.
+class ExpenseButtonAccessible : public QAccessibleWidget {
+ public:
+  explicit ExpenseButtonAccessible(SidebarExpenseButton* button)
+      : QAccessibleWidget(button, QAccessible::ButtonMenu) {}
+
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name && button()->accessibleName().isEmpty()) {
+      return button()->text().isEmpty() ? button()->toolTip() : button()->text();
+    }
+    return QAccessibleWidget::text(t);
+  }
+
+  int childCount() const override { return 1; }
+  QAccessibleInterface* child(int index) const override {
+    return index == 0 ? QAccessible::queryAccessibleInterface(button()->entryMenu()) : nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    return child != nullptr && child->object() == button()->entryMenu() ? 0 : -1;
+  }
+
+  QStringList actionNames() const override {
+    return QStringList{showMenuAction(), pressAction()} + QAccessibleWidget::actionNames();
+  }
+  void doAction(const QString& action) override {
+    if (action == showMenuAction() || action == pressAction()) {
+      if (button()->isEnabled()) button()->click();
+      return;
+    }
+    QAccessibleWidget::doAction(action);
+  }
+
+ private:
+  SidebarExpenseButton* button() const { return static_cast<SidebarExpenseButton*>(widget()); }
+};
+
+QAccessibleInterface* expenseButtonFactory(const QString& /*className*/, QObject* object) {
+  auto* button = qobject_cast<SidebarExpenseButton*>(object);
+  return button != nullptr ? new ExpenseButtonAccessible(button) : nullptr;
+}
+
 }  // namespace
 
 SidebarExpenseButton::SidebarExpenseButton(std::function<void(const QString& location)> navigate, QWidget* parent)
     : QPushButton(parent), menu_(new QMenu(this)) {
   setObjectName(QStringLiteral("addExpenseButton"));
+  static const bool factoryInstalled = [] {
+    QAccessible::installFactory(&expenseButtonFactory);
+    return true;
+  }();
+  Q_UNUSED(factoryInstalled);
   setIcon(MaterialIcons::instance().icon(QStringLiteral("add"), AppTheme::active().colorScheme().onPrimary,
                                          kExpenseButtonGlyph));
   setIconSize(QSize(kExpenseButtonGlyph, kExpenseButtonGlyph));
@@ -75,3 +124,5 @@ void SidebarExpenseButton::openMenu() {
 }
 
 }  // namespace brumelo
+
+#include "moc_sidebar_expense_button.cpp"

@@ -8,6 +8,7 @@
 #include "theme/app_theme.h"
 #include "theme/style_role.h"
 #include "widgets/material_icons.h"
+#include "widgets/message_bar.h"
 
 namespace brumelo {
 namespace {
@@ -49,6 +50,8 @@ SyncButton::SyncButton(ProviderContainer& container, QWidget* parent)
   container_
       .listen(syncViewModelProvider,
               [this](const SyncUiState*, const SyncUiState& state) {
+                const auto* error = std::get_if<sync_state::Error>(&state);
+                showFailure(error ? failureSentence(*error, this) : QString());
                 showState(std::holds_alternative<sync_state::Syncing>(state));
               })
       .bindTo(this);
@@ -71,6 +74,12 @@ void SyncButton::showState(bool syncing) {
   updateLook();
 }
 
+void SyncButton::showFailure(const QString& sentence) {
+  failure_ = sentence;
+  setAccessibleDescription(sentence);
+  if (!sentence.isEmpty()) MessageBar::show(this, sentence, MessageBar::Kind::failure, std::chrono::seconds(8));
+}
+
 void SyncButton::updateLook() {
   const QColor color = isEnabled() ? AppTheme::active().colorScheme().primary
                                    : palette().color(QPalette::Disabled, QPalette::ButtonText);
@@ -82,15 +91,17 @@ void SyncButton::updateLook() {
   const QString label = syncing_ ? QStringLiteral("동기화 중...") : QStringLiteral("동기화");
   if (extended_) {
     setText(label);
-    setToolTip(QString());
+    setToolTip(failure_);
     setMinimumSize(160, 38);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   } else {
     setText(QString());
-    setToolTip(QStringLiteral("동기화"));
+    setToolTip(failure_.isEmpty() ? QStringLiteral("동기화") : QStringLiteral("동기화") + QLatin1Char('\n') + failure_);
     setMinimumSize(0, 0);
     setFixedSize(44, 44);
   }
 }
 
 }  // namespace brumelo
+
+#include "moc_sync_button.cpp"

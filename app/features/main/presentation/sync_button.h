@@ -2,7 +2,8 @@
 // The rail's sync button. It follows the sync state: while a pull runs it is disabled and shows a
 // small spinning indicator in place of its icon ("동기화 중..."); otherwise a press starts a pull.
 // Extended, an outlined button of at least 160 by 38 labelled "동기화"; compact, an icon button
-// with that tooltip.
+// with that tooltip. A pull that fails is told as a sentence in a failure message bar, which the
+// button also keeps as its description until the next pull; the button stays ready to try again.
 #include <QPushButton>
 
 class QVariantAnimation;
@@ -21,12 +22,14 @@ class SyncButton : public QPushButton {
 
  private:
   void showState(bool syncing);
+  void showFailure(const QString& sentence);
   void updateLook();
 
   ProviderContainer& container_;
   QVariantAnimation* spinner_;
   bool extended_ = true;
   bool syncing_ = false;
+  QString failure_;
 };
 
 }  // namespace brumelo

@@ -308,3 +308,5 @@ QCoro::Task<> NotificationPermissionBanner::allow() {
 }
 
 }  // namespace brumelo
+
+#include "moc_desktop_notification_settings_screen.cpp"

@@ -6,6 +6,7 @@
 #include "core/error.h"
 #include "core/log.h"
 #include "core/log_categories.h"
+#include "data/chunked_work.h"
 #include "features/receipt/domain/gemini_service.h"
 
 namespace brumelo {
@@ -24,10 +25,20 @@ BatchAnalysisResult failed(const QString& id, std::optional<QString> imagePath, 
   return result;
 }
 
-// One successful result per payment: the first under the item's id, the next as "<id>_1", …
-void reportPayments(const std::vector<ParsedPaymentData>& payments, const QString& id,
-                    const std::optional<QString>& imagePath, const std::optional<QString>& text,
-                    const BatchAnalysisService::ResultCallback& onResult) {
+// One successful result per payment, at most GeminiService::kPaymentLimit of them: the first under
+// the item's id, the next as "<id>_1", … The first says when the answer listed more. Each result
+// becomes a queue item with its writes and its match check, so the event loop turns between them
+// whenever a chunk's time is up.
+QCoro::Task<> reportPayments(std::vector<ParsedPaymentData> payments, QString id, std::optional<QString> imagePath,
+                             std::optional<QString> text, BatchAnalysisService::ResultCallback onResult) {
+  const bool limitReached = payments.size() > GeminiService::kPaymentLimit;
+  if (limitReached) {
+    logWarning(lcAiAnalysis(), QStringLiteral("[BatchAnalysis] %1 lists more than %2 payments; the first %2 are taken")
+                                   .arg(id)
+                                   .arg(GeminiService::kPaymentLimit));
+    payments.resize(GeminiService::kPaymentLimit);
+  }
+  ChunkClock clock(ChunkPacing{});
   for (size_t i = 0; i < payments.size(); ++i) {
     BatchAnalysisResult result;
     result.id = i == 0 ? id : id + QStringLiteral("_") + QString::number(i);
@@ -35,7 +46,9 @@ void reportPayments(const std::vector<ParsedPaymentData>& payments, const QStrin
     result.success = true;
     result.parsedData = payments[i].toExpenseData();
     result.ocrText = text;
+    result.paymentLimitReached = i == 0 && limitReached;
     onResult(result);
+    if (clock.add(1) && i + 1 < payments.size()) co_await clock.nextChunk();
   }
 }
 
@@ -122,11 +135,12 @@ QCoro::Task<> BatchAnalysisService::imageStage(const std::vector<BatchImageItem>
     const QString path = *item.imagePath;
     std::optional<ApiError> rateLimit;
     try {
-      const std::vector<ParsedPaymentData> payments = co_await gemini_->parsePaymentImage(path);
+      std::vector<ParsedPaymentData> payments = co_await gemini_->parsePaymentImage(path);
       if (payments.empty()) {
         onResult(failed(item.id, item.imagePath, QStringLiteral("이미지에서 결제 정보를 찾지 못했습니다")));
       } else {
-        reportPayments(payments, item.id, item.imagePath, std::nullopt, onResult);
+        QCoro::Task<> reporting = reportPayments(std::move(payments), item.id, item.imagePath, std::nullopt, onResult);
+        co_await std::move(reporting);
       }
     } catch (const GeminiApiException& error) {
       if (error.error().code == ApiErrorCode::rateLimitExceeded) {
@@ -214,7 +228,8 @@ QCoro::Task<> BatchAnalysisService::textStage(const std::vector<BatchImageItem>&
       if (!text) continue;
       reported << result.id;
       if (result.success && result.data && !result.data->empty()) {
-        reportPayments(*result.data, result.id, std::nullopt, text, onResult);
+        QCoro::Task<> reporting = reportPayments(*result.data, result.id, std::nullopt, text, onResult);
+        co_await std::move(reporting);
         continue;
       }
       const bool rateLimited = result.error == QStringLiteral("RATE_LIMITED");

@@ -28,6 +28,8 @@ struct BatchAnalysisResult {
   std::optional<QString> errorMessage;
   bool isRateLimited = false;
   bool shouldDelete = false;
+  // On the first payment of an answer that listed more than are taken from one item.
+  bool paymentLimitReached = false;
 
   bool operator==(const BatchAnalysisResult&) const = default;
 };

@@ -83,8 +83,10 @@ void BatchQueueIntake::applyResult(const BatchAnalysisResult& result, const QSet
     const QRegularExpressionMatch match = further.match(result.id);
     if (!result.success || !result.parsedData || !match.hasMatch()) return;
     const QString base = match.captured(1);
-    // Only a further payment of an item of this run that is still queued.
-    if (!runIds.contains(base) || !deps_.queue->find(base)) return;
+    // Only a further payment of an item of this run that is still queued, or that a match merged
+    // into another item meanwhile: its payment is an item of its own. An item the user deleted
+    // takes its payments with it.
+    if (!runIds.contains(base) || (!deps_.queue->find(base) && !deps_.queue->wasMergedAway(base))) return;
     BatchImageItem item;
     item.id = result.id;
     item.imagePath = result.imagePath;

@@ -49,8 +49,8 @@ class BatchQueueIntake {
   void resetInterruptedAnalyses();
 
   // Applies one result of a run that was handed `runIds`. A result for an item deleted meanwhile is
-  // ignored; a further payment ("<id>_<n>") becomes a new completed item only while its base item
-  // is still queued.
+  // ignored; a further payment ("<id>_<n>") becomes a new completed item while its base item is
+  // still queued or was merged into another one, not once the user deleted it.
   void applyResult(const BatchAnalysisResult& result, const QSet<QString>& runIds);
 
  private:

@@ -1,6 +1,5 @@
 #include "features/receipt/domain/batch_queue_notifier.h"
 
-#include <QFile>
 #include <QScopeGuard>
 #include <cmath>
 
@@ -9,6 +8,7 @@
 #include "core/log_categories.h"
 #include "core/providers/clock_provider.h"
 #include "features/receipt/domain/batch_queue_repository.h"
+#include "features/receipt/domain/image_storage_service.h"
 
 namespace brumelo {
 namespace {
@@ -26,9 +26,26 @@ const Provider<std::shared_ptr<BatchQueueNotifier>> batchQueueProvider{
     "batchQueueProvider", [](Ref& ref) {
       BatchQueueNotifier::Deps deps;
       deps.repository = ref.watch(batchQueueRepositoryProvider);
+      // The queue starts empty: the rows and image copies of earlier runs belong to no item.
+      try {
+        const int rows = deps.repository->removeEarlierRuns();
+        const int copies = removeReceiptCopies();
+        if (rows > 0 || copies > 0) {
+          logLine(lcAiAnalysis(),
+                  QStringLiteral("[BatchQueue] Removed %1 rows and %2 image copies of earlier runs").arg(rows).arg(copies));
+        }
+      } catch (...) {
+        logWarning(lcAiAnalysis(), QStringLiteral("[BatchQueue] Clearing earlier runs failed: %1")
+                                       .arg(errorText(std::current_exception())));
+      }
       deps.clock = ref.watch(clockProvider);
+      // Only a copy in the receipts folder, as every other delete of a queue image.
       deps.removeFile = [](const QString& path) {
-        if (!QFile::remove(path)) logLine(lcAiAnalysis(), QStringLiteral("[BatchQueue] Could not delete ") + path);
+        try {
+          deleteReceiptCopy(path);
+        } catch (...) {
+          logLine(lcAiAnalysis(), QStringLiteral("[BatchQueue] Could not delete ") + path);
+        }
       };
       return std::make_shared<BatchQueueNotifier>(std::move(deps));
     }};
@@ -159,6 +176,7 @@ void BatchQueueNotifier::mergeItems(const BatchImageItem& added, const BatchImag
   if (added.imagePath && added.sourceType == PaymentSourceType::camera && deps_.removeFile) {
     deps_.removeFile(*added.imagePath);
   }
+  mergedAway_.insert(added.id);
   removeItem(added.id);
   note(QStringLiteral("_mergeItems END"));
   merging_ = false;

@@ -7,6 +7,7 @@
 //
 // Writes are synchronous, so a second match check can arrive during a merge only from a listener
 // of the merge's own list changes: it waits and runs, in order of arrival, when the merge ends.
+#include <QSet>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -46,6 +47,8 @@ class BatchQueueNotifier : public StateHolder<std::vector<BatchImageItem>> {
   void updateItemAndCheckMatching(const BatchImageItem& item);
 
   bool isMerging() const { return merging_; }
+  // Whether the item of this id left the queue by being merged into another (not by a removal).
+  bool wasMergedAway(const QString& id) const { return mergedAway_.contains(id); }
 
   // The parsed expense of `existing` after `added` is folded into it.
   static ParsedExpenseData mergeParsedData(const ParsedExpenseData& existing, const ParsedExpenseData& added);
@@ -60,6 +63,7 @@ class BatchQueueNotifier : public StateHolder<std::vector<BatchImageItem>> {
   TransactionMatchingService matching_;
   bool merging_ = false;
   QStringList waiting_;  // ids whose check arrived during a merge, in order, once each
+  QSet<QString> mergedAway_;
 };
 
 extern const Provider<std::shared_ptr<BatchQueueNotifier>> batchQueueProvider;

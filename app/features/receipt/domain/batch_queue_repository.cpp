@@ -66,6 +66,10 @@ void BatchQueueRepository::remove(const QString& id) {
   database_->database().execute(QStringLiteral("DELETE FROM batch_receipt_queue WHERE id = ?"), {id});
 }
 
+int BatchQueueRepository::removeEarlierRuns() {
+  return database_->database().execute(QStringLiteral("DELETE FROM batch_receipt_queue"));
+}
+
 void BatchQueueRepository::removeAll(const QStringList& ids) {
   if (ids.isEmpty()) return;
   Database& db = database_->database();

@@ -27,6 +27,10 @@ class BatchQueueRepository {
   // Nothing for no ids; else the deletes in one transaction.
   void removeAll(const QStringList& ids);
 
+  // Deletes the rows earlier runs left: the queue starts empty, so nobody reads them. Answers how
+  // many.
+  int removeEarlierRuns();
+
   // The complete row written for `item`, `created_at` being `now`.
   static Row rowOf(const BatchImageItem& item, const QDateTime& now);
 

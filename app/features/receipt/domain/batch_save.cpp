@@ -10,7 +10,8 @@
 
 namespace brumelo {
 
-BatchSaveCheck BatchSaveCheck::of(const std::vector<BatchImageItem>& queue, const QSet<QString>& selectedIds) {
+BatchSaveCheck BatchSaveCheck::of(const std::vector<BatchImageItem>& queue, const QSet<QString>& selectedIds,
+                                  const QDateTime& now) {
   BatchSaveCheck check;
   for (const BatchImageItem& item : queue) {
     if (!selectedIds.contains(item.id)) continue;
@@ -25,6 +26,8 @@ BatchSaveCheck BatchSaveCheck::of(const std::vector<BatchImageItem>& queue, cons
       case BatchImageStatus::completed:
         if (!item.parsedData || !(item.parsedData->amount > 0)) {
           ++check.withoutAmount;
+        } else if (batchDateTimeImpossible(*item.parsedData, now)) {
+          ++check.impossibleDate;
         } else {
           check.savable.push_back(item);
         }
@@ -34,7 +37,8 @@ BatchSaveCheck BatchSaveCheck::of(const std::vector<BatchImageItem>& queue, cons
   return check;
 }
 
-qint64 parseDateTimeToMs(const QString& date, const std::optional<QString>& time, const QDateTime& now) {
+std::optional<qint64> parseDateTimeToMs(const QString& date, const std::optional<QString>& time,
+                                        const QDateTime& now) {
   int values[5] = {now.date().year(), now.date().month(), now.date().day(), now.time().hour(), now.time().minute()};
   // Reads the parts into values from `first` on, stopping at the first that is not a whole number.
   const auto read = [&values](const QStringList& parts, int first, int count) {
@@ -53,7 +57,15 @@ qint64 parseDateTimeToMs(const QString& date, const std::optional<QString>& time
     const QStringList parts = time->split(u':');
     if (parts.size() >= 2) read(parts, 3, 2);
   }
+  if (!QDate(values[0], values[1], values[2]).isValid() || values[3] < 0 || values[3] > 23 || values[4] < 0 ||
+      values[4] > 59) {
+    return std::nullopt;
+  }
   return calendar::localDateTime(values[0], values[1], values[2], values[3], values[4]).toMSecsSinceEpoch();
+}
+
+bool batchDateTimeImpossible(const ParsedExpenseData& data, const QDateTime& now) {
+  return !data.date.isEmpty() && !parseDateTimeToMs(data.date, data.time, now);
 }
 
 BatchSaveService::BatchSaveService(Deps deps) : deps_(std::move(deps)) {}
@@ -78,7 +90,13 @@ Expense BatchSaveService::expenseFor(const BatchImageItem& item) const {
   expense.store = data.store.isEmpty() ? deps_.noStoreName : data.store;
   expense.amount = data.amount;
   expense.categoryId = chosen;
-  expense.date = data.date.isEmpty() ? now.toMSecsSinceEpoch() : parseDateTimeToMs(data.date, data.time, now);
+  if (data.date.isEmpty()) {
+    expense.date = now.toMSecsSinceEpoch();
+  } else if (const std::optional<qint64> when = parseDateTimeToMs(data.date, data.time, now)) {
+    expense.date = *when;
+  } else {
+    throw AppException(QStringLiteral("The item %1 has an impossible date or time").arg(item.id));
+  }
   expense.originalText = item.ocrText;
   expense.createdAt = now;
   expense.updatedAt = now;

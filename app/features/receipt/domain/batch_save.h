@@ -22,17 +22,23 @@ struct BatchSaveCheck {
   int waiting = 0;  // pending or analysing
   int failed = 0;
   int withoutAmount = 0;  // completed without an amount above 0
+  int impossibleDate = 0;  // completed with a date or time no calendar has (2025-02-30, 25:99)
   std::vector<BatchImageItem> savable;
 
-  bool refused() const { return waiting > 0 || failed > 0 || withoutAmount > 0; }
-  // The selected items, in queue order.
-  static BatchSaveCheck of(const std::vector<BatchImageItem>& queue, const QSet<QString>& selectedIds);
+  bool refused() const { return waiting > 0 || failed > 0 || withoutAmount > 0 || impossibleDate > 0; }
+  // The selected items, in queue order; `now` fills the parts a parsed date leaves out.
+  static BatchSaveCheck of(const std::vector<BatchImageItem>& queue, const QSet<QString>& selectedIds,
+                           const QDateTime& now);
 };
 
 // The local date and time of a parsed date ("YYYY-MM-DD") and time ("HH:mm") in epoch
-// milliseconds; each part that does not read keeps `now`'s value, and values beyond their range
-// carry over (30 February is 1 March).
-qint64 parseDateTimeToMs(const QString& date, const std::optional<QString>& time, const QDateTime& now);
+// milliseconds; each part that does not read keeps `now`'s value. Nothing when what is read names
+// no real moment (30 February, 25:99): it is never carried over into another day.
+std::optional<qint64> parseDateTimeToMs(const QString& date, const std::optional<QString>& time, const QDateTime& now);
+
+// Whether an analysed item's date and time name no real moment, so it waits for the user to
+// correct it before it can be saved. An item without a date is saved at the current time.
+bool batchDateTimeImpossible(const ParsedExpenseData& data, const QDateTime& now);
 
 class BatchSaveService {
  public:
@@ -49,6 +55,7 @@ class BatchSaveService {
 
   explicit BatchSaveService(Deps deps);
 
+  // Throws when the item's date or time is impossible.
   Expense expenseFor(const BatchImageItem& item) const;
   // Stores the expenses of `savable` (all or none: a failed insert throws and changes nothing),
   // then deletes their images and queue items and announces the change. Answers how many were saved.

@@ -1,15 +1,47 @@
 #include "features/receipt/domain/category_correction_service.h"
 
 #include <QRegularExpression>
+#include <sqlite3.h>
 #include <algorithm>
 #include <exception>
 #include <utility>
 #include <vector>
 
+#include "data/database.h"
 #include "data/expense_database.h"
 #include "models/expense.h"
 
 namespace brumelo {
+
+namespace {
+
+constexpr const char* kStoreKeyFunction = "brumelo_store_key";
+
+// The SQL side of normalizeStore, so a stored name and the asked one fold the same way.
+void storeKey(sqlite3_context* context, int, sqlite3_value** values) {
+  if (sqlite3_value_type(values[0]) == SQLITE_NULL) {
+    sqlite3_result_null(context);
+    return;
+  }
+  const auto* text = static_cast<const char16_t*>(sqlite3_value_text16(values[0]));
+  const int bytes = sqlite3_value_bytes16(values[0]);
+  const QString key = CategoryCorrectionService::normalizeStore(QString::fromUtf16(text, bytes / 2));
+  sqlite3_result_text16(context, key.utf16(), static_cast<int>(key.size() * 2), SQLITE_TRANSIENT);
+}
+
+// Registers the function once per connection (registering again would expire its statements).
+void ensureStoreKeyFunction(Database& database) {
+  if (database.queryFirst(QStringLiteral("SELECT 1 AS known FROM pragma_function_list WHERE name = ?"),
+                          {QString::fromLatin1(kStoreKeyFunction)})) {
+    return;
+  }
+  const int code = sqlite3_create_function_v2(database.handle(), kStoreKeyFunction, 1,
+                                              SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr, storeKey, nullptr,
+                                              nullptr, nullptr);
+  if (code != SQLITE_OK) throw DatabaseException(QStringLiteral("Registering the store key failed"), code);
+}
+
+}  // namespace
 
 CategoryCorrectionService::CategoryCorrectionService(std::shared_ptr<ExpenseDatabase> database)
     : database_(std::move(database)) {}
@@ -32,12 +64,14 @@ double CategoryCorrectionService::voteWeight(const Expense& expense) {
 }
 
 QString CategoryCorrectionService::votedCategory(const QString& normalizedStore) const {
-  // The database's own normalisation (ASCII lower case, spaces only) decides which rows match;
-  // the store itself is a bound value.
-  const std::vector<Row> rows = database_->database().query(
-      QStringLiteral("SELECT * FROM expenses WHERE REPLACE(LOWER(TRIM(store)), ' ', '') = ? "
-                     "AND input_source IS NOT NULL ORDER BY date DESC LIMIT ?"),
-      {normalizedStore, kHistoryLimit});
+  // Stored names fold as the asked one does (every Unicode white space, every letter's case); the
+  // store itself is a bound value.
+  Database& database = database_->database();
+  ensureStoreKeyFunction(database);
+  const std::vector<Row> rows =
+      database.query(QStringLiteral("SELECT * FROM expenses WHERE brumelo_store_key(store) = ? "
+                                    "AND input_source IS NOT NULL ORDER BY date DESC LIMIT ?"),
+                     {normalizedStore, kHistoryLimit});
   // Totals in the order each category first appears, newest row first.
   std::vector<std::pair<QString, double>> totals;
   for (const Row& row : rows) {

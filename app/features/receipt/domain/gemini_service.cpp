@@ -64,7 +64,7 @@ std::optional<QString> GeminiService::extractText(const QJsonObject& reply) {
   return json_read::string(objectStep(parts.toArray().first(), "A part"), QStringLiteral("text"));
 }
 
-std::vector<QJsonObject> GeminiService::extractPayments(const QString& answer) {
+std::vector<QJsonObject> GeminiService::extractPayments(const QString& answer, std::size_t limit) {
   auto usable = [](const QJsonObject& payment) {
     const auto amount = json_read::real(payment, QStringLiteral("amount"));
     return amount && *amount > 0;
@@ -87,15 +87,17 @@ std::vector<QJsonObject> GeminiService::extractPayments(const QString& answer) {
     if (list) {
       if (!document.isArray()) throw AppException(QStringLiteral("the slice is not a list"));
       for (const QJsonValue& element : document.array()) {
+        if (payments.size() >= limit) break;
         if (element.isObject() && usable(element.toObject())) payments.push_back(element.toObject());
       }
     } else {
       if (!document.isObject()) throw AppException(QStringLiteral("the slice is not an object"));
-      if (usable(document.object())) payments.push_back(document.object());
+      if (limit > 0 && usable(document.object())) payments.push_back(document.object());
     }
   } catch (const std::exception& e) {
     warn(QStringLiteral("[GeminiService] JSON array parse error: %1").arg(QString::fromUtf8(e.what())));
-    warn(QStringLiteral("[GeminiService] Raw response: %1").arg(answer));
+    // The answer itself holds store names and amounts: only its size is logged.
+    warn(QStringLiteral("[GeminiService] The answer (%1 characters) holds no readable payment list").arg(answer.size()));
     return {};
   }
   return payments;
@@ -103,7 +105,7 @@ std::vector<QJsonObject> GeminiService::extractPayments(const QString& answer) {
 
 std::vector<ParsedPaymentData> GeminiService::paymentsOf(const QString& answer, const QStringList& categories) const {
   std::vector<ParsedPaymentData> result;
-  for (const QJsonObject& payment : extractPayments(answer)) {
+  for (const QJsonObject& payment : extractPayments(answer, kPaymentLimit + 1)) {
     ParsedPaymentData data = ParsedPaymentData::fromJson(payment, categories);
     if (data.amount > 0) result.push_back(std::move(data));
   }

@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QStringList>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -56,10 +57,14 @@ class GeminiService {
 
   const QString& locale() const { return locale_; }
 
+  // The most payments taken from one answer. An answer gives at most one more, which tells the
+  // caller that it listed more than are taken.
+  static constexpr std::size_t kPaymentLimit = 50;
+
   // The payment objects in an answer text: the slice from the first "[" to the last "]" as a list,
-  // else from the first "{" to the last "}" as one object; only objects whose "amount" is above 0.
-  // A slice that does not decode gives an empty list (and two log lines).
-  static std::vector<QJsonObject> extractPayments(const QString& answer);
+  // else from the first "{" to the last "}" as one object; only objects whose "amount" is above 0,
+  // the first `limit` of them. A slice that does not decode gives an empty list (and two log lines).
+  static std::vector<QJsonObject> extractPayments(const QString& answer, std::size_t limit = SIZE_MAX);
   static QString removeTrailingCommas(QString text);
   // "candidates"[0]."content"."parts"[0]."text", or nothing.
   static std::optional<QString> extractText(const QJsonObject& reply);

@@ -28,6 +28,17 @@ void copyInto(QFile& source, QFile& target) {
   if (!target.flush()) throw AppException(QStringLiteral("Writing %1 failed").arg(target.fileName()));
 }
 
+// Whether the bytes begin as a JPEG, PNG, GIF, BMP or WebP file does.
+bool looksLikeImage(const QByteArray& head) {
+  if (head.startsWith("\xFF\xD8\xFF")) return true;
+  if (head.startsWith("\x89PNG\r\n\x1A\n")) return true;
+  if (head.startsWith("GIF87a") || head.startsWith("GIF89a")) return true;
+  if (head.startsWith("BM") && head.size() >= 26) return true;
+  return head.size() >= 12 && head.startsWith("RIFF") && head.mid(8, 4) == "WEBP";
+}
+
+constexpr qint64 kHeadBytes = 32;
+
 }  // namespace
 
 const Provider<std::shared_ptr<ImageStorageService>> imageStorageServiceProvider{
@@ -47,6 +58,11 @@ QString ImageStorageService::fileNameFor(qint64 epochMicroseconds, const QString
 
 Result<QString> ImageStorageService::copyImage(const QString& sourcePath) {
   const QFileInfo info(sourcePath);
+  // A link would hand its target, whatever file that is, to the analysis.
+  if (info.isSymLink() || info.isShortcut()) {
+    logWarning(lcFiles(), QStringLiteral("[ImageStorage] A link is no image: %1").arg(sourcePath));
+    return Result<QString>::failure(QStringLiteral("이미지 파일이 아닙니다"));
+  }
   if (!info.isFile()) {
     logWarning(lcFiles(), QStringLiteral("[ImageStorage] No such image file: %1").arg(sourcePath));
     return Result<QString>::failure(QStringLiteral("원본 이미지 파일을 찾을 수 없습니다"));
@@ -57,17 +73,25 @@ Result<QString> ImageStorageService::copyImage(const QString& sourcePath) {
   }
   QString target;
   try {
-    const QString folder = folder_.isEmpty() ? applicationSupportPath(QStringLiteral("receipts")) : folder_;
-    if (!QDir().mkpath(folder)) throw AppException(QStringLiteral("Cannot create %1").arg(folder));
     QFile source(sourcePath);
     if (!source.open(QIODevice::ReadOnly)) {
       throw AppException(QStringLiteral("Cannot open %1: %2").arg(sourcePath, source.errorString()));
     }
+    // An empty file, or one that is no image whatever its name says, is never sent or counted.
+    if (!looksLikeImage(source.peek(kHeadBytes))) {
+      logWarning(lcFiles(), QStringLiteral("[ImageStorage] Not an image: %1").arg(sourcePath));
+      return Result<QString>::failure(QStringLiteral("이미지 파일이 아닙니다"));
+    }
+    const QString folder = folder_.isEmpty() ? applicationSupportPath(QStringLiteral("receipts")) : folder_;
+    if (!QDir().mkpath(folder)) throw AppException(QStringLiteral("Cannot create %1").arg(folder));
     qint64 micros = std::chrono::duration_cast<std::chrono::microseconds>(now_().time_since_epoch()).count();
     QFile copy;
     for (int attempt = 0;; ++attempt, ++micros) {
       copy.setFileName(QDir(folder).filePath(fileNameFor(micros, sourcePath)));
-      if (copy.open(QIODevice::WriteOnly | QIODevice::NewOnly)) break;
+      // Open to its owner only, as every file the program writes.
+      if (copy.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        break;
+      }
       if (!copy.exists() || attempt >= kMaxNameTries) {
         throw AppException(QStringLiteral("Cannot create %1: %2").arg(copy.fileName(), copy.errorString()));
       }
@@ -97,6 +121,27 @@ void deleteReceiptCopy(const QString& path) {
   if (!folders.contains(QStringLiteral("receipts"))) return;
   QFile file(resolved);
   if (!file.remove()) throw AppException(QStringLiteral("Deleting %1 failed: %2").arg(resolved, file.errorString()));
+}
+
+}  // namespace brumelo
+
+namespace brumelo {
+
+int removeReceiptCopies(const QString& folder) {
+  const QString where = folder.isEmpty() ? applicationSupportPath(QStringLiteral("receipts")) : folder;
+  int removed = 0;
+  // Only the copies' own names, and no link: nothing outside the folder is touched.
+  const QFileInfoList copies =
+      QDir(where).entryInfoList({QStringLiteral("receipt_*")}, QDir::Files | QDir::Hidden | QDir::System);
+  for (const QFileInfo& copy : copies) {
+    if (copy.isSymLink()) continue;
+    if (QFile::remove(copy.absoluteFilePath())) {
+      ++removed;
+    } else {
+      logWarning(lcFiles(), QStringLiteral("[ImageStorage] Could not remove %1").arg(copy.absoluteFilePath()));
+    }
+  }
+  return removed;
 }
 
 }  // namespace brumelo

@@ -20,8 +20,10 @@ class ImageStorageService {
   // `folder`: where copies go (the receipts folder when empty); `now`: the system clock unless given.
   explicit ImageStorageService(QString folder = {}, MicrosecondClock now = {});
 
-  // The full path of the copy, or the failure: "원본 이미지 파일을 찾을 수 없습니다" (no such
-  // file), "이미지 크기가 10MB를 초과합니다" (over 10 MiB), "이미지 복사에 실패했습니다".
+  // The full path of the copy (readable by its owner only), or the failure: "원본 이미지 파일을
+  // 찾을 수 없습니다" (no such file), "이미지 크기가 10MB를 초과합니다" (over 10 MiB), "이미지
+  // 파일이 아닙니다" (a link, an empty file, or content that is no JPEG, PNG, GIF, BMP or WebP
+  // image whatever the name), "이미지 복사에 실패했습니다".
   Result<QString> copyImage(const QString& sourcePath);
 
   // "receipt_<ms>_<µs>" and the source file name's extension (its last dot's, letter case kept).
@@ -36,6 +38,10 @@ class ImageStorageService {
 // followed) runs through a folder named "receipts"; an image anywhere else is left alone. Throws
 // when such a file cannot be deleted.
 void deleteReceiptCopy(const QString& path);
+
+// Removes the copies ("receipt_*", no links) left in `folder` (the receipts folder when empty) by
+// earlier runs; answers how many. Run when the queue starts empty, so none of them is in use.
+int removeReceiptCopies(const QString& folder = {});
 
 extern const Provider<std::shared_ptr<ImageStorageService>> imageStorageServiceProvider;
 

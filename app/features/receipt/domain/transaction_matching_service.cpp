@@ -33,6 +33,11 @@ std::optional<int> minuteOfDay(const QString& time) {
 
 }  // namespace
 
+QString TransactionMatchingService::foldWritten(const QString& store) {
+  static const QRegularExpression space(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
+  return store.trimmed().remove(space).toCaseFolded();
+}
+
 TransactionMatchingService::TransactionMatchingService(Clock clock) : clock_(std::move(clock)) {}
 
 std::optional<QString> TransactionMatchingService::normalizeDate(const QString& text, int year) {
@@ -168,7 +173,11 @@ bool TransactionMatchingService::isMatch(qint64 amountA, qint64 amountB, const Q
     note(QStringLiteral("MATCH FOUND!"));
     return true;
   }
-  const double alike = similarity(*nameA, *nameB);
+  // A name of only other scripts or symbols (ローソン, セブン) cleans to nothing; such names are
+  // compared as written, or every two of them would count as the same shop.
+  const bool asWritten = nameA->isEmpty() || nameB->isEmpty();
+  const double alike =
+      asWritten ? similarity(foldWritten(storeA), foldWritten(storeB)) : similarity(*nameA, *nameB);
   note(QStringLiteral("Store similarity: %1 (threshold: %2)").arg(alike).arg(kStoreThreshold));
   if (alike < kStoreThreshold) {
     note(QStringLiteral("FAIL: store names too different"));

@@ -2,7 +2,8 @@
 // Whether two analysed payments describe the same purchase (a photographed receipt and the card
 // company's message for it): equal whole amounts, the same day (and the same minute when both
 // give a time; within 2 minutes across apps), and store names at least 70 % alike. Patterns are
-// ASCII (`\w`, `\d`, `\s`), and lengths and edit distances count UTF-16 code units.
+// ASCII (`\w`, `\d`, `\s`), and lengths and edit distances count UTF-16 code units. A name that
+// cleans to nothing (only other scripts or symbols) is compared as written instead.
 #include <QDate>
 #include <QString>
 #include <optional>
@@ -29,6 +30,9 @@ class TransactionMatchingService {
   // Lower case without white space and without anything but ASCII word characters and Hangul
   // syllables; nothing for an empty text.
   static std::optional<QString> normalizeStore(const QString& store);
+  // A store as written, trimmed, without white space and case-folded: how names that clean to
+  // nothing are compared.
+  static QString foldWritten(const QString& store);
   // 1 for equal texts, the length ratio when one contains the other, else 1 − distance ÷ longer.
   static double similarity(const QString& a, const QString& b);
   static int levenshtein(const QString& a, const QString& b);

@@ -69,3 +69,5 @@ void BatchDropArea::paintEvent(QPaintEvent* event) {
 }
 
 }  // namespace brumelo
+
+#include "moc_batch_drop_area.cpp"

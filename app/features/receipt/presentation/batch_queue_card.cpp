@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "features/receipt/presentation/batch_error_text.h"
 #include "features/receipt/presentation/batch_queue_format.h"
 #include "l10n/texts.h"
 #include "theme/app_colors.h"
@@ -81,8 +82,8 @@ BatchQueueCard::BatchQueueCard(const BatchImageItem& item, const View& view, Act
     if (actions_.toggleSelection) actions_.toggleSelection();
   });
   row->addWidget(check_);
-  row->addWidget(statusIcon(item));
-  row->addWidget(info(item, view.currencySymbol), 1);
+  row->addWidget(statusIcon(item, view.dateToCheck));
+  row->addWidget(info(item, view), 1);
 
   if (actions_.edit) {
     edit_ = makeIconButton(QStringLiteral("edit"), AppColors::of(this).textSecondary(),
@@ -100,8 +101,11 @@ BatchQueueCard::BatchQueueCard(const BatchImageItem& item, const View& view, Act
   row->addWidget(delete_);
 }
 
-QWidget* BatchQueueCard::statusIcon(const BatchImageItem& item) {
+QWidget* BatchQueueCard::statusIcon(const BatchImageItem& item, bool dateToCheck) {
   const int size = Metrics::icon;
+  if (dateToCheck && item.status == BatchImageStatus::completed) {
+    return iconLabel(QStringLiteral("warning"), AppTheme::active().colorScheme().error, size, this);
+  }
   switch (item.status) {
     case BatchImageStatus::analyzing: {
       auto* spinner = new ProgressSpinner(20, 2.5, this);
@@ -118,7 +122,8 @@ QWidget* BatchQueueCard::statusIcon(const BatchImageItem& item) {
   return iconLabel(QStringLiteral("hourglass_empty"), AppColors::of(this).textSecondary(), size, this);
 }
 
-QWidget* BatchQueueCard::info(const BatchImageItem& item, const QString& symbol) {
+QWidget* BatchQueueCard::info(const BatchImageItem& item, const View& view) {
+  const QString& symbol = view.currencySymbol;
   auto* box = new QWidget(this);
   box->setAttribute(Qt::WA_TransparentForMouseEvents);
   auto* column = new QVBoxLayout(box);
@@ -153,6 +158,12 @@ QWidget* BatchQueueCard::info(const BatchImageItem& item, const QString& symbol)
       second->addStretch(1);
     }
     column->addLayout(second);
+    if (view.dateToCheck) {
+      auto* check = new ElidedLabel(batchDateToCheckText(this), box);
+      check->setObjectName(QStringLiteral("cardDateToCheck"));
+      check->setColor(AppTheme::active().colorScheme().error);
+      column->addWidget(check);
+    }
     return box;
   }
   if (item.status == BatchImageStatus::failed) {
@@ -160,7 +171,7 @@ QWidget* BatchQueueCard::info(const BatchImageItem& item, const QString& symbol)
     setStyleRole(title, StyleRole::errorLabel);
     column->addWidget(title);
     if (item.errorMessage) {
-      auto* why = new ElidedLabel(*item.errorMessage, box);
+      auto* why = new ElidedLabel(batchErrorText(*item.errorMessage, this), box);
       why->setObjectName(QStringLiteral("cardError"));
       why->setColor(AppColors::of(this).textSecondary());
       column->addWidget(why);
@@ -191,3 +202,5 @@ void BatchQueueCard::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 }  // namespace brumelo
+
+#include "moc_batch_queue_card.cpp"

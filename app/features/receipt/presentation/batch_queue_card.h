@@ -19,6 +19,7 @@ class BatchQueueCard : public ClickCard {
     bool selected = false;
     bool previewed = false;
     QString currencySymbol;
+    bool dateToCheck = false;  // the analysed date or time names no real moment
   };
   struct Actions {
     std::function<void()> preview;
@@ -37,8 +38,8 @@ class BatchQueueCard : public ClickCard {
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
-  QWidget* statusIcon(const BatchImageItem& item);
-  QWidget* info(const BatchImageItem& item, const QString& symbol);
+  QWidget* statusIcon(const BatchImageItem& item, bool dateToCheck);
+  QWidget* info(const BatchImageItem& item, const View& view);
 
   Actions actions_;
   QCheckBox* check_ = nullptr;

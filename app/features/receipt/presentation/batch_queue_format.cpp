@@ -66,6 +66,11 @@ QString batchWaitingText(const QWidget* context) {
   return tr3(context, QStringLiteral("대기 중..."), QStringLiteral("待機中..."), QStringLiteral("Waiting..."));
 }
 
+QString batchDateToCheckText(const QWidget* context) {
+  return tr3(context, QStringLiteral("날짜·시간을 확인해주세요"), QStringLiteral("日付・時刻を確認してください"),
+             QStringLiteral("Check the date and time"));
+}
+
 QString batchAnalyzingText(const QWidget* context) {
   return tr3(context, QStringLiteral("분석 중..."), QStringLiteral("分析中..."), QStringLiteral("Analyzing..."));
 }

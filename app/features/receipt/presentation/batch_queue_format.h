@@ -25,5 +25,7 @@ QString batchNoStoreName(const QWidget* context);
 // What a card says of an item that is not shown by its store: waiting, analysing, failed.
 QString batchWaitingText(const QWidget* context);
 QString batchAnalyzingText(const QWidget* context);
+// What an analysed item whose date or time names no real moment says until it is corrected.
+QString batchDateToCheckText(const QWidget* context);
 
 }  // namespace brumelo

@@ -9,6 +9,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "features/receipt/presentation/batch_error_text.h"
 #include "features/receipt/presentation/batch_queue_format.h"
 #include "l10n/texts.h"
 #include "theme/app_colors.h"
@@ -26,6 +27,8 @@ constexpr int kBrokenImageHeight = 200;
 
 // A rounded chip of a colour: an icon and a word.
 class StatusChip : public QWidget {
+  Q_OBJECT
+
  public:
   StatusChip(QString icon, QString text, QColor color, QWidget* parent)
       : QWidget(parent), icon_(std::move(icon)), text_(std::move(text)), color_(std::move(color)) {
@@ -68,6 +71,8 @@ class StatusChip : public QWidget {
 
 // An image scaled to the width it is given, keeping its shape.
 class ScaledImage : public QWidget {
+  Q_OBJECT
+
  public:
   ScaledImage(QImage image, QWidget* parent) : QWidget(parent), image_(std::move(image)) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -241,7 +246,7 @@ QWidget* BatchQueuePreview::details(const BatchImageItem& item, const QString& s
     setStyleRole(errorBox, StyleRole::errorBox);
     auto* row = new QHBoxLayout(errorBox);
     row->addWidget(iconLabel(QStringLiteral("error"), error, Metrics::iconSmall, errorBox), 0, Qt::AlignTop);
-    row->addWidget(wrapped(*item.errorMessage, errorBox), 1);
+    row->addWidget(wrapped(batchErrorText(*item.errorMessage, this), errorBox), 1);
     column->addWidget(errorBox);
   }
   if (item.imagePath) column->addWidget(imageOrPlaceholder(*item.imagePath, kBrokenImageHeight, box));
@@ -285,3 +290,7 @@ QWidget* BatchQueuePreview::details(const BatchImageItem& item, const QString& s
 }
 
 }  // namespace brumelo
+
+#include "batch_queue_preview.moc"
+
+#include "moc_batch_queue_preview.cpp"

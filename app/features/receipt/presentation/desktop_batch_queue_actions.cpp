@@ -127,7 +127,7 @@ QCoro::Task<> DesktopBatchQueueScreen::editItem(QString id) {
 }
 
 QCoro::Task<> DesktopBatchQueueScreen::showBulkSaveDialog() {
-  const BatchSaveCheck check = BatchSaveCheck::of(deps_.queue->items(), selected_);
+  const BatchSaveCheck check = BatchSaveCheck::of(deps_.queue->items(), selected_, deps_.clock());
   if (check.refused()) {
     auto* dialog = new EntryDialog(this, EntryDialog::Outside::closes);
     dialog->setObjectName(QStringLiteral("bulkSaveRefusal"));
@@ -148,6 +148,8 @@ QCoro::Task<> DesktopBatchQueueScreen::showBulkSaveDialog() {
     line(check.failed, QStringLiteral("분석 실패 %1건"), QStringLiteral("分析失敗 %1件"), QStringLiteral("Failed: %1"));
     line(check.withoutAmount, QStringLiteral("금액 미인식 %1건"), QStringLiteral("金額未認識 %1件"),
          QStringLiteral("No amount: %1"));
+    line(check.impossibleDate, QStringLiteral("날짜·시간 확인 필요 %1건"), QStringLiteral("日付・時刻の確認が必要 %1件"),
+         QStringLiteral("Date or time to check: %1"));
     dialog->addButton(tr3(this, QStringLiteral("확인"), QStringLiteral("確認"), QStringLiteral("Confirm")),
                       EntryDialog::Button::filled);
     dialog->open();

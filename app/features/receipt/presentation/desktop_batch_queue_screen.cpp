@@ -17,6 +17,8 @@
 #include "core/log_categories.h"
 #include "core/platform/platform_interfaces.h"
 #include "features/receipt/domain/batch_queue_notifier.h"
+#include "features/receipt/domain/batch_save.h"
+#include "features/receipt/domain/gemini_service.h"
 #include "features/receipt/presentation/batch_drop_area.h"
 #include "features/receipt/presentation/batch_queue_card.h"
 #include "features/receipt/presentation/batch_queue_format.h"
@@ -312,7 +314,8 @@ void DesktopBatchQueueScreen::rebuild() {
 }
 
 void DesktopBatchQueueScreen::rebuildList(const std::vector<BatchImageItem>& items) {
-  const QDate today = deps_.clock().date();
+  const QDateTime now = deps_.clock();
+  const QDate today = now.date();
   std::map<QString, std::vector<const BatchImageItem*>, std::greater<>> groups;  // newest day first
   for (const BatchImageItem& item : items) groups[batchDateKey(item, today)].push_back(&item);
   const QString symbol = deps_.currencySymbol ? deps_.currencySymbol() : QString();
@@ -347,9 +350,14 @@ void DesktopBatchQueueScreen::rebuildList(const std::vector<BatchImageItem>& ite
                                       .remove = [this, id] { deleteItem(id); },
                                       .edit = {}};
       if (item->status == BatchImageStatus::completed) actions.edit = [this, id] { runGuarded(editItem(id)); };
-      column->addWidget(new BatchQueueCard(
-          *item, {.selected = selected_.contains(id), .previewed = previewId_ == id, .currencySymbol = symbol},
-          std::move(actions), content));
+      const bool dateToCheck = item->status == BatchImageStatus::completed && item->parsedData &&
+                               batchDateTimeImpossible(*item->parsedData, now);
+      column->addWidget(new BatchQueueCard(*item,
+                                           {.selected = selected_.contains(id),
+                                            .previewed = previewId_ == id,
+                                            .currencySymbol = symbol,
+                                            .dateToCheck = dateToCheck},
+                                           std::move(actions), content));
     }
   }
   column->addStretch(1);
@@ -496,6 +504,14 @@ QCoro::Task<> DesktopBatchQueueScreen::startAutoAnalysis() {
 
 void DesktopBatchQueueScreen::applyResult(const BatchAnalysisResult& result, const QSet<QString>& runIds) {
   writeQueue([&] { intake_.applyResult(result, runIds); });
+  if (result.paymentLimitReached) {
+    const QString n = QString::number(GeminiService::kPaymentLimit);
+    MessageBar::show(this, tr3(this, QStringLiteral("이미지 한 장에서는 결제를 %1건까지만 추가해요").arg(n),
+                               QStringLiteral("1枚の画像から追加できる支払いは%1件までです").arg(n),
+                               QStringLiteral("Only the first %1 payments of an image are added").arg(n)));
+  }
 }
 
 }  // namespace brumelo
+
+#include "moc_desktop_batch_queue_screen.cpp"

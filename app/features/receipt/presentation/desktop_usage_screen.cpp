@@ -246,3 +246,5 @@ void DesktopUsageScreen::onRewarded() {
 }
 
 }  // namespace brumelo
+
+#include "moc_desktop_usage_screen.cpp"

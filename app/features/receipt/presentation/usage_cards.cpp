@@ -28,6 +28,8 @@ QColor tint(QColor color, double alpha) {
 QColor onPage(const QColor& color) { return AppColors::of().isDark() ? color.lighter(150) : color; }
 
 class UsageBar final : public QWidget {
+  Q_OBJECT
+
  public:
   UsageBar(double rate, QColor color, QWidget* parent) : QWidget(parent), rate_(rate), color_(std::move(color)) {
     setFixedHeight(kBarHeight);
@@ -55,6 +57,8 @@ class UsageBar final : public QWidget {
 
 // A label on a rounded, tinted ground.
 class PillLabel final : public QLabel {
+  Q_OBJECT
+
  public:
   PillLabel(const QString& text, const QColor& ink, QColor ground, QWidget* parent)
       : QLabel(text, parent), ground_(std::move(ground)) {
@@ -194,3 +198,7 @@ BonusInfoCard::BonusInfoCard(int dailyBonus, int monthlyBonus, int bonusPerWatch
 }
 
 }  // namespace brumelo
+
+#include "usage_cards.moc"
+
+#include "moc_usage_cards.cpp"

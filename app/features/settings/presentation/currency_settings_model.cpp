@@ -22,3 +22,5 @@ void CurrencySettingsModel::choose(const QString& code) {
 }
 
 }  // namespace brumelo
+
+#include "moc_currency_settings_model.cpp"

@@ -26,6 +26,7 @@ CurrencyTile::CurrencyTile(const QString& flag, const QString& code, const QStri
     : ClickCard(code + QStringLiteral(", ") + label, parent), code_(code) {
   setToolTip(label);
   setObjectName(QStringLiteral("currencyTile") + code);
+  setChoice(Choice::option);  // the chosen currency reads as checked
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(Metrics::spaceL, Metrics::spaceM, Metrics::spaceL, Metrics::spaceM);
   row->setSpacing(Metrics::spaceL);
@@ -68,6 +69,7 @@ void CurrencyTile::paintEvent(QPaintEvent* event) {
 
 void CurrencyTile::setSelected(bool selected, bool animate) {
   selected_ = selected;
+  setChosen(selected);
   const QColor primary = palette().color(QPalette::Highlight);
   QColor tint = primary;
   tint.setAlphaF(0.1);
@@ -86,3 +88,5 @@ void CurrencyTile::setSelected(bool selected, bool animate) {
 }
 
 }  // namespace brumelo
+
+#include "moc_currency_tile.cpp"

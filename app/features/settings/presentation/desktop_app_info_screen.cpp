@@ -169,3 +169,5 @@ void DesktopAppInfoScreen::openLicences() {
 }
 
 }  // namespace brumelo
+
+#include "moc_desktop_app_info_screen.cpp"

@@ -135,3 +135,5 @@ QCoro::Task<> DesktopCurrencySettingsScreen::changeCurrency(QString code) {
 }
 
 }  // namespace brumelo
+
+#include "moc_desktop_currency_settings_screen.cpp"

@@ -114,3 +114,5 @@ void DesktopDisplaySettingsScreen::toggle(bool enabled) {
 }
 
 }  // namespace brumelo
+
+#include "moc_desktop_display_settings_screen.cpp"

@@ -101,3 +101,5 @@ bool DesktopHelpScreen::isOpen(int index) const {
 }
 
 }  // namespace brumelo
+
+#include "moc_desktop_help_screen.cpp"

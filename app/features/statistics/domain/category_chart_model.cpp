@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/saturating_add.h"
 #include "features/statistics/domain/category_palette.h"
 
 namespace brumelo {
@@ -17,7 +18,7 @@ MiniDonut miniDonut(const std::vector<CategorySpending>& categories) {
                               categoryPalette[i % categoryPalette.size()], false});
       continue;
     }
-    group.amount += category.amount;
+    group.amount = saturatingAdd(group.amount, category.amount);
     group.fraction += category.percentage;
     donut.grouped.push_back(category);
   }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/saturating_add.h"
+
 namespace brumelo {
 
 HeatShade heatShade(qint64 amount, qint64 largest, double average) {
@@ -28,7 +30,7 @@ HeatmapModel heatmapModel(int year, int month, const std::vector<DailyTrendData>
     model.amounts.insert(day.date.date().day(), day.amount);
     model.largest = std::max(model.largest, day.amount);
     if (day.amount > 0) {
-      spentSum += day.amount;
+      spentSum = saturatingAdd(spentSum, day.amount);
       ++spentDays;
     }
   }

@@ -3,26 +3,33 @@
 #include <cstdlib>
 
 #include "core/decimal_text.h"
+#include "core/saturating_add.h"
 
 namespace brumelo {
 
 std::vector<KpiTile> kpiTiles(const MonthlyReviewEntity& month, const std::optional<MonthlyReviewEntity>& previous,
-                              const std::function<QString(qint64)>& format) {
+                              const std::function<QString(qint64)>& format, const QString& noBudget) {
   const qint64 budget = month.totalBudget;
   const qint64 spent = month.totalSpent;
-  const qint64 remaining = budget - spent;
-  const bool over = remaining < 0;
-  const double usage = budget < 1 ? 0.0 : static_cast<double>(spent) / static_cast<double>(budget) * 100.0;
-
   std::vector<KpiTile> tiles;
-  tiles.push_back({QStringLiteral("총 예산"), format(budget), KpiIcon::wallet, KpiTone::accent});
-  tiles.push_back({QStringLiteral("총 지출"), format(spent), KpiIcon::cart, over ? KpiTone::over : KpiTone::spent});
-  tiles.push_back({over ? QStringLiteral("초과") : QStringLiteral("남은 금액"), format(std::llabs(remaining)),
-                   over ? KpiIcon::warning : KpiIcon::savings, over ? KpiTone::over : KpiTone::good});
-  tiles.push_back({QStringLiteral("사용률"), decimalText(usage, 1) + QStringLiteral("%"), KpiIcon::speed,
-                   usage > 100  ? KpiTone::over
-                   : usage > 80 ? KpiTone::amber
-                                : KpiTone::good});
+  if (budget < 1) {
+    tiles.push_back({QStringLiteral("총 예산"), noBudget, KpiIcon::wallet, KpiTone::accent});
+    tiles.push_back({QStringLiteral("총 지출"), format(spent), KpiIcon::cart, KpiTone::spent});
+    tiles.push_back({QStringLiteral("남은 금액"), noBudget, KpiIcon::savings, KpiTone::accent});
+    tiles.push_back({QStringLiteral("사용률"), noBudget, KpiIcon::speed, KpiTone::accent});
+  } else {
+    const qint64 remaining = saturatingSubtract(budget, spent);
+    const bool over = remaining < 0;
+    const double usage = static_cast<double>(spent) / static_cast<double>(budget) * 100.0;
+    tiles.push_back({QStringLiteral("총 예산"), format(budget), KpiIcon::wallet, KpiTone::accent});
+    tiles.push_back({QStringLiteral("총 지출"), format(spent), KpiIcon::cart, over ? KpiTone::over : KpiTone::spent});
+    tiles.push_back({over ? QStringLiteral("초과") : QStringLiteral("남은 금액"), format(saturatingAbs(remaining)),
+                     over ? KpiIcon::warning : KpiIcon::savings, over ? KpiTone::over : KpiTone::good});
+    tiles.push_back({QStringLiteral("사용률"), decimalText(usage, 1) + QStringLiteral("%"), KpiIcon::speed,
+                     usage > 100  ? KpiTone::over
+                     : usage > 80 ? KpiTone::amber
+                                  : KpiTone::good});
+  }
   tiles.push_back({QStringLiteral("무지출일"), QString::number(month.noSpendDays) + QStringLiteral("일"), KpiIcon::star,
                    KpiTone::amber});
   if (!previous) {
@@ -31,10 +38,10 @@ std::vector<KpiTile> kpiTiles(const MonthlyReviewEntity& month, const std::optio
     return tiles;
   }
   const qint64 before = previous->totalSpent;
-  const qint64 difference = spent - before;
+  const qint64 difference = saturatingSubtract(spent, before);
   QString value;
   if (before < 1) {
-    value = (difference < 0 ? QString() : QStringLiteral("+")) + format(std::llabs(difference));
+    value = (difference < 0 ? QString() : QStringLiteral("+")) + format(saturatingAbs(difference));
   } else {
     const double rate = static_cast<double>(difference) / static_cast<double>(before) * 100.0;
     value = (rate >= 0 ? QStringLiteral("+") : QString()) + decimalText(rate, 1) + QStringLiteral("%");

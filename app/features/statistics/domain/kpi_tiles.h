@@ -26,8 +26,10 @@ struct KpiTile {
 };
 
 // The previous month's review is absent when reading it failed. Amounts are written by `format`.
+// Without a budget (one below 1) the budget, remaining and usage tiles read `noBudget` and the
+// spending is never shown as over.
 std::vector<KpiTile> kpiTiles(const MonthlyReviewEntity& month, const std::optional<MonthlyReviewEntity>& previous,
-                              const std::function<QString(qint64)>& format);
+                              const std::function<QString(qint64)>& format, const QString& noBudget);
 
 // The month before (year, month): December of the year before for January.
 std::pair<int, int> previousYearMonth(int year, int month);

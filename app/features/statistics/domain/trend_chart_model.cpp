@@ -1,7 +1,10 @@
 #include "features/statistics/domain/trend_chart_model.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+
+#include "core/saturating_add.h"
 
 namespace brumelo {
 
@@ -16,7 +19,7 @@ std::vector<QPointF> trendSpots(const std::vector<DailyTrendData>& days, bool cu
   spots.reserve(days.size());
   qint64 running = 0;
   for (const DailyTrendData& day : days) {
-    running += day.amount;
+    running = saturatingAdd(running, day.amount);
     spots.emplace_back(day.date.date().day(), static_cast<double>(cumulative ? running : day.amount));
   }
   return spots;
@@ -29,6 +32,38 @@ double trendAxisTop(const std::vector<QPointF>& current, const std::vector<QPoin
   return std::max(largest * 1.15, 100.0);
 }
 
+namespace {
+
+// Whether formatCompact writes `value` without rounding it.
+bool compactIsExact(qint64 value) {
+  if (value >= 10000) return value % 10000 == 0;
+  if (value >= 1000) return value % 1000 == 0;
+  return true;
+}
+
+}  // namespace
+
+std::vector<qint64> trendGridLines(double top) {
+  if (!(top > 0)) return {};
+  // 1, 2, 2.5 and 5 times a power of ten (in tenths), from 10 upward.
+  constexpr std::array<qint64, 4> kMantissas = {10, 20, 25, 50};
+  for (qint64 power = 1; power <= qint64(100'000'000'000'000'000); power *= 10) {
+    for (const qint64 mantissa : kMantissas) {
+      const qint64 step = mantissa * power;
+      if (static_cast<double>(step) * 4 < top) continue;
+      std::vector<qint64> lines;
+      bool exact = true;
+      for (qint64 value = step; static_cast<double>(value) < top && lines.size() < 3;
+           value = saturatingAdd(value, step)) {
+        exact = exact && compactIsExact(value);
+        lines.push_back(value);
+      }
+      if (exact) return lines;
+    }
+  }
+  return {};
+}
+
 bool trendLabelsDay(int day) { return day == 1 || (day > 0 && day % 5 == 0); }
 
 double WeekdayPattern::axisTop() const { return std::max(largest * 1.2, 100.0); }
@@ -38,7 +73,7 @@ WeekdayPattern weekdayPattern(const std::vector<DailyTrendData>& days) {
   std::array<int, 7> counts{};
   for (const DailyTrendData& day : days) {
     const int index = day.date.date().dayOfWeek() - 1;
-    sums[index] += day.amount;
+    sums[index] = saturatingAdd(sums[index], day.amount);
     ++counts[index];
   }
   WeekdayPattern pattern;

@@ -20,6 +20,11 @@ std::vector<QPointF> trendSpots(const std::vector<DailyTrendData>& days, bool cu
 // 1.15 × the largest y of both lines, at least 100.
 double trendAxisTop(const std::vector<QPointF>& current, const std::vector<QPointF>& previous);
 
+// The values of the labelled grid lines under an axis `top`: equal steps of a round size from 0,
+// at most three, each a value formatCompact writes exactly (so a line labelled "2만" stands at
+// 20,000). The smallest such step of at least a quarter of the top is taken.
+std::vector<qint64> trendGridLines(double top);
+
 // Whether the bottom axis names `day`: the 1st and every day divisible by 5.
 bool trendLabelsDay(int day);
 

@@ -1,6 +1,5 @@
 #include "features/statistics/domain/yearly_bar_model.h"
 
-#include <QSet>
 #include <algorithm>
 #include <cmath>
 
@@ -12,31 +11,6 @@ qint64 yearlyChartMaximum(const YearlyCategoryExpenseEntity& entity) {
   const qint64 largest = entity.maxMonthlyAmount();
   if (largest < 1) return 100000;
   return static_cast<qint64>(std::ceil(static_cast<double>(largest) * 1.2));
-}
-
-std::vector<YearlyBar> yearlyBars(const YearlyCategoryExpenseEntity& entity, const QColor& stubColor) {
-  QSet<QString> top;
-  for (std::size_t i = 0; i < entity.legend.size() && i < yearly_chart::topCategoryCount; ++i)
-    top.insert(entity.legend[i].name);
-  std::vector<YearlyBar> bars;
-  bars.reserve(entity.months.size());
-  for (const MonthlyExpenseData& month : entity.months) {
-    YearlyBar bar{month.month, month.total, {}};
-    double height = 0;
-    qint64 rest = 0;
-    for (const CategoryExpenseItem& item : month.items) {
-      if (!top.contains(item.name)) {
-        rest += item.amount;
-        continue;
-      }
-      bar.segments.push_back({height, height + static_cast<double>(item.amount), item.color});
-      height += static_cast<double>(item.amount);
-    }
-    if (rest > 0) bar.segments.push_back({height, height + static_cast<double>(rest), otherCategoryColor});
-    if (bar.segments.empty()) bar.segments.push_back({0, 0.1, stubColor});
-    bars.push_back(std::move(bar));
-  }
-  return bars;
 }
 
 std::vector<YearlyBarSet> yearlyBarSets(const YearlyCategoryExpenseEntity& entity) {
@@ -72,10 +46,6 @@ std::vector<QPointF> barTopPoints(const YearlyCategoryExpenseEntity& entity, qin
   }
   if (points.size() < 2) points.clear();
   return points;
-}
-
-double amountLabelTop(qint64 total, qint64 maximum) {
-  return barTopY(total, maximum) + yearly_chart::barsTop - yearly_chart::labelRise;
 }
 
 int centredScroll(int month, int visibleWidth, int maximumScroll) {

@@ -1,6 +1,6 @@
 #pragma once
-// The numbers of the yearly chart, worked out without a display: the value axis' top, each month's
-// stacked segments, the line through the bar tops and where the amount labels sit.
+// The numbers of the yearly chart, worked out without a display: the value axis' top, the stacked
+// rows of the bars, the line through the bar tops and the scroll that centres a month.
 #include <QColor>
 #include <QPointF>
 #include <vector>
@@ -26,26 +26,8 @@ inline constexpr int labelRise = 18;
 inline constexpr int topCategoryCount = 4;
 }  // namespace yearly_chart
 
-// One piece of a stacked bar, in amounts from the axis.
-struct BarSegment {
-  double from = 0;
-  double to = 0;
-  QColor color;
-  bool operator==(const BarSegment&) const = default;
-};
-
-struct YearlyBar {
-  int month = 1;
-  qint64 total = 0;
-  // Top categories in the month's order, then the grey rest; a month without spending has a single
-  // faint stub from 0 to 0.1 so its column still reads as a bar.
-  std::vector<BarSegment> segments;
-};
-
 // 100,000 for a year without spending, else the largest month × 1.2 rounded up.
 qint64 yearlyChartMaximum(const YearlyCategoryExpenseEntity& entity);
-
-std::vector<YearlyBar> yearlyBars(const YearlyCategoryExpenseEntity& entity, const QColor& stubColor);
 
 // The bars as a stacked chart draws them: one row of twelve amounts per top category (in the
 // legend's order, bottom first), then the grey rest of the other categories. The rows of a month
@@ -60,9 +42,6 @@ std::vector<YearlyBarSet> yearlyBarSets(const YearlyCategoryExpenseEntity& entit
 // Bar tops of the months with spending, in chart-area pixels (x from the left of January's
 // column, y from the top of the bars' drawing area); empty when fewer than two months spent.
 std::vector<QPointF> barTopPoints(const YearlyCategoryExpenseEntity& entity, qint64 maximum);
-
-// The top edge of a month's amount label in chart-area pixels, just above its bar.
-double amountLabelTop(qint64 total, qint64 maximum);
 
 // The horizontal scroll that puts `month`'s column in the middle of a view `visibleWidth` wide,
 // held between 0 and `maximumScroll`.

@@ -2,11 +2,15 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/saturating_add.h"
+#include "features/budget/domain/no_budget_texts.h"
 #include "features/statistics/presentation/stats_palette.h"
 #include "features/statistics/presentation/stats_tab_model.h"
 #include "features/statistics/presentation/tinted_box.h"
+#include "theme/style_role.h"
 #include "theme/theme_metrics.h"
 #include "widgets/icon_label.h"
 #include "widgets/material_icons.h"
@@ -21,9 +25,50 @@ constexpr std::size_t kInsightShownOver = 5;
 
 }  // namespace
 
-BudgetInsightsPanel::BudgetInsightsPanel(StatsTabModel& model, QWidget* parent)
-    : StatsPanel(model, QStringLiteral("예산 인사이트"), QStringLiteral("lightbulb"), parent) {
+BudgetInsightsPanel::BudgetInsightsPanel(StatsTabModel& model, std::function<void(const QString&)> open,
+                                         QWidget* parent)
+    : StatsPanel(model, QStringLiteral("예산 인사이트"), QStringLiteral("lightbulb"), parent), open_(std::move(open)) {
   setObjectName(QStringLiteral("budgetInsightsPanel"));
+}
+
+QWidget* BudgetInsightsPanel::verdictBox(const MonthlyReviewEntity& review, QWidget* parent) {
+  const StatsPalette palette = StatsPalette::of(this);
+  const CurrencyFormatter formatter = model_.formatter().state();
+  // Without a budget there is nothing to be within or over: the box says so, in no verdict's colour.
+  const bool noBudget = review.totalBudget < 1;
+  const bool over = !noBudget && review.totalBudget < review.totalSpent;
+  const QColor tone = noBudget ? palette.accent : over ? palette.over : palette.good;
+  if (noBudget) {
+    verdict_ = kNoBudgetSetText(this);
+  } else if (over) {
+    verdict_ = QStringLiteral("예산을 ") + formatter.format(saturatingSubtract(review.totalSpent, review.totalBudget)) +
+               QStringLiteral(" 초과했어요");
+  } else {
+    verdict_ = QStringLiteral("예산 내에서 잘 관리하고 있어요!");
+  }
+  auto* verdict = new TintedBox(withOpacity(tone, 0.08), {}, Metrics::radiusSmall, parent);
+  verdict->setObjectName(QStringLiteral("verdictBox"));
+  auto* verdictRow = new QHBoxLayout(verdict);
+  verdictRow->setContentsMargins(Metrics::spaceM, Metrics::spaceM, Metrics::spaceM, Metrics::spaceM);
+  const QString icon = noBudget ? QStringLiteral("info")
+                       : over   ? QStringLiteral("warning")
+                                : QStringLiteral("thumb_up");
+  verdictRow->addWidget(iconLabel(icon, tone, kInsightIcon, verdict), 0, Qt::AlignTop);
+  QLabel* verdictText =
+      makeStatsLabel(verdict_, Metrics::textSmall, QFont::DemiBold, noBudget ? palette.textPrimary : tone, verdict);
+  verdictText->setObjectName(QStringLiteral("verdictText"));
+  verdictText->setWordWrap(true);
+  verdictRow->addWidget(verdictText, 1);
+  if (noBudget && open_) {
+    auto* set = new QPushButton(kSetBudgetText(this), verdict);
+    set->setObjectName(QStringLiteral("setBudgetButton"));
+    setStyleRole(set, StyleRole::tonalButton);
+    set->setAutoDefault(true);
+    set->setCursor(Qt::PointingHandCursor);
+    connect(set, &QPushButton::clicked, this, [this] { open_(kBudgetSettingsLocation); });
+    verdictRow->addWidget(set, 0, Qt::AlignVCenter);
+  }
+  return verdict;
 }
 
 void BudgetInsightsPanel::draw() {
@@ -39,29 +84,12 @@ void BudgetInsightsPanel::draw() {
   if (result->isFailure()) return setContent(makeMessage(QStringLiteral("데이터 없음"), kInsightLoadingHeight));
   const MonthlyReviewEntity& review = result->data();
   const StatsPalette palette = StatsPalette::of(this);
-  const CurrencyFormatter formatter = model_.formatter().state();
 
   auto* content = new QWidget(this);
   auto* column = new QVBoxLayout(content);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(Metrics::spaceM);
-  const bool over = review.totalBudget < review.totalSpent;
-  const QColor tone = over ? palette.over : palette.good;
-  verdict_ = over ? QStringLiteral("예산을 ") + formatter.format(review.totalSpent - review.totalBudget) +
-                        QStringLiteral(" 초과했어요")
-                  : QStringLiteral("예산 내에서 잘 관리하고 있어요!");
-  auto* verdict = new TintedBox(withOpacity(tone, 0.08), {}, Metrics::radiusSmall, content);
-  verdict->setObjectName(QStringLiteral("verdictBox"));
-  auto* verdictRow = new QHBoxLayout(verdict);
-  verdictRow->setContentsMargins(Metrics::spaceM, Metrics::spaceM, Metrics::spaceM, Metrics::spaceM);
-  verdictRow->addWidget(
-      iconLabel(over ? QStringLiteral("warning") : QStringLiteral("thumb_up"), tone, kInsightIcon, verdict), 0,
-      Qt::AlignTop);
-  QLabel* verdictText = makeStatsLabel(verdict_, Metrics::textSmall, QFont::DemiBold, tone, verdict);
-  verdictText->setObjectName(QStringLiteral("verdictText"));
-  verdictText->setWordWrap(true);
-  verdictRow->addWidget(verdictText, 1);
-  column->addWidget(verdict);
+  column->addWidget(verdictBox(review, content));
 
   if (!review.overBudgetCategories.empty()) {
     column->addWidget(
@@ -93,3 +121,5 @@ void BudgetInsightsPanel::draw() {
 }
 
 }  // namespace brumelo
+
+#include "moc_budget_insights_panel.cpp"

@@ -38,6 +38,8 @@ QColor cardTone(QColor color, double alpha) {
 
 // The category's icon on a rounded tint of its colour.
 class TintedMark : public QWidget {
+  Q_OBJECT
+
  public:
   TintedMark(QString iconName, const QColor& color, QWidget* parent)
       : QWidget(parent), iconName_(std::move(iconName)), color_(color) {
@@ -82,7 +84,7 @@ CategoryAnalysisCard::CategoryAnalysisCard(const CategoryAnalysisItem& item, con
   setBorder(item.isOverBudget() ? cardTone(QColor::fromRgba(kOver), kCardBorderAlpha)
                                 : cardTone(colors.border(), kCardBorderAlpha));
   setRadius(Metrics::radiusMedium);
-  setToolTip(item.categoryName);
+  setToolTip(plainToolTip(item.categoryName));  // a name such as "<b>x</b>" shows as typed
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(Metrics::spaceL, Metrics::spaceL, Metrics::spaceL, Metrics::spaceL);
   layout->setSpacing(Metrics::spaceM);
@@ -119,3 +121,7 @@ CategoryAnalysisCard::CategoryAnalysisCard(const CategoryAnalysisItem& item, con
 }
 
 }  // namespace brumelo
+
+#include "category_analysis_card.moc"
+
+#include "moc_category_analysis_card.cpp"

@@ -125,3 +125,5 @@ void CategoryAnalysisPanel::draw() {
 }
 
 }  // namespace brumelo
+
+#include "moc_category_analysis_panel.cpp"

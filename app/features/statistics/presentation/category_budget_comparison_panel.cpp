@@ -30,6 +30,8 @@ CategoryBudgetComparisonPanel::CategoryBudgetComparisonPanel(StatsTabModel& mode
     : StatsCard({}, QStringLiteral("table_chart"), parent), model_(model), month_(month) {
   setObjectName(QStringLiteral("categoryBudgetComparisonPanel"));
   subscription_ = model_.followCategoryBudgets([this](const CategoryBudgetsValue& next) {
+    // A read again after a data change keeps the table on screen until it answers.
+    if (next.isLoading() && budgets_.hasValue()) return;
     budgets_ = next;
     draw();
   });
@@ -115,3 +117,5 @@ QWidget* CategoryBudgetComparisonPanel::table(const std::vector<CategoryBudgetEn
 }
 
 }  // namespace brumelo
+
+#include "moc_category_budget_comparison_panel.cpp"

@@ -1,7 +1,7 @@
 #pragma once
 // The current month's budget of each category beside its spending, as a table with a usage bar.
-// It follows the category budget list by itself (refreshed with the dashboard), not the tab's
-// refresh counter.
+// It follows the category budget list by itself, which is read again whenever the expense data
+// change, not the tab's refresh counter.
 #include "core/providers/provider_container.h"
 #include "features/statistics/presentation/stats_card.h"
 #include "features/statistics/presentation/stats_tab_model.h"

@@ -166,3 +166,5 @@ bool CategoryDailyChart::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace brumelo
+
+#include "moc_category_daily_chart.cpp"

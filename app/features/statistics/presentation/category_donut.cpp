@@ -29,6 +29,8 @@ constexpr int kLegendEntries = 10;
 constexpr int kLegendDot = 12;
 
 class LegendDot : public QWidget {
+  Q_OBJECT
+
  public:
   LegendDot(const QColor& color, QWidget* parent) : QWidget(parent), color_(color) {
     setFixedSize(kLegendDot, kLegendDot);
@@ -117,3 +119,7 @@ CategoryDonut::CategoryDonut(const std::vector<CategoryAnalysisItem>& items, QWi
 }
 
 }  // namespace brumelo
+
+#include "category_donut.moc"
+
+#include "moc_category_donut.cpp"

@@ -24,3 +24,5 @@ void ColorMark::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace brumelo
+
+#include "moc_color_mark.cpp"

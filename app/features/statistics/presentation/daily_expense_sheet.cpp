@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/saturating_add.h"
 #include "l10n/texts.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
@@ -51,8 +52,8 @@ QWidget* expenseRow(const Expense& expense, const CurrencyFormatter& formatter, 
   texts->addWidget(makePlainLabel(categories.name(expense.categoryId) + QStringLiteral(" · ") + time,
                                   Metrics::textCaption, QFont::Normal, colors.textSecondary(), row));
   layout->addLayout(texts, 1);
-  layout->addWidget(makePlainLabel(formatter.format(static_cast<qint64>(std::trunc(expense.amount))), Metrics::textBody,
-                                   QFont::Bold, colors.textPrimary(), row));
+  layout->addWidget(makePlainLabel(formatter.format(truncatedAmount(expense.amount)), Metrics::textBody, QFont::Bold,
+                                   colors.textPrimary(), row));
   return row;
 }
 
@@ -89,11 +90,11 @@ BottomSheet* showDailyExpenseBottomSheet(QWidget* context, const QDateTime& date
   const AppColors& colors = AppColors::of(context);
   QWidget* panel = sheet->panel();
 
-  qint64 total = 0;
+  AmountTotal total;
   for (const Expense& expense : expenses)
-    if (!expense.isExcludedFromBudget) total += static_cast<qint64>(std::trunc(expense.amount));
+    if (!expense.isExcludedFromBudget) total.add(expense.amount);
   const QString count = QString::number(expenses.size());
-  const QString sum = formatter.format(total);
+  const QString sum = formatter.format(total.whole());
 
   auto* header = new QHBoxLayout;
   header->setContentsMargins(Metrics::spaceXl, 0, Metrics::spaceS, 0);

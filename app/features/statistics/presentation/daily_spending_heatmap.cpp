@@ -191,3 +191,5 @@ void HeatmapGrid::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 }  // namespace brumelo
+
+#include "moc_daily_spending_heatmap.cpp"

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/saturating_add.h"
 #include "features/statistics/domain/trend_chart_model.h"
 #include "features/statistics/presentation/color_mark.h"
 #include "features/statistics/presentation/stats_links.h"
@@ -145,11 +146,9 @@ TrendLineView::TrendLineView(int year, int month, const std::vector<QPointF>& cu
   auto* yAxis = new QCategoryAxis(this);
   yAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
   yAxis->setRange(0, top);
-  // Grid lines at each quarter of the top; labels on the ones between 0 and the top.
-  for (int quarter = 1; quarter <= 4; ++quarter) {
-    const double value = top * quarter / 4.0;
-    yAxis->append(quarter == 4 ? QStringLiteral(" ") : formatCompact(static_cast<qint64>(value)), value);
-  }
+  // Grid lines at round values, each labelled with its own value, and one unlabelled at the top.
+  for (const qint64 value : trendGridLines(top)) yAxis->append(formatCompact(value), static_cast<double>(value));
+  yAxis->append(QStringLiteral(" "), top);
   yAxis->setGridLinePen(QPen(withOpacity(palette.border, 0.4), 1));
   yAxis->setLineVisible(false);
   yAxis->setLabelsColor(palette.textSecondary);
@@ -203,7 +202,7 @@ void TrendLineView::mouseMoveEvent(QMouseEvent* event) {
   for (const auto* line : {&current_, &previous_})
     for (const QPointF& point : *line)
       if (static_cast<int>(point.x()) == *day)
-        lines << QString::number(*day) + QStringLiteral("일: ") + format_(static_cast<qint64>(point.y()));
+        lines << QString::number(*day) + QStringLiteral("일: ") + format_(truncatedAmount(point.y()));
   showTip(pointOf(*day), lines.join(QLatin1Char('\n')));
 }
 
@@ -214,3 +213,5 @@ void TrendLineView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 }  // namespace brumelo
+
+#include "moc_daily_trend_line_chart.cpp"

@@ -99,3 +99,5 @@ QWidget* DesktopCategoryAnalysisScreen::buildContent() {
 }
 
 }  // namespace brumelo
+
+#include "moc_desktop_category_analysis_screen.cpp"

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "core/async.h"
+#include "core/saturating_add.h"
 #include "features/statistics/presentation/category_daily_chart.h"
 #include "features/statistics/presentation/period_chips.h"
 #include "features/statistics/presentation/stats_page_column.h"
@@ -70,7 +71,7 @@ QWidget* DesktopCategoryDetailScreen::buildContent() {
   layout->addWidget(chips);
 
   qint64 total = 0;
-  for (const DailyAmount& day : *days_) total += day.amount;
+  for (const DailyAmount& day : *days_) total = saturatingAdd(total, day.amount);
   auto* totalBox = new QVBoxLayout;
   totalBox->setSpacing(Metrics::spaceXs);
   totalBox->addWidget(makePlainLabel(tr3(this, "총 지출", "合計支出", "Total Spent"), Metrics::textBody, QFont::Normal,
@@ -137,3 +138,5 @@ QWidget* DesktopCategoryDetailScreen::buildDayList(QWidget* parent) {
 }
 
 }  // namespace brumelo
+
+#include "moc_desktop_category_detail_screen.cpp"

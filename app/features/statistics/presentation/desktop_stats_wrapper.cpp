@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -21,12 +22,14 @@
 #include "theme/theme_metrics.h"
 #include "widgets/scroll_page.h"
 #include "widgets/tab_stops.h"
+#include "widgets/unreadable_rows_note.h"
 
 namespace brumelo {
 namespace {
 
 constexpr int kTabEndSpace = 40;
-constexpr int kTabBudgetRowIndex = 5;  // in the page's column: selector, tiles, trend, analysis row, budget row
+// In the page's column: selector, space, unreadable-rows note, tiles, trend, analysis row, budget row.
+constexpr int kTabBudgetRowIndex = 6;
 
 QString yearlyTitle(int year) { return QString::number(year) + QStringLiteral("년 월별 지출 추이"); }
 
@@ -77,6 +80,9 @@ DesktopStatsWrapper::DesktopStatsWrapper(std::shared_ptr<StatsTabModel> model, S
     selectMonth(year, month);
   });
 
+  // The month's rows that cannot be read are left out of every figure of the tab: it says so.
+  unreadable_ = new UnreadableRowsNote(page_);
+  column->addWidget(unreadable_);
   kpi_ = new KpiTileRow(*model_, page_);
   column->addWidget(kpi_);
   trend_ = new DailyTrendLineChart(*model_, openLink, page_);
@@ -146,6 +152,15 @@ void DesktopStatsWrapper::refreshPanels() {
   if (comparison_) comparison_->setMonth(month_);
   yearlyCard_->setTitle(yearlyTitle(year_));
   yearly_->setYear(year_);
+  if (year_ != unreadableYear_ || month_ != unreadableMonth_) {
+    unreadableYear_ = year_;
+    unreadableMonth_ = month_;
+    unreadable_->setCount(0);
+    unreadableSubscription_ =
+        model_->followUnreadableRows(year_, month_, [note = QPointer<UnreadableRowsNote>(unreadable_)](int count) {
+          if (note) note->setCount(count);
+        });
+  }
 }
 
 void DesktopStatsWrapper::placeBudgetRow(bool shown) {
@@ -161,7 +176,8 @@ void DesktopStatsWrapper::placeBudgetRow(bool shown) {
   auto* row = new ResponsiveRow(Metrics::spaceL, page_);
   row->setObjectName(QStringLiteral("budgetRow"));
   comparison_ = new CategoryBudgetComparisonPanel(*model_, month_, row);
-  insights_ = new BudgetInsightsPanel(*model_, row);
+  insights_ = new BudgetInsightsPanel(
+      *model_, [this](const QString& location) { open(location); }, row);
   row->addPanel(comparison_, 3);
   row->addPanel(insights_, 2);
   static_cast<QVBoxLayout*>(page_->layout())->insertWidget(kTabBudgetRowIndex, row);
@@ -188,3 +204,5 @@ void DesktopStatsWrapper::open(const QString& location) {
 }
 
 }  // namespace brumelo
+
+#include "moc_desktop_stats_wrapper.cpp"

@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+#include "core/providers/provider_container.h"
+
 namespace brumelo {
 
 class BudgetInsightsPanel;
@@ -21,6 +23,7 @@ class StatsCard;
 class StatsMonthSelector;
 class StatsTabModel;
 class WeekdayPatternChart;
+class UnreadableRowsNote;
 class YearlyExpenseBarChart;
 
 struct StatsNavigation {
@@ -46,6 +49,7 @@ class DesktopStatsWrapper : public QWidget {
   CategoryBudgetComparisonPanel* budgetComparison() const { return comparison_; }
   BudgetInsightsPanel* budgetInsights() const { return insights_; }
   YearlyExpenseBarChart* yearlyChart() const { return yearly_; }
+  UnreadableRowsNote* unreadableNote() const { return unreadable_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -65,6 +69,10 @@ class DesktopStatsWrapper : public QWidget {
   bool chainPending_ = false;
   QWidget* page_;
   StatsMonthSelector* selector_;
+  UnreadableRowsNote* unreadable_;
+  ProviderSubscription unreadableSubscription_;
+  int unreadableYear_ = 0;
+  int unreadableMonth_ = 0;
   KpiTileRow* kpi_;
   DailyTrendLineChart* trend_;
   CategoryAnalysisPanel* category_;

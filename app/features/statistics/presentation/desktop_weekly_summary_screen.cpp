@@ -216,3 +216,5 @@ void DesktopWeeklySummaryScreen::changeEvent(QEvent* event) {
 }
 
 }  // namespace brumelo
+
+#include "moc_desktop_weekly_summary_screen.cpp"

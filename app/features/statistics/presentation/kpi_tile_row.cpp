@@ -8,6 +8,7 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
+#include "features/budget/domain/no_budget_texts.h"
 #include "features/statistics/domain/kpi_tiles.h"
 #include "features/statistics/presentation/stats_palette.h"
 #include "features/statistics/presentation/stats_tab_model.h"
@@ -68,6 +69,8 @@ QColor toneColor(KpiTone tone, const StatsPalette& palette) {
 }
 
 class KpiTileView : public QWidget {
+  Q_OBJECT
+
  public:
   KpiTileView(const KpiTile& tile, const QColor& color, QWidget* parent) : QWidget(parent), color_(color) {
     setObjectName(QStringLiteral("kpiTile"));
@@ -166,8 +169,9 @@ void KpiTileRow::draw() {
   std::optional<MonthlyReviewEntity> before;
   if (reviews->second.isSuccess()) before = reviews->second.data();
   const CurrencyFormatter formatter = model_.formatter().state();
-  const auto tiles =
-      kpiTiles(reviews->first.data(), before, [&formatter](qint64 amount) { return formatter.format(amount); });
+  const auto tiles = kpiTiles(
+      reviews->first.data(), before, [&formatter](qint64 amount) { return formatter.format(amount); },
+      kNoBudgetShortText(this));
   body_ = new QWidget(this);
   grid_ = new QGridLayout(body_);
   grid_->setContentsMargins(0, 0, 0, 0);
@@ -194,3 +198,7 @@ void KpiTileRow::resizeEvent(QResizeEvent* event) {
 }
 
 }  // namespace brumelo
+
+#include "kpi_tile_row.moc"
+
+#include "moc_kpi_tile_row.cpp"

@@ -55,3 +55,5 @@ QPushButton* PeriodChips::chip(PeriodFilter period) const {
 }
 
 }  // namespace brumelo
+
+#include "moc_period_chips.cpp"

@@ -28,3 +28,5 @@ QWidget* PeriodPage::focusAfterRebuild(QWidget* content) {
 }
 
 }  // namespace brumelo
+
+#include "moc_period_page.cpp"

@@ -56,3 +56,5 @@ void PillLabel::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace brumelo
+
+#include "moc_pill_label.cpp"

@@ -35,3 +35,5 @@ void ResponsiveRow::arrange() {
 }
 
 }  // namespace brumelo
+
+#include "moc_responsive_row.cpp"

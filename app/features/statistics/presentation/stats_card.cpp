@@ -47,3 +47,5 @@ QWidget* StatsCard::makeLoading(int height) {
 }
 
 }  // namespace brumelo
+
+#include "moc_stats_card.cpp"

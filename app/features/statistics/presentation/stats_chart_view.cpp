@@ -115,3 +115,5 @@ void StatsChartView::paintTip(QPainter& painter) {
 }
 
 }  // namespace brumelo
+
+#include "moc_stats_chart_view.cpp"

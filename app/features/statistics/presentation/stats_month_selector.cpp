@@ -51,3 +51,5 @@ std::pair<int, int> monthAfter(int year, int month) {
 }
 
 }  // namespace brumelo
+
+#include "moc_stats_month_selector.cpp"

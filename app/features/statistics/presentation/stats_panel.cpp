@@ -11,3 +11,5 @@ void StatsPanel::setKey(const StatsQueryKey& key) {
 }
 
 }  // namespace brumelo
+
+#include "moc_stats_panel.cpp"

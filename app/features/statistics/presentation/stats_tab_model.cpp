@@ -2,6 +2,7 @@
 
 #include "core/currency/currency_providers.h"
 #include "core/providers/clock_provider.h"
+#include "features/expense/data/unreadable_expenses_provider.h"
 #include "features/statistics/domain/monthly_review_service.h"
 #include "features/statistics/domain/monthly_trend_service.h"
 #include "features/statistics/presentation/yearly_chart_source.h"
@@ -41,6 +42,15 @@ QCoro::Task<Result<MonthlyTrendEntity>> StatsTabModel::monthlyTrend(int year, in
 
 ProviderSubscription StatsTabModel::followCategoryBudgets(std::function<void(const CategoryBudgetsValue&)> changed) {
   return budgets_(std::move(changed));
+}
+
+ProviderSubscription StatsTabModel::followUnreadableRows(int year, int month, std::function<void(int count)> changed) {
+  return container_.listen(
+      unreadableExpenseCountProvider(QDate(year, month, 1)),
+      [changed = std::move(changed)](const AsyncValue<int>*, const AsyncValue<int>& next) {
+        if (next.hasValue()) changed(next.value());
+      },
+      true);
 }
 
 std::unique_ptr<YearlyChartSource> StatsTabModel::yearlyChartSource(std::function<void(const QString&)> open) {

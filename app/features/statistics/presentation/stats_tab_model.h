@@ -53,6 +53,10 @@ class StatsTabModel {
   // is read when the first follower comes and let go when the last one leaves.
   ProviderSubscription followCategoryBudgets(std::function<void(const CategoryBudgetsValue&)> changed);
 
+  // Follows how many stored expenses of the month cannot be read (left out of every figure) for
+  // as long as the subscription lives.
+  virtual ProviderSubscription followUnreadableRows(int year, int month, std::function<void(int count)> changed);
+
   // The yearly chart's reads; its links go to `open`.
   std::unique_ptr<YearlyChartSource> yearlyChartSource(std::function<void(const QString&)> open);
 

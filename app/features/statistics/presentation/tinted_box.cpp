@@ -21,3 +21,5 @@ void TintedBox::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace brumelo
+
+#include "moc_tinted_box.cpp"

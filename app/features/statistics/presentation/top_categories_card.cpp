@@ -27,6 +27,8 @@ constexpr double kTopEmptyIconOpacity = 0.4;
 
 // The rank in a small circle of its colour.
 class RankBadge : public QWidget {
+  Q_OBJECT
+
  public:
   RankBadge(int rank, QWidget* parent) : QWidget(parent), rank_(rank) {
     setFixedSize(kRankSide, kRankSide);
@@ -133,3 +135,7 @@ TopCategoriesCard::TopCategoriesCard(const std::vector<CategorySummary>& categor
 }
 
 }  // namespace brumelo
+
+#include "top_categories_card.moc"
+
+#include "moc_top_categories_card.cpp"

@@ -81,3 +81,5 @@ WeekComparisonCard::WeekComparisonCard(const WeeklySummaryEntity& summary, const
 }
 
 }  // namespace brumelo
+
+#include "moc_week_comparison_card.cpp"

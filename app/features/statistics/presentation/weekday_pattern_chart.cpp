@@ -10,6 +10,7 @@
 #include <QValueAxis>
 #include <QVBoxLayout>
 
+#include "core/saturating_add.h"
 #include "features/statistics/presentation/stats_palette.h"
 #include "features/statistics/presentation/stats_tab_model.h"
 #include "features/statistics/presentation/tinted_box.h"
@@ -58,7 +59,7 @@ void WeekdayPatternChart::draw() {
   const StatsPalette palette = StatsPalette::of(this);
   insight_ = pattern.largest > 0 ? koreanWeekdayNames()[static_cast<std::size_t>(pattern.peak)] +
                                        QStringLiteral("요일에 가장 많이 지출해요 (평균 ") +
-                                       format(static_cast<qint64>(pattern.largest)) + QStringLiteral(")")
+                                       format(truncatedAmount(pattern.largest)) + QStringLiteral(")")
                                  : QStringLiteral("아직 분석할 데이터가 부족합니다");
   auto* box = new TintedBox(withOpacity(palette.accent, 0.06), {}, Metrics::radiusSmall, content);
   auto* row = new QHBoxLayout(box);
@@ -116,7 +117,7 @@ WeekdayBarsView::WeekdayBarsView(const WeekdayPattern& pattern, std::function<QS
     const double average = pattern_.averages[static_cast<std::size_t>(index)];
     const QPointF top = chart()->mapToPosition(QPointF(index, average), bars_);
     showTip(top, koreanWeekdayNames()[static_cast<std::size_t>(index)] + QStringLiteral(": ") +
-                     format_(static_cast<qint64>(average)));
+                     format_(truncatedAmount(average)));
   });
 }
 
@@ -141,3 +142,5 @@ void WeekdayBarsView::paintOverlay(QPainter& painter) {
 }
 
 }  // namespace brumelo
+
+#include "moc_weekday_pattern_chart.cpp"

@@ -51,6 +51,8 @@ QString shortWeekday(int dayOfWeek, const QWidget* context) {
 // pale green box with a star. A click, Enter or Space picks the day; while the label has the focus
 // its bar's tooltip shows, as under the pointer.
 class DayButton : public QAbstractButton {
+  Q_OBJECT
+
  public:
   DayButton(const DailyExpenseData& day, bool isToday, std::function<void(bool)> onFocus, QWidget* parent)
       : QAbstractButton(parent), day_(day), isToday_(isToday), onFocus_(std::move(onFocus)) {
@@ -315,3 +317,7 @@ void WeeklyBarChart::showEvent(QShowEvent* event) {
 }
 
 }  // namespace brumelo
+
+#include "weekly_bar_chart.moc"
+
+#include "moc_weekly_bar_chart.cpp"

@@ -163,6 +163,10 @@ void YearlyBarsView::untouch() {
 
 int YearlyBarsView::monthInView() const {
   const QRect shown = visibleRegion().boundingRect();
+  if (home_ && !shown.isEmpty()) {
+    const int left = *home_ * yearly_chart::columnWidth;
+    if (left >= shown.left() && left + yearly_chart::columnWidth <= shown.right() + 1) return *home_;
+  }
   const int x = shown.isEmpty() ? 0 : shown.center().x();
   return std::clamp(x / yearly_chart::columnWidth, 0, 11);
 }
@@ -216,3 +220,5 @@ void YearlyBarsView::paintOverlay(QPainter& painter) {
 }
 
 }  // namespace brumelo
+
+#include "moc_yearly_bars_view.cpp"

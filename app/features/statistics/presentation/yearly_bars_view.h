@@ -24,8 +24,14 @@ class YearlyBarsView : public StatsChartView {
   explicit YearlyBarsView(QWidget* parent = nullptr);
 
   void setEntity(const YearlyCategoryExpenseEntity& entity);
-  // The month under the pointer (0 to 11).
+  // The month under the pointer or in the keyboard's ring (0 to 11).
   std::optional<int> touchedMonth() const { return touched_; }
+  // Puts the keyboard's ring on `monthIndex` (a chart drawn again keeps its place).
+  void touchMonth(int monthIndex) { touch(monthIndex); }
+  // The month the ring starts on when the chart takes the focus with none touched, while that
+  // month is in view (the current month of the current year); none: the month in the middle of
+  // the view.
+  void setHomeMonth(std::optional<int> monthIndex) { home_ = monthIndex; }
   QStackedBarSeries* bars() const { return bars_; }
   QLineSeries* topLine() const { return line_; }
   // A bar's centre and top in view pixels.
@@ -47,12 +53,14 @@ class YearlyBarsView : public StatsChartView {
   // Marks month `index` as touched and shows its tip (none for a month without spending).
   void touch(int index);
   void untouch();
-  // The month whose column is in the middle of the part of the chart on screen.
+  // The home month when its column is on screen, else the month whose column is in the middle of
+  // the part of the chart on screen.
   int monthInView() const;
 
   YearlyCategoryExpenseEntity entity_;
   qint64 maximum_ = 100000;
   std::optional<int> touched_;
+  std::optional<int> home_;
   QStackedBarSeries* bars_;
   QLineSeries* line_;
   QScatterSeries* dots_;

@@ -35,6 +35,7 @@ constexpr int kYearlyStateHeight = 200;
 constexpr int kYearlyTitleIcon = 18;
 constexpr int kYearlyStateIcon = 40;
 constexpr int kYearlyLegendSquare = 10;
+constexpr int kYearlyMenuArrow = 20;
 
 QWidget* legendEntry(const QColor& color, const QString& name, QWidget* parent) {
   auto* entry = new QWidget(parent);
@@ -63,17 +64,20 @@ YearlyExpenseBarChart::YearlyExpenseBarChart(std::unique_ptr<YearlyChartSource> 
   auto* title = new QHBoxLayout;
   title->setSpacing(Metrics::spaceS);
   titleIcon_ = new QLabel(this);
-  paintTitleIcon();
   title->addWidget(titleIcon_);
   title->addWidget(makeStatsLabel(tr3(this, "연간 월별 지출", "年間月別支出", "Annual Monthly Spending"),
                                   Metrics::textBody, QFont::DemiBold, {}, this),
                    1);
   yearButton_ = new QToolButton(this);
   yearButton_->setObjectName(QStringLiteral("yearMenuButton"));
-  yearButton_->setPopupMode(QToolButton::InstantPopup);
-  yearButton_->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  yearButton_->setMenu(new QMenu(yearButton_));
+  // The arrow is the button's own icon after the year, so no style draws its menu mark over the
+  // text; a click opens the menu below the button.
+  yearButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  yearButton_->setLayoutDirection(Qt::RightToLeft);
   yearButton_->setAccessibleName(tr3(this, "연도", "年", "Year"));
+  yearMenu_ = new QMenu(yearButton_);
+  connect(yearButton_, &QToolButton::clicked, this, [this] { openYearMenu(); });
+  paintTitleIcon();
   title->addWidget(yearButton_);
   layout->addLayout(title);
 
@@ -105,9 +109,13 @@ const YearlyCategoryExpenseEntity* YearlyExpenseBarChart::shownEntity() const {
 
 BottomSheet* YearlyExpenseBarChart::openSheet() const { return sheet_.data(); }
 
+void YearlyExpenseBarChart::openYearMenu() {
+  yearMenu_->popup(yearButton_->mapToGlobal(QPoint(0, yearButton_->height())));
+}
+
 void YearlyExpenseBarChart::fillYearMenu() {
   yearButton_->setText(yearText(this, year_));
-  QMenu* menu = yearButton_->menu();
+  QMenu* menu = yearMenu_;
   menu->clear();
   // The year belongs to the page that embeds the chart: the menu shows the years with data and
   // marks the one shown.
@@ -125,10 +133,19 @@ void YearlyExpenseBarChart::fillYearMenu() {
 }
 
 void YearlyExpenseBarChart::draw() {
-  QWidget* next = nullptr;
   const auto* result = load_.result();
+  // Bars of this year on screen keep their place while the year is read again, and the new bars
+  // take the scroll position and the keyboard's month over from them.
+  const bool sameYear = bars_ && area_ && drawnYear_ == year_;
+  if (sameYear && load_.pending() && result) return;
+  const int keptScroll = sameYear ? area_->horizontalScrollBar()->value() : -1;
+  const bool keptFocus = sameYear && bars_->hasFocus();
+  const std::optional<int> keptMonth = sameYear ? bars_->touchedMonth() : std::nullopt;
+
+  QWidget* next = nullptr;
   bars_ = nullptr;
   area_ = nullptr;
+  drawnYear_ = 0;
   if (load_.pending() || !result) {
     next = new QWidget(this);
     next->setObjectName(QStringLiteral("yearlyLoading"));
@@ -157,7 +174,20 @@ void YearlyExpenseBarChart::draw() {
   body_ = next;
   layout()->addWidget(body_);
   body_->show();
-  if (bars_ && year_ == source_->today().year()) {
+  if (!bars_) return;
+  drawnYear_ = year_;
+  const QDate today = source_->today();
+  bars_->setHomeMonth(year_ == today.year() ? std::optional<int>(today.month() - 1) : std::nullopt);
+  if (keptScroll >= 0) {
+    if (keptFocus) bars_->setFocus(Qt::OtherFocusReason);
+    if (keptMonth && (keptFocus || bars_->touchedMonth())) bars_->touchMonth(*keptMonth);
+    scrollPending_ = false;
+    // Once the new chart area is laid out and has its scroll range.
+    area_->horizontalScrollBar()->setValue(keptScroll);
+    QTimer::singleShot(0, area_, [area = area_, keptScroll] { area->horizontalScrollBar()->setValue(keptScroll); });
+    return;
+  }
+  if (year_ == today.year()) {
     scrollPending_ = true;
     QTimer::singleShot(0, this, [this] { scrollToCurrentMonth(); });
   }
@@ -253,20 +283,15 @@ void YearlyExpenseBarChart::changeEvent(QEvent* event) {
 }
 
 void YearlyExpenseBarChart::paintTitleIcon() {
+  yearButton_->setIcon(MaterialIcons::instance().icon(QStringLiteral("arrow_drop_down"),
+                                                      StatsPalette::of(this).textSecondary, kYearlyMenuArrow));
   titleIcon_->setPixmap(
       MaterialIcons::instance().pixmap(QStringLiteral("bar_chart"), StatsPalette::of(this).accent, kYearlyTitleIcon));
 }
 
 void YearlyExpenseBarChart::restyle() {
   paintTitleIcon();
-  const int scrolled = area_ ? area_->horizontalScrollBar()->value() : -1;
-  const bool focused = bars_ && bars_->hasFocus();
   draw();
-  if (focused && bars_) bars_->setFocus(Qt::OtherFocusReason);
-  if (scrolled < 0 || !area_) return;
-  scrollPending_ = false;
-  // Once the new chart area is laid out and has its scroll range.
-  QTimer::singleShot(0, area_, [area = area_, scrolled] { area->horizontalScrollBar()->setValue(scrolled); });
 }
 
 void YearlyExpenseBarChart::scrollToCurrentMonth() {
@@ -277,3 +302,5 @@ void YearlyExpenseBarChart::scrollToCurrentMonth() {
 }
 
 }  // namespace brumelo
+
+#include "moc_yearly_expense_bar_chart.cpp"

@@ -1,7 +1,8 @@
 #pragma once
 // One year's spending as twelve stacked monthly bars with the year's total and a legend, under a
 // title line with the year menu. It reads through its source, reloads when it is given another
-// year and whenever the expense data grow, and shows only its newest load. A click on a month's
+// year and whenever the expense data grow, and shows only its newest load; drawn again for the same
+// year (new data, a theme) it keeps its scroll position and the keyboard's month. A click on a month's
 // bar opens that month's category sheet. It serves any page that embeds it, and draws again in the
 // new colours when the theme changes.
 #include <QPointer>
@@ -16,6 +17,7 @@
 #include "widgets/look_watch.h"
 
 class QLabel;
+class QMenu;
 class QScrollArea;
 class QStackedWidget;
 class QToolButton;
@@ -56,8 +58,9 @@ class YearlyExpenseBarChart : public QWidget {
   void openMonth(int monthIndex);
   void scrollToCurrentMonth();
   void fillYearMenu();
+  void openYearMenu();
   void paintTitleIcon();
-  // Draws again in the theme in force, keeping the scroll and the keyboard's place.
+  // Draws again in the theme in force.
   void restyle();
 
   std::unique_ptr<YearlyChartSource> source_;
@@ -65,12 +68,14 @@ class YearlyExpenseBarChart : public QWidget {
   LatestQuery<Result<YearlyCategoryExpenseEntity>> load_;
   std::vector<int> years_;
   QToolButton* yearButton_;
+  QMenu* yearMenu_;
   QLabel* titleIcon_;
   QWidget* body_ = nullptr;
   YearlyBarsView* bars_ = nullptr;
   QScrollArea* area_ = nullptr;
   QPointer<BottomSheet> sheet_;
   bool scrollPending_ = false;
+  int drawnYear_ = 0;  // the year of the bars on screen, 0 without bars
   LookWatch look_;
 };
 

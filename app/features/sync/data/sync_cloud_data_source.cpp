@@ -66,16 +66,52 @@ QCoro::Task<QList<Row>> SyncCloudDataSource::readPages(QString cloudTable, std::
   QList<Row> rows;
   const QString user = userId();
   if (user.isEmpty() || !client_) co_return rows;
-  for (int offset = 0;; offset += kReadPage) {
+  qint64 last = aboveVersion.value_or(-1);
+  for (;;) {
     TableQuery query = client_->from(cloudTable).select().eq(QStringLiteral("user_id"), user);
-    query = aboveVersion ? query.gt(QStringLiteral("sync_version"), QVariant::fromValue(*aboveVersion))
-                         : query.is(QStringLiteral("deleted_at"), QVariant());
-    query = query.order(QStringLiteral("sync_version")).range(offset, offset + kReadPage - 1);
+    if (!aboveVersion) query = query.is(QStringLiteral("deleted_at"), QVariant());
+    query = query.gt(QStringLiteral("sync_version"), QVariant::fromValue(last))
+                .order(QStringLiteral("sync_version"))
+                .limit(kReadPage);
     const QJsonArray page = co_await query.fetch();
-    for (const QJsonValue& value : page) rows.append(sync_rows::rowFromJson(value.toObject()));
+    qint64 highest = last;
+    for (const QJsonValue& value : page) {
+      Row row = sync_rows::rowFromJson(value.toObject());
+      highest = std::max(highest, row.value(QStringLiteral("sync_version")).integer().value_or(last));
+      rows.append(std::move(row));
+    }
     if (page.size() < kReadPage) break;
+    if (highest <= last) {
+      throw AppException(QStringLiteral("The backend answered a page of %1 rows without a version above %2")
+                             .arg(page.size())
+                             .arg(last));
+    }
+    if (rows.size() >= kMaxReadRows)
+      throw AppException(QStringLiteral("The read passed %1 rows; it was stopped").arg(kMaxReadRows));
+    last = highest;
   }
   co_return rows;
+}
+
+QCoro::Task<qint64> SyncCloudDataSource::highestVersion(QString cloudTable) {
+  const QString user = userId();
+  if (user.isEmpty() || !client_) co_return 0;
+  try {
+    const TableQuery query = client_->from(cloudTable)
+                                 .select(QStringLiteral("sync_version"))
+                                 .eq(QStringLiteral("user_id"), user)
+                                 .order(QStringLiteral("sync_version"), false)
+                                 .limit(1);
+    const QJsonArray page = co_await query.fetch();
+    if (page.isEmpty()) co_return 0;
+    const SqlValue version = sync_rows::fromJson(page.first().toObject().value(QStringLiteral("sync_version")));
+    if (!version.integer()) throw AppException(QStringLiteral("The backend answered a version that is not a number"));
+    co_return *version.integer();
+  } catch (...) {
+    logWarning(lcSync(), QStringLiteral("[SyncCloud] highestVersion(") + cloudTable + QStringLiteral(") failed: ") +
+                             errorText(std::current_exception()));
+    throw;
+  }
 }
 
 QCoro::Task<QList<Row>> SyncCloudDataSource::getAllRows(QString cloudTable) {

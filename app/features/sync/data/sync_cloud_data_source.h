@@ -20,6 +20,9 @@ class SyncCloudDataSource {
  public:
   static constexpr int kUploadChunk = 200;
   static constexpr int kReadPage = 1000;
+  // A table's read stops with an error past this many rows (200 pages): a server that answers
+  // full pages of ever new versions cannot fill the memory.
+  static constexpr int kMaxReadRows = 200 * kReadPage;
 
   SyncCloudDataSource(BackendClient* client, Clock clock);
   virtual ~SyncCloudDataSource() = default;
@@ -34,12 +37,17 @@ class SyncCloudDataSource {
   // through, a row matched or not.
   virtual QCoro::Task<bool> softDelete(QString cloudTable, QString cloudId);
 
-  // The reads page by sync_version so that no row is skipped or read twice. They throw on
-  // failure: a failed read must not look like an empty table.
+  // The reads page by sync_version (each page asks for the versions above the last one read, so
+  // a row changed meanwhile moves to a later page instead of shifting the others). They throw on
+  // failure: a failed read must not look like an empty table; so does a page that brings no
+  // version above the last one read, and a read past kMaxReadRows.
   // The user's live rows.
   virtual QCoro::Task<QList<Row>> getAllRows(QString cloudTable);
   // The user's rows with sync_version above `version`, deleted ones included.
   virtual QCoro::Task<QList<Row>> getChangedRows(QString cloudTable, qint64 version);
+  // The highest sync_version among the user's rows, deleted ones included; 0 for none. Throws on
+  // failure.
+  virtual QCoro::Task<qint64> highestVersion(QString cloudTable);
 
   // The answer of sync_validate_session / sync_extend_session, or none when the call failed.
   virtual QCoro::Task<std::optional<QJsonObject>> validateSession();

@@ -7,6 +7,9 @@
 #include "data/database.h"
 #include "data/chunked_work.h"
 #include "data/write_ahead_scope.h"
+#include "features/sync/data/pulled_value_check.h"
+
+#include <sqlite3.h>
 
 namespace brumelo {
 namespace {
@@ -15,13 +18,31 @@ const QString kId = QStringLiteral("id");
 const QString kCloudId = QStringLiteral("cloud_id");
 const QString kUpdatedAt = QStringLiteral("updated_at");
 
-QString placeholders(qsizetype count) {
+const QString kMonthHistory = QStringLiteral("monthly_budget_history");
+
+// A failure that belongs to the row rather than to the ledger: the row is refused and the pull
+// goes on.
+bool isRowFailure(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const DatabaseException& failure) {
+    const int primary = failure.code() & 0xff;
+    return primary == SQLITE_CONSTRAINT || primary == SQLITE_MISMATCH || primary == SQLITE_TOOBIG ||
+           primary == SQLITE_RANGE;
+  } catch (const AppException& failure) {
+    return failure.cause() == FailureCause::none;
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace
+
+QString sqlPlaceholders(qsizetype count) {
   QString text;
   for (qsizetype i = 0; i < count; ++i) text += i == 0 ? QStringLiteral("?") : QStringLiteral(",?");
   return text;
 }
-
-}  // namespace
 
 SyncLocalDataSource::SyncLocalDataSource(std::function<Database&()> database, Clock clock)
     : database_(std::move(database)), clock_(std::move(clock)) {}
@@ -62,22 +83,40 @@ SyncLocalDataSource::ChunkWriter::ChunkWriter(Database& database, const QString&
     : db(database), table(tableName), needsCloudId(byCloudId) {
   const QStringList names = db.tableColumns(table);
   columns = QSet<QString>(names.cbegin(), names.cend());
+  check = std::make_unique<PulledValueCheck>(db, table);
   // Only the key and the time the newer row is chosen by are read back, not the whole row.
   lookupSql = QStringLiteral("SELECT id") +
               (columns.contains(kUpdatedAt) ? QStringLiteral(", updated_at") : QString()) + QStringLiteral(" FROM ") +
               table + (needsCloudId ? QStringLiteral(" WHERE cloud_id = ?") : QStringLiteral(" WHERE id = ?"));
 }
 
+SyncLocalDataSource::ChunkWriter::~ChunkWriter() = default;
+
+bool SyncLocalDataSource::mergeMonthRow(ChunkWriter& writer, const Row& row, bool& written) {
+  const auto local = writer.db.queryFirst(
+      QStringLiteral("SELECT id, updated_at FROM monthly_budget_history WHERE year = ? AND month = ?"),
+      {row.value(QStringLiteral("year")), row.value(QStringLiteral("month"))});
+  if (!local) return false;
+  written = isServerNewer(*local, row);
+  if (written) writer.db.update(writer.table, row, QStringLiteral("id = ?"), {local->value(kId)});
+  return true;
+}
+
 bool SyncLocalDataSource::upsertRow(ChunkWriter& writer, const Row& pulled, QSet<QString>& reported) {
   Database& db = writer.db;
   Row row = knownColumns(writer.table, writer.columns, pulled, reported);
+  writer.check->apply(row);
   const SqlValue key = row.value(writer.needsCloudId ? kCloudId : kId);
   if (writer.needsCloudId) {
-    if (!key.isText() || key.text()->isEmpty()) return false;
+    if (!key.isText() || key.text()->isEmpty()) throw AppException(QStringLiteral("the row has no cloud_id"));
     row.remove(kId);
   }
   const auto found = db.queryFirst(writer.lookupSql, {key});
   if (!found) {
+    // Both this PC and the phone write a month's history row at the month's turn, each with its
+    // own cloud id: the two meet by year and month.
+    bool written = false;
+    if (writer.table == kMonthHistory && mergeMonthRow(writer, row, written)) return written;
     // The rows of one pull share their columns: one INSERT prepared for them serves the chunk.
     if (!writer.insert) writer.insert = std::make_unique<PreparedInsert>(db, writer.table, row.columns());
     writer.insert->run(row);
@@ -97,15 +136,23 @@ std::unique_ptr<WriteAheadScope> SyncLocalDataSource::holdWriteAhead() {
   }
 }
 
-QCoro::Task<int> SyncLocalDataSource::upsertByCloudId(QString table, bool needsCloudId, QList<Row> rows) {
+void SyncLocalDataSource::requireWritable() {
+  if (database_().isReadOnly())
+    throw AppException(QStringLiteral("The ledger is read-only"), FailureCause::readOnly);
+}
+
+QCoro::Task<int> SyncLocalDataSource::upsertByCloudId(QString table, bool needsCloudId, QList<Row> rows,
+                                                      QList<RowFailure>* failures) {
   if (rows.isEmpty()) co_return 0;
   Database::checkIdentifier(table);
   int count = 0;
   QSet<QString> reported;
   for (qsizetype start = 0; start < rows.size(); start += kChunk) {
     if (start > 0) co_await oneEventLoopTurn();
-    // Nothing awaits inside a chunk: it is one transaction from its first row to its commit.
+    // Nothing awaits inside a chunk: it is one transaction from its first row to its commit, made
+    // when no long job (an import, a bulk save) holds the ledger's write turn.
     Database& db = database_();
+    co_await db.writeTurn();
     Transaction transaction(db);
     ChunkWriter writer(db, table, needsCloudId);
     int chunkCount = 0;
@@ -114,8 +161,11 @@ QCoro::Task<int> SyncLocalDataSource::upsertByCloudId(QString table, bool needsC
       try {
         if (upsertRow(writer, rows[i], reported)) ++chunkCount;
       } catch (...) {
-        logWarning(lcSync(), QStringLiteral("[SyncLocal] upsert row failed (") + table + QStringLiteral("): ") +
-                                 errorText(std::current_exception()));
+        // The ledger's own failures end the chunk (rolled back) and the table.
+        if (!isRowFailure(std::current_exception())) throw;
+        const QString error = errorText(std::current_exception());
+        logWarning(lcSync(), QStringLiteral("[SyncLocal] upsert row failed (") + table + QStringLiteral("): ") + error);
+        if (failures) failures->append(RowFailure{i, error});
       }
     }
     requireOpenTransaction(db, QStringLiteral("The pull of ") + table);
@@ -125,13 +175,14 @@ QCoro::Task<int> SyncLocalDataSource::upsertByCloudId(QString table, bool needsC
   co_return count;
 }
 
-int SyncLocalDataSource::upsertSingleton(const QString& table, const Row& pulled) {
+int SyncLocalDataSource::upsertSingleton(const QString& table, const Row& pulled, QString* error) {
   try {
     Database& db = database_();
     Database::checkIdentifier(table);
     QSet<QString> reported;
     const QStringList names = db.tableColumns(table);
     Row row = knownColumns(table, QSet<QString>(names.cbegin(), names.cend()), pulled, reported);
+    PulledValueCheck(db, table).apply(row);
     row.remove(kId);
     Transaction transaction(db);
     const auto current = db.queryFirst(QStringLiteral("SELECT * FROM ") + table +
@@ -146,6 +197,8 @@ int SyncLocalDataSource::upsertSingleton(const QString& table, const Row& pulled
   } catch (...) {
     logWarning(lcSync(), QStringLiteral("[SyncLocal] upsertSingleton(") + table + QStringLiteral(") failed: ") +
                              errorText(std::current_exception()));
+    if (!isRowFailure(std::current_exception())) throw;
+    if (error) *error = errorText(std::current_exception());
     return 0;
   }
 }
@@ -162,7 +215,7 @@ int SyncLocalDataSource::applySoftDeletes(const QString& table, bool byCloudId, 
     for (const QString& key : batch) args.push_back(key);
     try {
       changed += db.execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET deleted_at = ? WHERE ") +
-                                (byCloudId ? kCloudId : kId) + QStringLiteral(" IN (") + placeholders(batch.size()) +
+                                (byCloudId ? kCloudId : kId) + QStringLiteral(" IN (") + sqlPlaceholders(batch.size()) +
                                 QStringLiteral(")"),
                             args);
     } catch (...) {

@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QTimer>
+#include <utility>
 
 #include "core/async.h"
 #include "core/backend/backend_client.h"
@@ -16,6 +17,7 @@
 #include "data/data_providers.h"
 #include "data/database.h"
 #include "features/sync/data/sync_cloud_data_source.h"
+#include "features/sync/data/sync_local_data_source.h"
 #include "features/sync/data/sync_table.h"
 
 namespace brumelo {
@@ -36,6 +38,10 @@ std::optional<QString> storedCloudId(Database& db, const QString& table, const S
   if (!text || text->isEmpty()) return std::nullopt;
   return text;
 }
+
+// Queue keys of rows without a local id, which have no lane.
+constexpr QChar kAnonymousKey = QChar(0x1E);
+constexpr qsizetype kMarkChunk = 500;
 
 // The lane of one local row: table and id. Rows without an id get none.
 QString laneKey(const QString& table, const SqlValue& id) {
@@ -94,12 +100,20 @@ void SessionEventStream::add(const SyncPushSessionEvent& event) {
 SyncPushService::SyncPushService(std::function<Database&()> database, CloudFactory cloud, Clock clock)
     : database_(std::move(database)), cloudFactory_(std::move(cloud)), clock_(std::move(clock)) {}
 
+SyncPushService::~SyncPushService() { *alive_ = false; }
+
 void SyncPushService::setSessionActive(bool active) {
   sessionActive_ = active;
   if (!active) lastValidatedAt_.reset();
   logLine(lcSyncPush(),
           QStringLiteral("[SyncPush] Session active: ") + (active ? QStringLiteral("true") : QStringLiteral("false")));
   if (flagStore_) flagStore_(active);
+  if (active) {
+    // What an earlier session (or this one, before a failure) left unsent goes up now.
+    QTimer::singleShot(0, [this, alive = alive_] {
+      if (*alive) resendDirtyRows();
+    });
+  }
 }
 
 std::shared_ptr<SyncCloudDataSource> SyncPushService::cloud() {
@@ -148,7 +162,21 @@ void SyncPushService::startKeepingAlive(Start start) {
 }
 
 void SyncPushService::pushRow(const QString& table, const Row& row) {
-  startKeepingAlive([table, row](SyncPushService& s) { return s.pushRowTask(table, row); });
+  if (!sessionActive_) return;
+  const auto entry = findSyncTable(table);
+  if (!entry) return;
+  enqueue(table, row);
+  if (dirtyLeft_) {
+    // An earlier upload failed: its rows go along with this one.
+    dirtyLeft_ = false;
+    resendDirtyRows();
+  }
+  // A single write goes out at once; the rows of a bulk write gather while the slots are busy and
+  // go in batches.
+  if (inFlight_ < kMaxInFlight && slotWaiters_.empty())
+    pump();
+  else
+    schedulePump();
 }
 
 void SyncPushService::pushDelete(const QString& table, const SqlValue& localId, const std::optional<QString>& cloudId) {
@@ -160,46 +188,242 @@ void SyncPushService::pushSingleton(const Row& row) {
   startKeepingAlive([row](SyncPushService& s) { return s.pushSingletonTask(row); });
 }
 
-QCoro::Task<> SyncPushService::pushRowTask(QString table, Row row) {
-  if (!sessionActive_) co_return;
-  const auto entry = findSyncTable(table);
-  if (!entry) co_return;
-  const SqlValue localId = row.value(kPushIdColumn);
-  const QString lane = laneKey(table, localId);
-  co_await LaneWait{this, &lane};
-  try {
-    // A push that waited behind an earlier one of the same row takes the cloud id that one
-    // stored, so that the row stays one cloud row.
-    if (entry->needsCloudId && !localId.isNull() && !row.value(kPushCloudIdColumn).isText()) {
-      if (const auto stored = storedCloudId(database_(), table, localId)) row.set(kPushCloudIdColumn, *stored);
-    }
-    std::optional<QString> made;
-    QList<Row> upload{sync_rows::toCloudRow(*entry, row, &made)};
-    const auto target = cloud();
-    int sent = 0;
-    if (target) sent = co_await target->upsertRows(entry->cloudTable, std::move(upload));
-    if (sent > 0) {
-      if (made && !localId.isNull()) writeBackCloudId(table, localId, *made);
-      startValidation();
-    }
-  } catch (...) {
-    logWarning(lcSyncPush(), QStringLiteral("[SyncPush] pushRow(") + table + QStringLiteral(") failed: ") +
-                                 errorText(std::current_exception()));
+void SyncPushService::enqueue(const QString& table, const Row& row) {
+  const SqlValue id = row.value(kPushIdColumn);
+  const QString key = id.isNull() ? QString(kAnonymousKey) + QString::number(++nextAnonymous_) : laneKey(table, id);
+  TableQueue& queued = queue_[table];
+  auto found = queued.rows.find(key);
+  if (found == queued.rows.end()) {
+    queued.order.push_back(key);
+    queued.rows.insert(key, row);
+    if (!id.isNull()) unmarked_[table].append(id);
+  } else {
+    *found = row;
   }
-  leaveLane(lane);
 }
 
-void SyncPushService::writeBackCloudId(const QString& table, const SqlValue& localId, const QString& cloudId) {
+int SyncPushService::pendingRows() const {
+  qsizetype rows = inFlightRows_;
+  for (const TableQueue& queued : queue_) rows += queued.rows.size();
+  return static_cast<int>(rows);
+}
+
+void SyncPushService::schedulePump() {
+  if (pumpScheduled_) return;
+  pumpScheduled_ = true;
+  QTimer::singleShot(0, [this, alive = alive_] {
+    if (!*alive) return;
+    pumpScheduled_ = false;
+    pump();
+  });
+}
+
+void SyncPushService::pump() {
+  if (pumping_) {
+    pumpAgain_ = true;
+    return;
+  }
+  pumping_ = true;
+  do {
+    pumpAgain_ = false;
+    if (!sessionActive_) {
+      // The rows stay dirty in the ledger and go up when the session is active again.
+      queue_.clear();
+      unmarked_.clear();
+      break;
+    }
+    markQueuedDirty();
+    while (inFlight_ < kMaxInFlight && slotWaiters_.empty()) {
+      Batch batch = takeBatch();
+      if (batch.rows.isEmpty()) break;
+      ++inFlight_;
+      inFlightRows_ += static_cast<int>(batch.rows.size());
+      startKeepingAlive([batch](SyncPushService& s) { return s.uploadBatch(batch); });
+    }
+  } while (pumpAgain_);
+  pumping_ = false;
+}
+
+void SyncPushService::markQueuedDirty() {
+  if (unmarked_.isEmpty()) return;
+  const auto unmarked = std::exchange(unmarked_, {});
   try {
-    if (!findSyncTable(table)) return;
-    database_().execute(QStringLiteral("UPDATE ") + table +
-                            QStringLiteral(" SET cloud_id = ? WHERE id = ? AND (cloud_id IS NULL OR cloud_id = '')"),
-                        {cloudId, localId});
+    Database& db = database_();
+    Transaction transaction(db);
+    for (auto it = unmarked.begin(); it != unmarked.end(); ++it) {
+      Database::checkIdentifier(it.key());
+      for (qsizetype start = 0; start < it->size(); start += kMarkChunk) {
+        const qsizetype count = std::min<qsizetype>(kMarkChunk, it->size() - start);
+        SqlArgs args(it->begin() + start, it->begin() + start + count);
+        db.execute(QStringLiteral("UPDATE ") + it.key() + QStringLiteral(" SET is_dirty = 1 WHERE is_dirty = 0 AND id IN (") +
+                       sqlPlaceholders(count) + QStringLiteral(")"),
+                   args);
+      }
+    }
+    transaction.commit();
   } catch (...) {
-    logWarning(lcSyncPush(), QStringLiteral("[SyncPush] _saveCloudIdToLocal(") + table + QStringLiteral(", ") +
-                                 localId.toDisplayText() + QStringLiteral(") failed: ") +
+    logWarning(lcSyncPush(), QStringLiteral("[SyncPush] Marking rows dirty failed: ") + errorText(std::current_exception()));
+  }
+}
+
+SyncPushService::Batch SyncPushService::takeBatch() {
+  for (auto it = queue_.begin(); it != queue_.end();) {
+    TableQueue& queued = it.value();
+    Batch batch;
+    batch.table = it.key();
+    std::deque<QString> waiting;  // rows whose earlier upload is still in flight
+    while (!queued.order.empty() && batch.rows.size() < SyncCloudDataSource::kUploadChunk) {
+      QString key = std::move(queued.order.front());
+      queued.order.pop_front();
+      const auto row = queued.rows.find(key);
+      if (row == queued.rows.end()) continue;  // dropped by a delete
+      const bool anonymous = key.startsWith(kAnonymousKey);
+      if (!anonymous && lanes_.contains(key)) {
+        waiting.push_back(std::move(key));
+        continue;
+      }
+      if (!anonymous) lanes_[key].busy = true;
+      batch.rows.append(std::move(*row));
+      queued.rows.erase(row);
+      batch.keys.append(std::move(key));
+    }
+    queued.order.insert(queued.order.begin(), std::make_move_iterator(waiting.begin()),
+                        std::make_move_iterator(waiting.end()));
+    if (queued.rows.isEmpty()) {
+      it = queue_.erase(it);
+    } else {
+      ++it;
+    }
+    if (!batch.rows.isEmpty()) return batch;
+  }
+  return {};
+}
+
+QCoro::Task<> SyncPushService::uploadBatch(Batch batch) {
+  const auto entry = findSyncTable(batch.table);
+  bool sent = false;
+  try {
+    QList<Row> upload = cloudRows(*entry, batch.rows);
+    const auto target = cloud();
+    int count = 0;
+    if (target) count = co_await target->upsertRows(entry->cloudTable, std::move(upload));
+    sent = count > 0;
+    if (!sent) {
+      logWarning(lcSyncPush(), QStringLiteral("[SyncPush] pushRow(") + batch.table + QStringLiteral("): ") +
+                                   QString::number(batch.rows.size()) +
+                                   QStringLiteral(" rows not sent; they stay dirty for the next push"));
+    }
+  } catch (...) {
+    logWarning(lcSyncPush(), QStringLiteral("[SyncPush] pushRow(") + batch.table + QStringLiteral(") failed: ") +
                                  errorText(std::current_exception()));
   }
+  finishBatch(batch, sent);
+  if (sent) startValidation();
+  leaveSlot();
+}
+
+// The batch's cloud rows. A row of a table whose rows meet by cloud id takes the one the ledger
+// holds (an earlier upload of the row may have stored it), else a new one, which is stored before
+// the upload: a process that ends before the answer sends the same cloud id again next time, so
+// the backend keeps one row.
+QList<Row> SyncPushService::cloudRows(const SyncTable& entry, QList<Row>& rows) {
+  QList<Row> upload;
+  upload.reserve(rows.size());
+  Database& db = database_();
+  std::optional<Transaction> transaction;
+  for (Row& row : rows) {
+    const SqlValue localId = row.value(kPushIdColumn);
+    if (entry.needsCloudId && !localId.isNull() && !row.value(kPushCloudIdColumn).isText()) {
+      if (const auto stored = storedCloudId(db, entry.localTable, localId)) row.set(kPushCloudIdColumn, *stored);
+    }
+    std::optional<QString> made;
+    upload.append(sync_rows::toCloudRow(entry, row, &made));
+    if (made && !localId.isNull()) {
+      if (!transaction) transaction.emplace(db);
+      db.execute(QStringLiteral("UPDATE ") + entry.localTable +
+                     QStringLiteral(" SET cloud_id = ? WHERE id = ? AND (cloud_id IS NULL OR cloud_id = '')"),
+                 {*made, localId});
+    }
+  }
+  if (transaction) transaction->commit();
+  return upload;
+}
+
+// After the upload the rows are clean again, except those written again since, whose own upload
+// is queued.
+void SyncPushService::finishBatch(const Batch& batch, bool sent) {
+  inFlightRows_ -= static_cast<int>(batch.rows.size());
+  if (!sent) {
+    dirtyLeft_ = true;
+  } else {
+    try {
+      Database& db = database_();
+      const auto queued = queue_.constFind(batch.table);
+      SqlArgs clean;
+      for (qsizetype i = 0; i < batch.rows.size(); ++i) {
+        const SqlValue localId = batch.rows[i].value(kPushIdColumn);
+        if (localId.isNull()) continue;
+        if (queued == queue_.constEnd() || !queued->rows.contains(batch.keys[i])) clean.push_back(localId);
+      }
+      if (!clean.empty()) {
+        Transaction transaction(db);
+        for (size_t start = 0; start < clean.size(); start += kMarkChunk) {
+          const size_t count = std::min<size_t>(kMarkChunk, clean.size() - start);
+          db.execute(QStringLiteral("UPDATE ") + batch.table + QStringLiteral(" SET is_dirty = 0 WHERE id IN (") +
+                         sqlPlaceholders(qsizetype(count)) + QStringLiteral(")"),
+                     SqlArgs(clean.begin() + qsizetype(start), clean.begin() + qsizetype(start + count)));
+        }
+        transaction.commit();
+      }
+    } catch (...) {
+      logWarning(lcSyncPush(), QStringLiteral("[SyncPush] Marking rows sent failed (") + batch.table +
+                                   QStringLiteral("): ") + errorText(std::current_exception()));
+    }
+  }
+  for (const QString& key : batch.keys) {
+    if (!key.startsWith(kAnonymousKey)) leaveLane(key);
+  }
+}
+
+void SyncPushService::resendDirtyRows() {
+  if (!sessionActive_) return;
+  try {
+    Database& db = database_();
+    for (const SyncTable& table : syncTables()) {
+      // The budget settings go up whole with their next write (pushSingleton).
+      if (table.localTable == QLatin1String("budgets")) continue;
+      Database::checkIdentifier(table.localTable);
+      db.queryEach(QStringLiteral("SELECT * FROM ") + table.localTable + QStringLiteral(" WHERE is_dirty = 1"), {},
+                   [&](const Row& row) {
+                     const QString key = laneKey(table.localTable, row.value(kPushIdColumn));
+                     if (key.isEmpty() || lanes_.contains(key)) return;
+                     const auto queued = queue_.constFind(table.localTable);
+                     if (queued != queue_.constEnd() && queued->rows.contains(key)) return;
+                     enqueue(table.localTable, row);
+                   });
+    }
+  } catch (...) {
+    logWarning(lcSyncPush(), QStringLiteral("[SyncPush] Reading dirty rows failed: ") + errorText(std::current_exception()));
+  }
+  schedulePump();
+}
+
+bool SyncPushService::SlotWait::await_ready() {
+  if (service->inFlight_ >= kMaxInFlight) return false;
+  ++service->inFlight_;
+  return true;
+}
+
+// Hands the slot to a waiting request, or frees it and sends what is queued.
+void SyncPushService::leaveSlot() {
+  if (!slotWaiters_.empty()) {
+    const std::coroutine_handle<> next = slotWaiters_.front();
+    slotWaiters_.pop_front();
+    QTimer::singleShot(0, [next] { next.resume(); });
+    return;
+  }
+  --inFlight_;
+  pump();
 }
 
 QCoro::Task<> SyncPushService::pushDeleteTask(QString table, SqlValue localId, std::optional<QString> cloudId) {
@@ -207,7 +431,10 @@ QCoro::Task<> SyncPushService::pushDeleteTask(QString table, SqlValue localId, s
   const auto entry = findSyncTable(table);
   if (!entry) co_return;
   const QString lane = laneKey(table, localId);
+  // The row is gone (or going): an upload of it still queued would bring it back.
+  if (const auto queued = queue_.find(table); queued != queue_.end()) queued->rows.remove(lane);
   co_await LaneWait{this, &lane};
+  co_await SlotWait{this};
   try {
     QString key = cloudId.value_or(QString());
     if (key.isEmpty() && entry->needsCloudId && !localId.isNull()) {
@@ -228,6 +455,7 @@ QCoro::Task<> SyncPushService::pushDeleteTask(QString table, SqlValue localId, s
     logWarning(lcSyncPush(), QStringLiteral("[SyncPush] pushDelete(") + table + QStringLiteral(") failed: ") +
                                  errorText(std::current_exception()));
   }
+  leaveSlot();
   leaveLane(lane);
 }
 
@@ -235,6 +463,7 @@ QCoro::Task<> SyncPushService::pushSingletonTask(Row row) {
   if (!sessionActive_) co_return;
   const QString lane = budgetsCloudTable();
   co_await LaneWait{this, &lane};
+  co_await SlotWait{this};
   try {
     const auto target = cloud();
     QList<Row> upload{sync_rows::toSingletonCloudRow(row)};
@@ -245,6 +474,7 @@ QCoro::Task<> SyncPushService::pushSingletonTask(Row row) {
     logWarning(lcSyncPush(),
                QStringLiteral("[SyncPush] pushSingleton(budgets) failed: ") + errorText(std::current_exception()));
   }
+  leaveSlot();
   leaveLane(lane);
 }
 

@@ -1,6 +1,10 @@
 #pragma once
-// Hands each local write of a synced table to the backend, row by row, without the writer
-// waiting. Nothing is sent while the PC session is not active, and nothing is queued for later.
+// Hands each local write of a synced table to the backend without the writer waiting. Nothing is
+// sent while the PC session is not active. Rows go up in batches of up to 200 a request with at
+// most kMaxInFlight requests at once; a row waits in the queue while its earlier upload is in
+// flight. A row reported while the session is active is marked dirty (is_dirty = 1) in the ledger
+// until its upload has gone through, so that one whose upload failed, or which a closed or killed
+// process never sent, goes up at the next push or the next session start.
 // After an upload that went through it asks the backend, at most once a minute, whether the PC
 // session is still active, and tells the session's listeners when it has expired or been extended.
 #include <QCoroTask>
@@ -25,6 +29,7 @@ namespace brumelo {
 
 class Database;
 class SyncCloudDataSource;
+struct SyncTable;
 
 // The backend answered that the PC session is over.
 struct SessionExpired {
@@ -53,13 +58,16 @@ class SessionEventStream {
 class SyncPushService : public DataWriteObserver, public std::enable_shared_from_this<SyncPushService> {
  public:
   static constexpr int kValidationSpacingSeconds = 60;
+  static constexpr int kMaxInFlight = 4;
   using CloudFactory = std::function<std::shared_ptr<SyncCloudDataSource>()>;
 
   // `database` gives the ledger's connection when a cloud id made here is written back; `cloud`
   // makes the backend side on first use; `clock` spaces the session checks.
   SyncPushService(std::function<Database&()> database, CloudFactory cloud, Clock clock);
+  ~SyncPushService() override;
 
-  // While clear nothing is sent; clearing it also forgets the last session check.
+  // While clear nothing is sent; clearing it also forgets the last session check. Setting it
+  // sends the rows the ledger holds as dirty.
   void setSessionActive(bool active);
   bool isSessionActive() const { return sessionActive_; }
   // Where the flag is remembered (the key-value store); none: nowhere.
@@ -69,13 +77,16 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
   // The backend side, in place of the one made on first use.
   void setCloud(std::shared_ptr<SyncCloudDataSource> cloud) { cloud_ = std::move(cloud); }
 
-  // Each starts its task without waiting; none of them throws. Pushes of one row run one at a
+  // Each starts its work without waiting; none of them throws. Pushes of one row run one at a
   // time, in the order they were started.
   void pushRow(const QString& table, const Row& row);
+  // Queues every row the ledger holds as dirty that is not queued or in flight already.
+  void resendDirtyRows();
+  // Rows queued or in flight.
+  int pendingRows() const;
   void pushDelete(const QString& table, const SqlValue& localId, const std::optional<QString>& cloudId = std::nullopt);
   void pushSingleton(const Row& row);
 
-  QCoro::Task<> pushRowTask(QString table, Row row);
   QCoro::Task<> pushDeleteTask(QString table, SqlValue localId, std::optional<QString> cloudId);
   QCoro::Task<> pushSingletonTask(Row row);
 
@@ -92,6 +103,18 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
   QCoro::Task<> validateSessionInBackground();
 
  private:
+  // The rows of one table waiting to go up: the newest row of each local id, in the order the ids
+  // were first queued.
+  struct TableQueue {
+    std::deque<QString> order;
+    QHash<QString, Row> rows;
+  };
+  struct Batch {
+    QString table;
+    QStringList keys;
+    QList<Row> rows;
+  };
+
   // One push at a time per row: a push of a row waits for the earlier ones of the same row.
   struct Lane {
     bool busy = false;
@@ -107,10 +130,26 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
     void await_resume() const noexcept {}
   };
   void leaveLane(const QString& key);
+  // Holds only a pointer, as LaneWait: waits for a free request slot.
+  struct SlotWait {
+    SyncPushService* service;
+    bool await_ready();
+    void await_suspend(std::coroutine_handle<> handle) { service->slotWaiters_.push_back(handle); }
+    void await_resume() const noexcept {}
+  };
+  void leaveSlot();
+
+  void enqueue(const QString& table, const Row& row);
+  // Marks the queued rows dirty, then starts batches while a request slot is free.
+  void pump();
+  void schedulePump();
+  void markQueuedDirty();
+  Batch takeBatch();
+  QCoro::Task<> uploadBatch(Batch batch);
+  QList<Row> cloudRows(const SyncTable& entry, QList<Row>& rows);
+  void finishBatch(const Batch& batch, bool sent);
 
   std::shared_ptr<SyncCloudDataSource> cloud();
-  // Stores `cloudId` in the local row unless it has a cloud id of its own by now.
-  void writeBackCloudId(const QString& table, const SqlValue& localId, const QString& cloudId);
   void startValidation();
   void handleValidation(const QJsonObject& answer);
 
@@ -126,6 +165,17 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
   std::function<void(bool)> flagStore_;
   SessionEventStream events_;
   QHash<QString, Lane> lanes_;
+  QHash<QString, TableQueue> queue_;
+  QHash<QString, QList<SqlValue>> unmarked_;  // queued ids not yet marked dirty, by table
+  int inFlight_ = 0;
+  int inFlightRows_ = 0;
+  std::deque<std::coroutine_handle<>> slotWaiters_;
+  bool pumping_ = false;
+  bool pumpAgain_ = false;
+  bool pumpScheduled_ = false;
+  bool dirtyLeft_ = false;  // an upload failed: its rows wait in the ledger as dirty
+  qint64 nextAnonymous_ = 0;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 extern const Provider<std::shared_ptr<SyncPushService>> syncPushServiceProvider;

@@ -20,34 +20,58 @@ const QString kSyncVersion = QStringLiteral("sync_version");
 
 struct CloudFetch {
   QList<Row> rows;
-  qint64 maxVersion = 0;
-  QString error;  // empty: the read went through
+  qint64 highestBefore = 0;  // the table's highest version before any table was read
+  QString error;             // empty: the read went through
 };
 
 qint64 versionOf(const Row& row) { return row.value(kSyncVersion).integer().value_or(0); }
 
-qint64 maxVersion(const QList<Row>& rows) {
-  qint64 highest = 0;
-  for (const Row& row : rows) highest = std::max(highest, versionOf(row));
-  return highest;
+QString tableError(const SyncTable& table, const QString& what) {
+  return QStringLiteral("pull ") + table.localTable + QStringLiteral(": ") + what;
 }
 
-QCoro::Task<CloudFetch> fetchTable(std::shared_ptr<SyncCloudDataSource> cloud, SyncTable table, bool full,
-                                   qint64 since) {
-  CloudFetch fetch;
+QCoro::Task<> readHighestVersion(std::shared_ptr<SyncCloudDataSource> cloud, SyncTable table, CloudFetch* fetch) {
+  try {
+    fetch->highestBefore = co_await cloud->highestVersion(table.cloudTable);
+  } catch (...) {
+    fetch->error = tableError(table, errorText(std::current_exception()));
+  }
+}
+
+QCoro::Task<> fetchTable(std::shared_ptr<SyncCloudDataSource> cloud, SyncTable table, bool full, qint64 since,
+                         CloudFetch* fetch) {
+  if (!fetch->error.isEmpty()) co_return;
   try {
     // No co_await inside ?: (GCC 12 miscompiles it).
     if (full)
-      fetch.rows = co_await cloud->getAllRows(table.cloudTable);
+      fetch->rows = co_await cloud->getAllRows(table.cloudTable);
     else
-      fetch.rows = co_await cloud->getChangedRows(table.cloudTable, since);
-    fetch.maxVersion = maxVersion(fetch.rows);
+      fetch->rows = co_await cloud->getChangedRows(table.cloudTable, since);
   } catch (...) {
-    fetch.rows.clear();
-    fetch.error =
-        QStringLiteral("pull ") + table.localTable + QStringLiteral(": ") + errorText(std::current_exception());
+    fetch->rows.clear();
+    fetch->error = tableError(table, errorText(std::current_exception()));
   }
-  co_return fetch;
+}
+
+// Starts one task per table (each runs until its first wait when it is made) and awaits them all.
+template <class Start>
+QCoro::Task<> forEveryTable(std::vector<CloudFetch>& fetched, Start start) {
+  std::vector<QCoro::Task<>> running;
+  for (qsizetype i = 0; i < syncTables().size(); ++i) running.push_back(start(syncTables()[i], &fetched[size_t(i)]));
+  for (auto& task : running) co_await task;
+}
+
+// The ledger itself failed (read-only, full, damaged): no other table would fare better.
+bool isLedgerFailure(const std::exception_ptr& error) {
+  switch (failureCause(error)) {
+    case FailureCause::readOnly:
+    case FailureCause::diskFull:
+    case FailureCause::damaged:
+    case FailureCause::ioError:
+      return true;
+    default:
+      return false;
+  }
 }
 
 // The live cloud row a singleton table keeps: the one with the highest sync_version.
@@ -83,37 +107,46 @@ QCoro::Task<Result<SyncResult>> SyncRepository::pull(bool full) {
     const QString user = cloud_->userId();
     if (user.isEmpty()) throw AppException(QStringLiteral("nobody is signed in"));
     const SyncMeta stored = local_->getSyncMeta();
+    // A read-only ledger fails the pull at once, not row by row.
+    local_->requireWritable();
 
-    // Started together (a task runs until its first wait when it is made), awaited in order.
-    std::vector<QCoro::Task<CloudFetch>> reads;
-    for (const SyncTable& table : syncTables())
-      reads.push_back(fetchTable(cloud_, table, full, stored.lastSyncVersion));
-    std::vector<CloudFetch> fetched;
-    for (auto& read : reads) {
-      CloudFetch one = co_await read;
-      fetched.push_back(std::move(one));
-    }
+    // The watermark a pull may store is the backend's highest version before any table is read:
+    // a row written to a table after that table was read has a higher version, so the next pull
+    // asks for it. The eleven version reads run at once, then the eleven table reads.
+    std::vector<CloudFetch> fetched(size_t(syncTables().size()));
+    co_await forEveryTable(fetched, [this](const SyncTable& table, CloudFetch* fetch) {
+      return readHighestVersion(cloud_, table, fetch);
+    });
+    co_await forEveryTable(fetched, [this, full, &stored](const SyncTable& table, CloudFetch* fetch) {
+      return fetchTable(cloud_, table, full, stored.lastSyncVersion, fetch);
+    });
 
     // The chunks of every table commit without a wait on the disk each; the ledger goes back to
     // the rollback journal when the writes are done.
     writeAhead = local_->holdWriteAhead();
     SyncResult result;
-    qint64 watermark = full ? 0 : stored.lastSyncVersion;
+    // What the stored watermark may not pass: the highest version before the reads, a failed
+    // table's start and the version below each row that could not be stored.
+    const qint64 failedTableCeiling = full ? 0 : stored.lastSyncVersion;
+    qint64 ceiling = 0;
+    for (const CloudFetch& fetch : fetched) ceiling = std::max(ceiling, fetch.highestBefore);
     for (qsizetype i = 0; i < syncTables().size(); ++i) {
       const SyncTable& table = syncTables()[i];
       CloudFetch& fetch = fetched[static_cast<size_t>(i)];
       if (!fetch.error.isEmpty()) {
         logWarning(lcSync(), QStringLiteral("[Sync] ") + fetch.error);
         result.errors.append(fetch.error);
+        ceiling = std::min(ceiling, failedTableCeiling);
         continue;
       }
-      watermark = std::max(watermark, fetch.maxVersion);
       try {
         QList<Row> live;
+        QList<qint64> liveVersions;
         QStringList deletedKeys;
         for (const Row& row : fetch.rows) {
           if (row.value(kDeletedAt).isNull()) {
             live.append(row);
+            liveVersions.append(versionOf(row));
           } else {
             // A singleton's rows meet by a real cloud id only; the server's own id names no local row.
             const QString key = table.isSingleton ? row.value(QStringLiteral("cloud_id")).text().value_or(QString())
@@ -122,17 +155,31 @@ QCoro::Task<Result<SyncResult>> SyncRepository::pull(bool full) {
           }
         }
         int count = 0;
+        QList<SyncLocalDataSource::RowFailure> failures;
         if (table.isSingleton) {
           if (const Row* newest = newestRow(live)) {
             Row copy = *newest;
             sync_rows::stripCloudColumns(copy);
-            count += local_->upsertSingleton(table.localTable, copy);
+            QString error;
+            const int written = local_->upsertSingleton(table.localTable, copy, &error);
+            count += written;
+            if (written == 0) failures.append({liveVersions.indexOf(versionOf(*newest)), error});
           }
         } else if (!live.isEmpty()) {
           QList<Row> local;
           local.reserve(live.size());
           for (const Row& row : live) local.append(sync_rows::cloudToLocal(table, row));
-          count += co_await local_->upsertByCloudId(table.localTable, table.needsCloudId, std::move(local));
+          count += co_await local_->upsertByCloudId(table.localTable, table.needsCloudId, std::move(local), &failures);
+        }
+        if (!failures.isEmpty()) {
+          // The watermark stays below each refused row, so that the next pull tries it again.
+          for (const auto& failure : failures)
+            ceiling = std::min(ceiling, liveVersions.value(failure.index, 1) - 1);
+          result.errors.append(tableError(
+              table, QStringLiteral("%1 of %2 rows could not be stored (%3)")
+                         .arg(failures.size())
+                         .arg(live.size())
+                         .arg(failures.first().error)));
         }
         if (!full && !deletedKeys.isEmpty()) {
           local_->applySoftDeletes(table.localTable, table.needsCloudId || table.isSingleton, deletedKeys);
@@ -145,18 +192,19 @@ QCoro::Task<Result<SyncResult>> SyncRepository::pull(bool full) {
         result.pulled += count;
         result.pulledByTable.insert(table.localTable, count);
       } catch (...) {
-        const QString error =
-            QStringLiteral("pull ") + table.localTable + QStringLiteral(": ") + errorText(std::current_exception());
+        if (isLedgerFailure(std::current_exception())) throw;
+        const QString error = tableError(table, errorText(std::current_exception()));
         logWarning(lcSync(), QStringLiteral("[Sync] ") + error);
         result.errors.append(error);
+        ceiling = std::min(ceiling, failedTableCeiling);
       }
     }
     if (full) pullGifticonImages();
 
     SyncMeta meta;
     meta.lastSyncAt = clock_();
-    // A failed table keeps the stored watermark, so that its rows are read again.
-    meta.lastSyncVersion = result.errors.isEmpty() ? watermark : stored.lastSyncVersion;
+    // An incremental pull never moves the watermark back; a failed table keeps it where it was.
+    meta.lastSyncVersion = full ? ceiling : std::max(stored.lastSyncVersion, ceiling);
     meta.syncUserId = user;
     local_->updateSyncMeta(meta);
     outcome = Result<SyncResult>::success(std::move(result));

@@ -1,6 +1,8 @@
 #pragma once
 // The state of the sync as the screens see it.
 #include <QString>
+
+class QWidget;
 #include <memory>
 #include <variant>
 
@@ -29,5 +31,12 @@ struct Error {
 using SyncUiState = std::variant<sync_state::Idle, sync_state::Syncing, sync_state::Synced, sync_state::Error>;
 
 QString toString(const SyncUiState& state);
+
+// The message of a pull that failed or was refused.
+inline const QString kSyncInProgress = QStringLiteral("Sync in progress");
+
+// What the user is told of a failed pull, in the language of `context` (the details are in the
+// log).
+QString failureSentence(const sync_state::Error& error, const QWidget* context);
 
 }  // namespace brumelo

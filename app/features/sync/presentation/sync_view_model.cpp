@@ -44,7 +44,16 @@ QCoro::Task<> SyncViewModel::run(bool desktopStart) {
     setState(sync_state::Error{result->message()});
     co_return;
   }
-  setState(sync_state::Synced{std::make_shared<const SyncResult>(result->data())});
+  const SyncResult& pulled = result->data();
+  if (!pulled.errors.isEmpty()) {
+    // Some tables (or rows) did not come down: a failure the user can try again; the rows that
+    // did come down are still shown.
+    logWarning(lcSync(), QStringLiteral("[SyncVM] Pull ended with errors: ") + pulled.errors.join(QStringLiteral("; ")));
+    setState(sync_state::Error{QStringLiteral("Pull failed: ") + pulled.errors.join(QStringLiteral("; "))});
+    if (pulled.pulled == 0) co_return;
+  } else {
+    setState(sync_state::Synced{std::make_shared<const SyncResult>(pulled)});
+  }
   co_await QCoro::sleepFor(afterSyncDelay_);
   if (expired(alive)) co_return;
   try {

@@ -1,0 +1,92 @@
+// The push under load, against the backend double over HTTP: a bulk save reaches the backend
+// whole, also when uploads fail on the way or the process ends before they are sent.
+#include <gtest/gtest.h>
+
+#include "features/expense/data/expense_data_source.h"
+#include "features/sync/data/sync_push_service.h"
+#include "support/event_loop.h"
+#include "support/log_capture.h"
+#include "sync_fixture.h"
+
+namespace brumelo {
+namespace {
+
+class SyncPushLoadTest : public test::SyncTest {
+ protected:
+  SyncPushLoadTest() {
+    signIn();
+    startSession();
+  }
+  void startSession() {
+    pushService().setCloud(std::make_shared<SyncCloudDataSource>(client_.get(), clock()));
+    pushService().setSessionActive(true);
+  }
+  void saveExpenses(int count, int first = 0) {
+    std::vector<Expense> expenses;
+    for (int i = 0; i < count; ++i) {
+      Expense e;
+      e.store = QString("store %1").arg(first + i);
+      e.amount = 1000 + i;
+      e.date = 1740787200000 + i;
+      e.categoryId = "food";
+      expenses.push_back(e);
+    }
+    ExpenseDataSource(helper(), clock()).insertAll(expenses);
+  }
+  int unsent() { return localCount("expenses", "cloud_id IS NULL OR is_dirty <> 0"); }
+  int cloudRows() { return int(double_.tableRows("sync_expenses").size()); }
+  int uploads() {
+    int count = 0;
+    for (const DoubleCall& call : double_.requests())
+      count += call.method == "POST" && call.path == "/rest/v1/sync_expenses" ? 1 : 0;
+    return count;
+  }
+};
+
+TEST_F(SyncPushLoadTest, ALargeSaveEndsWithEveryRowHoldingItsCloudId) {
+  double_.clearRequests();
+  saveExpenses(20000);
+  ASSERT_TRUE(test::waitUntil([&] { return pushService().pendingRows() == 0; }, std::chrono::seconds(120)));
+  EXPECT_EQ(unsent(), 0);
+  EXPECT_EQ(cloudRows(), 20000);
+  // In batches: far fewer requests than rows.
+  EXPECT_LE(uploads(), 20000 / SyncCloudDataSource::kUploadChunk + SyncPushService::kMaxInFlight);
+  // Each local row and its cloud row share the cloud id.
+  QSet<QString> cloudIds;
+  for (const QJsonValue& row : double_.tableRows("sync_expenses")) cloudIds.insert(row["cloud_id"].toString());
+  for (const Row& row : db().query("SELECT cloud_id FROM expenses"))
+    ASSERT_TRUE(cloudIds.contains(*row.value("cloud_id").text()));
+}
+
+TEST_F(SyncPushLoadTest, RefusedUploadsStayDirtyAndGoUpWithTheNextPush) {
+  double_.failNext("/rest/v1/sync_expenses", 500, {}, 3);
+  test::LogCapture log;
+  saveExpenses(1000);
+  ASSERT_TRUE(test::waitUntil([&] { return pushService().pendingRows() == 0; }));
+  EXPECT_TRUE(log.contains("rows not sent; they stay dirty for the next push"));
+  EXPECT_GT(unsent(), 0);
+  EXPECT_LT(cloudRows(), 1000);
+
+  saveExpenses(1, 1000);
+  ASSERT_TRUE(test::waitUntil([&] { return unsent() == 0; }));
+  EXPECT_EQ(cloudRows(), 1001);
+}
+
+TEST_F(SyncPushLoadTest, RowsAProcessNeverSentGoUpAtTheNextSessionStart) {
+  // The backend does not answer before the process ends.
+  double_.delayNext("/rest/v1/sync_expenses", 3000, 10);
+  saveExpenses(600);
+  test::nextTurn();
+  EXPECT_EQ(localCount("expenses", "is_dirty = 1"), 600);
+
+  // A new process: the session becomes active again and the rows go up.
+  resetLedger();
+  double_.clearFaults();
+  startSession();
+  ASSERT_TRUE(test::waitUntil([&] { return unsent() == 0; }));
+  EXPECT_EQ(localCount("expenses"), 600);
+  EXPECT_EQ(cloudRows(), 600);
+}
+
+}  // namespace
+}  // namespace brumelo
