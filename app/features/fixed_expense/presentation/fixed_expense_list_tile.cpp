@@ -1,5 +1,7 @@
 #include "features/fixed_expense/presentation/fixed_expense_list_tile.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QGraphicsOpacityEffect>
@@ -34,11 +36,22 @@ constexpr int kRowLineWidth = 1;  // the listTile role's bottom border
 
 const Texts kDeleteText{QStringLiteral("삭제"), QStringLiteral("削除"), QStringLiteral("Delete")};
 
+// The row reads as an item of the list, not as the bare frame it is drawn on.
+QAccessibleInterface* tileFactory(const QString& /*className*/, QObject* object) {
+  auto* tile = qobject_cast<FixedExpenseListTile*>(object);
+  return tile != nullptr ? new QAccessibleWidget(tile, QAccessible::ListItem) : nullptr;
+}
+
 }  // namespace
 
 FixedExpenseListTile::FixedExpenseListTile(const FixedExpense& fixedExpense, const std::optional<Category>& category,
                                            const CurrencyFormatter& formatter, Actions actions, QWidget* parent)
     : QFrame(parent), fixedExpense_(fixedExpense), actions_(std::move(actions)) {
+  static const bool factoryInstalled = [] {
+    QAccessible::installFactory(&tileFactory);
+    return true;
+  }();
+  Q_UNUSED(factoryInstalled);
   setObjectName(QStringLiteral("fixedExpenseTile"));
   setFocusPolicy(Qt::StrongFocus);
   setCursor(Qt::PointingHandCursor);
