@@ -70,6 +70,11 @@ class ExpenseSearchScreen : public QWidget {
   QCoro::Task<> pickCustomRange();
   QCoro::Task<> openExpense(qint64 id);
 
+ protected:
+  // The result list taking the focus puts its current row on a result, never on a day heading,
+  // so the row it acts on shows the focus.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void showState();
   BottomSheet* openSheet(const QString& title, QPushButton* chip);
