@@ -167,6 +167,11 @@ QStringList unreachedControls(QWidget* screen, const TabWalk& walk) {
     if (!isControl(w) || !w->isVisible() || !w->isEnabled() || isPartOfAControl(w, screen) || !isShown(w)) continue;
     if (accessibleNameOf(w).isEmpty()) faults << describe(w) + QStringLiteral(" has no accessible name");
     bool reached = walk.stops.contains(w);
+    // A view whose cells open their editor as the focus arrives is reached through that editor.
+    for (const auto& stop : walk.stops) {
+      if (reached) break;
+      reached = stop && isCompoundControl(w) && w->isAncestorOf(stop);
+    }
     for (QWidget* proxy = w->focusProxy(); proxy && !reached; proxy = proxy->focusProxy()) {
       reached = walk.stops.contains(proxy);
     }

@@ -40,7 +40,7 @@ QString roleFault(QWidget* widget);
 
 // Every shown, enabled control inside `screen` that the Tab walk did not reach or that has no
 // accessible name, one sentence each. The parts of a control (a field's clear button, a view's
-// scroll bars) are the control's own.
+// scroll bars) are the control's own; a stop on a part (a cell's open editor) reaches the control.
 QStringList unreachedControls(QWidget* screen, const TabWalk& walk);
 
 // Shows `window` and makes it the active window, so that it takes the keyboard focus.
