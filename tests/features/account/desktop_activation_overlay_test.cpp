@@ -57,7 +57,12 @@ TEST_F(DesktopActivationOverlayTest, CardContentAndActionByState) {
        {"cancelActivationButton"},
        {"Waiting for mobile connection..."}},
       {"active and syncing", activeFor(600), sync_state::Syncing{}, {"logoutButton"}, {"Syncing data"}},
-      {"active with a sync error", activeFor(600), sync_state::Error{"Pull failed"}, {"logoutButton"}, {"Pull failed"}},
+      // The backend's words go to the log; the card tells the failure in the user's language.
+      {"active with a sync error",
+       activeFor(600),
+       sync_state::Error{"Pull failed: pull expenses: HTTP 500"},
+       {"logoutButton"},
+       {"Sync did not finish. Please try again in a moment."}},
       {"active and synced", activeFor(600), sync_state::Synced{std::make_shared<SyncResult>()}, {"logoutButton"}, {}},
       {"error", Error{"<i>Server down</i>"}, sync_state::Idle{}, {"logoutButton"}, {"<i>Server down</i>"}},
   };

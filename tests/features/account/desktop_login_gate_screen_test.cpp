@@ -200,7 +200,9 @@ TEST_F(DesktopLoginGateScreenTest, ActiveViewFollowsTheSync) {
   EXPECT_EQ(visibleTexts(view(gate)), QStringList({"PC session active", "Expires in 25 min"}));
 
   sync_->setState(sync_state::Error{"Network down"});
-  EXPECT_TRUE(visibleTexts(view(gate)).contains("Network down"));
+  // The failure is told as a sentence in the user's language, not in the backend's words.
+  EXPECT_TRUE(visibleTexts(view(gate)).contains("Sync did not finish. Please try again in a moment."));
+  EXPECT_FALSE(visibleTexts(view(gate)).join('\n').contains("Network down"));
   auto* retry = visibleButton<QPushButton>(gate, "retrySyncButton");
   ASSERT_NE(retry, nullptr);
   EXPECT_EQ(retry->text(), "Retry");

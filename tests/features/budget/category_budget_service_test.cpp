@@ -93,22 +93,19 @@ TEST_F(CategoryBudgetServiceTest, FailuresCarryTheirMessages) {
   EXPECT_FALSE(history.error());
 
   spend(1000, calendar::localDateTime(2026, 3, 2));
-  db().execute("UPDATE expenses SET amount = 'lots'");  // a malformed synced row
-  const auto malformed = service.getCategoriesWithBudget(2026, 3);
-  ASSERT_TRUE(malformed.isFailure());
-  EXPECT_EQ(malformed.message(), "Failed to fetch expenses by date range");
-  EXPECT_FALSE(malformed.error());
+  db().execute("UPDATE expenses SET amount = 'lots'");  // a malformed synced row fails only itself
+  EXPECT_TRUE(service.getCategoriesWithBudget(2026, 3).isSuccess());
 
   db().execute("DROP TABLE expenses");
   EXPECT_EQ(service.getCategoriesWithBudget(2026, 3).message(), "Failed to fetch expenses by date range");
 }
 
-TEST_F(CategoryBudgetServiceTest, EveryAmountThatIsNoNumberFailsTheMonth) {
+TEST_F(CategoryBudgetServiceTest, AnAmountThatIsNoNumberFailsNoMonth) {
   spend(1000, calendar::localDateTime(2026, 3, 2));
   const struct {
     const char* amount;
     bool fails;
-  } cases[] = {{"'lots'", true}, {"''", true}, {"X'00'", true}, {"'12.5'", false}, {"-3", false}};
+  } cases[] = {{"'lots'", false}, {"''", false}, {"X'00'", false}, {"'12.5'", false}, {"-3", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.amount);
     db().execute(QStringLiteral("UPDATE expenses SET amount = ") + c.amount);

@@ -211,7 +211,7 @@ TEST_F(ExpenseDataSourceTest, ARowOfWrongTypesIsLeftOutListedAndCountedAlone) {
       {"memo = X'01'", true},
       {"is_fixed_expense = 'yes'", true},
       {"installment_current = 2.5", true},
-      {"categoryId = 5", true},
+      {"categoryId = X'02'", true},
       {"amount = '12.5'", false},
       {"id = id", false},
   };

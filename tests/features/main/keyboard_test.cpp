@@ -25,13 +25,17 @@ class MainKeyboardTest : public ::testing::Test {
     test::showActive(app.window.get());
   }
   int selectedTab() { return app.container->read(selectedTabIndexProvider); }
+  // The dashboard's budget panel has loaded, with a budget or, in a fresh ledger, without one.
+  static bool budgetShown(QWidget* scaffold) {
+    return scaffold->findChild<QWidget*>("remainingAmount") || scaffold->findChild<QWidget*>("noBudgetText");
+  }
 
   ScaffoldHarness app;
 };
 
 TEST_F(MainKeyboardTest, TheRailAndTheDashboardAreWalkedInReadingOrder) {
   DesktopScaffold* scaffold = app.scaffold();
-  ASSERT_TRUE(test::runUntil([&] { return scaffold->findChild<QWidget*>("remainingAmount") != nullptr; }));
+  ASSERT_TRUE(test::runUntil([&] { return budgetShown(scaffold); }));
   const test::TabWalk walk = test::walkTabChain(scaffold);
   EXPECT_EQ(walk.faults.join("\n").toStdString(), "");
   for (RailDestination* destination : scaffold->rail()->destinations()) {
@@ -73,7 +77,7 @@ TEST_F(MainKeyboardTest, TheMoreTabReadsItsTilesBeforeItsLinks) {
 // The tab shortcuts work from every stop of the chain, fields included.
 TEST_F(MainKeyboardTest, TheWindowShortcutsActWhereverTheFocusIs) {
   DesktopScaffold* scaffold = app.scaffold();
-  ASSERT_TRUE(test::runUntil([&] { return scaffold->findChild<QWidget*>("remainingAmount") != nullptr; }));
+  ASSERT_TRUE(test::runUntil([&] { return budgetShown(scaffold); }));
   const test::TabWalk walk = test::walkTabChain(scaffold);
   ASSERT_FALSE(walk.stops.isEmpty());
   for (const QPointer<QWidget>& stop : walk.stops) {

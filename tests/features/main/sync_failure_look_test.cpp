@@ -35,7 +35,7 @@ TEST_P(SyncFailureLookTest, TheFailureIsASentenceAndTheButtonIsReady) {
   }));
   test::nextTurn();
 
-  const auto& error = std::get<sync_state::Error>(app.container->read(syncViewModelProvider));
+  const sync_state::Error error = std::get<sync_state::Error>(app.container->read(syncViewModelProvider));
   MessageBar* bar = MessageBar::current(button);
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(bar->kind(), MessageBar::Kind::failure);

@@ -1,5 +1,6 @@
 // The push under load, against the backend double over HTTP: a bulk save reaches the backend
 // whole, also when uploads fail on the way or the process ends before they are sent.
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 #include "features/expense/data/expense_data_source.h"
@@ -86,6 +87,11 @@ TEST_F(SyncPushLoadTest, RowsAProcessNeverSentGoUpAtTheNextSessionStart) {
   ASSERT_TRUE(test::waitUntil([&] { return unsent() == 0; }));
   EXPECT_EQ(localCount("expenses"), 600);
   EXPECT_EQ(cloudRows(), 600);
+
+  // The first process's uploads, held back by the backend, end before the test does.
+  QElapsedTimer held;
+  held.start();
+  test::waitUntil([&] { return held.elapsed() > 4000; });
 }
 
 }  // namespace

@@ -12,19 +12,16 @@ QHash<QString, qint64> CategorySpendingDataSource::truncatedSpendingByCategory(c
                                                                                const QDateTime& end) {
   // CAST cuts a real toward zero, as the record's reader would; a flag counts only when it is 1.
   // An amount that is no number is NULL, text or a blob, and every text or blob sorts at or
-  // above '' where every number sorts below it: two comparisons per row instead of a typeof().
+  // above '' where every number sorts below it: such a row is left out of the sums, as the record
+  // reads leave it out, with one comparison per row instead of a typeof().
   QHash<QString, qint64> spent;
-  int malformed = 0;
   helper_.database().forEachStatementRow(
-      QStringLiteral("SELECT categoryId, SUM(CAST(amount AS INTEGER)), "
-                     "COUNT(*) FILTER (WHERE amount IS NULL OR amount >= '') FROM expenses "
+      QStringLiteral("SELECT categoryId, SUM(CAST(amount AS INTEGER)) FROM expenses "
                      "WHERE date >= ? AND date < ? AND deleted_at IS NULL AND is_excluded_from_budget IS NOT 1 "
-                     "GROUP BY categoryId"),
+                     "AND amount < '' GROUP BY categoryId"),
       {start.toMSecsSinceEpoch(), end.toMSecsSinceEpoch()}, [&](const StatementRun& run) {
-        malformed += static_cast<int>(run.value(2).integer().value_or(0));
         spent.insert(run.value(0).text().value_or(QString()), run.value(1).integer().value_or(0));
       });
-  if (malformed > 0) throw AppException(QStringLiteral("Expense row: \"amount\" must be a number"));
   return spent;
 }
 

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "features/dashboard/presentation/budget_overview_panel.h"
@@ -11,6 +12,7 @@
 #include "features/dashboard/presentation/dashboard_top_row.h"
 #include "features/dashboard/presentation/today_spending_chips.h"
 #include "theme/theme_metrics.h"
+#include "widgets/tab_stops.h"
 #include "widgets/scroll_page.h"
 #include "widgets/unreadable_rows_note.h"
 
@@ -76,6 +78,24 @@ DesktopDashboardWrapper::DesktopDashboardWrapper(std::shared_ptr<DashboardTabMod
   column->addWidget(yearly);
   column->addStretch(1);
   scroll->setWidget(page);
+  page_ = page;
+  yearly_ = yearly;
+  page->installEventFilter(this);
+}
+
+bool DesktopDashboardWrapper::eventFilter(QObject* watched, QEvent* event) {
+  // A panel drew new content (its read answered, a button appeared): once the page is laid out,
+  // Tab takes the panels in reading order again.
+  if (watched == page_ && event->type() == QEvent::LayoutRequest && !chainPending_) {
+    chainPending_ = true;
+    QTimer::singleShot(0, this, [this] { chainTabStops(); });
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void DesktopDashboardWrapper::chainTabStops() {
+  chainPending_ = false;
+  chainTabStopsByGroup({unreadable_, topRow_, todayChips_, yearly_});
 }
 
 }  // namespace brumelo

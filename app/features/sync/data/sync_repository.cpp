@@ -53,11 +53,27 @@ QCoro::Task<> fetchTable(std::shared_ptr<SyncCloudDataSource> cloud, SyncTable t
   }
 }
 
-// Starts one task per table (each runs until its first wait when it is made) and awaits them all.
+// Reads at once: fewer than the network layer's connections to one host. It queues the requests
+// its connections cannot take, and a connection that drops fails every request queued behind it,
+// other tables' reads too.
+constexpr int kReadsInFlight = 4;
+
+// One of the readers: takes the next table not yet started until none is left.
+template <class Start>
+QCoro::Task<> readInTurn(std::vector<CloudFetch>* fetched, const Start* start, qsizetype* next) {
+  while (*next < syncTables().size()) {
+    const qsizetype i = (*next)++;
+    co_await (*start)(syncTables()[i], &(*fetched)[size_t(i)]);
+  }
+}
+
+// Runs `start` for every table, a few at once (each runs until its first wait when it is made),
+// and awaits them all.
 template <class Start>
 QCoro::Task<> forEveryTable(std::vector<CloudFetch>& fetched, Start start) {
+  qsizetype next = 0;
   std::vector<QCoro::Task<>> running;
-  for (qsizetype i = 0; i < syncTables().size(); ++i) running.push_back(start(syncTables()[i], &fetched[size_t(i)]));
+  for (int i = 0; i < kReadsInFlight; ++i) running.push_back(readInTurn(&fetched, &start, &next));
   for (auto& task : running) co_await task;
 }
 
@@ -112,7 +128,7 @@ QCoro::Task<Result<SyncResult>> SyncRepository::pull(bool full) {
 
     // The watermark a pull may store is the backend's highest version before any table is read:
     // a row written to a table after that table was read has a higher version, so the next pull
-    // asks for it. The eleven version reads run at once, then the eleven table reads.
+    // asks for it. The eleven version reads run a few at once, then the eleven table reads.
     std::vector<CloudFetch> fetched(size_t(syncTables().size()));
     co_await forEveryTable(fetched, [this](const SyncTable& table, CloudFetch* fetch) {
       return readHighestVersion(cloud_, table, fetch);
