@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -146,7 +147,10 @@ QString roleFault(QWidget* widget) {
     return expect({QAccessible::Table, QAccessible::List, QAccessible::Tree, QAccessible::Tree}, "a table or list");
   }
   if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-    if (!button->isCheckable()) {
+    // A button that stands for one of a set of options tells the reader it is on or off itself.
+    const bool readAsOption = (role == QAccessible::RadioButton || role == QAccessible::CheckBox) &&
+                              face->state().checkable;
+    if (!button->isCheckable() && !readAsOption) {
       return expect({QAccessible::Button, QAccessible::ButtonMenu, QAccessible::ButtonDropDown, QAccessible::Link,
                      QAccessible::PageTab, QAccessible::MenuItem},
                     "a button");
@@ -154,6 +158,8 @@ QString roleFault(QWidget* widget) {
     return expect({QAccessible::CheckBox, QAccessible::RadioButton, QAccessible::PageTab, QAccessible::Button},
                   "a button that is on or off");
   }
+  // A text that takes the focus so that the reader speaks it (a code to type elsewhere).
+  if (qobject_cast<QLabel*>(widget)) return expect({QAccessible::StaticText}, "text");
   // A painted control (a chart, a switch, a grid): anything but a bare container.
   return expect({QAccessible::Button, QAccessible::CheckBox, QAccessible::Chart, QAccessible::Table, QAccessible::List,
                  QAccessible::Slider, QAccessible::Graphic, QAccessible::PageTabList, QAccessible::PageTab,

@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QStringList>
 
+#include "support/qt_printers.h"
+
 class QWidget;
 
 namespace brumelo::test {

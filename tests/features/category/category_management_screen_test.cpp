@@ -18,6 +18,7 @@
 #include "support/look_checks.h"
 #include "support/scoped_app_language.h"
 #include "support/tab_chain.h"
+#include "theme/app_theme.h"
 #include "widgets/input_barrier.h"
 #include "widgets/message_bar.h"
 
@@ -243,6 +244,7 @@ TEST_F(CategoryManagementScreenTest, EnterPressesTheFocusedButtonAndTheFocusSurv
 }
 
 TEST_F(CategoryManagementScreenTest, TabFollowsTheLayout) {
+  AppTheme::apply(AppTheme::lightTheme());  // the rings the walk compares are the theme's
   test::showActive(screen.get());
   const test::TabWalk walk = test::walkTabChain(screen.get());
   EXPECT_TRUE(walk.faults.isEmpty()) << walk.faults.join("\n").toStdString();

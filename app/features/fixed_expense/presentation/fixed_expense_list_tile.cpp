@@ -1,7 +1,6 @@
 #include "features/fixed_expense/presentation/fixed_expense_list_tile.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QGraphicsOpacityEffect>
@@ -17,6 +16,7 @@
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
 #include "theme/style_role.h"
+#include "widgets/accessible_role.h"
 #include "widgets/category_icon.h"
 #include "widgets/elided_label.h"
 #include "widgets/material_icons.h"
@@ -36,22 +36,13 @@ constexpr int kRowLineWidth = 1;  // the listTile role's bottom border
 
 const Texts kDeleteText{QStringLiteral("삭제"), QStringLiteral("削除"), QStringLiteral("Delete")};
 
-// The row reads as an item of the list, not as the bare frame it is drawn on.
-QAccessibleInterface* tileFactory(const QString& /*className*/, QObject* object) {
-  auto* tile = qobject_cast<FixedExpenseListTile*>(object);
-  return tile != nullptr ? new QAccessibleWidget(tile, QAccessible::ListItem) : nullptr;
-}
-
 }  // namespace
 
 FixedExpenseListTile::FixedExpenseListTile(const FixedExpense& fixedExpense, const std::optional<Category>& category,
                                            const CurrencyFormatter& formatter, Actions actions, QWidget* parent)
     : QFrame(parent), fixedExpense_(fixedExpense), actions_(std::move(actions)) {
-  static const bool factoryInstalled = [] {
-    QAccessible::installFactory(&tileFactory);
-    return true;
-  }();
-  Q_UNUSED(factoryInstalled);
+  // The row reads as an item of the list, not as the bare frame it is drawn on.
+  readAsRole<FixedExpenseListTile>(QAccessible::ListItem);
   setObjectName(QStringLiteral("fixedExpenseTile"));
   setFocusPolicy(Qt::StrongFocus);
   setCursor(Qt::PointingHandCursor);

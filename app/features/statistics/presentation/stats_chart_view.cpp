@@ -1,7 +1,6 @@
 #include "features/statistics/presentation/stats_chart_view.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QChart>
 #include <QEasingCurve>
 #include <QGraphicsLayout>
@@ -12,6 +11,7 @@
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
 #include "theme/theme_metrics.h"
+#include "widgets/accessible_role.h"
 
 namespace brumelo {
 namespace {
@@ -20,21 +20,12 @@ constexpr int kChartAnimationMs = 150;
 constexpr int kChartTipPadding = 8;
 constexpr int kChartTipGap = 6;
 
-// A chart reads as a chart, its name and description being the view's own; as a plain graphics
-// view it would read as a bare pane.
-QAccessibleInterface* chartFactory(const QString& /*className*/, QObject* object) {
-  auto* view = qobject_cast<StatsChartView*>(object);
-  return view != nullptr ? new QAccessibleWidget(view, QAccessible::Chart) : nullptr;
-}
-
 }  // namespace
 
 StatsChartView::StatsChartView(QWidget* parent) : QChartView(new QChart, parent) {
-  static const bool factoryInstalled = [] {
-    QAccessible::installFactory(&chartFactory);
-    return true;
-  }();
-  Q_UNUSED(factoryInstalled);
+  // A chart reads as a chart, its name and description being the view's own; as a plain graphics
+  // view it would read as a bare pane.
+  readAsRole<StatsChartView>(QAccessible::Chart);
   QChart* owned = chart();
   owned->setBackgroundVisible(false);
   owned->setPlotAreaBackgroundVisible(false);
