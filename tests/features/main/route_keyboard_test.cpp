@@ -88,9 +88,10 @@ class RouteKeyboardTest : public ::testing::TestWithParam<RouteCase> {
     test::showActive(app.window.get());
   }
 
-  // Settles the page's first reads: no spinner left on it.
+  // Settles the page's first reads, some of which answer from another thread or the network: no
+  // spinner left on it.
   static void settle(QWidget* page) {
-    (void)test::runUntil([page] {
+    (void)test::waitUntil([page] {
       for (ProgressSpinner* spinner : page->findChildren<ProgressSpinner*>()) {
         if (spinner->isVisible()) return false;
       }
