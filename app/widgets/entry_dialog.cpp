@@ -197,8 +197,11 @@ void EntryDialog::fitToWindow() {
   // A card made wider than the usual one is as wide as asked, or as the window allows.
   if (askedWidth_ > 0) card_->setFixedWidth(std::min(askedWidth_, std::max(0, width() - 2 * Metrics::spaceL)));
   card_->adjustSize();
-  const QSize size = card_->sizeHint().boundedTo(this->size() - QSize(2 * Metrics::spaceL, 2 * Metrics::spaceL));
-  card_->resize(card_->width(), std::max(size.height(), card_->minimumSizeHint().height()));
+  // Wrapped lines need the height they take at the card's width, more than the hint gives.
+  int wanted = card_->sizeHint().height();
+  if (column_->hasHeightForWidth()) wanted = std::max(wanted, column_->totalHeightForWidth(card_->width()));
+  const int room = height() - 2 * Metrics::spaceL;
+  card_->resize(card_->width(), std::max(std::min(wanted, room), card_->minimumSizeHint().height()));
   card_->move((width() - card_->width()) / 2, std::max(Metrics::spaceL, (height() - card_->height()) / 2));
 }
 

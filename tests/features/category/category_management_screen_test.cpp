@@ -4,6 +4,7 @@
 #include <QEnterEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -87,6 +88,21 @@ TEST_F(CategoryManagementScreenTest, IconClicksNameANewCategoryUntilTheUserTypes
   ASSERT_NE(MessageBar::current(screen.get()), nullptr);
   EXPECT_EQ(MessageBar::current(screen.get())->kind(), MessageBar::Kind::success);
   EXPECT_EQ(MessageBar::current(screen.get())->text(), "Category added");
+}
+
+// The icon grid shows its columns whole beside its scroll bar, which does not scroll sideways.
+TEST_F(CategoryManagementScreenTest, TheIconGridsColumnsFitBesideItsScrollBar) {
+  test::showActive(screen.get());
+  screen->addButton()->click();
+  CategoryEditDialog* dialog = screen->editDialog();
+  ASSERT_NE(dialog, nullptr);
+  nextTurn();
+  auto* grid = dialog->findChild<QScrollArea*>();
+  ASSERT_NE(grid, nullptr);
+  for (CategoryIconCell* cell : dialog->cells()) {
+    const QRect box(cell->mapTo(grid->viewport(), QPoint(0, 0)), cell->size());
+    EXPECT_LE(box.right(), grid->viewport()->rect().right()) << cell->text().toStdString();
+  }
 }
 
 TEST_F(CategoryManagementScreenTest, AnUnknownStoredIconMarksNoCellIsKeptOnSaveAndIconsNeverRename) {

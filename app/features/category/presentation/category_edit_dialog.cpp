@@ -9,6 +9,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "l10n/texts.h"
@@ -30,7 +31,6 @@ constexpr int kIconCellWidth = 58;
 constexpr int kIconCellHeight = 80;  // 0.72 wide for each unit high
 constexpr int kCellIconSquare = 48;
 constexpr int kCellIconGlyph = 22;
-constexpr int kEditCardWidth = 500;
 constexpr int kLabelSize = 11;
 
 }  // namespace
@@ -76,7 +76,9 @@ CategoryEditDialog::CategoryEditDialog(QWidget* context, std::optional<Category>
       selected_(editing_ ? editing_->emoji : QStringLiteral("restaurant")),
       typed_(editing_.has_value()) {
   setObjectName(QStringLiteral("categoryEditDialog"));
-  setCardWidth(kEditCardWidth);
+  // The card holds the grid's columns whole beside the grid's scroll bar.
+  setCardWidth(kIconColumns * kIconCellWidth + (kIconColumns - 1) * kCellSpacing + 2 * Metrics::spaceXxl +
+               style()->pixelMetric(QStyle::PM_ScrollBarExtent));
   setTitle(editing_ ? tr3(this, "카테고리 수정", "カテゴリー編集", "Edit Category")
                     : tr3(this, "카테고리 추가", "カテゴリー追加", "Add Category"));
 
