@@ -161,7 +161,7 @@ QComboBox QAbstractItemView { background: %surface%; color: %text%; border: 1px 
   selection-background-color: %primary15%; selection-color: %text%; outline: none; }
 QAbstractSpinBox::up-button, QAbstractSpinBox::down-button { border: none; width: 18px; }
 
-QPushButton { background: %primary%; color: white; border: none; border-radius: 16px;
+QPushButton { background: %primary%; color: white; border: none; border-radius: 16px; outline: none;
   padding: 8px 20px; font-weight: 600; }
 QPushButton:hover { background: %primaryHover%; }
 QPushButton:pressed { background: %primaryPressed%; }

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 
 #include "l10n/texts.h"
 #include "theme/app_colors.h"
@@ -29,11 +30,21 @@ AppBar::AppBar(QWidget* page, const QString& title, Leading leading, std::functi
     leading_->setAutoDefault(true);  // Enter on the focused button leaves, as Space does
     if (onLeading) connect(leading_, &QPushButton::clicked, this, [onLeading = std::move(onLeading)] { onLeading(); });
     layout_->addWidget(leading_);
+    // Esc wherever the focus is on the page, not only on the bar: the page is the bar's widget
+    // when it is made, before a layout moves the bar into a part of the page.
+    escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), page, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(escape_, &QShortcut::activated, leading_, [button = leading_] {
+      if (button->isVisible() && button->isEnabled()) button->click();
+    });
   }
   title_ = new QLabel(title, this);
   title_->setObjectName(QStringLiteral("pageTitle"));
   setStyleRole(title_, StyleRole::appBarTitle);
   layout_->addWidget(title_, 1);
+}
+
+void AppBar::setEscapePressesLeading(bool on) {
+  if (escape_) escape_->setEnabled(on);
 }
 
 void AppBar::setTitle(const QString& title) { title_->setText(title); }

@@ -1,6 +1,9 @@
 #pragma once
 // The bar at the top of every pushed page: a leading button (a back arrow or a cross, named by its
 // tooltip) that runs the page's way out, the page's title, and trailing actions at the right.
+// Esc pressed anywhere on the page presses the leading button: the one way a page goes back by
+// key. A control that wants Esc for itself (a field clearing its text, a grid's editor) claims it
+// with a ShortcutOverride; an in-window dialog or sheet over the page answers its own Esc.
 //
 //   auto* bar = new AppBar(this, tr3(this, "고정지출 설정", ...), AppBar::Leading::back, [this] { pop(); });
 //   bar->addAction(makeIconButton(QStringLiteral("add"), color, tr3(this, "추가", ...), bar));
@@ -12,6 +15,7 @@
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class QShortcut;
 
 namespace brumelo {
 
@@ -26,6 +30,8 @@ class AppBar : public QFrame {
   AppBar(QWidget* page, const QString& title, Leading leading = Leading::back, std::function<void()> onLeading = {});
 
   QPushButton* leadingButton() const { return leading_; }
+  // Whether Esc on the page presses the leading button (on unless turned off).
+  void setEscapePressesLeading(bool on);
   QLabel* titleLabel() const { return title_; }
   void setTitle(const QString& title);
   // Adds `action` after the title and any earlier actions; the bar takes it over.
@@ -34,6 +40,7 @@ class AppBar : public QFrame {
  private:
   QHBoxLayout* layout_;
   QPushButton* leading_ = nullptr;
+  QShortcut* escape_ = nullptr;
   QLabel* title_;
 };
 

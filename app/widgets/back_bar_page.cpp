@@ -1,7 +1,5 @@
 #include "widgets/back_bar_page.h"
 
-#include <QKeySequence>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -15,7 +13,6 @@ QScrollArea* addBackBarPage(QWidget* screen, const QString& title, std::function
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);
   auto* bar = new AppBar(screen, title, AppBar::Leading::back, std::move(onBack));
-  if (QPushButton* back = bar->leadingButton()) back->setShortcut(QKeySequence(Qt::Key_Escape));
   outer->addWidget(bar);
   QScrollArea* scroll = makeScrollPage(screen);
   outer->addWidget(scroll, 1);

@@ -1,5 +1,5 @@
 #pragma once
-// The frame of a page reached from another: an app bar whose back arrow Esc also presses, over a
+// The frame of a page reached from another: an app bar whose back arrow Esc also presses (the bar's own), over a
 // scrolling body that fills the rest. The caller puts its content into the scroll area.
 //
 //   QScrollArea* scroll = addBackBarPage(this, title, onBack);

@@ -1,5 +1,6 @@
 #include "widgets/bottom_sheet.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -67,7 +68,7 @@ class SheetSurface : public QWidget {
   std::optional<int> dragY_;
 };
 
-BottomSheet::BottomSheet(QWidget* context) : QWidget(context->window()) {
+BottomSheet::BottomSheet(QWidget* context) : QWidget(context->window()), context_(context) {
   setObjectName(QStringLiteral("bottomSheet"));
   setAttribute(Qt::WA_DeleteOnClose);
   setFocusPolicy(Qt::StrongFocus);
@@ -124,7 +125,7 @@ void BottomSheet::setPanelMinimumWidth(int width) {
 }
 
 void BottomSheet::open(QWidget* firstFocus) {
-  previousFocus_ = QApplication::focusWidget();
+  previousFocus_ = FocusReturn::capture(context_);
   place();
   show();
   raise();
@@ -142,7 +143,7 @@ void BottomSheet::open(QWidget* firstFocus) {
 void BottomSheet::finish() {
   if (finished_) return;
   finished_ = true;
-  if (previousFocus_ && previousFocus_->isVisible()) previousFocus_->setFocus(Qt::OtherFocusReason);
+  previousFocus_.restore();
   emit closed();
   close();
 }
@@ -180,11 +181,40 @@ void BottomSheet::mousePressEvent(QMouseEvent* event) {
   dismiss();
 }
 
-void BottomSheet::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {
+// Esc is the sheet's while it is open, before any shortcut of the page beneath sees the key.
+bool BottomSheet::event(QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
     event->accept();
-    dismiss();
-    return;
+    return true;
+  }
+  return QWidget::event(event);
+}
+
+// Keys that the focused control did not take: Enter presses a focused button (a plain one takes
+// only Space), Up and Down go to the previous or next control, as in a list of options.
+void BottomSheet::keyPressEvent(QKeyEvent* event) {
+  const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  switch (plain ? event->key() : 0) {
+    case Qt::Key_Escape:
+      event->accept();
+      dismiss();
+      return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+          button && panel_->isAncestorOf(button) && button->isEnabled()) {
+        event->accept();
+        button->click();
+        return;
+      }
+      break;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+      event->accept();
+      cycleFocusWithin(panel_, this, event->key() == Qt::Key_Down);
+      return;
+    default:
+      break;
   }
   QWidget::keyPressEvent(event);
 }

@@ -1,8 +1,10 @@
 #pragma once
 // A panel that rises from the bottom of the window over a dimmed backdrop, for a choice that
 // belongs to the page underneath (a day, an icon, a filter). It is modal: Tab goes round the
-// sheet's own controls and never reaches the page; Esc or a click on the backdrop dismisses it.
-// When it goes, the keyboard focus returns to where it was, and the sheet deletes itself.
+// sheet's own controls and never reaches the page; Esc or a click on the backdrop dismisses it
+// (the page's own Esc does not see the key). Enter presses the focused button, and Up and Down
+// move between the sheet's buttons, its options. When it goes, the keyboard focus returns to where
+// it was (core/router/focus_return.h), and the sheet deletes itself.
 //
 //   auto* sheet = new BottomSheet(this);
 //   sheet->setTitle(tr3(this, "결제일 선택", ...));
@@ -14,6 +16,8 @@
 // `closed` follows every way of closing, also the window's.
 #include <QPointer>
 #include <QWidget>
+
+#include "core/router/focus_return.h"
 
 class QLabel;
 class QVBoxLayout;
@@ -57,6 +61,7 @@ class BottomSheet : public QWidget {
   void dismissed();
 
  protected:
+  bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -71,7 +76,8 @@ class BottomSheet : public QWidget {
 
   QWidget* panel_;
   QVBoxLayout* body_;
-  QPointer<QWidget> previousFocus_;
+  QPointer<QWidget> context_;
+  FocusReturn previousFocus_;
   int panelHeight_ = 0;
   int panelMinimumWidth_ = 0;
   bool finished_ = false;

@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QPainter>
@@ -151,9 +152,16 @@ void ClickCard::paintEvent(QPaintEvent*) {
   }
 }
 
+// Enter that a button inside the card passed on (a plain button takes only Space) presses that
+// button, not the card: a row's delete button deletes, it does not open the row.
 void ClickCard::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-    click();
+    auto* inner = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+    if (inner && inner != this && isAncestorOf(inner)) {
+      if (inner->isEnabled()) inner->click();
+    } else {
+      click();
+    }
     event->accept();
     return;
   }

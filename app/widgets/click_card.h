@@ -1,7 +1,8 @@
 #pragma once
 // A rounded box of child widgets that acts as one button: a click, Enter or Space runs it, it
 // shows the pointer over it and the keyboard focus (the theme's focus ring), and it carries an
-// accessible name for screen readers and the Tab chain.
+// accessible name for screen readers and the Tab chain. A button inside the card (a row's edit or
+// delete) is a control of its own: Enter on it presses it, not the card.
 //
 //   auto* card = new ClickCard(tr3(this, "월 예산", "月予算", "Monthly budget"), this);
 //   card->setFill(AppColors::of(this).cardBackground());

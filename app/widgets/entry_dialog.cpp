@@ -1,6 +1,6 @@
 #include "widgets/entry_dialog.h"
 
-#include <QApplication>
+#include <QAbstractButton>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -47,7 +47,7 @@ EntryDialog::EntryDialog(QWidget* context, Outside outside) : QDialog(context->w
   setWindowFlags(Qt::Widget);  // a layer inside the window, not a window of its own
   setModal(true);
   // A layer inside the window has no window of its own to hand the focus back to when it goes.
-  returnFocus_ = QApplication::focusWidget();
+  returnFocus_ = FocusReturn::capture(context);
   // The dialog hangs on the window; it keeps the language scope of the screen that opened it.
   setLocale(QLocale(AppLocalizations::of(context).languageCode()));
 
@@ -118,7 +118,7 @@ QString EntryDialog::titleText() const { return title_ ? title_->text() : QStrin
 void EntryDialog::setButtonsStacked(bool stacked) { stacked_ = stacked; }
 
 QPushButton* EntryDialog::addButton(const QString& text, Button kind, std::function<void()> action,
-                                    const QString& iconName) {
+                                    const QString& iconName, Press press) {
   auto* button = new QPushButton(text, card_);
   button->setAccessibleName(text);
   // Enter presses the button that has the focus; the filled one has it when the dialog opens.
@@ -154,11 +154,17 @@ QPushButton* EntryDialog::addButton(const QString& text, Button kind, std::funct
       break;
   }
   if (!iconName.isEmpty()) button->setIcon(MaterialIcons::instance().icon(iconName, glyph, Metrics::iconSmall));
-  connect(button, &QPushButton::clicked, this, [this, action = std::move(action)] {
-    done(QDialog::Accepted);
-    if (action) action();
-    settle();
-  });
+  if (press == Press::staysOpen) {
+    connect(button, &QPushButton::clicked, this, [action = std::move(action)] {
+      if (action) action();
+    });
+  } else {
+    connect(button, &QPushButton::clicked, this, [this, action = std::move(action)] {
+      done(QDialog::Accepted);
+      if (action) action();
+      settle();
+    });
+  }
   if (stacked_) {
     button->setMinimumHeight(Metrics::controlHeight);
     stackedButtons_->addWidget(button);
@@ -181,11 +187,21 @@ void EntryDialog::setEscapeAction(std::function<void()> action) {
   escapeAction_ = std::move(action);
 }
 
+void EntryDialog::setCardWidth(int width) {
+  askedWidth_ = width;
+  fitToWindow();
+}
+
 void EntryDialog::fitToWindow() {
   if (QWidget* w = parentWidget()) setGeometry(w->rect());
+  // A card made wider than the usual one is as wide as asked, or as the window allows.
+  if (askedWidth_ > 0) card_->setFixedWidth(std::min(askedWidth_, std::max(0, width() - 2 * Metrics::spaceL)));
   card_->adjustSize();
-  const QSize size = card_->sizeHint().boundedTo(this->size() - QSize(2 * Metrics::spaceL, 2 * Metrics::spaceL));
-  card_->resize(card_->width(), std::max(size.height(), card_->minimumSizeHint().height()));
+  // Wrapped lines need the height they take at the card's width, more than the hint gives.
+  int wanted = card_->sizeHint().height();
+  if (column_->hasHeightForWidth()) wanted = std::max(wanted, column_->totalHeightForWidth(card_->width()));
+  const int room = height() - 2 * Metrics::spaceL;
+  card_->resize(card_->width(), std::max(std::min(wanted, room), card_->minimumSizeHint().height()));
   card_->move((width() - card_->width()) / 2, std::max(Metrics::spaceL, (height() - card_->height()) / 2));
 }
 
@@ -203,14 +219,16 @@ void EntryDialog::showEvent(QShowEvent* event) {
     if (!quiet && b->property(kQuietButton).toBool()) quiet = b;
     if (b->isDefault()) filled = b;
   }
-  if (QPushButton* start = filled ? filled : quiet ? quiet : first) start->setFocus(Qt::OtherFocusReason);
+  if (firstFocus_ && card_->isAncestorOf(firstFocus_)) {
+    firstFocus_->setFocus(Qt::OtherFocusReason);
+  } else if (QPushButton* start = filled ? filled : quiet ? quiet : first) {
+    start->setFocus(Qt::OtherFocusReason);
+  }
 }
 
 void EntryDialog::done(int result) {
   QDialog::done(result);
-  if (returnFocus_ && returnFocus_->isVisible() && returnFocus_->isEnabled()) {
-    returnFocus_->setFocus(Qt::OtherFocusReason);
-  }
+  returnFocus_.restore();
 }
 
 // The screen beneath may bind Esc to its back button as a window shortcut; while the dialog is
@@ -258,9 +276,16 @@ void EntryDialog::keyPressEvent(QKeyEvent* event) {
   }
   // Qt keeps a default button only for a dialog that is a window of its own; this one lives in
   // the main window, so once the focus has passed through a button Qt has none. Enter that no
-  // field took presses the filled button here. A focused button takes Enter itself.
+  // field took presses the focused button (a choice in a grid takes only Space itself), else the
+  // filled one.
   const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
   const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  auto* focused = qobject_cast<QAbstractButton*>(focusWidget());
+  if (enter && plain && focused && card_->isAncestorOf(focused) && focused->isEnabled()) {
+    event->accept();
+    focused->click();
+    return;
+  }
   if (enter && plain && primary_ && primary_->isVisible() && primary_->isEnabled()) {
     event->accept();
     primary_->click();

@@ -11,7 +11,10 @@
 //   dialog->open();
 //
 // A button always closes the dialog first and then runs its action, so an action may open the
-// next dialog. Esc and a click beside the card close it without an action unless told otherwise.
+// next dialog; a form's button that checks the input first stays open (`Press::staysOpen`) and its
+// screen closes the dialog with done() once the answer is taken. Esc and a click beside the card
+// close it without an action unless told otherwise. Enter presses the focused button, else the
+// filled one.
 // Shown with open(), the dialog deletes itself once closed and its action has run. To await the
 // answer from a coroutine, hand it to `openAndWait` (core/dialog_wait.h) instead of opening it:
 //
@@ -24,6 +27,8 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+
+#include "core/router/focus_return.h"
 
 class QFrame;
 class QLabel;
@@ -39,6 +44,7 @@ class EntryDialog : public QDialog {
  public:
   enum class Outside { closes, ignored };
   enum class Button { text, filled, danger, outlinedDanger, green, blue, dangerText };
+  enum class Press { closes, staysOpen };
 
   EntryDialog(QWidget* context, Outside outside);
 
@@ -50,7 +56,11 @@ class EntryDialog : public QDialog {
   // Buttons go in one row at the right, or one under another at full width when stacked.
   void setButtonsStacked(bool stacked);
   QPushButton* addButton(const QString& text, Button kind, std::function<void()> action = {},
-                         const QString& iconName = {});
+                         const QString& iconName = {}, Press press = Press::closes);
+  // A card wider than the usual dialog's (a grid of choices).
+  void setCardWidth(int width);
+  // The control that has the focus when the dialog opens (else the filled button, else Cancel).
+  void setFirstFocus(QWidget* widget) { firstFocus_ = widget; }
   // Adds a caption under the last button (stacked buttons only).
   void addButtonCaption(const QString& text);
   // What Esc does instead of closing without an action; an empty function makes Esc do nothing.
@@ -91,11 +101,13 @@ class EntryDialog : public QDialog {
   QHBoxLayout* rowButtons_ = nullptr;
   QLabel* title_ = nullptr;
   bool stacked_ = false;
+  int askedWidth_ = 0;
   bool escapeOverridden_ = false;
   std::function<void()> escapeAction_;
-  QPointer<QWidget> returnFocus_;
+  FocusReturn returnFocus_;
   // The filled button: what Enter presses when the focus is on no button.
   QPointer<QPushButton> primary_;
+  QPointer<QWidget> firstFocus_;
 };
 
 }  // namespace brumelo

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -21,8 +20,6 @@ ReadPage::ReadPage(const QString& title, std::function<void()> back, QWidget* pa
   layout->setSpacing(0);
   appBar_ = new AppBar(this, title, AppBar::Leading::back, [this] { back_(); });
   layout->addWidget(appBar_);
-  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, [this] { back_(); });
-  escape->setContext(Qt::WidgetWithChildrenShortcut);
   pages_ = new QStackedWidget(this);
   busy_ = makeBusyView(pages_);
   pages_->addWidget(busy_);

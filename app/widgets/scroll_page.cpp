@@ -1,6 +1,8 @@
 #include "widgets/scroll_page.h"
 
+#include <QHBoxLayout>
 #include <QScrollArea>
+#include <QVBoxLayout>
 
 namespace brumelo {
 
@@ -10,6 +12,22 @@ QScrollArea* makeScrollPage(QWidget* parent) {
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setFocusPolicy(Qt::NoFocus);
   return scroll;
+}
+
+QVBoxLayout* addCentredColumn(QScrollArea* scroll, int maxWidth, const QMargins& margins) {
+  auto* page = new QWidget(scroll);
+  auto* centring = new QHBoxLayout(page);
+  centring->setContentsMargins(margins);
+  auto* content = new QWidget(page);
+  content->setMaximumWidth(maxWidth);
+  // The stretches share what the column leaves; the column takes the rest first.
+  centring->addStretch();
+  centring->addWidget(content, 100);
+  centring->addStretch();
+  auto* column = new QVBoxLayout(content);
+  column->setContentsMargins(0, 0, 0, 0);
+  scroll->setWidget(page);
+  return column;
 }
 
 }  // namespace brumelo

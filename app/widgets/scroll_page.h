@@ -5,11 +5,23 @@
 //
 //   QScrollArea* scroll = makeScrollPage(this);
 //   scroll->setWidget(content);
+//
+// A page whose content is one column, centred and at most so wide however wide the window:
+//
+//   QVBoxLayout* column = addCentredColumn(scroll, 700, QMargins(24, 16, 24, 24));
+//   column->addWidget(new QLabel(text, column->parentWidget()));
+#include <QMargins>
+
 class QScrollArea;
+class QVBoxLayout;
 class QWidget;
 
 namespace brumelo {
 
 QScrollArea* makeScrollPage(QWidget* parent = nullptr);
+
+// Puts into `scroll` a page that centres a column at most `maxWidth` wide, `margins` inside the
+// page; answers the column's layout (no margins of its own), whose widget parents the content.
+QVBoxLayout* addCentredColumn(QScrollArea* scroll, int maxWidth, const QMargins& margins);
 
 }  // namespace brumelo

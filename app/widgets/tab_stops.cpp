@@ -1,5 +1,7 @@
 #include "widgets/tab_stops.h"
 
+#include <QEvent>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 
@@ -7,6 +9,34 @@ namespace brumelo {
 namespace {
 
 QPoint placeOf(const QWidget* widget) { return widget->mapTo(widget->window(), QPoint(0, 0)); }
+
+// Watches a page for layout requests and chains its groups once per turn of the event loop.
+class TabStopKeeper : public QObject {
+  Q_OBJECT
+
+ public:
+  TabStopKeeper(QWidget* page, std::function<QList<QWidget*>()> groups)
+      : QObject(page), page_(page), groups_(std::move(groups)) {
+    page->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == page_ && event->type() == QEvent::LayoutRequest && !pending_) {
+      pending_ = true;
+      QTimer::singleShot(0, this, [this] {
+        pending_ = false;
+        chainTabStopsByGroup(groups_());
+      });
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QWidget* page_;
+  std::function<QList<QWidget*>()> groups_;
+  bool pending_ = false;
+};
 
 }  // namespace
 
@@ -27,4 +57,10 @@ void chainTabStopsByGroup(QList<QWidget*> groups) {
   for (qsizetype i = 1; i < stops.size(); ++i) QWidget::setTabOrder(stops[i - 1], stops[i]);
 }
 
+void keepTabStopsInReadingOrder(QWidget* page, std::function<QList<QWidget*>()> groups) {
+  new TabStopKeeper(page, std::move(groups));
+}
+
 }  // namespace brumelo
+
+#include "tab_stops.moc"

@@ -1,11 +1,21 @@
 #include "support/screen_test_main.h"
 
+#include <QCursor>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "core/guarded_application.h"
 
 namespace brumelo::test {
+namespace {
+
+// Every case starts with the pointer away from any window: a window an earlier case left the
+// pointer over would otherwise open hovered where it lies, and look different run alone.
+class PointerAway : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo&) override { QCursor::setPos(QPoint(-10000, -10000)); }
+};
+
+}  // namespace
 
 int runScreenTests(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
@@ -17,6 +27,7 @@ int runScreenTests(int argc, char** argv) {
   GuardedApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("brumelo"));
   ::testing::InitGoogleTest(&argc, argv);
+  ::testing::UnitTest::GetInstance()->listeners().Append(new PointerAway);
   return RUN_ALL_TESTS();
 }
 

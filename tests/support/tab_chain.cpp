@@ -1,10 +1,23 @@
 #include "support/tab_chain.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextEdit>
 #include <QWidget>
 
 #include "support/event_loop.h"
@@ -35,6 +48,37 @@ QImage around(QWidget* w) {
   QWidget* window = w->window();
   const QRect box = QRect(w->mapTo(window, QPoint(0, 0)), w->size()).adjusted(-3, -3, 3, 3);
   return window->grab(box).toImage();
+}
+
+// `w` with the focus as a mouse click leaves it: the style draws its own keyboard ring (a square
+// inside a button) only while the window's focus last moved by key.
+QImage aroundWithoutKeyboardRing(QWidget* w) {
+  QWidget* window = w->window();
+  const bool byKey = window->testAttribute(Qt::WA_KeyboardFocusChange);
+  window->setAttribute(Qt::WA_KeyboardFocusChange, false);
+  QImage image = around(w);
+  window->setAttribute(Qt::WA_KeyboardFocusChange, byKey);
+  return image;
+}
+
+// A widget of its own kind that users operate, and whose children are its parts.
+bool isCompoundControl(const QWidget* w) {
+  return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+         qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QAbstractItemView*>(w) ||
+         qobject_cast<const QCalendarWidget*>(w) || qobject_cast<const QTextEdit*>(w) ||
+         qobject_cast<const QPlainTextEdit*>(w);
+}
+
+bool isControl(const QWidget* w) {
+  return qobject_cast<const QAbstractButton*>(w) ||
+         (qobject_cast<const QAbstractSlider*>(w) && !qobject_cast<const QScrollBar*>(w)) || isCompoundControl(w);
+}
+
+bool isPartOfAControl(const QWidget* w, const QWidget* screen) {
+  for (const QWidget* up = w->parentWidget(); up && up != screen; up = up->parentWidget()) {
+    if (isCompoundControl(up)) return true;
+  }
+  return false;
 }
 
 // Visible and not wholly cut off by the widgets it sits in.
@@ -81,6 +125,67 @@ void showActive(QWidget* window) {
   nextTurn();
 }
 
+QString roleFault(QWidget* widget) {
+  QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+  if (!face) return QStringLiteral("has no accessible interface");
+  const QAccessible::Role role = face->role();
+  const auto expect = [&](std::initializer_list<QAccessible::Role> roles, const char* kind) {
+    for (QAccessible::Role r : roles) {
+      if (role == r) return QString();
+    }
+    return QStringLiteral("is read as role %1, not as %2").arg(int(role), 0, 16).arg(QLatin1String(kind));
+  };
+  if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QTextEdit*>(widget) || qobject_cast<QPlainTextEdit*>(widget)) {
+    return expect({QAccessible::EditableText, QAccessible::StaticText}, "text");
+  }
+  if (qobject_cast<QComboBox*>(widget)) return expect({QAccessible::ComboBox}, "a combo box");
+  if (qobject_cast<QAbstractSpinBox*>(widget))
+    return expect({QAccessible::SpinBox, QAccessible::EditableText}, "a spin box");
+  if (qobject_cast<QCheckBox*>(widget)) return expect({QAccessible::CheckBox}, "a check box");
+  if (qobject_cast<QRadioButton*>(widget)) return expect({QAccessible::RadioButton}, "a radio button");
+  if (qobject_cast<QAbstractItemView*>(widget)) {
+    return expect({QAccessible::Table, QAccessible::List, QAccessible::Tree, QAccessible::Tree}, "a table or list");
+  }
+  if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+    // A button that stands for one of a set of options tells the reader it is on or off itself.
+    const bool readAsOption = (role == QAccessible::RadioButton || role == QAccessible::CheckBox) &&
+                              face->state().checkable;
+    if (!button->isCheckable() && !readAsOption) {
+      return expect({QAccessible::Button, QAccessible::ButtonMenu, QAccessible::ButtonDropDown, QAccessible::Link,
+                     QAccessible::PageTab, QAccessible::MenuItem},
+                    "a button");
+    }
+    return expect({QAccessible::CheckBox, QAccessible::RadioButton, QAccessible::PageTab, QAccessible::Button},
+                  "a button that is on or off");
+  }
+  // A text that takes the focus so that the reader speaks it (a code to type elsewhere).
+  if (qobject_cast<QLabel*>(widget)) return expect({QAccessible::StaticText}, "text");
+  // A painted control (a chart, a switch, a grid): anything but a bare container.
+  return expect({QAccessible::Button, QAccessible::CheckBox, QAccessible::Chart, QAccessible::Table, QAccessible::List,
+                 QAccessible::Slider, QAccessible::Graphic, QAccessible::PageTabList, QAccessible::PageTab,
+                 QAccessible::Cell, QAccessible::ListItem, QAccessible::Canvas},
+                "a control");
+}
+
+QStringList unreachedControls(QWidget* screen, const TabWalk& walk) {
+  QStringList faults;
+  for (QWidget* w : screen->findChildren<QWidget*>()) {
+    if (!isControl(w) || !w->isVisible() || !w->isEnabled() || isPartOfAControl(w, screen) || !isShown(w)) continue;
+    if (accessibleNameOf(w).isEmpty()) faults << describe(w) + QStringLiteral(" has no accessible name");
+    bool reached = walk.stops.contains(w);
+    // A view whose cells open their editor as the focus arrives is reached through that editor.
+    for (const auto& stop : walk.stops) {
+      if (reached) break;
+      reached = stop && isCompoundControl(w) && w->isAncestorOf(stop);
+    }
+    for (QWidget* proxy = w->focusProxy(); proxy && !reached; proxy = proxy->focusProxy()) {
+      reached = walk.stops.contains(proxy);
+    }
+    if (!reached) faults << describe(w) + QStringLiteral(" is not reached by Tab");
+  }
+  return faults;
+}
+
 TabWalk walkTabChain(QWidget* screen, QWidget* first, int maxStops) {
   TabWalk walk;
   QWidget* start = first ? first : firstStop(screen);
@@ -91,11 +196,17 @@ TabWalk walkTabChain(QWidget* screen, QWidget* first, int maxStops) {
   // A stop that Tab closes (an item view's editor) may be gone by the next step.
   QPointer<QWidget> previous;
   QImage previousFocused;
+  QImage previousClicked;
   const auto checkFocusShown = [&] {
     if (!previous) return;
     const bool stayed = QApplication::focusWidget() == previous;  // a chain of one stop
     if (stayed) previous->clearFocus();
-    if (around(previous) == previousFocused) walk.faults << describe(previous) + QStringLiteral(" shows no focus");
+    const QImage unfocused = around(previous);
+    if (unfocused == previousFocused) {
+      walk.faults << describe(previous) + QStringLiteral(" shows no focus");
+    } else if (unfocused != previousClicked && previousClicked != previousFocused) {
+      walk.faults << describe(previous) + QStringLiteral(" shows two focus rings, its own and the style's");
+    }
     if (stayed) previous->setFocus(Qt::TabFocusReason);
   };
   for (int i = 0; i < maxStops; ++i) {
@@ -105,6 +216,8 @@ TabWalk walkTabChain(QWidget* screen, QWidget* first, int maxStops) {
     walk.stops << stop;
     if (!isShown(stop)) walk.faults << describe(stop) + QStringLiteral(" is not shown");
     if (accessibleNameOf(stop).isEmpty()) walk.faults << describe(stop) + QStringLiteral(" has no accessible name");
+    if (const QString fault = roleFault(stop); !fault.isEmpty())
+      walk.faults << describe(stop) + QLatin1Char(' ') + fault;
     // A chart view is a graphics view, but one that takes the focus acts on its marks.
     if (qobject_cast<QAbstractScrollArea*>(stop) && !stop->inherits("QAbstractItemView") &&
         !stop->inherits("QPlainTextEdit") && !stop->inherits("QTextEdit") && !stop->inherits("QChartView")) {
@@ -116,6 +229,7 @@ TabWalk walkTabChain(QWidget* screen, QWidget* first, int maxStops) {
     }
     previous = stop;
     previousFocused = around(stop);
+    previousClicked = aroundWithoutKeyboardRing(stop);
     QTest::keyClick(stop, Qt::Key_Tab);
     QApplication::processEvents();
   }

@@ -9,14 +9,17 @@
 #include <QPointer>
 #include <QStringList>
 
+#include "support/qt_printers.h"
+
 class QWidget;
 
 namespace brumelo::test {
 
 struct TabWalk {
   QList<QPointer<QWidget>> stops;  // in the order Tab reached them, the first stop once
-  // A sentence per fault: a stop that is not shown, has no accessible name, looks the same with
-  // and without the focus, or comes before the stop it follows in reading order.
+  // A sentence per fault: a stop that is not shown, has no accessible name or a role that does not
+  // fit its kind, looks the same with and without the focus, shows two focus rings (its own and
+  // the style's keyboard one), or comes before the stop it follows in reading order.
   QStringList faults;
 
   QStringList names() const;
@@ -31,6 +34,16 @@ TabWalk walkTabChain(QWidget* screen, QWidget* first = nullptr, int maxStops = 2
 // The accessible name a screen reader reads for `widget` (its own, a button's text, a field's
 // buddy label).
 QString accessibleNameOf(QWidget* widget);
+
+// Why the role a screen reader announces for the control `widget` does not fit its kind (a field
+// that is no editable text, a plain button read as a check box, a painted control read as a bare
+// pane); empty when it fits.
+QString roleFault(QWidget* widget);
+
+// Every shown, enabled control inside `screen` that the Tab walk did not reach or that has no
+// accessible name, one sentence each. The parts of a control (a field's clear button, a view's
+// scroll bars) are the control's own; a stop on a part (a cell's open editor) reaches the control.
+QStringList unreachedControls(QWidget* screen, const TabWalk& walk);
 
 // Shows `window` and makes it the active window, so that it takes the keyboard focus.
 void showActive(QWidget* window);

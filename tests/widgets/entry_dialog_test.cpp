@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
@@ -17,6 +18,7 @@
 
 #include "core/dialog_wait.h"
 #include "support/event_loop.h"
+#include "theme/app_theme.h"
 
 namespace brumelo {
 namespace {
@@ -105,6 +107,32 @@ TEST(EntryDialogTest, EnterInAFieldPressesTheFilledButtonAfterTheFocusPassedThro
   EXPECT_TRUE(acted);
   EXPECT_FALSE(cancelled);
   EXPECT_TRUE(test::runUntil([&] { return dialog.isNull(); }));
+}
+
+// Lines that wrap at the card's width get the height they need: none is squeezed onto the line
+// above it or cut at the buttons.
+TEST(EntryDialogTest, WrappedLinesGetTheHeightTheyTakeAtTheCardsWidth) {
+  AppTheme::apply(AppTheme::lightTheme());
+  QWidget window;
+  window.resize(1000, 860);
+  window.show();
+  bool acted = false;
+  QPointer<EntryDialog> dialog = makeDialog(&window, &acted);
+  QList<QLabel*> lines;
+  for (const char* text : {"All expense records will be deleted.", "This action cannot be undone!",
+                           "This PC syncs with your phone. The records on the phone are not deleted and come back "
+                           "to this PC at the next sync."}) {
+    lines << EntryDialog::plainLabel(QString::fromLatin1(text), dialog->card());
+    dialog->body()->addWidget(lines.back());
+  }
+  dialog->open();
+  test::nextTurn();
+  for (QLabel* line : lines) {
+    EXPECT_GE(line->height(), line->heightForWidth(line->width())) << line->text().toStdString();
+  }
+  const QPushButton* button = dialog->card()->findChild<QPushButton*>();
+  EXPECT_LE(lines.back()->geometry().bottom(), button->mapTo(dialog->card(), QPoint(0, 0)).y());
+  dialog->reject();
 }
 
 // Screens bind Esc to their back button as a window shortcut. Qt asks the focused widget and its

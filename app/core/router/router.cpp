@@ -1,5 +1,6 @@
 #include "core/router/router.h"
 
+#include <QApplication>
 #include <QEasingCurve>
 #include <QGraphicsOpacityEffect>
 #include <QResizeEvent>
@@ -108,9 +109,12 @@ Router::Page Router::buildPage(const QString& location, QVariantMap extras) {
 }
 
 QCoro::Task<QVariant> Router::push(const QString& location, QVariantMap extras) {
+  FocusReturn returnFocus = FocusReturn::capture(currentPage());
   stack_.push_back(buildPage(location, std::move(extras)));
+  stack_.back().returnFocus = std::move(returnFocus);
   std::shared_ptr<OneShot<QVariant>> result = stack_.back().result;
   showEntering(stack_.back(), [this] { hideCovered(); });
+  focusEntered(stack_.back().widget);
   emit locationChanged(this->location());
   return awaitOneShot(std::move(result));
 }
@@ -119,12 +123,15 @@ void Router::go(const QString& location, QVariantMap extras) {
   if (!stack_.empty() && stack_.front().state.location == location) {
     // Back to the bottom page, which keeps its state.
     bool top = true;
+    FocusReturn returnFocus;
     while (stack_.size() > 1) {
       Page page = std::move(stack_.back());
       stack_.pop_back();
+      returnFocus = page.returnFocus;
       closePage(std::move(page), QVariant(), /*animate=*/std::exchange(top, false));
     }
     if (stack_.front().widget) stack_.front().widget->show();
+    returnFocus.restore();
     emit locationChanged(this->location());
     return;
   }
@@ -140,6 +147,7 @@ void Router::go(const QString& location, QVariantMap extras) {
   showEntering(stack_.back(), [this, oldWidgets] {
     for (const auto& widget : oldWidgets) removeWidget(widget);
   });
+  focusEntered(stack_.back().widget);
   emit locationChanged(this->location());
 }
 
@@ -151,7 +159,10 @@ void Router::pop(QVariant result) {
   Page page = std::move(stack_.back());
   stack_.pop_back();
   if (stack_.back().widget) stack_.back().widget->show();
+  // Before the page slides away: once hidden, Qt would hand its focus to whatever follows it.
+  const FocusReturn returnFocus = page.returnFocus;
   closePage(std::move(page), std::move(result), /*animate=*/true);
+  returnFocus.restore();
   emit locationChanged(location());
 }
 
@@ -183,6 +194,20 @@ void Router::closePage(Page page, QVariant result, bool animate) {
     return;
   }
   this->animate(page, QAbstractAnimation::Backward, {});
+}
+
+void Router::focusEntered(QWidget* page) {
+  if (!page || !page->isVisible()) return;
+  QWidget* focus = QApplication::focusWidget();
+  if (focus && (focus == page || page->isAncestorOf(focus))) return;
+  // A control the page chose while it was built (a search field), else the page itself: it shows
+  // no ring, and Tab goes on to its first control.
+  QWidget* chosen = page->focusWidget();
+  if (chosen && chosen != page && page->isAncestorOf(chosen) && chosen->isVisible() && chosen->isEnabled()) {
+    chosen->setFocus(Qt::OtherFocusReason);
+  } else {
+    page->setFocus(Qt::OtherFocusReason);
+  }
 }
 
 void Router::animate(Page& page, QAbstractAnimation::Direction direction, std::function<void()> entered) {

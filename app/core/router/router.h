@@ -7,6 +7,9 @@
 // A page enters with its route's 300 ms transition and leaves the same way back; only that page
 // moves, and pages beneath it are hidden (not destroyed) once it covers them. A closed page is
 // deleted on the next turn of the event loop, and with it any provider scope tied to it.
+// The keyboard focus follows the pages: a page that enters takes it (its own choice, else the page
+// itself, from where Tab reaches its first control), and a page that closes gives it back to the
+// control that had it when the page was pushed, or to the first control of the page beneath.
 // A location that matches no route shows the not-found page.
 #include <QAbstractAnimation>
 #include <QObject>
@@ -21,6 +24,7 @@
 #include <vector>
 
 #include "core/providers/one_shot.h"
+#include "core/router/focus_return.h"
 #include "core/router/route_state.h"
 
 class QVariantAnimation;
@@ -83,6 +87,7 @@ class Router : public QObject {
     PageTransition transition = PageTransition::fade;
     std::shared_ptr<OneShot<QVariant>> result;
     QPointer<QVariantAnimation> animation;
+    FocusReturn returnFocus;
   };
 
   Page buildPage(const QString& location, QVariantMap extras);
@@ -93,6 +98,7 @@ class Router : public QObject {
   void applyProgress(QWidget* widget, PageTransition transition, double progress);
   void layoutPages();
   void hideCovered();
+  static void focusEntered(QWidget* page);
   void hostDestroyed();
 
   std::vector<Route> routes_;

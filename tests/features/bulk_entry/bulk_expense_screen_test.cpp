@@ -24,6 +24,7 @@
 #include "support/look_checks.h"
 #include "support/scoped_app_language.h"
 #include "support/tab_chain.h"
+#include "theme/app_theme.h"
 #include "core/async.h"
 #include "widgets/message_bar.h"
 
@@ -154,6 +155,7 @@ TEST_F(BulkExpenseScreenTest, RowsThatWereNotSavedKeepThePageOpen) {
 }
 
 TEST_F(BulkExpenseScreenTest, TabWalksTheCellsAndDeleteMarksInOrderThenLeavesTheGrid) {
+  AppTheme::apply(AppTheme::lightTheme());  // the rings the walk compares are the theme's
   auto screen = makeScreen();
   clipboard = QStringLiteral("2025-04-12\t1000\t\t점심");
   run(screen->pasteFromClipboard());

@@ -4,13 +4,13 @@
 #include <QEnterEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "data/database.h"
 #include "features/category/presentation/category_delete_dialog.h"
 #include "features/category/presentation/category_edit_dialog.h"
-#include "features/category/presentation/category_overlay.h"
 #include "features/category/presentation/category_reorder_list.h"
 #include "features/category/presentation/category_tile.h"
 #include "support/event_loop.h"
@@ -19,6 +19,8 @@
 #include "support/look_checks.h"
 #include "support/scoped_app_language.h"
 #include "support/tab_chain.h"
+#include "theme/app_theme.h"
+#include "widgets/input_barrier.h"
 #include "widgets/message_bar.h"
 
 namespace brumelo {
@@ -88,6 +90,21 @@ TEST_F(CategoryManagementScreenTest, IconClicksNameANewCategoryUntilTheUserTypes
   EXPECT_EQ(MessageBar::current(screen.get())->text(), "Category added");
 }
 
+// The icon grid shows its columns whole beside its scroll bar, which does not scroll sideways.
+TEST_F(CategoryManagementScreenTest, TheIconGridsColumnsFitBesideItsScrollBar) {
+  test::showActive(screen.get());
+  screen->addButton()->click();
+  CategoryEditDialog* dialog = screen->editDialog();
+  ASSERT_NE(dialog, nullptr);
+  nextTurn();
+  auto* grid = dialog->findChild<QScrollArea*>();
+  ASSERT_NE(grid, nullptr);
+  for (CategoryIconCell* cell : dialog->cells()) {
+    const QRect box(cell->mapTo(grid->viewport(), QPoint(0, 0)), cell->size());
+    EXPECT_LE(box.right(), grid->viewport()->rect().right()) << cell->text().toStdString();
+  }
+}
+
 TEST_F(CategoryManagementScreenTest, AnUnknownStoredIconMarksNoCellIsKeptOnSaveAndIconsNeverRename) {
   db().execute(QStringLiteral("UPDATE categories SET emoji = '📋' WHERE id = 'cafe'"));
   model->onIntent(cm::LoadCategories{});
@@ -143,7 +160,7 @@ TEST_F(CategoryManagementScreenTest, DeletingMovesExpensesToTheChosenCategory) {
 TEST_F(CategoryManagementScreenTest, TheProcessingLayerTakesEveryClickAndKey) {
   model->setState(loaded().copyWith({.isProcessing = true}));
   ASSERT_NE(screen->processingLayer(), nullptr);
-  ProcessingLayer* layer = screen->processingLayer();
+  InputBarrier* layer = screen->processingLayer();
   const cm::Loaded before = loaded();
   // What lies under the add button and under a row is the layer, which takes the clicks.
   for (QWidget* covered : {static_cast<QWidget*>(screen->addButton()), static_cast<QWidget*>(tile(0))}) {
@@ -190,7 +207,60 @@ TEST_F(CategoryManagementScreenTest, CtrlDownMovesTheFocusedRowAndAPlainClickOpe
   EXPECT_EQ(screen->editDialog(), nullptr);
 }
 
+// Keys on the rows and in the dialogs: Enter on a row's delete button asks to delete (it does not
+// open the row), Enter presses a dialog's focused button or icon, and the focus comes back to the
+// row's button after a dialog and after each rebuild of the list, the row moved by Ctrl+Down too.
+TEST_F(CategoryManagementScreenTest, EnterPressesTheFocusedButtonAndTheFocusSurvivesEveryRebuild) {
+  test::showActive(screen.get());
+  const auto focus = [] { return QApplication::focusWidget(); };
+  tile(1)->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(tile(1), Qt::Key_Tab);
+  ASSERT_EQ(focus(), tile(1)->editButton());
+  QTest::keyClick(tile(1)->editButton(), Qt::Key_Tab);
+  ASSERT_EQ(focus(), tile(1)->deleteButton());
+  QTest::keyClick(tile(1)->deleteButton(), Qt::Key_Return);
+  nextTurn();
+  EXPECT_EQ(screen->editDialog(), nullptr);
+  ASSERT_NE(screen->deleteDialog(), nullptr);
+  ASSERT_EQ(focus(), screen->deleteDialog()->cancelButton());  // the safe answer first
+  QTest::keyClick(focus(), Qt::Key_Return);
+  nextTurn();
+  EXPECT_EQ(screen->deleteDialog(), nullptr);
+  EXPECT_EQ(focus(), tile(1)->deleteButton());
+
+  QTest::keyClick(tile(1)->deleteButton(), Qt::Key_Backtab);
+  ASSERT_EQ(focus(), tile(1)->editButton());
+  QTest::keyClick(tile(1)->editButton(), Qt::Key_Return);
+  nextTurn();
+  CategoryEditDialog* dialog = screen->editDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(focus(), dialog->nameField());
+  CategoryIconCell* other = nullptr;
+  for (CategoryIconCell* cell : dialog->cells()) {
+    if (!cell->isChecked()) other = cell;
+  }
+  ASSERT_NE(other, nullptr);
+  other->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(other, Qt::Key_Return);
+  EXPECT_EQ(dialog->selectedEmoji(), other->iconName());
+  EXPECT_EQ(screen->editDialog(), dialog);
+  dialog->nameField()->setFocus(Qt::TabFocusReason);
+  dialog->nameField()->setText(QStringLiteral("Renamed"));
+  QTest::keyClick(dialog->nameField(), Qt::Key_Return);
+  nextTurn();
+  EXPECT_EQ(screen->editDialog(), nullptr);
+  EXPECT_EQ(loaded().categories[1].name, "Renamed");
+  EXPECT_EQ(focus(), tile(1)->editButton());  // the rebuilt row's
+
+  tile(1)->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(tile(1), Qt::Key_Down, Qt::ControlModifier);
+  nextTurn();
+  EXPECT_EQ(loaded().categories[2].name, "Renamed");
+  EXPECT_EQ(focus(), tile(2));
+}
+
 TEST_F(CategoryManagementScreenTest, TabFollowsTheLayout) {
+  AppTheme::apply(AppTheme::lightTheme());  // the rings the walk compares are the theme's
   test::showActive(screen.get());
   const test::TabWalk walk = test::walkTabChain(screen.get());
   EXPECT_TRUE(walk.faults.isEmpty()) << walk.faults.join("\n").toStdString();

@@ -206,13 +206,14 @@ TEST_F(FixedExpenseSettingsScreenTest, TabGoesDownTheRowsAndEndsOnTheAddButton) 
   QWidget* back = screen->findChild<QWidget*>("backButton");
   back->setFocus(Qt::TabFocusReason);
   QList<QWidget*> visited;
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < 7; ++i) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     visited << QApplication::focusWidget();
   }
-  const std::vector<FixedExpenseListTile*> rows = screen->tiles();  // 헬스장 (day 5), then 월세
-  EXPECT_EQ(visited,
-            (QList<QWidget*>{rows[0], rows[0]->activeSwitch(), rows[1], rows[1]->activeSwitch(), screen->addButton()}));
+  // 헬스장 (day 5), then 월세; a row's delete button shows while the row has the focus.
+  const std::vector<FixedExpenseListTile*> rows = screen->tiles();
+  EXPECT_EQ(visited, (QList<QWidget*>{rows[0], rows[0]->deleteButton(), rows[0]->activeSwitch(), rows[1],
+                                      rows[1]->deleteButton(), rows[1]->activeSwitch(), screen->addButton()}));
 }
 
 TEST_F(FixedExpenseSettingsScreenTest, EmptyAndErrorStates) {

@@ -104,9 +104,9 @@ TEST_F(NotificationSettingsScreenTest, TabFollowsTheLayoutAndEscGoesBack) {
   const test::TabWalk walk = test::walkTabChain(screen.get());
   EXPECT_TRUE(walk.faults.isEmpty()) << walk.faults.join("\n").toStdString();
   EXPECT_EQ(walk.names().size(), 7);  // back, master, four types, Allow
-  QPushButton* back = screen->findChild<AppBar*>()->leadingButton();
-  EXPECT_EQ(back->shortcut(), QKeySequence(Qt::Key_Escape));
-  back->click();
+  // Esc from the last stop goes back, as the bar's back button does.
+  ASSERT_FALSE(walk.stops.isEmpty());
+  QTest::keyClick(walk.stops.back(), Qt::Key_Escape);
   EXPECT_EQ(backs, 1);
 }
 

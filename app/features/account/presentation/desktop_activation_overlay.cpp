@@ -4,7 +4,6 @@
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -42,14 +41,11 @@ QVBoxLayout* newColumn(QWidget*& widget) { return newSessionColumn(widget, 12); 
 }  // namespace
 
 DesktopActivationOverlay::DesktopActivationOverlay(std::shared_ptr<SessionScreenModel> model, QWidget* parent)
-    : QWidget(parent), model_(std::move(model)) {
+    : InputBarrier(parent, QColor(0, 0, 0, 138)), model_(std::move(model)) {  // black at 54 %
   setObjectName(QStringLiteral("desktopActivationOverlay"));
-  setFocusPolicy(Qt::StrongFocus);
   // Named, so a screen reader that lands on the layer itself says what it asks for.
   setAccessibleName(session_texts::kAuthenticateHeading(this));
   setAccessibleDescription(session_texts::kAuthenticateInstruction(this));
-  setGeometry(parent->rect());
-  parent->installEventFilter(this);
 
   card_ = new QFrame(this);
   card_->setObjectName(QStringLiteral("activationCard"));
@@ -187,34 +183,16 @@ void DesktopActivationOverlay::fitCard() {
 }
 
 bool DesktopActivationOverlay::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == parentWidget() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
   if (watched == body_ && event->type() == QEvent::LayoutRequest) fitCard();
-  return QWidget::eventFilter(watched, event);
+  return InputBarrier::eventFilter(watched, event);
 }
 
 bool DesktopActivationOverlay::event(QEvent* event) {
-  switch (event->type()) {
-    // The barrier takes every click, wheel turn and key so nothing reaches the app beneath.
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::Wheel:
-      event->accept();
-      return true;
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-      QWidget::event(event);  // Tab still moves the focus
-      event->accept();
-      return true;
-    case QEvent::Show:
-      raise();
-      focusState();
-      break;
-    default:
-      break;
+  if (event->type() == QEvent::Show) {
+    raise();
+    focusState();
   }
-  return QWidget::event(event);
+  return InputBarrier::event(event);
 }
 
 // Tab moves among the card's controls only.
@@ -223,13 +201,8 @@ bool DesktopActivationOverlay::focusNextPrevChild(bool next) {
   return true;
 }
 
-void DesktopActivationOverlay::paintEvent(QPaintEvent* /*event*/) {
-  QPainter painter(this);
-  painter.fillRect(rect(), QColor(0, 0, 0, 138));  // black at 54 %
-}
-
 void DesktopActivationOverlay::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
+  InputBarrier::resizeEvent(event);
   fitCard();
 }
 

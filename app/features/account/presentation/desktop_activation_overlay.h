@@ -4,12 +4,12 @@
 // user to authenticate from the mobile app and shows the pairing code, the progress of pairing
 // and of the first sync, and the one action of the state (Connect PC, Cancel or Log out).
 //
-// It covers `parent` and follows its size.
-#include <QWidget>
+// It is an input barrier (widgets/input_barrier.h) over `parent`: it covers it and follows its size.
 #include <memory>
 
 #include "features/account/presentation/desktop_session_ui_state.h"
 #include "features/account/presentation/session_screen_model.h"
+#include "widgets/input_barrier.h"
 
 class QFrame;
 class QScrollArea;
@@ -17,7 +17,7 @@ class QVBoxLayout;
 
 namespace brumelo {
 
-class DesktopActivationOverlay : public QWidget {
+class DesktopActivationOverlay : public InputBarrier {
   Q_OBJECT
 
  public:
@@ -27,7 +27,6 @@ class DesktopActivationOverlay : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
   bool event(QEvent* event) override;
   bool focusNextPrevChild(bool next) override;
-  void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:

@@ -73,7 +73,9 @@ void CategoryBudgetTile::setItem(const CategoryBudgetItem& item) {
   item_ = item;
   icon_->setIconName(item.emoji);
   icon_->setCursor(item.isDefault ? Qt::ArrowCursor : Qt::PointingHandCursor);
-  // A built-in category keeps its icon: its button is no stop on the way through the screen.
+  // A built-in category keeps its icon: its button is unavailable (a reader says so) and no stop
+  // on the way through the screen.
+  icon_->setEnabled(!item.isDefault);
   icon_->setFocusPolicy(item.isDefault ? Qt::NoFocus : Qt::StrongFocus);
   name_->setText(item.name);
   if (!editing_) field_->setText(groupedAmountText(item.budgetAmount.value_or(0)));

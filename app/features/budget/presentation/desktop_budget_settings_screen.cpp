@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "core/async.h"
@@ -123,9 +122,6 @@ DesktopBudgetSettingsScreen::DesktopBudgetSettingsScreen(std::shared_ptr<BudgetS
   layout->addWidget(makeBudgetAppBar(
       this, tr3(this, QStringLiteral("예산 설정"), QStringLiteral("予算設定"), QStringLiteral("Budget Setup")),
       [this] { navigation_.go(QStringLiteral("/")); }));
-  auto* escape =
-      new QShortcut(QKeySequence(Qt::Key_Escape), this, this, [this] { navigation_.go(QStringLiteral("/")); });
-  escape->setContext(Qt::WidgetWithChildrenShortcut);
   scroll_ = makeScrollPage(this);
   scroll_->setObjectName(QStringLiteral("budgetSettingsScroll"));
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -68,8 +67,6 @@ DesktopCategoryBudgetSettingsScreen::DesktopCategoryBudgetSettingsScreen(
       this,
       tr3(this, QStringLiteral("카테고리 예산"), QStringLiteral("カテゴリー予算"), QStringLiteral("Category Budget")),
       [this] { closeScreen(); }));
-  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, [this] { closeScreen(); });
-  escape->setContext(Qt::WidgetWithChildrenShortcut);
   pages_ = new QStackedWidget(this);
   layout->addWidget(pages_, 1);
 

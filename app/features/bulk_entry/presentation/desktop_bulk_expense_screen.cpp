@@ -63,7 +63,6 @@ DesktopBulkExpenseScreen::DesktopBulkExpenseScreen(BulkEntryDependencies depende
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   auto* bar = new AppBar(this, QStringLiteral("엑셀 일괄등록"), AppBar::Leading::close, [this] { close_(false); });
-  if (QPushButton* leading = bar->leadingButton()) leading->setShortcut(QKeySequence(Qt::Key_Escape));
   QPushButton* templateButton = titleButton(QStringLiteral("템플릿"), QStringLiteral("download"), bar);
   connect(templateButton, &QPushButton::clicked, this, [this] { runGuarded(downloadTemplate()); });
   bar->addAction(templateButton);

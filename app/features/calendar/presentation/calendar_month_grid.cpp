@@ -15,6 +15,7 @@
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
 #include "theme/theme_metrics.h"
+#include "widgets/accessible_role.h"
 #include "widgets/focus_ring.h"
 
 namespace brumelo {
@@ -32,6 +33,8 @@ const QString& star() {
 }  // namespace
 
 CalendarMonthGrid::CalendarMonthGrid(QWidget* parent) : QWidget(parent) {
+  // The month's days in rows of a week; the name tells the day the keys are on.
+  readAsRole<CalendarMonthGrid>(QAccessible::Table);
   setObjectName(QStringLiteral("CalendarGrid"));
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);

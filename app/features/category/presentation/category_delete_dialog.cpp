@@ -20,7 +20,7 @@
 namespace brumelo {
 namespace {
 
-constexpr int kDeleteCardMaxWidth = 480;
+constexpr int kDeleteCardWidth = 480;
 constexpr int kNameIcon = 24;
 constexpr int kItemIcon = 18;
 
@@ -34,14 +34,13 @@ QLabel* deleteDialogLabel(const QString& text, QWidget* parent, std::optional<St
 
 }  // namespace
 
-CategoryDeleteDialog::CategoryDeleteDialog(QWidget* stage, CategoryDeleteInfo info,
-                                           const std::vector<Category>& movable, std::function<void()> onCancel,
+CategoryDeleteDialog::CategoryDeleteDialog(QWidget* context, CategoryDeleteInfo info,
+                                           const std::vector<Category>& movable,
                                            std::function<void(const QString&)> onConfirm)
-    : CategoryOverlay(stage, kDeleteCardMaxWidth, QWIDGETSIZE_MAX, std::move(onCancel)), info_(std::move(info)) {
+    : EntryDialog(context, Outside::closes), info_(std::move(info)) {
   setObjectName(QStringLiteral("categoryDeleteDialog"));
-  auto* title = new QLabel(tr3(this, "카테고리 삭제", "カテゴリー削除", "Delete Category"), card());
-  setStyleRole(title, StyleRole::sheetTitle);
-  body()->addWidget(title);
+  setCardWidth(kDeleteCardWidth);
+  setTitle(tr3(this, "카테고리 삭제", "カテゴリー削除", "Delete Category"));
   auto* nameRow = new QHBoxLayout;
   nameRow->addWidget(new CategoryIconSmall(info_.category.emoji, kNameIcon, card()));
   auto* name = new ElidedLabel(info_.category.name, card());
@@ -77,23 +76,14 @@ CategoryDeleteDialog::CategoryDeleteDialog(QWidget* stage, CategoryDeleteInfo in
     body()->addWidget(target_);
   }
 
-  auto* buttons = new QHBoxLayout;
-  buttons->setSpacing(Metrics::spaceM);
-  cancel_ = new QPushButton(tr3(this, "취소", "キャンセル", "Cancel"), card());
-  setStyleRole(cancel_, StyleRole::outlinedButton);
-  delete_ = new QPushButton(tr3(this, "삭제", "削除", "Delete"), card());
-  setStyleRole(delete_, StyleRole::dangerButton);
-  for (QPushButton* button : {cancel_, delete_}) {
-    button->setMinimumHeight(Metrics::controlHeight);
-    buttons->addWidget(button, 1);
-  }
-  body()->addLayout(buttons);
-  connect(cancel_, &QPushButton::clicked, this, [this] { cancel(); });
-  connect(delete_, &QPushButton::clicked, this, [this, onConfirm = std::move(onConfirm)] {
-    onConfirm(target_ ? target_->currentData().toString() : QString::fromLatin1(Category::kOtherId));
-  });
-  // The safe answer has the focus first.
-  cancel_->setFocus(Qt::OtherFocusReason);
+  // Cancel, the safe answer, has the focus first.
+  cancel_ = addButton(tr3(this, "취소", "キャンセル", "Cancel"), Button::text);
+  delete_ = addButton(
+      tr3(this, "삭제", "削除", "Delete"), Button::danger,
+      [this, onConfirm = std::move(onConfirm)] {
+        onConfirm(target_ ? target_->currentData().toString() : QString::fromLatin1(Category::kOtherId));
+      },
+      {}, Press::staysOpen);
 }
 
 void CategoryDeleteDialog::setProcessing(bool processing) {

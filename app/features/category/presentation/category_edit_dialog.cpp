@@ -3,13 +3,13 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "l10n/texts.h"
@@ -31,8 +31,6 @@ constexpr int kIconCellWidth = 58;
 constexpr int kIconCellHeight = 80;  // 0.72 wide for each unit high
 constexpr int kCellIconSquare = 48;
 constexpr int kCellIconGlyph = 22;
-constexpr int kEditCardMaxWidth = 500;
-constexpr int kEditCardMaxHeight = 600;
 constexpr int kLabelSize = 11;
 
 }  // namespace
@@ -72,18 +70,17 @@ void CategoryIconCell::paintEvent(QPaintEvent*) {
   if (hasFocus()) paintFocusRing(painter, box, Metrics::radiusMedium);
 }
 
-CategoryEditDialog::CategoryEditDialog(QWidget* stage, std::optional<Category> editing, std::function<void()> onCancel,
-                                       Save onSave)
-    : CategoryOverlay(stage, kEditCardMaxWidth, kEditCardMaxHeight, std::move(onCancel)),
+CategoryEditDialog::CategoryEditDialog(QWidget* context, std::optional<Category> editing, Save onSave)
+    : EntryDialog(context, Outside::closes),
       editing_(std::move(editing)),
       selected_(editing_ ? editing_->emoji : QStringLiteral("restaurant")),
       typed_(editing_.has_value()) {
   setObjectName(QStringLiteral("categoryEditDialog"));
-  auto* title = new QLabel(editing_ ? tr3(this, "카테고리 수정", "カテゴリー編集", "Edit Category")
-                                    : tr3(this, "카테고리 추가", "カテゴリー追加", "Add Category"),
-                           card());
-  setStyleRole(title, StyleRole::sheetTitle);
-  body()->addWidget(title);
+  // The card holds the grid's columns whole beside the grid's scroll bar.
+  setCardWidth(kIconColumns * kIconCellWidth + (kIconColumns - 1) * kCellSpacing + 2 * Metrics::spaceXxl +
+               style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+  setTitle(editing_ ? tr3(this, "카테고리 수정", "カテゴリー編集", "Edit Category")
+                    : tr3(this, "카테고리 추가", "カテゴリー追加", "Add Category"));
 
   auto* label = new QLabel(tr3(this, "카테고리 이름", "カテゴリー名", "Category name"), card());
   setStyleRole(label, StyleRole::fieldLabel);
@@ -100,9 +97,6 @@ CategoryEditDialog::CategoryEditDialog(QWidget* stage, std::optional<Category> e
   count();
   connect(name_, &QLineEdit::textChanged, this, count);
   connect(name_, &QLineEdit::textEdited, this, [this] { typed_ = true; });
-  connect(name_, &QLineEdit::returnPressed, this, [this] {
-    if (save_->isEnabled()) save_->click();
-  });
   body()->addWidget(label);
   body()->addWidget(name_);
   body()->addWidget(counter_);
@@ -139,26 +133,19 @@ CategoryEditDialog::CategoryEditDialog(QWidget* stage, std::optional<Category> e
   }
   gridScroll_ = gridScroll;
 
-  auto* buttons = new QHBoxLayout;
-  buttons->setSpacing(Metrics::spaceM);
-  cancel_ = new QPushButton(tr3(this, "취소", "キャンセル", "Cancel"), card());
-  setStyleRole(cancel_, StyleRole::outlinedButton);
-  save_ = new QPushButton(editing_ ? tr3(this, "수정", "編集", "Edit") : tr3(this, "추가", "追加", "Add"), card());
-  for (QPushButton* button : {cancel_, save_}) {
-    button->setMinimumHeight(Metrics::controlHeight);
-    buttons->addWidget(button, 1);
-  }
-  connect(cancel_, &QPushButton::clicked, this, [this] { cancel(); });
-  body()->addLayout(buttons);
-  connect(save_, &QPushButton::clicked, this, [this, onSave = std::move(onSave)] { onSave(name_->text(), selected_); });
-  name_->setFocus(Qt::OtherFocusReason);
+  // Enter in the field presses the filled button, as anywhere in the dialog.
+  cancel_ = addButton(tr3(this, "취소", "キャンセル", "Cancel"), Button::text);
+  save_ = addButton(
+      editing_ ? tr3(this, "수정", "編集", "Edit") : tr3(this, "추가", "追加", "Add"), Button::filled,
+      [this, onSave = std::move(onSave)] { onSave(name_->text(), selected_); }, {}, Press::staysOpen);
+  setFirstFocus(name_);
 }
 
 bool CategoryEditDialog::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusIn) {
     if (auto* cell = qobject_cast<CategoryIconCell*>(watched)) gridScroll_->ensureWidgetVisible(cell);
   }
-  return CategoryOverlay::eventFilter(watched, event);
+  return EntryDialog::eventFilter(watched, event);
 }
 
 void CategoryEditDialog::setProcessing(bool processing) {

@@ -2,14 +2,15 @@
 // The add and edit dialog of the category management screen: a name field of at most 10
 // characters with its counter, and a grid of the 25 category icons, 7 to a row. A click on an icon
 // chooses it and, until the user has typed in the field, puts the icon's label in the field (never
-// when editing). Cancel cancels; Add (or Edit) hands over the field's text as typed and the icon.
+// when editing). Cancel cancels; Add (or Edit) hands over the field's text as typed and the icon
+// and leaves the dialog open: the screen closes it once the category is saved.
 #include <QAbstractButton>
 #include <functional>
 #include <optional>
 #include <vector>
 
-#include "features/category/presentation/category_overlay.h"
 #include "models/category.h"
+#include "widgets/entry_dialog.h"
 
 class QLabel;
 class QLineEdit;
@@ -33,13 +34,13 @@ class CategoryIconCell : public QAbstractButton {
   QString iconName_;
 };
 
-class CategoryEditDialog : public CategoryOverlay {
+class CategoryEditDialog : public EntryDialog {
   Q_OBJECT
  public:
   using Save = std::function<void(const QString& name, const QString& emoji)>;
 
   // `editing` none: a new category.
-  CategoryEditDialog(QWidget* stage, std::optional<Category> editing, std::function<void()> onCancel, Save onSave);
+  CategoryEditDialog(QWidget* context, std::optional<Category> editing, Save onSave);
 
   const std::optional<Category>& editing() const { return editing_; }
   QLineEdit* nameField() const { return name_; }

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "core/router/focus_return.h"
 #include "l10n/texts.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
@@ -38,12 +39,17 @@ CategoryTile::CategoryTile(Category category, std::function<void()> onEdit, std:
   auto* name = new ElidedLabel(category_.name, this);
   name->setFont(AppTheme::font(Metrics::textBodyLarge, QFont::Medium));
   row->addWidget(name, 1);
+  // The keys a rebuilt list finds the focus by (core/router/focus_return.h).
+  const QString key = QStringLiteral("category/") + category_.id;
+  setFocusKey(this, key);
   edit_ = makeIconButton(QStringLiteral("edit"), colors.textSecondary(), tr3(this, "수정", "編集", "Edit"), this);
+  setFocusKey(edit_, key + QStringLiteral("/edit"));
   connect(edit_, &QPushButton::clicked, this, [onEdit] { onEdit(); });
   row->addWidget(edit_);
   if (onDelete_) {
     delete_ = makeIconButton(QStringLiteral("delete"), AppTheme::active().colorScheme().error,
                              tr3(this, "삭제", "削除", "Delete"), this);
+    setFocusKey(delete_, key + QStringLiteral("/delete"));
     connect(delete_, &QPushButton::clicked, this, [this] { onDelete_(); });
     row->addWidget(delete_);
   }

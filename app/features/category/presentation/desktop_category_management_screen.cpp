@@ -1,19 +1,18 @@
 #include "features/category/presentation/desktop_category_management_screen.h"
 
 #include <QEvent>
-#include <QHBoxLayout>
-#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedLayout>
 #include <QVBoxLayout>
-#include <initializer_list>
 
+#include "core/async.h"
+#include "core/dialog_wait.h"
 #include "core/overloaded.h"
+#include "core/router/focus_return.h"
 #include "features/category/presentation/category_delete_dialog.h"
 #include "features/category/presentation/category_edit_dialog.h"
-#include "features/category/presentation/category_overlay.h"
 #include "features/category/presentation/category_reorder_list.h"
 #include "features/category/presentation/category_tile.h"
 #include "l10n/texts.h"
@@ -21,7 +20,9 @@
 #include "theme/style_role.h"
 #include "theme/theme_metrics.h"
 #include "widgets/app_bar.h"
+#include "widgets/entry_dialog.h"
 #include "widgets/error_view.h"
+#include "widgets/input_barrier.h"
 #include "widgets/material_icons.h"
 #include "widgets/message_bar.h"
 #include "widgets/page_chrome.h"
@@ -35,6 +36,8 @@ namespace cm = category_management;
 constexpr int kCategoryColumnWidth = 700;
 constexpr int kCategoryRoomUnderList = 80;
 constexpr int kCategoryAddGlyph = 24;
+// The answer of a dialog that the page closed because the state moved on (saved, deleted).
+constexpr int kClosedByPage = 2;
 
 QLabel* categorySectionHeader(const QString& text, QWidget* parent) {
   auto* header = new QLabel(text, parent);
@@ -52,8 +55,13 @@ QStringList listSignature(const std::vector<Category>& categories) {
   return out;
 }
 
-template <class Layer>
-void dropLayer(Layer*& layer) {
+template <class Dialog>
+void closeDialog(QPointer<Dialog>& dialog) {
+  if (dialog) dialog->done(kClosedByPage);
+  dialog = nullptr;
+}
+
+void dropLayer(QPointer<InputBarrier>& layer) {
   if (!layer) return;
   layer->hide();
   layer->deleteLater();
@@ -72,7 +80,6 @@ DesktopCategoryManagementScreen::DesktopCategoryManagementScreen(std::shared_ptr
   outer->setSpacing(0);
   auto* appBar = new AppBar(this, tr3(this, "카테고리 관리", "カテゴリー管理", "Category Management"),
                             AppBar::Leading::back, navigation_.pop);
-  if (QPushButton* back = appBar->leadingButton()) back->setShortcut(QKeySequence(Qt::Key_Escape));
   outer->addWidget(appBar);
 
   stage_ = new QWidget(this);
@@ -85,17 +92,9 @@ DesktopCategoryManagementScreen::DesktopCategoryManagementScreen(std::shared_ptr
   pages_->addWidget(error_);
   QScrollArea* scroll = makeScrollPage(stage_);
   loadedPage_ = scroll;
-  auto* page = new QWidget(scroll);
-  auto* centring = new QHBoxLayout(page);
-  centring->setContentsMargins(Metrics::spaceXxl, Metrics::spaceL, Metrics::spaceXxl, kCategoryRoomUnderList);
-  auto* content = new QWidget(page);
-  content->setMaximumWidth(kCategoryColumnWidth);
-  centring->addStretch();
-  centring->addWidget(content, 100);
-  centring->addStretch();
-  listsColumn_ = new QVBoxLayout(content);
-  listsColumn_->setContentsMargins(0, 0, 0, 0);
-  scroll->setWidget(page);
+  listsColumn_ =
+      addCentredColumn(scroll, kCategoryColumnWidth,
+                       QMargins(Metrics::spaceXxl, Metrics::spaceL, Metrics::spaceXxl, kCategoryRoomUnderList));
   pages_->addWidget(scroll);
   outer->addWidget(stage_, 1);
 
@@ -120,6 +119,10 @@ DesktopCategoryManagementScreen::DesktopCategoryManagementScreen(std::shared_ptr
 
 DesktopCategoryManagementScreen::~DesktopCategoryManagementScreen() { viewModel_->removeListener(listener_); }
 
+CategoryEditDialog* DesktopCategoryManagementScreen::editDialog() const { return editDialog_; }
+CategoryDeleteDialog* DesktopCategoryManagementScreen::deleteDialog() const { return deleteDialog_; }
+InputBarrier* DesktopCategoryManagementScreen::processingLayer() const { return processing_; }
+
 void DesktopCategoryManagementScreen::send(const CategoryManagementIntent& intent) { viewModel_->onIntent(intent); }
 
 bool DesktopCategoryManagementScreen::eventFilter(QObject* watched, QEvent* event) {
@@ -131,10 +134,8 @@ void DesktopCategoryManagementScreen::placeAddButton() {
   add_->move(stage_->width() - add_->width() - Metrics::spaceXxl,
              stage_->height() - add_->height() - Metrics::spaceXxl);
   add_->raise();
-  // The layers stay above the button.
-  for (QWidget* layer : std::initializer_list<QWidget*>{editDialog_, deleteDialog_, processing_}) {
-    if (layer) layer->raise();
-  }
+  // The processing layer stays above the button.
+  if (processing_) processing_->raise();
 }
 
 void DesktopCategoryManagementScreen::showMessages(const CategoryManagementUiState& state) {
@@ -157,8 +158,8 @@ void DesktopCategoryManagementScreen::render(const CategoryManagementUiState& st
                    error_->setMessage(error.message);
                    pages_->setCurrentWidget(error_);
                    add_->hide();
-                   dropLayer(editDialog_);
-                   dropLayer(deleteDialog_);
+                   closeDialog(editDialog_);
+                   closeDialog(deleteDialog_);
                    dropLayer(processing_);
                  },
                  [this](const cm::Loaded& loaded) { renderLoaded(loaded); },
@@ -171,52 +172,59 @@ void DesktopCategoryManagementScreen::renderLoaded(const cm::Loaded& state) {
   const QStringList signature = listSignature(state.categories);
   if (signature != shownList_) {
     shownList_ = signature;
+    // The focus stays on the row (or its button) that had it, wherever the row went.
+    FocusKeeper keepFocus(loadedPage_);
     rebuildLists(state);
   }
   add_->show();
   placeAddButton();
 
+  // The processing layer goes first, so the focus it held is back where it was before a dialog
+  // opens and remembers it.
+  if (!state.isProcessing) dropLayer(processing_);
   // One edit layer serves both dialogs: the add dialog is the edit dialog without a category.
   const std::optional<Category> editing = state.editingCategory;
   const bool wantEdit = state.showAddDialog || editing.has_value();
   const bool editMatches = editDialog_ && editDialog_->editing().has_value() == editing.has_value() &&
                            (!editing || editDialog_->editing()->id == editing->id);
-  if (!wantEdit || !editMatches) dropLayer(editDialog_);
+  if (!wantEdit || !editMatches) closeDialog(editDialog_);
   if (wantEdit && !editDialog_) {
     if (editing) {
       const QString id = editing->id;
-      editDialog_ = new CategoryEditDialog(
-          stage_, editing, [this] { send(cm::CloseEditDialog{}); },
-          [this, id](const QString& name, const QString& emoji) {
-            send(cm::UpdateCategory{id, name, emoji});
-          });
+      editDialog_ = new CategoryEditDialog(this, editing, [this, id](const QString& name, const QString& emoji) {
+        send(cm::UpdateCategory{id, name, emoji});
+      });
+      runGuarded(awaitDialog(editDialog_, cm::CloseEditDialog{}));
     } else {
-      editDialog_ = new CategoryEditDialog(
-          stage_, std::nullopt, [this] { send(cm::CloseAddDialog{}); },
-          [this](const QString& name, const QString& emoji) {
-            send(cm::AddCategory{name, emoji});
-          });
+      editDialog_ = new CategoryEditDialog(this, std::nullopt, [this](const QString& name, const QString& emoji) {
+        send(cm::AddCategory{name, emoji});
+      });
+      runGuarded(awaitDialog(editDialog_, cm::CloseAddDialog{}));
     }
   }
   const bool deleteMatches =
       deleteDialog_ && state.deleteInfo && deleteDialog_->info().category.id == state.deleteInfo->category.id;
-  if (!state.deleteInfo || !deleteMatches) dropLayer(deleteDialog_);
+  if (!state.deleteInfo || !deleteMatches) closeDialog(deleteDialog_);
   if (state.deleteInfo && !deleteDialog_) {
     const QString id = state.deleteInfo->category.id;
-    deleteDialog_ = new CategoryDeleteDialog(
-        stage_, *state.deleteInfo, state.getMovableCategories(id), [this] { send(cm::CloseDeleteDialog{}); },
-        [this, id](const QString& target) {
-          send(cm::DeleteCategory{id, target});
-        });
-  }
-  for (QWidget* layer : std::initializer_list<QWidget*>{editDialog_, deleteDialog_}) {
-    if (layer && layer->isHidden()) layer->show();
+    deleteDialog_ = new CategoryDeleteDialog(this, *state.deleteInfo, state.getMovableCategories(id),
+                                             [this, id](const QString& target) {
+                                               send(cm::DeleteCategory{id, target});
+                                             });
+    runGuarded(awaitDialog(deleteDialog_, cm::CloseDeleteDialog{}));
   }
   if (editDialog_) editDialog_->setProcessing(state.isProcessing);
   if (deleteDialog_) deleteDialog_->setProcessing(state.isProcessing);
-  if (state.isProcessing && !processing_) processing_ = new ProcessingLayer(stage_);
-  if (!state.isProcessing) dropLayer(processing_);
+  // Over the whole window, the dialogs too.
+  if (state.isProcessing && !processing_) processing_ = InputBarrier::processing(window());
   placeAddButton();
+}
+
+QCoro::Task<> DesktopCategoryManagementScreen::awaitDialog(EntryDialog* dialog, CategoryManagementIntent onCancel) {
+  QPointer<DesktopCategoryManagementScreen> self(this);
+  const std::optional<int> answer = co_await openAndWait(dialog);
+  // Cancel, Esc or a click beside the card; a dialog the page closed has nothing more to say.
+  if (self && answer && *answer != kClosedByPage) self->send(onCancel);
 }
 
 void DesktopCategoryManagementScreen::rebuildLists(const cm::Loaded& state) {
@@ -237,10 +245,10 @@ void DesktopCategoryManagementScreen::rebuildLists(const cm::Loaded& state) {
         category, [this, category] { send(cm::OpenEditDialog{category}); }, std::move(onDelete), parent);
   };
 
-  column->addWidget(
-      categorySectionHeader(tr3(this, "사용자 정의 카테고리 (길게 눌러 순서 변경)",
-                                "カスタムカテゴリー（長押しで順序変更）", "Custom Categories (long press to reorder)"),
-                            lists_));
+  column->addWidget(categorySectionHeader(tr3(this, "사용자 정의 카테고리 (길게 눌러 순서 변경 · 키보드: Ctrl+↑/↓)",
+                                              "カスタムカテゴリー（長押しで順序変更・キーボード: Ctrl+↑/↓）",
+                                              "Custom Categories (long press to reorder · keyboard: Ctrl+↑/↓)"),
+                                          lists_));
   const std::vector<Category> custom = state.customCategories();
   if (custom.empty()) {
     auto* empty = new QLabel(QStringLiteral("사용자 정의 카테고리가 없습니다.\n+ 버튼을 눌러 추가해보세요!"), lists_);

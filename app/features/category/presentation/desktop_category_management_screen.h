@@ -1,9 +1,12 @@
 #pragma once
 // The page of /settings/category: the custom categories (reordered by dragging after a long
-// press), the default ones, and a floating add button; the add, edit and delete dialogs and the
-// processing layer are drawn over the lists whenever the state says so. A success announces a data
-// change once and shows the green bar; a failure shows the red one.
+// press, or Ctrl+Up/Down on a row), the default ones, and a floating add button; the add, edit and
+// delete dialogs (in-window dialogs) open whenever the state says so, and the processing layer
+// lies over everything while an operation runs. A success announces a data change once and shows
+// the green bar; a failure shows the red one. The focus stays on its row across every rebuild.
+#include <QPointer>
 #include <QStringList>
+#include <QCoroTask>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -21,8 +24,9 @@ class CategoryDeleteDialog;
 class CategoryEditDialog;
 class CategoryReorderList;
 class CategoryTile;
+class EntryDialog;
 class ErrorView;
-class ProcessingLayer;
+class InputBarrier;
 
 struct CategoryManagementNavigation {
   std::function<void()> pop;
@@ -41,9 +45,9 @@ class DesktopCategoryManagementScreen : public QWidget {
   const std::vector<CategoryTile*>& defaultTiles() const { return defaultTiles_; }
   QPushButton* addButton() const { return add_; }
   ErrorView* errorView() const { return error_; }
-  CategoryEditDialog* editDialog() const { return editDialog_; }
-  CategoryDeleteDialog* deleteDialog() const { return deleteDialog_; }
-  ProcessingLayer* processingLayer() const { return processing_; }
+  CategoryEditDialog* editDialog() const;
+  CategoryDeleteDialog* deleteDialog() const;
+  InputBarrier* processingLayer() const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -55,6 +59,8 @@ class DesktopCategoryManagementScreen : public QWidget {
   void showMessages(const CategoryManagementUiState& state);
   void send(const CategoryManagementIntent& intent);
   void placeAddButton();
+  // Waits for a dialog the state opened; closed by the user, it sends `onCancel`.
+  QCoro::Task<> awaitDialog(EntryDialog* dialog, CategoryManagementIntent onCancel);
 
   std::shared_ptr<CategoryManagementViewModel> viewModel_;
   CategoryManagementNavigation navigation_;
@@ -70,9 +76,9 @@ class DesktopCategoryManagementScreen : public QWidget {
   CategoryReorderList* customList_ = nullptr;
   std::vector<CategoryTile*> defaultTiles_;
   QPushButton* add_ = nullptr;
-  CategoryEditDialog* editDialog_ = nullptr;
-  CategoryDeleteDialog* deleteDialog_ = nullptr;
-  ProcessingLayer* processing_ = nullptr;
+  QPointer<CategoryEditDialog> editDialog_;
+  QPointer<CategoryDeleteDialog> deleteDialog_;
+  QPointer<InputBarrier> processing_;
 };
 
 }  // namespace brumelo

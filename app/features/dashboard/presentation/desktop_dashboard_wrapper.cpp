@@ -3,7 +3,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "features/dashboard/presentation/budget_overview_panel.h"
@@ -78,24 +77,11 @@ DesktopDashboardWrapper::DesktopDashboardWrapper(std::shared_ptr<DashboardTabMod
   column->addWidget(yearly);
   column->addStretch(1);
   scroll->setWidget(page);
-  page_ = page;
-  yearly_ = yearly;
-  page->installEventFilter(this);
-}
-
-bool DesktopDashboardWrapper::eventFilter(QObject* watched, QEvent* event) {
   // A panel drew new content (its read answered, a button appeared): once the page is laid out,
   // Tab takes the panels in reading order again.
-  if (watched == page_ && event->type() == QEvent::LayoutRequest && !chainPending_) {
-    chainPending_ = true;
-    QTimer::singleShot(0, this, [this] { chainTabStops(); });
-  }
-  return QWidget::eventFilter(watched, event);
-}
-
-void DesktopDashboardWrapper::chainTabStops() {
-  chainPending_ = false;
-  chainTabStopsByGroup({unreadable_, topRow_, todayChips_, yearly_});
+  keepTabStopsInReadingOrder(page, [this, yearly] {
+    return QList<QWidget*>{unreadable_, topRow_, todayChips_, yearly};
+  });
 }
 
 }  // namespace brumelo

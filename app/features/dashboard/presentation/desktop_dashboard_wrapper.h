@@ -31,15 +31,7 @@ class DesktopDashboardWrapper : public QWidget {
   TodaySpendingChips* todayChips() const { return todayChips_; }
   UnreadableRowsNote* unreadableNote() const { return unreadable_; }
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
-  void chainTabStops();
-
-  QWidget* page_ = nullptr;
-  QWidget* yearly_ = nullptr;
-  bool chainPending_ = false;
   DashboardTopRow* topRow_;
   BudgetOverviewPanel* budgetPanel_;
   CategoryMonthPanel* categoryPanel_;

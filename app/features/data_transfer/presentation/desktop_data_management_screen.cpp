@@ -110,20 +110,12 @@ DesktopDataManagementScreen::DesktopDataManagementScreen(std::shared_ptr<DataMan
   const AppBar::Leading leading = onBack ? AppBar::Leading::back : AppBar::Leading::none;
   auto* appBar =
       new AppBar(this, tr3(this, "데이터 관리", "データ管理", "Data Management"), leading, std::move(onBack));
-  if (QPushButton* back = appBar->leadingButton()) back->setShortcut(QKeySequence(Qt::Key_Escape));
   outer->addWidget(appBar);
 
   auto* scroll = makeScrollPage(this);
-  auto* page = new QWidget(scroll);
-  auto* centring = new QHBoxLayout(page);
-  centring->setContentsMargins(Metrics::spaceXxl, Metrics::spaceS, Metrics::spaceXxl, kRoomForMessageBar);
-  auto* content = new QWidget(page);
-  content->setMaximumWidth(kMaxContentWidth);
-  centring->addStretch();
-  centring->addWidget(content, 100);
-  centring->addStretch();
-  auto* column = new QVBoxLayout(content);
-  column->setContentsMargins(0, 0, 0, 0);
+  QVBoxLayout* column = addCentredColumn(
+      scroll, kMaxContentWidth, QMargins(Metrics::spaceXxl, Metrics::spaceS, Metrics::spaceXxl, kRoomForMessageBar));
+  QWidget* content = column->parentWidget();
   column->setSpacing(Metrics::spaceS);
 
   statusBox_ = new QFrame(content);
@@ -213,7 +205,6 @@ DesktopDataManagementScreen::DesktopDataManagementScreen(std::shared_ptr<DataMan
   danger->setObjectName(QStringLiteral("dataDangerCard"));
   column->addWidget(danger);
   column->addStretch();
-  scroll->setWidget(page);
   outer->addWidget(scroll, 1);
 
   connect(templateTile_, &QPushButton::clicked, this, [this] { runGuarded(viewModel_->downloadTemplate(language())); });

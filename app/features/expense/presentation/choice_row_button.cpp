@@ -5,6 +5,7 @@
 #include "features/expense/presentation/expense_table_style.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
+#include "widgets/focus_ring.h"
 #include "widgets/material_icons.h"
 
 namespace brumelo {
@@ -34,6 +35,8 @@ void ChoiceRowButton::paintEvent(QPaintEvent*) {
     painter.setBrush(colors.panelBackground());
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
   }
+  // The focus shows as the kit's ring, so it stays told apart from the pointer resting on the row.
+  if (hasFocus()) paintFocusRing(painter, QRectF(rect()), 8);
   const MaterialIcons& icons = MaterialIcons::instance();
   int textLeft = 12;
   if (lead_ == Lead::sortArrow) {

@@ -1,10 +1,11 @@
 #include "features/expense/presentation/expense_search_screen.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QItemSelectionModel>
 #include <QListView>
 #include <QPointer>
 #include <QPushButton>
@@ -177,6 +178,7 @@ ExpenseSearchScreen::ExpenseSearchScreen(std::shared_ptr<ExpenseSearchViewModel>
   };
   connect(list_, &QListView::clicked, this, open);
   connect(list_, &QListView::activated, this, open);
+  list_->installEventFilter(this);
   pages_->addWidget(list_);
   layout->addWidget(pages_, 1);
 
@@ -195,6 +197,20 @@ ExpenseSearchScreen::ExpenseSearchScreen(std::shared_ptr<ExpenseSearchViewModel>
 }
 
 ExpenseSearchScreen::~ExpenseSearchScreen() { viewModel_->removeListener(listener_); }
+
+bool ExpenseSearchScreen::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == list_ && event->type() == QEvent::FocusIn) {
+    const QModelIndex current = list_->currentIndex();
+    if (!current.isValid() || model_->entry(current.row()).isHeading()) {
+      for (int row = 0; row < model_->rowCount(); ++row) {
+        if (model_->entry(row).isHeading()) continue;
+        list_->selectionModel()->setCurrentIndex(model_->index(row, 0), QItemSelectionModel::NoUpdate);
+        break;
+      }
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
 
 void ExpenseSearchScreen::showState() {
   const ExpenseSearchState& state = viewModel_->state();
@@ -238,15 +254,6 @@ QCoro::Task<> ExpenseSearchScreen::openExpense(qint64 id) {
   const QVariant changed = co_await navigation_.push(location);
   if (!self || !changed.toBool()) co_return;
   viewModel_->reload();
-}
-
-void ExpenseSearchScreen::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {
-    event->accept();
-    navigation_.pop();
-    return;
-  }
-  QWidget::keyPressEvent(event);
 }
 
 }  // namespace brumelo

@@ -71,7 +71,9 @@ class ExpenseSearchScreen : public QWidget {
   QCoro::Task<> openExpense(qint64 id);
 
  protected:
-  void keyPressEvent(QKeyEvent* event) override;
+  // The result list taking the focus puts its current row on a result, never on a day heading,
+  // so the row it acts on shows the focus.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void showState();

@@ -116,16 +116,6 @@ void DesktopExpenseEntryScreen::showSuccess(const QString& message) {
 
 // ---- editing ----
 
-// Keys that no field took reach the screen: Esc leaves (an open dialog takes its own Esc).
-void DesktopExpenseEntryScreen::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-    event->accept();
-    closeWith(false);
-    return;
-  }
-  QWidget::keyPressEvent(event);
-}
-
 // Read-only, the drop-down neither opens nor changes; a click (or Space) starts editing without
 // moving the focus. Keys that move on, leave or save pass, and the wheel scrolls the form.
 bool DesktopExpenseEntryScreen::filterReadOnlyCategory(QEvent* event) {

@@ -148,7 +148,6 @@ class DesktopExpenseEntryScreen : public QWidget {
   void updatePreview();
   void applyRouteParsedData();
   bool filterReadOnlyCategory(QEvent* event);
-  void keyPressEvent(QKeyEvent* event) override;
 
   std::shared_ptr<ExpenseEntryViewModel> viewModel_;
   ExpenseEntryServices services_;

@@ -387,14 +387,6 @@ bool DesktopFixedExpenseEntryScreen::eventFilter(QObject* watched, QEvent* event
   return QWidget::eventFilter(watched, event);
 }
 
-void DesktopFixedExpenseEntryScreen::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {
-    closeScreen();
-    return;
-  }
-  QWidget::keyPressEvent(event);
-}
-
 }  // namespace brumelo
 
 #include "moc_desktop_fixed_expense_entry_screen.cpp"

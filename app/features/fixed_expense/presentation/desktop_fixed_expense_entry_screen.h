@@ -60,7 +60,6 @@ class DesktopFixedExpenseEntryScreen : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   QWidget* buildForm();

@@ -1,7 +1,6 @@
 #include "features/fixed_expense/presentation/desktop_fixed_expense_settings_screen.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -13,6 +12,7 @@
 
 #include "core/async.h"
 #include "core/overloaded.h"
+#include "core/router/focus_return.h"
 #include "features/fixed_expense/presentation/day_picker_field.h"
 #include "features/fixed_expense/presentation/fixed_expense_list_tile.h"
 #include "features/fixed_expense/presentation/fixed_expense_settings_view_model.h"
@@ -124,6 +124,7 @@ DesktopFixedExpenseSettingsScreen::DesktopFixedExpenseSettingsScreen(
   add_->setIconSize(QSize(kAddGlyph, kAddGlyph));
   add_->setToolTip(tr3(this, "고정지출 등록", "固定費登録", "Add Fixed Expense"));
   add_->setAccessibleName(add_->toolTip());
+  add_->setAutoDefault(true);  // Enter opens the form, as Space does
   connect(add_, &QPushButton::clicked, this, [this] { runGuarded(navigateToAdd()); });
   add_->hide();
 
@@ -176,10 +177,8 @@ void DesktopFixedExpenseSettingsScreen::renderLoaded(const fs::Loaded& loaded) {
   } else {
     // The list is replaced while a row's own handler may still be running (its switch sent the
     // change), so the old list goes on the next turn.
-    QString focusedId;
-    for (FixedExpenseListTile* tile : tiles()) {
-      if (tile->hasFocus()) focusedId = tile->fixedExpense().id;
-    }
+    // The focus stays on the row, its switch or its delete button that had it.
+    FocusKeeper keepFocus(listArea_);
     if (QWidget* old = listArea_->takeWidget()) {
       old->hide();
       old->deleteLater();
@@ -190,9 +189,6 @@ void DesktopFixedExpenseSettingsScreen::renderLoaded(const fs::Loaded& loaded) {
     // bottom, after the last row.
     if (const std::vector<FixedExpenseListTile*> rows = tiles(); !rows.empty()) {
       setTabOrder(rows.back()->activeSwitch(), add_);
-    }
-    for (FixedExpenseListTile* tile : tiles()) {
-      if (!focusedId.isEmpty() && tile->fixedExpense().id == focusedId) tile->setFocus(Qt::OtherFocusReason);
     }
   }
   body_->setCurrentIndex(kSettingsLoaded);
@@ -338,14 +334,6 @@ void DesktopFixedExpenseSettingsScreen::placeAddButton() {
 void DesktopFixedExpenseSettingsScreen::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   placeAddButton();
-}
-
-void DesktopFixedExpenseSettingsScreen::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {
-    refreshAndPop();
-    return;
-  }
-  QWidget::keyPressEvent(event);
 }
 
 }  // namespace brumelo

@@ -61,7 +61,6 @@ class DesktopFixedExpenseSettingsScreen : public QWidget {
   std::vector<SwipeableDeleteItem*> swipeItems() const;
 
  protected:
-  void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:

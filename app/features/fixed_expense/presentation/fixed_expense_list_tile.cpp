@@ -1,5 +1,7 @@
 #include "features/fixed_expense/presentation/fixed_expense_list_tile.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -9,10 +11,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/router/focus_return.h"
 #include "l10n/texts.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
 #include "theme/style_role.h"
+#include "widgets/accessible_role.h"
 #include "widgets/category_icon.h"
 #include "widgets/elided_label.h"
 #include "widgets/material_icons.h"
@@ -37,10 +41,13 @@ const Texts kDeleteText{QStringLiteral("삭제"), QStringLiteral("削除"), QStr
 FixedExpenseListTile::FixedExpenseListTile(const FixedExpense& fixedExpense, const std::optional<Category>& category,
                                            const CurrencyFormatter& formatter, Actions actions, QWidget* parent)
     : QFrame(parent), fixedExpense_(fixedExpense), actions_(std::move(actions)) {
+  // The row reads as an item of the list, not as the bare frame it is drawn on.
+  readAsRole<FixedExpenseListTile>(QAccessible::ListItem);
   setObjectName(QStringLiteral("fixedExpenseTile"));
   setFocusPolicy(Qt::StrongFocus);
   setCursor(Qt::PointingHandCursor);
   setAccessibleName(fixedExpense.name);
+  setFocusKey(this, QStringLiteral("fixedExpense/%1").arg(fixedExpense.id));
   const AppTheme& theme = AppTheme::active();
   const AppColors& colors = AppColors::of(this);
   const bool paused = !fixedExpense.isActive;
@@ -128,7 +135,9 @@ FixedExpenseListTile::FixedExpenseListTile(const FixedExpense& fixedExpense, con
   delete_->setFixedSize(32, 32);
   delete_->setToolTip(kDeleteText(this));
   delete_->setAccessibleName(kDeleteText(this));
-  delete_->setFocusPolicy(Qt::NoFocus);  // Delete on the focused row does the same
+  // A Tab stop after the row, shown while the row or the button has the focus; Enter on it deletes.
+  delete_->setAutoDefault(true);
+  setFocusKey(delete_, QStringLiteral("fixedExpense/%1/delete").arg(fixedExpense.id));
   setStyleRole(delete_, StyleRole::textButton);
   connect(delete_, &QPushButton::clicked, this, [this] {
     if (actions_.onDelete) actions_.onDelete();
@@ -145,6 +154,7 @@ FixedExpenseListTile::FixedExpenseListTile(const FixedExpense& fixedExpense, con
   switch_->setChecked(fixedExpense.isActive);
   switch_->setAccessibleName(fixedExpense.name);
   switch_->setToolTip(fixedExpense.name);
+  setFocusKey(switch_, QStringLiteral("fixedExpense/%1/switch").arg(fixedExpense.id));
   connect(switch_, &ToggleSwitch::clicked, this, [this](bool on) {
     // The switch shows the stored flag: a successful change rebuilds the list with the new one,
     // and a failed change must not leave the switch moved.
@@ -152,10 +162,12 @@ FixedExpenseListTile::FixedExpenseListTile(const FixedExpense& fixedExpense, con
     if (actions_.onToggle) actions_.onToggle(on);
   });
   layout->addWidget(switch_);
+  // The button stays while the focus moves from the row to it, and goes when it leaves both.
+  connect(qApp, &QApplication::focusChanged, this, [this] { updateDeleteButton(); });
 }
 
 void FixedExpenseListTile::updateDeleteButton() {
-  delete_->setVisible(actions_.onDelete && (underMouse() || hasFocus()));
+  delete_->setVisible(actions_.onDelete && (underMouse() || hasFocus() || delete_->hasFocus()));
 }
 
 void FixedExpenseListTile::enterEvent(QEnterEvent* event) {
@@ -165,7 +177,7 @@ void FixedExpenseListTile::enterEvent(QEnterEvent* event) {
 
 void FixedExpenseListTile::leaveEvent(QEvent* event) {
   QFrame::leaveEvent(event);
-  delete_->setVisible(actions_.onDelete && hasFocus());
+  updateDeleteButton();
 }
 
 void FixedExpenseListTile::focusInEvent(QFocusEvent* event) {

@@ -1,7 +1,6 @@
 #include "features/notification/presentation/desktop_notification_settings_screen.h"
 
 #include <QHBoxLayout>
-#include <QKeySequence>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -91,7 +90,6 @@ DesktopNotificationSettingsScreen::DesktopNotificationSettingsScreen(
   outer->setSpacing(0);
   auto* appBar = new AppBar(this, tr3(this, "알림 설정", "通知設定", "Notification Settings"), AppBar::Leading::back,
                             std::move(onBack));
-  if (QPushButton* back = appBar->leadingButton()) back->setShortcut(QKeySequence(Qt::Key_Escape));
   outer->addWidget(appBar);
 
   auto* pages = new QWidget(this);
@@ -103,18 +101,10 @@ DesktopNotificationSettingsScreen::DesktopNotificationSettingsScreen(
   stack->addWidget(scroll);
   outer->addWidget(pages, 1);
 
-  auto* page = new QWidget(scroll);
-  auto* centring = new QHBoxLayout(page);
-  centring->setContentsMargins(Metrics::spaceXxl, Metrics::spaceL, Metrics::spaceXxl, Metrics::spaceXxl);
-  auto* content = new QWidget(page);
-  content->setMaximumWidth(kNotificationColumnWidth);
-  centring->addStretch();
-  centring->addWidget(content, 100);
-  centring->addStretch();
-  column_ = new QVBoxLayout(content);
-  column_->setContentsMargins(0, 0, 0, 0);
+  column_ = addCentredColumn(scroll, kNotificationColumnWidth,
+                             QMargins(Metrics::spaceXxl, Metrics::spaceL, Metrics::spaceXxl, Metrics::spaceXxl));
+  QWidget* content = column_->parentWidget();
   column_->setSpacing(Metrics::spaceL);
-  scroll->setWidget(page);
 
   masterCard_ = new QFrame(content);
   masterCard_->setObjectName(QStringLiteral("notificationMasterCard"));

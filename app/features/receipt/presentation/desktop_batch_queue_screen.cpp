@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -225,15 +224,6 @@ void DesktopBatchQueueScreen::setDragging(bool dragging) {
   emptyIcon_->setPixmap(
       MaterialIcons::instance().pixmap(dragging ? QStringLiteral("download") : QStringLiteral("add_photo_alternate"),
                                        color, Metrics::iconHero, devicePixelRatioF()));
-}
-
-void DesktopBatchQueueScreen::keyPressEvent(QKeyEvent* event) {
-  if (event->modifiers() == Qt::NoModifier && event->key() == Qt::Key_Escape) {
-    event->accept();
-    if (navigation_.home) navigation_.home();
-    return;
-  }
-  QWidget::keyPressEvent(event);
 }
 
 // The selection follows the queue as it changes: an id seen for the first time is selected once,

@@ -72,9 +72,6 @@ class DesktopBatchQueueScreen : public QWidget {
   const std::optional<QString>& previewItemId() const { return previewId_; }
   bool isAnalyzing() const { return isAnalyzing_; }
 
- protected:
-  void keyPressEvent(QKeyEvent* event) override;
-
  private:
   // Frame and list.
   void buildEmptyState(QWidget* area);

@@ -79,11 +79,6 @@ void DesktopUsageScreen::keyPressEvent(QKeyEvent* event) {
     runGuarded(loadUsage());
     return;
   }
-  if (event->modifiers() == Qt::NoModifier && event->key() == Qt::Key_Escape) {
-    event->accept();
-    if (services_.close) services_.close();
-    return;
-  }
   QWidget::keyPressEvent(event);
 }
 

@@ -1,7 +1,6 @@
 #include "features/settings/presentation/settings_page.h"
 
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -10,6 +9,7 @@
 #include "theme/style_role.h"
 #include "theme/theme_metrics.h"
 #include "widgets/back_bar_page.h"
+#include "widgets/scroll_page.h"
 
 namespace brumelo {
 
@@ -24,19 +24,10 @@ QScrollArea* addSettingsFrame(QWidget* screen, const QString& title, std::functi
 }
 
 QVBoxLayout* settingsColumn(QScrollArea* scroll) {
-  auto* page = new QWidget(scroll);
-  auto* centring = new QHBoxLayout(page);
-  centring->setContentsMargins(Metrics::spaceXxl, Metrics::spaceL, Metrics::spaceXxl, Metrics::spaceXxl);
-  auto* content = new QWidget(page);
-  content->setMaximumWidth(kMaxContentWidth);
-  centring->addStretch();
-  centring->addWidget(content, 100);
-  centring->addStretch();
-  auto* column = new QVBoxLayout(content);
-  column->setContentsMargins(0, 0, 0, 0);
+  QVBoxLayout* column = addCentredColumn(
+      scroll, kMaxContentWidth, QMargins(Metrics::spaceXxl, Metrics::spaceL, Metrics::spaceXxl, Metrics::spaceXxl));
   column->setSpacing(Metrics::spaceM);
   column->setAlignment(Qt::AlignTop);
-  scroll->setWidget(page);
   return column;
 }
 

@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "features/statistics/presentation/budget_insights_panel.h"
@@ -104,7 +103,11 @@ DesktopStatsWrapper::DesktopStatsWrapper(std::shared_ptr<StatsTabModel> model, S
   column->addWidget(yearlyCard_);
   column->addStretch(1);
   scroll->setWidget(page_);
-  page_->installEventFilter(this);
+  // A panel drew new content (its read answered): once the page is laid out, Tab takes the panels
+  // in reading order again.
+  keepTabStopsInReadingOrder(page_, [this] {
+    return QList<QWidget*>{selector_, kpi_, trend_, category_, heatmap_, weekday_, comparison_, insights_, yearlyCard_};
+  });
 
   listen(stopListening_, model_, model_->refreshCounter(), [this] {
     stale_ = true;
@@ -182,21 +185,6 @@ void DesktopStatsWrapper::placeBudgetRow(bool shown) {
   row->addPanel(insights_, 2);
   static_cast<QVBoxLayout*>(page_->layout())->insertWidget(kTabBudgetRowIndex, row);
   budgetRow_ = row;
-}
-
-bool DesktopStatsWrapper::eventFilter(QObject* watched, QEvent* event) {
-  // A panel drew new content (its read answered): once the page is laid out, Tab takes the panels
-  // in reading order again.
-  if (watched == page_ && event->type() == QEvent::LayoutRequest && !chainPending_) {
-    chainPending_ = true;
-    QTimer::singleShot(0, this, [this] { chainTabStops(); });
-  }
-  return QWidget::eventFilter(watched, event);
-}
-
-void DesktopStatsWrapper::chainTabStops() {
-  chainPending_ = false;
-  chainTabStopsByGroup({selector_, kpi_, trend_, category_, heatmap_, weekday_, comparison_, insights_, yearlyCard_});
 }
 
 void DesktopStatsWrapper::open(const QString& location) {

@@ -53,20 +53,17 @@ class DesktopStatsWrapper : public QWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void refreshPanels();
   void placeBudgetRow(bool shown);
   void open(const QString& location);
-  void chainTabStops();
 
   std::shared_ptr<StatsTabModel> model_;
   StatsNavigation navigation_;
   int year_;
   int month_;
   bool stale_ = false;
-  bool chainPending_ = false;
   QWidget* page_;
   StatsMonthSelector* selector_;
   UnreadableRowsNote* unreadable_;

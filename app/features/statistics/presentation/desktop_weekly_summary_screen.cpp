@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -70,8 +69,6 @@ DesktopWeeklySummaryScreen::DesktopWeeklySummaryScreen(WeeklySummaryPort port, W
   layout->setSpacing(0);
   layout->addWidget(new AppBar(this, tr3(this, "주간 요약", "週間サマリー", "Weekly Summary"), AppBar::Leading::back,
                                [this] { context_.pop(); }));
-  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, [this] { context_.pop(); });
-  escape->setContext(Qt::WidgetWithChildrenShortcut);
 
   pages_ = new QStackedWidget(this);
   pages_->addWidget(makeBusyView(pages_));

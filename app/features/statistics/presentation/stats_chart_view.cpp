@@ -1,5 +1,6 @@
 #include "features/statistics/presentation/stats_chart_view.h"
 
+#include <QAccessible>
 #include <QChart>
 #include <QEasingCurve>
 #include <QGraphicsLayout>
@@ -10,6 +11,7 @@
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
 #include "theme/theme_metrics.h"
+#include "widgets/accessible_role.h"
 
 namespace brumelo {
 namespace {
@@ -21,6 +23,9 @@ constexpr int kChartTipGap = 6;
 }  // namespace
 
 StatsChartView::StatsChartView(QWidget* parent) : QChartView(new QChart, parent) {
+  // A chart reads as a chart, its name and description being the view's own; as a plain graphics
+  // view it would read as a bare pane.
+  readAsRole<StatsChartView>(QAccessible::Chart);
   QChart* owned = chart();
   owned->setBackgroundVisible(false);
   owned->setPlotAreaBackgroundVisible(false);

@@ -1,0 +1,97 @@
+#include "core/router/focus_return.h"
+
+#include <QApplication>
+
+namespace brumelo {
+namespace {
+
+constexpr char kFocusKey[] = "focusKey";
+
+bool canTakeFocus(const QWidget* w) { return w && w->isVisible() && w->isEnabled() && w->window()->isVisible(); }
+
+bool isTabStop(const QWidget* w, const QWidget* area) {
+  return w != area && canTakeFocus(w) && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && area->isAncestorOf(w);
+}
+
+bool focusInside(const QWidget* area) {
+  const QWidget* focus = QApplication::focusWidget();
+  return focus && canTakeFocus(focus) && (focus == area || area->isAncestorOf(focus));
+}
+
+}  // namespace
+
+void setFocusKey(QWidget* widget, const QString& key) { widget->setProperty(kFocusKey, key); }
+
+QString focusKey(const QWidget* widget) { return widget ? widget->property(kFocusKey).toString() : QString(); }
+
+QWidget* firstTabStop(QWidget* area) {
+  if (!area) return nullptr;
+  for (QWidget* w = area->nextInFocusChain(); w && w != area; w = w->nextInFocusChain()) {
+    if (isTabStop(w, area)) return w;
+  }
+  return nullptr;
+}
+
+bool focusByKey(QWidget* area, const QString& key) {
+  if (!area || key.isEmpty()) return false;
+  for (QWidget* w : area->findChildren<QWidget*>()) {
+    if (focusKey(w) != key || !w->isEnabled()) continue;
+    if (!w->isVisible()) {
+      // A control its row shows only while the row has the focus: focus the row first.
+      for (QWidget* row = w->parentWidget(); row && row != area; row = row->parentWidget()) {
+        if (canTakeFocus(row) && (row->focusPolicy() & Qt::TabFocus)) {
+          row->setFocus(Qt::OtherFocusReason);
+          break;
+        }
+      }
+    }
+    if (!canTakeFocus(w)) continue;
+    w->setFocus(Qt::OtherFocusReason);
+    return true;
+  }
+  return false;
+}
+
+FocusReturn FocusReturn::capture(QWidget* fallback) {
+  FocusReturn back;
+  back.widget_ = QApplication::focusWidget();
+  back.key_ = focusKey(back.widget_);
+  back.fallback_ = fallback;
+  back.window_ = back.widget_ ? back.widget_->window() : fallback ? fallback->window() : nullptr;
+  return back;
+}
+
+bool FocusReturn::restore() const {
+  if (canTakeFocus(widget_)) {
+    widget_->setFocus(Qt::OtherFocusReason);
+    return true;
+  }
+  if (focusByKey(window_, key_)) return true;
+  if (!canTakeFocus(fallback_)) return false;
+  if (QWidget* first = firstTabStop(fallback_)) {
+    first->setFocus(Qt::OtherFocusReason);
+  } else {
+    // A screen with nothing to operate still holds the focus, so its keys (Esc) reach it.
+    fallback_->setFocus(Qt::OtherFocusReason);
+  }
+  return true;
+}
+
+FocusKeeper::FocusKeeper(QWidget* area) : area_(area) {
+  if (!area || !focusInside(area)) return;
+  widget_ = QApplication::focusWidget();
+  key_ = focusKey(widget_);
+}
+
+FocusKeeper::~FocusKeeper() {
+  if (!area_ || (!widget_ && key_.isEmpty())) return;
+  if (widget_ && widget_ == QApplication::focusWidget() && canTakeFocus(widget_)) return;  // it stayed
+  if (focusByKey(area_, key_)) return;
+  if (canTakeFocus(widget_)) {
+    widget_->setFocus(Qt::OtherFocusReason);
+  } else if (QWidget* first = firstTabStop(area_)) {
+    first->setFocus(Qt::OtherFocusReason);
+  }
+}
+
+}  // namespace brumelo

@@ -1,0 +1,65 @@
+#pragma once
+// Where the keyboard focus goes when what held it closes or is rebuilt. A layer over the window
+// (a page on top, an in-window dialog, a sheet) gives it back, as it goes, to the control that had
+// it before; when that control is gone (its list was rebuilt meanwhile), to the control that now
+// carries the same focus key; else to the first control of the screen beneath.
+//
+//   setFocusKey(editButton, QStringLiteral("category/%1/edit").arg(id));  // the rebuilt one says the same
+//   const FocusReturn back = FocusReturn::capture(screen);                  // as the layer opens
+//   ...
+//   back.restore();                                                        // as it closes
+//
+// A screen that rebuilds a list under the focus keeps it on the same control:
+//
+//   { FocusKeeper keep(list_); rebuild(); }
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+namespace brumelo {
+
+// Marks `widget` as the control a rebuild makes again under the same `key`.
+void setFocusKey(QWidget* widget, const QString& key);
+QString focusKey(const QWidget* widget);
+
+// The first control inside `area` that Tab reaches, or null.
+QWidget* firstTabStop(QWidget* area);
+
+// Focuses the shown control inside `area` that carries `key` (showing it first when only its
+// focus reveals it, as a row's buttons). False when there is none.
+bool focusByKey(QWidget* area, const QString& key);
+
+class FocusReturn {
+ public:
+  FocusReturn() = default;
+  // The control that has the focus now; `fallback` is the screen whose first control takes the
+  // focus when neither that control nor one with its key is there any more.
+  static FocusReturn capture(QWidget* fallback);
+
+  // Gives the focus back. False when nothing could take it.
+  bool restore() const;
+
+ private:
+  QPointer<QWidget> widget_;
+  QPointer<QWidget> window_;
+  QPointer<QWidget> fallback_;
+  QString key_;
+};
+
+// Remembers the control inside `area` that has the focus and, when it is destroyed, puts the
+// focus on the control that carries its key by then (else on the first control of `area`) if a
+// rebuild took it away meanwhile.
+class FocusKeeper {
+ public:
+  explicit FocusKeeper(QWidget* area);
+  ~FocusKeeper();
+  FocusKeeper(const FocusKeeper&) = delete;
+  FocusKeeper& operator=(const FocusKeeper&) = delete;
+
+ private:
+  QPointer<QWidget> area_;
+  QPointer<QWidget> widget_;
+  QString key_;
+};
+
+}  // namespace brumelo

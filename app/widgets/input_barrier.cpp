@@ -1,0 +1,87 @@
+#include "widgets/input_barrier.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "l10n/texts.h"
+#include "widgets/progress_spinner.h"
+
+namespace brumelo {
+namespace {
+
+constexpr int kProcessingAlpha = 80;
+constexpr int kSpinnerSize = 36;
+constexpr int kSpinnerStroke = 4;
+
+}  // namespace
+
+InputBarrier::InputBarrier(QWidget* stage, const QColor& dim) : QWidget(stage), dim_(dim) {
+  setFocusPolicy(Qt::StrongFocus);
+  setGeometry(stage->rect());
+  stage->installEventFilter(this);
+}
+
+InputBarrier* InputBarrier::processing(QWidget* stage) {
+  auto* layer = new InputBarrier(stage, QColor(0, 0, 0, kProcessingAlpha));
+  layer->setObjectName(QStringLiteral("processingLayer"));
+  layer->holdsKeys_ = true;
+  layer->setAccessibleName(tr3(stage, "처리 중", "処理中", "Processing"));
+  auto* centring = new QVBoxLayout(layer);
+  auto* spinner = new ProgressSpinner(kSpinnerSize, kSpinnerStroke, layer);
+  spinner->setFixedSize(spinner->sizeHint());
+  centring->addWidget(spinner, 0, Qt::AlignCenter);
+  layer->returnFocus_ = FocusReturn::capture(stage);
+  layer->raise();
+  layer->show();
+  layer->setFocus(Qt::OtherFocusReason);
+  return layer;
+}
+
+bool InputBarrier::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == parentWidget() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+  return QWidget::eventFilter(watched, event);
+}
+
+bool InputBarrier::event(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+      event->accept();
+      return true;
+    case QEvent::ShortcutOverride:
+      if (!holdsKeys_) break;
+      event->accept();
+      return true;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+      if (!holdsKeys_) QWidget::event(event);  // Tab still moves the focus
+      event->accept();
+      return true;
+    default:
+      break;
+  }
+  return QWidget::event(event);
+}
+
+bool InputBarrier::focusNextPrevChild(bool next) {
+  if (holdsKeys_) return true;
+  return QWidget::focusNextPrevChild(next);
+}
+
+void InputBarrier::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  if (holdsKeys_ && hasFocus()) returnFocus_.restore();
+}
+
+void InputBarrier::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), dim_);
+}
+
+}  // namespace brumelo
+
+#include "moc_input_barrier.cpp"
