@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 
+#include "features/budget/data/budget_data_source.h"
 #include "features/expense/data/expense_data_source.h"
 #include "features/sync/data/sync_push_service.h"
 #include "support/event_loop.h"
@@ -92,6 +93,22 @@ TEST_F(SyncPushLoadTest, RowsAProcessNeverSentGoUpAtTheNextSessionStart) {
   QElapsedTimer held;
   held.start();
   test::waitUntil([&] { return held.elapsed() > 4000; });
+}
+
+TEST_F(SyncPushLoadTest, RefusedBudgetSettingsGoUpAtTheNextSessionStart) {
+  double_.failNext("/rest/v1/sync_budgets", 500);
+  test::LogCapture log;
+  BudgetDataSource(helper(), clock()).insert(BudgetEntity{std::nullopt, 300000, 0, 0, std::nullopt, std::nullopt});
+  ASSERT_TRUE(test::waitUntil([&] { return log.contains("upsertRows(sync_budgets) failed"); }));
+  test::nextTurn();
+  EXPECT_EQ(localCount("budgets", "is_dirty = 1"), 1);
+  EXPECT_TRUE(double_.tableRows("sync_budgets").isEmpty());
+
+  resetLedger();
+  startSession();
+  ASSERT_TRUE(test::waitUntil([&] { return localCount("budgets", "is_dirty = 1") == 0; }));
+  ASSERT_EQ(double_.tableRows("sync_budgets").size(), 1);
+  EXPECT_EQ(double_.tableRows("sync_budgets")[0].toObject()["monthly_budget"].toInteger(), 300000);
 }
 
 }  // namespace

@@ -185,7 +185,23 @@ void SyncPushService::pushDelete(const QString& table, const SqlValue& localId, 
 }
 
 void SyncPushService::pushSingleton(const Row& row) {
+  if (!sessionActive_) return;
+  // Marked before it goes: one that fails, or that a closed process never sent, goes up at the
+  // next push or session start.
+  markSingletonDirty(row.value(kPushIdColumn), true);
+  ++pendingSingletons_;
   startKeepingAlive([row](SyncPushService& s) { return s.pushSingletonTask(row); });
+}
+
+void SyncPushService::markSingletonDirty(const SqlValue& id, bool dirty) {
+  if (id.isNull()) return;
+  try {
+    database_().execute(QStringLiteral("UPDATE budgets SET is_dirty = ? WHERE id = ? AND is_dirty <> ?"),
+                        {dirty ? 1 : 0, id, dirty ? 1 : 0});
+  } catch (...) {
+    logWarning(lcSyncPush(),
+               QStringLiteral("[SyncPush] Marking the budget settings failed: ") + errorText(std::current_exception()));
+  }
 }
 
 void SyncPushService::enqueue(const QString& table, const Row& row) {
@@ -255,14 +271,16 @@ void SyncPushService::markQueuedDirty() {
       for (qsizetype start = 0; start < it->size(); start += kMarkChunk) {
         const qsizetype count = std::min<qsizetype>(kMarkChunk, it->size() - start);
         SqlArgs args(it->begin() + start, it->begin() + start + count);
-        db.execute(QStringLiteral("UPDATE ") + it.key() + QStringLiteral(" SET is_dirty = 1 WHERE is_dirty = 0 AND id IN (") +
-                       sqlPlaceholders(count) + QStringLiteral(")"),
+        db.execute(QStringLiteral("UPDATE ") + it.key() +
+                       QStringLiteral(" SET is_dirty = 1 WHERE is_dirty = 0 AND id IN (") + sqlPlaceholders(count) +
+                       QStringLiteral(")"),
                    args);
       }
     }
     transaction.commit();
   } catch (...) {
-    logWarning(lcSyncPush(), QStringLiteral("[SyncPush] Marking rows dirty failed: ") + errorText(std::current_exception()));
+    logWarning(lcSyncPush(),
+               QStringLiteral("[SyncPush] Marking rows dirty failed: ") + errorText(std::current_exception()));
   }
 }
 
@@ -390,8 +408,16 @@ void SyncPushService::resendDirtyRows() {
   try {
     Database& db = database_();
     for (const SyncTable& table : syncTables()) {
-      // The budget settings go up whole with their next write (pushSingleton).
-      if (table.localTable == QLatin1String("budgets")) continue;
+      // The budget settings go up whole: the newest live row, if it was left unsent.
+      if (table.localTable == QLatin1String("budgets")) {
+        if (pendingSingletons_ > 0) continue;
+        if (const auto row = db.queryFirst(
+                QStringLiteral("SELECT * FROM budgets WHERE deleted_at IS NULL ORDER BY id DESC LIMIT 1"));
+            row && row->value(QStringLiteral("is_dirty")) == SqlValue(1)) {
+          pushSingleton(*row);
+        }
+        continue;
+      }
       Database::checkIdentifier(table.localTable);
       db.queryEach(QStringLiteral("SELECT * FROM ") + table.localTable + QStringLiteral(" WHERE is_dirty = 1"), {},
                    [&](const Row& row) {
@@ -403,7 +429,8 @@ void SyncPushService::resendDirtyRows() {
                    });
     }
   } catch (...) {
-    logWarning(lcSyncPush(), QStringLiteral("[SyncPush] Reading dirty rows failed: ") + errorText(std::current_exception()));
+    logWarning(lcSyncPush(),
+               QStringLiteral("[SyncPush] Reading dirty rows failed: ") + errorText(std::current_exception()));
   }
   schedulePump();
 }
@@ -460,20 +487,23 @@ QCoro::Task<> SyncPushService::pushDeleteTask(QString table, SqlValue localId, s
 }
 
 QCoro::Task<> SyncPushService::pushSingletonTask(Row row) {
-  if (!sessionActive_) co_return;
   const QString lane = budgetsCloudTable();
   co_await LaneWait{this, &lane};
   co_await SlotWait{this};
-  try {
-    const auto target = cloud();
-    QList<Row> upload{sync_rows::toSingletonCloudRow(row)};
-    int sent = 0;
-    if (target) sent = co_await target->upsertRows(lane, std::move(upload));
-    if (sent > 0) startValidation();
-  } catch (...) {
-    logWarning(lcSyncPush(),
-               QStringLiteral("[SyncPush] pushSingleton(budgets) failed: ") + errorText(std::current_exception()));
+  bool sent = false;
+  if (sessionActive_) {
+    try {
+      const auto target = cloud();
+      QList<Row> upload{sync_rows::toSingletonCloudRow(row)};
+      if (target) sent = co_await target->upsertRows(lane, std::move(upload)) > 0;
+      if (sent) startValidation();
+    } catch (...) {
+      logWarning(lcSyncPush(),
+                 QStringLiteral("[SyncPush] pushSingleton(budgets) failed: ") + errorText(std::current_exception()));
+    }
   }
+  // A later write of the settings, still waiting for the lane, keeps the mark for its own upload.
+  if (--pendingSingletons_ == 0 && sent) markSingletonDirty(row.value(kPushIdColumn), false);
   leaveSlot();
   leaveLane(lane);
 }

@@ -144,6 +144,7 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
   void pump();
   void schedulePump();
   void markQueuedDirty();
+  void markSingletonDirty(const SqlValue& id, bool dirty);
   Batch takeBatch();
   QCoro::Task<> uploadBatch(Batch batch);
   QList<Row> cloudRows(const SyncTable& entry, QList<Row>& rows);
@@ -167,6 +168,7 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
   QHash<QString, Lane> lanes_;
   QHash<QString, TableQueue> queue_;
   QHash<QString, QList<SqlValue>> unmarked_;  // queued ids not yet marked dirty, by table
+  int pendingSingletons_ = 0;                 // budget settings pushes started and not yet ended
   int inFlight_ = 0;
   int inFlightRows_ = 0;
   std::deque<std::coroutine_handle<>> slotWaiters_;
