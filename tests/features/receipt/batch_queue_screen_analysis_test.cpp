@@ -102,6 +102,8 @@ TEST_F(BatchQueueScreenAnalysisTest, AReplyListingThousandsOfPaymentsAddsTheLimi
   app_->open();
   ASSERT_TRUE(waitUntil([&] { return !app_->screen->isAnalyzing() && !app_->queue->items().empty(); }));
   EXPECT_EQ(app_->queue->items().size(), GeminiService::kPaymentLimit);
+  // The message follows once the added payments have been matched, which a slow build shows.
+  ASSERT_TRUE(waitUntil([&] { return !app_->message().isEmpty(); }));
   EXPECT_EQ(app_->message(), QStringLiteral("이미지 한 장에서는 결제를 50건까지만 추가해요"));
 }
 

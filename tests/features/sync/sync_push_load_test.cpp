@@ -105,10 +105,15 @@ TEST_F(SyncPushLoadTest, RefusedBudgetSettingsGoUpAtTheNextSessionStart) {
   EXPECT_TRUE(double_.tableRows("sync_budgets").isEmpty());
 
   resetLedger();
+  sync_.setValidateAnswer(kUser, {{"status", "active"}, {"expires_at", "2030-01-01T00:00:00Z"}});
   startSession();
+  bool checked = false;  // the session check that follows the upload
+  const int listening = pushService().sessionEvents().listen([&](const SyncPushSessionEvent&) { checked = true; });
   ASSERT_TRUE(test::waitUntil([&] { return localCount("budgets", "is_dirty = 1") == 0; }));
   ASSERT_EQ(double_.tableRows("sync_budgets").size(), 1);
   EXPECT_EQ(double_.tableRows("sync_budgets")[0].toObject()["monthly_budget"].toInteger(), 300000);
+  EXPECT_TRUE(test::waitUntil([&] { return checked; }));  // ends before the test does
+  pushService().sessionEvents().cancel(listening);
 }
 
 }  // namespace
