@@ -100,11 +100,14 @@ TEST_F(BatchQueueScreenAnalysisTest, AReplyListingThousandsOfPaymentsAddsTheLimi
   analyseThroughTheDouble();
   app_->queue->addItems({imageSaying("statement", "statement")});
   app_->open();
-  ASSERT_TRUE(waitUntil([&] { return !app_->screen->isAnalyzing() && !app_->queue->items().empty(); }));
+  // The message comes with the first payment added and stays a few seconds, which on a slow build
+  // can end before the last payment is in: it is watched for while the run goes.
+  bool told = false;
+  ASSERT_TRUE(waitUntil([&] {
+    told = told || app_->message() == QStringLiteral("이미지 한 장에서는 결제를 50건까지만 추가해요");
+    return told && !app_->screen->isAnalyzing() && !app_->queue->items().empty();
+  }));
   EXPECT_EQ(app_->queue->items().size(), GeminiService::kPaymentLimit);
-  // The message follows once the added payments have been matched, which a slow build shows.
-  ASSERT_TRUE(waitUntil([&] { return !app_->message().isEmpty(); }));
-  EXPECT_EQ(app_->message(), QStringLiteral("이미지 한 장에서는 결제를 50건까지만 추가해요"));
 }
 
 }  // namespace
