@@ -44,6 +44,12 @@ QString sqlPlaceholders(qsizetype count) {
   return text;
 }
 
+std::optional<Row> newestLiveRow(Database& db, const QString& table) {
+  Database::checkIdentifier(table);
+  return db.queryFirst(QStringLiteral("SELECT * FROM ") + table +
+                       QStringLiteral(" WHERE deleted_at IS NULL ORDER BY id DESC LIMIT 1"));
+}
+
 SyncLocalDataSource::SyncLocalDataSource(std::function<Database&()> database, Clock clock)
     : database_(std::move(database)), clock_(std::move(clock)) {}
 
@@ -137,8 +143,7 @@ std::unique_ptr<WriteAheadScope> SyncLocalDataSource::holdWriteAhead() {
 }
 
 void SyncLocalDataSource::requireWritable() {
-  if (database_().isReadOnly())
-    throw AppException(QStringLiteral("The ledger is read-only"), FailureCause::readOnly);
+  if (database_().isReadOnly()) throw AppException(QStringLiteral("The ledger is read-only"), FailureCause::readOnly);
 }
 
 QCoro::Task<int> SyncLocalDataSource::upsertByCloudId(QString table, bool needsCloudId, QList<Row> rows,
@@ -185,8 +190,7 @@ int SyncLocalDataSource::upsertSingleton(const QString& table, const Row& pulled
     PulledValueCheck(db, table).apply(row);
     row.remove(kId);
     Transaction transaction(db);
-    const auto current = db.queryFirst(QStringLiteral("SELECT * FROM ") + table +
-                                       QStringLiteral(" WHERE deleted_at IS NULL ORDER BY id DESC LIMIT 1"));
+    const auto current = newestLiveRow(db, table);
     if (!current) {
       db.insert(table, row);
     } else if (isServerNewer(*current, row)) {

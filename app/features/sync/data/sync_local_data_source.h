@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/clock.h"
@@ -25,6 +26,9 @@ class PulledValueCheck;
 
 // "?,?,?": `count` bound parameters for an IN list.
 QString sqlPlaceholders(qsizetype count);
+
+// A singleton table's current row (the newest one not deleted), if any. `table` is one of ours.
+std::optional<Row> newestLiveRow(Database& db, const QString& table);
 
 class SyncLocalDataSource {
  public:

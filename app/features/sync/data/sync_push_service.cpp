@@ -411,8 +411,7 @@ void SyncPushService::resendDirtyRows() {
       // The budget settings go up whole: the newest live row, if it was left unsent.
       if (table.localTable == QLatin1String("budgets")) {
         if (pendingSingletons_ > 0) continue;
-        if (const auto row = db.queryFirst(
-                QStringLiteral("SELECT * FROM budgets WHERE deleted_at IS NULL ORDER BY id DESC LIMIT 1"));
+        if (const auto row = newestLiveRow(db, table.localTable);
             row && row->value(QStringLiteral("is_dirty")) == SqlValue(1)) {
           pushSingleton(*row);
         }
