@@ -45,7 +45,8 @@ class Program {
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("BRUMELO_BACKEND_URL", "http://127.0.0.1:9");
     process_.setProcessEnvironment(env);
-    process_.start(QStringLiteral(BRUMELO_PROGRAM_PATH), {});
+    // The sanitizer leg names its own build of the program.
+    process_.start(qEnvironmentVariable("BRUMELO_PROGRAM_PATH", QStringLiteral(BRUMELO_PROGRAM_PATH)), {});
   }
   ~Program() {
     if (process_.state() != QProcess::NotRunning) {
