@@ -111,6 +111,23 @@ void Database::onRollback(void* self) {
   auto* database = static_cast<Database*>(self);
   database->committedWrite_ = false;
   database->changesAtLastEnd_ = sqlite3_total_changes64(database->db_);
+  database->takeBookkeepingChanges(database->changesAtLastEnd_);
+}
+
+qint64 Database::takeBookkeepingChanges(qint64 total) {
+  qint64 changes = bookkeepingChanges_.exchange(0);
+  if (bookkeepingDepth_ > 0) changes += total - bookkeepingSince_.exchange(total);
+  return changes;
+}
+
+BookkeepingWrites::BookkeepingWrites(Database& db) : db_(db) {
+  if (db_.bookkeepingDepth_++ == 0) db_.bookkeepingSince_ = sqlite3_total_changes64(db_.db_);
+}
+
+BookkeepingWrites::~BookkeepingWrites() {
+  if (--db_.bookkeepingDepth_ == 0) {
+    db_.bookkeepingChanges_ += sqlite3_total_changes64(db_.db_) - db_.bookkeepingSince_;
+  }
 }
 
 int Database::addCommitListener(std::function<void()> listener) {
@@ -125,7 +142,10 @@ void Database::announceCommit() {
   // A commit that changed no row (an empty transaction, a schema step) tells no one.
   const qint64 changes = sqlite3_total_changes64(db_);
   if (changes == changesAtLastEnd_) return;
+  const qint64 changed = changes - changesAtLastEnd_;
   changesAtLastEnd_ = changes;
+  // Nothing but bookkeeping: no one's data changed.
+  if (takeBookkeepingChanges(changes) == changed) return;
   commit_listeners::run(commitListeners_, [](const std::function<void()>& listener) {
     try {
       listener();

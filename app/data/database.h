@@ -97,6 +97,7 @@ class Database {
   // back transaction, a read or a transaction that changed nothing runs nothing. It runs on the
   // connection's thread once the statement has ended, so it may read; an exception it throws is
   // logged and goes no further. Returns an id for removeCommitListener.
+  // Rows changed inside a BookkeepingWrites scope do not count as changed for the listeners.
   int addCommitListener(std::function<void()> listener);
   void removeCommitListener(int id);
 
@@ -150,10 +151,15 @@ class Database {
   static int onCommit(void* self);
   static void onRollback(void* self);
 
+  // The rows changed by bookkeeping writes since the last commit or rollback (see BookkeepingWrites),
+  // counting those of the scope still open up to `total`; restarts the count.
+  qint64 takeBookkeepingChanges(qint64 total);
+
   friend class StatementRun;
   friend class PreparedInsert;
   friend class Transaction;
   friend class OffThreadStep;
+  friend class BookkeepingWrites;
 
   QString path_;
   sqlite3* db_ = nullptr;
@@ -177,6 +183,11 @@ class Database {
   // commit: they only set these two, and the UI thread announces.
   std::atomic<qint64> changesAtLastEnd_ = 0;
   std::atomic<bool> committedWrite_ = false;
+  // Bookkeeping: the rows changed by ended scopes since the last commit or rollback, how many
+  // scopes are open, and the change count when the outermost open one began (or the last end).
+  std::atomic<qint64> bookkeepingChanges_ = 0;
+  std::atomic<int> bookkeepingDepth_ = 0;
+  std::atomic<qint64> bookkeepingSince_ = 0;
   // While a worker runs a statement (a COMMIT), the UI thread's statements announce nothing: the
   // commit is announced once, on the UI thread, when the worker has ended.
   int stepsInFlight_ = 0;
@@ -194,6 +205,21 @@ class Database {
   std::unique_ptr<QObject> wakeContext_;
   int nextListenerId_ = 0;
   std::vector<std::pair<int, std::function<void()>>> commitListeners_;
+};
+
+// Marks the writes made on the connection while it lives as the sync's bookkeeping (which rows are
+// uploaded, their cloud ids, the pull's watermark): no one reads them as the user's data, so a commit
+// that changed only such rows runs no commit listener and the screens do not read again. A commit
+// that also changed other rows runs them as before. Scopes nest.
+class BookkeepingWrites {
+ public:
+  explicit BookkeepingWrites(Database& db);
+  ~BookkeepingWrites();
+  BookkeepingWrites(const BookkeepingWrites&) = delete;
+  BookkeepingWrites& operator=(const BookkeepingWrites&) = delete;
+
+ private:
+  Database& db_;
 };
 
 // One INSERT prepared for a fixed column list (checked against the table once), run for many

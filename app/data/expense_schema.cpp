@@ -225,6 +225,16 @@ const QString kCategoryDateIndex =
 const QString kSpendingIndex = QStringLiteral(
     "CREATE INDEX IF NOT EXISTS idx_expenses_spending ON expenses(date, id, deleted_at, categoryId, amount, "
     "is_excluded_from_budget, is_fixed_expense)");
+// The rows a synced table still has to upload: the push's scan at each session start reads only
+// them, not the whole table.
+QString dirtyRowsIndex(const QString& table) {
+  return QStringLiteral("CREATE INDEX IF NOT EXISTS idx_") + table + QStringLiteral("_dirty ON ") + table +
+         QStringLiteral("(is_dirty) WHERE is_dirty = 1");
+}
+// The expenses that cannot be read, by date: counting a month's of them looks at those rows only.
+const QString kUnreadableExpensesIndex =
+    QStringLiteral("CREATE INDEX IF NOT EXISTS idx_expenses_unreadable ON expenses(date) WHERE deleted_at IS NULL AND ") +
+    unreadableExpenseCondition();
 // Revision 1's spending index, which lacks is_fixed_expense.
 const QString kDropRevisionOneSpendingIndex = QStringLiteral("DROP INDEX IF EXISTS idx_expenses_date_spending");
 
@@ -262,6 +272,22 @@ constexpr ColumnMigration kSyncColumns[] = {
 };
 
 }  // namespace
+
+const QString& unreadableExpenseCondition() {
+  // The kinds the record reader accepts, column by column (see Expense::fromMap).
+  static const QString condition = QStringLiteral(
+      "(typeof(store) != 'text' OR typeof(amount) NOT IN ('integer', 'real') OR typeof(date) != 'integer' OR "
+      "typeof(categoryId) NOT IN ('text', 'null') OR typeof(originalText) NOT IN ('text', 'null') OR "
+      "typeof(imagePath) NOT IN ('text', 'null') OR typeof(memo) NOT IN ('text', 'null') OR "
+      "typeof(fixed_expense_id) NOT IN ('text', 'null') OR typeof(installment_group_id) NOT IN ('text', 'null') OR "
+      "typeof(ai_suggested_category_id) NOT IN ('text', 'null') OR "
+      "typeof(is_fixed_expense) NOT IN ('integer', 'null') OR typeof(is_installment) NOT IN ('integer', 'null') OR "
+      "typeof(installment_months) NOT IN ('integer', 'null') OR "
+      "typeof(installment_current) NOT IN ('integer', 'null') OR "
+      "typeof(is_early_payoff) NOT IN ('integer', 'null') OR "
+      "typeof(is_excluded_from_budget) NOT IN ('integer', 'null'))");
+  return condition;
+}
 
 const QStringList& syncedTables() {
   static const QStringList tables = {QStringLiteral("expenses"),
@@ -362,6 +388,10 @@ void runEveryOpenSteps(Database& db) {
   db.execute(kDateIndex);
   db.execute(kCategoryDateIndex);
   db.execute(kSpendingIndex);
+  for (const QString& table : syncedTables()) {
+    if (db.tableColumns(table).contains(QStringLiteral("is_dirty"))) db.execute(dirtyRowsIndex(table));
+  }
+  db.execute(kUnreadableExpensesIndex);
   transaction.commit();
 }
 

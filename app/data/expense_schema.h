@@ -15,6 +15,11 @@ namespace schema {
 // directly. Revision 2: the spending reads' covering index also holds is_fixed_expense.
 constexpr int kVersion = 2;
 
+// The condition, in SQL, of an expense row that the record reader refuses: a column holds a value
+// of another kind than the reader accepts (stored by an older pull). The reads leave such rows out;
+// a partial index of the live ones keeps counting them cheap, and a count must use this very text.
+const QString& unreadableExpenseCondition();
+
 // The eleven tables that are synced with the backend, in the order the sync step visits them.
 const QStringList& syncedTables();
 // The synced tables whose rows get a generated cloud id (the others use their local id).

@@ -10,6 +10,7 @@
 #include "core/calendar.h"
 #include "features/budget/data/category_spending_data_source.h"
 #include "features/expense/data/expense_repository_provider.h"
+#include "features/sync/data/sync_table.h"
 #include "support/ledger_fixture.h"
 #include "support/statement_log.h"
 
@@ -49,6 +50,7 @@ TEST_F(QueryPlanTest, HotReadsUseTheirIndexAndNeverSortInATemporaryTree) {
     std::function<void()> run;
     const char* index;
     bool covering;
+    bool scans = false;  // walks the index from an end (every row, or up to the first it wants)
   } cases[] = {
       // Statistics: a year's spending rows, whole or of one category.
       {"spending rows", [&] { (void)expenses().getSpendingByDateRange(yearStart, yearEnd); }, "idx_expenses_spending",
@@ -78,14 +80,25 @@ TEST_F(QueryPlanTest, HotReadsUseTheirIndexAndNeverSortInATemporaryTree) {
       // The count of a month's rows that cannot be read, beside the dashboard, statistics and
       // calendar figures: only the month's rows are looked at.
       {"unreadable rows of a month", [&] { (void)expenses().countUnreadableInDateRange(monthStart, monthEnd); },
-       "idx_expenses_date", false},
+       "idx_expenses_unreadable", false},
+      // The yearly chart: a year summed per month and category, newest first as the rows are read.
+      {"a year's spending per month and category",
+       [&] {
+         (void)expenses().getBudgetSpendingByCategoryAndSpan(
+             {yearStart.toMSecsSinceEpoch(), monthStart.toMSecsSinceEpoch(), yearEnd.toMSecsSinceEpoch()});
+       },
+       "idx_expenses_spending", true},
+      // The years the yearly chart offers: the first and last dates, each read from its end of the
+      // index up to the first live row.
+      {"the ledger's first and last dates", [&] { (void)expenses().getExpenseDateRange(); }, "idx_expenses_spending",
+       true, true},
       {"records of a category", [&] { (void)expenses().getByCategoryId(QStringLiteral("food")); },
        "idx_expenses_category_date", false},
       {"installments of a month", [&] { (void)expenses().getInstallmentsForMonth(2025, 6); }, "idx_expenses_date",
        false},
       // The export and the table's read of everything, newest first.
-      {"export rows", [&] { (void)expenses().getExportRows(); }, "idx_expenses_date", false},
-      {"every record", [&] { (void)expenses().getAll(); }, "idx_expenses_date", false},
+      {"export rows", [&] { (void)expenses().getExportRows(); }, "idx_expenses_date", false, true},
+      {"every record", [&] { (void)expenses().getAll(); }, "idx_expenses_date", false, true},
   };
   sqlite3* handle = db().handle();
   for (const auto& c : cases) {
@@ -105,9 +118,24 @@ TEST_F(QueryPlanTest, HotReadsUseTheirIndexAndNeverSortInATemporaryTree) {
       const bool viaIndex = c.covering ? plan.contains(QStringLiteral("USING COVERING INDEX ") + index)
                                        : plan.contains(QStringLiteral("INDEX ") + index);
       EXPECT_TRUE(viaIndex) << sql.toStdString() << "\n" << plan.toStdString();
+      if (!c.scans) {
+        EXPECT_FALSE(plan.contains(QLatin1String("SCAN expenses"))) << plan.toStdString();
+      }
       EXPECT_FALSE(plan.contains(QLatin1String("TEMP B-TREE FOR ORDER BY"))) << plan.toStdString();
       EXPECT_FALSE(plan.contains(QLatin1String("TEMP B-TREE FOR RIGHT PART OF ORDER BY"))) << plan.toStdString();
     }
+  }
+}
+
+// The push's scan at each session start reads only the rows still to upload, in every synced table.
+TEST_F(QueryPlanTest, TheScanForRowsToUploadReadsOnlyThoseRows) {
+  for (const SyncTable& table : syncTables()) {
+    SCOPED_TRACE(table.localTable.toStdString());
+    const QString plan =
+        planOf(db().handle(), QStringLiteral("SELECT * FROM ") + table.localTable + QStringLiteral(" WHERE is_dirty = 1"))
+            .join(QLatin1Char('\n'));
+    EXPECT_TRUE(plan.contains(QStringLiteral("USING INDEX idx_") + table.localTable + QStringLiteral("_dirty")))
+        << plan.toStdString();
   }
 }
 

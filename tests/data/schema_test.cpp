@@ -187,8 +187,12 @@ TEST_F(SchemaTest, NewFileHasTheDeclaredIndexesAndTheTwoLedgerIndexes) {
       {"idx_expenses_date", {"expenses", false, false}},
       {"idx_expenses_category_date", {"expenses", false, false}},
       {"idx_expenses_spending", {"expenses", false, false}},
+      // The rows still to upload, and the expenses that cannot be read.
+      {"idx_expenses_unreadable", {"expenses", false, true}},
   };
-  EXPECT_EQ(indexes(db()), expected);
+  std::map<QString, IndexInfo> withDirty = expected;
+  for (const QString& table : schema::syncedTables()) withDirty["idx_" + table + "_dirty"] = {table, false, true};
+  EXPECT_EQ(indexes(db()), withDirty);
 }
 
 TEST_F(SchemaTest, NewFileHoldsTheNotificationRowAndSevenCategories) {
@@ -319,6 +323,29 @@ TEST_F(SchemaTest, ARevisionOneLedgerGetsTheSpendingIndexWithTheFixedFlag) {
   EXPECT_EQ(columns, (QStringList{"date", "id", "deleted_at", "categoryId", "amount", "is_excluded_from_budget",
                                   "is_fixed_expense"}));
   EXPECT_EQ(reopened.query("SELECT * FROM expenses").size(), 1u);
+}
+
+TEST_F(SchemaTest, ALedgerWithoutTheUploadAndUnreadableIndexesGetsThemAndKeepsItsRows) {
+  // A ledger as an earlier version of this revision left it: rows to upload, one unreadable row,
+  // and neither partial index.
+  db().execute("INSERT INTO expenses (store, amount, categoryId, date, is_dirty) VALUES ('a', 1, 'food', 1, 1)");
+  db().execute("INSERT INTO expenses (store, amount, categoryId, date) VALUES ('b', 'x', 'food', 2)");
+  db().execute("INSERT INTO categories (id, name, emoji, sortOrder, is_dirty) VALUES ('pet', 'Pet', 'p', 9, 1)");
+  db().execute("DROP INDEX idx_expenses_unreadable");
+  for (const QString& table : schema::syncedTables()) db().execute("DROP INDEX idx_" + table + "_dirty");
+  resetLedger();
+
+  Database& reopened = db();
+  EXPECT_EQ(reopened.userVersion(), schema::kVersion);
+  const auto index = indexes(reopened);
+  EXPECT_TRUE(index.contains("idx_expenses_unreadable"));
+  for (const QString& table : schema::syncedTables()) EXPECT_TRUE(index.contains("idx_" + table + "_dirty")) << table.toStdString();
+  EXPECT_EQ(reopened.query("SELECT * FROM expenses").size(), 2u);
+  EXPECT_EQ(reopened.query("SELECT * FROM expenses WHERE is_dirty = 1").size(), 1u);
+  EXPECT_EQ(reopened.query("SELECT * FROM categories WHERE is_dirty = 1").size(), 1u);
+  EXPECT_EQ(reopened.query("SELECT id FROM expenses INDEXED BY idx_expenses_unreadable WHERE deleted_at IS NULL AND " +
+                           schema::unreadableExpenseCondition()).size(),
+            1u);
 }
 
 TEST_F(SchemaTest, AFileFromANewerRevisionIsRefusedAndLeftAsItWas) {

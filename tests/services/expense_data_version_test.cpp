@@ -56,6 +56,44 @@ TEST_F(ExpenseDataVersionTest, EachTurnWithACommittedWriteMovesItOnceAndNothingE
        },
        0},
       {"a read", [](Database& d) { d.query(QStringLiteral("SELECT * FROM expenses")); }, 0},
+      // The sync's bookkeeping (upload marks, the pull's watermark) is no change of the data.
+      {"bookkeeping alone, inside a transaction and outside",
+       [](Database& d) {
+         const BookkeepingWrites bookkeeping(d);
+         d.execute(QStringLiteral("UPDATE expenses SET is_dirty = 1"));
+         Transaction transaction(d);
+         d.execute(QStringLiteral("UPDATE expenses SET is_dirty = 0"));
+         transaction.commit();
+       },
+       0},
+      {"bookkeeping committed with a write of data",
+       [&](Database& d) {
+         Transaction transaction(d);
+         insertRow(d, "g");
+         const BookkeepingWrites bookkeeping(d);
+         d.execute(QStringLiteral("UPDATE expenses SET is_dirty = 1"));
+         transaction.commit();
+       },
+       1},
+      {"a write of data after bookkeeping in the same turn",
+       [&](Database& d) {
+         {
+           const BookkeepingWrites bookkeeping(d);
+           d.execute(QStringLiteral("UPDATE expenses SET is_dirty = 0"));
+         }
+         insertRow(d, "h");
+       },
+       1},
+      {"bookkeeping rolled back, then a write of data",
+       [&](Database& d) {
+         {
+           const BookkeepingWrites bookkeeping(d);
+           Transaction transaction(d);
+           d.execute(QStringLiteral("UPDATE expenses SET is_dirty = 1"));
+         }
+         insertRow(d, "i");
+       },
+       1},
       {"a transaction that changes nothing",
        [](Database& d) {
          Transaction transaction(d);

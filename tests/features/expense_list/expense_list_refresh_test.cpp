@@ -13,6 +13,7 @@
 #include "services/expense_data_version.h"
 #include "support/event_loop.h"
 #include "support/ledger_fixture.h"
+#include "support/statement_log.h"
 
 namespace brumelo {
 namespace {
@@ -64,6 +65,17 @@ TEST_F(ExpenseListRefreshTest, DashboardRefreshAndSyncReloadTheWeekAndTheExpense
   for (const auto& action : container().read(syncRefreshActionsProvider)) action(container());
   test::runUntil([&] { return weekExpenseCount() == 2; });
   EXPECT_EQ(weekExpenseCount(), 2);
+}
+
+TEST_F(ExpenseListRefreshTest, TheDashboardsRefreshLoadsAWeekModelNotBuiltYetOnce) {
+  categoryService().ensureLoaded();
+  saveNow("one");
+  ASSERT_FALSE(container().exists(expenseListViewModelProvider));
+  test::StatementLog log(db().handle());
+  EXPECT_TRUE(refreshTabIfNeeded(container(), kDashboardTab));
+  test::runUntil([&] { return weekExpenseCount() == 1; });
+  // Each load reads the week's months as spending rows once.
+  EXPECT_EQ(log.statements().filter("is_fixed_expense = 1 FROM expenses").size(), 1);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <QMainWindow>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
+#include <QCoroSignal>
 
 #include <sys/fsuid.h>
 #include <unistd.h>
@@ -97,6 +99,39 @@ TEST_F(DesktopStartupTest, FirstLaunchStoresFlagDateAndCurrencyOnceOnly) {
   prepare(options("en_US"));
   EXPECT_EQ(prefs->getString("selected_currency"), QString("JPY"));
   EXPECT_EQ(prefs->getString("onboarding_completed_date"), QString("2025-03-04T09:15:02.123"));
+}
+
+// The kept session comes from the platform's credential store, an answer that takes its time: the
+// ledger opens meanwhile, and the preparation ends only once the session is in place.
+TEST_F(DesktopStartupTest, TheLedgerOpensWhileTheKeptSessionIsRead) {
+  StartupOptions o = options();
+  QTimer answer;  // the store's answer, held until the test gives it
+  answer.setSingleShot(true);
+  bool sessionRead = false;
+  o.initializeBackend = [&](ProviderContainer&) -> QCoro::Task<> {
+    co_await qCoro(&answer, &QTimer::timeout);
+    sessionRead = true;
+  };
+  std::vector<Override> overrides = o.overrides;
+  overrides.push_back(sharedPreferencesProvider.overrideWithValue(o.openPreferences()));
+  resetLedger(std::move(overrides));
+  test::LogCapture logs;
+  bool prepared = false;
+  const auto run = [&]() -> QCoro::Task<> {
+    co_await prepareApplication(container(), std::move(o));
+    prepared = true;
+  };
+  const QCoro::Task<> preparing = run();
+  test::nextTurn();
+  EXPECT_EQ(logs.count("[Desktop Migration] Category budget history initialized"), 1);
+  EXPECT_TRUE(prefs->getString("device_id").has_value());
+  EXPECT_FALSE(prepared);
+  EXPECT_FALSE(prefs->getBool("onboarding_completed").has_value());
+
+  answer.start(0);
+  ASSERT_TRUE(test::waitUntil([&] { return prepared; }));
+  EXPECT_TRUE(sessionRead);
+  EXPECT_EQ(prefs->getBool("onboarding_completed"), true);
 }
 
 TEST_F(DesktopStartupTest, OnboardingFalseCountsAsFirstLaunch) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "features/budget/budget_ledger_test.h"
 #include "features/statistics/domain/category_palette.h"
 
@@ -68,6 +70,45 @@ TEST_F(YearlyCategoryExpenseServiceTest, SplitsTheYearByMonthAndNameWithOneColou
   EXPECT_EQ(december.items[0].name, "Food");
   EXPECT_EQ(year.yearTotal, 44992 + 8 + 9999);
   EXPECT_EQ(year.maxMonthlyAmount(), 44992);
+}
+
+// The ledger sums the year as it reads it; the sums equal those of the year's spending rows,
+// newest rows included, whatever the rows hold.
+TEST_F(YearlyCategoryExpenseServiceTest, TheLedgersMonthlySumsEqualThoseOfTheRows) {
+  spend(1000, localDateTime(2026, 3, 5), {.category = "food"});
+  spend(1000, localDateTime(2026, 3, 5), {.category = "cafe"});  // the same time, a higher id
+  spend(250.75, localDateTime(2026, 3, 1), {.category = "food"});
+  spend(-300, localDateTime(2026, 3, 2), {.category = "cafe"});
+  spend(5, localDateTime(2026, 3, 31, 23, 59), {.category = "cafe", .excluded = true});
+  spend(4000, localDateTime(2026, 4, 1), {.category = "cafe"});
+  spend(9000, localDateTime(2026, 4, 2), {.category = "cafe", .excluded = true});
+  spend(70, localDateTime(2026, 1, 1), {.category = "books"});
+  const qint64 march = localDateTime(2026, 3, 9).toMSecsSinceEpoch();
+  db().execute("INSERT INTO expenses (store, amount, categoryId, date) VALUES ('no number', 'x', 'food', ?)", {march});
+  db().execute("INSERT INTO expenses (store, amount, categoryId, date) VALUES ('no category', 55, '', ?)", {march});
+  db().execute("INSERT INTO expenses (store, amount, categoryId, date) VALUES ('blob', 45, X'', ?)", {march});
+
+  std::vector<qint64> bounds;
+  for (int m = 1; m <= 13; ++m) bounds.push_back(calendar::monthSpan(2026, m).start.toMSecsSinceEpoch());
+  const auto bySpan = [](std::vector<ExpenseCategorySpanSum> sums) {
+    std::sort(sums.begin(), sums.end(),
+              [](const auto& a, const auto& b) { return std::pair(a.span, a.categoryId) < std::pair(b.span, b.categoryId); });
+    return sums;
+  };
+  const auto summed = expenses->getBudgetSpendingByCategoryAndSpan(bounds);
+  const auto rows = expenses->getSpendingByDateRange(localDateTime(2026, 1, 1), localDateTime(2026, 12, 31));
+  ASSERT_TRUE(summed.isSuccess() && rows.isSuccess());
+  const auto expected = bySpan(sumByCategoryAndSpan(rows.data(), bounds));
+  EXPECT_EQ(bySpan(summed.data()), expected);
+  // March: cafe's newest row is its later one of the 5th; the unreadable amount counts nowhere.
+  ASSERT_EQ(expected.size(), 5u);
+  EXPECT_EQ(expected[1].categoryId, "");
+  EXPECT_EQ(expected[1].amount, 100);
+  EXPECT_EQ(expected[2].categoryId, "cafe");
+  EXPECT_EQ(expected[2].amount, 700);
+  EXPECT_EQ(expected[3].amount, 1250);
+  EXPECT_EQ(expected[2].newestDate, expected[3].newestDate);
+  EXPECT_GT(expected[2].newestId, expected[3].newestId);
 }
 
 TEST_F(YearlyCategoryExpenseServiceTest, AYearWithoutBudgetCountedSpendingIsEmpty) {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "services/expense_data_version.h"
+#include "support/event_loop.h"
 #include "support/log_capture.h"
+#include "support/statement_log.h"
 #include "sync_fixture.h"
 
 namespace brumelo {
@@ -114,6 +117,48 @@ TEST_F(SyncRepositoryTest, SingletonTakesTheNewestLiveRowAndDeletesOnlyByItsClou
   sync_.seed("sync_user_stats", QJsonArray{deleted});
   EXPECT_TRUE(pull(false).errors.isEmpty());
   EXPECT_EQ(localCount("user_stats", "deleted_at IS NULL"), 0);
+}
+
+// The screens read again after a pull only when it brought rows: a pull that found nothing new
+// writes only its bookkeeping, and that moves neither the data version nor the journal mode.
+TEST_F(SyncRepositoryTest, OnlyAPullThatBringsRowsMovesTheDataVersion) {
+  double_.defineTable("sync_budgets", {{"user_id", "monthly_budget"}, {}, {}, "user_id", 1000});
+  pull(true);
+  container().read(expenseDataVersionProvider);
+  test::nextTurn();
+  const struct {
+    const char* what;
+    const char* table;
+    QJsonObject row;
+    int moves;
+  } cases[] = {
+      {"nothing new", nullptr, {}, 0},
+      {"an expense", "sync_expenses", cloudExpense("c-new", 30), 1},
+      {"the budget settings", "sync_budgets",
+       QJsonObject{{"user_id", kUser}, {"monthly_budget", 700}, {"sync_version", 31},
+                   {"updated_at", "2025-03-05T00:00:00Z"}},
+       1},
+      {"a category", "sync_categories",
+       QJsonObject{{"user_id", kUser}, {"cloud_id", "pet"}, {"name", "Pet"}, {"emoji", "🐶"}, {"sort_order", 12},
+                   {"is_default", false}, {"sync_version", 32}},
+       1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.table) sync_.seed(c.table, QJsonArray{c.row});
+    now_ = now_.addSecs(60);
+    const int before = container().read(expenseDataVersionProvider);
+    QStringList statements;
+    {
+      test::StatementLog log(db().handle());
+      EXPECT_EQ(pull(false).pulled, c.moves);
+      statements = log.statements();
+    }
+    test::nextTurn();
+    EXPECT_EQ(container().read(expenseDataVersionProvider), before + c.moves);
+    EXPECT_EQ(statements.filter("journal_mode = WAL").size(), c.moves) << statements.join('\n').toStdString();
+    EXPECT_EQ(local_->getSyncMeta().lastSyncAt, now_.toLocalTime());
+  }
 }
 
 TEST_F(SyncRepositoryTest, PullsNothingWithoutASignedInUser) {

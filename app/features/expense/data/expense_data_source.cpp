@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <QUuid>
+#include <algorithm>
 #include <cmath>
 
 #include "core/error.h"
@@ -14,6 +15,7 @@
 #include "data/database.h"
 #include "data/database_helper.h"
 #include "data/data_write_observer.h"
+#include "data/expense_schema.h"
 #include "features/expense/data/expense_statement_reader.h"
 
 namespace brumelo {
@@ -157,20 +159,10 @@ std::vector<Expense> ExpenseDataSource::getByDateRange(const QDateTime& start, c
 }
 
 int ExpenseDataSource::countUnreadableByDateRange(const QDateTime& start, const QDateTime& end) {
-  // The kinds the record reader accepts, column by column (see Expense::fromMap); a row outside
-  // them is one the reads leave out.
-  static const QString sql = QStringLiteral(
-      "SELECT COUNT(*) AS n FROM expenses WHERE date >= ? AND date < ? AND deleted_at IS NULL AND ("
-      "typeof(store) != 'text' OR typeof(amount) NOT IN ('integer', 'real') OR typeof(date) != 'integer' OR "
-      "typeof(categoryId) NOT IN ('text', 'null') OR typeof(originalText) NOT IN ('text', 'null') OR "
-      "typeof(imagePath) NOT IN ('text', 'null') OR typeof(memo) NOT IN ('text', 'null') OR "
-      "typeof(fixed_expense_id) NOT IN ('text', 'null') OR typeof(installment_group_id) NOT IN ('text', 'null') OR "
-      "typeof(ai_suggested_category_id) NOT IN ('text', 'null') OR "
-      "typeof(is_fixed_expense) NOT IN ('integer', 'null') OR typeof(is_installment) NOT IN ('integer', 'null') OR "
-      "typeof(installment_months) NOT IN ('integer', 'null') OR "
-      "typeof(installment_current) NOT IN ('integer', 'null') OR "
-      "typeof(is_early_payoff) NOT IN ('integer', 'null') OR "
-      "typeof(is_excluded_from_budget) NOT IN ('integer', 'null'))");
+  // The condition is the one of the ledger's partial index, so the count reads only such rows.
+  static const QString sql =
+      QStringLiteral("SELECT COUNT(*) AS n FROM expenses WHERE date >= ? AND date < ? AND deleted_at IS NULL AND ") +
+      schema::unreadableExpenseCondition();
   const auto row = db().queryFirst(sql, {dayStartMillis(localDate(start)), dayStartMillis(localDate(end).addDays(1))});
   return row ? static_cast<int>(row->value(QStringLiteral("n")).integer().value_or(0)) : 0;
 }
@@ -243,6 +235,49 @@ std::vector<ExpenseSpendingRow> ExpenseDataSource::spendingRows(const QString& e
   return rows;
 }
 
+std::vector<ExpenseCategorySpanSum> ExpenseDataSource::getBudgetSpendingByCategoryAndSpan(
+    const std::vector<qint64>& bounds) {
+  std::vector<ExpenseCategorySpanSum> sums;
+  if (bounds.size() < 2) return sums;
+  // Newest first through the covering spending index, as the spending rows are read: the first row
+  // of a span and category is its newest, and the spans come from the last to the first.
+  static const QString sql = QStringLiteral(
+      "SELECT id, date, CAST(amount AS INTEGER), categoryId, is_excluded_from_budget = 1, amount "
+      "FROM expenses WHERE date >= ? AND date < ? AND deleted_at IS NULL ORDER BY ") +
+                             kNewestFirst;
+  // The category ids met so far, as stored, each with its sum of the current span.
+  struct Seen {
+    QByteArray id;  // empty for NULL, as the spending rows read it
+    int sum = -1;   // index into `sums` for the current span, -1 when none yet
+  };
+  std::vector<Seen> seen;
+  int span = static_cast<int>(bounds.size()) - 2;
+  db().forEachStatementRow(sql, {bounds.front(), bounds.back()}, [&](const StatementRun& run) {
+    sqlite3_stmt* statement = run.statement();
+    // A row whose amount is no number counts in no sum (the type is read before any conversion).
+    const int amountType = sqlite3_column_type(statement, 5);
+    if (amountType != SQLITE_INTEGER && amountType != SQLITE_FLOAT) return;
+    if (sqlite3_column_int(statement, 4) == 1) return;
+    const qint64 date = sqlite3_column_int64(statement, 1);
+    if (date < bounds[static_cast<size_t>(span)]) {
+      while (span > 0 && date < bounds[static_cast<size_t>(span)]) --span;
+      for (Seen& category : seen) category.sum = -1;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 3));
+    const QByteArrayView id(text, sqlite3_column_bytes(statement, 3));
+    auto category =
+        std::find_if(seen.begin(), seen.end(), [&](const Seen& known) { return QByteArrayView(known.id) == id; });
+    if (category == seen.end()) category = seen.insert(seen.end(), Seen{id.toByteArray(), -1});
+    if (category->sum < 0) {
+      category->sum = static_cast<int>(sums.size());
+      sums.push_back({span, QString::fromUtf8(id), 0, date, sqlite3_column_int64(statement, 0)});
+    }
+    ExpenseCategorySpanSum& sum = sums[static_cast<size_t>(category->sum)];
+    sum.amount = saturatingAdd(sum.amount, sqlite3_column_int64(statement, 2));
+  });
+  return sums;
+}
+
 std::vector<Expense> ExpenseDataSource::getByCategoryId(const QString& categoryId) {
   return select(QStringLiteral("categoryId = ? AND deleted_at IS NULL"), {categoryId}, kNewestFirst);
 }
@@ -268,11 +303,16 @@ std::vector<Expense> ExpenseDataSource::getCurrentMonthExpenses() {
 std::vector<Expense> ExpenseDataSource::getTodayExpenses() { return getByDate(clock_()); }
 
 std::optional<ExpenseDateRange> ExpenseDataSource::getExpenseDateRange() {
-  const auto row = db().queryFirst(
-      QStringLiteral("SELECT MIN(date) as min_date, MAX(date) as max_date FROM expenses WHERE deleted_at IS NULL"));
-  if (!row) return std::nullopt;
-  const auto minDate = row->value(QStringLiteral("min_date")).integer();
-  const auto maxDate = row->value(QStringLiteral("max_date")).integer();
+  // Each end read off the date index where it starts: MIN() and MAX() beside the deleted_at test
+  // would scan every row.
+  const auto end = [this](const QString& order) {
+    const auto row = db().queryFirst(
+        QStringLiteral("SELECT date FROM expenses WHERE date IS NOT NULL AND deleted_at IS NULL ORDER BY date ") +
+        order + QStringLiteral(" LIMIT 1"));
+    return row ? row->value(QStringLiteral("date")).integer() : std::nullopt;
+  };
+  const auto minDate = end(QStringLiteral("ASC"));
+  const auto maxDate = end(QStringLiteral("DESC"));
   if (!minDate || !maxDate) return std::nullopt;
   return ExpenseDateRange{QDateTime::fromMSecsSinceEpoch(*maxDate, Qt::LocalTime),
                           QDateTime::fromMSecsSinceEpoch(*minDate, Qt::LocalTime)};

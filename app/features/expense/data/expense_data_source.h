@@ -14,6 +14,7 @@
 
 #include "core/clock.h"
 #include "core/row.h"
+#include "features/expense/data/expense_category_span_sums.h"
 #include "features/expense/data/expense_export_row.h"
 #include "features/expense/data/expense_spending_row.h"
 #include "models/expense.h"
@@ -57,6 +58,10 @@ class ExpenseDataSource {
   // Whether getByDateRange would find a record, from the index alone.
   bool hasAnyByDateRange(const QDateTime& start, const QDateTime& end);
   std::vector<ExpenseSpendingRow> getSpendingRowsByDateRange(const QDateTime& start, const QDateTime& end);
+  // The budget-counted spending between bounds.front() and bounds.back() (ascending epoch
+  // milliseconds) summed per span and category as the rows go by, none of them kept: the rows and
+  // sums of getSpendingRowsByDateRange and sumByCategoryAndSpan.
+  std::vector<ExpenseCategorySpanSum> getBudgetSpendingByCategoryAndSpan(const std::vector<qint64>& bounds);
   // Those of one category, found through the category and date index.
   std::vector<ExpenseSpendingRow> getCategorySpendingRowsByDateRange(const QString& categoryId, const QDateTime& start,
                                                                      const QDateTime& end);

@@ -49,6 +49,17 @@ class ExpenseRepository {
   }
   virtual Result<std::vector<ExpenseSpendingRow>> getSpendingByDateRange(const QDateTime& start,
                                                                          const QDateTime& end) = 0;
+  // The budget-counted spending between bounds.front() and bounds.back() (ascending epoch
+  // milliseconds) summed per span between consecutive bounds and per category
+  // (sumByCategoryAndSpan of those days' spending rows), without handing the rows over.
+  virtual Result<std::vector<ExpenseCategorySpanSum>> getBudgetSpendingByCategoryAndSpan(
+      const std::vector<qint64>& bounds) {
+    if (bounds.size() < 2) return Result<std::vector<ExpenseCategorySpanSum>>::success({});
+    const QDateTime first = QDateTime::fromMSecsSinceEpoch(bounds.front());
+    const QDateTime last = QDateTime::fromMSecsSinceEpoch(bounds.back() - 1);
+    return getSpendingByDateRange(first, last).map(
+        [&](const std::vector<ExpenseSpendingRow>& rows) { return sumByCategoryAndSpan(rows, bounds); });
+  }
   virtual Result<std::vector<ExpenseSpendingRow>> getCategorySpendingByDateRange(const QString& categoryId,
                                                                                  const QDateTime& start,
                                                                                  const QDateTime& end) = 0;

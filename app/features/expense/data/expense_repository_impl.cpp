@@ -75,6 +75,12 @@ Result<std::vector<ExpenseSpendingRow>> ExpenseRepositoryImpl::getSpendingByDate
                        [&] { return dataSource_->getSpendingRowsByDateRange(start, end); });
 }
 
+Result<std::vector<ExpenseCategorySpanSum>> ExpenseRepositoryImpl::getBudgetSpendingByCategoryAndSpan(
+    const std::vector<qint64>& bounds) {
+  return guardedResult("Failed to fetch expenses by date range",
+                       [&] { return dataSource_->getBudgetSpendingByCategoryAndSpan(bounds); });
+}
+
 Result<std::vector<ExpenseSpendingRow>> ExpenseRepositoryImpl::getCategorySpendingByDateRange(const QString& categoryId,
                                                                                               const QDateTime& start,
                                                                                               const QDateTime& end) {

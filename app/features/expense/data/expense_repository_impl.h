@@ -25,6 +25,8 @@ class ExpenseRepositoryImpl : public ExpenseRepository {
   Result<std::vector<Expense>> getByDateRangeListingUnreadable(const QDateTime& start, const QDateTime& end) override;
   Result<int> countUnreadableInDateRange(const QDateTime& start, const QDateTime& end) override;
   Result<std::vector<ExpenseSpendingRow>> getSpendingByDateRange(const QDateTime& start, const QDateTime& end) override;
+  Result<std::vector<ExpenseCategorySpanSum>> getBudgetSpendingByCategoryAndSpan(
+      const std::vector<qint64>& bounds) override;
   Result<std::vector<ExpenseSpendingRow>> getCategorySpendingByDateRange(const QString& categoryId,
                                                                          const QDateTime& start,
                                                                          const QDateTime& end) override;

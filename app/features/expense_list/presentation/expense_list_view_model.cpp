@@ -98,7 +98,7 @@ QCoro::Task<> ExpenseListViewModel::loadExpenses() {
     setState(ls::Error{failure.cause == FailureCause::none ? kReadFailure : failureText(failure)});
     co_return;
   }
-  buildDailySpent(spending.data());
+  buildDailySpent(spending.data(), months.start.date(), months.end.date());
   monthlyBudgets_.clear();
   for (const QDate& month : {first, last}) {
     const int key = calendar::yearMonth(month);
@@ -109,11 +109,22 @@ QCoro::Task<> ExpenseListViewModel::loadExpenses() {
   buildWeeklyState(read.data(), categories);
 }
 
-void ExpenseListViewModel::buildDailySpent(const std::vector<ExpenseSpendingRow>& rows) {
+void ExpenseListViewModel::buildDailySpent(const std::vector<ExpenseSpendingRow>& rows, const QDate& first,
+                                           const QDate& last) {
   dailySpent_.clear();
+  // The local midnights of the days read, worked out once: a conversion to local time per row
+  // costs more than the rest of the load.
+  std::vector<qint64> midnights;
+  for (QDate day = first; day <= last.addDays(1); day = day.addDays(1)) {
+    midnights.push_back(calendar::startOfDay(day).toMSecsSinceEpoch());
+  }
   for (const ExpenseSpendingRow& row : rows) {
     if (row.isFixedExpense || row.isExcludedFromBudget) continue;
-    qint64& day = dailySpent_[QDateTime::fromMSecsSinceEpoch(row.date).toLocalTime().date()];
+    const auto next = std::upper_bound(midnights.begin(), midnights.end(), row.date);
+    const QDate date = next == midnights.begin() || next == midnights.end()
+                           ? QDateTime::fromMSecsSinceEpoch(row.date).toLocalTime().date()
+                           : first.addDays(next - midnights.begin() - 1);
+    qint64& day = dailySpent_[date];
     day = saturatingAdd(day, roundedAmount(row.exactAmount));
   }
 }

@@ -40,7 +40,8 @@ class ExpenseListViewModel : public StateHolder<ExpenseListUiState> {
 
  private:
   QCoro::Task<> loadExpenses();
-  void buildDailySpent(const std::vector<ExpenseSpendingRow>& rows);
+  // The month's spending per local day, of the rows read for the days first to last.
+  void buildDailySpent(const std::vector<ExpenseSpendingRow>& rows, const QDate& first, const QDate& last);
   void buildWeeklyState(const std::vector<Expense>& expenses, const std::vector<Category>& categories);
 
   std::shared_ptr<ExpenseRepository> expenses_;

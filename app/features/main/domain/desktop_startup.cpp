@@ -1,5 +1,8 @@
 #include "features/main/domain/desktop_startup.h"
 
+#include <exception>
+#include <vector>
+
 #include "core/backend/backend_client.h"
 #include "core/currency/currency_detection.h"
 #include "core/error.h"
@@ -103,14 +106,24 @@ QCoro::Task<> fetchUsageInBackground(std::shared_ptr<AppConfigService> appConfig
 }  // namespace
 
 QCoro::Task<> prepareApplication(ProviderContainer& container, StartupOptions options) {
-  // Backend client: a kept session is set before this completes; its renewal runs on its own.
-  if (options.initializeBackend) co_await options.initializeBackend(container);
-  // Locale data for dates: Qt carries Korean, Japanese and English with it; nothing to load.
-  container.read(categoryServiceProvider)->ensureLoaded();  // first database open
-  checkLedgerWritable(container);
-  migrateCategoryBudgetHistory(container);
-  container.read(databaseHelperProvider)->ensureRequiredColumns();
-  container.read(deviceIdServiceProvider)->getDeviceId();
+  // Backend client: a kept session is set before this completes; its renewal runs on its own. The
+  // kept session is read from the platform's credential store while the ledger opens.
+  std::vector<QCoro::Task<>> backend;
+  if (options.initializeBackend) backend.push_back(options.initializeBackend(container));
+  // A failure of the ledger waits for the backend's start, whose own failure comes first.
+  std::exception_ptr ledgerFailure;
+  try {
+    // Locale data for dates: Qt carries Korean, Japanese and English with it; nothing to load.
+    container.read(categoryServiceProvider)->ensureLoaded();  // first database open
+    checkLedgerWritable(container);
+    migrateCategoryBudgetHistory(container);
+    container.read(databaseHelperProvider)->ensureRequiredColumns();
+    container.read(deviceIdServiceProvider)->getDeviceId();
+  } catch (...) {
+    ledgerFailure = std::current_exception();
+  }
+  for (auto& started : backend) co_await started;
+  if (ledgerFailure) std::rethrow_exception(ledgerFailure);
   const std::shared_ptr<AppConfigService> appConfig = container.read(appConfigServiceProvider);
   appConfig->initFromCache();
   // The usage quota is asked for in the background; only a program with a backend asks.

@@ -34,6 +34,11 @@ const TabRefreshTable& tabRefreshActions() {
     });
     actions[kDashboardTab].push_back(reloadMonthlyReview);
     actions[kDashboardTab].push_back([](ProviderContainer& container) {
+      // A view model not built yet loads the week when it is: once is enough.
+      if (!container.exists(expenseListViewModelProvider)) {
+        container.read(expenseListViewModelProvider.notifier);
+        return;
+      }
       runGuarded(container.read(expenseListViewModelProvider.notifier).onIntent(RefreshExpenses{}));
     });
     actions[kExpenseTab].push_back([](ProviderContainer& container) {

@@ -3,6 +3,9 @@
 #include <QHash>
 #include <algorithm>
 #include <array>
+#include <map>
+#include <utility>
+#include <vector>
 
 #include "core/calendar.h"
 #include "core/result_guard.h"
@@ -15,69 +18,49 @@
 namespace brumelo {
 namespace {
 
-// Sums per name (an index into the year's names) in the order the names first occur.
-class YearlyNameSums {
+// The sums of each name (categories sharing a name are one) in the order a newest-first read of
+// the rows meets the names first: by the newest row of each name's categories.
+class NamedSums {
  public:
-  void add(int name, qint64 amount) {
-    if (name >= static_cast<int>(slotOfName_.size())) slotOfName_.resize(static_cast<size_t>(name) + 1, -1);
-    int& slot = slotOfName_[static_cast<size_t>(name)];
-    if (slot < 0) {
-      slot = static_cast<int>(entries_.size());
-      entries_.emplace_back(name, 0);
+  void add(const QString& name, const ExpenseCategorySpanSum& sum) {
+    auto [entry, added] = byName_.try_emplace(name, Entry{sum.newestDate, sum.newestId, 0});
+    Entry& named = entry->second;
+    named.amount = saturatingAdd(named.amount, sum.amount);
+    if (!added && std::pair(sum.newestDate, sum.newestId) > std::pair(named.newestDate, named.newestId)) {
+      named.newestDate = sum.newestDate;
+      named.newestId = sum.newestId;
     }
-    entries_[static_cast<size_t>(slot)].second = saturatingAdd(entries_[static_cast<size_t>(slot)].second, amount);
   }
   // Largest first; equal sums keep their first-occurrence order.
-  std::vector<std::pair<int, qint64>> ranked() const {
-    auto ranked = entries_;
+  std::vector<std::pair<QString, qint64>> ranked() const {
+    auto ranked = inReadOrder();
     std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
     return ranked;
   }
   qint64 total() const {
     qint64 sum = 0;
-    for (const auto& entry : entries_) sum = saturatingAdd(sum, entry.second);
+    for (const auto& entry : inReadOrder()) sum = saturatingAdd(sum, entry.second);
     return sum;
   }
 
  private:
-  std::vector<std::pair<int, qint64>> entries_;
-  std::vector<int> slotOfName_;
-};
-
-// Category id → index of its name among the year's names. Categories sharing a name share the
-// index. The rows hand out one shared text per category id, so the address of its characters
-// finds a known id without hashing it again for every row.
-class YearlyCategoryNames {
- public:
-  explicit YearlyCategoryNames(const CategoryService& categories) : categories_(categories) {}
-
-  int indexOf(const QString& categoryId) {
-    for (const auto& [characters, index] : seen_) {
-      if (characters == categoryId.constData()) return index;
-    }
-    auto known = indexOfCategory_.constFind(categoryId);
-    if (known == indexOfCategory_.cend()) {
-      const QString name = categories_.getNameSync(categoryId);
-      auto named = indexOfName_.constFind(name);
-      if (named == indexOfName_.cend()) {
-        names_.push_back(name);
-        named = indexOfName_.insert(name, static_cast<int>(names_.size()) - 1);
-      }
-      known = indexOfCategory_.insert(categoryId, *named);
-    }
-    // Rows that do not share their texts must not make every lookup a long scan.
-    if (seen_.size() < kSeenLimit) seen_.emplace_back(categoryId.constData(), *known);
-    return *known;
+  std::vector<std::pair<QString, qint64>> inReadOrder() const {
+    std::vector<std::pair<const QString*, const Entry*>> order;
+    for (const auto& [name, entry] : byName_) order.emplace_back(&name, &entry);
+    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+      return std::pair(a.second->newestDate, a.second->newestId) > std::pair(b.second->newestDate, b.second->newestId);
+    });
+    std::vector<std::pair<QString, qint64>> out;
+    for (const auto& [name, entry] : order) out.emplace_back(*name, entry->amount);
+    return out;
   }
-  const QString& name(int index) const { return names_[static_cast<size_t>(index)]; }
 
- private:
-  static constexpr size_t kSeenLimit = 64;
-  const CategoryService& categories_;
-  std::vector<std::pair<const QChar*, int>> seen_;
-  QHash<QString, int> indexOfCategory_;
-  QHash<QString, int> indexOfName_;
-  std::vector<QString> names_;
+  struct Entry {
+    qint64 newestDate;
+    qint64 newestId;
+    qint64 amount;
+  };
+  std::map<QString, Entry> byName_;
 };
 
 }  // namespace
@@ -94,39 +77,39 @@ YearlyCategoryExpenseService::YearlyCategoryExpenseService(std::shared_ptr<Expen
     : expenses_(std::move(expenses)), categories_(std::move(categories)) {}
 
 Result<YearlyCategoryExpenseEntity> YearlyCategoryExpenseService::getYearlyExpense(int year) const {
-  const auto rows = expenses_->getSpendingByDateRange(calendar::localDateTime(year, 1, 1),
-                                                      calendar::localDateTime(year, 12, 31, 23, 59, 59));
-  if (rows.isFailure()) return rows.failureValue().withoutError();
+  // Month bounds as local midnights; the ledger sums the year per month and category.
+  std::vector<qint64> bounds(13);
+  for (int m = 0; m < 13; ++m) bounds[static_cast<size_t>(m)] = calendar::monthSpan(year, m + 1).start.toMSecsSinceEpoch();
+  const auto sums = expenses_->getBudgetSpendingByCategoryAndSpan(bounds);
+  if (sums.isFailure()) return sums.failureValue().withoutError();
 
   return savingResult(QStringLiteral("연간 지출 데이터 조회 실패: "), [&] {
-    // Month bounds as local midnights, worked out once for the whole year's rows.
-    std::array<qint64, 13> bounds{};
-    for (int m = 0; m < 13; ++m) bounds[m] = calendar::monthSpan(year, m + 1).start.toMSecsSinceEpoch();
-
-    std::array<YearlyNameSums, 12> monthSums;
-    YearlyNameSums yearSums;
-    YearlyCategoryNames names(*categories_);
-    for (const ExpenseSpendingRow& row : rows.data()) {
-      if (row.isExcludedFromBudget || row.date < bounds.front() || row.date >= bounds.back()) continue;
-      const auto month = std::upper_bound(bounds.begin(), bounds.end(), row.date) - bounds.begin() - 1;
-      const int name = names.indexOf(row.categoryId);
-      monthSums[static_cast<size_t>(month)].add(name, row.amount);
-      yearSums.add(name, row.amount);
+    QHash<QString, QString> nameOfCategory;
+    std::array<NamedSums, 12> monthNames;
+    NamedSums yearNames;
+    for (const ExpenseCategorySpanSum& sum : sums.data()) {
+      auto name = nameOfCategory.constFind(sum.categoryId);
+      if (name == nameOfCategory.cend()) {
+        name = nameOfCategory.insert(sum.categoryId, categories_->getNameSync(sum.categoryId));
+      }
+      monthNames[static_cast<size_t>(sum.span)].add(*name, sum);
+      yearNames.add(*name, sum);
     }
 
     YearlyCategoryExpenseEntity entity;
     QHash<QString, QColor> colorOfName;
-    const auto ranked = yearSums.ranked();
+    const auto ranked = yearNames.ranked();
     for (size_t i = 0; i < ranked.size(); ++i) {
       const QColor color = categoryPalette[i % categoryPalette.size()];
-      colorOfName.insert(names.name(ranked[i].first), color);
-      entity.legend.push_back({names.name(ranked[i].first), color});
+      colorOfName.insert(ranked[i].first, color);
+      entity.legend.push_back({ranked[i].first, color});
     }
     for (int m = 0; m < 12; ++m) {
-      MonthlyExpenseData month{m + 1, monthSums[m].total(), {}};
-      for (const auto& [name, amount] : monthSums[m].ranked()) {
+      const NamedSums& monthSums = monthNames[static_cast<size_t>(m)];
+      MonthlyExpenseData month{m + 1, monthSums.total(), {}};
+      for (const auto& [name, amount] : monthSums.ranked()) {
         const double share = month.total < 1 ? 0 : static_cast<double>(amount) / static_cast<double>(month.total);
-        month.items.push_back({names.name(name), amount, share, colorOfName.value(names.name(name))});
+        month.items.push_back({name, amount, share, colorOfName.value(name)});
       }
       entity.yearTotal = saturatingAdd(entity.yearTotal, month.total);
       entity.months.push_back(std::move(month));

@@ -245,9 +245,11 @@ void SyncLocalDataSource::updateSyncMeta(const SyncMeta& meta) {
   const Row row = meta.toMap();
   SqlArgs args;
   for (const auto& entry : row.entries()) args.push_back(entry.second);
-  database_().execute(QStringLiteral("INSERT OR REPLACE INTO sync_meta (id, last_sync_at, last_sync_version, "
-                                     "sync_user_id) VALUES (?, ?, ?, ?)"),
-                      args);
+  Database& db = database_();
+  const BookkeepingWrites bookkeeping(db);
+  db.execute(QStringLiteral("INSERT OR REPLACE INTO sync_meta (id, last_sync_at, last_sync_version, "
+                            "sync_user_id) VALUES (?, ?, ?, ?)"),
+             args);
 }
 
 std::vector<Row> SyncLocalDataSource::getAllRows(const QString& table) {

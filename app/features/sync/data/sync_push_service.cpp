@@ -196,8 +196,10 @@ void SyncPushService::pushSingleton(const Row& row) {
 void SyncPushService::markSingletonDirty(const SqlValue& id, bool dirty) {
   if (id.isNull()) return;
   try {
-    database_().execute(QStringLiteral("UPDATE budgets SET is_dirty = ? WHERE id = ? AND is_dirty <> ?"),
-                        {dirty ? 1 : 0, id, dirty ? 1 : 0});
+    Database& db = database_();
+    const BookkeepingWrites bookkeeping(db);
+    db.execute(QStringLiteral("UPDATE budgets SET is_dirty = ? WHERE id = ? AND is_dirty <> ?"),
+               {dirty ? 1 : 0, id, dirty ? 1 : 0});
   } catch (...) {
     logWarning(lcSyncPush(),
                QStringLiteral("[SyncPush] Marking the budget settings failed: ") + errorText(std::current_exception()));
@@ -265,6 +267,7 @@ void SyncPushService::markQueuedDirty() {
   const auto unmarked = std::exchange(unmarked_, {});
   try {
     Database& db = database_();
+    const BookkeepingWrites bookkeeping(db);
     Transaction transaction(db);
     for (auto it = unmarked.begin(); it != unmarked.end(); ++it) {
       Database::checkIdentifier(it.key());
@@ -348,6 +351,7 @@ QList<Row> SyncPushService::cloudRows(const SyncTable& entry, QList<Row>& rows) 
   QList<Row> upload;
   upload.reserve(rows.size());
   Database& db = database_();
+  const BookkeepingWrites bookkeeping(db);
   std::optional<Transaction> transaction;
   for (Row& row : rows) {
     const SqlValue localId = row.value(kPushIdColumn);
@@ -384,6 +388,7 @@ void SyncPushService::finishBatch(const Batch& batch, bool sent) {
         if (queued == queue_.constEnd() || !queued->rows.contains(batch.keys[i])) clean.push_back(localId);
       }
       if (!clean.empty()) {
+        const BookkeepingWrites bookkeeping(db);
         Transaction transaction(db);
         for (size_t start = 0; start < clean.size(); start += kMarkChunk) {
           const size_t count = std::min<size_t>(kMarkChunk, clean.size() - start);

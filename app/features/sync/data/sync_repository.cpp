@@ -1,5 +1,6 @@
 #include "features/sync/data/sync_repository.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -138,8 +139,11 @@ QCoro::Task<Result<SyncResult>> SyncRepository::pull(bool full) {
     });
 
     // The chunks of every table commit without a wait on the disk each; the ledger goes back to
-    // the rollback journal when the writes are done.
-    writeAhead = local_->holdWriteAhead();
+    // the rollback journal when the writes are done. A pull that brought no row writes only its
+    // bookkeeping row and needs neither switch.
+    const bool broughtRows =
+        std::any_of(fetched.begin(), fetched.end(), [](const CloudFetch& fetch) { return !fetch.rows.isEmpty(); });
+    if (broughtRows) writeAhead = local_->holdWriteAhead();
     SyncResult result;
     // What the stored watermark may not pass: the highest version before the reads, a failed
     // table's start and the version below each row that could not be stored.
