@@ -13,6 +13,8 @@ option(BRUMELO_SANITIZED_COPIES
 # AddressSanitizer already stops at a null access, and x86-64 has no alignment faults of its own.
 set(BRUMELO_SANITIZE_FLAGS -fsanitize=address,undefined -fno-sanitize=alignment,null
     -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+# Line tables are all a sanitizer's report needs, whatever the build's own debug information.
+set(BRUMELO_SANITIZE_COMPILE_FLAGS ${BRUMELO_SANITIZE_FLAGS} -g1)
 
 if(BRUMELO_SANITIZED_COPIES)
   add_custom_target(sanitized_tests)
@@ -41,7 +43,7 @@ function(brumelo_sanitized_library target)
   set_target_properties(${copy} PROPERTIES AUTOMOC OFF AUTORCC OFF)
   target_include_directories(${copy} PRIVATE ${binary_dir}/${target}_autogen/include)
   add_dependencies(${copy} ${target}_autogen)
-  target_compile_options(${copy} PRIVATE ${BRUMELO_SANITIZE_FLAGS})
+  target_compile_options(${copy} PRIVATE ${BRUMELO_SANITIZE_COMPILE_FLAGS})
   target_link_libraries(${copy} PUBLIC ${arg_PUBLIC} PRIVATE ${arg_PRIVATE})
   if(arg_PCH)
     target_precompile_headers(${copy} PRIVATE ${arg_PCH})
