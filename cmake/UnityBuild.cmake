@@ -4,6 +4,13 @@ if(NOT DEFINED CMAKE_UNITY_BUILD)
   set(CMAKE_UNITY_BUILD ON)
 endif()
 
+# Inside a batch every source is a file the batch includes, so GCC takes a coroutine whose frame
+# holds a lambda or a file-local class for a class of a header that has a member without linkage
+# (-Wsubobject-linkage). That warning is for headers that several units include, which a batch is
+# not: targets built in batches leave it out; the file-by-file build and the header check keep it.
+add_compile_options(
+  "$<$<AND:$<COMPILE_LANGUAGE:CXX>,$<BOOL:$<TARGET_PROPERTY:UNITY_BUILD>>>:-Wno-subobject-linkage>")
+
 # Files whose file-local names (anonymous namespace, statics) clash with another file's of the
 # same target, or whose file-wide `using namespace` would leak into the files after them, compile
 # on their own. Matched by file name, so a moved file stays listed. A build
