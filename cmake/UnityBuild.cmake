@@ -1,7 +1,13 @@
-# Sources compile in batches of eight as one translation unit: a clean build takes half the CPU
-# time it takes file by file. Configure with -DCMAKE_UNITY_BUILD=OFF to build file by file.
+# Sources compile in batches of 32 as one translation unit: a clean build takes half the CPU
+# time it takes file by file, and each batch compiles the templates of Qt, QCoro and GoogleTest the
+# files share once. Against batches of eight a clean build takes over a quarter less CPU time; one
+# compile takes 2 GB of memory at most, so two at once fit a 7 GB machine. Configure with
+# -DCMAKE_UNITY_BUILD=OFF to build file by file.
 if(NOT DEFINED CMAKE_UNITY_BUILD)
   set(CMAKE_UNITY_BUILD ON)
+endif()
+if(NOT DEFINED CMAKE_UNITY_BUILD_BATCH_SIZE)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 32)
 endif()
 
 # Inside a batch every source is a file the batch includes, so GCC takes a coroutine whose frame
