@@ -135,7 +135,7 @@ void BM_BulkPaste1000_FrameGap(benchmark::State& state) {
   state.counters["ms_per_100_rows"] = longest * 100 / kPastedLines;
 }
 
-ExpenseRepositoryImpl& benchRepository() {
+ExpenseRepositoryImpl& bulkRepository() {
   static ExpenseRepositoryImpl repository(bench::BenchLedger::instance().expenses());
   return repository;
 }
@@ -145,7 +145,7 @@ BulkSaveJob benchSaveJob() {
   BulkBatch& batch = BulkBatch::instance();
   BulkSaveJob job;
   for (const BulkExpenseRow& row : batch.rows) job.rows.push_back(std::make_shared<BulkExpenseRow>(row));
-  job.repository = std::shared_ptr<ExpenseRepository>(&benchRepository(), [](ExpenseRepository*) {});
+  job.repository = std::shared_ptr<ExpenseRepository>(&bulkRepository(), [](ExpenseRepository*) {});
   job.database = bench::BenchLedger::instance().database();
   job.categories = batch.categories;
   job.clock = [] { return bench::ledgerNow(); };

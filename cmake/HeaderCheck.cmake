@@ -38,8 +38,10 @@ function(brumelo_check_headers library)
   target_link_libraries(${library}_headers PRIVATE ${library})
   target_include_directories(${library}_headers PRIVATE $<TARGET_PROPERTY:${library},INCLUDE_DIRECTORIES>)
   target_compile_definitions(${library}_headers PRIVATE $<TARGET_PROPERTY:${library},COMPILE_DEFINITIONS>)
-  # No debug information: nothing is linked from these objects.
-  target_compile_options(${library}_headers PRIVATE $<TARGET_PROPERTY:${library},COMPILE_OPTIONS> -g0)
+  # No debug information: nothing is linked from these objects. The library's options leave out
+  # -Wsubobject-linkage for its batches (UnityBuild.cmake); a header compiled on its own keeps it.
+  target_compile_options(${library}_headers PRIVATE $<TARGET_PROPERTY:${library},COMPILE_OPTIONS> -g0
+                         $<$<COMPILE_LANGUAGE:CXX>:-Wsubobject-linkage>)
   get_target_property(pch ${library} PRECOMPILE_HEADERS)
   if(pch)
     target_precompile_headers(${library}_headers REUSE_FROM ${library})

@@ -7,14 +7,14 @@
 
 namespace brumelo {
 namespace {
-const QString kTable = QStringLiteral("category_budget_history");
+const QString kHistoryTable = QStringLiteral("category_budget_history");
 }
 
 CategoryBudgetHistoryDataSource::CategoryBudgetHistoryDataSource(DatabaseHelper& helper) : helper_(helper) {}
 
 Database& CategoryBudgetHistoryDataSource::ensureTable() {
   Database& db = helper_.database();
-  if (!db.tableExists(kTable)) {
+  if (!db.tableExists(kHistoryTable)) {
     Transaction transaction(db);
     db.execute(
         QStringLiteral("CREATE TABLE IF NOT EXISTS category_budget_history ("
@@ -32,7 +32,7 @@ Database& CategoryBudgetHistoryDataSource::ensureTable() {
 
 qint64 CategoryBudgetHistoryDataSource::save(const CategoryBudgetHistoryEntity& entity) {
   ensureTable();
-  return helper_.insertAndReport(kTable, entity.toMap());
+  return helper_.insertAndReport(kHistoryTable, entity.toMap());
 }
 
 int CategoryBudgetHistoryDataSource::updateAllDatesTo(const QDateTime& time) {

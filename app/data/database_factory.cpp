@@ -21,7 +21,7 @@ std::map<QString, std::shared_ptr<Database>>& openConnections() {
 
 const QStringList kCompanionSuffixes = {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
 
-[[noreturn]] void refuse(const QString& path, const QString& reason, int code = SQLITE_CANTOPEN) {
+[[noreturn]] void refuseToOpen(const QString& path, const QString& reason, int code = SQLITE_CANTOPEN) {
   throw DatabaseException(QStringLiteral("Cannot open database ") + path + QStringLiteral(": ") + reason, code);
 }
 
@@ -29,7 +29,7 @@ const QStringList kCompanionSuffixes = {QStringLiteral("-journal"), QStringLiter
 // the database file. An existing file and its journals are tightened.
 void prepareFile(const QString& path) {
   if (!QFileInfo::exists(path)) {
-    if (!createPrivateFile(path)) refuse(path, QStringLiteral("cannot create the file"));
+    if (!createPrivateFile(path)) refuseToOpen(path, QStringLiteral("cannot create the file"));
     return;
   }
   QStringList files{path};
@@ -53,9 +53,10 @@ std::shared_ptr<Database> openSharedDatabase(const QString& path, int version, c
     db = Database::open(key);
     const int current = db->userVersion();
     if (current > version) {
-      refuse(key, QStringLiteral("the file is at schema revision %1, newer than this version of the program knows (%2)")
-                      .arg(current)
-                      .arg(version));
+      refuseToOpen(
+          key, QStringLiteral("the file is at schema revision %1, newer than this version of the program knows (%2)")
+                   .arg(current)
+                   .arg(version));
     }
     if (current != version) {
       Transaction transaction(*db, Transaction::Mode::Exclusive);
@@ -71,7 +72,7 @@ std::shared_ptr<Database> openSharedDatabase(const QString& path, int version, c
     returnToRollbackJournal(*db);
   } catch (const DatabaseException& error) {
     if (error.message().contains(key)) throw;
-    refuse(key, error.message(), error.code());
+    refuseToOpen(key, error.message(), error.code());
   }
   connections.emplace(key, db);
   return db;

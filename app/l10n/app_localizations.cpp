@@ -8,9 +8,9 @@
 namespace brumelo {
 namespace {
 
-const AppLocalizationsKo kKorean;
-const AppLocalizationsJa kJapanese;
-const AppLocalizationsEn kEnglish;
+const AppLocalizationsKo kKoreanTexts;
+const AppLocalizationsJa kJapaneseTexts;
+const AppLocalizationsEn kEnglishTexts;
 
 const AppLocalizations*& activeLocalizations() {
   static const AppLocalizations* active = nullptr;
@@ -55,11 +55,11 @@ bool AppLocalizations::isSupported(const QLocale& locale) {
 const AppLocalizations& lookupAppLocalizations(const QLocale& locale) {
   switch (locale.language()) {
     case QLocale::English:
-      return kEnglish;
+      return kEnglishTexts;
     case QLocale::Japanese:
-      return kJapanese;
+      return kJapaneseTexts;
     case QLocale::Korean:
-      return kKorean;
+      return kKoreanTexts;
     default:
       break;
   }

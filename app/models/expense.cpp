@@ -28,7 +28,7 @@ std::optional<int> optionalInt(const Row& row, const QString& column) {
   return static_cast<int>(*v->integer());
 }
 
-bool flag(const Row& row, const QString& column) {
+bool flagOf(const Row& row, const QString& column) {
   const SqlValue* v = row.find(column);
   if (!v || v->isNull()) return false;
   if (!v->isInteger()) badColumn(column, "an integer or null");
@@ -124,14 +124,14 @@ Expense Expense::fromMap(const Row& row) {
   const SqlValue* items = row.find(QStringLiteral("items"));
   e.items = PurchaseItemList::fromJson(items ? items->text() : std::nullopt);
   e.memo = optionalText(row, QStringLiteral("memo"));
-  e.isFixedExpense = flag(row, QStringLiteral("is_fixed_expense"));
+  e.isFixedExpense = flagOf(row, QStringLiteral("is_fixed_expense"));
   e.fixedExpenseId = optionalText(row, QStringLiteral("fixed_expense_id"));
-  e.isInstallment = flag(row, QStringLiteral("is_installment"));
+  e.isInstallment = flagOf(row, QStringLiteral("is_installment"));
   e.installmentMonths = optionalInt(row, QStringLiteral("installment_months"));
   e.installmentCurrent = optionalInt(row, QStringLiteral("installment_current"));
   e.installmentGroupId = optionalText(row, QStringLiteral("installment_group_id"));
-  e.isEarlyPayoff = flag(row, QStringLiteral("is_early_payoff"));
-  e.isExcludedFromBudget = flag(row, QStringLiteral("is_excluded_from_budget"));
+  e.isEarlyPayoff = flagOf(row, QStringLiteral("is_early_payoff"));
+  e.isExcludedFromBudget = flagOf(row, QStringLiteral("is_excluded_from_budget"));
   e.createdAt = optionalTime(row, QStringLiteral("created_at"));
   e.updatedAt = optionalTime(row, QStringLiteral("updated_at"));
   const SqlValue* source = row.find(QStringLiteral("input_source"));

@@ -11,7 +11,7 @@
 namespace brumelo {
 namespace {
 
-QString requiredText(const Row& row, const QString& column) {
+QString requiredFixedText(const Row& row, const QString& column) {
   const SqlValue* v = row.find(column);
   if (!v || !v->isText()) FixedExpense::rejectColumn(column, "text");
   return *v->text();
@@ -81,8 +81,8 @@ Row FixedExpense::toMap() const {
 
 FixedExpense FixedExpense::fromMap(const Row& row) {
   FixedExpense f;
-  f.id = requiredText(row, QStringLiteral("id"));
-  f.name = requiredText(row, QStringLiteral("name"));
+  f.id = requiredFixedText(row, QStringLiteral("id"));
+  f.name = requiredFixedText(row, QStringLiteral("name"));
   f.amount = requiredInt(row, QStringLiteral("amount"));
   f.paymentDay = static_cast<int>(requiredInt(row, QStringLiteral("payment_day")));
   f.createdAt = requiredInt(row, QStringLiteral("created_at"));

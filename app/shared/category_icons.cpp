@@ -3,7 +3,7 @@
 namespace brumelo {
 namespace {
 
-struct Row {
+struct IconRow {
   const char* name;
   QRgb foreground;
   QRgb lightBackground;
@@ -12,7 +12,7 @@ struct Row {
 };
 
 // Dark backgrounds are mostly a deep shade at 20 % opacity; three are opaque.
-constexpr Row kRows[] = {
+constexpr IconRow kRows[] = {
     {"restaurant", 0xFFEF4444, 0xFFFEF2F2, 0x337F1D1D, "식비"},
     {"local_cafe", 0xFFEA580C, 0xFFFFF7ED, 0x337C2D12, "카페"},
     {"directions_car", 0xFF3B82F6, 0xFFEFF6FF, 0x331E3A8A, "교통"},
@@ -45,7 +45,7 @@ constexpr Row kRows[] = {
 const QStringList& CategoryIcons::iconNames() {
   static const QStringList names = [] {
     QStringList list;
-    for (const Row& row : kRows) list << QString::fromUtf8(row.name);
+    for (const IconRow& row : kRows) list << QString::fromUtf8(row.name);
     return list;
   }();
   return names;
@@ -54,7 +54,7 @@ const QStringList& CategoryIcons::iconNames() {
 const QList<CategoryIconData>& CategoryIcons::icons() {
   static const QList<CategoryIconData> entries = [] {
     QList<CategoryIconData> list;
-    for (const Row& row : kRows) {
+    for (const IconRow& row : kRows) {
       list.append(CategoryIconData{QString::fromUtf8(row.name), QColor::fromRgba(row.foreground),
                                    QColor::fromRgba(row.lightBackground), QColor::fromRgba(row.darkBackground)});
     }
@@ -66,7 +66,7 @@ const QList<CategoryIconData>& CategoryIcons::icons() {
 const QHash<QString, QString>& CategoryIcons::iconLabels() {
   static const QHash<QString, QString> labels = [] {
     QHash<QString, QString> map;
-    for (const Row& row : kRows) map.insert(QString::fromUtf8(row.name), QString::fromUtf8(row.label));
+    for (const IconRow& row : kRows) map.insert(QString::fromUtf8(row.name), QString::fromUtf8(row.label));
     return map;
   }();
   return labels;

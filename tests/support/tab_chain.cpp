@@ -25,7 +25,7 @@
 namespace brumelo::test {
 namespace {
 
-QString describe(QWidget* w) {
+QString describeStop(QWidget* w) {
   QString name = accessibleNameOf(w);
   return QStringLiteral("%1 '%2' (%3)")
       .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName(), name.isEmpty() ? "no name" : name);
@@ -171,7 +171,7 @@ QStringList unreachedControls(QWidget* screen, const TabWalk& walk) {
   QStringList faults;
   for (QWidget* w : screen->findChildren<QWidget*>()) {
     if (!isControl(w) || !w->isVisible() || !w->isEnabled() || isPartOfAControl(w, screen) || !isShown(w)) continue;
-    if (accessibleNameOf(w).isEmpty()) faults << describe(w) + QStringLiteral(" has no accessible name");
+    if (accessibleNameOf(w).isEmpty()) faults << describeStop(w) + QStringLiteral(" has no accessible name");
     bool reached = walk.stops.contains(w);
     // A view whose cells open their editor as the focus arrives is reached through that editor.
     for (const auto& stop : walk.stops) {
@@ -181,7 +181,7 @@ QStringList unreachedControls(QWidget* screen, const TabWalk& walk) {
     for (QWidget* proxy = w->focusProxy(); proxy && !reached; proxy = proxy->focusProxy()) {
       reached = walk.stops.contains(proxy);
     }
-    if (!reached) faults << describe(w) + QStringLiteral(" is not reached by Tab");
+    if (!reached) faults << describeStop(w) + QStringLiteral(" is not reached by Tab");
   }
   return faults;
 }
@@ -203,9 +203,9 @@ TabWalk walkTabChain(QWidget* screen, QWidget* first, int maxStops) {
     if (stayed) previous->clearFocus();
     const QImage unfocused = around(previous);
     if (unfocused == previousFocused) {
-      walk.faults << describe(previous) + QStringLiteral(" shows no focus");
+      walk.faults << describeStop(previous) + QStringLiteral(" shows no focus");
     } else if (unfocused != previousClicked && previousClicked != previousFocused) {
-      walk.faults << describe(previous) + QStringLiteral(" shows two focus rings, its own and the style's");
+      walk.faults << describeStop(previous) + QStringLiteral(" shows two focus rings, its own and the style's");
     }
     if (stayed) previous->setFocus(Qt::TabFocusReason);
   };
@@ -214,17 +214,17 @@ TabWalk walkTabChain(QWidget* screen, QWidget* first, int maxStops) {
     checkFocusShown();
     if (!stop || !screen->isAncestorOf(stop) || walk.stops.contains(stop)) return walk;
     walk.stops << stop;
-    if (!isShown(stop)) walk.faults << describe(stop) + QStringLiteral(" is not shown");
-    if (accessibleNameOf(stop).isEmpty()) walk.faults << describe(stop) + QStringLiteral(" has no accessible name");
+    if (!isShown(stop)) walk.faults << describeStop(stop) + QStringLiteral(" is not shown");
+    if (accessibleNameOf(stop).isEmpty()) walk.faults << describeStop(stop) + QStringLiteral(" has no accessible name");
     if (const QString fault = roleFault(stop); !fault.isEmpty())
-      walk.faults << describe(stop) + QLatin1Char(' ') + fault;
+      walk.faults << describeStop(stop) + QLatin1Char(' ') + fault;
     // A chart view is a graphics view, but one that takes the focus acts on its marks.
     if (qobject_cast<QAbstractScrollArea*>(stop) && !stop->inherits("QAbstractItemView") &&
         !stop->inherits("QPlainTextEdit") && !stop->inherits("QTextEdit") && !stop->inherits("QChartView")) {
-      walk.faults << describe(stop) + QStringLiteral(" is a scroll area, a stop that shows nothing");
+      walk.faults << describeStop(stop) + QStringLiteral(" is a scroll area, a stop that shows nothing");
     }
     if (previous && readsBefore(boxIn(stop, screen), boxIn(previous.data(), screen))) {
-      walk.faults << describe(stop) + QStringLiteral(" comes after ") + describe(previous) +
+      walk.faults << describeStop(stop) + QStringLiteral(" comes after ") + describeStop(previous) +
                          QStringLiteral(" but reads before it");
     }
     previous = stop;

@@ -24,7 +24,7 @@ void sendMouse(QWidget* target, QEvent::Type type, QPointF global, Qt::MouseButt
 }
 
 // Presses on `target` at `from`, moves by `dx` in steps and releases there.
-void drag(QWidget* target, QPoint from, int dx) {
+void dragAcross(QWidget* target, QPoint from, int dx) {
   const QPointF start = target->mapToGlobal(QPointF(from));
   sendMouse(target, QEvent::MouseButtonPress, start, Qt::LeftButton);
   const int steps = 6;
@@ -40,7 +40,7 @@ void click(QWidget* target, QPoint at) {
   sendMouse(target, QEvent::MouseButtonRelease, global, Qt::NoButton);
 }
 
-QCoro::Task<std::optional<bool>> answer(std::optional<bool> value) { co_return value; }
+QCoro::Task<std::optional<bool>> answerWith(std::optional<bool> value) { co_return value; }
 
 class SwipeableDeleteItemTest : public ::testing::Test {
  protected:
@@ -57,7 +57,7 @@ class SwipeableDeleteItemTest : public ::testing::Test {
         [this](QWidget* context) {
           ++confirms_;
           confirmContext_ = context;
-          return answer(reply_);
+          return answerWith(reply_);
         });
     item_->setSettleDuration(0);
     item_->resize(400, 60);
@@ -79,19 +79,19 @@ TEST_F(SwipeableDeleteItemTest, DragTowardStartOpensTheActionAndTheOtherWayRevea
   EXPECT_EQ(item_->objectName(), "fixed_expense_7");
   EXPECT_EQ(item_->actionWidth(), 88);  // 22 % of 400
 
-  drag(label_, QPoint(100, 30), 60);
+  dragAcross(label_, QPoint(100, 30), 60);
   EXPECT_EQ(item_->offset(), 0);
   EXPECT_FALSE(item_->isOpen());
 
-  drag(label_, QPoint(200, 30), -30);  // less than half the action: springs back
+  dragAcross(label_, QPoint(200, 30), -30);  // less than half the action: springs back
   EXPECT_EQ(item_->offset(), 0);
 
-  drag(label_, QPoint(200, 30), -70);
+  dragAcross(label_, QPoint(200, 30), -70);
   EXPECT_EQ(item_->offset(), -88);
   EXPECT_EQ(row_->x(), -88);
   EXPECT_EQ(item_->actionRect(), QRect(312, 0, 88, 60));
 
-  drag(label_, QPoint(150, 30), 80);  // dragged back closes
+  dragAcross(label_, QPoint(150, 30), 80);  // dragged back closes
   EXPECT_EQ(item_->offset(), 0);
 }
 
@@ -111,7 +111,7 @@ TEST_F(SwipeableDeleteItemTest, DragThroughTheWindowSystemOpensAndClickDeletes) 
 
 TEST_F(SwipeableDeleteItemTest, DraggingFromAButtonDoesNotClickIt) {
   QSignalSpy clicks(button_, &QPushButton::clicked);
-  drag(button_, QPoint(10, 10), -80);
+  dragAcross(button_, QPoint(10, 10), -80);
   EXPECT_TRUE(item_->isOpen());
   EXPECT_EQ(clicks.count(), 0);
   EXPECT_FALSE(button_->isDown());
@@ -132,7 +132,7 @@ TEST_F(SwipeableDeleteItemTest, ActionClosesTheRowAndDeletesOnlyOnYes) {
   for (const ConfirmCase& c : cases) {
     deletes_ = 0;
     reply_ = c.reply;
-    drag(label_, QPoint(200, 30), -100);
+    dragAcross(label_, QPoint(200, 30), -100);
     ASSERT_TRUE(item_->isOpen()) << c.name;
     click(item_, QPoint(380, 30));
     EXPECT_FALSE(item_->isOpen()) << c.name;
@@ -160,7 +160,7 @@ TEST_F(SwipeableDeleteItemTest, OpenRowClosesWhenItsListScrolls) {
   item_->show();
   item_->resize(400, 60);
   ASSERT_GT(area.verticalScrollBar()->maximum(), 50);
-  drag(label_, QPoint(200, 30), -100);
+  dragAcross(label_, QPoint(200, 30), -100);
   ASSERT_TRUE(item_->isOpen());
   area.verticalScrollBar()->setValue(50);
   EXPECT_FALSE(item_->isOpen());

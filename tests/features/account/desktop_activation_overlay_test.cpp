@@ -15,8 +15,6 @@
 namespace brumelo::test {
 namespace {
 
-using namespace desktop_session;
-
 class DesktopActivationOverlayTest : public SessionScreenTest {
  protected:
   DesktopActivationOverlay* makeOverlay() {
@@ -34,6 +32,7 @@ class DesktopActivationOverlayTest : public SessionScreenTest {
 };
 
 TEST_F(DesktopActivationOverlayTest, CardContentAndActionByState) {
+  using namespace desktop_session;
   setLanguage(QLocale::English);
   struct Case {
     QString name;
@@ -84,6 +83,7 @@ TEST_F(DesktopActivationOverlayTest, CardContentAndActionByState) {
 }
 
 TEST_F(DesktopActivationOverlayTest, WaitingForTheSessionShowsASpinnerOverTheWaitingLine) {
+  using namespace desktop_session;
   setLanguage(QLocale::English);
   session_->setState(WaitingForActivation{});
   auto* overlay = makeOverlay();
@@ -104,6 +104,7 @@ TEST_F(DesktopActivationOverlayTest, WaitingForTheSessionShowsASpinnerOverTheWai
 }
 
 TEST_F(DesktopActivationOverlayTest, ButtonsCallTheSessionOperations) {
+  using namespace desktop_session;
   session_->cancelActivationMovesState = true;
   session_->setState(NeedsActivation{});
   auto* overlay = makeOverlay();
@@ -129,6 +130,7 @@ TEST_F(DesktopActivationOverlayTest, ButtonsCallTheSessionOperations) {
 }
 
 TEST_F(DesktopActivationOverlayTest, BarrierCoversTheWindowAndTakesItsClicks) {
+  using namespace desktop_session;
   int clicks = 0;
   auto* beneath = new QPushButton("beneath", &window_);
   beneath->setGeometry(10, 10, 120, 40);
@@ -171,6 +173,7 @@ TEST_F(DesktopActivationOverlayTest, BarrierCoversTheWindowAndTakesItsClicks) {
 // The overlay is named, and a pairing code takes the focus so that a screen reader says it, its
 // characters one by one; the countdown beside it says the time left in words.
 TEST_F(DesktopActivationOverlayTest, APairingCodeTakesTheFocusAndIsSaidCharacterByCharacter) {
+  using namespace desktop_session;
   setLanguage(QLocale::English);
   auto* overlay = makeOverlay();
   showActive(&window_);
@@ -197,6 +200,7 @@ TEST_F(DesktopActivationOverlayTest, APairingCodeTakesTheFocusAndIsSaidCharacter
 // Each state of the overlay walked with the keyboard as a new user would: every stop is shown,
 // named and shows the focus, in reading order.
 TEST_F(DesktopActivationOverlayTest, TheKeyboardReachesEveryControlOfEachState) {
+  using namespace desktop_session;
   AppTheme::apply(AppTheme::lightTheme());
   auto* overlay = makeOverlay();
   showActive(&window_);

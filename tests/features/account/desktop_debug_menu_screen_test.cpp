@@ -24,8 +24,6 @@
 namespace brumelo::test {
 namespace {
 
-using namespace desktop_session;
-
 class DesktopDebugMenuTest : public SessionScreenTest {
  protected:
   ~DesktopDebugMenuTest() override { AppTheme::apply(AppTheme::lightTheme()); }
@@ -57,6 +55,7 @@ class DesktopDebugMenuTest : public SessionScreenTest {
 };
 
 TEST_F(DesktopDebugMenuTest, ShowsTheStateAndOffersDeactivationOnlyWhileActive) {
+  using namespace desktop_session;
   struct Case {
     DesktopSessionUiState state;
     QString label;
@@ -142,6 +141,7 @@ TEST_F(DesktopDebugMenuTest, TheActivationEntrySwitchesTheStateAndSaysSo) {
 }
 
 TEST_F(DesktopDebugMenuTest, TabFollowsTheLayoutAndEveryLookFits) {
+  using namespace desktop_session;
   session_->setState(activeOf("user-7"));
   showActive(&window_);
   DesktopDebugMenuScreen* menu = makeMenu();

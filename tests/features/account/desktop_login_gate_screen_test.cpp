@@ -12,8 +12,6 @@
 namespace brumelo::test {
 namespace {
 
-using namespace desktop_session;
-
 class DesktopLoginGateScreenTest : public SessionScreenTest {
  protected:
   DesktopLoginGateScreen* makeGate() {
@@ -37,6 +35,7 @@ class DesktopLoginGateScreenTest : public SessionScreenTest {
 };
 
 TEST_F(DesktopLoginGateScreenTest, TitleOnlyWhileASignInIsNeeded) {
+  using namespace desktop_session;
   auto* gate = makeGate();
   const std::vector<DesktopSessionUiState> states = {
       Loading{},         NeedsLogin{},           WaitingForApproval{"ABCDEF", now_.addSecs(300)},
@@ -52,6 +51,7 @@ TEST_F(DesktopLoginGateScreenTest, TitleOnlyWhileASignInIsNeeded) {
 }
 
 TEST_F(DesktopLoginGateScreenTest, SignInButtonsInTheInterfaceLanguage) {
+  using namespace desktop_session;
   setLanguage(QLocale::Japanese);
   session_->setState(NeedsLogin{});
   auto* gate = makeGate();
@@ -68,6 +68,7 @@ TEST_F(DesktopLoginGateScreenTest, SignInButtonsInTheInterfaceLanguage) {
 }
 
 TEST_F(DesktopLoginGateScreenTest, LoadingShowsTheBrowserGuideOnlyWhileASignInRuns) {
+  using namespace desktop_session;
   auto* gate = makeGate();
   EXPECT_FALSE(view(gate)->findChildren<ProgressSpinner*>().isEmpty());
   EXPECT_TRUE(visibleButtons(view(gate)).isEmpty());
@@ -91,6 +92,7 @@ TEST_F(DesktopLoginGateScreenTest, LoadingShowsTheBrowserGuideOnlyWhileASignInRu
 // Why a sign-in failed is said above the sign-in buttons, in the interface language; a window the
 // user closed says nothing.
 TEST_F(DesktopLoginGateScreenTest, AFailedSignInIsToldAboveTheButtons) {
+  using namespace desktop_session;
   struct Case {
     SignInFailure failure;
     QLocale::Language language;
@@ -128,6 +130,7 @@ TEST_F(DesktopLoginGateScreenTest, AFailedSignInIsToldAboveTheButtons) {
 }
 
 TEST_F(DesktopLoginGateScreenTest, PairingCodeFormattedWhileTheQrCodeCarriesItAsIssued) {
+  using namespace desktop_session;
   auto* gate = makeGate();
   for (const auto& [code, shown] :
        std::vector<std::pair<QString, QString>>{{"ABCDEF", "ABC DEF"}, {"ABCDE", "ABCDE"}, {"ABCDEFG", "ABCDEFG"}}) {
@@ -151,6 +154,7 @@ TEST_F(DesktopLoginGateScreenTest, PairingCodeFormattedWhileTheQrCodeCarriesItAs
 // Cancel under the code and Retry after an error rebuild the state holder, which starts its
 // check again; neither calls cancelActivation.
 TEST_F(DesktopLoginGateScreenTest, CancelUnderTheCodeAndRetryRebuildTheSessionHolder) {
+  using namespace desktop_session;
   auto* gate = makeGate();
   const std::vector<std::pair<DesktopSessionUiState, QString>> cases = {
       {WaitingForApproval{"ABCDEF", now_.addSecs(300)}, "cancelPairingButton"},
@@ -171,6 +175,7 @@ TEST_F(DesktopLoginGateScreenTest, CancelUnderTheCodeAndRetryRebuildTheSessionHo
 }
 
 TEST_F(DesktopLoginGateScreenTest, ConnectPcAsksForACode) {
+  using namespace desktop_session;
   session_->setState(NeedsActivation{});
   auto* gate = makeGate();
   EXPECT_TRUE(visibleTexts(gate).contains("모바일 앱에서 인증해주세요"));
@@ -213,6 +218,7 @@ TEST_F(DesktopLoginGateScreenTest, ActiveViewFollowsTheSync) {
 }
 
 TEST_F(DesktopLoginGateScreenTest, EachSyncCompletionWhileActiveRunsTheCallbackOnce) {
+  using namespace desktop_session;
   session_->setState(activeFor(600));
   makeGate();
   const auto complete = [this] {
@@ -237,6 +243,7 @@ TEST_F(DesktopLoginGateScreenTest, EachSyncCompletionWhileActiveRunsTheCallbackO
 // Each sign-in state walked with the keyboard as a new user would: every stop is shown, named and
 // shows the focus, in reading order.
 TEST_F(DesktopLoginGateScreenTest, TheKeyboardReachesEveryControlOfEachState) {
+  using namespace desktop_session;
   AppTheme::apply(AppTheme::lightTheme());
   auto* gate = makeGate();
   showActive(&window_);

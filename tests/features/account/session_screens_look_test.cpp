@@ -14,14 +14,13 @@
 namespace brumelo::test {
 namespace {
 
-using namespace desktop_session;
-
 class SessionScreensLookTest : public SessionScreenTest {
  protected:
   ~SessionScreensLookTest() override { AppTheme::apply(AppTheme::lightTheme()); }
 };
 
 TEST_F(SessionScreensLookTest, GateAndOverlayFitInEveryLanguageThemeAndSize) {
+  using namespace desktop_session;
   struct StateCase {
     QString name;
     DesktopSessionUiState state;

@@ -11,8 +11,6 @@
 namespace brumelo::test {
 namespace {
 
-using namespace desktop_session;
-
 const QColor kGreen = QColor::fromRgba(0xFF22C55E);
 const QColor kAmber = QColor::fromRgba(0xFFF59E0B);
 
@@ -40,6 +38,7 @@ class SessionTimerWidgetTest : public SessionScreenTest {
 };
 
 TEST_F(SessionTimerWidgetTest, ShowsOnlyWhileTheSessionIsActive) {
+  using namespace desktop_session;
   auto* timer = makeTimer(true);
   const std::vector<DesktopSessionUiState> others = {
       Loading{},         NeedsLogin{},           WaitingForApproval{"ABCDEF", now_.addSecs(300)},

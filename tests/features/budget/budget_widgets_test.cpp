@@ -26,7 +26,7 @@
 namespace brumelo {
 namespace {
 
-const CurrencyFormatter kWon{KrwConfig()};
+const CurrencyFormatter kWonFormat{KrwConfig()};
 
 struct DialogRun {
   std::optional<qint64> answer;
@@ -101,7 +101,7 @@ TEST(BudgetSummaryCardTest, AvailableBudgetBelowZeroShowsAMinusInRed) {
                {1000000, 300000, "-300,000원", "700,000원", false},
                {200000, 300000, "-300,000원", "-100,000원", true}};
   for (const auto& c : cases) {
-    BudgetSummaryCard card(c.budget, c.fixed, kWon);
+    BudgetSummaryCard card(c.budget, c.fixed, kWonFormat);
     EXPECT_EQ(card.fixedValue()->text(), c.fixedText);
     EXPECT_EQ(card.availableValue()->text(), c.available);
     EXPECT_EQ(card.availableValue()->palette().color(QPalette::WindowText) == QColor(244, 67, 54), c.red)
@@ -121,7 +121,7 @@ TEST(CategoryBudgetCardTest, UsageColourAndRemainderFollowTheThresholds) {
                {105000, QColor(0xF4, 0x43, 0x36), "105% used", "5,000원 over"}};
   for (const auto& c : cases) {
     const CategoryBudgetEntity entry{"food", "Food", "restaurant", 100000, c.used, c.used / 100000.0, 100000 - c.used};
-    CategoryBudgetCard card(entry, kWon);
+    CategoryBudgetCard card(entry, kWonFormat);
     EXPECT_EQ(card.accent(), c.accent) << c.used;
     EXPECT_EQ(card.usageLabel()->text(), c.usage);
     EXPECT_EQ(card.remainderLabel()->text(), c.remainder);
@@ -133,15 +133,15 @@ TEST(CategoryBudgetSectionTest, ShowsOnlyCategoriesWithABudgetAndTheButtonAlways
   const std::vector<CategoryBudgetEntity> entries{{"food", "Food", "restaurant", 100000, 0, 0, 100000},
                                                   {"cafe", "Cafe", "local_cafe", 0, 0, 0, 0},
                                                   {"other", "Other", "more_horiz", std::nullopt, 500, 0, 0}};
-  CategoryBudgetSection section(entries, false, kWon, [&] { ++taps; });
+  CategoryBudgetSection section(entries, false, kWonFormat, [&] { ++taps; });
   EXPECT_EQ(section.findChildren<CategoryBudgetCard*>().size(), 1);
   section.findChild<CategoryBudgetCard*>()->click();
   section.setButton()->click();
   EXPECT_EQ(taps, 2);
 
-  CategoryBudgetSection none({entries[1], entries[2]}, false, kWon, [] {});
+  CategoryBudgetSection none({entries[1], entries[2]}, false, kWonFormat, [] {});
   EXPECT_NE(none.findChild<QWidget*>("emptyCategoryBudgets"), nullptr);
-  CategoryBudgetSection loading(entries, true, kWon, [] {});
+  CategoryBudgetSection loading(entries, true, kWonFormat, [] {});
   EXPECT_TRUE(loading.findChildren<CategoryBudgetCard*>().isEmpty());
   EXPECT_NE(loading.findChild<ProgressSpinner*>(), nullptr);
   EXPECT_NE(loading.setButton(), nullptr);
@@ -161,7 +161,7 @@ TEST(InstallmentSectionTest, ListsByDateWithKoreanBadgesAndWholeAmounts) {
   std::vector<qint64> opened;
   InstallmentSection section(
       {row(1, 25, 33333.7, 2, 3), row(2, 3, 1000, std::nullopt, std::nullopt), row(3, 14, 500, 1, 12)}, 34833, false,
-      kWon, [](const QString&) { return QStringLiteral("restaurant"); },
+      kWonFormat, [](const QString&) { return QStringLiteral("restaurant"); },
       [&](const Expense& e) { opened.push_back(*e.id); });
   QStringList badges;
   for (QLabel* badge : section.findChildren<QLabel*>("installmentBadge")) badges << badge->text();
@@ -171,10 +171,10 @@ TEST(InstallmentSectionTest, ListsByDateWithKoreanBadgesAndWholeAmounts) {
   EXPECT_EQ(opened, std::vector<qint64>{2});
 
   InstallmentSection empty(
-      {}, 0, false, kWon, [](const QString&) { return QString(); }, [](const Expense&) {});
+      {}, 0, false, kWonFormat, [](const QString&) { return QString(); }, [](const Expense&) {});
   EXPECT_TRUE(empty.isEmptySection());
   InstallmentSection loading(
-      {row(1, 2, 1, 1, 1)}, 1, true, kWon, [](const QString&) { return QString(); }, [](const Expense&) {});
+      {row(1, 2, 1, 1, 1)}, 1, true, kWonFormat, [](const QString&) { return QString(); }, [](const Expense&) {});
   EXPECT_NE(loading.findChild<ProgressSpinner*>(), nullptr);
   EXPECT_TRUE(loading.findChildren<QAbstractButton*>("installmentCard").isEmpty());
 }

@@ -34,7 +34,7 @@
 namespace brumelo {
 namespace {
 
-const QDateTime kNow = calendar::localDateTime(2026, 8, 20, 10);
+const QDateTime kCalendarNow = calendar::localDateTime(2026, 8, 20, 10);
 
 QDateTime aug(int day, int hour = 12) { return calendar::localDateTime(2026, 8, day, hour); }
 
@@ -43,7 +43,7 @@ class CalendarScreenFixture : public test::LedgerTest {
   CalendarScreenFixture() {
     resetLedger({sharedPreferencesProvider.overrideWithValue(
                      std::make_shared<PreferenceStore>(support_.filePath(QStringLiteral("prefs.json")))),
-                 clockProvider.overrideWithValue(Clock([] { return kNow; }))});
+                 clockProvider.overrideWithValue(Clock([] { return kCalendarNow; }))});
   }
 
   void save(const QString& store, double amount, const QDateTime& at, bool fixed = false, bool excluded = false) {

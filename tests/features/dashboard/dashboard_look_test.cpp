@@ -20,14 +20,14 @@ namespace {
 
 enum class Ledger { withData, noBudget, noExpenses };
 
-struct LookCase {
+struct DashboardLookCase {
   QString language;
   bool dark;
   int topRowWidth;
   Ledger ledger;
 };
 
-class DashboardLookTest : public test::DashboardLedgerTest, public ::testing::WithParamInterface<LookCase> {
+class DashboardLookTest : public test::DashboardLedgerTest, public ::testing::WithParamInterface<DashboardLookCase> {
  protected:
   ~DashboardLookTest() override { AppTheme::apply(AppTheme::lightTheme()); }
 
@@ -57,7 +57,7 @@ class DashboardLookTest : public test::DashboardLedgerTest, public ::testing::Wi
 };
 
 TEST_P(DashboardLookTest, RendersWithNothingCut) {
-  const LookCase& c = GetParam();
+  const DashboardLookCase& c = GetParam();
   test::ScopedAppLanguage keepLanguage;
   AppLocalizations::setActive(QLocale(c.language));
   AppTheme::apply(c.dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
@@ -93,13 +93,17 @@ TEST_P(DashboardLookTest, RendersWithNothingCut) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    LedgersLanguagesThemesAndWidths, DashboardLookTest,
-    ::testing::Values(LookCase{"ko", false, 800, Ledger::withData}, LookCase{"ko", true, 799, Ledger::withData},
-                      LookCase{"ja", true, 800, Ledger::noBudget}, LookCase{"en", false, 799, Ledger::noBudget},
-                      LookCase{"en", true, 800, Ledger::noExpenses}, LookCase{"ja", false, 799, Ledger::noExpenses},
-                      LookCase{"ja", false, 1100, Ledger::withData}, LookCase{"en", true, 600, Ledger::withData},
-                      LookCase{"ko", false, 1100, Ledger::noBudget}, LookCase{"ko", true, 600, Ledger::noBudget}));
+INSTANTIATE_TEST_SUITE_P(LedgersLanguagesThemesAndWidths, DashboardLookTest,
+                         ::testing::Values(DashboardLookCase{"ko", false, 800, Ledger::withData},
+                                           DashboardLookCase{"ko", true, 799, Ledger::withData},
+                                           DashboardLookCase{"ja", true, 800, Ledger::noBudget},
+                                           DashboardLookCase{"en", false, 799, Ledger::noBudget},
+                                           DashboardLookCase{"en", true, 800, Ledger::noExpenses},
+                                           DashboardLookCase{"ja", false, 799, Ledger::noExpenses},
+                                           DashboardLookCase{"ja", false, 1100, Ledger::withData},
+                                           DashboardLookCase{"en", true, 600, Ledger::withData},
+                                           DashboardLookCase{"ko", false, 1100, Ledger::noBudget},
+                                           DashboardLookCase{"ko", true, 600, Ledger::noBudget}));
 
 }  // namespace
 }  // namespace brumelo

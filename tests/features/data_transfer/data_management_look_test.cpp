@@ -18,6 +18,7 @@
 #include "features/expense/data/expense_repository_provider.h"
 #include "fake_file_dialogs.h"
 #include "support/event_loop.h"
+#include "support/look_case.h"
 #include "support/look_checks.h"
 #include "support/scoped_app_language.h"
 #include "support/xlsx_package.h"
@@ -26,12 +27,7 @@
 namespace brumelo {
 namespace {
 
-struct LookCase {
-  QString language;
-  bool dark;
-};
-
-class DataManagementLookTest : public test::LedgerTest, public ::testing::WithParamInterface<LookCase> {
+class DataManagementLookTest : public test::LedgerTest, public ::testing::WithParamInterface<test::LookCase> {
  protected:
   ~DataManagementLookTest() override { AppTheme::apply(AppTheme::lightTheme()); }
 
@@ -157,9 +153,7 @@ TEST_P(DataManagementLookTest, EveryStateRendersWithItsTexts) {
   check(&screen, QStringLiteral("reset_done"));
 }
 
-INSTANTIATE_TEST_SUITE_P(LanguagesAndThemes, DataManagementLookTest,
-                         ::testing::Values(LookCase{"ko", false}, LookCase{"ja", false}, LookCase{"en", false},
-                                           LookCase{"ko", true}, LookCase{"ja", true}, LookCase{"en", true}));
+INSTANTIATE_TEST_SUITE_P(LanguagesAndThemes, DataManagementLookTest, test::allLookCases());
 
 }  // namespace
 }  // namespace brumelo

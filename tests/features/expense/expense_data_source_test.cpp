@@ -23,7 +23,7 @@ qint64 at(int y, int mo, int d, int h = 12, int mi = 0, int s = 0, int ms = 0) {
   return local(y, mo, d, h, mi, s, ms).toMSecsSinceEpoch();
 }
 
-Expense expense(const QString& store, double amount, qint64 date, const QString& category = "food") {
+Expense expenseOn(const QString& store, double amount, qint64 date, const QString& category = "food") {
   Expense e;
   e.store = store;
   e.amount = amount;
@@ -48,7 +48,7 @@ class ExpenseDataSourceTest : public test::LedgerTest {
 
   QString addInstallments(int count, double amount, const QString& group = "g-1") {
     for (int i = 1; i <= count; ++i) {
-      Expense e = expense("노트북", amount, at(2025, 2 + i, 10));
+      Expense e = expenseOn("노트북", amount, at(2025, 2 + i, 10));
       e.isInstallment = true;
       e.installmentMonths = count;
       e.installmentCurrent = i;
@@ -60,10 +60,10 @@ class ExpenseDataSourceTest : public test::LedgerTest {
 };
 
 TEST_F(ExpenseDataSourceTest, DayBoundsAreHalfOpenLocalMidnights) {
-  add(expense("last ms", 1, at(2025, 3, 14, 23, 59, 59, 999)));
-  add(expense("midnight", 1, at(2025, 3, 15, 0, 0)));
-  add(expense("evening", 1, at(2025, 3, 15, 21, 0)));
-  add(expense("next midnight", 1, at(2025, 3, 16, 0, 0)));
+  add(expenseOn("last ms", 1, at(2025, 3, 14, 23, 59, 59, 999)));
+  add(expenseOn("midnight", 1, at(2025, 3, 15, 0, 0)));
+  add(expenseOn("evening", 1, at(2025, 3, 15, 21, 0)));
+  add(expenseOn("next midnight", 1, at(2025, 3, 16, 0, 0)));
   EXPECT_EQ(stores(source.getByDate(local(2025, 3, 14, 8))), QStringList{"last ms"});
   EXPECT_EQ(stores(source.getTodayExpenses()), (QStringList{"evening", "midnight"}));
   // The time of day of both ends is ignored.
@@ -76,8 +76,8 @@ TEST_F(ExpenseDataSourceTest, DayBoundsAreHalfOpenLocalMidnights) {
 // record and an empty ledger.
 TEST_F(ExpenseDataSourceTest, AnyRecordInARangeAgreesWithTheRecordsOfThatRange) {
   EXPECT_FALSE(source.hasAnyByDateRange(local(2000, 1, 1), local(2030, 1, 1)));
-  add(expense("last ms", 1, at(2025, 3, 14, 23, 59, 59, 999)));
-  const qint64 gone = add(expense("deleted", 1, at(2025, 3, 20)));
+  add(expenseOn("last ms", 1, at(2025, 3, 14, 23, 59, 59, 999)));
+  const qint64 gone = add(expenseOn("deleted", 1, at(2025, 3, 20)));
   source.remove(gone);
   const struct {
     QDateTime start;
@@ -95,17 +95,17 @@ TEST_F(ExpenseDataSourceTest, AnyRecordInARangeAgreesWithTheRecordsOfThatRange) 
 }
 
 TEST_F(ExpenseDataSourceTest, MonthBoundsCoverTheWholeMonthAndNoMore) {
-  add(expense("feb end", 1, at(2025, 2, 28, 23, 59, 59, 999)));
-  add(expense("mar first", 1, at(2025, 3, 1, 0, 0)));
-  add(expense("mar last", 1, at(2025, 3, 31, 23, 59, 59, 999)));
-  add(expense("apr first", 1, at(2025, 4, 1, 0, 0)));
+  add(expenseOn("feb end", 1, at(2025, 2, 28, 23, 59, 59, 999)));
+  add(expenseOn("mar first", 1, at(2025, 3, 1, 0, 0)));
+  add(expenseOn("mar last", 1, at(2025, 3, 31, 23, 59, 59, 999)));
+  add(expenseOn("apr first", 1, at(2025, 4, 1, 0, 0)));
   EXPECT_EQ(stores(source.getCurrentMonthExpenses()), (QStringList{"mar last", "mar first"}));
 
-  Expense dec = expense("dec", 1, at(2025, 12, 1, 0, 0));
+  Expense dec = expenseOn("dec", 1, at(2025, 12, 1, 0, 0));
   dec.isInstallment = true;
-  Expense jan = expense("jan", 1, at(2026, 1, 1, 0, 0));
+  Expense jan = expenseOn("jan", 1, at(2026, 1, 1, 0, 0));
   jan.isInstallment = true;
-  Expense notInstallment = expense("plain dec", 1, at(2025, 12, 15));
+  Expense notInstallment = expenseOn("plain dec", 1, at(2025, 12, 15));
   add(dec);
   add(jan);
   add(notInstallment);
@@ -114,9 +114,9 @@ TEST_F(ExpenseDataSourceTest, MonthBoundsCoverTheWholeMonthAndNoMore) {
 
 TEST_F(ExpenseDataSourceTest, OrderIsNewestFirstThenHigherIdFirst) {
   const qint64 t = at(2025, 3, 10);
-  add(expense("a", 1, t));
-  add(expense("b", 1, t));
-  add(expense("older", 1, t - 1));
+  add(expenseOn("a", 1, t));
+  add(expenseOn("b", 1, t));
+  add(expenseOn("older", 1, t - 1));
   EXPECT_EQ(stores(source.getAll()), (QStringList{"b", "a", "older"}));
   EXPECT_EQ(stores(source.getByCategoryId("food")), (QStringList{"b", "a", "older"}));
   EXPECT_TRUE(source.getByCategoryId("cafe").empty());
@@ -124,14 +124,14 @@ TEST_F(ExpenseDataSourceTest, OrderIsNewestFirstThenHigherIdFirst) {
 
 TEST_F(ExpenseDataSourceTest, SpendingRowsAreTheRangesLiveRowsNewestFirstWithWholeAmounts) {
   const qint64 t = at(2025, 3, 10);
-  add(expense("a", 1500.9, t, "cafe"));
-  Expense excluded = expense("b", -99.5, t);
+  add(expenseOn("a", 1500.9, t, "cafe"));
+  Expense excluded = expenseOn("b", -99.5, t);
   excluded.isExcludedFromBudget = true;
   add(excluded);
-  add(expense("before", 1, at(2025, 3, 8, 23, 59, 59, 999)));
-  const qint64 gone = add(expense("gone", 1, t));
+  add(expenseOn("before", 1, at(2025, 3, 8, 23, 59, 59, 999)));
+  const qint64 gone = add(expenseOn("gone", 1, t));
   source.remove(gone);
-  const qint64 huge = add(expense("huge", 1, t - 1));
+  const qint64 huge = add(expenseOn("huge", 1, t - 1));
   db().execute("UPDATE expenses SET amount = 1e30 WHERE id = ?", {huge});
 
   const auto rows = source.getSpendingRowsByDateRange(local(2025, 3, 9), local(2025, 3, 10, 12));
@@ -146,8 +146,8 @@ TEST_F(ExpenseDataSourceTest, SpendingRowsAreTheRangesLiveRowsNewestFirstWithWho
   EXPECT_EQ(source.getCategorySpendingRowsByDateRange("cafe", local(2025, 3, 9), local(2025, 3, 10, 12)),
             std::vector{rows[1]});
   // The category's times and amounts alone come in the same order, the foreign one left out.
-  add(expense("c", 7.7, t - 5, "cafe"));
-  add(expense("c", -3.5, t, "cafe"));
+  add(expenseOn("c", 7.7, t - 5, "cafe"));
+  add(expenseOn("c", -3.5, t, "cafe"));
   std::vector<ExpenseDatedAmount> expected;
   for (const ExpenseSpendingRow& row :
        source.getCategorySpendingRowsByDateRange("cafe", local(2025, 3, 9), local(2025, 3, 10, 12))) {
@@ -199,8 +199,8 @@ TEST_F(ExpenseDataSourceTest, ReadsAgreeWithTheRowFormOfTheSameColumns) {
 // and the month's other rows stay, the listing read names it by its id so that it can be deleted,
 // and the count finds exactly the rows the record reader refuses.
 TEST_F(ExpenseDataSourceTest, ARowOfWrongTypesIsLeftOutListedAndCountedAlone) {
-  const qint64 other = add(expense("다른", 500, at(2025, 3, 2)));
-  const qint64 id = add(expense("가게", 1000, at(2025, 3, 1)));
+  const qint64 other = add(expenseOn("다른", 500, at(2025, 3, 2)));
+  const qint64 id = add(expenseOn("가게", 1000, at(2025, 3, 1)));
   const QDateTime from = local(2025, 3, 1), to = local(2025, 3, 31);
   const struct {
     const char* change;
@@ -252,8 +252,8 @@ TEST_F(ExpenseDataSourceTest, ARowOfWrongTypesIsLeftOutListedAndCountedAlone) {
 // The spending reads check the stored types off the statement: a row whose amount or budget flags
 // the record reader would refuse is left out of them, and the other rows still count.
 TEST_F(ExpenseDataSourceTest, SpendingReadsLeaveOutWhatTheRecordReaderRefuses) {
-  const qint64 today = add(expense("오늘", 1000, at(2025, 3, 15)));
-  const qint64 earlier = add(expense("전에", 2000, at(2025, 3, 2)));
+  const qint64 today = add(expenseOn("오늘", 1000, at(2025, 3, 15)));
+  const qint64 earlier = add(expenseOn("전에", 2000, at(2025, 3, 2)));
   const struct {
     const char* change;
     bool amountLeftOut;  // the spending rows read only the amount's type
@@ -294,7 +294,7 @@ TEST_F(ExpenseDataSourceTest, SpendingReadsLeaveOutWhatTheRecordReaderRefuses) {
 
 TEST_F(ExpenseDataSourceTest, NoReadReturnsASoftDeletedExpense) {
   EXPECT_FALSE(source.getExpenseDateRange().has_value());
-  const qint64 id = add(expense("gone", 1, at(2025, 3, 15)));
+  const qint64 id = add(expenseOn("gone", 1, at(2025, 3, 15)));
   ASSERT_TRUE(source.getById(id));
   EXPECT_EQ(source.remove(id), 1);
   EXPECT_FALSE(source.getById(id));
@@ -304,8 +304,8 @@ TEST_F(ExpenseDataSourceTest, NoReadReturnsASoftDeletedExpense) {
   EXPECT_FALSE(source.getExpenseDateRange().has_value());
   EXPECT_FALSE(stored(id).value("deleted_at").isNull());
 
-  add(expense("min", 1, at(2024, 1, 2)));
-  add(expense("max", 1, at(2025, 5, 6)));
+  add(expenseOn("min", 1, at(2024, 1, 2)));
+  add(expenseOn("max", 1, at(2025, 5, 6)));
   const auto range = source.getExpenseDateRange();
   ASSERT_TRUE(range);
   EXPECT_EQ(range->minDate, local(2024, 1, 2, 12));
@@ -313,7 +313,7 @@ TEST_F(ExpenseDataSourceTest, NoReadReturnsASoftDeletedExpense) {
 }
 
 TEST_F(ExpenseDataSourceTest, GetByIdLogsWhatItRead) {
-  Expense e = expense("x", 1, at(2025, 3, 15));
+  Expense e = expenseOn("x", 1, at(2025, 3, 15));
   e.isFixedExpense = true;
   e.fixedExpenseId = "f9";
   const qint64 id = add(e);
@@ -348,27 +348,27 @@ TEST_F(ExpenseDataSourceTest, TodaysSpendingIsTheRowsFromMidnightToMidnight) {
 }
 
 TEST_F(ExpenseDataSourceTest, LivingSpendingLeavesOutFixedAndExcludedRowsAndRoundsEachRow) {
-  add(expense("half", 0.5, at(2025, 3, 15, 9)));
-  add(expense("half", 0.5, at(2025, 3, 15, 9)));
-  add(expense("refund", -1.5, at(2025, 3, 15, 9)));
-  add(expense("earlier", 1000.4, at(2025, 3, 2)));
-  Expense fixed = expense("rent", 500000, at(2025, 3, 1));
+  add(expenseOn("half", 0.5, at(2025, 3, 15, 9)));
+  add(expenseOn("half", 0.5, at(2025, 3, 15, 9)));
+  add(expenseOn("refund", -1.5, at(2025, 3, 15, 9)));
+  add(expenseOn("earlier", 1000.4, at(2025, 3, 2)));
+  Expense fixed = expenseOn("rent", 500000, at(2025, 3, 1));
   fixed.isFixedExpense = true;
   add(fixed);
   Expense fixedExcluded = fixed;
   fixedExcluded.isExcludedFromBudget = true;
   add(fixedExcluded);
-  Expense excluded = expense("gift", 30000, at(2025, 3, 15, 9));
+  Expense excluded = expenseOn("gift", 30000, at(2025, 3, 15, 9));
   excluded.isExcludedFromBudget = true;
   add(excluded);
-  add(expense("last month", 777, at(2025, 2, 28)));
+  add(expenseOn("last month", 777, at(2025, 2, 28)));
 
   EXPECT_EQ(source.getTodayLivingExpenseSpent(), 1 + 1 - 2);
   EXPECT_EQ(source.getCurrentMonthLivingExpenseSpent(), 1 + 1 - 2 + 1000);
   EXPECT_EQ(source.getCurrentMonthFixedExpenseSpent(), 500000);
 
   // The sums follow every write on the connection, whoever makes it, and the day.
-  add(expense("later", 10, at(2025, 3, 15, 11)));
+  add(expenseOn("later", 10, at(2025, 3, 15, 11)));
   EXPECT_EQ(source.getTodayLivingExpenseSpent(), 1 + 1 - 2 + 10);
   db().execute("UPDATE expenses SET amount = 20 WHERE store = 'later'");
   EXPECT_EQ(source.getTodayLivingExpenseSpent(), 1 + 1 - 2 + 20);
@@ -385,7 +385,7 @@ TEST_F(ExpenseDataSourceTest, LivingSpendingLeavesOutFixedAndExcludedRowsAndRoun
 
 TEST_F(ExpenseDataSourceTest, InsertStampsTimesAndGivesTheRowItsCloudIdBeforeThePush) {
   auto pushes = recordPushes();
-  Expense e = expense("카페", 4500, at(2025, 3, 15));
+  Expense e = expenseOn("카페", 4500, at(2025, 3, 15));
   e.createdAt = local(2000, 1, 1);  // ignored
   const qint64 id = add(e);
   const Row row = stored(id);
@@ -410,7 +410,7 @@ TEST_F(ExpenseDataSourceTest, InsertStampsTimesAndGivesTheRowItsCloudIdBeforeThe
 TEST_F(ExpenseDataSourceTest, InsertAllIsOneTransactionAndPushesAfterTheCommit) {
   EXPECT_TRUE(source.insertAll({}).empty());
   auto pushes = recordPushes();
-  const auto ids = source.insertAll({expense("a", 1, at(2025, 3, 1)), expense("b", 2, at(2025, 3, 2))});
+  const auto ids = source.insertAll({expenseOn("a", 1, at(2025, 3, 1)), expenseOn("b", 2, at(2025, 3, 2))});
   ASSERT_EQ(ids.size(), 2u);
   EXPECT_EQ(stored(ids[1]).value("store").text(), "b");
   ASSERT_EQ(pushes->upserts().size(), 2u);
@@ -420,28 +420,28 @@ TEST_F(ExpenseDataSourceTest, InsertAllIsOneTransactionAndPushesAfterTheCommit) 
   db().execute(
       "CREATE TRIGGER refuse BEFORE INSERT ON expenses WHEN NEW.store = 'boom' "
       "BEGIN SELECT RAISE(ABORT, 'refused'); END");
-  const Expense broken = expense("boom", 3, at(2025, 3, 3));
-  EXPECT_THROW(source.insertAll({expense("d", 4, at(2025, 3, 4)), broken}), DatabaseException);
+  const Expense broken = expenseOn("boom", 3, at(2025, 3, 3));
+  EXPECT_THROW(source.insertAll({expenseOn("d", 4, at(2025, 3, 4)), broken}), DatabaseException);
   EXPECT_EQ(source.getAll().size(), 2u);
   EXPECT_EQ(pushes->upserts().size(), 2u);
 }
 
 TEST_F(ExpenseDataSourceTest, UpdateKeepsTheStoredCreationTimeWhenTheRecordHasNone) {
-  const qint64 id = add(expense("a", 1, at(2025, 3, 1)));
+  const qint64 id = add(expenseOn("a", 1, at(2025, 3, 1)));
   now = now.addDays(1);
-  Expense changed = expense("b", 2, at(2025, 3, 1));
+  Expense changed = expenseOn("b", 2, at(2025, 3, 1));
   changed.id = id;  // no createdAt
   EXPECT_EQ(source.update(changed), 1);
   const Row row = stored(id);
   EXPECT_EQ(row.value("store").text(), "b");
   EXPECT_EQ(row.value("created_at").text(), "2025-03-15T10:30:00.000");
   EXPECT_EQ(row.value("updated_at").text(), "2025-03-16T10:30:00.000");
-  EXPECT_EQ(source.update(expense("no id", 1, 1)), 0);
+  EXPECT_EQ(source.update(expenseOn("no id", 1, 1)), 0);
 }
 
 TEST_F(ExpenseDataSourceTest, UpdateOfADeletedRowChangesNothing) {
   auto pushes = recordPushes();
-  const qint64 id = add(expense("a", 1, at(2025, 3, 1)));
+  const qint64 id = add(expenseOn("a", 1, at(2025, 3, 1)));
   source.remove(id);
   const Row deleted = stored(id);
   Expense changed = Expense::fromMap(deleted);
@@ -453,7 +453,7 @@ TEST_F(ExpenseDataSourceTest, UpdateOfADeletedRowChangesNothing) {
 
 TEST_F(ExpenseDataSourceTest, DeleteOfADeletedRowChangesNothingButStillAsksForTheBackendDelete) {
   auto pushes = recordPushes();
-  const qint64 id = add(expense("a", 1, at(2025, 3, 1)));
+  const qint64 id = add(expenseOn("a", 1, at(2025, 3, 1)));
   db().execute("UPDATE expenses SET cloud_id = NULL WHERE id = ?", {id});  // a row from before cloud ids
   EXPECT_EQ(source.remove(id), 1);
   const QString cloudId = *stored(id).value("cloud_id").text();
@@ -465,7 +465,7 @@ TEST_F(ExpenseDataSourceTest, DeleteOfADeletedRowChangesNothingButStillAsksForTh
 
 TEST_F(ExpenseDataSourceTest, FixedExpenseLinksAreDeletedAfterAndDetachedBefore) {
   auto linked = [&](const QString& store, qint64 date) {
-    Expense e = expense(store, 100, date);
+    Expense e = expenseOn(store, 100, date);
     e.isFixedExpense = true;
     e.fixedExpenseId = "f1";
     return add(e);
@@ -497,7 +497,7 @@ TEST_F(ExpenseDataSourceTest, FixedExpenseLinksAreDeletedAfterAndDetachedBefore)
 TEST_F(ExpenseDataSourceTest, RowsAreReadBackForThePushOnlyWhileTheSessionIsActive) {
   auto pushes = std::make_shared<test::RecordingPushBackend>();
   pushService().setCloud(pushes);
-  add(expense("a", 1, at(2025, 3, 1), "cafe"));
+  add(expenseOn("a", 1, at(2025, 3, 1), "cafe"));
   EXPECT_EQ(source.updateCategoryToEtc("cafe", "other"), 1);
   EXPECT_TRUE(pushes->calls.empty());
   pushService().setSessionActive(true);
@@ -569,7 +569,7 @@ TEST_F(ExpenseDataSourceTest, MultiRowWritesThatFailMidwayChangeNothing) {
 
 TEST_F(ExpenseDataSourceTest, WritesReportOnlyOnceTheirOutermostTransactionCommits) {
   const QString group = addInstallments(3, 10000);
-  const qint64 single = add(expense("single", 1, at(2025, 3, 1)));
+  const qint64 single = add(expenseOn("single", 1, at(2025, 3, 1)));
   auto pushes = recordPushes();
   pushes->onCall = [&] { EXPECT_FALSE(db().inTransaction()); };
   {

@@ -36,14 +36,14 @@
 namespace brumelo {
 namespace {
 
-const QDateTime kNow = calendar::localDateTime(2026, 3, 14, 9, 30);
+const QDateTime kSearchNow = calendar::localDateTime(2026, 3, 14, 9, 30);
 
 class SearchScreenFixture : public test::LedgerTest {
  protected:
   SearchScreenFixture() {
     resetLedger({sharedPreferencesProvider.overrideWithValue(
                      std::make_shared<PreferenceStore>(support_.filePath(QStringLiteral("prefs.json")))),
-                 clockProvider.overrideWithValue(Clock([] { return kNow; }))});
+                 clockProvider.overrideWithValue(Clock([] { return kSearchNow; }))});
   }
 
   void save(const QString& store, double amount, int day, const QString& category, bool excluded = false) {
@@ -188,8 +188,8 @@ TEST_F(ExpenseSearchScreenTest, SheetsChangeTheFilterAndLeaveTheSearchField) {
   period->panel()->findChild<ChoiceRowButton*>(periodFilterText(PeriodFilter::custom))->click();
   test::nextTurn();
   EXPECT_EQ(picks, 1);
-  EXPECT_EQ(asked.lastDate, kNow.date());
-  EXPECT_EQ(asked.initialStart, kNow.date().addDays(-30));
+  EXPECT_EQ(asked.lastDate, kSearchNow.date());
+  EXPECT_EQ(asked.initialStart, kSearchNow.date().addDays(-30));
   EXPECT_EQ(screen->viewModel().state().periodFilter, PeriodFilter::thisMonth);
   EXPECT_EQ(screen->periodChip()->text(), before);
 
@@ -275,7 +275,7 @@ TEST_P(ExpenseSearchLookTest, GroupedFlatSheetsAndPicker) {
     test::nextTurn();
   }
 
-  DateRangePickerDialog picker(expenseSearchPickerRequest(kNow.date(), std::nullopt, std::nullopt), screen.get());
+  DateRangePickerDialog picker(expenseSearchPickerRequest(kSearchNow.date(), std::nullopt, std::nullopt), screen.get());
   picker.show();
   test::nextTurn();
   shot(screen.get(), "picker");

@@ -20,8 +20,8 @@ QDateTime at(int y, int m, int d, int h = 0, int min = 0, int s = 0) {
   return QDateTime(QDate(y, m, d), QTime(h, min, s), Qt::LocalTime);
 }
 
-Expense expense(qint64 id, const QString& store, double amount, const QDateTime& date, const QString& category = "food",
-                bool excluded = false) {
+Expense searchExpense(qint64 id, const QString& store, double amount, const QDateTime& date,
+                      const QString& category = "food", bool excluded = false) {
   Expense e;
   e.id = id;
   e.store = store;
@@ -32,7 +32,7 @@ Expense expense(qint64 id, const QString& store, double amount, const QDateTime&
   return e;
 }
 
-Category category(const QString& id, const QString& name) {
+Category searchCategory(const QString& id, const QString& name) {
   Category c;
   c.id = id;
   c.name = name;
@@ -126,13 +126,14 @@ TEST(ExpenseSearchPeriodTest, PeriodAndDayLabels) {
 class ExpenseSearchViewModelTest : public ::testing::Test {
  protected:
   std::vector<Expense> ledger{
-      expense(1, "Mart", 1000, at(2026, 3, 10, 9)),
-      expense(2, "cafe", 2000, at(2026, 3, 10, 18), "cafe"),
-      expense(3, "rent", 500000, at(2026, 3, 8, 8), "home", true),
-      expense(4, "tomorrow", 7000, at(2026, 3, 16, 10)),
-      expense(5, "february", 3000, at(2026, 2, 20, 10)),
+      searchExpense(1, "Mart", 1000, at(2026, 3, 10, 9)),
+      searchExpense(2, "cafe", 2000, at(2026, 3, 10, 18), "cafe"),
+      searchExpense(3, "rent", 500000, at(2026, 3, 8, 8), "home", true),
+      searchExpense(4, "tomorrow", 7000, at(2026, 3, 16, 10)),
+      searchExpense(5, "february", 3000, at(2026, 2, 20, 10)),
   };
-  std::vector<Category> categories{category("food", "식비"), category("cafe", "A&B #1/+ x"), category("dup", "식비")};
+  std::vector<Category> categories{searchCategory("food", "식비"), searchCategory("cafe", "A&B #1/+ x"),
+                                   searchCategory("dup", "식비")};
   int reads = 0;
   bool failReads = false;
   bool failCategories = false;
@@ -285,7 +286,7 @@ TEST(ExpenseSearchSummaryTest, AddsBeforeCuttingAndSaturates) {
     std::vector<Expense> rows;
     std::vector<int> shown;
     for (std::size_t i = 0; i < amounts.size(); ++i) {
-      rows.push_back(expense(static_cast<qint64>(i) + 1, "s", amounts[i], day));
+      rows.push_back(searchExpense(static_cast<qint64>(i) + 1, "s", amounts[i], day));
       shown.push_back(static_cast<int>(i));
     }
     ExpenseSearchState state;
@@ -310,10 +311,10 @@ TEST(ExpenseSearchListModelTest, DayHeadingsByCalendarDateInEitherDirection) {
     return out;
   };
   const std::vector<Expense> expenses{
-      expense(1, "mon", 10, at(2026, 3, 9, 0, 30)),
-      expense(2, "sun-late", 20, at(2026, 3, 8, 23, 30)),
-      expense(3, "sun-early", 30, at(2026, 3, 8, 0, 10)),
-      expense(4, "sat", 40, at(2026, 3, 7, 23, 59)),
+      searchExpense(1, "mon", 10, at(2026, 3, 9, 0, 30)),
+      searchExpense(2, "sun-late", 20, at(2026, 3, 8, 23, 30)),
+      searchExpense(3, "sun-early", 30, at(2026, 3, 8, 0, 10)),
+      searchExpense(4, "sat", 40, at(2026, 3, 7, 23, 59)),
   };
   EXPECT_EQ(rowsOf(expenses, false, SortOption::date),
             (QStringList{"오늘", "mon", "어제", "sun-late", "sun-early", "3월 7일 (토)", "sat"}));

@@ -25,6 +25,7 @@
 #include "support/event_loop.h"
 #include "support/look_checks.h"
 #include "support/ledger_fixture.h"
+#include "support/look_case.h"
 #include "support/scoped_app_language.h"
 #include "theme/app_theme.h"
 #include "widgets/date_range_picker_dialog.h"
@@ -33,12 +34,7 @@
 namespace brumelo {
 namespace {
 
-struct LookCase {
-  QString language;
-  bool dark;
-};
-
-class ExpenseTableLookTest : public test::LedgerTest, public ::testing::WithParamInterface<LookCase> {
+class ExpenseTableLookTest : public test::LedgerTest, public ::testing::WithParamInterface<test::LookCase> {
  protected:
   ExpenseTableLookTest() {
     AppLocalizations::setActive(QLocale(GetParam().language));
@@ -162,9 +158,7 @@ TEST_P(ExpenseTableLookTest, BadgesSelectModeEmptyStateAndPicker) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(LanguagesAndThemes, ExpenseTableLookTest,
-                         ::testing::Values(LookCase{"ko", false}, LookCase{"ja", false}, LookCase{"en", false},
-                                           LookCase{"ko", true}, LookCase{"ja", true}, LookCase{"en", true}));
+INSTANTIATE_TEST_SUITE_P(LanguagesAndThemes, ExpenseTableLookTest, test::allLookCases());
 
 }  // namespace
 }  // namespace brumelo

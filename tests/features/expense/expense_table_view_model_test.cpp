@@ -21,8 +21,8 @@ QDateTime tableTime(int y, int m, int d, int h = 0, int min = 0, int s = 0) {
   return QDateTime(QDate(y, m, d), QTime(h, min, s), Qt::LocalTime);
 }
 
-Expense expense(qint64 id, const QString& store, double amount, const QString& category = "food",
-                std::optional<QString> memo = std::nullopt, QDateTime date = tableTime(2026, 3, 10, 12)) {
+Expense tableExpense(qint64 id, const QString& store, double amount, const QString& category = "food",
+                     std::optional<QString> memo = std::nullopt, QDateTime date = tableTime(2026, 3, 10, 12)) {
   Expense e;
   e.id = id;
   e.store = store;
@@ -62,11 +62,11 @@ TEST(ExpenseTablePeriodTest, BoundsByCalendarMonth) {
 
 TEST(ExpenseTableRowsTest, FiltersAndSortsOnTypedFields) {
   const ExpenseTableRows rows({
-      expense(1, "Cafe Mocha", 4500, "cafe", "with Mina", tableTime(2026, 3, 3)),
-      expense(2, "mart", 12000, "food", std::nullopt, tableTime(2026, 3, 5)),
-      expense(3, "100% 환불_센터", 800, "food", "a\\b", tableTime(2026, 3, 1)),
-      expense(4, "Bakery", 4500.5, "food", "CAFE latte", tableTime(2026, 3, 4)),
-      expense(5, "1000 환불 센터", 100, "food", std::nullopt, tableTime(2026, 3, 2)),
+      tableExpense(1, "Cafe Mocha", 4500, "cafe", "with Mina", tableTime(2026, 3, 3)),
+      tableExpense(2, "mart", 12000, "food", std::nullopt, tableTime(2026, 3, 5)),
+      tableExpense(3, "100% 환불_센터", 800, "food", "a\\b", tableTime(2026, 3, 1)),
+      tableExpense(4, "Bakery", 4500.5, "food", "CAFE latte", tableTime(2026, 3, 4)),
+      tableExpense(5, "1000 환불 센터", 100, "food", std::nullopt, tableTime(2026, 3, 2)),
   });
   const auto stores = [&](ExpenseTableQuery query) {
     QStringList out;
@@ -111,7 +111,7 @@ TEST(ExpenseTableRowsTest, LocalDaysAcrossDaylightSavingAndGapsInReadOrder) {
       tableTime(2026, 3, 7, 23, 59), tableTime(2026, 3, 10, 8),      tableTime(2026, 3, 5, 12),
   };
   std::vector<Expense> expenses;
-  for (const QDateTime& time : times) expenses.push_back(expense(1, "s", 1, "food", std::nullopt, time));
+  for (const QDateTime& time : times) expenses.push_back(tableExpense(1, "s", 1, "food", std::nullopt, time));
   const ExpenseTableRows rows(expenses);
   ASSERT_EQ(rows.localDays().size(), times.size());
   for (std::size_t i = 0; i < times.size(); ++i) {
@@ -122,10 +122,10 @@ TEST(ExpenseTableRowsTest, LocalDaysAcrossDaylightSavingAndGapsInReadOrder) {
 class ExpenseTableViewModelTest : public ::testing::Test {
  protected:
   std::vector<Expense> ledger{
-      expense(1, "a", 1000, "food", std::nullopt, tableTime(2026, 3, 10)),
-      expense(2, "b", 2000, "cafe", std::nullopt, tableTime(2026, 3, 9)),
-      expense(3, "c", 3000, "food", std::nullopt, tableTime(2026, 3, 8)),
-      expense(4, "old", 9000, "food", std::nullopt, tableTime(2026, 2, 8)),
+      tableExpense(1, "a", 1000, "food", std::nullopt, tableTime(2026, 3, 10)),
+      tableExpense(2, "b", 2000, "cafe", std::nullopt, tableTime(2026, 3, 9)),
+      tableExpense(3, "c", 3000, "food", std::nullopt, tableTime(2026, 3, 8)),
+      tableExpense(4, "old", 9000, "food", std::nullopt, tableTime(2026, 2, 8)),
   };
   int reads = 0;
   bool failReads = false;
@@ -179,7 +179,7 @@ TEST_F(ExpenseTableViewModelTest, OpensOnThisMonthByDateDescendingAndReadsOnlyWh
   vm->dataVersionChanged(std::nullopt, 5);  // no previous value: nothing
   vm->dataVersionChanged(5, 4);             // a decrease: nothing
   EXPECT_EQ(reads, 1);
-  ledger.push_back(expense(9, "bb", 500, "cafe", std::nullopt, tableTime(2026, 3, 11)));
+  ledger.push_back(tableExpense(9, "bb", 500, "cafe", std::nullopt, tableTime(2026, 3, 11)));
   vm->dataVersionChanged(5, 6);
   EXPECT_EQ(reads, 2);
   EXPECT_EQ(storesOf(vm->state().searchResults), (QStringList{"b", "bb"}));
@@ -290,7 +290,7 @@ TEST_F(ExpenseTableLedgerTest, AllLeavesOutTheDaysBefore2020AndAfter2099) {
   auto repository = container().read(expenseRepositoryProvider);
   for (const QDateTime& date : {tableTime(2019, 12, 31, 23, 59, 59), tableTime(2020, 1, 1),
                                 tableTime(2099, 12, 31, 23, 59), tableTime(2100, 1, 1)}) {
-    Expense e = expense(0, date.toString("yyyy-MM-dd"), 1, "food", std::nullopt, date);
+    Expense e = tableExpense(0, date.toString("yyyy-MM-dd"), 1, "food", std::nullopt, date);
     e.id.reset();
     ASSERT_TRUE(repository->save(e).isSuccess());
   }

@@ -18,12 +18,12 @@
 namespace brumelo {
 namespace {
 
-struct LookCase {
+struct EntryLookCase {
   const char* language;
   bool dark;
 };
 
-class EntryScreenLookTest : public test::EntryScreenTest, public ::testing::WithParamInterface<LookCase> {
+class EntryScreenLookTest : public test::EntryScreenTest, public ::testing::WithParamInterface<EntryLookCase> {
  protected:
   EntryScreenLookTest() {
     AppLocalizations::setActive(QLocale(QString::fromLatin1(GetParam().language)));
@@ -139,8 +139,9 @@ TEST_P(EntryScreenLookTest, TheReceiptBesideTheFormAndTheDropOverlay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LanguagesAndThemes, EntryScreenLookTest,
-                         ::testing::Values(LookCase{"ko", false}, LookCase{"ja", false}, LookCase{"en", false},
-                                           LookCase{"ko", true}, LookCase{"ja", true}, LookCase{"en", true}));
+                         ::testing::Values(EntryLookCase{"ko", false}, EntryLookCase{"ja", false},
+                                           EntryLookCase{"en", false}, EntryLookCase{"ko", true},
+                                           EntryLookCase{"ja", true}, EntryLookCase{"en", true}));
 
 }  // namespace
 }  // namespace brumelo

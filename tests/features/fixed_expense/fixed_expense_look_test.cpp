@@ -11,6 +11,7 @@
 #include "features/fixed_expense/presentation/fixed_expense_list_tile.h"
 #include "fixed_expense_screen_fixture.h"
 #include "support/event_loop.h"
+#include "support/look_case.h"
 #include "support/look_checks.h"
 #include "theme/app_theme.h"
 
@@ -21,12 +22,7 @@ using test::emptyOrCut;
 using test::nextTurn;
 using test::saveScreenshot;
 
-struct LookCase {
-  QString language;
-  bool dark;
-};
-
-class FixedExpenseLookTest : public test::FixedExpenseScreenTest, public ::testing::WithParamInterface<LookCase> {
+class FixedExpenseLookTest : public test::FixedExpenseScreenTest, public ::testing::WithParamInterface<test::LookCase> {
  protected:
   FixedExpenseLookTest() {
     AppLocalizations::setActive(QLocale(GetParam().language));
@@ -104,9 +100,7 @@ TEST_P(FixedExpenseLookTest, EntryInBothModesAndTheDayPicker) {
   saveScreenshot(&edit, shotName("day_picker"));
 }
 
-INSTANTIATE_TEST_SUITE_P(LanguagesAndThemes, FixedExpenseLookTest,
-                         ::testing::Values(LookCase{"ko", false}, LookCase{"ja", false}, LookCase{"en", false},
-                                           LookCase{"ko", true}, LookCase{"ja", true}, LookCase{"en", true}));
+INSTANTIATE_TEST_SUITE_P(LanguagesAndThemes, FixedExpenseLookTest, test::allLookCases());
 
 }  // namespace
 }  // namespace brumelo

@@ -27,15 +27,15 @@ using test::ScaffoldHarness;
 using test::ScaffoldOptions;
 
 // A language and theme at a window size (the rail extends from 1200 wide).
-struct LookCase : test::LookCase {
+struct ScaffoldLookCase : test::LookCase {
   int width;
   int height;
 };
 
-class ScaffoldLookTest : public test::ThemedLookTest<LookCase> {};
+class ScaffoldLookTest : public test::ThemedLookTest<ScaffoldLookCase> {};
 
 TEST_P(ScaffoldLookTest, EveryTabRendersWithItsTexts) {
-  const LookCase& c = GetParam();
+  const ScaffoldLookCase& c = GetParam();
   ScaffoldOptions options = ScaffoldOptions::forLook(c.language, QSize(c.width, c.height));
   options.quotaOn = true;
   ScaffoldHarness app(options);
@@ -86,12 +86,13 @@ TEST_P(ScaffoldLookTest, EveryTabRendersWithItsTexts) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(LanguagesThemesAndRails, ScaffoldLookTest,
-                         ::testing::Values(LookCase{{"ko", false}, 1200, 800}, LookCase{{"ja", false}, 1200, 800},
-                                           LookCase{{"en", false}, 1200, 800}, LookCase{{"ko", true}, 1199, 800},
-                                           LookCase{{"ja", true}, 1000, 800}, LookCase{{"en", true}, 1280, 800},
-                                           LookCase{{"en", false}, 1100, 800}, LookCase{{"ko", true}, 1440, 900},
-                                           LookCase{{"ja", false}, 1440, 900}, LookCase{{"en", true}, 1440, 900}));
+INSTANTIATE_TEST_SUITE_P(
+    LanguagesThemesAndRails, ScaffoldLookTest,
+    ::testing::Values(ScaffoldLookCase{{"ko", false}, 1200, 800}, ScaffoldLookCase{{"ja", false}, 1200, 800},
+                      ScaffoldLookCase{{"en", false}, 1200, 800}, ScaffoldLookCase{{"ko", true}, 1199, 800},
+                      ScaffoldLookCase{{"ja", true}, 1000, 800}, ScaffoldLookCase{{"en", true}, 1280, 800},
+                      ScaffoldLookCase{{"en", false}, 1100, 800}, ScaffoldLookCase{{"ko", true}, 1440, 900},
+                      ScaffoldLookCase{{"ja", false}, 1440, 900}, ScaffoldLookCase{{"en", true}, 1440, 900}));
 
 }  // namespace
 }  // namespace brumelo

@@ -32,8 +32,8 @@ std::shared_ptr<const ParsedExpenseData> parsed(const QString& store, double amo
   return std::make_shared<const ParsedExpenseData>(std::move(data));
 }
 
-BatchImageItem item(const QString& id, std::shared_ptr<const ParsedExpenseData> data = nullptr,
-                    BatchImageStatus status = BatchImageStatus::pending) {
+BatchImageItem queueItem(const QString& id, std::shared_ptr<const ParsedExpenseData> data = nullptr,
+                         BatchImageStatus status = BatchImageStatus::pending) {
   BatchImageItem i;
   i.id = id;
   i.imagePath = QStringLiteral("/r/") + id + QStringLiteral(".png");
@@ -78,10 +78,11 @@ class BatchQueueTest : public LedgerTest {
 };
 
 TEST_F(BatchQueueTest, RowsHoldEveryFieldAndUpdatesRewriteTheWriteTime) {
-  BatchImageItem bare = item("bare");
+  BatchImageItem bare = queueItem("bare");
   bare.imagePath.reset();
   bare.ocrText = QStringLiteral("행복카페 5,600원");
-  BatchImageItem merged = item("merged", parsed("식당", 12000, "2025-03-07", "12:30"), BatchImageStatus::completed);
+  BatchImageItem merged =
+      queueItem("merged", parsed("식당", 12000, "2025-03-07", "12:30"), BatchImageStatus::completed);
   auto source = std::make_shared<LinkedSource>();
   source->sourceType = PaymentSourceType::gallery;
   source->imagePath = QStringLiteral("/r/other.png");
@@ -115,10 +116,10 @@ TEST_F(BatchQueueTest, RowsHoldEveryFieldAndUpdatesRewriteTheWriteTime) {
   merged.status = BatchImageStatus::failed;
   EXPECT_EQ(repository_->update(merged), 1);
   EXPECT_EQ(row("merged")->value("created_at").integer(), now_.toMSecsSinceEpoch());
-  EXPECT_EQ(repository_->update(item("gone")), 0);
+  EXPECT_EQ(repository_->update(queueItem("gone")), 0);
 
   // A duplicate id fails the whole insert.
-  EXPECT_THROW(repository_->insertAll({item("new"), item("bare")}), DatabaseException);
+  EXPECT_THROW(repository_->insertAll({queueItem("new"), queueItem("bare")}), DatabaseException);
   EXPECT_FALSE(row("new"));
   repository_->removeAll({});
   repository_->removeAll({"bare", "merged"});
@@ -126,12 +127,12 @@ TEST_F(BatchQueueTest, RowsHoldEveryFieldAndUpdatesRewriteTheWriteTime) {
 }
 
 TEST_F(BatchQueueTest, AReceiptAndItsPaymentMessageBecomeOneItem) {
-  queue_->addItems({item("a"), item("b")});
+  queue_->addItems({queueItem("a"), queueItem("b")});
   EXPECT_EQ(rows(), 2);
-  BatchImageItem first = item("a", parsed("한빛마트 역삼점", 12000, "2025-03-07"), BatchImageStatus::completed);
+  BatchImageItem first = queueItem("a", parsed("한빛마트 역삼점", 12000, "2025-03-07"), BatchImageStatus::completed);
   queue_->updateItemAndCheckMatching(first);
   BatchImageItem second =
-      item("b", parsed("한빛마트역삼", 12000.9, "2025.03.07", "14:02"), BatchImageStatus::completed);
+      queueItem("b", parsed("한빛마트역삼", 12000.9, "2025.03.07", "14:02"), BatchImageStatus::completed);
   queue_->updateItemAndCheckMatching(second);
 
   EXPECT_EQ(ids(), QStringList{"a"});
@@ -156,33 +157,35 @@ TEST_F(BatchQueueTest, AReceiptAndItsPaymentMessageBecomeOneItem) {
 
 TEST_F(BatchQueueTest, AMatchCheckArrivingDuringAMergeRunsAfterItUnlessItsItemIsGone) {
   const auto data = [](const char* store) { return parsed(QString::fromUtf8(store), 5000, "2025-03-07"); };
-  queue_->addItems({item("a", data("카페"), BatchImageStatus::completed), item("b"), item("c"), item("d")});
+  queue_->addItems(
+      {queueItem("a", data("카페"), BatchImageStatus::completed), queueItem("b"), queueItem("c"), queueItem("d")});
   // While "b" is merged into "a", the screen reports "c" (merged into "a" afterwards) and "d",
   // which it then removes before the merge ends.
   bool injected = false;
   queue_->addListener([&](const auto&, const std::vector<BatchImageItem>&) {
     if (!queue_->isMerging() || injected) return;
     injected = true;
-    queue_->updateItemAndCheckMatching(item("c", data("카페"), BatchImageStatus::completed));
-    queue_->updateItemAndCheckMatching(item("d", data("카페"), BatchImageStatus::completed));
+    queue_->updateItemAndCheckMatching(queueItem("c", data("카페"), BatchImageStatus::completed));
+    queue_->updateItemAndCheckMatching(queueItem("d", data("카페"), BatchImageStatus::completed));
     queue_->removeItem("d");
   });
-  queue_->updateItemAndCheckMatching(item("b", data("카페"), BatchImageStatus::completed));
+  queue_->updateItemAndCheckMatching(queueItem("b", data("카페"), BatchImageStatus::completed));
   EXPECT_EQ(ids(), QStringList{"a"});
   EXPECT_EQ(queue_->items().front().linkedSources.size(), 2u);  // b, then c
 }
 
 TEST_F(BatchQueueTest, AWriteFailingMidMergeClearsTheFlagAndRunsTheWaitingChecks) {
   const auto data = [] { return parsed(QStringLiteral("카페"), 5000, "2025-03-07"); };
-  queue_->addItems({item("a", data(), BatchImageStatus::completed), item("b"), item("c")});
+  queue_->addItems({queueItem("a", data(), BatchImageStatus::completed), queueItem("b"), queueItem("c")});
   bool injected = false;
   queue_->addListener([&](const auto&, const std::vector<BatchImageItem>&) {
     if (!queue_->isMerging() || injected) return;
     injected = true;
-    queue_->updateItemAndCheckMatching(item("c", data(), BatchImageStatus::completed));
+    queue_->updateItemAndCheckMatching(queueItem("c", data(), BatchImageStatus::completed));
     db().execute(QStringLiteral("DROP TABLE batch_receipt_queue"));  // the merge's next write fails
   });
-  EXPECT_THROW(queue_->updateItemAndCheckMatching(item("b", data(), BatchImageStatus::completed)), DatabaseException);
+  EXPECT_THROW(queue_->updateItemAndCheckMatching(queueItem("b", data(), BatchImageStatus::completed)),
+               DatabaseException);
   EXPECT_FALSE(queue_->isMerging());
   // The waiting check ran: it tried to merge "c" into "a" (and failed on the missing table too, logged).
   EXPECT_EQ(queue_->find("a")->linkedSources.size(), 2u);
@@ -199,7 +202,7 @@ TEST_F(BatchQueueTest, TheProgramsQueueStartsCleanAndDeletesOnlyItsOwnCopies) {
   };
   // What an earlier run left: a copy nobody refers to and a row nobody reads.
   const QString leftover = touch(QDir(receipts).filePath(QStringLiteral("receipt_1_1.png")));
-  repository_->insertAll({item("earlier")});
+  repository_->insertAll({queueItem("earlier")});
   const std::shared_ptr<BatchQueueNotifier> queue = container().read(batchQueueProvider);
   EXPECT_FALSE(QFile::exists(leftover));
   EXPECT_EQ(rows(), 0);
@@ -207,15 +210,15 @@ TEST_F(BatchQueueTest, TheProgramsQueueStartsCleanAndDeletesOnlyItsOwnCopies) {
   // A camera item merged away loses its image only when it is a copy in the receipts folder.
   const QTemporaryDir elsewhere;
   const auto camera = [](const QString& id, const QString& path) {
-    BatchImageItem made = item(id, parsed("카페", 5000, "2025-03-07"), BatchImageStatus::completed);
+    BatchImageItem made = queueItem(id, parsed("카페", 5000, "2025-03-07"), BatchImageStatus::completed);
     made.sourceType = PaymentSourceType::camera;
     made.imagePath = path;
     return made;
   };
   const QString outside = touch(QDir(elsewhere.path()).filePath(QStringLiteral("receipt_2_2.png")));
   const QString copy = touch(QDir(receipts).filePath(QStringLiteral("receipt_3_3.png")));
-  queue->addItems({item("a", parsed("카페", 5000, "2025-03-07"), BatchImageStatus::completed), camera("b", outside),
-                   camera("c", copy)});
+  queue->addItems({queueItem("a", parsed("카페", 5000, "2025-03-07"), BatchImageStatus::completed),
+                   camera("b", outside), camera("c", copy)});
   for (const char* id : {"b", "c"}) {
     const BatchImageItem analysed = *queue->find(QString::fromLatin1(id));  // the list changes under it
     queue->updateItemAndCheckMatching(analysed);

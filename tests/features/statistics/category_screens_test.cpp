@@ -33,7 +33,7 @@ using test::runUntil;
 
 // Holds each load until the test answers it, in any order.
 template <class T>
-struct Gate {
+struct LoadGate {
   struct Call {
     PeriodFilter period;
     std::shared_ptr<QTimer> timer = std::make_shared<QTimer>();
@@ -117,8 +117,8 @@ class CategoryScreensTest : public ::testing::Test {
 
   test::ScopedAppLanguage language;
   QWidget window;
-  Gate<CategoryAnalysisEntity> analyses;
-  Gate<std::vector<DailyAmount>> days;
+  LoadGate<CategoryAnalysisEntity> analyses;
+  LoadGate<std::vector<DailyAmount>> days;
   QStringList pushed;
 };
 

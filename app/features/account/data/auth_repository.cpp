@@ -25,7 +25,7 @@ const QString kDeviceId = QStringLiteral("device_id");
 const QString kUserId = QStringLiteral("user_id");
 const QString kIsActive = QStringLiteral("is_active");
 
-void warn(const QString& what, std::exception_ptr error) { logWarning(lcAuth(), what + errorText(error)); }
+void warnAuthFailure(const QString& what, std::exception_ptr error) { logWarning(lcAuth(), what + errorText(error)); }
 
 QString formEncoded(const QList<QPair<QString, QString>>& items) {
   QStringList parts;
@@ -135,9 +135,9 @@ QCoro::Task<SignInOutcome> AuthRepository::signIn(AuthProvider provider) {
   try {
     co_return co_await desktopOAuth(provider);
   } catch (...) {
-    warn(provider == AuthProvider::kakao ? QStringLiteral("[Auth] Kakao sign-in failed: ")
-                                         : QStringLiteral("[Auth] Google sign-in failed: "),
-         std::current_exception());
+    warnAuthFailure(provider == AuthProvider::kakao ? QStringLiteral("[Auth] Kakao sign-in failed: ")
+                                                    : QStringLiteral("[Auth] Google sign-in failed: "),
+                    std::current_exception());
     co_return SignInOutcome{false, SignInFailure::failed};
   }
 }
@@ -170,7 +170,7 @@ QCoro::Task<SignInOutcome> AuthRepository::desktopOAuth(AuthProvider provider) {
     co_return co_await completeSignIn(callback, state);
   } catch (...) {
     const std::exception_ptr error = std::current_exception();
-    warn(QStringLiteral("[Auth] Desktop OAuth failed: "), error);
+    warnAuthFailure(QStringLiteral("[Auth] Desktop OAuth failed: "), error);
     co_return SignInOutcome{false, signInFailureOf(error)};
   }
 }
@@ -232,7 +232,7 @@ QCoro::Task<bool> AuthRepository::createDesktopLogin(QString deviceId, QString u
     co_await client().from(kDesktopLogins).upsert(row, userAndDevice());
     co_return true;
   } catch (...) {
-    warn(QStringLiteral("[Auth] Create desktop login failed: "), std::current_exception());
+    warnAuthFailure(QStringLiteral("[Auth] Create desktop login failed: "), std::current_exception());
     co_return false;
   }
 }
@@ -249,7 +249,7 @@ QCoro::Task<std::optional<QDateTime>> AuthRepository::renewDesktopLogin(QString 
     co_await client().from(kDesktopLogins).eq(kDeviceId, deviceId).eq(kUserId, user->id).update(values);
     co_return expiresAt;
   } catch (...) {
-    warn(QStringLiteral("[Auth] Renew desktop login failed: "), std::current_exception());
+    warnAuthFailure(QStringLiteral("[Auth] Renew desktop login failed: "), std::current_exception());
     co_return std::nullopt;
   }
 }
@@ -268,7 +268,7 @@ QCoro::Task<Result<PairingCodeEntity>> AuthRepository::createPairingCode(QString
     co_return Result<PairingCodeEntity>::success(std::move(entity));
   } catch (...) {
     const std::exception_ptr error = std::current_exception();
-    warn(QStringLiteral("[Auth] Create pairing code failed: "), error);
+    warnAuthFailure(QStringLiteral("[Auth] Create pairing code failed: "), error);
     co_return Result<PairingCodeEntity>::failure(QStringLiteral("페어링 코드 생성에 실패했습니다: ") + errorText(error),
                                                  error);
   }
@@ -282,7 +282,7 @@ QCoro::Task<std::optional<QJsonObject>> AuthRepository::checkPairingCodeStatus(Q
         .eq(QStringLiteral("code"), code)
         .maybeSingle();
   } catch (...) {
-    warn(QStringLiteral("[Auth] Check pairing code status failed: "), std::current_exception());
+    warnAuthFailure(QStringLiteral("[Auth] Check pairing code status failed: "), std::current_exception());
     co_return std::nullopt;
   }
 }
@@ -299,7 +299,7 @@ QCoro::Task<std::shared_ptr<const DesktopSessionEntity>> AuthRepository::getDesk
     }
     co_return session;
   } catch (...) {
-    warn(QStringLiteral("[Auth] Get desktop session failed: "), std::current_exception());
+    warnAuthFailure(QStringLiteral("[Auth] Get desktop session failed: "), std::current_exception());
     co_return std::shared_ptr<const DesktopSessionEntity>();
   }
 }
@@ -310,7 +310,7 @@ QCoro::Task<std::shared_ptr<const DesktopSessionEntity>> AuthRepository::activat
     co_await client().rpc(QStringLiteral("grant_sync_session"), params);
     co_return co_await getDesktopSession(deviceId);
   } catch (...) {
-    warn(QStringLiteral("[Auth] Activate desktop session failed: "), std::current_exception());
+    warnAuthFailure(QStringLiteral("[Auth] Activate desktop session failed: "), std::current_exception());
     co_return std::shared_ptr<const DesktopSessionEntity>();
   }
 }
@@ -319,7 +319,7 @@ QCoro::Task<> AuthRepository::deactivateDesktopSession(QString deviceId) {
   try {
     co_await client().from(kDesktopSessions).eq(kDeviceId, deviceId).update(inactive());
   } catch (...) {
-    warn(QStringLiteral("[Auth] Deactivate desktop session failed: "), std::current_exception());
+    warnAuthFailure(QStringLiteral("[Auth] Deactivate desktop session failed: "), std::current_exception());
   }
 }
 
@@ -329,25 +329,25 @@ QCoro::Task<Result<Unit>> AuthRepository::signOut() {
       try {
         co_await client().from(kDesktopSessions).eq(kUserId, user->id).update(inactive());
       } catch (...) {
-        warn(QStringLiteral("[Auth] Desktop sessions cleanup failed: "), std::current_exception());
+        warnAuthFailure(QStringLiteral("[Auth] Desktop sessions cleanup failed: "), std::current_exception());
       }
       try {
         co_await client().from(kDesktopLogins).eq(kUserId, user->id).remove();
       } catch (...) {
-        warn(QStringLiteral("[Auth] Desktop logins cleanup failed: "), std::current_exception());
+        warnAuthFailure(QStringLiteral("[Auth] Desktop logins cleanup failed: "), std::current_exception());
       }
       try {
         const QString deviceId = deviceId_ ? deviceId_() : QString();
         co_await client().from(kUserDevices).eq(kUserId, user->id).eq(kDeviceId, deviceId).remove();
       } catch (...) {
-        warn(QStringLiteral("[Auth] User devices cleanup failed: "), std::current_exception());
+        warnAuthFailure(QStringLiteral("[Auth] User devices cleanup failed: "), std::current_exception());
       }
     }
     co_await client().auth().signOut();
     co_return Result<Unit>::success(Unit{});
   } catch (...) {
     const std::exception_ptr error = std::current_exception();
-    warn(QStringLiteral("[Auth] Sign out failed: "), error);
+    warnAuthFailure(QStringLiteral("[Auth] Sign out failed: "), error);
     co_return Result<Unit>::failure(QStringLiteral("로그아웃에 실패했습니다: ") + errorText(error), error);
   }
 }
@@ -362,7 +362,7 @@ QCoro::Task<> AuthRepository::registerMobileDevice(QString deviceId) {
                                     {QStringLiteral("last_seen_at"), utcTimeText(nowUtc())}});
     co_await client().from(kUserDevices).upsert(row, userAndDevice());
   } catch (...) {
-    warn(QStringLiteral("[Auth] Register mobile device failed: "), std::current_exception());
+    warnAuthFailure(QStringLiteral("[Auth] Register mobile device failed: "), std::current_exception());
   }
 }
 

@@ -15,9 +15,9 @@
 namespace brumelo {
 namespace {
 
-constexpr int kIconSize = 44;
+constexpr int kAvatarIconSize = 44;
 
-bool isWebAddress(const QUrl& url) {
+bool isPhotoAddress(const QUrl& url) {
   const QString scheme = url.scheme().toLower();
   return url.isValid() && !url.host().isEmpty() &&
          (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
@@ -45,9 +45,9 @@ void AccountAvatar::showIcon() {
   painter.setPen(Qt::NoPen);
   painter.setBrush(tint);
   painter.drawEllipse(QRectF(0, 0, kSide, kSide));
-  const qreal inset = (kSide - kIconSize) / 2.0;
-  MaterialIcons::instance().paint(painter, QRectF(inset, inset, kIconSize, kIconSize), QStringLiteral("person"), accent,
-                                  kIconSize);
+  const qreal inset = (kSide - kAvatarIconSize) / 2.0;
+  MaterialIcons::instance().paint(painter, QRectF(inset, inset, kAvatarIconSize, kAvatarIconSize),
+                                  QStringLiteral("person"), accent, kAvatarIconSize);
   painter.end();
   setPixmap(canvas);
 }
@@ -74,7 +74,7 @@ void AccountAvatar::showPicture(const QImage& image) {
 
 void AccountAvatar::load(const QString& address) {
   const QUrl url(address, QUrl::StrictMode);
-  if (!isWebAddress(url)) {
+  if (!isPhotoAddress(url)) {
     emit settled();
     return;
   }

@@ -25,9 +25,7 @@
 namespace brumelo {
 namespace {
 
-using namespace desktop_session;
-
-constexpr int kCardWidth = Metrics::dialogWidth;
+constexpr int kOverlayCardWidth = Metrics::dialogWidth;
 constexpr int kCardMaxHeight = 680;
 constexpr int kCardPadding = 32;
 constexpr int kWindowMargin = 24;
@@ -50,7 +48,7 @@ DesktopActivationOverlay::DesktopActivationOverlay(std::shared_ptr<SessionScreen
   card_ = new QFrame(this);
   card_->setObjectName(QStringLiteral("activationCard"));
   setStyleRole(card_, StyleRole::card);
-  card_->setFixedWidth(kCardWidth);
+  card_->setFixedWidth(kOverlayCardWidth);
   auto* cardLayout = new QVBoxLayout(card_);
   cardLayout->setContentsMargins(0, 0, 0, 0);
   scroll_ = makeScrollPage();
@@ -71,7 +69,7 @@ DesktopActivationOverlay::DesktopActivationOverlay(std::shared_ptr<SessionScreen
   connect(model_.get(), &SessionScreenModel::sessionChanged, this, &DesktopActivationOverlay::rebuild);
   // Only the active state shows the sync.
   connect(model_.get(), &SessionScreenModel::syncChanged, this, [this] {
-    if (std::holds_alternative<Active>(model_->sessionState())) rebuild();
+    if (std::holds_alternative<desktop_session::Active>(model_->sessionState())) rebuild();
   });
   rebuild();
 }
@@ -105,6 +103,7 @@ void DesktopActivationOverlay::focusState() {
 }
 
 QWidget* DesktopActivationOverlay::buildContent(const DesktopSessionUiState& state) {
+  using namespace desktop_session;
   QWidget* content = nullptr;
   QVBoxLayout* column = newColumn(content);
   content->setParent(this);  // the pairing view finds its language through its ancestors
@@ -158,6 +157,7 @@ QWidget* DesktopActivationOverlay::buildSyncStatus() {
 }
 
 QWidget* DesktopActivationOverlay::buildActions(const DesktopSessionUiState& state) {
+  using namespace desktop_session;
   auto* button = new QPushButton;
   setStyleRole(button, StyleRole::textButton);
   button->setAutoDefault(true);
@@ -176,7 +176,7 @@ QWidget* DesktopActivationOverlay::buildActions(const DesktopSessionUiState& sta
 }
 
 void DesktopActivationOverlay::fitCard() {
-  const int contentHeight = body_->layout()->totalHeightForWidth(kCardWidth);
+  const int contentHeight = body_->layout()->totalHeightForWidth(kOverlayCardWidth);
   const int room = std::max(0, height() - 2 * kWindowMargin);
   card_->setFixedHeight(std::min({contentHeight, kCardMaxHeight, room}));
   card_->move((width() - card_->width()) / 2, (height() - card_->height()) / 2);

@@ -33,9 +33,7 @@
 namespace brumelo {
 namespace {
 
-using namespace desktop_session;
-
-constexpr int kMaxColumnWidth = 600;
+constexpr int kDebugMaxColumnWidth = 600;
 constexpr int kLabelWidth = 80;
 constexpr std::chrono::milliseconds kSwitchedMessage{4000};
 
@@ -45,7 +43,7 @@ QLabel* plain(const QString& text, QWidget* parent) {
   return label;
 }
 
-QLabel* sectionHeader(const QString& text, QWidget* parent) {
+QLabel* debugSectionHeader(const QString& text, QWidget* parent) {
   QLabel* header = plain(text, parent);
   header->setFont(AppTheme::font(Metrics::textSmall, QFont::DemiBold));
   setLabelColor(header, AppColors::of(parent).textSecondary());
@@ -112,6 +110,7 @@ ClickCard* makeEntry(const QString& iconName, const QColor& iconColor, const QSt
 }  // namespace
 
 QString sessionStateLabel(const DesktopSessionUiState& state) {
+  using namespace desktop_session;
   return std::visit(overloaded{
                         [](const Loading&) { return QStringLiteral("loading"); },
                         [](const NeedsLogin&) { return QStringLiteral("needsLogin"); },
@@ -128,16 +127,16 @@ DesktopDebugMenuScreen::DesktopDebugMenuScreen(DebugMenuDependencies dependencie
     : QWidget(parent), deps_(std::move(dependencies)) {
   setObjectName(QStringLiteral("DesktopDebugMenuScreen"));
   QVBoxLayout* column =
-      addCentredPage(this, QStringLiteral("개발자 메뉴"), deps_.onBack, kMaxColumnWidth, Metrics::spaceL);
+      addCentredPage(this, QStringLiteral("개발자 메뉴"), deps_.onBack, kDebugMaxColumnWidth, Metrics::spaceL);
   column->setSpacing(Metrics::spaceS);
   QWidget* content = column->parentWidget();
 
-  column->addWidget(sectionHeader(QStringLiteral("세션 정보"), content));
+  column->addWidget(debugSectionHeader(QStringLiteral("세션 정보"), content));
   infoRows_ = addCard(info_, content);
   column->addWidget(info_);
   column->addSpacing(Metrics::spaceL);
 
-  column->addWidget(sectionHeader(QStringLiteral("세션 제어"), content));
+  column->addWidget(debugSectionHeader(QStringLiteral("세션 제어"), content));
   QWidget* controls = nullptr;
   QVBoxLayout* controlRows = addCard(controls, content);
   deactivate_ = makeEntry(QStringLiteral("stop_circle"), session_colors::kRed, QStringLiteral("세션 비활성화"),
@@ -176,7 +175,7 @@ void DesktopDebugMenuScreen::showSession() {
     delete item;
   }
   const DesktopSessionUiState state = deps_.session->sessionState();
-  const auto* active = std::get_if<Active>(&state);
+  const auto* active = std::get_if<desktop_session::Active>(&state);
   addInfoRow(infoRows_, QStringLiteral("상태"), sessionStateLabel(state),
              active ? session_colors::kGreen : session_colors::kAmber, info_);
   if (active && active->session) {
@@ -191,7 +190,7 @@ void DesktopDebugMenuScreen::showSession() {
 }
 
 QCoro::Task<> DesktopDebugMenuScreen::confirmDeactivate() {
-  if (!std::holds_alternative<Active>(deps_.session->sessionState())) co_return;
+  if (!std::holds_alternative<desktop_session::Active>(deps_.session->sessionState())) co_return;
   auto* dialog = new EntryDialog(this, EntryDialog::Outside::closes);
   dialog->setObjectName(QStringLiteral("deactivateDialog"));
   dialog->setTitle(QStringLiteral("세션 비활성화"));

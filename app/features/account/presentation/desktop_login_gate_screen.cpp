@@ -23,14 +23,12 @@
 namespace brumelo {
 namespace {
 
-using namespace desktop_session;
-
-constexpr int kMaxColumnWidth = 480;
+constexpr int kGateMaxColumnWidth = 480;
 constexpr int kMargin = 48;
-constexpr int kIconSide = 80;
+constexpr int kGateIconSide = 80;
 constexpr int kIconRadius = 20;
 
-const Texts kTitle{"브루멜로 PC", "ブルメロ PC", "Brumelo PC"};
+const Texts kGateTitle{"브루멜로 PC", "ブルメロ PC", "Brumelo PC"};
 const Texts kSignInLine{"PC에서 사용하려면\n모바일과 같은 계정으로 로그인하세요",
                         "モバイルアプリと同じアカウントで\nログインしてください",
                         "Sign in with the same account\nas your mobile app"};
@@ -73,7 +71,7 @@ const Texts* failureTexts(SignInFailure failure) {
   return nullptr;
 }
 
-constexpr PairingCodeLook kPairingLook{184, 200, 32};
+constexpr PairingCodeLook kGatePairingLook{184, 200, 32};
 
 // A view: a column of centred widgets.
 QVBoxLayout* newView(QWidget*& view, QWidget* parent) { return newSessionColumn(view, 16, parent); }
@@ -110,7 +108,7 @@ DesktopLoginGateScreen::DesktopLoginGateScreen(std::shared_ptr<SessionScreenMode
 
   // The column takes the width it is given, up to its maximum, centred by the stretches.
   auto* column = new QWidget;
-  column->setMaximumWidth(kMaxColumnWidth);
+  column->setMaximumWidth(kGateMaxColumnWidth);
   row->addStretch(1);
   row->addWidget(column, 1000);
   row->addStretch(1);
@@ -121,12 +119,12 @@ DesktopLoginGateScreen::DesktopLoginGateScreen(std::shared_ptr<SessionScreenMode
   auto* icon = new QLabel;
   icon->setObjectName(QStringLiteral("appIcon"));
   const qreal ratio = devicePixelRatioF();
-  icon->setPixmap(appIconMark(kIconSide, kIconRadius, ratio));
-  icon->setFixedSize(kIconSide, kIconSide);
-  icon->setAccessibleName(kTitle(this));
+  icon->setPixmap(appIconMark(kGateIconSide, kIconRadius, ratio));
+  icon->setFixedSize(kGateIconSide, kGateIconSide);
+  icon->setAccessibleName(kGateTitle(this));
   column_->addWidget(icon, 0, Qt::AlignHCenter);
 
-  title_ = makeSessionLabel(kTitle(this), 24, QFont::Bold);
+  title_ = makeSessionLabel(kGateTitle(this), 24, QFont::Bold);
   title_->setObjectName(QStringLiteral("gateTitle"));
   column_->addWidget(title_);
   scroll->setWidget(page);
@@ -141,12 +139,13 @@ void DesktopLoginGateScreen::syncChanged(const SyncUiState* previous, const Sync
   const bool completed =
       std::holds_alternative<sync_state::Synced>(next) && (previous == nullptr || !(*previous == next));
   // Only the active view shows the sync.
-  const bool active = std::holds_alternative<Active>(model_->sessionState());
+  const bool active = std::holds_alternative<desktop_session::Active>(model_->sessionState());
   if (active) rebuild();
   if (completed && active && onSyncComplete_) onSyncComplete_();
 }
 
 void DesktopLoginGateScreen::rebuild() {
+  using namespace desktop_session;
   const DesktopSessionUiState state = model_->sessionState();
   title_->setVisible(std::holds_alternative<NeedsLogin>(state));
   QWidget* next = std::visit(overloaded{
@@ -213,11 +212,12 @@ QWidget* DesktopLoginGateScreen::buildNeedsActivationScreen() {
   return view;
 }
 
-QWidget* DesktopLoginGateScreen::buildPairingCodeDisplay(const WaitingForApproval& waiting) {
+QWidget* DesktopLoginGateScreen::buildPairingCodeDisplay(const desktop_session::WaitingForApproval& waiting) {
   QWidget* view = nullptr;
   QVBoxLayout* column = newView(view, this);
   column->addWidget(makeSessionLabel(kPairingCode(this), 16, QFont::DemiBold));
-  column->addWidget(new PairingCodeView(waiting.pairingCode, waiting.expiresAt, kPairingLook, model_->timing(), view));
+  column->addWidget(
+      new PairingCodeView(waiting.pairingCode, waiting.expiresAt, kGatePairingLook, model_->timing(), view));
   auto* cancel = makeTextButton(session_texts::kCancel(this), "cancelPairingButton");
   connect(cancel, &QPushButton::clicked, this, [this] { model_->restartSession(); });
   column->addWidget(cancel, 0, Qt::AlignHCenter);
@@ -233,7 +233,7 @@ QWidget* DesktopLoginGateScreen::buildWaitingForActivation() {
   return view;
 }
 
-QWidget* DesktopLoginGateScreen::buildSessionActive(const Active& active) {
+QWidget* DesktopLoginGateScreen::buildSessionActive(const desktop_session::Active& active) {
   QWidget* view = nullptr;
   QVBoxLayout* column = newView(view, this);
   const QColor secondary = AppColors::of(this).textSecondary();
@@ -268,7 +268,7 @@ QWidget* DesktopLoginGateScreen::buildSessionActive(const Active& active) {
   return view;
 }
 
-QWidget* DesktopLoginGateScreen::buildError(const Error& error) {
+QWidget* DesktopLoginGateScreen::buildError(const desktop_session::Error& error) {
   QWidget* view = nullptr;
   QVBoxLayout* column = newView(view, this);
   column->addWidget(makeSessionIcon(QStringLiteral("error_outline"), session_colors::kRed, 48), 0, Qt::AlignHCenter);

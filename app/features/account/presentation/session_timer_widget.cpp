@@ -27,7 +27,7 @@ namespace {
 constexpr int kWarningMinutes = 5;
 constexpr int kCooldownSeconds = 300;
 constexpr int kCompactSide = 32;
-constexpr int kIconSize = 16;
+constexpr int kTimerIconSize = 16;
 // The extended form's box is tighter than the kit's spacing steps: it sits in a 200-wide rail.
 constexpr int kBoxPaddingStart = 10;
 constexpr int kBoxPaddingVertical = 6;
@@ -39,16 +39,16 @@ constexpr int kExtendMinimumWidth = 44;
 // Korean and Japanese alike read the Korean texts here.
 const Texts kExtend{"연장", "연장", "Extend"};
 
-QColor withAlpha(QColor color, qreal alpha) {
+QColor fadedColor(QColor color, qreal alpha) {
   color.setAlphaF(static_cast<float>(alpha));
   return color;
 }
 
 // A label that cuts its one line with an ellipsis when it does not fit.
-class ElidedLabel : public QLabel {
+class TimerElidedLabel : public QLabel {
   Q_OBJECT
  public:
-  ElidedLabel() { setTextFormat(Qt::PlainText); }
+  TimerElidedLabel() { setTextFormat(Qt::PlainText); }
   QSize minimumSizeHint() const override { return QSize(0, QLabel::minimumSizeHint().height()); }
 
  protected:
@@ -103,12 +103,12 @@ class SessionTimerWidget::CompactButton : public QAbstractButton {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(withAlpha(accent_, canExtend_ ? 0.15 : 0.08));
+    painter.setBrush(fadedColor(accent_, canExtend_ ? 0.15 : 0.08));
     painter.drawEllipse(QRectF(rect()));
     if (hasFocus()) paintFocusRing(painter, QRectF(rect()), kCompactSide / 2.0);
     if (mode_ == Mode::cooldown) {
       MaterialIcons::instance().paint(painter, QRectF(rect()), QStringLiteral("check_circle"),
-                                      withAlpha(session_colors::kGreen, 0.6), kIconSize);
+                                      fadedColor(session_colors::kGreen, 0.6), kTimerIconSize);
     } else if (mode_ == Mode::minutes) {
       painter.setPen(accent_);
       painter.setFont(AppTheme::font(11, QFont::DemiBold));
@@ -136,9 +136,9 @@ SessionTimerWidget::SessionTimerWidget(std::shared_ptr<SessionScreenModel> model
   row->setContentsMargins(kBoxPaddingStart, kBoxPaddingVertical, Metrics::spaceXs, kBoxPaddingVertical);
   row->setSpacing(kBoxSpacing);
   icon_ = new QLabel;
-  icon_->setFixedSize(kIconSize, kIconSize);
+  icon_->setFixedSize(kTimerIconSize, kTimerIconSize);
   row->addWidget(icon_);
-  expiry_ = new ElidedLabel;
+  expiry_ = new TimerElidedLabel;
   expiry_->setObjectName(QStringLiteral("sessionTimerExpiry"));
   expiry_->setFont(AppTheme::font(12, QFont::Medium));
   row->addWidget(expiry_, 1);
@@ -236,7 +236,7 @@ void SessionTimerWidget::restyleExtendedForm(bool warning) {
   setStyleRole(box_, warning ? StyleRole::sessionTimerBoxWarning : StyleRole::sessionTimerBox);
   const QString iconName = warning ? QStringLiteral("timer") : QStringLiteral("check_circle_outline");
   icon_->setObjectName(iconName);
-  icon_->setPixmap(MaterialIcons::instance().pixmap(iconName, accent_, kIconSize, devicePixelRatioF()));
+  icon_->setPixmap(MaterialIcons::instance().pixmap(iconName, accent_, kTimerIconSize, devicePixelRatioF()));
   setLabelColor(expiry_, accent_);
   buttonSpinner_->setColor(accent_);
   setStyleRole(extendButton_, warning ? StyleRole::sessionTimerButtonWarning : StyleRole::sessionTimerButton);

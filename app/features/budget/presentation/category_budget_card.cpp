@@ -19,11 +19,11 @@ namespace brumelo {
 namespace {
 
 // The usage bar: the rate clamped to 0..1 in the accent colour on a faint track of it.
-class UsageBar : public QWidget {
+class BudgetUsageBar : public QWidget {
   Q_OBJECT
 
  public:
-  UsageBar(double rate, QColor accent, QWidget* parent)
+  BudgetUsageBar(double rate, QColor accent, QWidget* parent)
       : QWidget(parent), rate_(std::clamp(rate, 0.0, 1.0)), accent_(accent) {
     setFixedHeight(8);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -88,7 +88,7 @@ CategoryBudgetCard::CategoryBudgetCard(const CategoryBudgetEntity& entry, const 
   top->addWidget(amount);
   layout->addLayout(top);
   layout->addSpacing(12);
-  layout->addWidget(new UsageBar(entry.usageRate, accent_, this));
+  layout->addWidget(new BudgetUsageBar(entry.usageRate, accent_, this));
   layout->addSpacing(8);
   if (entry.remaining < 0) {
     remainder_ =

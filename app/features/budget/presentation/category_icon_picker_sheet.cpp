@@ -23,7 +23,7 @@
 namespace brumelo {
 namespace {
 
-constexpr int kIconColumns = 5;
+constexpr int kPickerIconColumns = 5;
 constexpr int kSquare = 56;
 constexpr int kCellWidth = 72;
 constexpr int kCellHeight = 100;  // width / height = 0.72
@@ -123,7 +123,7 @@ CategoryIconPickerSheet::CategoryIconPickerSheet(QWidget* window, QString curren
     auto* cell = new IconCell(icons[i], CategoryIcons::labelOf(icons[i].name), icons[i].name == currentIcon_, gridHost);
     const QString name = icons[i].name;
     connect(cell, &QAbstractButton::clicked, this, [this, name] { choose(name); });
-    grid->addWidget(cell, i / kIconColumns, i % kIconColumns, Qt::AlignCenter);
+    grid->addWidget(cell, i / kPickerIconColumns, i % kPickerIconColumns, Qt::AlignCenter);
   }
   body()->addWidget(gridHost, 0, Qt::AlignHCenter);
 }

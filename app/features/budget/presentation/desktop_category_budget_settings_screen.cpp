@@ -42,7 +42,7 @@ QString tileCurrencySymbol(const CurrencyConfig& config) {
 }
 
 // Centres `content` at most 700 wide.
-QWidget* centredColumn(QWidget* content) {
+QWidget* centredContent(QWidget* content) {
   auto* holder = new QWidget;
   auto* layout = new QHBoxLayout(holder);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -96,7 +96,7 @@ DesktopCategoryBudgetSettingsScreen::DesktopCategoryBudgetSettingsScreen(
   banner->setObjectName(QStringLiteral("categoryBudgetBanner"));
   banner->setWordWrap(true);
   setStyleRole(banner, StyleRole::noticeBanner);
-  loadedLayout->addWidget(centredColumn(banner));
+  loadedLayout->addWidget(centredContent(banner));
 
   listScroll_ = makeScrollPage(loadedPage_);
   listScroll_->setObjectName(QStringLiteral("categoryBudgetList"));
@@ -126,7 +126,7 @@ DesktopCategoryBudgetSettingsScreen::DesktopCategoryBudgetSettingsScreen(
              viewModel_->onIntent(cbs::ClearNewCategoryInput{});
            }},
       loadedPage_);
-  loadedLayout->addWidget(centredColumn(input_));
+  loadedLayout->addWidget(centredContent(input_));
   pages_->addWidget(loadedPage_);
 
   render(viewModel_->state());
@@ -194,7 +194,7 @@ void DesktopCategoryBudgetSettingsScreen::rebuildList(const std::vector<Category
   }
   layout->addStretch(1);
   QWidget* old = listScroll_->takeWidget();
-  listScroll_->setWidget(centredColumn(list));
+  listScroll_->setWidget(centredContent(list));
   if (old) old->deleteLater();
   // The list is built after the input under it; Tab reads it first, tile by tile, from the top.
   QWidget* before = findChild<QWidget*>(QStringLiteral("backButton"));

@@ -7,7 +7,7 @@ namespace brumelo {
 
 namespace {
 
-constexpr double kLargestAmount = 1e15;
+constexpr double kLargestRowAmount = 1e15;
 constexpr int kFirstKeptYear = 2000;
 
 struct DatePattern {
@@ -52,7 +52,7 @@ std::optional<double> bulkAmount(const QString& text) {
   if (!number.match(trimmed).hasMatch()) return std::nullopt;
   bool ok = false;
   const double value = trimmed.toDouble(&ok);
-  if (!ok || !std::isfinite(value) || value <= 0 || value > kLargestAmount) return std::nullopt;
+  if (!ok || !std::isfinite(value) || value <= 0 || value > kLargestRowAmount) return std::nullopt;
   return value;
 }
 

@@ -18,7 +18,7 @@ namespace brumelo {
 namespace {
 
 constexpr int kCategorySpinner = 32;
-constexpr int kLegendDot = 10;
+constexpr int kMonthLegendDot = 10;
 // The thinnest a legend's progress bar gets before the row's other parts give way.
 constexpr int kLegendBarMinWidth = 24;
 constexpr int kLegendBarHeight = 6;
@@ -92,7 +92,7 @@ QWidget* CategoryMonthPanel::reviewView(MonthlyReviewService& service) {
     const CategorySpending& category = review.topCategories[static_cast<std::size_t>(rank)];
     const QColor color = dashboardCategoryColor(rank);
     const double share = dashboardCategoryShare(category.amount, review.totalSpent);
-    legend->addWidget(new ColorDot(color, kLegendDot, view), rank, 0, Qt::AlignVCenter);
+    legend->addWidget(new ColorDot(color, kMonthLegendDot, view), rank, 0, Qt::AlignVCenter);
     auto* name = new ElidedLabel(category.categoryName, view);
     name->setObjectName(QStringLiteral("legendName"));
     name->setFont(AppTheme::font(Metrics::textSmall));

@@ -32,7 +32,7 @@ namespace {
 using Kind = MessageBar::Kind;
 
 // The page's column stops growing here and stays centred in a wider window.
-constexpr int kMaxContentWidth = 700;
+constexpr int kDataContentMaxWidth = 700;
 // Room under the last card, so the message bar at the window's foot never covers it.
 constexpr int kRoomForMessageBar = 80;
 // The import's progress bar holds "20,000 / 20,000" without cutting it.
@@ -113,8 +113,9 @@ DesktopDataManagementScreen::DesktopDataManagementScreen(std::shared_ptr<DataMan
   outer->addWidget(appBar);
 
   auto* scroll = makeScrollPage(this);
-  QVBoxLayout* column = addCentredColumn(
-      scroll, kMaxContentWidth, QMargins(Metrics::spaceXxl, Metrics::spaceS, Metrics::spaceXxl, kRoomForMessageBar));
+  QVBoxLayout* column =
+      addCentredColumn(scroll, kDataContentMaxWidth,
+                       QMargins(Metrics::spaceXxl, Metrics::spaceS, Metrics::spaceXxl, kRoomForMessageBar));
   QWidget* content = column->parentWidget();
   column->setSpacing(Metrics::spaceS);
 

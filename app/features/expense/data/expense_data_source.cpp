@@ -21,11 +21,11 @@
 namespace brumelo {
 namespace {
 
-const QString kTable = QStringLiteral("expenses");
+const QString kExpenseTable = QStringLiteral("expenses");
 const QString kNewestFirst = QStringLiteral("date DESC, id DESC");
 qint64 dayStartMillis(const QDate& date) { return startOfLocalDay(date).toMSecsSinceEpoch(); }
 
-QDate localDate(const QDateTime& time) { return time.toLocalTime().date(); }
+QDate localDayOf(const QDateTime& time) { return time.toLocalTime().date(); }
 
 Row insertRow(const Expense& expense, const QString& stamp);
 
@@ -146,7 +146,7 @@ std::optional<Expense> ExpenseDataSource::getById(qint64 id) {
 }
 
 std::vector<Expense> ExpenseDataSource::getByDate(const QDateTime& date) {
-  const QDate day = localDate(date);
+  const QDate day = localDayOf(date);
   return select(QStringLiteral("date >= ? AND date < ? AND deleted_at IS NULL"),
                 {dayStartMillis(day), dayStartMillis(day.addDays(1))}, kNewestFirst);
 }
@@ -154,7 +154,7 @@ std::vector<Expense> ExpenseDataSource::getByDate(const QDateTime& date) {
 std::vector<Expense> ExpenseDataSource::getByDateRange(const QDateTime& start, const QDateTime& end,
                                                        Unreadable unreadable) {
   return select(QStringLiteral("date >= ? AND date < ? AND deleted_at IS NULL"),
-                {dayStartMillis(localDate(start)), dayStartMillis(localDate(end).addDays(1))}, kNewestFirst,
+                {dayStartMillis(localDayOf(start)), dayStartMillis(localDayOf(end).addDays(1))}, kNewestFirst,
                 unreadable);
 }
 
@@ -163,7 +163,7 @@ int ExpenseDataSource::countUnreadableByDateRange(const QDateTime& start, const 
   static const QString sql =
       QStringLiteral("SELECT COUNT(*) AS n FROM expenses WHERE date >= ? AND date < ? AND deleted_at IS NULL AND ") +
       schema::unreadableExpenseCondition();
-  const auto row = db().queryFirst(sql, {dayStartMillis(localDate(start)), dayStartMillis(localDate(end).addDays(1))});
+  const auto row = db().queryFirst(sql, {dayStartMillis(localDayOf(start)), dayStartMillis(localDayOf(end).addDays(1))});
   return row ? static_cast<int>(row->value(QStringLiteral("n")).integer().value_or(0)) : 0;
 }
 
@@ -171,20 +171,20 @@ bool ExpenseDataSource::hasAnyByDateRange(const QDateTime& start, const QDateTim
   const auto row = db().queryFirst(
       QStringLiteral("SELECT EXISTS (SELECT 1 FROM expenses WHERE date >= ? AND date < ? AND deleted_at IS NULL) "
                      "AS found"),
-      {dayStartMillis(localDate(start)), dayStartMillis(localDate(end).addDays(1))});
+      {dayStartMillis(localDayOf(start)), dayStartMillis(localDayOf(end).addDays(1))});
   return row && row->value(QStringLiteral("found")).integer().value_or(0) == 1;
 }
 
 std::vector<ExpenseSpendingRow> ExpenseDataSource::getSpendingRowsByDateRange(const QDateTime& start,
                                                                               const QDateTime& end) {
-  return spendingRows(QString(), {dayStartMillis(localDate(start)), dayStartMillis(localDate(end).addDays(1))});
+  return spendingRows(QString(), {dayStartMillis(localDayOf(start)), dayStartMillis(localDayOf(end).addDays(1))});
 }
 
 std::vector<ExpenseSpendingRow> ExpenseDataSource::getCategorySpendingRowsByDateRange(const QString& categoryId,
                                                                                       const QDateTime& start,
                                                                                       const QDateTime& end) {
   return spendingRows(QStringLiteral(" AND categoryId = ?"),
-                      {dayStartMillis(localDate(start)), dayStartMillis(localDate(end).addDays(1)), categoryId});
+                      {dayStartMillis(localDayOf(start)), dayStartMillis(localDayOf(end).addDays(1)), categoryId});
 }
 
 std::vector<ExpenseDatedAmount> ExpenseDataSource::getCategoryAmountsByDateRange(const QString& categoryId,
@@ -195,7 +195,7 @@ std::vector<ExpenseDatedAmount> ExpenseDataSource::getCategoryAmountsByDateRange
       QStringLiteral("SELECT date, CAST(amount AS INTEGER), amount FROM expenses "
                      "WHERE date >= ? AND date < ? AND deleted_at IS NULL AND categoryId = ? ORDER BY ") +
           kNewestFirst,
-      {dayStartMillis(localDate(start)), dayStartMillis(localDate(end).addDays(1)), categoryId},
+      {dayStartMillis(localDayOf(start)), dayStartMillis(localDayOf(end).addDays(1)), categoryId},
       [&](const StatementRun& run) {
         sqlite3_stmt* statement = run.statement();
         const int amountType = sqlite3_column_type(statement, 2);  // before any column is converted
@@ -294,7 +294,7 @@ std::vector<Expense> ExpenseDataSource::getInstallmentsForMonth(int year, int mo
 }
 
 std::vector<Expense> ExpenseDataSource::getCurrentMonthExpenses() {
-  const QDate today = localDate(clock_());
+  const QDate today = localDayOf(clock_());
   const QDate first(today.year(), today.month(), 1);
   const QDate last = first.addMonths(1).addDays(-1);
   return getByDateRange(startOfLocalDay(first), startOfLocalDay(last));
@@ -324,7 +324,7 @@ std::optional<ExpenseDateRange> ExpenseDataSource::getExpenseDateRange() {
 // as sumRoundedAmounts does; a row that the record reader would refuse (an amount that is no
 // number, a flag that is no integer) is left out of them, as the record reads leave it out.
 const ExpenseDataSource::SpendingSums& ExpenseDataSource::spendingSums() {
-  const QDate today = localDate(clock_());
+  const QDate today = localDayOf(clock_());
   sqlite3* handle = db().handle();
   const qint64 changes = sqlite3_total_changes64(handle);
   if (sums_ && sums_->day == today && sums_->connection == handle && sums_->changes == changes) return *sums_;
@@ -384,7 +384,7 @@ qint64 ExpenseDataSource::getTodayLivingExpenseSpent() { return spendingSums().t
 qint64 ExpenseDataSource::insert(const Expense& expense) {
   Database& database = db();
   Row row = insertRow(expense, now());
-  const qint64 id = database.insert(kTable, row);
+  const qint64 id = database.insert(kExpenseTable, row);
   row.set(QStringLiteral("id"), id);
   reportWritten({std::move(row)});
   return id;
@@ -416,7 +416,7 @@ std::vector<qint64> ExpenseDataSource::insertAll(const std::vector<Expense>& exp
   std::optional<PreparedInsert> statement;
   for (const Expense& expense : expenses) {
     Row row = insertRow(expense, stamp);
-    if (!statement) statement.emplace(database, kTable, row.columns());
+    if (!statement) statement.emplace(database, kExpenseTable, row.columns());
     const qint64 id = statement->run(row);
     row.set(QStringLiteral("id"), id);
     ids.push_back(id);
@@ -437,7 +437,8 @@ int ExpenseDataSource::update(const Expense& expense) {
   Transaction transaction(database);
   // A row deleted meanwhile (by a sync, for one) stays deleted and unchanged: the caller learns
   // that nothing was updated instead of writing an edit nobody will see.
-  const int changed = database.update(kTable, row, QStringLiteral("id = ? AND deleted_at IS NULL"), {*expense.id});
+  const int changed =
+      database.update(kExpenseTable, row, QStringLiteral("id = ? AND deleted_at IS NULL"), {*expense.id});
   reportWritten(
       database.query(QStringLiteral("SELECT * FROM expenses WHERE id = ? AND deleted_at IS NULL"), {*expense.id}));
   transaction.commit();
@@ -464,7 +465,7 @@ void ExpenseDataSource::reportWritten(std::vector<Row> rows) {
   if (rows.empty()) return;
   DataWriteObserver& observer = helper_.writeObserver();
   db().afterCommit([&observer, rows = std::move(rows)] {
-    for (const Row& row : rows) observer.rowWritten(kTable, row);
+    for (const Row& row : rows) observer.rowWritten(kExpenseTable, row);
   });
 }
 
@@ -472,7 +473,7 @@ void ExpenseDataSource::reportDeleted(std::vector<std::pair<qint64, QString>> ro
   if (rows.empty()) return;
   DataWriteObserver& observer = helper_.writeObserver();
   db().afterCommit([&observer, rows = std::move(rows)] {
-    for (const auto& [id, cloudId] : rows) observer.rowDeleted(kTable, id, cloudId);
+    for (const auto& [id, cloudId] : rows) observer.rowDeleted(kExpenseTable, id, cloudId);
   });
 }
 
@@ -570,10 +571,10 @@ int ExpenseDataSource::updateInstallmentGroup(const QString& groupId, Row values
   values.set(QStringLiteral("updated_at"), stamp);
   Database& database = db();
   Transaction transaction(database);
-  const int changed = database.update(kTable, values, where, {groupId});
+  const int changed = database.update(kExpenseTable, values, where, {groupId});
   // The row that absorbed an early payoff holds the rest of the purchase, not a monthly share.
   if (amount) {
-    database.update(kTable, Row{{QStringLiteral("amount"), *amount}, {QStringLiteral("updated_at"), stamp}},
+    database.update(kExpenseTable, Row{{QStringLiteral("amount"), *amount}, {QStringLiteral("updated_at"), stamp}},
                     where + QStringLiteral(" AND is_early_payoff IS NOT 1"), {groupId});
   }
   if (changed > 0) pushRowsWhere(where, {groupId});

@@ -14,7 +14,7 @@ constexpr qreal kBadgePaddingX = 5;
 constexpr qreal kBadgePaddingY = 2;
 constexpr qreal kBadgeSpacing = 4;
 
-QColor withAlpha(QColor color, int alpha) {
+QColor withAlphaByte(QColor color, int alpha) {
   color.setAlpha(alpha);
   return color;
 }
@@ -30,16 +30,16 @@ std::vector<ExpenseBadge> expenseBadges(const Expense& expense, const AppLocaliz
     const QColor blue = QColor::fromRgb(0x21, 0x96, 0xF3);
     badges.push_back({QStringLiteral("💳") + emojiGap + QString::number(expense.installmentCurrent.value_or(1)) +
                           QLatin1Char('/') + QString::number(expense.installmentMonths.value_or(1)),
-                      blue, withAlpha(blue, 0x26)});
+                      blue, withAlphaByte(blue, 0x26)});
   }
   if (expense.isFixedExpense) {
     const QColor orange = QColor::fromRgb(0xFF, 0x98, 0x00);
     badges.push_back({QStringLiteral("📌") + emojiGap + Texts{"고정", "固定", "Fixed"}.in(localizations), orange,
-                      withAlpha(orange, 0x26)});
+                      withAlphaByte(orange, 0x26)});
   }
   if (expense.isExcludedFromBudget) {
     badges.push_back({Texts{"지출제외", "支出除外", "Exclude from total"}.in(localizations), excludedColor,
-                      withAlpha(excludedColor, 20)});  // 8 %
+                      withAlphaByte(excludedColor, 20)});  // 8 %
   }
   return badges;
 }

@@ -39,7 +39,7 @@ namespace {
 
 namespace ee = expense_entry;
 
-constexpr int kBrokenImageHeight = 200;
+constexpr int kReceiptBrokenImageHeight = 200;
 
 QString firstDroppedFile(const QMimeData* data) {
   if (!data) return {};
@@ -319,7 +319,7 @@ void DesktopExpenseEntryScreen::updatePreview() {
   } else {
     // A file that does not decode: a grey box with a broken image.
     picture->setObjectName(QStringLiteral("receiptPreviewBroken"));
-    picture->setFixedHeight(kBrokenImageHeight);
+    picture->setFixedHeight(kReceiptBrokenImageHeight);
     setStyleRole(picture, StyleRole::summaryBox);
     picture->setPixmap(MaterialIcons::instance().pixmap(
         QStringLiteral("broken_image"), AppColors::of(this).textSecondary(), Metrics::iconLarge, devicePixelRatioF()));

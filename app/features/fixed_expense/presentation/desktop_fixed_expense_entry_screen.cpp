@@ -37,7 +37,7 @@ namespace fe = fixed_expense_entry;
 
 namespace {
 
-constexpr int kFormMaxWidth = 700;
+constexpr int kFixedExpenseFormMaxWidth = 700;
 // The spinner that stands in for the save button's text, about a line of it high.
 constexpr int kSavingSpinner = 22;
 constexpr double kSavingStroke = 2.5;
@@ -111,7 +111,7 @@ QWidget* DesktopFixedExpenseEntryScreen::buildForm() {
   auto* pageLayout = new QHBoxLayout(page);
   pageLayout->setContentsMargins(Metrics::spaceXxl, Metrics::spaceL, Metrics::spaceXxl, Metrics::spaceXxl);
   auto* column = new QWidget(page);
-  column->setMaximumWidth(kFormMaxWidth);
+  column->setMaximumWidth(kFixedExpenseFormMaxWidth);
   pageLayout->addWidget(column);
   auto* layout = new QVBoxLayout(column);
   layout->setContentsMargins(0, 0, 0, 0);

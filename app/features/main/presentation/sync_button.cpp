@@ -13,17 +13,17 @@
 namespace brumelo {
 namespace {
 
-constexpr int kIconSize = 18;
+constexpr int kSyncIconSize = 18;
 
 // A quarter-open ring turned by `degrees`: the progress indicator in the icon's place.
 QIcon spinnerIcon(const QColor& color, double degrees) {
-  QPixmap pixmap(kIconSize * 2, kIconSize * 2);
+  QPixmap pixmap(kSyncIconSize * 2, kSyncIconSize * 2);
   pixmap.setDevicePixelRatio(2.0);
   pixmap.fill(Qt::transparent);
   QPainter painter(&pixmap);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(QPen(color, 2, Qt::SolidLine, Qt::RoundCap));
-  const QRectF ring(2, 2, kIconSize - 4, kIconSize - 4);
+  const QRectF ring(2, 2, kSyncIconSize - 4, kSyncIconSize - 4);
   painter.drawArc(ring, static_cast<int>(-degrees * 16), 270 * 16);
   return QIcon(pixmap);
 }
@@ -34,7 +34,7 @@ SyncButton::SyncButton(ProviderContainer& container, QWidget* parent)
     : QPushButton(parent), container_(container), spinner_(new QVariantAnimation(this)) {
   setObjectName(QStringLiteral("syncButton"));
   setStyleRole(this, StyleRole::outlinedButton);
-  setIconSize(QSize(kIconSize, kIconSize));
+  setIconSize(QSize(kSyncIconSize, kSyncIconSize));
   setCursor(Qt::PointingHandCursor);
   spinner_->setStartValue(0.0);
   spinner_->setEndValue(360.0);
@@ -86,7 +86,7 @@ void SyncButton::updateLook() {
   if (syncing_) {
     setIcon(spinnerIcon(color, spinner_->currentValue().toDouble()));
   } else {
-    setIcon(MaterialIcons::instance().icon(QStringLiteral("sync"), color, kIconSize));
+    setIcon(MaterialIcons::instance().icon(QStringLiteral("sync"), color, kSyncIconSize));
   }
   const QString label = syncing_ ? QStringLiteral("동기화 중...") : QStringLiteral("동기화");
   if (extended_) {

@@ -12,7 +12,7 @@
 namespace brumelo {
 namespace {
 
-void note(const QString& line) { logLine(lcAiAnalysis(), QStringLiteral("[BatchAnalysis] ") + line); }
+void noteAnalysis(const QString& line) { logLine(lcAiAnalysis(), QStringLiteral("[BatchAnalysis] ") + line); }
 
 BatchAnalysisResult failed(const QString& id, std::optional<QString> imagePath, std::optional<QString> error,
                            std::optional<QString> text = std::nullopt, bool rateLimited = false) {
@@ -107,10 +107,10 @@ QCoro::Task<> BatchAnalysisService::analyzeImages(std::vector<BatchImageItem> it
       texts.push_back(item);
     }
   }
-  note(QStringLiteral("Total: %1, already analysed: %2, to analyse: %3")
-           .arg(items.size())
-           .arg(analysed)
-           .arg(images.size() + texts.size()));
+  noteAnalysis(QStringLiteral("Total: %1, already analysed: %2, to analyse: %3")
+                   .arg(items.size())
+                   .arg(analysed)
+                   .arg(images.size() + texts.size()));
   if (images.empty() && texts.empty()) {
     progress();
     co_return;
@@ -235,11 +235,11 @@ QCoro::Task<> BatchAnalysisService::textStage(const std::vector<BatchImageItem>&
       const bool rateLimited = result.error == QStringLiteral("RATE_LIMITED");
       if (notificationIds.contains(result.id) && !rateLimited) {
         if (hasPaymentPattern(*text)) {
-          note(QStringLiteral("⚠️ AI가 비결제로 판단했으나 결제 패턴 발견, 큐 유지: ") +
-               result.id);
+          noteAnalysis(QStringLiteral("⚠️ AI가 비결제로 판단했으나 결제 패턴 발견, 큐 유지: ") +
+                       result.id);
           onResult(failed(result.id, std::nullopt, QStringLiteral("AI 분석 재시도 필요"), text));
         } else {
-          note(QStringLiteral("🗑️ 자동 알림 비결제 자동 삭제: ") + result.id);
+          noteAnalysis(QStringLiteral("🗑️ 자동 알림 비결제 자동 삭제: ") + result.id);
           BatchAnalysisResult removal = failed(result.id, std::nullopt, std::nullopt, text);
           removal.shouldDelete = true;
           onResult(removal);

@@ -42,15 +42,15 @@ QString sourceTypeText(PaymentSourceType source) {
 
 namespace {
 
-QJsonValue optionalText(const std::optional<QString>& text) { return text ? QJsonValue(*text) : QJsonValue(); }
+QJsonValue optionalJsonText(const std::optional<QString>& text) { return text ? QJsonValue(*text) : QJsonValue(); }
 
 }  // namespace
 
 QJsonObject LinkedSource::toJson() const {
   return QJsonObject{{"sourceType", sourceTypeName(sourceType)},
-                     {"imagePath", optionalText(imagePath)},
-                     {"ocrText", optionalText(ocrText)},
-                     {"appName", optionalText(appName)},
+                     {"imagePath", optionalJsonText(imagePath)},
+                     {"ocrText", optionalJsonText(ocrText)},
+                     {"appName", optionalJsonText(appName)},
                      {"addedAt", addedAt.toMSecsSinceEpoch()}};
 }
 

@@ -13,7 +13,7 @@
 namespace brumelo {
 namespace {
 
-void note(const QString& line) { logLine(lcAiAnalysis(), QStringLiteral("[BatchQueue] ") + line); }
+void noteQueue(const QString& line) { logLine(lcAiAnalysis(), QStringLiteral("[BatchQueue] ") + line); }
 
 qint64 wholeAmount(double amount) {
   if (!std::isfinite(amount) || std::abs(amount) >= 9.0e18) return 0;  // never matches
@@ -98,15 +98,15 @@ void BatchQueueNotifier::removeItems(const QStringList& ids) {
 }
 
 void BatchQueueNotifier::updateItemAndCheckMatching(const BatchImageItem& item) {
-  note(QStringLiteral("updateItemAndCheckMatching: ") + item.id);
+  noteQueue(QStringLiteral("updateItemAndCheckMatching: ") + item.id);
   if (!find(item.id)) {
-    note(QStringLiteral("  Item no longer in queue, skipping"));
+    noteQueue(QStringLiteral("  Item no longer in queue, skipping"));
     return;
   }
   updateItem(item);
   if (!item.parsedData) return;
   if (merging_) {
-    note(QStringLiteral("  Merge in progress, queuing match check for later: ") + item.id);
+    noteQueue(QStringLiteral("  Merge in progress, queuing match check for later: ") + item.id);
     if (!waiting_.contains(item.id)) waiting_.append(item.id);
     return;
   }
@@ -122,12 +122,12 @@ void BatchQueueNotifier::checkMatching(const BatchImageItem& item) {
     const ParsedExpenseData& other = *candidate.parsedData;
     if (matching_.isMatch(wholeAmount(data.amount), wholeAmount(other.amount), data.date, other.date, false, data.store,
                           other.store, data.time, other.time)) {
-      note(QStringLiteral("  MERGING: ") + item.id + QStringLiteral(" into ") + candidate.id);
+      noteQueue(QStringLiteral("  MERGING: ") + item.id + QStringLiteral(" into ") + candidate.id);
       mergeItems(item, candidate);
       return;
     }
   }
-  note(QStringLiteral("  No match found, item remains separate"));
+  noteQueue(QStringLiteral("  No match found, item remains separate"));
 }
 
 ParsedExpenseData BatchQueueNotifier::mergeParsedData(const ParsedExpenseData& existing,
@@ -145,10 +145,10 @@ ParsedExpenseData BatchQueueNotifier::mergeParsedData(const ParsedExpenseData& e
 
 void BatchQueueNotifier::mergeItems(const BatchImageItem& added, const BatchImageItem& existing) {
   if (merging_) {
-    note(QStringLiteral("_mergeItems SKIPPED (already merging)"));
+    noteQueue(QStringLiteral("_mergeItems SKIPPED (already merging)"));
     return;
   }
-  note(QStringLiteral("_mergeItems START"));
+  noteQueue(QStringLiteral("_mergeItems START"));
   merging_ = true;
   bool finished = false;
   // A write that fails ends the merge with its error; the flag is cleared and the checks that
@@ -178,7 +178,7 @@ void BatchQueueNotifier::mergeItems(const BatchImageItem& added, const BatchImag
   }
   mergedAway_.insert(added.id);
   removeItem(added.id);
-  note(QStringLiteral("_mergeItems END"));
+  noteQueue(QStringLiteral("_mergeItems END"));
   merging_ = false;
   finished = true;
   processWaitingChecks();
@@ -186,13 +186,13 @@ void BatchQueueNotifier::mergeItems(const BatchImageItem& added, const BatchImag
 
 void BatchQueueNotifier::processWaitingChecks() {
   if (waiting_.isEmpty()) return;
-  note(QStringLiteral("Processing %1 pending match checks").arg(waiting_.size()));
+  noteQueue(QStringLiteral("Processing %1 pending match checks").arg(waiting_.size()));
   const QStringList ids = std::exchange(waiting_, {});
   for (const QString& id : ids) {
     const BatchImageItem* found = find(id);
     if (!found || found->status != BatchImageStatus::completed || !found->parsedData) continue;
     if (merging_) {
-      note(QStringLiteral("  Still merging, re-queuing: ") + id);
+      noteQueue(QStringLiteral("  Still merging, re-queuing: ") + id);
       if (!waiting_.contains(id)) waiting_.append(id);
       continue;
     }

@@ -56,11 +56,11 @@ class UsageBar final : public QWidget {
 };
 
 // A label on a rounded, tinted ground.
-class PillLabel final : public QLabel {
+class UsagePillLabel final : public QLabel {
   Q_OBJECT
 
  public:
-  PillLabel(const QString& text, const QColor& ink, QColor ground, QWidget* parent)
+  UsagePillLabel(const QString& text, const QColor& ink, QColor ground, QWidget* parent)
       : QLabel(text, parent), ground_(std::move(ground)) {
     QPalette palette = this->palette();
     palette.setColor(QPalette::WindowText, ink);
@@ -120,8 +120,9 @@ UsageCard::UsageCard(const UsagePeriod& period, QWidget* parent) : QFrame(parent
   header->setSpacing(Metrics::spaceS);
   header->addWidget(iconLabel(period.icon, period.accent, Metrics::icon, this));
   header->addWidget(boldLabel(period.title, Metrics::textTitle, this), 1);
-  auto* badge = new PillLabel(tr3(this, remaining + "회 남음", "残り" + remaining + "回", remaining + " remaining"),
-                              badgeInk, tint(badgeInk, 0.14), this);
+  auto* badge =
+      new UsagePillLabel(tr3(this, remaining + "회 남음", "残り" + remaining + "回", remaining + " remaining"),
+                         badgeInk, tint(badgeInk, 0.14), this);
   badge->setObjectName(QStringLiteral("remainingBadge"));
   header->addWidget(badge);
   column->addLayout(header);

@@ -24,7 +24,7 @@ namespace brumelo {
 
 namespace {
 
-constexpr int kIconSide = 80;
+constexpr int kAppIconSide = 80;
 constexpr int kIconCorner = 18;
 constexpr int kLicenceIconSide = 64;
 constexpr int kLicenceIconCorner = 14;
@@ -32,7 +32,7 @@ constexpr auto kReleaseLine = "© 2026 Brumelo";
 const QString kUnknown = QStringLiteral("-");
 
 // A label at the left in a muted colour and its value at the right in medium weight.
-QLabel* addInfoRow(QVBoxLayout* rows, const QString& label, QWidget* parent) {
+QLabel* addAppInfoRow(QVBoxLayout* rows, const QString& label, QWidget* parent) {
   auto* row = new QHBoxLayout;
   row->setContentsMargins(Metrics::spaceL, Metrics::spaceM, Metrics::spaceL, Metrics::spaceM);
   QLabel* name = plainText(label, parent);
@@ -81,7 +81,7 @@ DesktopAppInfoScreen::DesktopAppInfoScreen(AppInfoDependencies dependencies, std
 
   auto* icon = new QLabel(content);
   icon->setObjectName(QStringLiteral("appIcon"));
-  if (dependencies_.appIcon) icon->setPixmap(dependencies_.appIcon(kIconSide, kIconCorner, devicePixelRatioF()));
+  if (dependencies_.appIcon) icon->setPixmap(dependencies_.appIcon(kAppIconSide, kIconCorner, devicePixelRatioF()));
   icon->setAlignment(Qt::AlignCenter);
   column->addWidget(icon);
   QLabel* name = plainText(tr3(this, "브루멜로", "ブルメロ", "Brumelo"), content);
@@ -98,10 +98,10 @@ DesktopAppInfoScreen::DesktopAppInfoScreen(AppInfoDependencies dependencies, std
 
   QFrame* versions = nullptr;
   QVBoxLayout* versionRows = settingsSection(versions, content);
-  version_ = addInfoRow(versionRows, tr3(this, "버전", "バージョン", "Version"), versions);
+  version_ = addAppInfoRow(versionRows, tr3(this, "버전", "バージョン", "Version"), versions);
   version_->setObjectName(QStringLiteral("versionValue"));
   versionRows->addWidget(makeDivider(versions));
-  build_ = addInfoRow(versionRows, tr3(this, "빌드", "ビルド", "Build"), versions);
+  build_ = addAppInfoRow(versionRows, tr3(this, "빌드", "ビルド", "Build"), versions);
   build_->setObjectName(QStringLiteral("buildValue"));
   column->addWidget(versions);
 

@@ -49,7 +49,7 @@ class LegendDot : public QWidget {
   QColor color_;
 };
 
-QWidget* legendEntry(const CategoryAnalysisItem& item, const QColor& color, QWidget* parent) {
+QWidget* donutLegendRow(const CategoryAnalysisItem& item, const QColor& color, QWidget* parent) {
   auto* entry = new QWidget(parent);
   entry->setObjectName(QStringLiteral("donutLegendEntry"));
   auto* row = new QHBoxLayout(entry);
@@ -112,7 +112,7 @@ CategoryDonut::CategoryDonut(const std::vector<CategoryAnalysisItem>& items, QWi
   auto* flow = new FlowLayout(legend, Metrics::spaceL, Metrics::spaceS);
   flow->setContentsMargins(0, 0, 0, 0);
   for (std::size_t i = 0; i < items.size() && i < kLegendEntries; ++i) {
-    flow->addWidget(legendEntry(items[i], analysisCategoryColor(i), legend));
+    flow->addWidget(donutLegendRow(items[i], analysisCategoryColor(i), legend));
     ++legendEntries_;
   }
   layout->addWidget(legend);

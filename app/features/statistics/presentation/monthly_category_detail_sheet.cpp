@@ -26,8 +26,8 @@ namespace {
 constexpr int kSheetBarHeight = 4;
 constexpr int kSheetChevron = 20;
 
-QWidget* categoryRow(BottomSheet* sheet, const CategoryExpenseItem& item, const CurrencyFormatter& formatter,
-                     std::function<void()> onClick) {
+QWidget* categoryRowOfMonth(BottomSheet* sheet, const CategoryExpenseItem& item, const CurrencyFormatter& formatter,
+                            std::function<void()> onClick) {
   const StatsPalette palette = StatsPalette::of(sheet);
   auto* row = new ClickCard(item.name, sheet->panel());
   row->setObjectName(QStringLiteral("monthCategoryRow"));
@@ -99,7 +99,7 @@ BottomSheet* showMonthlyCategoryDetail(QWidget* context, const MonthlyExpenseDat
   for (std::size_t i = 0; i < month.items.size(); ++i) {
     if (i > 0) column->addWidget(makeDivider(list));
     const QString name = month.items[i].name;
-    column->addWidget(categoryRow(sheet, month.items[i], formatter, [sheet, open, name, year0, month0] {
+    column->addWidget(categoryRowOfMonth(sheet, month.items[i], formatter, [sheet, open, name, year0, month0] {
       sheet->finish();
       if (open) open(categoryMonthSearchLocation(name, year0, month0));
     }));

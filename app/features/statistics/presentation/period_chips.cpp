@@ -9,16 +9,14 @@
 namespace brumelo {
 namespace {
 
-using statistics::PeriodFilter;
+constexpr std::array<statistics::PeriodFilter, 3> kPeriods{
+    statistics::PeriodFilter::thisWeek, statistics::PeriodFilter::thisMonth, statistics::PeriodFilter::lastMonth};
 
-constexpr std::array<PeriodFilter, 3> kPeriods{PeriodFilter::thisWeek, PeriodFilter::thisMonth,
-                                               PeriodFilter::lastMonth};
-
-QString chipText(PeriodFilter period) {
+QString chipText(statistics::PeriodFilter period) {
   switch (period) {
-    case PeriodFilter::thisWeek:
+    case statistics::PeriodFilter::thisWeek:
       return QStringLiteral("이번 주");
-    case PeriodFilter::thisMonth:
+    case statistics::PeriodFilter::thisMonth:
       return QStringLiteral("이번 달");
     default:
       return QStringLiteral("지난 달");
@@ -27,11 +25,11 @@ QString chipText(PeriodFilter period) {
 
 }  // namespace
 
-PeriodChips::PeriodChips(PeriodFilter current, QWidget* parent) : QWidget(parent) {
+PeriodChips::PeriodChips(statistics::PeriodFilter current, QWidget* parent) : QWidget(parent) {
   auto* layout = new FlowLayout(this, Metrics::spaceS, Metrics::spaceS);
   layout->setContentsMargins(0, 0, 0, 0);
   for (std::size_t i = 0; i < kPeriods.size(); ++i) {
-    const PeriodFilter period = kPeriods[i];
+    const statistics::PeriodFilter period = kPeriods[i];
     auto* chip = new QPushButton(chipText(period), this);
     chip->setCheckable(true);
     chip->setChecked(period == current);
@@ -48,7 +46,7 @@ PeriodChips::PeriodChips(PeriodFilter current, QWidget* parent) : QWidget(parent
   }
 }
 
-QPushButton* PeriodChips::chip(PeriodFilter period) const {
+QPushButton* PeriodChips::chip(statistics::PeriodFilter period) const {
   for (std::size_t i = 0; i < kPeriods.size(); ++i)
     if (kPeriods[i] == period) return chips_[i];
   return nullptr;

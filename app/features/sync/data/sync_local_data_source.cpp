@@ -14,9 +14,9 @@
 namespace brumelo {
 namespace {
 
-const QString kId = QStringLiteral("id");
+const QString kIdColumn = QStringLiteral("id");
 const QString kCloudId = QStringLiteral("cloud_id");
-const QString kUpdatedAt = QStringLiteral("updated_at");
+const QString kUpdatedAtColumn = QStringLiteral("updated_at");
 
 const QString kMonthHistory = QStringLiteral("monthly_budget_history");
 
@@ -54,8 +54,8 @@ SyncLocalDataSource::SyncLocalDataSource(std::function<Database&()> database, Cl
     : database_(std::move(database)), clock_(std::move(clock)) {}
 
 bool SyncLocalDataSource::isServerNewer(const Row& local, const Row& server) {
-  const SqlValue localTime = local.value(kUpdatedAt);
-  const SqlValue serverTime = server.value(kUpdatedAt);
+  const SqlValue localTime = local.value(kUpdatedAtColumn);
+  const SqlValue serverTime = server.value(kUpdatedAtColumn);
   if (!localTime.isNull() && !localTime.isText()) throw AppException(QStringLiteral("local updated_at is not text"));
   if (!serverTime.isNull() && !serverTime.isText()) throw AppException(QStringLiteral("server updated_at is not text"));
   if (localTime.isNull()) return true;
@@ -92,8 +92,9 @@ SyncLocalDataSource::ChunkWriter::ChunkWriter(Database& database, const QString&
   check = std::make_unique<PulledValueCheck>(db, table);
   // Only the key and the time the newer row is chosen by are read back, not the whole row.
   lookupSql = QStringLiteral("SELECT id") +
-              (columns.contains(kUpdatedAt) ? QStringLiteral(", updated_at") : QString()) + QStringLiteral(" FROM ") +
-              table + (needsCloudId ? QStringLiteral(" WHERE cloud_id = ?") : QStringLiteral(" WHERE id = ?"));
+              (columns.contains(kUpdatedAtColumn) ? QStringLiteral(", updated_at") : QString()) +
+              QStringLiteral(" FROM ") + table +
+              (needsCloudId ? QStringLiteral(" WHERE cloud_id = ?") : QStringLiteral(" WHERE id = ?"));
 }
 
 SyncLocalDataSource::ChunkWriter::~ChunkWriter() = default;
@@ -104,7 +105,7 @@ bool SyncLocalDataSource::mergeMonthRow(ChunkWriter& writer, const Row& row, boo
       {row.value(QStringLiteral("year")), row.value(QStringLiteral("month"))});
   if (!local) return false;
   written = isServerNewer(*local, row);
-  if (written) writer.db.update(writer.table, row, QStringLiteral("id = ?"), {local->value(kId)});
+  if (written) writer.db.update(writer.table, row, QStringLiteral("id = ?"), {local->value(kIdColumn)});
   return true;
 }
 
@@ -112,10 +113,10 @@ bool SyncLocalDataSource::upsertRow(ChunkWriter& writer, const Row& pulled, QSet
   Database& db = writer.db;
   Row row = knownColumns(writer.table, writer.columns, pulled, reported);
   writer.check->apply(row);
-  const SqlValue key = row.value(writer.needsCloudId ? kCloudId : kId);
+  const SqlValue key = row.value(writer.needsCloudId ? kCloudId : kIdColumn);
   if (writer.needsCloudId) {
     if (!key.isText() || key.text()->isEmpty()) throw AppException(QStringLiteral("the row has no cloud_id"));
-    row.remove(kId);
+    row.remove(kIdColumn);
   }
   const auto found = db.queryFirst(writer.lookupSql, {key});
   if (!found) {
@@ -129,7 +130,7 @@ bool SyncLocalDataSource::upsertRow(ChunkWriter& writer, const Row& pulled, QSet
     return true;
   }
   if (!isServerNewer(*found, row)) return false;
-  db.update(writer.table, row, QStringLiteral("id = ?"), {found->value(kId)});
+  db.update(writer.table, row, QStringLiteral("id = ?"), {found->value(kIdColumn)});
   return true;
 }
 
@@ -188,13 +189,13 @@ int SyncLocalDataSource::upsertSingleton(const QString& table, const Row& pulled
     const QStringList names = db.tableColumns(table);
     Row row = knownColumns(table, QSet<QString>(names.cbegin(), names.cend()), pulled, reported);
     PulledValueCheck(db, table).apply(row);
-    row.remove(kId);
+    row.remove(kIdColumn);
     Transaction transaction(db);
     const auto current = newestLiveRow(db, table);
     if (!current) {
       db.insert(table, row);
     } else if (isServerNewer(*current, row)) {
-      db.update(table, row, QStringLiteral("id = ?"), {current->value(kId)});
+      db.update(table, row, QStringLiteral("id = ?"), {current->value(kIdColumn)});
     }
     transaction.commit();
     return 1;
@@ -219,8 +220,8 @@ int SyncLocalDataSource::applySoftDeletes(const QString& table, bool byCloudId, 
     for (const QString& key : batch) args.push_back(key);
     try {
       changed += db.execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET deleted_at = ? WHERE ") +
-                                (byCloudId ? kCloudId : kId) + QStringLiteral(" IN (") + sqlPlaceholders(batch.size()) +
-                                QStringLiteral(")"),
+                                (byCloudId ? kCloudId : kIdColumn) + QStringLiteral(" IN (") +
+                                sqlPlaceholders(batch.size()) + QStringLiteral(")"),
                             args);
     } catch (...) {
       logWarning(lcSync(), QStringLiteral("[SyncLocal] applySoftDeletes batch failed (") + table +
