@@ -152,6 +152,8 @@ TEST_F(SyncRepositoryTest, OnlyAPullThatBringsRowsMovesTheDataVersion) {
     {
       test::StatementLog log(db().handle());
       EXPECT_EQ(pull(false).pulled, c.moves);
+      // The switch back from the write-ahead log may still run on the connection's worker.
+      ASSERT_TRUE(test::waitUntil([&] { return !db().writeTurnTaken(); }));
       statements = log.statements();
     }
     test::nextTurn();
