@@ -17,19 +17,9 @@ endif()
 add_compile_options(
   "$<$<AND:$<COMPILE_LANGUAGE:CXX>,$<BOOL:$<TARGET_PROPERTY:UNITY_BUILD>>>:-Wno-subobject-linkage>")
 
-# Files whose file-local names (anonymous namespace, statics) clash with another file's of the
-# same target, or whose file-wide `using namespace` would leak into the files after them, compile
-# on their own. Matched by file name, so a moved file stays listed. A build
+# File-local names (anonymous namespace, statics) must not clash with another file's of the same
+# target, and a file-wide `using namespace` would reach the files after it in its batch. A build
 # with -DCMAKE_UNITY_BUILD_BATCH_SIZE=0 puts each target in one unit and shows every clash at once.
-function(brumelo_compile_alone)
-  cmake_parse_arguments(arg "" "" "SOURCES;NAMES" ${ARGN})
-  foreach(source ${arg_SOURCES})
-    get_filename_component(name ${source} NAME)
-    if(name IN_LIST arg_NAMES)
-      set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-    endif()
-  endforeach()
-endfunction()
 
 # A batch includes its files by absolute path. Cut the checkout's path off __FILE__ (test failure
 # and log locations), so the objects, and with them the compiler cache, are the same in every clone.
