@@ -44,7 +44,7 @@ using test::runUntil;
 // A pull the test finishes by hand; each pull waits for a release of its own.
 struct ManualPull {
   std::shared_ptr<OneShot<bool>> gate = std::make_shared<OneShot<bool>>();
-  Result<SyncResult> outcome = Result<SyncResult>::success(SyncResult{});
+  Result<SyncResult> outcome = Result<SyncResult>::success(SyncResult{0, 1, {}, {}});
   void release() { gate->resolve(true); }
   SyncViewModel::Pull pull() {
     return [this]() -> QCoro::Task<Result<SyncResult>> {
@@ -147,6 +147,19 @@ TEST_F(BrumeloDesktopAppTest, OverlayCoversTheSyncAndAFinishedSyncRefreshesOnce)
   EXPECT_EQ(logs.count("[Desktop] Sync complete → refreshing app data"), 1);
 }
 
+TEST_F(BrumeloDesktopAppTest, ASyncThatBroughtNothingHidesTheOverlayWithoutRefresh) {
+  test::LogCapture logs;
+  pull.outcome = Result<SyncResult>::success(SyncResult{});
+  auto task = sync->syncNow();
+  EXPECT_TRUE(app->isOverlayShown());
+  pull.release();
+  ASSERT_TRUE(runUntil([&] { return task.isReady(); }));
+  EXPECT_TRUE(std::holds_alternative<sync_state::Synced>(sync->state()));
+  EXPECT_FALSE(app->isOverlayShown());
+  EXPECT_EQ(refreshes, 0);
+  EXPECT_EQ(logs.count("[Desktop] Sync complete → refreshing app data"), 0);
+}
+
 TEST_F(BrumeloDesktopAppTest, FailedSyncHidesTheOverlayWithoutRefresh) {
   pull.outcome = Result<SyncResult>::failure("network down");
   auto task = sync->syncNow();
@@ -166,20 +179,28 @@ TEST_F(BrumeloDesktopAppTest, SecondSyncWhileOneRunsIsRefused) {
   ASSERT_TRUE(runUntil([&] { return first.isReady(); }));
 }
 
-TEST(BrumeloDesktopAppSyncTest, FinishedSyncRaisesTheDataVersionTwice) {
-  test::ScopedAppLanguage language;  // the root view sets it
-  QTemporaryDir dir;
-  auto prefs = std::make_shared<PreferenceStore>(dir.filePath("p.json"));
-  ProviderContainer container(
-      {sharedPreferencesProvider.overrideWithValue(prefs), syncViewModelProvider.overrideWith([](Ref& ref) {
-         return std::make_shared<SyncViewModel>(emptyPull(), refreshAfterSync(ref.container()),
-                                                std::chrono::milliseconds(0));
-       })});
-  BrumeloDesktopApp app(container, BrumeloDesktopApp::defaultScreens());
-  auto task = container.read(syncViewModelProvider.notifier).syncNow();
-  EXPECT_EQ(container.read(expenseDataVersionProvider), 1);  // the root view's refresh, at once
-  ASSERT_TRUE(runUntil([&] { return task.isReady(); }));
-  EXPECT_EQ(container.read(expenseDataVersionProvider), 2);  // the sync view model's, a moment later
+// A sync that brought rows raises the data version twice: the root view's refresh at once, the
+// sync view model's a moment later. One that brought none leaves it.
+TEST(BrumeloDesktopAppSyncTest, AFinishedSyncRaisesTheDataVersionOnlyForRowsItBrought) {
+  for (const int pulled : {3, 0}) {
+    SCOPED_TRACE(pulled);
+    test::ScopedAppLanguage language;  // the root view sets it
+    QTemporaryDir dir;
+    auto prefs = std::make_shared<PreferenceStore>(dir.filePath("p.json"));
+    const SyncViewModel::Pull pull = [pulled]() -> QCoro::Task<Result<SyncResult>> {
+      co_return Result<SyncResult>::success(SyncResult{0, pulled, {}, {}});
+    };
+    ProviderContainer container(
+        {sharedPreferencesProvider.overrideWithValue(prefs), syncViewModelProvider.overrideWith([pull](Ref& ref) {
+           return std::make_shared<SyncViewModel>(pull, refreshAfterSync(ref.container()),
+                                                  std::chrono::milliseconds(0));
+         })});
+    BrumeloDesktopApp app(container, BrumeloDesktopApp::defaultScreens());
+    auto task = container.read(syncViewModelProvider.notifier).syncNow();
+    EXPECT_EQ(container.read(expenseDataVersionProvider), pulled > 0 ? 1 : 0);
+    ASSERT_TRUE(runUntil([&] { return task.isReady(); }));
+    EXPECT_EQ(container.read(expenseDataVersionProvider), pulled > 0 ? 2 : 0);
+  }
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ TEST_F(SyncViewModelTest, DesktopStartSwitchesThePushOnPullsAndRefreshesLater) {
   EXPECT_TRUE(pushActive);
   EXPECT_TRUE(std::holds_alternative<sync_state::Syncing>(model->state()));
   ASSERT_TRUE(test::waitUntil([&] { return std::holds_alternative<sync_state::Synced>(model->state()); }));
-  EXPECT_EQ(ran, QStringList{"full"});                                               // no watermark stored
+  EXPECT_EQ(ran, QStringList{"full"});  // no watermark stored
   EXPECT_EQ(std::get<sync_state::Synced>(model->state()).result->pulled, 2);
   EXPECT_EQ(refreshes, 0);
   ASSERT_TRUE(test::waitUntil([&] { return task.isReady(); }));
@@ -64,7 +64,7 @@ TEST_F(SyncViewModelTest, RefreshesOnlyAfterSuccessAndNotAfterDisposal) {
   ASSERT_TRUE(test::waitUntil([&] { return failed.isReady(); }));
   EXPECT_EQ(std::get<sync_state::Error>(model->state()).message, "Pull failed: x");
 
-  answer = Result<SyncResult>::success(SyncResult{});
+  answer = Result<SyncResult>::success(SyncResult{0, 1, {}, {}});
   auto succeeded = model->syncNow();
   ASSERT_TRUE(test::waitUntil([&] { return std::holds_alternative<sync_state::Synced>(model->state()); }));
   model.reset();  // within the delay
@@ -73,17 +73,24 @@ TEST_F(SyncViewModelTest, RefreshesOnlyAfterSuccessAndNotAfterDisposal) {
 }
 
 // Tables that failed make the pull a failure the user can try again; the rows that did come down
-// are still shown.
-TEST_F(SyncViewModelTest, APullWithTableErrorsIsAFailure) {
-  for (const int pulled : {2, 0}) {
-    SCOPED_TRACE(pulled);
-    refreshes = 0;
-    answer = Result<SyncResult>::success(SyncResult{0, pulled, {}, {"pull expenses: HTTP 500"}});
-    auto task = model->syncNow();
-    ASSERT_TRUE(test::waitUntil([&] { return task.isReady(); }));
-    ASSERT_TRUE(std::holds_alternative<sync_state::Error>(model->state()));
-    EXPECT_EQ(std::get<sync_state::Error>(model->state()).message, "Pull failed: pull expenses: HTTP 500");
-    EXPECT_EQ(refreshes, pulled > 0 ? 1 : 0);
+// are still shown. A pull that brought nothing refreshes nothing.
+TEST_F(SyncViewModelTest, APullWithTableErrorsIsAFailureAndOnlyRowsThatCameDownRefresh) {
+  for (const bool failedTable : {true, false}) {
+    for (const int pulled : {2, 0}) {
+      SCOPED_TRACE(testing::Message() << "failed table " << failedTable << ", pulled " << pulled);
+      refreshes = 0;
+      const QStringList errors = failedTable ? QStringList{"pull expenses: HTTP 500"} : QStringList{};
+      answer = Result<SyncResult>::success(SyncResult{0, pulled, {}, errors});
+      auto task = model->syncNow();
+      ASSERT_TRUE(test::waitUntil([&] { return task.isReady(); }));
+      if (failedTable) {
+        ASSERT_TRUE(std::holds_alternative<sync_state::Error>(model->state()));
+        EXPECT_EQ(std::get<sync_state::Error>(model->state()).message, "Pull failed: pull expenses: HTTP 500");
+      } else {
+        EXPECT_TRUE(std::holds_alternative<sync_state::Synced>(model->state()));
+      }
+      EXPECT_EQ(refreshes, pulled > 0 ? 1 : 0);
+    }
   }
 }
 

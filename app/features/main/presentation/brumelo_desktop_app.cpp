@@ -23,6 +23,8 @@
 namespace brumelo {
 namespace {
 
+bool broughtRows(const sync_state::Synced& synced) { return !synced.result || synced.result->pulled > 0; }
+
 bool wantsLoginGate(const DesktopSessionUiState& state, bool oauthInProgress) {
   if (std::holds_alternative<desktop_session::NeedsLogin>(state)) return true;
   return std::holds_alternative<desktop_session::Loading>(state) && oauthInProgress;
@@ -65,7 +67,9 @@ BrumeloDesktopApp::BrumeloDesktopApp(ProviderContainer& container, Screens scree
       .listen(syncViewModelProvider,
               [this](const SyncUiState* previous, const SyncUiState& next) {
                 Q_UNUSED(previous);
-                if (std::holds_alternative<sync_state::Synced>(next)) refreshAppData();
+                // A pull that brought no row changed nothing the screens show: no second read.
+                const auto* synced = std::get_if<sync_state::Synced>(&next);
+                if (synced && broughtRows(*synced)) refreshAppData();
                 followSession();
               })
       .bindTo(this);

@@ -48,12 +48,14 @@ QCoro::Task<> SyncViewModel::run(bool desktopStart) {
   if (!pulled.errors.isEmpty()) {
     // Some tables (or rows) did not come down: a failure the user can try again; the rows that
     // did come down are still shown.
-    logWarning(lcSync(), QStringLiteral("[SyncVM] Pull ended with errors: ") + pulled.errors.join(QStringLiteral("; ")));
+    logWarning(lcSync(),
+               QStringLiteral("[SyncVM] Pull ended with errors: ") + pulled.errors.join(QStringLiteral("; ")));
     setState(sync_state::Error{QStringLiteral("Pull failed: ") + pulled.errors.join(QStringLiteral("; "))});
-    if (pulled.pulled == 0) co_return;
   } else {
     setState(sync_state::Synced{std::make_shared<const SyncResult>(pulled)});
   }
+  // Nothing came down: the ledger is as the screens read it.
+  if (pulled.pulled == 0) co_return;
   co_await QCoro::sleepFor(afterSyncDelay_);
   if (expired(alive)) co_return;
   try {
@@ -71,10 +73,6 @@ SyncViewModel::AfterSync refreshAfterSync(ProviderContainer& container) {
     owner->read(expenseDataVersionProvider.notifier).update([](int v) { return v + 1; });
     logLine(lcSync(), QStringLiteral("[SyncVM] Data version incremented for UI refresh"));
   };
-}
-
-SyncViewModel::Pull emptyPull() {
-  return []() -> QCoro::Task<Result<SyncResult>> { co_return Result<SyncResult>::success(SyncResult{}); };
 }
 
 }  // namespace brumelo
