@@ -2,9 +2,10 @@
 
 #include <QAbstractButton>
 #include <QFrame>
-#include <QGraphicsDropShadowEffect>
 #include <QStyle>
 #include <QWidget>
+
+#include "theme/card_shadow_effect.h"
 
 namespace brumelo {
 namespace {
@@ -164,11 +165,7 @@ QString styleRoleName(StyleRole role) {
 void setStyleRole(QWidget* widget, StyleRole role) {
   widget->setProperty("styleRole", styleRoleName(role));
   if (role == StyleRole::card) {
-    auto* shadow = new QGraphicsDropShadowEffect(widget);
-    shadow->setBlurRadius(8);
-    shadow->setOffset(0, 1);
-    shadow->setColor(QColor(0, 0, 0, 40));
-    widget->setGraphicsEffect(shadow);
+    widget->setGraphicsEffect(new CardShadowEffect(CardShadowEffect::Shape{}, widget));
   } else if (role == StyleRole::floatingActionButton) {
     widget->setFixedSize(kFabSize, kFabSize);
     // A circle: the radius is half the fixed side.
