@@ -13,9 +13,10 @@ namespace brumelo::test {
 class StatementLog {
  public:
   // Both ends take the lock, so that a worker's statement comes after the list was made and before
-  // it goes, however the work reached that thread.
+  // it goes, however the work reached that thread. Neither holds it while it sets the trace, which
+  // takes the connection's own mutex: a worker's step holds that one when it calls `traced`.
   explicit StatementLog(sqlite3* handle) : handle_(handle) {
-    const std::lock_guard lock(mutex_);
+    { const std::lock_guard made(mutex_); }
     sqlite3_trace_v2(handle_, SQLITE_TRACE_STMT, &StatementLog::traced, this);
   }
   ~StatementLog() {
