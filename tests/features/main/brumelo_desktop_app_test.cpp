@@ -44,7 +44,7 @@ using test::runUntil;
 // A pull the test finishes by hand; each pull waits for a release of its own.
 struct ManualPull {
   std::shared_ptr<OneShot<bool>> gate = std::make_shared<OneShot<bool>>();
-  Result<SyncResult> outcome = Result<SyncResult>::success(SyncResult{0, 1, {}, {}});
+  Result<SyncResult> outcome = Result<SyncResult>::success(SyncResult{});
   void release() { gate->resolve(true); }
   SyncViewModel::Pull pull() {
     return [this]() -> QCoro::Task<Result<SyncResult>> {
@@ -147,10 +147,9 @@ TEST_F(BrumeloDesktopAppTest, OverlayCoversTheSyncAndAFinishedSyncRefreshesOnce)
   EXPECT_EQ(logs.count("[Desktop] Sync complete → refreshing app data"), 1);
 }
 
-TEST_F(BrumeloDesktopAppTest, ASyncThatBroughtNothingHidesTheOverlayWithoutRefresh) {
+TEST_F(BrumeloDesktopAppTest, TheSessionsFirstPullThatBroughtNothingHidesTheOverlayWithoutRefresh) {
   test::LogCapture logs;
-  pull.outcome = Result<SyncResult>::success(SyncResult{});
-  auto task = sync->syncNow();
+  auto task = sync->startDesktopSync();
   EXPECT_TRUE(app->isOverlayShown());
   pull.release();
   ASSERT_TRUE(runUntil([&] { return task.isReady(); }));
@@ -179,15 +178,21 @@ TEST_F(BrumeloDesktopAppTest, SecondSyncWhileOneRunsIsRefused) {
   ASSERT_TRUE(runUntil([&] { return first.isReady(); }));
 }
 
-// A sync that brought rows raises the data version twice: the root view's refresh at once, the
-// sync view model's a moment later. One that brought none leaves it.
-TEST(BrumeloDesktopAppSyncTest, AFinishedSyncRaisesTheDataVersionOnlyForRowsItBrought) {
-  for (const int pulled : {3, 0}) {
-    SCOPED_TRACE(pulled);
+// A finished sync raises the data version twice: the root view's refresh at once, the sync view
+// model's a moment later. The session's first pull leaves it when it brought no row: the screens
+// have just read the ledger.
+TEST(BrumeloDesktopAppSyncTest, AFinishedSyncRaisesTheDataVersionUnlessTheFirstPullBroughtNothing) {
+  const struct {
+    bool sessionStart;
+    int pulled;
+    int raises;
+  } cases[] = {{false, 0, 2}, {false, 3, 2}, {true, 3, 2}, {true, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "session start " << c.sessionStart << ", pulled " << c.pulled);
     test::ScopedAppLanguage language;  // the root view sets it
     QTemporaryDir dir;
     auto prefs = std::make_shared<PreferenceStore>(dir.filePath("p.json"));
-    const SyncViewModel::Pull pull = [pulled]() -> QCoro::Task<Result<SyncResult>> {
+    const SyncViewModel::Pull pull = [pulled = c.pulled]() -> QCoro::Task<Result<SyncResult>> {
       co_return Result<SyncResult>::success(SyncResult{0, pulled, {}, {}});
     };
     ProviderContainer container(
@@ -196,10 +201,11 @@ TEST(BrumeloDesktopAppSyncTest, AFinishedSyncRaisesTheDataVersionOnlyForRowsItBr
                                                   std::chrono::milliseconds(0));
          })});
     BrumeloDesktopApp app(container, BrumeloDesktopApp::defaultScreens());
-    auto task = container.read(syncViewModelProvider.notifier).syncNow();
-    EXPECT_EQ(container.read(expenseDataVersionProvider), pulled > 0 ? 1 : 0);
+    SyncViewModel& sync = container.read(syncViewModelProvider.notifier);
+    auto task = c.sessionStart ? sync.startDesktopSync() : sync.syncNow();
+    EXPECT_EQ(container.read(expenseDataVersionProvider), c.raises / 2);
     ASSERT_TRUE(runUntil([&] { return task.isReady(); }));
-    EXPECT_EQ(container.read(expenseDataVersionProvider), pulled > 0 ? 2 : 0);
+    EXPECT_EQ(container.read(expenseDataVersionProvider), c.raises);
   }
 }
 

@@ -73,24 +73,31 @@ TEST_F(SyncViewModelTest, RefreshesOnlyAfterSuccessAndNotAfterDisposal) {
 }
 
 // Tables that failed make the pull a failure the user can try again; the rows that did come down
-// are still shown. A pull that brought nothing refreshes nothing.
-TEST_F(SyncViewModelTest, APullWithTableErrorsIsAFailureAndOnlyRowsThatCameDownRefresh) {
-  for (const bool failedTable : {true, false}) {
-    for (const int pulled : {2, 0}) {
-      SCOPED_TRACE(testing::Message() << "failed table " << failedTable << ", pulled " << pulled);
-      refreshes = 0;
-      const QStringList errors = failedTable ? QStringList{"pull expenses: HTTP 500"} : QStringList{};
-      answer = Result<SyncResult>::success(SyncResult{0, pulled, {}, errors});
-      auto task = model->syncNow();
-      ASSERT_TRUE(test::waitUntil([&] { return task.isReady(); }));
-      if (failedTable) {
-        ASSERT_TRUE(std::holds_alternative<sync_state::Error>(model->state()));
-        EXPECT_EQ(std::get<sync_state::Error>(model->state()).message, "Pull failed: pull expenses: HTTP 500");
-      } else {
-        EXPECT_TRUE(std::holds_alternative<sync_state::Synced>(model->state()));
-      }
-      EXPECT_EQ(refreshes, pulled > 0 ? 1 : 0);
+// are still shown. The session's first pull refreshes nothing when it brought no row.
+TEST_F(SyncViewModelTest, APullWithTableErrorsIsAFailureAndRefreshesOnlyWhatItMayHaveChanged) {
+  const struct {
+    bool sessionStart;
+    bool failedTable;
+    int pulled;
+    int refreshes;
+  } cases[] = {{false, true, 2, 1},  {false, true, 0, 0}, {false, false, 2, 1},
+               {false, false, 0, 1}, {true, false, 2, 1}, {true, false, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "session start " << c.sessionStart << ", failed table " << c.failedTable
+                                    << ", pulled " << c.pulled);
+    refreshes = 0;
+    const QStringList errors = c.failedTable ? QStringList{"pull expenses: HTTP 500"} : QStringList{};
+    answer = Result<SyncResult>::success(SyncResult{0, c.pulled, {}, errors});
+    auto task = c.sessionStart ? model->startDesktopSync() : model->syncNow();
+    ASSERT_TRUE(test::waitUntil([&] { return task.isReady(); }));
+    if (c.failedTable) {
+      ASSERT_TRUE(std::holds_alternative<sync_state::Error>(model->state()));
+      EXPECT_EQ(std::get<sync_state::Error>(model->state()).message, "Pull failed: pull expenses: HTTP 500");
+    } else {
+      ASSERT_TRUE(std::holds_alternative<sync_state::Synced>(model->state()));
+      EXPECT_EQ(std::get<sync_state::Synced>(model->state()).atSessionStart, c.sessionStart);
     }
+    EXPECT_EQ(refreshes, c.refreshes);
   }
 }
 

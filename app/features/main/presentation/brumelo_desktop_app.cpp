@@ -23,8 +23,6 @@
 namespace brumelo {
 namespace {
 
-bool broughtRows(const sync_state::Synced& synced) { return !synced.result || synced.result->pulled > 0; }
-
 bool wantsLoginGate(const DesktopSessionUiState& state, bool oauthInProgress) {
   if (std::holds_alternative<desktop_session::NeedsLogin>(state)) return true;
   return std::holds_alternative<desktop_session::Loading>(state) && oauthInProgress;
@@ -67,9 +65,8 @@ BrumeloDesktopApp::BrumeloDesktopApp(ProviderContainer& container, Screens scree
       .listen(syncViewModelProvider,
               [this](const SyncUiState* previous, const SyncUiState& next) {
                 Q_UNUSED(previous);
-                // A pull that brought no row changed nothing the screens show: no second read.
                 const auto* synced = std::get_if<sync_state::Synced>(&next);
-                if (synced && broughtRows(*synced)) refreshAppData();
+                if (synced && !synced->changedNothingShown()) refreshAppData();
                 followSession();
               })
       .bindTo(this);

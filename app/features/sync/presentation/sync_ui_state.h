@@ -20,7 +20,12 @@ struct Syncing {
 // Two synced states are equal when they hold the same result object.
 struct Synced {
   std::shared_ptr<const SyncResult> result;
+  // The pull the session's start ran, right after the screens read the ledger: when it brought no
+  // row there is nothing for them to read again.
+  bool atSessionStart = false;
   bool operator==(const Synced&) const = default;
+
+  bool changedNothingShown() const { return atSessionStart && result && result->pulled == 0; }
 };
 struct Error {
   QString message;

@@ -52,10 +52,11 @@ QCoro::Task<> SyncViewModel::run(bool desktopStart) {
                QStringLiteral("[SyncVM] Pull ended with errors: ") + pulled.errors.join(QStringLiteral("; ")));
     setState(sync_state::Error{QStringLiteral("Pull failed: ") + pulled.errors.join(QStringLiteral("; "))});
   } else {
-    setState(sync_state::Synced{std::make_shared<const SyncResult>(pulled)});
+    setState(sync_state::Synced{std::make_shared<const SyncResult>(pulled), desktopStart});
   }
-  // Nothing came down: the ledger is as the screens read it.
-  if (pulled.pulled == 0) co_return;
+  // A failed pull that brought nothing, or the session's first pull finding the ledger as the
+  // screens have just read it, leaves them as they are.
+  if (pulled.pulled == 0 && (desktopStart || !pulled.errors.isEmpty())) co_return;
   co_await QCoro::sleepFor(afterSyncDelay_);
   if (expired(alive)) co_return;
   try {

@@ -1,7 +1,8 @@
 #pragma once
 // What the screens use of the sync: runs pulls through the sync service and tells the screens how
 // they went. A pull the service refuses ("Sync in progress") shows as an error until the running
-// one ends. After a pull that brought rows the categories are read again and the data version grows.
+// one ends. After a successful pull the categories are read again and the data version grows, unless
+// it was the session's first pull and brought no row.
 #include <QCoroTask>
 #include <chrono>
 #include <functional>
@@ -17,7 +18,7 @@ namespace brumelo {
 class SyncViewModel : public StateHolder<SyncUiState> {
  public:
   using Pull = SyncPulls::Pull;
-  // Runs after a pull that brought rows, `afterSyncDelay` later, while the view model lives.
+  // Runs after a successful pull (see above), `afterSyncDelay` later, while the view model lives.
   using AfterSync = std::function<void()>;
 
   SyncViewModel(std::shared_ptr<SyncService> service, AfterSync afterSync,
