@@ -1,6 +1,10 @@
 #include "data/data_write_observer.h"
 
 namespace brumelo {
+
+void DataWriteObserver::markWritten(Database&, const QString&, const SqlArgs&) {}
+void DataWriteObserver::markDeleted(Database&, const QString&, const SqlValue&, const std::optional<QString>&) {}
+
 namespace {
 
 class SilentObserver final : public DataWriteObserver {

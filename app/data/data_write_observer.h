@@ -1,14 +1,19 @@
 #pragma once
 // What the ledger tells whoever mirrors it elsewhere (the cloud sync): each committed write of a
 // synced table. Writers report only after their transaction has committed, so an observer never
-// hears of a write that was rolled back.
+// hears of a write that was rolled back. Before that, inside the writer's transaction, they let the
+// observer mark what it will have to send (markWritten, markDeleted): the mark commits with the
+// write, so a process that ends between the commit and the report still leaves it to send.
 #include <QString>
 #include <memory>
 #include <optional>
 
 #include "core/row.h"
+#include "core/sql_value.h"
 
 namespace brumelo {
+
+class Database;
 
 class DataWriteObserver {
  public:
@@ -21,6 +26,13 @@ class DataWriteObserver {
                           const std::optional<QString>& cloudId = std::nullopt) = 0;
   // The one-row budget settings.
   virtual void singletonWritten(const Row& row) = 0;
+
+  // Inside the writer's transaction on `db`: the rows of `table` with these local ids were written,
+  // or the row was deleted (a row kept as deleted, or one gone for good). An observer that throws
+  // fails the write. None of them marks anything here.
+  virtual void markWritten(Database& db, const QString& table, const SqlArgs& localIds);
+  virtual void markDeleted(Database& db, const QString& table, const SqlValue& localId,
+                           const std::optional<QString>& cloudId = std::nullopt);
 };
 
 // Hears nothing: the ledger of a process that syncs with nobody.

@@ -15,10 +15,13 @@ DataWriteObserver& DatabaseHelper::writeObserver() const { return expenseDatabas
 
 qint64 DatabaseHelper::insertAndReport(const QString& table, Row row) {
   Database& db = database();
+  Transaction transaction(db);
   const qint64 id = db.insert(table, row);
   row.set(QStringLiteral("id"), id);
   DataWriteObserver& observer = writeObserver();
+  observer.markWritten(db, table, {SqlValue(id)});
   db.afterCommit([&observer, table, row = std::move(row)] { observer.rowWritten(table, row); });
+  transaction.commit();
   return id;
 }
 

@@ -100,9 +100,11 @@ qint64 ExpenseDatabase::insertCategory(const Category& category) {
 
 int ExpenseDatabase::updateCategory(const Category& category) {
   Database& db = database();
+  Transaction transaction(db);
   Row row = category.toMap();
   const int changed = db.update(QStringLiteral("categories"), row, QStringLiteral("id = ?"), {category.id});
   reportWritten(db, {std::move(row)});
+  transaction.commit();
   return changed;
 }
 
@@ -124,12 +126,21 @@ void ExpenseDatabase::reorderCategories(const std::vector<Category>& categories)
 int ExpenseDatabase::deleteCategory(const QString& id) {
   if (id == QLatin1String(Category::kOtherId)) return 0;
   Database& db = database();
+  Transaction transaction(db);
   const int deleted = db.execute(QStringLiteral("DELETE FROM categories WHERE id = ?"), {id});
+  // No local row is left to carry the delete: it is recorded with it, until the backend has it.
+  if (deleted > 0) observer_->markDeleted(db, QStringLiteral("categories"), id);
   db.afterCommit([observer = observer_, id] { observer->rowDeleted(QStringLiteral("categories"), id); });
+  transaction.commit();
   return deleted;
 }
 
+// Inside the write's transaction: the rows are marked for upload with it.
 void ExpenseDatabase::reportWritten(Database& db, std::vector<Row> rows) {
+  SqlArgs ids;
+  ids.reserve(rows.size());
+  for (const Row& row : rows) ids.push_back(row.value(QStringLiteral("id")));
+  observer_->markWritten(db, QStringLiteral("categories"), ids);
   db.afterCommit([observer = observer_, rows = std::move(rows)] {
     for (const Row& row : rows) observer->rowWritten(QStringLiteral("categories"), row);
   });

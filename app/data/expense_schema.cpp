@@ -188,6 +188,17 @@ const QString kSyncMeta = QStringLiteral(R"(CREATE TABLE IF NOT EXISTS sync_meta
   sync_user_id TEXT
 ))");
 
+// A delete of a synced row that leaves no local row (a category is removed for good), kept until
+// the backend has taken it, with the account it was made for.
+const QString kSyncPendingDeletes = QStringLiteral(R"(CREATE TABLE IF NOT EXISTS sync_pending_deletes (
+  table_name TEXT NOT NULL,
+  local_id NOT NULL,
+  cloud_id TEXT,
+  user_id TEXT,
+  deleted_at TEXT NOT NULL,
+  PRIMARY KEY (table_name, local_id)
+))");
+
 const QString kBudgetHistory = QStringLiteral(R"(CREATE TABLE IF NOT EXISTS budget_history (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   budget INTEGER NOT NULL,
@@ -269,6 +280,7 @@ constexpr ColumnMigration kSyncColumns[] = {
     {"", "cloud_id", "TEXT"},   {"", "is_dirty", "INTEGER NOT NULL DEFAULT 0"},
     {"", "deleted_at", "TEXT"}, {"", "source_device", "TEXT DEFAULT 'mobile'"},
     {"", "updated_at", "TEXT"}, {"", "created_at", "TEXT"},
+    {"", "dirty_user_id", "TEXT"},
 };
 
 }  // namespace
@@ -374,6 +386,7 @@ void runEveryOpenSteps(Database& db) {
   db.execute(kInputSourceIndex);
 
   db.execute(kSyncMeta);
+  db.execute(kSyncPendingDeletes);
   db.execute(kBudgetHistory);
   db.execute(kCategoryBudgetHistory);
   for (const QString& table : syncedTables()) {
@@ -400,6 +413,20 @@ void runRevisions(Database& db, int from) {
   if (from < 2) {
     db.execute(kSpendingIndex);
     db.execute(kDropRevisionOneSpendingIndex);
+  }
+  if (from < 3) {
+    // Rows left to upload before their account was recorded belong to the account that last
+    // synced this ledger.
+    const auto meta = db.queryFirst(QStringLiteral("SELECT sync_user_id FROM sync_meta WHERE id = 1"));
+    const SqlValue owner = meta ? meta->value(QStringLiteral("sync_user_id")) : SqlValue();
+    if (owner.isText() && !owner.text()->isEmpty()) {
+      for (const QString& table : syncedTables()) {
+        if (!db.tableColumns(table).contains(QStringLiteral("dirty_user_id"))) continue;
+        db.execute(QStringLiteral("UPDATE ") + table +
+                       QStringLiteral(" SET dirty_user_id = ? WHERE is_dirty = 1 AND dirty_user_id IS NULL"),
+                   {owner});
+      }
+    }
   }
 }
 

@@ -12,8 +12,10 @@ namespace schema {
 
 // The ledger's schema revision, kept in the file's user_version. Each revision above 1 is a
 // numbered step run once on a file written at an older one; a new file gets the latest schema
-// directly. Revision 2: the spending reads' covering index also holds is_fixed_expense.
-constexpr int kVersion = 2;
+// directly. Revision 2: the spending reads' covering index also holds is_fixed_expense. Revision
+// 3: each row left to upload names the account it was written for (dirty_user_id), and deletes of
+// rows that leave no local row wait in sync_pending_deletes until the backend has taken them.
+constexpr int kVersion = 3;
 
 // The condition, in SQL, of an expense row that the record reader refuses: a column holds a value
 // of another kind than the reader accepts (stored by an older pull). The reads leave such rows out;

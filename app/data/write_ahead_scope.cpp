@@ -7,6 +7,7 @@
 #include "core/error.h"
 #include "core/log.h"
 #include "core/log_categories.h"
+#include "data/chunked_work.h"
 #include "data/database.h"
 
 namespace brumelo {
@@ -98,16 +99,30 @@ QCoro::Task<bool> WriteAheadScope::finish() {
   Database* db = release();
   if (!db) co_return true;
   const QString path = db->path();
-  try {
-    const std::optional<bool> settled = rollbackSettled(*db);
-    if (settled) co_return *settled;
-    // The checkpoint of the whole log happens inside this switch.
-    const QString mode = co_await db->runOffThread(QStringLiteral("PRAGMA journal_mode = DELETE"));
-    co_return switchedBack(path, mode.toLower());
-  } catch (...) {
-    logStaysInWriteAhead(path, std::current_exception());
+  for (int attempt = 1;; ++attempt) {
+    bool refusedInTransaction = false;
+    try {
+      const std::optional<bool> settled = rollbackSettled(*db);
+      if (settled) co_return *settled;
+      // The checkpoint of the whole log happens inside this switch.
+      const QString mode = co_await db->runOffThread(QStringLiteral("PRAGMA journal_mode = DELETE"));
+      co_return switchedBack(path, mode.toLower());
+    } catch (...) {
+      // A read of the UI thread had a transaction open on the connection when the worker ran the
+      // switch: it ends within its turn of the event loop, and the switch runs again after it.
+      refusedInTransaction =
+          attempt < kSwitchAttempts &&
+          (db->inTransaction() || errorText(std::current_exception()).contains(QLatin1String("within a transaction")));
+      if (!refusedInTransaction) {
+        logStaysInWriteAhead(path, std::current_exception());
+        co_return false;
+      }
+    }
+    logLine(lcDb(), QStringLiteral("[DB] The switch of ") + path +
+                        QStringLiteral(" back to the rollback journal waits for a transaction to end"));
+    for (int turn = 0; turn < kTransactionTurns && db->inTransaction(); ++turn) co_await oneEventLoopTurn();
+    co_await db->writeTurn();
   }
-  co_return false;
 }
 
 bool returnToRollbackJournal(Database& db) {

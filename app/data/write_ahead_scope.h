@@ -19,6 +19,10 @@ class Database;
 class WriteAheadScope {
  public:
   static constexpr int kCheckpointPages = 16384;  // 64 MiB of 4 KiB pages
+  // How often the end tries the switch back when a transaction of the UI thread was open at that
+  // moment, and how many turns of the event loop it waits for such a transaction before each try.
+  static constexpr int kSwitchAttempts = 10;
+  static constexpr int kTransactionTurns = 1000;
 
   // Switches `db` over; a read-only connection, one inside a transaction or one whose switch
   // fails is left as it is (logged), and the writes go through the rollback journal.

@@ -29,6 +29,8 @@ QStringList describeColumns(Database& db, const QString& table) {
 const QStringList kSyncColumns = {"cloud_id TEXT", "is_dirty INTEGER NOT NULL DEFAULT 0", "deleted_at TEXT",
                                   "source_device TEXT DEFAULT 'mobile'"};
 const QString kNow = "DEFAULT datetime('now')";
+// The account a row left to upload was written for, after the other sync columns.
+const QString kOwner = "dirty_user_id TEXT";
 
 QStringList plus(QStringList a, const QStringList& b) {
   a << b;
@@ -39,7 +41,7 @@ const std::map<QString, QStringList>& expectedSchema() {
   static const std::map<QString, QStringList> tables = {
       {"categories", plus({"id TEXT PK", "name TEXT NOT NULL", "emoji TEXT NOT NULL", "sortOrder INTEGER NOT NULL",
                            "isDefault INTEGER NOT NULL DEFAULT 0", "budget_amount INTEGER"},
-                          plus(kSyncColumns, {"updated_at TEXT", "created_at TEXT"}))},
+                          plus(kSyncColumns, {"updated_at TEXT", "created_at TEXT", kOwner}))},
       {"expenses", plus({"id INTEGER PK",
                          "store TEXT NOT NULL",
                          "amount REAL NOT NULL",
@@ -62,7 +64,7 @@ const std::map<QString, QStringList>& expectedSchema() {
                          "updated_at TEXT NOT NULL " + kNow,
                          "input_source TEXT",
                          "ai_suggested_category_id TEXT"},
-                        kSyncColumns)},
+                        plus(kSyncColumns, {kOwner}))},
       {"receipt_images",
        {"id INTEGER PK", "file_path TEXT NOT NULL", "ocr_text TEXT", "status TEXT NOT NULL DEFAULT 'pending'",
         "expense_id INTEGER", "created_at INTEGER NOT NULL", "updated_at INTEGER NOT NULL"}},
@@ -79,7 +81,7 @@ const std::map<QString, QStringList>& expectedSchema() {
         "has_seen_auto_expense_intro INTEGER NOT NULL DEFAULT 0"}},
       {"no_spend_days", plus({"id INTEGER PK", "date INTEGER NOT NULL", "daily_budget_saved INTEGER NOT NULL",
                               "created_at TEXT NOT NULL " + kNow},
-                             plus(kSyncColumns, {"updated_at TEXT"}))},
+                             plus(kSyncColumns, {"updated_at TEXT", kOwner}))},
       {"user_stats",
        plus({"id INTEGER PK", "current_streak INTEGER NOT NULL DEFAULT 0", "best_streak INTEGER NOT NULL DEFAULT 0",
              "last_no_spend_date INTEGER", "updated_at TEXT NOT NULL " + kNow,
@@ -87,16 +89,16 @@ const std::map<QString, QStringList>& expectedSchema() {
              "consecutive_over_budget_days INTEGER NOT NULL DEFAULT 0", "last_ended_streak INTEGER NOT NULL DEFAULT 0",
              "streak_ended_notified INTEGER NOT NULL DEFAULT 0", "last_over_budget_shown_at INTEGER",
              "over_budget_shown_when_monthly_exhausted INTEGER NOT NULL DEFAULT 0"},
-            plus(kSyncColumns, {"created_at TEXT"}))},
+            plus(kSyncColumns, {"created_at TEXT", kOwner}))},
       {"streak_history", plus({"id INTEGER PK", "start_date INTEGER NOT NULL", "end_date INTEGER NOT NULL",
                                "length INTEGER NOT NULL", "created_at TEXT NOT NULL " + kNow},
-                              plus(kSyncColumns, {"updated_at TEXT"}))},
+                              plus(kSyncColumns, {"updated_at TEXT", kOwner}))},
       {"fixed_expenses",
        plus(
            {"id TEXT PK", "name TEXT NOT NULL", "amount INTEGER NOT NULL", "payment_day INTEGER NOT NULL",
             "category_id TEXT", "is_active INTEGER NOT NULL DEFAULT 1", "last_registered_month INTEGER",
             "skipped_months TEXT", "is_excluded_from_budget INTEGER NOT NULL DEFAULT 0", "created_at INTEGER NOT NULL"},
-           plus(kSyncColumns, {"updated_at TEXT"}))},
+           plus(kSyncColumns, {"updated_at TEXT", kOwner}))},
       {"batch_receipt_queue",
        {"id TEXT PK", "image_path TEXT", "captured_at INTEGER NOT NULL", "status TEXT NOT NULL DEFAULT 'pending'",
         "parsed_store TEXT", "parsed_amount REAL", "parsed_date TEXT", "parsed_time TEXT", "parsed_category_id TEXT",
@@ -107,25 +109,28 @@ const std::map<QString, QStringList>& expectedSchema() {
       {"budgets", plus({"id INTEGER PK", "monthly_budget INTEGER", "income INTEGER NOT NULL DEFAULT 0",
                         "fixed_expenses INTEGER NOT NULL DEFAULT 0", "created_at TEXT NOT NULL " + kNow,
                         "updated_at TEXT NOT NULL " + kNow},
-                       kSyncColumns)},
+                       plus(kSyncColumns, {kOwner}))},
       {"monthly_budget_history",
        plus({"id INTEGER PK", "year INTEGER NOT NULL", "month INTEGER NOT NULL", "budget INTEGER NOT NULL DEFAULT 0",
              "spent INTEGER NOT NULL DEFAULT 0", "saved INTEGER NOT NULL DEFAULT 0",
              "status TEXT NOT NULL DEFAULT 'unknown'", "created_at TEXT NOT NULL " + kNow},
-            plus(kSyncColumns, {"updated_at TEXT"}))},
+            plus(kSyncColumns, {"updated_at TEXT", kOwner}))},
       {"gifticons", plus({"id TEXT PK", "image_path TEXT NOT NULL", "barcode_crop_path TEXT", "product_crop_path TEXT",
                           "barcode_value TEXT", "barcode_format TEXT", "brand TEXT", "product_name TEXT",
                           "expiry_date TEXT NOT NULL", "memo TEXT", "status TEXT NOT NULL DEFAULT 'active'",
                           "used_at TEXT", "ai_recognized INTEGER NOT NULL DEFAULT 0",
                           "created_at TEXT NOT NULL " + kNow, "updated_at TEXT NOT NULL " + kNow},
-                         kSyncColumns)},
+                         plus(kSyncColumns, {kOwner}))},
+      {"sync_pending_deletes",
+       {"table_name TEXT NOT NULL PK", "local_id  NOT NULL PK", "cloud_id TEXT", "user_id TEXT",
+        "deleted_at TEXT NOT NULL"}},
       {"sync_meta",
        {"id INTEGER DEFAULT 1 PK", "last_sync_at TEXT", "last_sync_version BIGINT DEFAULT 0", "sync_user_id TEXT"}},
       {"budget_history", plus({"id INTEGER PK", "budget INTEGER NOT NULL", "created_at TEXT NOT NULL " + kNow},
-                              plus(kSyncColumns, {"updated_at TEXT"}))},
+                              plus(kSyncColumns, {"updated_at TEXT", kOwner}))},
       {"category_budget_history",
        plus({"id INTEGER PK", "category_id TEXT NOT NULL", "budget_amount INTEGER", "created_at TEXT NOT NULL " + kNow},
-            plus(kSyncColumns, {"updated_at TEXT"}))},
+            plus(kSyncColumns, {"updated_at TEXT", kOwner}))},
   };
   return tables;
 }
@@ -270,7 +275,7 @@ TEST_F(SchemaTest, OldFileIsBroughtUpToDateWithoutLosingRows) {
   EXPECT_EQ(describeColumns(database, "expenses").mid(18),
             plus({"input_source TEXT", "ai_suggested_category_id TEXT", "is_early_payoff INTEGER NOT NULL DEFAULT 0",
                   "is_excluded_from_budget INTEGER NOT NULL DEFAULT 0"},
-                 kSyncColumns));
+                 plus(kSyncColumns, {kOwner})));
   EXPECT_TRUE(database.tableColumns("fixed_expenses").contains("is_excluded_from_budget"));
   EXPECT_TRUE(database.tableColumns("notification_settings").contains("gifticon_expiry_enabled"));
   EXPECT_TRUE(database.tableExists("batch_receipt_queue"));
@@ -312,7 +317,7 @@ TEST_F(SchemaTest, ARevisionOneLedgerGetsTheSpendingIndexWithTheFixedFlag) {
   resetLedger();
 
   Database& reopened = db();
-  EXPECT_EQ(reopened.userVersion(), 2);
+  EXPECT_EQ(reopened.userVersion(), schema::kVersion);
   const auto index = indexes(reopened);
   EXPECT_FALSE(index.contains("idx_expenses_date_spending"));
   ASSERT_TRUE(index.contains("idx_expenses_spending"));
@@ -323,6 +328,39 @@ TEST_F(SchemaTest, ARevisionOneLedgerGetsTheSpendingIndexWithTheFixedFlag) {
   EXPECT_EQ(columns, (QStringList{"date", "id", "deleted_at", "categoryId", "amount", "is_excluded_from_budget",
                                   "is_fixed_expense"}));
   EXPECT_EQ(reopened.query("SELECT * FROM expenses").size(), 1u);
+}
+
+TEST_F(SchemaTest, ARevisionTwoLedgersRowsLeftToUploadBelongToTheAccountThatLastSynced) {
+  // A ledger as revision 2 left it: no owner column, two rows to upload, one clean row.
+  const struct {
+    const char* name;
+    const char* syncedUser;  // sync_meta's, or none
+    const char* owner;       // what the rows left to upload get
+  } cases[] = {{"synced before", "user-a", "user-a"}, {"never synced", nullptr, nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    resetLedger();
+    Database& old = db();
+    old.execute("DELETE FROM expenses");
+    old.execute("DELETE FROM sync_meta");
+    old.execute("INSERT INTO expenses (store, amount, categoryId, date, is_dirty) VALUES ('a', 1, 'food', 1, 1)");
+    old.execute("INSERT INTO expenses (store, amount, categoryId, date, is_dirty) VALUES ('b', 2, 'food', 2, 0)");
+    old.execute("UPDATE categories SET is_dirty = 1 WHERE id = 'food'");
+    if (c.syncedUser) old.execute("INSERT INTO sync_meta (id, sync_user_id) VALUES (1, ?)", {QString(c.syncedUser)});
+    for (const QString& table : schema::syncedTables()) old.execute("ALTER TABLE " + table + " DROP COLUMN dirty_user_id");
+    old.execute("DROP TABLE sync_pending_deletes");
+    old.setUserVersion(2);
+    resetLedger();
+
+    Database& reopened = db();
+    EXPECT_EQ(reopened.userVersion(), schema::kVersion);
+    EXPECT_TRUE(reopened.tableExists("sync_pending_deletes"));
+    const SqlValue owner = c.owner ? SqlValue(QString(c.owner)) : SqlValue();
+    EXPECT_EQ(reopened.queryFirst("SELECT dirty_user_id FROM expenses WHERE store = 'a'")->value("dirty_user_id"), owner);
+    EXPECT_EQ(reopened.queryFirst("SELECT dirty_user_id FROM categories WHERE id = 'food'")->value("dirty_user_id"),
+              owner);
+    EXPECT_TRUE(reopened.queryFirst("SELECT dirty_user_id FROM expenses WHERE store = 'b'")->value("dirty_user_id").isNull());
+  }
 }
 
 TEST_F(SchemaTest, ALedgerWithoutTheUploadAndUnreadableIndexesGetsThemAndKeepsItsRows) {

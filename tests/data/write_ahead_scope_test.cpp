@@ -11,6 +11,7 @@
 #include <QThread>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 #include "data/database.h"
 #include "data/database_factory.h"
@@ -33,6 +34,19 @@ class WriteAheadScopeTest : public ::testing::Test {
     return d.queryFirst("PRAGMA " + name)->entries().front().second.toDisplayText().toLower();
   }
   static int rows(Database& d) { return int(*d.queryFirst("SELECT COUNT(*) AS n FROM t")->value("n").integer()); }
+  // Writes three rows in a scope, starts `poll` and awaits the scope's end: answers whether the
+  // file went back to the rollback journal.
+  bool writeThreeRowsAndEnd(QTimer& poll) {
+    bool switched = false;
+    test::runUntilFinished([&]() -> QCoro::Task<> {
+      WriteAheadScope scope(*db);
+      EXPECT_TRUE(scope.active());
+      for (int i = 0; i < 3; ++i) db->execute("INSERT INTO t VALUES (?)", {i});
+      poll.start(0);
+      switched = co_await scope.finish();
+    });
+    return switched;
+  }
   bool logFilesExist() const { return QFile::exists(path + "-wal") || QFile::exists(path + "-shm"); }
 
   QTemporaryDir dir;
@@ -141,18 +155,35 @@ TEST_F(WriteAheadScopeTest, TheEndWaitsForAReadOfTheUiThreadThatIsBetweenRows) {
         QThread::msleep(300);  // the worker is free to run meanwhile
       });
     });
-    bool switched = false;
-    test::runUntilFinished([&]() -> QCoro::Task<> {
-      WriteAheadScope scope(*db);
-      EXPECT_TRUE(scope.active());
-      for (int i = 0; i < 3; ++i) db->execute("INSERT INTO t VALUES (?)", {i});
-      poll.start(0);
-      switched = co_await scope.finish();
-    });
+    const bool switched = writeThreeRowsAndEnd(poll);
     EXPECT_EQ(rowsRead, 3);
     EXPECT_TRUE(switched);
     EXPECT_EQ(pragma(*db, "journal_mode"), "delete");
   }
+}
+
+TEST_F(WriteAheadScopeTest, TheEndRunsAgainAfterATransactionOfTheUiThreadThatWasOpenWhenItsSwitchRan) {
+  test::LogCapture log;
+  test::CommitGate gate(*db);
+  std::optional<Transaction> reading;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (!gate.entered()) return;
+    poll.stop();
+    // A read of the UI thread in a transaction of its own, open when the worker runs the switch.
+    reading.emplace(*db, Transaction::Mode::Deferred);
+    EXPECT_EQ(rows(*db), 3);
+    gate.release();
+    EXPECT_TRUE(test::waitUntil(
+        [&] { return log.contains("waits for a transaction to end") || log.contains("stays in write-ahead mode"); }));
+    db->setBeforeOffThreadStep({});  // the worker has passed the gate: the next try goes straight on
+    reading->commit();
+    reading.reset();
+  });
+  const bool switched = writeThreeRowsAndEnd(poll);
+  EXPECT_TRUE(switched);
+  EXPECT_EQ(pragma(*db, "journal_mode"), "delete");
+  EXPECT_FALSE(log.contains("stays in write-ahead mode"));
 }
 
 TEST_F(WriteAheadScopeTest, AFileStillReadThroughTheLogGoesBackAtTheNextOpen) {

@@ -9,6 +9,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrlQuery>
+#include <utility>
 #include <QUuid>
 #include <stdexcept>
 
@@ -202,6 +203,18 @@ void BackendDouble::dropNext(const QString& pathPrefix, int times) {
   faults_ << Fault{Fault::Kind::Drop, pathPrefix, times, 0, {}, 0, {}};
 }
 
+void BackendDouble::holdNext(const QString& pathPrefix, int times) {
+  faults_ << Fault{Fault::Kind::Hold, pathPrefix, times, 0, {}, 0, {}};
+}
+
+int BackendDouble::releaseHeld() {
+  const auto held = std::exchange(held_, {});
+  for (const auto& [socket, reply] : held) {
+    if (socket && socket->state() == QAbstractSocket::ConnectedState) writeReply(socket, reply);
+  }
+  return static_cast<int>(held.size());
+}
+
 void BackendDouble::replyNext(const QString& pathPrefix, const DoubleReply& reply, int times) {
   faults_ << Fault{Fault::Kind::Reply, pathPrefix, times, 0, {}, 0, reply};
 }
@@ -258,7 +271,9 @@ bool BackendDouble::handleRequest(const QHttpServerRequest& request, QTcpSocket*
   } else {
     reply = dispatch(call);
   }
-  if (fault && fault->kind == Fault::Kind::Delay) {
+  if (fault && fault->kind == Fault::Kind::Hold) {
+    held_.append({QPointer<QTcpSocket>(socket), reply});
+  } else if (fault && fault->kind == Fault::Kind::Delay) {
     QPointer<QTcpSocket> guard(socket);
     QTimer::singleShot(fault->delayMs, this, [guard, reply] {
       if (guard && guard->state() == QAbstractSocket::ConnectedState) writeReply(guard, reply);

@@ -19,6 +19,8 @@
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
+#include <QPointer>
+#include <QTcpSocket>
 #include <QString>
 #include <QUrl>
 #include <functional>
@@ -98,6 +100,12 @@ class BackendDouble : public QAbstractHttpServer {
   void failNext(const QString& pathPrefix, int status, const QJsonValue& body = {}, int times = 1);
   void delayNext(const QString& pathPrefix, int milliseconds, int times = 1);
   void dropNext(const QString& pathPrefix, int times = 1);
+  // Does the work of the request but keeps its answer until releaseHeld(): the backend has the
+  // rows, the client has heard nothing yet.
+  void holdNext(const QString& pathPrefix, int times = 1);
+  // Sends every answer held so far to the clients still connected; answers how many there were.
+  int releaseHeld();
+  int heldReplies() const { return static_cast<int>(held_.size()); }
   // Any reply at all: a body that is not JSON, JSON of the wrong shape, a redirect, ...
   void replyNext(const QString& pathPrefix, const DoubleReply& reply, int times = 1);
   void clearFaults() { faults_.clear(); }
@@ -113,7 +121,7 @@ class BackendDouble : public QAbstractHttpServer {
 
  private:
   struct Fault {
-    enum class Kind { Status, Delay, Drop, Reply } kind;
+    enum class Kind { Status, Delay, Drop, Reply, Hold } kind;
     QString pathPrefix;
     int remaining = 1;
     int status = 0;
@@ -165,6 +173,7 @@ class BackendDouble : public QAbstractHttpServer {
   QHash<QString, Handler> functions_;
   QHash<QString, std::function<void(const DoubleCall&)>> readHooks_;
   QList<Fault> faults_;
+  QList<std::pair<QPointer<QTcpSocket>, DoubleReply>> held_;
   QList<DoubleCall> requests_;
   quint16 port_ = 0;
 };

@@ -1,16 +1,26 @@
 #pragma once
 // A fresh ledger, the backend double with its sync tables, and a client that signs in as one of
 // two users; the cloud and local data sources and the repository over them.
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QProcess>
+#include <QStringList>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
 
 #include "backend_double.h"
 #include "core/backend/backend_client.h"
 #include "core/backend/backend_fixture.h"
+#include "features/budget/data/budget_data_source.h"
 #include "features/sync/data/sync_cloud_data_source.h"
 #include "features/sync/data/sync_local_data_source.h"
 #include "features/sync/data/sync_repository.h"
+#include "support/event_loop.h"
 #include "support/ledger_fixture.h"
+#include "support/log_capture.h"
 #include "sync_double.h"
 
 namespace brumelo::test {
@@ -80,6 +90,70 @@ class SyncTest : public LedgerTest {
                                             clock());
   }
   SyncCloudDataSource cloud() { return SyncCloudDataSource(client_.get(), clock()); }
+  // Budget settings of 300,000 whose upload the backend refuses; they stay marked.
+  void saveRefusedBudgetSettings() {
+    double_.failNext("/rest/v1/sync_budgets", 500);
+    LogCapture log;
+    BudgetDataSource(helper(), clock()).insert(BudgetEntity{std::nullopt, 300000, 0, 0, std::nullopt, std::nullopt});
+    ASSERT_TRUE(waitUntil([&] { return log.contains("upsertRows(sync_budgets) failed"); }));
+    nextTurn();
+    EXPECT_EQ(localCount("budgets", "is_dirty = 1"), 1);
+  }
+  // The push sends to the double as the signed-in user from here on.
+  void startPushSession() {
+    pushService().setCloud(std::make_shared<SyncCloudDataSource>(client_.get(), clock()));
+    pushService().setSessionActive(true);
+  }
+
+  struct ChildRun {
+    QStringList lines;
+    bool killed = false;
+    bool finished = false;
+    int exitCode = -1;
+  };
+
+  // Runs the tests' sync child program (tests/programs/sync_pull_child.cpp) with `arguments` and
+  // kills it (SIGKILL) at the first line of its output that `killAt` accepts.
+  static ChildRun runSyncChild(const QStringList& arguments, const std::function<bool(const QString&)>& killAt) {
+    QProcess child;
+    child.setProgram(QCoreApplication::applicationDirPath() + "/sync_pull_child");
+    child.setArguments(arguments);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    ChildRun run;
+    QEventLoop loop;
+    QByteArray pending;
+    QObject::connect(&child, &QProcess::readyReadStandardOutput, [&] {
+      pending += child.readAllStandardOutput();
+      for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
+        const QString line = QString::fromUtf8(pending.left(end));
+        pending.remove(0, end + 1);
+        run.lines << line;
+        if (!run.killed && killAt(line)) {
+          run.killed = true;
+          child.kill();
+        }
+      }
+    });
+    QObject::connect(&child, &QProcess::finished, &loop, [&](int code, QProcess::ExitStatus status) {
+      run.finished = status == QProcess::NormalExit;
+      run.exitCode = code;
+      loop.quit();
+    });
+    QObject::connect(&child, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError error) {
+      if (error == QProcess::FailedToStart) {
+        ADD_FAILURE() << "the child did not start: " << child.errorString().toStdString();
+        loop.quit();
+      }
+    });
+    QTimer::singleShot(std::chrono::minutes(5), &loop, [&] {
+      ADD_FAILURE() << "the child did not end";
+      child.kill();
+    });
+    child.start();
+    loop.exec();
+    child.waitForFinished();
+    return run;
+  }
 };
 
 }  // namespace brumelo::test

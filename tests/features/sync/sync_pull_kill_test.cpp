@@ -1,11 +1,7 @@
 // A pull killed part-way through (SIGKILL, in a process of its own) leaves a sound ledger with
 // whole chunks only and the stored watermark untouched, and the next pull completes it.
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QFile>
-#include <QProcess>
 #include <QRandomGenerator>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "sync_fixture.h"
@@ -22,56 +18,15 @@ class SyncPullKillTest : public test::SyncTest {
     local_->updateSyncMeta(before_);
   }
 
-  struct ChildRun {
-    QStringList lines;
-    bool killed = false;
-    bool finished = false;
-    int exitCode = -1;
-  };
-
   // Runs the pull in a child process. `holdAfter`: the child stops after that many commits and is
   // killed there; `killAfter`: killed as soon as that many commits are reported, wherever the
   // child has got to by then. 0: neither.
   ChildRun runChild(int holdAfter, int killAfter = 0) {
-    QProcess child;
-    child.setProgram(QCoreApplication::applicationDirPath() + "/sync_pull_child");
-    child.setArguments({db().path(), double_.url().toString(), double_.publishableKey(), double_.issueAuthCode(kUser),
-                        QString::number(holdAfter)});
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    ChildRun run;
-    QEventLoop loop;
-    QByteArray pending;
-    QObject::connect(&child, &QProcess::readyReadStandardOutput, [&] {
-      pending += child.readAllStandardOutput();
-      for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
-        const QString line = QString::fromUtf8(pending.left(end));
-        pending.remove(0, end + 1);
-        run.lines << line;
-        if (!run.killed && (line == "holding" || (killAfter > 0 && line == QString("commit %1").arg(killAfter)))) {
-          run.killed = true;
-          child.kill();
-        }
-      }
-    });
-    QObject::connect(&child, &QProcess::finished, &loop, [&](int code, QProcess::ExitStatus status) {
-      run.finished = status == QProcess::NormalExit;
-      run.exitCode = code;
-      loop.quit();
-    });
-    QObject::connect(&child, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError error) {
-      if (error == QProcess::FailedToStart) {
-        ADD_FAILURE() << "the child did not start: " << child.errorString().toStdString();
-        loop.quit();
-      }
-    });
-    QTimer::singleShot(std::chrono::minutes(5), &loop, [&] {
-      ADD_FAILURE() << "the child did not end";
-      child.kill();
-    });
-    child.start();
-    loop.exec();
-    child.waitForFinished();
-    return run;
+    return runSyncChild({db().path(), double_.url().toString(), double_.publishableKey(), double_.issueAuthCode(kUser),
+                         QString::number(holdAfter)},
+                        [killAfter](const QString& line) {
+                          return line == "holding" || (killAfter > 0 && line == QString("commit %1").arg(killAfter));
+                        });
   }
 
   // The ledger after a killed pull: sound, the first whole chunks of the pull and nothing else,

@@ -1,6 +1,5 @@
 // The push under load, against the backend double over HTTP: a bulk save reaches the backend
 // whole, also when uploads fail on the way or the process ends before they are sent.
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 #include "features/budget/data/budget_data_source.h"
@@ -17,11 +16,7 @@ class SyncPushLoadTest : public test::SyncTest {
  protected:
   SyncPushLoadTest() {
     signIn();
-    startSession();
-  }
-  void startSession() {
-    pushService().setCloud(std::make_shared<SyncCloudDataSource>(client_.get(), clock()));
-    pushService().setSessionActive(true);
+    startPushSession();
   }
   void saveExpenses(int count, int first = 0) {
     std::vector<Expense> expenses;
@@ -76,37 +71,32 @@ TEST_F(SyncPushLoadTest, RefusedUploadsStayDirtyAndGoUpWithTheNextPush) {
 
 TEST_F(SyncPushLoadTest, RowsAProcessNeverSentGoUpAtTheNextSessionStart) {
   // The backend does not answer before the process ends.
-  double_.delayNext("/rest/v1/sync_expenses", 3000, 10);
+  double_.holdNext("/rest/v1/sync_expenses", 10);
   saveExpenses(600);
-  test::nextTurn();
+  ASSERT_TRUE(test::waitUntil([&] { return double_.heldReplies() == SyncPushService::kMaxInFlight; }));
   EXPECT_EQ(localCount("expenses", "is_dirty = 1"), 600);
+  const std::weak_ptr<SyncPushService> firstProcess = container().read(syncPushServiceProvider);
 
   // A new process: the session becomes active again and the rows go up.
   resetLedger();
   double_.clearFaults();
-  startSession();
+  startPushSession();
   ASSERT_TRUE(test::waitUntil([&] { return unsent() == 0; }));
   EXPECT_EQ(localCount("expenses"), 600);
   EXPECT_EQ(cloudRows(), 600);
 
   // The first process's uploads, held back by the backend, end before the test does.
-  QElapsedTimer held;
-  held.start();
-  test::waitUntil([&] { return held.elapsed() > 4000; });
+  EXPECT_EQ(double_.releaseHeld(), SyncPushService::kMaxInFlight);
+  EXPECT_TRUE(test::waitUntil([&] { return firstProcess.expired(); }));
 }
 
 TEST_F(SyncPushLoadTest, RefusedBudgetSettingsGoUpAtTheNextSessionStart) {
-  double_.failNext("/rest/v1/sync_budgets", 500);
-  test::LogCapture log;
-  BudgetDataSource(helper(), clock()).insert(BudgetEntity{std::nullopt, 300000, 0, 0, std::nullopt, std::nullopt});
-  ASSERT_TRUE(test::waitUntil([&] { return log.contains("upsertRows(sync_budgets) failed"); }));
-  test::nextTurn();
-  EXPECT_EQ(localCount("budgets", "is_dirty = 1"), 1);
+  saveRefusedBudgetSettings();
   EXPECT_TRUE(double_.tableRows("sync_budgets").isEmpty());
 
   resetLedger();
   sync_.setValidateAnswer(kUser, {{"status", "active"}, {"expires_at", "2030-01-01T00:00:00Z"}});
-  startSession();
+  startPushSession();
   bool checked = false;  // the session check that follows the upload
   const int listening = pushService().sessionEvents().listen([&](const SyncPushSessionEvent&) { checked = true; });
   ASSERT_TRUE(test::waitUntil([&] { return localCount("budgets", "is_dirty = 1") == 0; }));
@@ -114,6 +104,31 @@ TEST_F(SyncPushLoadTest, RefusedBudgetSettingsGoUpAtTheNextSessionStart) {
   EXPECT_EQ(double_.tableRows("sync_budgets")[0].toObject()["monthly_budget"].toInteger(), 300000);
   EXPECT_TRUE(test::waitUntil([&] { return checked; }));  // ends before the test does
   pushService().sessionEvents().cancel(listening);
+}
+
+// A bulk save killed (SIGKILL, in a process of its own) the moment it has committed, before a
+// single upload or any other turn of its event loop: its rows are already marked, and the next
+// session start sends every one of them once.
+class SyncPushKillTest : public SyncPushLoadTest {};
+
+TEST_F(SyncPushKillTest, ABulkSaveKilledRightAfterItsCommitReachesTheBackendWholeAtTheNextStart) {
+  constexpr int kRows = 5000;
+  pushService().setSessionActive(false);  // only the child writes while it runs
+  const ChildRun run = runSyncChild(
+      {"save", double_.url().toString(), double_.publishableKey(), double_.issueAuthCode(kUser), QString::number(kRows)},
+      [](const QString& line) { return line == "holding"; });
+  ASSERT_TRUE(run.killed) << run.lines.join(" | ").toStdString();
+  EXPECT_EQ(cloudRows(), 0);
+
+  resetLedger();
+  ASSERT_EQ(localCount("expenses", "store LIKE 'saved %'"), kRows);
+  EXPECT_EQ(localCount("expenses", "is_dirty = 1"), kRows);
+  startPushSession();
+  ASSERT_TRUE(test::waitUntil([&] { return unsent() == 0 && pushService().pendingRows() == 0; }));
+  EXPECT_EQ(cloudRows(), kRows);
+  QSet<QString> cloudIds;
+  for (const QJsonValue& row : double_.tableRows("sync_expenses")) cloudIds.insert(row["cloud_id"].toString());
+  EXPECT_EQ(cloudIds.size(), kRows);
 }
 
 }  // namespace

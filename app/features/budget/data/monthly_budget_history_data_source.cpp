@@ -50,6 +50,7 @@ qint64 MonthlyBudgetHistoryDataSource::save(const MonthlyBudgetHistory& entry) {
                         .value_or(0);
 
   DataWriteObserver& observer = helper_.writeObserver();
+  observer.markWritten(db, kMonthlyTable, {SqlValue(id)});
   if (observer.wantsRows()) {
     const auto stored = db.queryFirst(QStringLiteral("SELECT * FROM monthly_budget_history WHERE id = ?"), {id});
     if (stored) db.afterCommit([&observer, row = *stored] { observer.rowWritten(kMonthlyTable, row); });

@@ -383,10 +383,12 @@ qint64 ExpenseDataSource::getTodayLivingExpenseSpent() { return spendingSums().t
 
 qint64 ExpenseDataSource::insert(const Expense& expense) {
   Database& database = db();
+  Transaction transaction(database);
   Row row = insertRow(expense, now());
   const qint64 id = database.insert(kExpenseTable, row);
   row.set(QStringLiteral("id"), id);
   reportWritten({std::move(row)});
+  transaction.commit();
   return id;
 }
 
@@ -461,20 +463,35 @@ int ExpenseDataSource::remove(qint64 id) {
   return changed;
 }
 
+// Inside the write's transaction: the rows are marked for upload with it.
 void ExpenseDataSource::reportWritten(std::vector<Row> rows) {
   if (rows.empty()) return;
   DataWriteObserver& observer = helper_.writeObserver();
+  markForUpload(rows);
   db().afterCommit([&observer, rows = std::move(rows)] {
     for (const Row& row : rows) observer.rowWritten(kExpenseTable, row);
   });
 }
 
+// Inside the delete's transaction: a deleted expense stays in the ledger, marked for upload with
+// its deleted_at until the backend has taken the delete.
 void ExpenseDataSource::reportDeleted(std::vector<std::pair<qint64, QString>> rows) {
   if (rows.empty()) return;
   DataWriteObserver& observer = helper_.writeObserver();
+  SqlArgs ids;
+  ids.reserve(rows.size());
+  for (const auto& [id, cloudId] : rows) ids.emplace_back(id);
+  observer.markWritten(db(), kExpenseTable, ids);
   db().afterCommit([&observer, rows = std::move(rows)] {
     for (const auto& [id, cloudId] : rows) observer.rowDeleted(kExpenseTable, id, cloudId);
   });
+}
+
+void ExpenseDataSource::markForUpload(const std::vector<Row>& rows) {
+  SqlArgs ids;
+  ids.reserve(rows.size());
+  for (const Row& row : rows) ids.push_back(row.value(QStringLiteral("id")));
+  helper_.writeObserver().markWritten(db(), kExpenseTable, ids);
 }
 
 std::vector<qint64> ExpenseDataSource::liveIdsWhere(const QString& where, const SqlArgs& args) {

@@ -107,6 +107,8 @@ class ExpenseDataSource {
   // Hand the rows to the observer once the write that made them has committed.
   void reportWritten(std::vector<Row> rows);
   void reportDeleted(std::vector<std::pair<qint64, QString>> rows);
+  // Marks the written rows for upload inside the current transaction.
+  void markForUpload(const std::vector<Row>& rows);
   struct SpendingSums {
     QDate day;
     const void* connection = nullptr;

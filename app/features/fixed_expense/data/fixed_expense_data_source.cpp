@@ -117,8 +117,10 @@ std::optional<FixedExpense> FixedExpenseDataSource::getById(const QString& id) {
 int FixedExpenseDataSource::insert(const FixedExpense& fixedExpense) {
   requireValidPaymentDay(fixedExpense);
   const Row row = fixedExpense.toMap();
+  Transaction transaction(db());
   db().insert(kFixedExpenseTable, row);
   reportWritten(row);
+  transaction.commit();
   return 1;
 }
 
@@ -139,13 +141,18 @@ int FixedExpenseDataSource::update(const FixedExpense& fixedExpense) {
 int FixedExpenseDataSource::remove(const QString& id) {
   const QString now = formatTimeText(clock_());
   Database& database = db();
+  Transaction transaction(database);
   const int changed = database.execute(
       QStringLiteral("UPDATE fixed_expenses SET deleted_at = ?, updated_at = ? WHERE id = ? AND deleted_at IS NULL"),
       {now, now, id});
   if (changed > 0) {
+    // The row stays, deleted: it is marked for upload with its deleted_at until the backend has
+    // taken the delete.
     DataWriteObserver& observer = helper_.writeObserver();
+    observer.markWritten(database, kFixedExpenseTable, {SqlValue(id)});
     database.afterCommit([&observer, id] { observer.rowDeleted(kFixedExpenseTable, id); });
   }
+  transaction.commit();
   return changed;
 }
 
@@ -199,8 +206,10 @@ qint64 FixedExpenseDataSource::getTotalAllActiveAmount() {
       QStringLiteral("SELECT SUM(amount) as total FROM fixed_expenses WHERE is_active = 1 AND deleted_at IS NULL"));
 }
 
+// Inside the write's transaction: the row is marked for upload with it.
 void FixedExpenseDataSource::reportWritten(const Row& row) {
   DataWriteObserver& observer = helper_.writeObserver();
+  observer.markWritten(db(), kFixedExpenseTable, {row.value(QStringLiteral("id"))});
   db().afterCommit([&observer, row] { observer.rowWritten(kFixedExpenseTable, row); });
 }
 

@@ -166,11 +166,7 @@ void SyncPushService::pushRow(const QString& table, const Row& row) {
   const auto entry = findSyncTable(table);
   if (!entry) return;
   enqueue(table, row);
-  if (dirtyLeft_) {
-    // An earlier upload failed: its rows go along with this one.
-    dirtyLeft_ = false;
-    resendDirtyRows();
-  }
+  resendWhatFailed();
   // A single write goes out at once; the rows of a bulk write gather while the slots are busy and
   // go in batches.
   if (inFlight_ < kMaxInFlight && slotWaiters_.empty())
@@ -179,7 +175,15 @@ void SyncPushService::pushRow(const QString& table, const Row& row) {
     schedulePump();
 }
 
+void SyncPushService::resendWhatFailed() {
+  if (!dirtyLeft_) return;
+  // An earlier upload or delete failed: what it left goes along with this push.
+  dirtyLeft_ = false;
+  resendDirtyRows();
+}
+
 void SyncPushService::pushDelete(const QString& table, const SqlValue& localId, const std::optional<QString>& cloudId) {
+  if (sessionActive_) resendWhatFailed();
   startKeepingAlive(
       [table, localId, cloudId](SyncPushService& s) { return s.pushDeleteTask(table, localId, cloudId); });
 }
@@ -190,6 +194,8 @@ void SyncPushService::pushSingleton(const Row& row) {
   // next push or session start.
   markSingletonDirty(row.value(kPushIdColumn), true);
   ++pendingSingletons_;
+  // Counted first, so that the resend leaves the settings to this push.
+  resendWhatFailed();
   startKeepingAlive([row](SyncPushService& s) { return s.pushSingletonTask(row); });
 }
 
@@ -198,12 +204,56 @@ void SyncPushService::markSingletonDirty(const SqlValue& id, bool dirty) {
   try {
     Database& db = database_();
     const BookkeepingWrites bookkeeping(db);
-    db.execute(QStringLiteral("UPDATE budgets SET is_dirty = ? WHERE id = ? AND is_dirty <> ?"),
-               {dirty ? 1 : 0, id, dirty ? 1 : 0});
+    if (dirty) {
+      markDirty(db, QStringLiteral("budgets"), {id}, currentUserId());
+    } else {
+      db.execute(QStringLiteral("UPDATE budgets SET is_dirty = 0 WHERE id = ? AND is_dirty <> 0"), {id});
+    }
   } catch (...) {
     logWarning(lcSyncPush(),
                QStringLiteral("[SyncPush] Marking the budget settings failed: ") + errorText(std::current_exception()));
   }
+}
+
+QString SyncPushService::currentUserId() {
+  try {
+    const auto target = cloud();
+    return target ? target->userId() : QString();
+  } catch (...) {
+    return {};
+  }
+}
+
+void SyncPushService::markDirty(Database& db, const QString& table, const SqlArgs& localIds, const QString& owner,
+                                MarkRows which) {
+  Database::checkIdentifier(table);
+  const SqlValue ownerValue = owner.isEmpty() ? SqlValue() : SqlValue(owner);
+  for (size_t start = 0; start < localIds.size(); start += kMarkChunk) {
+    const size_t count = std::min<size_t>(kMarkChunk, localIds.size() - start);
+    SqlArgs args{ownerValue};
+    args.insert(args.end(), localIds.begin() + qsizetype(start), localIds.begin() + qsizetype(start + count));
+    db.execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET is_dirty = 1, dirty_user_id = ? WHERE ") +
+                   (which == MarkRows::clean ? QStringLiteral("is_dirty = 0 AND ") : QString()) +
+                   QStringLiteral("id IN (") + sqlPlaceholders(qsizetype(count)) + QStringLiteral(")"),
+               args);
+  }
+}
+
+void SyncPushService::markWritten(Database& db, const QString& table, const SqlArgs& localIds) {
+  if (!sessionActive_ || localIds.empty() || !findSyncTable(table)) return;
+  const BookkeepingWrites bookkeeping(db);
+  markDirty(db, table, localIds, currentUserId());
+}
+
+void SyncPushService::markDeleted(Database& db, const QString& table, const SqlValue& localId,
+                                  const std::optional<QString>& cloudId) {
+  if (!sessionActive_ || localId.isNull() || !findSyncTable(table)) return;
+  const QString owner = currentUserId();
+  const BookkeepingWrites bookkeeping(db);
+  db.execute(QStringLiteral("INSERT OR REPLACE INTO sync_pending_deletes (table_name, local_id, cloud_id, user_id, "
+                            "deleted_at) VALUES (?, ?, ?, ?, ?)"),
+             {table, localId, cloudId ? SqlValue(*cloudId) : SqlValue(), owner.isEmpty() ? SqlValue() : SqlValue(owner),
+              clock_().toUTC().toString(Qt::ISODateWithMs)});
 }
 
 void SyncPushService::enqueue(const QString& table, const Row& row) {
@@ -267,18 +317,14 @@ void SyncPushService::markQueuedDirty() {
   const auto unmarked = std::exchange(unmarked_, {});
   try {
     Database& db = database_();
+    const QString owner = currentUserId();
     const BookkeepingWrites bookkeeping(db);
     Transaction transaction(db);
     for (auto it = unmarked.begin(); it != unmarked.end(); ++it) {
       Database::checkIdentifier(it.key());
-      for (qsizetype start = 0; start < it->size(); start += kMarkChunk) {
-        const qsizetype count = std::min<qsizetype>(kMarkChunk, it->size() - start);
-        SqlArgs args(it->begin() + start, it->begin() + start + count);
-        db.execute(QStringLiteral("UPDATE ") + it.key() +
-                       QStringLiteral(" SET is_dirty = 1 WHERE is_dirty = 0 AND id IN (") + sqlPlaceholders(count) +
-                       QStringLiteral(")"),
-                   args);
-      }
+      // Rows written by the ledger's own writers were marked in their transaction already.
+      SqlArgs ids(it->begin(), it->end());
+      markDirty(db, it.key(), ids, owner, MarkRows::clean);
     }
     transaction.commit();
   } catch (...) {
@@ -408,8 +454,16 @@ void SyncPushService::finishBatch(const Batch& batch, bool sent) {
   }
 }
 
+// A row or delete marked for another account than the one signed in now waits for that account's
+// session; one marked before accounts were recorded goes with the session that finds it.
 void SyncPushService::resendDirtyRows() {
   if (!sessionActive_) return;
+  const QString user = currentUserId();
+  if (user.isEmpty()) return;  // nothing could be sent
+  const auto ownedBy = [&user](const Row& row, const char* column) {
+    const SqlValue owner = row.value(QString::fromLatin1(column));
+    return owner.isNull() || owner == SqlValue(user);
+  };
   try {
     Database& db = database_();
     for (const SyncTable& table : syncTables()) {
@@ -417,20 +471,31 @@ void SyncPushService::resendDirtyRows() {
       if (table.localTable == QLatin1String("budgets")) {
         if (pendingSingletons_ > 0) continue;
         if (const auto row = newestLiveRow(db, table.localTable);
-            row && row->value(QStringLiteral("is_dirty")) == SqlValue(1)) {
+            row && row->value(QStringLiteral("is_dirty")) == SqlValue(1) && ownedBy(*row, "dirty_user_id")) {
           pushSingleton(*row);
         }
         continue;
       }
       Database::checkIdentifier(table.localTable);
-      db.queryEach(QStringLiteral("SELECT * FROM ") + table.localTable + QStringLiteral(" WHERE is_dirty = 1"), {},
-                   [&](const Row& row) {
+      db.queryEach(QStringLiteral("SELECT * FROM ") + table.localTable +
+                       QStringLiteral(" WHERE is_dirty = 1 AND (dirty_user_id IS NULL OR dirty_user_id = ?)"),
+                   {user}, [&](const Row& row) {
                      const QString key = laneKey(table.localTable, row.value(kPushIdColumn));
                      if (key.isEmpty() || lanes_.contains(key)) return;
                      const auto queued = queue_.constFind(table.localTable);
                      if (queued != queue_.constEnd() && queued->rows.contains(key)) return;
                      enqueue(table.localTable, row);
                    });
+    }
+    // Deletes of rows that are gone, in the order they were made.
+    for (const Row& pending :
+         db.query(QStringLiteral("SELECT table_name, local_id, cloud_id FROM sync_pending_deletes WHERE user_id IS NULL "
+                                 "OR user_id = ? ORDER BY rowid"),
+                  {user})) {
+      const QString table = pending.value(QStringLiteral("table_name")).text().value_or(QString());
+      const SqlValue localId = pending.value(QStringLiteral("local_id"));
+      if (!findSyncTable(table) || lanes_.contains(laneKey(table, localId))) continue;
+      pushDelete(table, localId, pending.value(QStringLiteral("cloud_id")).text());
     }
   } catch (...) {
     logWarning(lcSyncPush(),
@@ -476,13 +541,21 @@ QCoro::Task<> SyncPushService::pushDeleteTask(QString table, SqlValue localId, s
     if (key.isEmpty()) {
       logLine(lcSyncPush(), QStringLiteral("[SyncPush] pushDelete(") + table +
                                 QStringLiteral(") skipped: no cloud_id for needsCloudId table"));
+      forgetDelete(table, localId, lane);
     } else {
       const auto target = cloud();
       bool deleted = false;
       if (target) deleted = co_await target->softDelete(entry->cloudTable, key);
-      if (deleted) startValidation();
+      if (deleted) {
+        forgetDelete(table, localId, lane);
+        startValidation();
+      } else {
+        // The mark or the record stays: it goes again with the next push or session start.
+        dirtyLeft_ = true;
+      }
     }
   } catch (...) {
+    dirtyLeft_ = true;
     logWarning(lcSyncPush(), QStringLiteral("[SyncPush] pushDelete(") + table + QStringLiteral(") failed: ") +
                                  errorText(std::current_exception()));
   }
@@ -508,8 +581,32 @@ QCoro::Task<> SyncPushService::pushSingletonTask(Row row) {
   }
   // A later write of the settings, still waiting for the lane, keeps the mark for its own upload.
   if (--pendingSingletons_ == 0 && sent) markSingletonDirty(row.value(kPushIdColumn), false);
+  // Settings that did not go up are sent again with the next push, as rows are.
+  if (!sent && sessionActive_) dirtyLeft_ = true;
   leaveSlot();
   leaveLane(lane);
+}
+
+void SyncPushService::forgetDelete(const QString& table, const SqlValue& localId, const QString& lane) {
+  try {
+    Database& db = database_();
+    const BookkeepingWrites bookkeeping(db);
+    Transaction transaction(db);
+    db.execute(QStringLiteral("DELETE FROM sync_pending_deletes WHERE table_name = ? AND local_id = ?"),
+               {table, localId});
+    // A deleted row that stays in the ledger is clean now, unless it was queued again since.
+    const auto queued = queue_.constFind(table);
+    if (queued == queue_.constEnd() || !queued->rows.contains(lane)) {
+      Database::checkIdentifier(table);
+      db.execute(QStringLiteral("UPDATE ") + table +
+                     QStringLiteral(" SET is_dirty = 0 WHERE id = ? AND is_dirty = 1 AND deleted_at IS NOT NULL"),
+                 {localId});
+    }
+    transaction.commit();
+  } catch (...) {
+    logWarning(lcSyncPush(), QStringLiteral("[SyncPush] Marking a delete sent failed (") + table + QStringLiteral("): ") +
+                                 errorText(std::current_exception()));
+  }
 }
 
 void SyncPushService::startValidation() {

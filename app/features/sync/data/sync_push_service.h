@@ -2,9 +2,12 @@
 // Hands each local write of a synced table to the backend without the writer waiting. Nothing is
 // sent while the PC session is not active. Rows go up in batches of up to 200 a request with at
 // most kMaxInFlight requests at once; a row waits in the queue while its earlier upload is in
-// flight. A row reported while the session is active is marked dirty (is_dirty = 1) in the ledger
-// until its upload has gone through, so that one whose upload failed, or which a closed or killed
-// process never sent, goes up at the next push or the next session start.
+// flight. A row written while the session is active is marked dirty (is_dirty = 1, with the
+// account it was written for) in the writer's own transaction and stays so until its upload has
+// gone through, so that one whose upload failed, or which a closed or killed process never sent,
+// goes up at the next push or the next session start of that account. A deleted row that stays in
+// the ledger (an expense, a fixed expense) is such a row, its deleted_at with it; a delete that
+// leaves no row (a category) waits in sync_pending_deletes until the backend has taken it.
 // After an upload that went through it asks the backend, at most once a minute, whether the PC
 // session is still active, and tells the session's listeners when it has expired or been extended.
 #include <QCoroTask>
@@ -97,6 +100,11 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
     pushDelete(table, localId, cloudId);
   }
   void singletonWritten(const Row& row) override { pushSingleton(row); }
+  // Inside the writer's transaction, while the session is active: marks the rows dirty for the
+  // signed-in account, or records the delete of a row that is gone.
+  void markWritten(Database& db, const QString& table, const SqlArgs& localIds) override;
+  void markDeleted(Database& db, const QString& table, const SqlValue& localId,
+                   const std::optional<QString>& cloudId) override;
 
   // The session check that follows a successful upload; runs unless an "active" answer arrived
   // less than a minute ago.
@@ -145,6 +153,17 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
   void schedulePump();
   void markQueuedDirty();
   void markSingletonDirty(const SqlValue& id, bool dirty);
+  // Marks the rows dirty for `owner` (none: no account recorded): all of them, or only those not
+  // marked yet.
+  enum class MarkRows { all, clean };
+  static void markDirty(Database& db, const QString& table, const SqlArgs& localIds, const QString& owner,
+                        MarkRows which = MarkRows::all);
+  // The signed-in account's id, or empty.
+  QString currentUserId();
+  // Sends again what a failed upload or delete left, once something new is pushed.
+  void resendWhatFailed();
+  // After a delete went through (or had nothing to delete): its record and the row's mark go.
+  void forgetDelete(const QString& table, const SqlValue& localId, const QString& lane);
   Batch takeBatch();
   QCoro::Task<> uploadBatch(Batch batch);
   QList<Row> cloudRows(const SyncTable& entry, QList<Row>& rows);

@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 
+#include "core/time_text.h"
+
 namespace brumelo {
 namespace {
 
@@ -41,6 +43,21 @@ void renameColumns(const QString& table, Row& row, bool toCloud) {
 }
 
 bool hasText(const SqlValue& value) { return value.isText() && !value.text()->isEmpty(); }
+
+// Columns of the ledger's own upload bookkeeping, never sent.
+void removeLocalColumns(Row& row) {
+  row.remove(QStringLiteral("is_dirty"));
+  row.remove(QStringLiteral("dirty_user_id"));
+}
+
+// A delete reaches the backend with its time in UTC with the zone, as a delete request stamps it;
+// the ledger keeps local time without a zone.
+void deletedAtInUtc(Row& row) {
+  const SqlValue deletedAt = row.value(QStringLiteral("deleted_at"));
+  if (!hasText(deletedAt)) return;
+  if (const auto instant = parseTimeText(*deletedAt.text()))
+    row.set(QStringLiteral("deleted_at"), instant->toUTC().toString(Qt::ISODateWithMs));
+}
 
 }  // namespace
 
@@ -84,7 +101,8 @@ Row toCloudRow(const SyncTable& table, const Row& local, std::optional<QString>*
     copy.set(QStringLiteral("cloud_id"), id.isNull() || id.isText() ? id : SqlValue(id.toDisplayText()));
   }
   copy.remove(QStringLiteral("id"));
-  copy.remove(QStringLiteral("is_dirty"));
+  removeLocalColumns(copy);
+  deletedAtInUtc(copy);
   renameColumns(table.localTable, copy, true);
   copy.set(QStringLiteral("source_device"), QStringLiteral("desktop"));
   return copy;
@@ -93,7 +111,7 @@ Row toCloudRow(const SyncTable& table, const Row& local, std::optional<QString>*
 Row toSingletonCloudRow(const Row& local) {
   Row copy = local;
   copy.remove(QStringLiteral("id"));
-  copy.remove(QStringLiteral("is_dirty"));
+  removeLocalColumns(copy);
   copy.remove(QStringLiteral("cloud_id"));
   copy.set(QStringLiteral("source_device"), QStringLiteral("desktop"));
   return copy;
@@ -102,7 +120,7 @@ Row toSingletonCloudRow(const Row& local) {
 void stripCloudColumns(Row& row) {
   row.remove(QStringLiteral("user_id"));
   row.remove(QStringLiteral("sync_version"));
-  row.remove(QStringLiteral("is_dirty"));
+  removeLocalColumns(row);
   row.set(QStringLiteral("deleted_at"), SqlValue());
 }
 

@@ -27,14 +27,15 @@ std::optional<SyncTable> findSyncTable(const QString& localTable);
 namespace sync_rows {
 
 // The cloud row of a non-singleton local row: cloud id kept or made (needsCloudId) or the local
-// id, id and is_dirty removed, camel-case columns renamed, source_device "desktop". `madeCloudId`
-// receives a cloud id made here.
+// id, id and the upload marks (is_dirty, dirty_user_id) removed, deleted_at in UTC with its zone,
+// camel-case columns renamed, source_device "desktop". `madeCloudId` receives a cloud id made here.
 Row toCloudRow(const SyncTable& table, const Row& local, std::optional<QString>* madeCloudId = nullptr);
-// The cloud row of the budgets singleton: no id, is_dirty or cloud_id; source_device "desktop".
+// The cloud row of the budgets singleton: no id, upload marks or cloud_id; source_device "desktop".
 Row toSingletonCloudRow(const Row& local);
 // The local row of a live cloud row of a non-singleton table.
 Row cloudToLocal(const SyncTable& table, const Row& cloud);
-// Removes the cloud-only columns (user_id, sync_version, is_dirty) and sets deleted_at NULL.
+// Removes the cloud-only columns (user_id, sync_version) and the upload marks (is_dirty,
+// dirty_user_id), and sets deleted_at NULL.
 void stripCloudColumns(Row& row);
 // The key of a deleted cloud row: its cloud_id, else its id, as text; empty when it has neither.
 QString deletedRowKey(const Row& cloud);
