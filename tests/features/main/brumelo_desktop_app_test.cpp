@@ -1,3 +1,4 @@
+#include "core/providers/clock_provider.h"
 #include "features/main/presentation/brumelo_desktop_app.h"
 
 #include <QApplication>
@@ -65,7 +66,8 @@ class BrumeloDesktopAppTest : public ::testing::Test {
         container({sharedPreferencesProvider.overrideWithValue(prefs),
                    desktopSessionViewModelProvider.overrideWithValue(session),
                    syncViewModelProvider.overrideWithValue(sync),
-                   syncRefreshActionsProvider.overrideWithValue({[this](ProviderContainer&) { ++refreshes; }})}) {
+                   syncRefreshActionsProvider.overrideWithValue({[this](ProviderContainer&) { ++refreshes; }}),
+                   clockProvider.overrideWithValue(Clock([this] { return now; }))}) {
     app = std::make_unique<BrumeloDesktopApp>(container, BrumeloDesktopApp::defaultScreens());
     app->resize(1200, 800);
     app->show();
@@ -78,6 +80,7 @@ class BrumeloDesktopAppTest : public ::testing::Test {
   ManualPull pull;
   std::shared_ptr<TestSessionViewModel> session;
   std::shared_ptr<SyncViewModel> sync;
+  QDateTime now = QDateTime(QDate(2026, 3, 4), QTime(23, 50));
   ProviderContainer container;
   std::unique_ptr<BrumeloDesktopApp> app;
   int refreshes = 0;
@@ -157,6 +160,20 @@ TEST_F(BrumeloDesktopAppTest, TheSessionsFirstPullThatBroughtNothingHidesTheOver
   EXPECT_FALSE(app->isOverlayShown());
   EXPECT_EQ(refreshes, 0);
   EXPECT_EQ(logs.count("[Desktop] Sync complete → refreshing app data"), 0);
+}
+
+TEST_F(BrumeloDesktopAppTest, TheSessionsFirstPullThatBroughtNothingOnALaterDayRefreshesTheScreens) {
+  // The window opened before midnight; the phone approves the pairing the next morning.
+  now = QDateTime(QDate(2026, 3, 5), QTime(8, 0));
+  auto task = sync->startDesktopSync();
+  pull.release();
+  ASSERT_TRUE(runUntil([&] { return task.isReady(); }));
+  EXPECT_EQ(refreshes, 1);
+  // The next such pull the same day leaves them.
+  auto again = sync->startDesktopSync();
+  pull.release();
+  ASSERT_TRUE(runUntil([&] { return again.isReady(); }));
+  EXPECT_EQ(refreshes, 1);
 }
 
 TEST_F(BrumeloDesktopAppTest, FailedSyncHidesTheOverlayWithoutRefresh) {

@@ -3,6 +3,7 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
+#include "core/providers/clock_provider.h"
 #include "core/async.h"
 #include "core/log.h"
 #include "core/log_categories.h"
@@ -66,7 +67,10 @@ BrumeloDesktopApp::BrumeloDesktopApp(ProviderContainer& container, Screens scree
               [this](const SyncUiState* previous, const SyncUiState& next) {
                 Q_UNUSED(previous);
                 const auto* synced = std::get_if<sync_state::Synced>(&next);
-                if (synced && !synced->changedNothingShown()) refreshAppData();
+                // A first pull that brought nothing leaves screens read today as they are; screens
+                // read on an earlier day (paired long after the window opened) read again.
+                const bool stale = screensReadOn_.isValid() && screensReadOn_ != today(container_);
+                if (synced && (!synced->changedNothingShown() || stale)) refreshAppData();
                 followSession();
               })
       .bindTo(this);
@@ -124,6 +128,7 @@ void BrumeloDesktopApp::showMain() {
       layout->addWidget(notice);
     }
     main_ = screens_.mainApp ? screens_.mainApp(container_, mainPage_) : new QWidget(mainPage_);
+    screensReadOn_ = today(container_);
     layout->addWidget(main_, 1);
     stack_->addWidget(mainPage_);
   }
@@ -132,6 +137,7 @@ void BrumeloDesktopApp::showMain() {
 }
 
 void BrumeloDesktopApp::refreshAppData() {
+  screensReadOn_ = today(container_);
   notifyExpenseDataChanged(container_);
   for (const auto& action : container_.read(syncRefreshActionsProvider)) action(container_);
   logLine(lcDesktop(), QStringLiteral("[Desktop] Sync complete → refreshing app data"));

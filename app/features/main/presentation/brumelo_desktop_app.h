@@ -3,6 +3,7 @@
 // sign in (or a browser sign-in runs), otherwise the routed main application, with the activation
 // overlay over it while the session is not active or a sync runs. When a sync finishes it
 // refreshes the application's data.
+#include <QDate>
 #include <QPointer>
 #include <QSize>
 #include <QStackedLayout>
@@ -59,6 +60,8 @@ class BrumeloDesktopApp : public QWidget {
   QStackedLayout* stack_ = nullptr;
   QPointer<QWidget> gate_;
   QPointer<QWidget> mainPage_;
+  // The day the screens last read the ledger: when they were made, or at the last refresh.
+  QDate screensReadOn_;
   QPointer<QWidget> main_;
   QPointer<QWidget> overlay_;
   std::unique_ptr<ThemeController> theme_;
