@@ -1,19 +1,45 @@
 // The brumelo program: creates the Qt application, makes sure it is the only one running on its
-// data folder (a later start brings the running one's window to the front and leaves), creates
-// the main window, registers the platform services, hands the window and the command-line
-// arguments to the application library and runs the event loop until the window is closed.
+// data folder (a later start brings the running one's window to the front and leaves; a start
+// whose folder is held by a program that does not answer says so in a window and leaves with a
+// failure), creates the main window, registers the platform services, hands the window and the
+// command-line arguments to the application library and runs the event loop until the window is
+// closed. SIGTERM, SIGINT and SIGHUP close the window as the user would.
 #include <QApplication>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QTimer>
+#include <memory>
 
 #include "core/guarded_application.h"
+#include "core/log.h"
+#include "core/log_categories.h"
 #include "core/platform/platform_interfaces.h"
 #include "core/platform/platform_services.h"
+#include "core/private_files.h"
 #include "core/single_instance.h"
+#include "features/main/presentation/data_folder_held_window.h"
 #include "host_window.h"
 #include "main_desktop.h"
 #include "platform_plugins.h"
+#include "termination_signals.h"
+#include "theme/app_theme.h"
+#include "theme/theme_controller.h"
 #include "web_engine_setup.h"
+
+namespace {
+
+// The start cannot go on: says why in a window in the system's light or dark look and waits
+// until it is closed (or the system asks the program to stop).
+int sayDataFolderHeld(const QString& folder, brumelo::host::TerminationSignals& stopRequests) {
+  brumelo::AppTheme::apply(brumelo::AppTheme::forBrightness(brumelo::systemBrightness()));
+  std::unique_ptr<QMessageBox> window(brumelo::makeDataFolderHeldWindow(folder, brumelo::canWriteIn(folder)));
+  QObject::connect(&stopRequests, &brumelo::host::TerminationSignals::requested, window.get(), &QWidget::close);
+  brumelo::logLine(brumelo::lcInstance(), QStringLiteral("[Instance] Said in a window that the data folder is held"));
+  window->exec();
+  return 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // The sign-in window's web engine is set up before the application object exists.
@@ -23,6 +49,8 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("brumelo"));
   QApplication::setApplicationDisplayName(QStringLiteral("브루멜로"));
   QApplication::setOrganizationName(QString());
+  // From here on a request to stop reaches the event loop instead of ending the process.
+  brumelo::host::TerminationSignals stopRequests;
 
   // All arguments but the program name, as UTF-8 text.
   QStringList arguments = QApplication::arguments();
@@ -30,7 +58,15 @@ int main(int argc, char** argv) {
 
   // Before anything opens a file of the data folder.
   brumelo::SingleInstance instance;
-  if (instance.claim() == brumelo::SingleInstance::Claim::heldElsewhere) return 0;
+  switch (instance.claim()) {
+    case brumelo::SingleInstance::Claim::heldElsewhere:
+      return 0;
+    case brumelo::SingleInstance::Claim::unanswered:
+      return sayDataFolderHeld(instance.folder(), stopRequests);
+    case brumelo::SingleInstance::Claim::owner:
+    case brumelo::SingleInstance::Claim::unguarded:
+      break;
+  }
 
   auto window = brumelo::host::createMainWindow();
   if (!window) return 1;
@@ -39,6 +75,14 @@ int main(int argc, char** argv) {
   QObject::connect(&instance, &brumelo::SingleInstance::activationRequested, window.get(), [platform] {
     if (auto activator = platform->find<brumelo::WindowActivator>()) activator->bringToFront();
   });
+  // As the user's close: long work that must not be cut short puts it off and closes the window
+  // when it ends; the last window's close ends the event loop.
+  QObject::connect(
+      &stopRequests, &brumelo::host::TerminationSignals::requested, window.get(), [w = window.get()](int signalNumber) {
+        brumelo::logLine(brumelo::lcDesktop(), QStringLiteral("[Desktop] Closing on ") +
+                                                   brumelo::host::TerminationSignals::nameOf(signalNumber));
+        if (w->close()) QApplication::quit();
+      });
   brumelo::desktopMain(window.get(), arguments, platform);
 
   // Show the window once the first frame is laid out.

@@ -54,4 +54,8 @@ bool createPrivateFile(const QString& path) {
   return true;
 }
 
+bool canWriteIn(const QString& folder) {
+  return ::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK, AT_EACCESS) == 0;
+}
+
 }  // namespace brumelo

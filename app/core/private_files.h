@@ -18,4 +18,9 @@ bool makeFilePrivate(const QString& path);
 // Creates an empty owner-only file unless `path` already exists. False when it cannot.
 bool createPrivateFile(const QString& path);
 
+// Whether this process may create and remove entries in `folder`, checked as the file system
+// sees it (the effective and file-system ids, so a read-only folder is read-only for root too
+// when the process checks as another account).
+bool canWriteIn(const QString& folder);
+
 }  // namespace brumelo

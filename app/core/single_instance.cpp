@@ -76,12 +76,13 @@ SingleInstance::Claim SingleInstance::claim() {
             QStringLiteral("[Instance] Already running for %1 (process %2); its window was asked to come to the front")
                 .arg(folder)
                 .arg(pid));
-  } else {
-    logLine(
-        lcInstance(),
-        QStringLiteral("[Instance] Already running for %1 (process %2), which did not answer").arg(folder).arg(pid));
+    return Claim::heldElsewhere;
   }
-  return Claim::heldElsewhere;
+  logWarning(lcInstance(), QStringLiteral("[Instance] %1 is locked by process %2, which did not answer%3")
+                               .arg(folder)
+                               .arg(pid)
+                               .arg(canWriteIn(folder) ? QString() : QStringLiteral("; the folder cannot be written")));
+  return Claim::unanswered;
 }
 
 void SingleInstance::listen() {

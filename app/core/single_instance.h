@@ -21,6 +21,9 @@ class SingleInstance : public QObject {
     owner,
     // Another running process holds the folder and has been asked to come to the front.
     heldElsewhere,
+    // The folder's lock is held and its holder did not answer: a program that hangs, or one gone
+    // whose lock cannot be taken over (a folder that cannot be written). The user is to be told.
+    unanswered,
     // The lock could not be taken for another reason (the folder cannot be created or written);
     // the program goes on and meets the same fault where it opens its files.
     unguarded,
@@ -35,6 +38,9 @@ class SingleInstance : public QObject {
   // Takes the folder's lock, or knocks on the holder's socket. A lock left by a process that no
   // longer runs is taken over. Only the lock file (and the folder it needs) is ever created.
   Claim claim();
+
+  // The folder guarded (after a claim, the application-support folder when none was given).
+  const QString& folder() const { return folder_; }
 
   // The local socket's name for `folder`: the same for every spelling of one folder's path.
   static QString socketName(const QString& folder);

@@ -2,11 +2,7 @@
 
 #include <sqlite3.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QCoroFuture>
-#include <QFile>
 #include <QFileInfo>
 #include <QFuture>
 #include <QObject>
@@ -16,6 +12,7 @@
 
 #include "core/error.h"
 #include "core/log_categories.h"
+#include "core/private_files.h"
 #include "data/commit_listeners.h"
 
 namespace brumelo {
@@ -452,9 +449,7 @@ bool Database::isReadOnly() {
   const auto queryOnly = queryFirst(QStringLiteral("PRAGMA query_only"));
   if (queryOnly && queryOnly->entries().front().second.integer().value_or(0) != 0) return true;
   if (path_ == QLatin1String(":memory:") || path_.isEmpty()) return false;
-  // Checked as the file system sees this process (its effective and file-system ids).
-  const QByteArray folder = QFile::encodeName(QFileInfo(path_).absolutePath());
-  return ::faccessat(AT_FDCWD, folder.constData(), W_OK, AT_EACCESS) != 0;
+  return !canWriteIn(QFileInfo(path_).absolutePath());
 }
 
 bool Database::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }

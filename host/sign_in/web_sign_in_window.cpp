@@ -39,6 +39,16 @@ class CallbackSchemeHandler : public QWebEngineUrlSchemeHandler {
   }
 };
 
+// The sign-in page's own script. Its console lines may quote an address with a code, tokens or a
+// state (the page's own, or the callback's), so none of them reaches the log.
+class SignInWebPage : public QWebEnginePage {
+ public:
+  using QWebEnginePage::QWebEnginePage;
+
+ protected:
+  void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) override {}
+};
+
 // Carries the end of one sign-in to the call that awaits it.
 class SignInRelay : public QObject {
   Q_OBJECT
@@ -64,7 +74,7 @@ class SignInPage : public QDialog {
     // A profile of its own, kept in memory only: nothing of the sign-in stays on disk.
     profile_ = new QWebEngineProfile(this);
     profile_->installUrlSchemeHandler(scheme.toLatin1(), new CallbackSchemeHandler(profile_));
-    page_ = new QWebEnginePage(profile_, this);
+    page_ = new SignInWebPage(profile_, this);
     QWebEnginePage* page = page_;
     // A page that cannot be loaded ends the sign-in; the engine's own error page, which shows the
     // whole address, never appears.

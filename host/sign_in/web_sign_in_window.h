@@ -4,9 +4,10 @@
 // itself to the callback scheme, whether a server redirect or the page's script asked for it. The
 // navigation is refused, so nothing outside the window sees the address; the same address asked
 // for by a frame inside the page or by a resource (an image, a script's request) is refused and
-// logged and answers nothing. Closing the window first (Esc included) or a cancel fails the call
-// as closed, a page that cannot be loaded as unreachable (the engine's error page never shows); a
-// second sign-in closes the window of the first, which then fails.
+// logged and answers nothing. The page's console lines never reach the log. Closing the window
+// first (Esc included) or a cancel fails the call as closed, a page that cannot be loaded as
+// unreachable (the engine's error page never shows); a second sign-in closes the window of the
+// first, which then fails.
 #include <QPointer>
 
 #include "core/platform/sign_in_window.h"

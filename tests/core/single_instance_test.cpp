@@ -1,16 +1,20 @@
 #include "core/single_instance.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <optional>
 
+#include "brumelo_program.h"
 #include "support/file_mode.h"
 
 namespace brumelo {
@@ -34,45 +38,9 @@ QMap<QString, QString> snapshot(const QString& folder) {
   return entries;
 }
 
-// The brumelo program on a data folder of its own, without a display or a reachable backend.
-class Program {
- public:
-  explicit Program(const QTemporaryDir& home) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_DATA_HOME", home.filePath("data"));
-    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-    env.insert("XDG_CACHE_HOME", home.filePath("cache"));
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("BRUMELO_BACKEND_URL", "http://127.0.0.1:9");
-    process_.setProcessEnvironment(env);
-    // The sanitizer leg names its own build of the program.
-    process_.start(qEnvironmentVariable("BRUMELO_PROGRAM_PATH", QStringLiteral(BRUMELO_PROGRAM_PATH)), {});
-  }
-  ~Program() {
-    if (process_.state() != QProcess::NotRunning) {
-      process_.kill();
-      process_.waitForFinished();
-    }
-  }
-
-  // Waits until the program has written `fragment` to its log; false when it ends or 30 s pass.
-  bool waitForLog(const QByteArray& fragment) {
-    const QDeadlineTimer deadline(30000);
-    while (!log_.contains(fragment)) {
-      if (deadline.hasExpired() || process_.state() == QProcess::NotRunning) break;
-      process_.waitForReadyRead(100);
-      log_ += process_.readAllStandardError();
-    }
-    log_ += process_.readAllStandardError();
-    return log_.contains(fragment);
-  }
-
-  QProcess& process() { return process_; }
-  const QByteArray& log() const { return log_; }
-
- private:
-  QProcess process_;
-  QByteArray log_;
+struct Program : test::BrumeloProgram {
+  explicit Program(const QTemporaryDir& home, bool asAnotherAccount = false)
+      : BrumeloProgram(QStringLiteral(BRUMELO_PROGRAM_PATH), home, asAnotherAccount) {}
 };
 
 TEST(SingleInstanceTest, SecondClaimOnAFolderKnocksAndCreatesNothingButTheLock) {
@@ -148,6 +116,84 @@ TEST(SingleInstanceTest, SecondProgramLeavesTheFirstRunningAndAKilledOneBlocksNo
   SingleInstance later(folder);
   EXPECT_EQ(later.claim(), SingleInstance::Claim::heldElsewhere);
   EXPECT_TRUE(knocks.count() > 0 || knocks.wait(10000));
+}
+
+// Leaves in `folder` the lock file of a program that is gone.
+void leaveStaleLock(const QString& folder) {
+  const QString path = folder + "/" + SingleInstance::kLockFileName;
+  QByteArray contents;
+  {
+    QLockFile lock(path);
+    ASSERT_TRUE(lock.tryLock(0));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    contents = file.readAll();
+  }
+  QProcess gone;
+  gone.start("true", {});
+  ASSERT_TRUE(gone.waitForStarted());
+  const qint64 pid = gone.processId();
+  ASSERT_TRUE(gone.waitForFinished());
+  contents = QByteArray::number(pid) + contents.mid(contents.indexOf('\n'));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::NewOnly));
+  file.write(contents);
+}
+
+// Every entry below `root` (itself included) becomes the other account's.
+void handOver(const QString& root) {
+  QStringList paths{root};
+  QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) paths << it.next();
+  for (const QString& path : paths) {
+    ASSERT_EQ(::chown(QFile::encodeName(path).constData(), test::BrumeloProgram::kAnotherAccount,
+                      test::BrumeloProgram::kAnotherAccount),
+              0);
+  }
+}
+
+// A start whose folder is locked by a program that does not answer, and whose lock it cannot take
+// over, says so in a window and stays until that is closed; it then fails, touching nothing.
+TEST(SingleInstanceTest, AHeldFolderWhoseHolderDoesNotAnswerIsSaidInAWindow) {
+  const struct {
+    const char* name;
+    bool readOnlyWithStaleLock;  // else: a live holder that does not listen for later starts
+  } cases[] = {{"read-only folder with a stale lock", true}, {"a holder that does not answer", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir home;
+    const QString folder = home.filePath("data/brumelo");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    std::optional<QLockFile> holder;
+    if (c.readOnlyWithStaleLock) {
+      leaveStaleLock(folder);
+      ASSERT_TRUE(test::setFileMode(folder, 0500));
+    } else {
+      holder.emplace(folder + "/" + SingleInstance::kLockFileName);
+      holder->setStaleLockTime(0);
+      ASSERT_TRUE(holder->tryLock(0));
+    }
+    const bool asRoot = ::geteuid() == 0;
+    if (asRoot) handOver(home.path());
+    const auto before = snapshot(home.filePath("data"));
+
+    Program start(home, asRoot);
+    ASSERT_TRUE(start.waitForLog("[Instance] Said in a window that the data folder is held"))
+        << start.log().constData();
+    EXPECT_EQ(start.log().contains("the folder cannot be written"), c.readOnlyWithStaleLock) << start.log().constData();
+    EXPECT_EQ(start.process().state(), QProcess::Running);
+    // Closed (here by the system's request to stop), it leaves with a failure.
+    start.process().terminate();
+    ASSERT_TRUE(start.process().waitForFinished(30000));
+    EXPECT_EQ(start.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(start.process().exitCode(), 1);
+    // The files are as they were (QLockFile may have made and removed a file of its own beside
+    // the lock while it looked at it).
+    const auto after = snapshot(home.filePath("data"));
+    EXPECT_EQ(after.keys(), before.keys());
+    EXPECT_EQ(after.value("brumelo/brumelo.lock"), before.value("brumelo/brumelo.lock"));
+    ASSERT_TRUE(test::setFileMode(folder, 0700));
+  }
 }
 
 }  // namespace

@@ -45,6 +45,19 @@ class WebSignInWindowTest : public ::testing::Test {
                      " window.location.href = 'brumelo://auth-callback?code=abc&state=s1'; }, 50);"
                      "</script></body></html>"));
     });
+    // A page that writes its own address and the callback's to its console, then signs in.
+    server_.route(QStringLiteral("/console"), [] {
+      return QHttpServerResponse(
+          QByteArray("text/html"),
+          QByteArray("<html><body><script>"
+                     "console.error('Signing in at ' + location.href);"
+                     "console.warn('Going on to brumelo://auth-callback?code=abc&state=s1#access_token=tok');"
+                     "console.log('Going on to brumelo://auth-callback?code=abc&state=s1');"
+                     "console.info('Callback: brumelo://auth-callback#access_token=tok&refresh_token=ref');"
+                     "setTimeout(function() {"
+                     " window.location.href = 'brumelo://auth-callback?code=abc&state=s1'; }, 50);"
+                     "</script></body></html>"));
+    });
     server_.route(QStringLiteral("/stay"), [this] {
       ++stays_;
       return QHttpServerResponse(QByteArray("text/html"), QByteArray("<html><body>Sign in here</body></html>"));
@@ -124,6 +137,52 @@ TEST_F(WebSignInWindowTest, AnswersTheWholeCallbackAddressAndClosesItself) {
         kCap);
     EXPECT_EQ(answered.toString(QUrl::FullyEncoded), QString::fromLatin1(c.callback));
     EXPECT_TRUE(test::waitUntil([] { return openWindow() == nullptr; }, kCap));
+  }
+}
+
+// Every message Qt is handed while it lives, whatever its category, passed on as before.
+class QtMessages {
+ public:
+  QtMessages() {
+    current() = this;
+    previous_ = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+      current()->texts << QString::fromLatin1(context.category ? context.category : "") + ": " + text;
+      current()->previous_(type, context, text);
+    });
+  }
+  ~QtMessages() {
+    qInstallMessageHandler(previous_);
+    current() = nullptr;
+  }
+
+  QStringList texts;
+
+ private:
+  static QtMessages*& current() {
+    static QtMessages* instance = nullptr;
+    return instance;
+  }
+  QtMessageHandler previous_ = nullptr;
+};
+
+// The page's console lines, which quote its own address and the callback's, reach no log, in any
+// category or level.
+TEST_F(WebSignInWindowTest, ThePagesConsoleNeverReachesTheLog) {
+  QtMessages messages;
+  test::LogCapture log;
+  WebSignInWindow window;
+  QUrl answered;
+  test::runUntilFinished(
+      [&]() -> QCoro::Task<> {
+        answered = co_await window.signIn(page(QStringLiteral("/console?code=mine&state=s0#access_token=own")),
+                                          QStringLiteral("brumelo"));
+      },
+      kCap);
+  EXPECT_EQ(answered.toString(QUrl::FullyEncoded), QStringLiteral("brumelo://auth-callback?code=abc&state=s1"));
+  EXPECT_TRUE(test::waitUntil([] { return openWindow() == nullptr; }, kCap));
+  const QString all = (messages.texts + log.lines()).join("\n");
+  for (const char* secret : {"code=", "state=", "access_token", "refresh_token", "Going on", "Signing in at"}) {
+    EXPECT_FALSE(all.contains(QLatin1String(secret))) << secret << "\n" << all.toStdString();
   }
 }
 
@@ -258,30 +317,33 @@ bool reaches(const DesktopSessionViewModel& model) {
   return test::waitUntil([&] { return std::holds_alternative<S>(model.state()); }, kCap);
 }
 
-// The sign-in page's redirect to the app's address is taken when it hands back this sign-in's
-// state, as the double's page does; a page that redirects there with another state, or none,
-// signs nobody in.
-TEST_F(WebSignInWindowTest, ATopLevelRedirectIsTakenOnlyWithThisSignInsState) {
+// The sign-in page's redirect to the app's address is taken whether it hands no state back, as
+// the backend's contract allows and the double does by default, or this sign-in's own; a redirect
+// there with another state signs nobody in.
+TEST_F(WebSignInWindowTest, ATopLevelRedirectIsTakenUnlessItCarriesAnotherState) {
   DoubleWorld world;
   const struct {
     const char* name;
+    bool echo;
     std::function<QUrl()> redirect;  // none: the double's own sign-in page
     bool signedIn;
   } cases[] = {
-      {"this sign-in's state", nullptr, true},
-      {"another state",
+      {"no state handed back", false, nullptr, true},
+      {"this sign-in's state handed back", true, nullptr, true},
+      {"another state", false,
        [&] { return QUrl("brumelo://auth-callback?code=" + world.backend.issueAuthCode(kUser) + "&state=theirs"); },
        false},
-      {"no state",
+      {"no state", false,
        [&] {
          const auto tokens = world.backend.issueTokens(kUser);
          return QUrl("brumelo://auth-callback#access_token=" + tokens.accessToken +
                      "&refresh_token=" + tokens.refreshToken);
        },
-       false},
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    world.backend.setEchoState(c.echo);
     if (c.redirect) world.backend.replyNext("/auth/v1/authorize", DoubleReply::redirect(c.redirect()));
     const SignInOutcome outcome = test::await(world.repository->signIn(AuthProvider::google));
     EXPECT_EQ(outcome.signedIn, c.signedIn);

@@ -342,9 +342,9 @@ DoubleReply BackendDouble::authorize(const DoubleCall& call) {
   if (signInUser_.isEmpty()) return authError(400, "user_not_found", "No user to sign in");
   const QUrl redirectTo(call.queryValue("redirect_to"));
   QUrl target = redirectTo.scheme() == "brumelo" ? redirectTo : callbackUrl_;
-  // The client's state comes back beside the answer: in the query with a code, in the fragment
-  // with tokens.
-  const QString state = call.queryValue("state");
+  // When asked to, the client's state comes back beside the answer: in the query with a code, in
+  // the fragment with tokens.
+  const QString state = echoState_ ? call.queryValue("state") : QString();
   if (callbackMode_ == CallbackMode::Code) {
     QUrlQuery query(target);
     query.addQueryItem("code", issueAuthCode(signInUser_, call.queryValue("code_challenge")));

@@ -3,8 +3,8 @@
 // closely enough for the client and the features built on it.
 //   /auth/v1/authorize            a sign-in page that ends at the app's brumelo:// address with a
 //                                 code or with tokens (query: provider, redirect_to, scope and an
-//                                 optional code_challenge and state, which comes back with the
-//                                 answer)
+//                                 optional code_challenge; a state it is given comes back with the
+//                                 answer only when setEchoState asks for it)
 //   /auth/v1/token?grant_type=    pkce (auth_code, code_verifier) and refresh_token
 //   /auth/v1/user, /auth/v1/logout
 //   /rest/v1/<table>              PostgREST-style tables held in memory
@@ -68,6 +68,9 @@ class BackendDouble : public QAbstractHttpServer {
   // The user that the sign-in page signs in; the first added user until set.
   void setSignInUser(const QString& userId) { signInUser_ = userId; }
   void setCallbackMode(CallbackMode mode) { callbackMode_ = mode; }
+  // On: the sign-in page hands the `state` of its address back beside the code or the tokens. Off
+  // (the default), as the backend's contract asks no more: the answer carries no state.
+  void setEchoState(bool echo) { echoState_ = echo; }
   // Where the sign-in page ends when redirect_to is not a brumelo:// address.
   void setCallbackUrl(const QUrl& url) { callbackUrl_ = url; }
   void setAccessTokenLifetime(int seconds) { tokenLifetimeSeconds_ = seconds; }
@@ -162,6 +165,7 @@ class BackendDouble : public QAbstractHttpServer {
   QList<User> users_;
   QString signInUser_;
   CallbackMode callbackMode_ = CallbackMode::Code;
+  bool echoState_ = false;
   QUrl callbackUrl_ = QUrl(QStringLiteral("brumelo://auth-callback"));
   int tokenLifetimeSeconds_ = 3600;
   std::function<QDateTime()> clock_;

@@ -6,6 +6,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QUrlQuery>
 
 #include "account_double.h"
 #include "core/backend/backend_fixture.h"
@@ -102,19 +103,36 @@ TEST_F(AuthRepositoryTest, CallbackForms) {
                      "#access_token=a&refresh_token=" + t.refreshToken);
        },
        SignInFailure::none, "exchanging code for session"},
-      {"access token only", [](const QString& state) { return QUrl("brumelo://auth-callback#access_token=a&state=" + state); },
+      {"access token only",
+       [](const QString& state) { return QUrl("brumelo://auth-callback#access_token=a&state=" + state); },
        SignInFailure::failed, "no code or access_token in callback URL"},
       {"neither", [](const QString& state) { return QUrl("brumelo://auth-callback?state=" + state); },
        SignInFailure::failed, "no code or access_token in callback URL"},
-      // A page's own callback with a code or tokens it chose signs nobody in.
-      {"another state", [&](const QString&) { return QUrl("brumelo://auth-callback?code=" + code() + "&state=theirs"); },
-       SignInFailure::failed, "refused a callback without this sign-in's state"},
-      {"no state",
+      // The backend need not hand the state back: a callback without one is taken.
+      {"code without a state", [&](const QString&) { return QUrl("brumelo://auth-callback?code=" + code()); },
+       SignInFailure::none, "exchanging code for session"},
+      {"tokens without a state",
        [&](const QString&) {
          const auto t = tokens();
          return QUrl("brumelo://auth-callback#access_token=" + t.accessToken + "&refresh_token=" + t.refreshToken);
        },
-       SignInFailure::failed, "refused a callback without this sign-in's state"},
+       SignInFailure::none, "setting session from fragment tokens"},
+      // A callback with another attempt's state, wherever it carries it, signs nobody in.
+      {"another state",
+       [&](const QString&) { return QUrl("brumelo://auth-callback?code=" + code() + "&state=theirs"); },
+       SignInFailure::failed, "refused a callback with another sign-in's state"},
+      {"another state in the fragment",
+       [&](const QString&) {
+         const auto t = tokens();
+         return QUrl("brumelo://auth-callback#access_token=" + t.accessToken + "&refresh_token=" + t.refreshToken +
+                     "&state=theirs");
+       },
+       SignInFailure::failed, "refused a callback with another sign-in's state"},
+      {"this state and another",
+       [&](const QString& state) {
+         return QUrl("brumelo://auth-callback?code=" + code() + "&state=" + state + "#state=theirs");
+       },
+       SignInFailure::failed, "refused a callback with another sign-in's state"},
       {"the provider's error",
        [](const QString& state) {
          return QUrl("brumelo://auth-callback?error=access_denied&error_description=User%20declined&state=" + state);
@@ -164,10 +182,19 @@ TEST_F(AuthRepositoryTest, TheCallbacksLogLineKeepsOnlySchemeAndHost) {
 }
 
 TEST_F(AuthRepositoryTest, TheDoublesSignInPageEndsAtTheAppsAddressInBothForms) {
-  // The window follows the page's redirect as the real one does.
-  window_->answer = [this](const QUrl& address) {
+  // The window follows the page's redirect as the real one does; `swapState` stands for a page
+  // that hands back a state other than the one it was sent.
+  bool swapState = false;
+  window_->answer = [&](const QUrl& address) {
+    QUrl asked = address;
+    if (swapState) {
+      QUrlQuery query(asked);
+      query.removeAllQueryItems("state");
+      query.addQueryItem("state", "theirs");
+      asked.setQuery(query);
+    }
     QNetworkAccessManager network;
-    QNetworkRequest request(address);
+    QNetworkRequest request(asked);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     QNetworkReply* reply = network.get(request);
     QEventLoop loop;
@@ -177,11 +204,28 @@ TEST_F(AuthRepositoryTest, TheDoublesSignInPageEndsAtTheAppsAddressInBothForms) 
     reply->deleteLater();
     return location;
   };
-  for (auto mode : {BackendDouble::CallbackMode::Code, BackendDouble::CallbackMode::Tokens}) {
-    await(client_->auth().signOut());
-    double_.setCallbackMode(mode);
-    EXPECT_TRUE(await(repository_->signInWithKakao()));
-    EXPECT_EQ(client_->auth().currentUser()->id, kUser);
+  // As the backend's contract has it, the page hands no state back; the double can echo it.
+  const struct {
+    bool echo;
+    bool swap;
+    bool signedIn;
+  } cases[] = {{false, false, true}, {true, false, true}, {true, true, false}};
+  for (const auto& c : cases) {
+    for (auto mode : {BackendDouble::CallbackMode::Code, BackendDouble::CallbackMode::Tokens}) {
+      SCOPED_TRACE(testing::Message() << "echo " << c.echo << ", swapped " << c.swap << ", tokens "
+                                      << (mode == BackendDouble::CallbackMode::Tokens));
+      await(client_->auth().signOut());
+      double_.setEchoState(c.echo);
+      double_.setCallbackMode(mode);
+      swapState = c.swap;
+      test::LogCapture log;
+      EXPECT_EQ(await(repository_->signInWithKakao()), c.signedIn);
+      EXPECT_EQ(client_->auth().currentUser().has_value(), c.signedIn);
+      if (c.signedIn) {
+        EXPECT_EQ(client_->auth().currentUser()->id, kUser);
+      }
+      EXPECT_EQ(log.contains("refused a callback with another sign-in's state"), !c.signedIn);
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QSysInfo>
 #include <QUrlQuery>
+#include <algorithm>
 
 #include "core/backend/backend_client.h"
 #include "core/backend/backend_error.h"
@@ -86,6 +87,15 @@ QJsonObject pairingParams(const QString& deviceId, const QString& userId) {
 QString callbackValue(const QUrlQuery& query, const QUrlQuery& fragment, const QString& key) {
   if (query.hasQueryItem(key)) return query.queryItemValue(key, QUrl::FullyDecoded);
   return fragment.queryItemValue(key, QUrl::FullyDecoded);
+}
+
+// Whether every `state` the callback carries, in its query or its fragment, is `state`; true
+// when it carries none.
+bool carriesOnlyState(const QUrlQuery& query, const QUrlQuery& fragment, const QString& state) {
+  const QString key = QStringLiteral("state");
+  const QStringList carried =
+      query.allQueryItemValues(key, QUrl::FullyDecoded) + fragment.allQueryItemValues(key, QUrl::FullyDecoded);
+  return std::all_of(carried.begin(), carried.end(), [&state](const QString& value) { return value == state; });
 }
 
 // What the user is told of a sign-in that threw.
@@ -180,9 +190,10 @@ QCoro::Task<SignInOutcome> AuthRepository::completeSignIn(QUrl callback, QString
   logLine(lcAuth(), QStringLiteral("[Auth] Desktop OAuth callback: ") + addressForLog(callback));
   const QUrlQuery query(callback);
   const QUrlQuery fragment(callback.fragment(QUrl::FullyEncoded));
-  // An address this attempt did not ask for (another page's, an earlier attempt's) signs nobody in.
-  if (callbackValue(query, fragment, QStringLiteral("state")) != state) {
-    logWarning(lcAuth(), QStringLiteral("[Auth] Desktop OAuth: refused a callback without this sign-in's state"));
+  // The backend need not hand the state back; when it does, an address with another attempt's
+  // state (another page's, an earlier attempt's) signs nobody in.
+  if (!carriesOnlyState(query, fragment, state)) {
+    logWarning(lcAuth(), QStringLiteral("[Auth] Desktop OAuth: refused a callback with another sign-in's state"));
     co_return SignInOutcome{false, SignInFailure::failed};
   }
   if (const QString error = callbackValue(query, fragment, QStringLiteral("error")); !error.isEmpty()) {

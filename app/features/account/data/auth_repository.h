@@ -45,12 +45,13 @@ class AuthRepository {
   virtual ~AuthRepository() = default;
 
   // The sign-in page's address: `provider`, `redirect_to` and `scope`, form-encoded, in that order,
-  // then `state` when one is given (the sign-in page hands it back with the callback).
+  // then `state` when one is given (a sign-in page may hand it back with the callback; the
+  // backend need not).
   QUrl authorizeUrl(AuthProvider provider, const QString& state = {}) const;
 
-  // The browser sign-in. Each attempt sends a state of its own and takes only a callback that
-  // carries it back; the answer says whether the backend client now holds a session, and if not,
-  // why.
+  // The browser sign-in. Each attempt sends a state of its own; a callback that carries a state
+  // must carry that one, a callback without one is taken. The answer says whether the backend
+  // client now holds a session, and if not, why.
   virtual QCoro::Task<SignInOutcome> signIn(AuthProvider provider);
   // True when the backend client now holds a session.
   virtual QCoro::Task<bool> signInWithGoogle();
