@@ -1,7 +1,9 @@
 #pragma once
 // Arithmetic on amounts held in 64 bits: a synced row may already hold the largest value (or a
 // real beyond it), so a sum, a difference or a product stops at the edge of the range instead of
-// overflowing, and a real amount becomes an integer without undefined behaviour.
+// overflowing, and a real amount becomes an integer without undefined behaviour. Every conversion
+// of a real amount (or of a figure made from amounts) to an integer goes through
+// truncatedAmount, roundedAmount or AmountTotal.
 #include <QtNumeric>
 #include <cmath>
 #include <limits>
@@ -46,15 +48,56 @@ inline qint64 truncatedAmount(double amount) {
 inline qint64 roundedAmount(double amount) { return truncatedAmount(std::round(amount)); }
 
 // A total of real amounts as the ledger's SUM and a CAST take it: the amounts are added with their
-// fractions first and the sum is then cut to its integer part, so 1.50 + 2.75 is 4, not 3; a sum
-// beyond the range stops at its edge.
+// fractions first and the sum is then cut to its integer part, so 1.50 + 2.75 is 4, not 3. The
+// total is kept exactly (whole parts in 128 bits, fractions apart), so it does not depend on the
+// order of the amounts and a large amount loses none of the small ones; an amount beyond the range
+// counts as the edge it stops at, and only the total read as 64 bits stops at the edge.
 class AmountTotal {
  public:
-  void add(double amount) { sum_ += amount; }
-  qint64 whole() const { return truncatedAmount(sum_); }
+  void add(double amount) {
+    if (std::isnan(amount)) return;
+    const double whole = std::trunc(amount);
+    whole_ += truncatedAmount(whole);
+    if (std::isfinite(amount)) fraction_ += amount - whole;
+  }
+  // The total so far rounded to whole units, halves away from zero; later amounts add to that.
+  void round() {
+    settle();
+    const int direction = sign();
+    if (direction > 0) whole_ += static_cast<__int128>(std::floor(fraction_ + 0.5));
+    if (direction < 0) whole_ += static_cast<__int128>(std::ceil(fraction_ - 0.5));
+    if (direction == 0) whole_ = 0;
+    fraction_ = 0;
+  }
+  // The total cut toward zero, stopping at the edge of the range.
+  qint64 whole() const {
+    AmountTotal copy = *this;
+    copy.settle();
+    __int128 value = copy.whole_;
+    const int direction = copy.sign();
+    if (direction > 0 && copy.fraction_ < 0) value -= 1;
+    if (direction < 0 && copy.fraction_ > 0) value += 1;
+    if (direction == 0) value = 0;
+    if (value > std::numeric_limits<qint64>::max()) return std::numeric_limits<qint64>::max();
+    if (value < std::numeric_limits<qint64>::min()) return std::numeric_limits<qint64>::min();
+    return static_cast<qint64>(value);
+  }
 
  private:
-  double sum_ = 0;
+  // Moves the whole units of the fractions' sum over, leaving a fraction below 1 in magnitude.
+  void settle() {
+    const double carried = std::trunc(fraction_);
+    whole_ += static_cast<__int128>(carried);
+    fraction_ -= carried;
+  }
+  // The sign of the settled total.
+  int sign() const {
+    if (whole_ != 0) return whole_ > 0 ? 1 : -1;
+    return fraction_ > 0 ? 1 : (fraction_ < 0 ? -1 : 0);
+  }
+
+  __int128 whole_ = 0;
+  double fraction_ = 0;
 };
 
 }  // namespace brumelo

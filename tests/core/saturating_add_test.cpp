@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <vector>
 
 namespace brumelo {
 namespace {
@@ -68,6 +69,33 @@ TEST(SaturatingAdd, TotalsAddTheFractionsBeforeCutting) {
   EXPECT_EQ(negative.whole(), kMin);
 
   EXPECT_EQ(AmountTotal().whole(), 0);
+}
+
+// The total is exact until it is read: amounts at both edges and a small one give the same figure
+// in every order, and a fraction is never lost beside a large whole part.
+TEST(SaturatingAdd, TotalsAreExactWhateverTheOrder) {
+  const std::vector<std::vector<double>> orders{{9.3e18, -9.3e18, 43}, {43, 9.3e18, -9.3e18}, {-9.3e18, 43, 9.3e18}};
+  for (const std::vector<double>& order : orders) {
+    AmountTotal total;
+    for (const double amount : order) total.add(amount);
+    EXPECT_EQ(total.whole(), 42);  // each beyond the range counts as its edge: MAX + MIN + 43
+  }
+  AmountTotal mixed;
+  mixed.add(-3);
+  mixed.add(0.25);
+  EXPECT_EQ(mixed.whole(), -2);  // -2.75 cut toward zero
+
+  // Rounded after each addition, halves away from zero: 0.5 → 1, then 1.5 → 2; -0.5 → -1.
+  AmountTotal halves;
+  halves.add(0.5);
+  halves.round();
+  halves.add(0.5);
+  halves.round();
+  EXPECT_EQ(halves.whole(), 2);
+  AmountTotal below;
+  below.add(-0.5);
+  below.round();
+  EXPECT_EQ(below.whole(), -1);
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "l10n/app_localizations.h"
 #include "support/event_loop.h"
 #include "support/ledger_fixture.h"
+#include "l10n/failure_text.h"
 #include "support/look_checks.h"
 #include "support/scoped_app_language.h"
 #include "theme/app_theme.h"
@@ -116,28 +117,34 @@ class BudgetScreensLookTest : public test::LedgerTest, public ::testing::WithPar
     return {.go = [](const QString&) {}, .push = [](const QString&) -> QCoro::Task<> { co_return; }, .pop = [] {}};
   }
 
+  // The budget settings screen over the ledger, filling `window`.
+  DesktopBudgetSettingsScreen* settingsScreen(QWidget& window) {
+    const Clock clock = container().read(clockProvider);
+    auto categoryBudgets = std::make_shared<CategoryBudgetService>(container().read(categoryServiceProvider),
+                                                                   container().read(databaseHelperProvider), clock);
+    auto viewModel = std::make_shared<BudgetSettingsViewModel>(
+        container().read(budgetRepositoryProvider),
+        BudgetSettingsSources::of(
+            categoryBudgets, container().read(fixedExpenseServiceProvider),
+            std::make_shared<InstallmentService>(container().read(expenseRepositoryProvider), clock)),
+        nullptr, [] {}, clock);
+    std::shared_ptr<CategoryService> categories = container().read(categoryServiceProvider);
+    window.resize(900, 1400);
+    auto* screen = new DesktopBudgetSettingsScreen(
+        viewModel, currencyOfLanguage(), [categories](const QString& id) { return categories->getEmojiSync(id); },
+        noNavigation(), &window);
+    screen->setGeometry(window.rect());
+    window.show();
+    test::nextTurn();
+    return screen;
+  }
+
   test::ScopedAppLanguage language_;
 };
 
 TEST_P(BudgetScreensLookTest, BudgetSettingsAndItsDialog) {
-  const Clock clock = container().read(clockProvider);
-  auto categoryBudgets = std::make_shared<CategoryBudgetService>(container().read(categoryServiceProvider),
-                                                                 container().read(databaseHelperProvider), clock);
-  auto viewModel = std::make_shared<BudgetSettingsViewModel>(
-      container().read(budgetRepositoryProvider),
-      BudgetSettingsSources::of(
-          categoryBudgets, container().read(fixedExpenseServiceProvider),
-          std::make_shared<InstallmentService>(container().read(expenseRepositoryProvider), clock)),
-      nullptr, [] {}, clock);
-  std::shared_ptr<CategoryService> categories = container().read(categoryServiceProvider);
   QWidget window;
-  window.resize(900, 1400);
-  auto* screen = new DesktopBudgetSettingsScreen(
-      viewModel, currencyOfLanguage(), [categories](const QString& id) { return categories->getEmojiSync(id); },
-      noNavigation(), &window);
-  screen->setGeometry(window.rect());
-  window.show();
-  test::nextTurn();
+  DesktopBudgetSettingsScreen* screen = settingsScreen(window);
   ASSERT_NE(screen->findChild<QWidget*>("budgetSettingsBody"), nullptr);
   EXPECT_EQ(screen->findChildren<QWidget*>("installmentCard").size(), 1);
   // The colours that carry meaning reach the screen, on cards as elsewhere.
@@ -176,6 +183,20 @@ TEST_P(BudgetScreensLookTest, BudgetSettingsAndItsDialog) {
   expectWhole(dialog, "budget_amount_dialog");
   dialog->reject();
   test::nextTurn();
+}
+
+// A month whose category sums the ledger cannot read (amounts another tool stored beyond what 64
+// bits hold) says so where the category budgets stand, never that none are set.
+TEST_P(BudgetScreensLookTest, ACategorySumThatFailsIsSaid) {
+  db().execute("UPDATE expenses SET amount = 5000000000000000000 WHERE categoryId IN ('food', 'cafe')");
+  db().execute("UPDATE expenses SET categoryId = 'food' WHERE categoryId = 'cafe'");
+  QWidget window;
+  DesktopBudgetSettingsScreen* screen = settingsScreen(window);
+  auto* failure = screen->findChild<QLabel*>("categoryBudgetsFailure");
+  ASSERT_NE(failure, nullptr);
+  EXPECT_EQ(failure->text(), failureCauseText(FailureCause::other));
+  EXPECT_EQ(screen->findChild<QWidget*>("emptyCategoryBudgets"), nullptr);
+  expectWhole(&window, "budget_settings_category_failure");
 }
 
 TEST_P(BudgetScreensLookTest, CategoryBudgetsAndTheIconPicker) {

@@ -118,12 +118,14 @@ TEST_F(BudgetSettingsViewModelTest, SectionsFillTheirOwnPartInEveryOrderOfComple
   } while (std::ranges::next_permutation(order).found);
 }
 
-TEST_F(BudgetSettingsViewModelTest, ASectionThatFailsShowsEmptyAndTheOthersStillLoad) {
+TEST_F(BudgetSettingsViewModelTest, ASectionThatFailsSaysSoAndTheOthersStillLoad) {
   HeldSections held;
   held.failFixedTotal = true;
   BudgetSettingsSources sources = held.sources();
   sources.categoryBudgets = [](int, int) -> QCoro::Task<Result<std::vector<CategoryBudgetEntity>>> {
-    co_return Result<std::vector<CategoryBudgetEntity>>::failure("Failed to fetch expenses by date range");
+    // As the ledger fails a month's sum beyond the range of an amount.
+    co_return Result<std::vector<CategoryBudgetEntity>>(
+        Failure{"Failed to fetch expenses by date range", nullptr, FailureCause::other, {}});
   };
   auto vm = makeViewModel(std::move(sources));
   held.fixed.release();
@@ -131,6 +133,7 @@ TEST_F(BudgetSettingsViewModelTest, ASectionThatFailsShowsEmptyAndTheOthersStill
   const BudgetLoaded* loaded = vm->state().as<BudgetLoaded>();
   ASSERT_NE(loaded, nullptr);
   EXPECT_TRUE(loaded->categoryBudgets.empty());
+  EXPECT_EQ(loaded->categoryBudgetsFailure, failureCauseText(FailureCause::other));  // never "none set"
   EXPECT_FALSE(loaded->isCategoryBudgetsLoading);
   EXPECT_EQ(loaded->fixedExpenses.size(), 1u);  // the list came; only its total failed
   EXPECT_EQ(loaded->totalFixedExpense, 0);

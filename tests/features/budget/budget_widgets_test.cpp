@@ -133,15 +133,15 @@ TEST(CategoryBudgetSectionTest, ShowsOnlyCategoriesWithABudgetAndTheButtonAlways
   const std::vector<CategoryBudgetEntity> entries{{"food", "Food", "restaurant", 100000, 0, 0, 100000},
                                                   {"cafe", "Cafe", "local_cafe", 0, 0, 0, 0},
                                                   {"other", "Other", "more_horiz", std::nullopt, 500, 0, 0}};
-  CategoryBudgetSection section(entries, false, kWonFormat, [&] { ++taps; });
+  CategoryBudgetSection section(entries, false, {}, kWonFormat, [&] { ++taps; });
   EXPECT_EQ(section.findChildren<CategoryBudgetCard*>().size(), 1);
   section.findChild<CategoryBudgetCard*>()->click();
   section.setButton()->click();
   EXPECT_EQ(taps, 2);
 
-  CategoryBudgetSection none({entries[1], entries[2]}, false, kWonFormat, [] {});
+  CategoryBudgetSection none({entries[1], entries[2]}, false, {}, kWonFormat, [] {});
   EXPECT_NE(none.findChild<QWidget*>("emptyCategoryBudgets"), nullptr);
-  CategoryBudgetSection loading(entries, true, kWonFormat, [] {});
+  CategoryBudgetSection loading(entries, true, {}, kWonFormat, [] {});
   EXPECT_TRUE(loading.findChildren<CategoryBudgetCard*>().isEmpty());
   EXPECT_NE(loading.findChild<ProgressSpinner*>(), nullptr);
   EXPECT_NE(loading.setButton(), nullptr);

@@ -26,7 +26,7 @@ TEST(BulkExpenseRowTest, ValidityFollowsDateAndAmount) {
       {"2025.04.12", "1000", true},
       {"04/12/2025", "1000", true},
       {"04-12", "1000", true},
-      {" 2025-04-12 ", " 1.5 ", true},
+      {" 2025-04-12 ", " 1500 ", true},
       {"2025-04-12", "1e3", true},
       {"2025-04-12", "1000000000000000", true},
       {"2025-04-12", "1000000000000001", false},
@@ -45,11 +45,10 @@ TEST(BulkExpenseRowTest, ValidityFollowsDateAndAmount) {
   for (const Case& c : cases) {
     EXPECT_EQ(typed(c.date, c.amount).isValid(2025), c.valid) << c.date << " / " << c.amount;
   }
-  for (const char* amount : {"0", "-5", "abc", "15,000", "Infinity", "inf", "nan", "0x10", "1e999", "+", "."}) {
+  for (const char* amount : {"0", "-5", "abc", "1.5", "Infinity", "inf", "nan", "0x10", "1e999", "+", "."}) {
     EXPECT_FALSE(bulkAmount(QString::fromUtf8(amount))) << amount;
     EXPECT_FALSE(typed("2025-04-12", amount).isValid(2025)) << amount;
   }
-  EXPECT_EQ(bulkAmount(QStringLiteral("1.5")), 1.5);
   // A date without a year is checked in the year it will be saved in.
   EXPECT_FALSE(typed("02-29", "1000").isValid(2026));
   EXPECT_TRUE(typed("02-29", "1000").isValid(2028));
@@ -89,14 +88,60 @@ TEST(BulkExpenseRowTest, EmptinessIgnoresCategoryAndMemo) {
   EXPECT_FALSE(row.isEmpty());
 }
 
+// An amount reads exactly or not at all: never as other digits that happen to look valid.
+TEST(BulkExpenseRowTest, AmountsReadExactlyOrSayWhyNot) {
+  using P = BulkAmountProblem;
+  struct Case {
+    const char* text;
+    std::optional<qint64> amount;
+    P problem;
+  };
+  const Case cases[] = {
+      {"12000", 12000, P::none},
+      {"1,234,567", 1234567, P::none},
+      {"₩15,000", 15000, P::none},
+      {"12,000원", 12000, P::none},
+      {"12000.00", 12000, P::none},
+      {"1e3", 1000, P::none},
+      {"1000000000000000", 1000000000000000, P::none},
+      // A number cell's text form: 1e20 in plain digits, 0.00001 in its shortest form.
+      {"100000000000000000000", std::nullopt, P::tooLarge},
+      {"1e+20", std::nullopt, P::tooLarge},
+      {"1e999999999999999999999", std::nullopt, P::tooLarge},
+      {"1e-05", std::nullopt, P::fraction},
+      {"0.00001", std::nullopt, P::fraction},
+      {"3.5", std::nullopt, P::fraction},
+      {"1,234.5", std::nullopt, P::fraction},
+      {"1.234.567", std::nullopt, P::ambiguousSeparators},
+      {"1.234", std::nullopt, P::ambiguousSeparators},
+      {"1,23", std::nullopt, P::ambiguousSeparators},
+      {"1.234,5", std::nullopt, P::ambiguousSeparators},
+      {"0", std::nullopt, P::notPositive},
+      {"-5,000", std::nullopt, P::notPositive},
+      {"abc", std::nullopt, P::notANumber},
+      {"0x10", std::nullopt, P::notANumber},
+      {"", std::nullopt, P::missing},
+  };
+  for (const Case& c : cases) {
+    const BulkAmountReading read = readBulkAmount(QString::fromUtf8(c.text));
+    EXPECT_EQ(read.amount, c.amount) << c.text;
+    EXPECT_EQ(read.problem, c.problem) << c.text;
+    EXPECT_EQ(bulkAmountProblemText(read.problem).isEmpty(), c.problem == P::none) << c.text;
+  }
+}
+
 TEST(BulkExpenseRowTest, CellsMapOntoARow) {
+  // A cell that reads gives its digits; one with digits that do not read stays as it is, for the
+  // row to say why; one without any digit gives no amount.
   struct Case {
     const char* cell;
-    const char* digits;
+    const char* amount;
   };
-  const Case amounts[] = {{"12,000원", "12000"}, {"₩15,000", "15000"}, {"3.5", "3"},
-                          {"-5,000", "-5000"},   {"abc", ""},          {"15000.5", "15000"}};
-  for (const Case& c : amounts) EXPECT_EQ(bulkAmountDigits(QString::fromUtf8(c.cell)), QString::fromUtf8(c.digits));
+  const Case amounts[] = {{"12,000원", "12000"}, {"₩15,000", "15000"},     {"3.5", "3.5"},       {"-5,000", "-5,000"},
+                          {"abc", ""},           {"1.234.567", "1.234.567"}, {"1e+20", "1e+20"}, {"1e-05", "1e-05"}};
+  for (const Case& c : amounts) {
+    EXPECT_EQ(bulkAmountCellText(QString::fromUtf8(c.cell)), QString::fromUtf8(c.amount)) << c.cell;
+  }
 
   const std::vector<Category> categories = {bulkTestCategory("food", "식비"), bulkTestCategory("bus", "교통")};
   const BulkExpenseRow row =

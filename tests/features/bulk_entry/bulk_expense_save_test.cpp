@@ -201,10 +201,10 @@ TEST_F(BulkExpenseSaveTest, AClosedScreenStillAnnouncesSavedRowsButNotAnEmptyRun
 TEST_F(BulkExpenseSaveTest, ARowGivesItsExpense) {
   BulkExpenseRow row;
   row.date = QStringLiteral("1999-04-12");
-  row.amount = QStringLiteral("1.5");
+  row.amount = QStringLiteral("1,500");
   const Expense plain = *bulkRowExpense(row, QStringLiteral("other"), 2026);
   EXPECT_EQ(plain.date, QDateTime(QDate(2026, 4, 12), QTime(0, 0)).toMSecsSinceEpoch());
-  EXPECT_EQ(plain.amount, 1.5);
+  EXPECT_EQ(plain.amount, 1500);
   EXPECT_EQ(plain.categoryId, QStringLiteral("other"));
   EXPECT_EQ(plain.store, QStringLiteral("기타"));
   EXPECT_FALSE(plain.memo);

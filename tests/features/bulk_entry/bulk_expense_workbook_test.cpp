@@ -6,6 +6,9 @@
 #include "core/workbook/workbook_reader.h"
 #include "core/workbook/workbook_writer.h"
 #include "features/bulk_entry/bulk_test_support.h"
+#include "features/bulk_entry/domain/bulk_expense_save.h"
+#include "features/bulk_entry/domain/bulk_expense_table.h"
+#include "l10n/texts.h"
 #include "support/xlsx_package.h"
 
 namespace brumelo {
@@ -78,8 +81,64 @@ TEST(BulkExpenseWorkbookTest, TheFirstSheetPastTheGuideIsReadAndRowsWithoutAmoun
   EXPECT_EQ((*rows)[0].amount, QStringLiteral("12000"));
   EXPECT_EQ((*rows)[0].category, QStringLiteral("식 비"));
   EXPECT_FALSE((*rows)[0].categoryId);
-  EXPECT_EQ((*rows)[1].amount, QStringLiteral("3"));
+  EXPECT_EQ((*rows)[1].amount, QStringLiteral("3.5"));  // kept as it is, for the row to say why
   EXPECT_EQ((*rows)[2].amount, QStringLiteral("15000"));
+}
+
+// A number cell is read as the number it holds, a text cell as its text, each exactly: an amount
+// that does not read so stays in the grid as it was, its row invalid with the reason, and nothing
+// else is stored in its place.
+TEST(BulkExpenseWorkbookTest, OddAmountCellsAreNeverTurnedIntoOtherAmounts) {
+  using P = BulkAmountProblem;
+  struct Case {
+    std::optional<double> number;  // a number cell, else the text below
+    const char* text;
+    const char* shown;  // the grid's amount text
+    P problem;
+  };
+  const Case cases[] = {
+      {1e20, "", "1e+20", P::tooLarge},
+      {0.00001, "", "1e-05", P::fraction},
+      {12000, "", "12000", P::none},
+      {std::nullopt, "1e20", "1e20", P::tooLarge},
+      {std::nullopt, "0.00001", "0.00001", P::fraction},
+      {std::nullopt, "1.234.567", "1.234.567", P::ambiguousSeparators},
+      {std::nullopt, "1,234,567", "1234567", P::none},
+      {std::nullopt, "12000", "12000", P::none},
+  };
+  workbook::WorkbookWriter writer(QStringLiteral("Data"));
+  writer.setText(0, 0, 0, QStringLiteral("날짜"));
+  for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+    writer.setText(0, i + 1, 0, QStringLiteral("2025-04-12"));
+    if (cases[i].number) {
+      writer.setNumber(0, i + 1, 1, *cases[i].number);
+    } else {
+      writer.setText(0, i + 1, 1, QString::fromUtf8(cases[i].text));
+    }
+  }
+  const std::optional<BulkWorkbookRows> read = readBulkWorkbook(*writer.encode(), kCategories);
+  ASSERT_TRUE(read);
+  ASSERT_EQ(read->rows.size(), std::size(cases));
+  EXPECT_TRUE(read->leftOut.empty());
+  BulkExpenseTable table;
+  table.replaceRows(read->rows);
+  for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.shown);
+    const BulkExpenseRow& row = table.row(i);
+    EXPECT_EQ(row.amount, QString::fromUtf8(c.shown));
+    EXPECT_EQ(readBulkAmount(row.amount).problem, c.problem);
+    EXPECT_EQ(row.isValid(2025), c.problem == P::none);
+    EXPECT_EQ(table.amountReason(i), bulkAmountProblemText(c.problem));
+    // The save stores exactly the amount read, or nothing.
+    const std::optional<Expense> stored = bulkRowExpense(row, QStringLiteral("food"), 2025);
+    if (c.problem == P::none) {
+      ASSERT_TRUE(stored);
+      EXPECT_EQ(stored->amount, row.amount.toDouble());
+    }
+  }
+  EXPECT_EQ(table.amountReasons(), tr3("1행: ", "1行目: ", "Row 1: ") + bulkAmountProblemText(P::tooLarge) +
+                                       tr3(" (외 4행)", "（ほか4行）", " (and 4 more rows)"));
 }
 
 TEST(BulkExpenseWorkbookTest, DateCellsReadAsDaysAndRowsWithoutAnAmountAreNamed) {

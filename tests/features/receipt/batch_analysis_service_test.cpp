@@ -143,6 +143,10 @@ TEST_F(BatchAnalysisTest, AnImageGivesAtMostTheLimitOfPaymentsAndTheLoopTurnsWhi
   EXPECT_GT(resultsBeforeATurn, 0);
   EXPECT_LT(resultsBeforeATurn, static_cast<int>(GeminiService::kPaymentLimit));
   EXPECT_FALSE(log.contains(QStringLiteral("비밀가게")));
+  // One line for the answer that listed 5,000 payments, naming none of them.
+  EXPECT_EQ(log.count(QStringLiteral("[BatchAnalysis] many ")), 1);
+  EXPECT_FALSE(log.contains(QStringLiteral("Shop ")));
+  EXPECT_FALSE(log.contains(QStringLiteral("2025-03-07")));
 }
 
 TEST_F(BatchAnalysisTest, ARateLimitStopsTheImagesButNotTheTexts) {
@@ -238,7 +242,7 @@ TEST(ImageStorageTest, CopiesAreNamedByTheClockAndNeverOverwriteEachOther) {
   const QString source = dir.filePath("IMG_001.PNG");
   QFile file(source);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  QByteArray png("\x89PNG\r\n\x1A\n");
+  QByteArray png = QByteArray::fromHex("89504e470d0a1a0a0000000d494844520000000100000001");
   png.append(QByteArray(ImageStorageService::kMaxBytes - png.size(), 'x'));  // exactly 10 MiB is taken
   file.write(png);
   file.close();
@@ -286,13 +290,50 @@ TEST(ImageStorageTest, MissingFoldersAndLargeFilesAreRefused) {
                         Case{big, "이미지 크기가 10MB를 초과합니다"},
                         Case{write("empty.png", {}), "이미지 파일이 아닙니다"},
                         Case{write("notes.png", "just some text"), "이미지 파일이 아닙니다"},
+                        Case{write("notes.bmp", "BM notes: the receipts of March, to be checked by Friday."),
+                             "이미지 파일이 아닙니다"},
                         Case{dir.filePath("link.jpg"), "이미지 파일이 아닙니다"}}) {
     const Result<QString> result = storage.copyImage(c.path);
     ASSERT_TRUE(result.isFailure());
     EXPECT_EQ(result.message(), QString::fromUtf8(c.message));
   }
   EXPECT_FALSE(QFileInfo::exists(receipts));  // refused before any folder is made
-  EXPECT_EQ(log.count("[ImageStorage]"), 6);
+  EXPECT_EQ(log.count("[ImageStorage]"), 7);
+}
+
+// The whole header is read, not only its first letters: each kind's smallest real header is
+// taken, and the same letters followed by anything else are refused.
+TEST(ImageStorageTest, OnlyAWholeImageHeaderIsTaken) {
+  QTemporaryDir dir;
+  ImageStorageService storage(dir.filePath("receipts"));
+  const auto hex = [](const char* text) { return QByteArray::fromHex(text); };
+  struct Case {
+    const char* name;
+    QByteArray head;
+    bool image;
+  };
+  const Case cases[] = {
+      {"a.jpg", hex("ffd8ffe000104a464946"), true},
+      {"b.png", hex("89504e470d0a1a0a0000000d49484452000000100000000c"), true},
+      {"c.gif", QByteArray("GIF89a") + hex("10000c00"), true},
+      // File header, a 40-byte info header (or a 12-byte one), 16 × 12 pixels, one plane, 24 bits.
+      {"e.bmp", hex("424d3603000000000000360000002800000010000000") + hex("0c0000000100180000000000"), true},
+      {"f.bmp", hex("424d1a000000000000001a0000000c00000010000c0001001800"), true},
+      {"g.webp", QByteArray("RIFF") + hex("24000000") + "WEBPVP8 ", true},
+      {"h.bmp", "BM" + QByteArray(40, ' '), false},
+      {"i.bmp", "BMonthly notes: the receipts of March, to be checked by Friday.", false},
+      {"j.png", QByteArray("\x89PNG\r\n\x1A\n") + "not a chunk at all", false},
+      {"k.gif", "GIF89a", false},
+      {"l.webp", QByteArray("RIFF") + hex("24000000") + "WEBPnote", false},
+      {"m.jpg", hex("ffd8ff") + "text", false},
+  };
+  for (const Case& c : cases) {
+    QFile out(dir.filePath(c.name));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(c.head + QByteArray(64, '\0'));
+    out.close();
+    EXPECT_EQ(storage.copyImage(out.fileName()).isSuccess(), c.image) << c.name;
+  }
 }
 
 // Only a copy inside a receipts folder is ever deleted, judged by where a link really leads.

@@ -6,6 +6,7 @@
 #include "features/receipt/domain/batch_queue_intake.h"
 #include "features/receipt/domain/batch_queue_notifier.h"
 #include "support/ledger_fixture.h"
+#include "support/log_capture.h"
 
 namespace brumelo::test {
 namespace {
@@ -151,6 +152,29 @@ TEST_F(BatchQueueIntakeTest, AFurtherPaymentOfAnItemMergedAwayIsQueuedOnItsOwn) 
   EXPECT_EQ(further->status, BatchImageStatus::completed);
   EXPECT_DOUBLE_EQ(further->parsedData->amount, 2500);
   EXPECT_EQ(queue_->items().size(), 3u);
+}
+
+// One answer of fifty payments, each written to the queue and checked against every other (two of
+// them alike, so one merges): the queue logs none of it, and no amount, date or shop of the user's.
+TEST_F(BatchQueueIntakeTest, AnAnswerOfManyPaymentsLeavesNoLineOfTheirsInTheLog) {
+  queueImages(1);
+  const QString image = queue_->items()[0].id;
+  const QSet<QString> run{image};
+  LogCapture log;
+  for (int i = 0; i < 50; ++i) {
+    ParsedExpenseData data;
+    data.store = QStringLiteral("Bakery %1").arg(i % 49);
+    data.amount = 73100 + (i % 49);
+    data.date = QStringLiteral("2026-03-1%1").arg(i % 49 % 2);
+    BatchAnalysisResult result;
+    result.id = i == 0 ? image : image + QStringLiteral("_%1").arg(i);
+    result.imagePath = QStringLiteral("/receipts/q0.png");
+    result.success = true;
+    result.parsedData = data;
+    intake_->applyResult(result, run);
+  }
+  EXPECT_EQ(queue_->items().size(), 49u);  // the 50th matched the 1st
+  EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join(u'\n').toStdString();
 }
 
 }  // namespace

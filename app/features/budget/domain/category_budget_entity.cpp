@@ -3,11 +3,12 @@
 #include <cmath>
 
 #include "models/purchase_item.h"
+#include "core/saturating_add.h"
 
 namespace brumelo {
 QString CategoryBudgetEntity::usageRateText() const {
   if (!hasBudget()) return QStringLiteral("-");
-  return QString::number(static_cast<qint64>(std::floor(usageRate * 100 + 0.5))) + QStringLiteral("%");
+  return QString::number(truncatedAmount(std::floor(usageRate * 100 + 0.5))) + QStringLiteral("%");
 }
 
 bool CategoryBudgetEntity::isOverBudget() const { return hasBudget() && remaining < 0; }

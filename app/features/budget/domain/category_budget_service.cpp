@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include "core/calendar.h"
+#include "core/saturating_add.h"
 #include "core/result_guard.h"
 #include "core/providers/clock_provider.h"
 #include "data/category_budget_history_data_source.h"
@@ -31,7 +32,7 @@ Result<std::vector<CategoryBudgetEntity>> CategoryBudgetService::getAllCategoryB
     const Result<QHash<QString, qint64>> spending = guardedResult("Failed to fetch expenses by date range", [&] {
       return CategorySpendingDataSource(*helper_).truncatedSpendingByCategory(span.start, span.end);
     });
-    if (spending.isFailure()) return Result<Entries>::failure(spending.message());
+    if (spending.isFailure()) return Result<Entries>(spending.failureValue());
     const QHash<QString, qint64>& spent = spending.data();
 
     const QDate today = clock_().toLocalTime().date();
@@ -48,7 +49,7 @@ Result<std::vector<CategoryBudgetEntity>> CategoryBudgetService::getAllCategoryB
       CategoryBudgetEntity entry{category.id, category.name, category.emoji, budget, used, 0.0, 0};
       if (budget) {
         if (*budget != 0) entry.usageRate = static_cast<double>(used) / static_cast<double>(*budget);
-        entry.remaining = *budget - used;
+        entry.remaining = saturatingSubtract(*budget, used);
       }
       entries.push_back(std::move(entry));
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/record_value.h"
+#include "core/saturating_add.h"
 
 namespace brumelo {
 
@@ -38,7 +39,7 @@ qint64 DailyBudgetEntity::originalDailyBudget() const {
   const qint64 days = daysInMonth();
   if (days <= 0) return 0;
   const qint64 living = availableLivingExpense < 1 ? monthlyBudget : availableLivingExpense;
-  return std::llround(static_cast<double>(living) / static_cast<double>(days));
+  return roundedAmount(static_cast<double>(living) / static_cast<double>(days));
 }
 
 double DailyBudgetEntity::realTimeBudgetRatio() const {

@@ -10,6 +10,7 @@
 #include "features/budget/data/budget_repository_impl.h"
 #include "features/budget/domain/monthly_budget_spending.h"
 #include "features/expense/data/expense_repository_provider.h"
+#include "core/saturating_add.h"
 
 namespace brumelo {
 namespace {
@@ -112,10 +113,10 @@ Result<std::optional<BudgetRecommendation>> SmartBudgetRecommendationService::ge
     if (!forced) return R::success(std::nullopt);
     const std::optional<qint64> budget = currentBudget();
     const qint64 base = budget.value_or(kForcedBaseWithoutBudget);
-    return R::success(BudgetRecommendation{budget.has_value(), std::llround(static_cast<double>(base) * 1.1), 0});
+    return R::success(BudgetRecommendation{budget.has_value(), roundedAmount(static_cast<double>(base) * 1.1), 0});
   }
 
-  const qint64 recommended = roundUpToTenThousand(std::llround(static_cast<double>(spent) * 1.1));
+  const qint64 recommended = roundUpToTenThousand(roundedAmount(static_cast<double>(spent) * 1.1));
   const std::optional<qint64> budget = currentBudget();
   if (!forced) {
     const bool closeEnough =

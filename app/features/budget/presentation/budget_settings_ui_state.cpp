@@ -20,6 +20,9 @@ QString BudgetSettingsUiState::toString() const {
                    jsonRealText(l.percentage) + QStringLiteral(", categoryBudgets: ") +
                    record::listText(l.categoryBudgets, [](const CategoryBudgetEntity& c) { return c.toString(); }) +
                    QStringLiteral(", isCategoryBudgetsLoading: ") + text(l.isCategoryBudgetsLoading) +
+                   (l.categoryBudgetsFailure.isEmpty()
+                        ? QString()
+                        : QStringLiteral(", categoryBudgetsFailure: ") + l.categoryBudgetsFailure) +
                    QStringLiteral(", fixedExpenses: ") +
                    record::listText(l.fixedExpenses, [](const FixedExpense& f) { return f.toString(); }) +
                    QStringLiteral(", totalFixedExpense: ") + text(l.totalFixedExpense) +
@@ -45,6 +48,7 @@ size_t qHash(const BudgetSettingsUiState& state, size_t seed) {
     h = combine(h, l->percentage);
     h = record::listHash(l->categoryBudgets, h);
     h = combine(h, l->isCategoryBudgetsLoading);
+    h = combine(h, l->categoryBudgetsFailure);
     h = record::listHash(l->fixedExpenses, h);
     h = combine(h, l->totalFixedExpense);
     h = combine(h, l->isFixedExpensesLoading);

@@ -24,6 +24,9 @@ class BudgetSettingsUiState {
     double percentage = 0;  // the monthly budget as a fraction of income
     std::vector<CategoryBudgetEntity> categoryBudgets;
     bool isCategoryBudgetsLoading = false;
+    // The category budgets could not be read: the sentence shown in place of the list (empty when
+    // they were).
+    QString categoryBudgetsFailure;
     std::vector<FixedExpense> fixedExpenses;
     qint64 totalFixedExpense = 0;
     bool isFixedExpensesLoading = false;

@@ -105,6 +105,9 @@ QCoro::Task<> BudgetSettingsViewModel::loadCategoryBudgets() {
   if (expired(alive)) co_return;
   changeLoaded([&](Loaded& loaded) {
     loaded.categoryBudgets = result.isSuccess() ? std::move(result.data()) : std::vector<CategoryBudgetEntity>{};
+    // A failed read (a month's sum beyond the range of an amount) is said, never shown as no
+    // category budgets set.
+    loaded.categoryBudgetsFailure = result.isSuccess() ? QString() : failureText(result.failureValue());
     loaded.isCategoryBudgetsLoading = false;
   });
 }

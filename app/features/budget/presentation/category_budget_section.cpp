@@ -29,8 +29,8 @@ QWidget* makeBudgetBusyIndicator(QWidget* parent) {
 }
 
 CategoryBudgetSection::CategoryBudgetSection(const std::vector<CategoryBudgetEntity>& entries, bool loading,
-                                             const CurrencyFormatter& formatter, std::function<void()> onTap,
-                                             QWidget* parent)
+                                             const QString& failure, const CurrencyFormatter& formatter,
+                                             std::function<void()> onTap, QWidget* parent)
     : QWidget(parent) {
   setObjectName(QStringLiteral("CategoryBudgetSection"));
   const AppColors& colors = AppColors::of(this);
@@ -46,6 +46,14 @@ CategoryBudgetSection::CategoryBudgetSection(const std::vector<CategoryBudgetEnt
 
   if (loading) {
     layout->addWidget(makeBudgetBusyIndicator(this));
+  } else if (!failure.isEmpty()) {
+    auto* error = new QLabel(failure, this);
+    error->setObjectName(QStringLiteral("categoryBudgetsFailure"));
+    error->setTextFormat(Qt::PlainText);
+    error->setWordWrap(true);
+    setStyleRole(error, StyleRole::errorLabel);
+    error->setContentsMargins(4, 0, 4, 0);
+    layout->addWidget(error);
   } else {
     bool any = false;
     for (const CategoryBudgetEntity& entry : entries) {

@@ -16,7 +16,8 @@ class CategoryBudgetSection : public QWidget {
   Q_OBJECT
 
  public:
-  CategoryBudgetSection(const std::vector<CategoryBudgetEntity>& entries, bool loading,
+  // `failure`: why the entries could not be read, shown in their place (empty when they were).
+  CategoryBudgetSection(const std::vector<CategoryBudgetEntity>& entries, bool loading, const QString& failure,
                         const CurrencyFormatter& formatter, std::function<void()> onTap, QWidget* parent = nullptr);
 
   QPushButton* setButton() const { return button_; }

@@ -193,8 +193,9 @@ QWidget* DesktopBudgetSettingsScreen::buildLoaded(const BudgetSettingsUiState::L
   layout->addWidget(budgetCard);
   layout->addSpacing(kSectionGap);
 
-  layout->addWidget(new CategoryBudgetSection(
-      loaded.categoryBudgets, loaded.isCategoryBudgetsLoading, formatter, [this] { openCategoryBudgets(); }, column));
+  layout->addWidget(new CategoryBudgetSection(loaded.categoryBudgets, loaded.isCategoryBudgetsLoading,
+                                              loaded.categoryBudgetsFailure, formatter,
+                                              [this] { openCategoryBudgets(); }, column));
   layout->addSpacing(kSectionGap);
 
   QWidget* fixedRow = makeFixedExpenseRow(loaded, formatter, column);

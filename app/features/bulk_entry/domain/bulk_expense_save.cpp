@@ -59,7 +59,8 @@ qint64 localMidnight(const QDate& date) { return QDateTime(date, QTime(0, 0)).to
 std::optional<Expense> bulkRowExpense(const BulkExpenseRow& row, const QString& defaultCategoryId, int currentYear) {
   const std::optional<QDate> date = parseBulkDate(row.date, currentYear);
   if (!date) return std::nullopt;
-  return expenseOf(row, bulkAmount(row.amount).value_or(0), localMidnight(*date), defaultCategoryId);
+  const double amount = static_cast<double>(bulkAmount(row.amount).value_or(0));
+  return expenseOf(row, amount, localMidnight(*date), defaultCategoryId);
 }
 
 namespace {
@@ -73,13 +74,13 @@ class BulkRowReader {
       : defaultCategoryId_(std::move(defaultCategoryId)), currentYear_(currentYear) {}
 
   std::optional<Expense> read(const BulkExpenseRow& row) {
-    const std::optional<double> amount = bulkAmount(row.amount);
+    const std::optional<qint64> amount = bulkAmount(row.amount);
     if (!amount) return std::nullopt;
     const std::optional<QDate> date = parseBulkDate(row.date, currentYear_);
     if (!date) return std::nullopt;
     auto midnight = midnights_.constFind(*date);
     if (midnight == midnights_.constEnd()) midnight = midnights_.insert(*date, localMidnight(*date));
-    return expenseOf(row, *amount, *midnight, defaultCategoryId_);
+    return expenseOf(row, static_cast<double>(*amount), *midnight, defaultCategoryId_);
   }
 
  private:

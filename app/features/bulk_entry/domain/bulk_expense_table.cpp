@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "l10n/texts.h"
+
 namespace brumelo {
 
 namespace {
@@ -72,10 +74,14 @@ QVariant BulkExpenseTable::data(const QModelIndex& index, int role) const {
       }
       return {};
     case Qt::ToolTipRole:
-    case Qt::AccessibleTextRole:
-      // What the delete mark says to a pointer and to a screen reader.
+    case Qt::AccessibleTextRole: {
+      // What the delete mark says to a pointer and to a screen reader; an amount that does not
+      // read says why.
       if (index.column() == deleteColumn && !record.isEmpty()) return QStringLiteral("%1행 삭제").arg(index.row() + 1);
-      return {};
+      const QString reason = index.column() == amountColumn ? amountReason(index.row()) : QString();
+      if (reason.isEmpty()) return {};
+      return role == Qt::ToolTipRole ? reason : record.amount + QStringLiteral(", ") + reason;
+    }
     case rowStateRole:
       return static_cast<int>(rowState(index.row()));
     case categoryIdRole:
@@ -187,6 +193,36 @@ BulkExpenseTable::Pasted BulkExpenseTable::paste(const QString& text, int start)
 
 QString BulkExpenseTable::pastedMessage(const Pasted& pasted) {
   return QStringLiteral("%1건의 데이터를 %2행부터 붙여넣었습니다").arg(pasted.lines).arg(pasted.startRow + 1);
+}
+
+QString BulkExpenseTable::amountReason(int index) const {
+  const BulkExpenseRow& record = row(index);
+  if (record.isEmpty()) return {};
+  return bulkAmountProblemText(readBulkAmount(record.amount).problem);
+}
+
+QString BulkExpenseTable::amountReasons() const {
+  int first = -1;
+  int more = 0;
+  for (int i = 0; i < rowCount(); ++i) {
+    if (amountReason(i).isEmpty()) continue;
+    if (first < 0) {
+      first = i;
+    } else {
+      ++more;
+    }
+  }
+  if (first < 0) return {};
+  const QString number = QString::number(first + 1);
+  QString text = tr3(QStringLiteral("%1행: ").arg(number), QStringLiteral("%1行目: ").arg(number),
+                     QStringLiteral("Row %1: ").arg(number)) +
+                 amountReason(first);
+  if (more > 0) {
+    const QString count = QString::number(more);
+    text += tr3(QStringLiteral(" (외 %1행)").arg(count), QStringLiteral("（ほか%1行）").arg(count),
+                QStringLiteral(" (and %1 more rows)").arg(count));
+  }
+  return text;
 }
 
 void BulkExpenseTable::rowChanged(int index) {

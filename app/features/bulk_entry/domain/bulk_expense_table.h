@@ -66,6 +66,13 @@ class BulkExpenseTable : public QAbstractTableModel {
   // The message a paste shows.
   static QString pastedMessage(const Pasted& pasted);
 
+  // Why the amount of the row `index` does not read (in the active language), empty when it does
+  // or the row is empty.
+  QString amountReason(int index) const;
+  // The first row whose amount does not read, with its reason, and how many more there are
+  // ("3행: …"); empty when every filled row's amount reads.
+  QString amountReasons() const;
+
  private:
   void rowChanged(int index);
 

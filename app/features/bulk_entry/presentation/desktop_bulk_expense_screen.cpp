@@ -196,6 +196,23 @@ QWidget* DesktopBulkExpenseScreen::buildBody() {
   connect(paste, &QShortcut::activated, this, [this] { runGuarded(pasteFromClipboard()); });
   column->addWidget(grid_, 1);
 
+  // Why a row's amount does not read, kept in step with the grid.
+  amountReasons_ = new QLabel(page);
+  amountReasons_->setObjectName(QStringLiteral("amountReasons"));
+  amountReasons_->setTextFormat(Qt::PlainText);
+  amountReasons_->setWordWrap(true);
+  setStyleRole(amountReasons_, StyleRole::errorLabel);
+  amountReasons_->hide();
+  column->addWidget(amountReasons_);
+  const auto showReasons = [this] {
+    const QString reasons = table_->amountReasons();
+    amountReasons_->setText(reasons);
+    amountReasons_->setVisible(!reasons.isEmpty());
+  };
+  connect(table_, &QAbstractItemModel::dataChanged, this, showReasons);
+  connect(table_, &QAbstractItemModel::modelReset, this, showReasons);
+  connect(table_, &QAbstractItemModel::rowsRemoved, this, showReasons);
+
   auto* adders = new QHBoxLayout;
   adders->setSpacing(Metrics::spaceS);
   for (int count : {5, 20}) {

@@ -49,6 +49,8 @@ class DesktopBulkExpenseScreen : public QWidget {
 
   BulkExpenseTable& table() const { return *table_; }
   BulkGridView* grid() const { return grid_; }
+  // The line under the grid that says why rows' amounts do not read (hidden when all do).
+  QLabel* amountReasons() const { return amountReasons_; }
 
   QCoro::Task<> pasteFromClipboard();
   QCoro::Task<> saveAll();
@@ -70,6 +72,7 @@ class DesktopBulkExpenseScreen : public QWidget {
   QStackedWidget* body_ = nullptr;
   QFrame* errorStrip_ = nullptr;
   QLabel* errorText_ = nullptr;
+  QLabel* amountReasons_ = nullptr;
   QPushButton* importButton_ = nullptr;
   QPushButton* saveButton_ = nullptr;
   ProgressSpinner* saveSpinner_ = nullptr;

@@ -25,8 +25,12 @@ qint64 fixedTotal(FixedExpenseService* fixedExpenses) {
   return total.data();
 }
 
-// Each addition is rounded on its own, so two halves on one day make 1 and then 2.
-qint64 addRounded(qint64 sum, double amount) { return roundedAmount(static_cast<double>(sum) + amount); }
+// Each addition is rounded on its own, so two halves on one day make 1 and then 2. The total is
+// exact until it is read, so a day's figure does not hang on the order of its amounts.
+void addRounded(AmountTotal& sum, double amount) {
+  sum.add(amount);
+  sum.round();
+}
 
 }  // namespace
 
@@ -51,8 +55,8 @@ CalendarMonthData calculateCalendarMonth(BudgetRepository& budgets, FixedExpense
   if (rows.isFailure()) return {};
 
   struct DaySums {
-    qint64 living = 0;
-    qint64 total = 0;
+    AmountTotal living;
+    AmountTotal total;
   };
   std::vector<DaySums> sums(static_cast<std::size_t>(dayCount));
   const DayBounds bounds(first, dayCount);
@@ -60,8 +64,8 @@ CalendarMonthData calculateCalendarMonth(BudgetRepository& budgets, FixedExpense
     const int index = bounds.indexOf(row.date);
     if (index < 0) continue;
     DaySums& day = sums[static_cast<std::size_t>(index)];
-    day.total = addRounded(day.total, row.exactAmount);
-    if (!row.isFixedExpense && !row.isExcludedFromBudget) day.living = addRounded(day.living, row.exactAmount);
+    addRounded(day.total, row.exactAmount);
+    if (!row.isFixedExpense && !row.isExcludedFromBudget) addRounded(day.living, row.exactAmount);
   }
 
   CalendarMonthData data;
@@ -71,16 +75,17 @@ CalendarMonthData calculateCalendarMonth(BudgetRepository& budgets, FixedExpense
   data.unreadableRows = unreadable.isSuccess() ? unreadable.data() : 0;
   qint64 spentBefore = 0;
   for (int i = 0; i < dayCount; ++i) {
-    const DaySums& day = sums[static_cast<std::size_t>(i)];
+    const qint64 living = sums[static_cast<std::size_t>(i)].living.whole();
+    const qint64 total = sums[static_cast<std::size_t>(i)].total.whole();
     const QDate date = bounds.date(i);
     const bool upToToday = date <= today;
-    if (!upToToday && day.total <= 0) continue;
-    CalendarDayData entry{bounds.start(i), day.living, day.total, 0, day.total > 0};
+    if (!upToToday && total <= 0) continue;
+    CalendarDayData entry{bounds.start(i), living, total, 0, total > 0};
     if (upToToday) {
       const double share =
           static_cast<double>(saturatingSubtract(available, spentBefore)) / static_cast<double>(dayCount - i);
       entry.dailyBudget = std::max<qint64>(0, roundedAmount(share));
-      spentBefore = saturatingAdd(spentBefore, day.living);
+      spentBefore = saturatingAdd(spentBefore, living);
     }
     data.days.insert(entry.date, entry);
   }

@@ -70,13 +70,14 @@ const FutureProvider<std::vector<CategoryBudgetEntity>> categoriesWithBudgetProv
             co_await watchFuture(ref, categoryBudgetServiceFutureProvider);
         const QDate today = brumelo::today(ref);
         const auto budgets = service->getCategoriesWithBudget(today.year(), today.month());
-        if (budgets.isSuccess()) co_return budgets.data();
-        logWarning(lcDashboard(), QStringLiteral("[categoriesWithBudgetProvider] Error: ") + budgets.message());
-        co_return {};
+        // A failed read (a month's sum beyond the range of an amount) is the panel's error, never
+        // a list without budgets, which would read as "none set".
+        if (budgets.isFailure()) throw AppException(budgets.message(), budgets.failureValue().cause);
+        co_return budgets.data();
       } catch (...) {
         logWarning(lcDashboard(),
                    QStringLiteral("[categoriesWithBudgetProvider] Error: ") + errorText(std::current_exception()));
-        co_return {};
+        throw;
       }
     },
     Lifetime::autoDispose};

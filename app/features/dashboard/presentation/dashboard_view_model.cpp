@@ -11,6 +11,7 @@
 #include "core/overloaded.h"
 #include "core/providers/clock_provider.h"
 #include "core/providers/watch_or_empty.h"
+#include "core/saturating_add.h"
 #include "features/budget/domain/daily_budget_service.h"
 #include "features/budget/domain/encouragement_messages.h"
 #include "features/budget/domain/month_transition_service.h"
@@ -42,11 +43,6 @@ QString failureOf(Step&& step) {
 
 QCoro::Task<> nextLoopTurn() { co_await QCoro::sleepFor(std::chrono::milliseconds(0)); }
 
-qint64 spentOrZero(const Result<qint64>& spent) {
-  if (spent.isSuccess()) return spent.data();
-  logWarning(lcDashboard(), QStringLiteral("지출 합계 조회 실패: ") + spent.message());
-  return 0;
-}
 
 }  // namespace
 
@@ -113,8 +109,18 @@ void DashboardViewModel::fetch() {
     if (!services_.dailyBudget || !services_.expenses) {
       throw AppException(QStringLiteral("Dashboard services are not available"));
     }
-    const qint64 today = spentOrZero(services_.expenses->getTodayLivingExpenseSpent());
-    const qint64 month = spentOrZero(services_.expenses->getCurrentMonthLivingExpenseSpent());
+    // A spending sum that cannot be read (one beyond the range of an amount) is the error, never a
+    // figure of 0: the allowance and its encouragement would read as if nothing had been spent.
+    const Result<qint64> todaySpent = services_.expenses->getTodayLivingExpenseSpent();
+    const Result<qint64> monthSpent =
+        todaySpent.isSuccess() ? services_.expenses->getCurrentMonthLivingExpenseSpent() : todaySpent;
+    if (monthSpent.isFailure()) {
+      logWarning(lcDashboard(), QStringLiteral("지출 합계 조회 실패: ") + monthSpent.message());
+      failWith(monthSpent.message(), monthSpent.error(), failureText(monthSpent.failureValue()));
+      return;
+    }
+    const qint64 today = todaySpent.data();
+    const qint64 month = monthSpent.data();
     const Result<DailyBudgetEntity> result = services_.dailyBudget->calculateTodayBudget(month, today);
     const bool monthlyExhausted = result.isSuccess() && result.data().remainingMonthlyBudget < 0;
 
@@ -168,8 +174,8 @@ DailyBudgetEntity DashboardViewModel::noBudgetEntity(qint64 todaySpent, qint64 m
   DailyBudgetEntity entity;
   entity.date = now;
   entity.spentToday = todaySpent;
-  entity.remainingBudget = -todaySpent;
-  entity.remainingMonthlyBudget = -monthSpent;
+  entity.remainingBudget = saturatingSubtract(0, todaySpent);
+  entity.remainingMonthlyBudget = saturatingSubtract(0, monthSpent);
   entity.remainingDays = date.daysInMonth() - date.day() + 1;
   entity.monthlySpent = monthSpent;
   return entity;

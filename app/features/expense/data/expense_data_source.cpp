@@ -342,7 +342,9 @@ const ExpenseDataSource::SpendingSums& ExpenseDataSource::spendingSums() {
   const auto todayEnd = static_cast<double>(dayStartMillis(today.addDays(1)));
   SpendingSums sums{today, handle, changes};
   const auto add = [](qint64& sum, qint64 amount) {
-    if (__builtin_add_overflow(sum, amount, &sum)) throw AppException(QStringLiteral("integer overflow"));
+    if (__builtin_add_overflow(sum, amount, &sum)) {
+      throw AppException(QStringLiteral("integer overflow"), FailureCause::other);
+    }
   };
   const auto isIntegerOrNull = [](int type) { return type == SQLITE_INTEGER || type == SQLITE_NULL; };
   // A flag is set when it equals 1 as SQL compares: text and blobs never do.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/saturating_add.h"
 #include "features/expense/presentation/expense_table_model.h"
 
 namespace brumelo {
@@ -50,7 +51,7 @@ QVariant ExpenseSearchListModel::data(const QModelIndex& index, int role) const 
   if (role == Qt::DisplayRole) return expense.store;
   if (role != Qt::AccessibleTextRole) return {};
   QStringList parts{expense.store};
-  if (formatter_) parts << formatter_->format(static_cast<qint64>(std::trunc(expense.amount)));
+  if (formatter_) parts << formatter_->format(truncatedAmount(expense.amount));
   parts << expenseTableDateTimeText(expense.date);
   return parts.join(QStringLiteral(", "));
 }

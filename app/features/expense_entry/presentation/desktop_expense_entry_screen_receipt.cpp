@@ -30,6 +30,7 @@
 #include "theme/theme_metrics.h"
 #include "widgets/material_icons.h"
 #include "widgets/message_bar.h"
+#include "core/saturating_add.h"
 
 // A receipt dropped on the form: the drop, its analysis, filling the form from an analysed
 // expense (also the one a caller passes in), and the image shown beside the form.
@@ -230,7 +231,7 @@ void DesktopExpenseEntryScreen::applyCategoryByName(const QString& name) {
 void DesktopExpenseEntryScreen::applyParsedData(const ParsedExpenseData& parsed) {
   // Whole units only; an amount beyond what the ledger holds is left out like a missing one.
   if (parsed.amount > 0 && parsed.amount < 9.0e15) {
-    const auto amount = static_cast<qint64>(std::trunc(parsed.amount));
+    const qint64 amount = truncatedAmount(parsed.amount);
     {
       const QSignalBlocker block(amount_);
       amount_->setText(QString::number(amount));

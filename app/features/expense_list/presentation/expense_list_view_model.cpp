@@ -140,7 +140,8 @@ qint64 ExpenseListViewModel::dailyAllowance(const QDate& day) const {
   const int remainingDays = day.daysInMonth() - day.day() + 1;
   if (remainingDays <= 0) return 0;
   const qint64 allowance =
-      std::llround(static_cast<double>(monthBudget - fixedTotal_ - spentBefore) / static_cast<double>(remainingDays));
+      roundedAmount(static_cast<double>(saturatingSubtract(saturatingSubtract(monthBudget, fixedTotal_), spentBefore)) /
+                    static_cast<double>(remainingDays));
   return allowance < 1 ? 0 : allowance;
 }
 

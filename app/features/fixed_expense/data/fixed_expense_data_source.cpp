@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/error.h"
+#include "core/saturating_add.h"
 #include "core/time_text.h"
 #include "data/data_write_observer.h"
 #include "data/database.h"
@@ -189,8 +190,10 @@ qint64 FixedExpenseDataSource::total(const QString& sql) {
   if (const auto whole = value.integer()) return *whole;
   // A synced row may hold a real amount, which makes the sum real.
   if (const auto real = value.real()) {
-    if (!(std::fabs(*real) < 9.2e18)) throw AppException(QStringLiteral("Fixed expense total does not fit in 64 bits"));
-    return static_cast<qint64>(*real);
+    if (!(std::fabs(*real) < 9.2e18)) {
+      throw AppException(QStringLiteral("Fixed expense total does not fit in 64 bits"), FailureCause::other);
+    }
+    return truncatedAmount(*real);
   }
   return 0;
 }

@@ -11,6 +11,7 @@
 #include "core/log_categories.h"
 #include "data/database.h"
 #include "data/database_helper.h"
+#include "core/saturating_add.h"
 
 namespace brumelo {
 namespace {
@@ -23,7 +24,7 @@ qint64 spentIn(Database& db, const calendar::Span& span) {
   const auto row = db.queryFirst(kSpentBetween, {span.start.toMSecsSinceEpoch(), span.end.toMSecsSinceEpoch()});
   const SqlValue total = row ? row->value(QStringLiteral("total")) : SqlValue(0);
   if (const auto whole = total.integer()) return *whole;
-  return std::llround(total.real().value_or(0.0));
+  return roundedAmount(total.real().value_or(0.0));
 }
 
 // Whether the stored list of skipped months names `monthKey`. Only a JSON list of whole numbers
@@ -49,7 +50,7 @@ qint64 fixedTotalFor(Database& db, int monthKey) {
                {}, [&](const Row& row) {
                  if (skipsMonth(row.value(QStringLiteral("skipped_months")), monthKey)) return;
                  const SqlValue amount = row.value(QStringLiteral("amount"));
-                 total += amount.integer().value_or(std::llround(amount.real().value_or(0.0)));
+                 total = saturatingAdd(total, amount.integer().value_or(roundedAmount(amount.real().value_or(0.0))));
                });
   return total;
 }
@@ -60,10 +61,12 @@ qint64 calculateRemainingBudgetFromValues(qint64 monthlyBudget, qint64 monthSpen
                                           qint64 todaySpent, qint64 fixedTotal) {
   const QDate today = now.date();
   const qint64 daysLeft = today.daysInMonth() - today.day() + 1;
-  if (daysLeft <= 0) return -todaySpent;
-  const qint64 available = monthlyBudget - fixedTotal - (monthSpent - todaySpent);
-  const qint64 allowance = std::llround(static_cast<double>(available) / static_cast<double>(daysLeft));
-  return allowance > 0 ? allowance - todaySpent : -todaySpent;
+  const qint64 nothingLeft = saturatingSubtract(0, todaySpent);
+  if (daysLeft <= 0) return nothingLeft;
+  const qint64 available =
+      saturatingSubtract(saturatingSubtract(monthlyBudget, fixedTotal), saturatingSubtract(monthSpent, todaySpent));
+  const qint64 allowance = roundedAmount(static_cast<double>(available) / static_cast<double>(daysLeft));
+  return allowance > 0 ? saturatingSubtract(allowance, todaySpent) : nothingLeft;
 }
 
 std::optional<qint64> calculateRemainingBudget(DatabaseHelper& helper, const QDateTime& now) {
@@ -74,7 +77,7 @@ std::optional<qint64> calculateRemainingBudget(DatabaseHelper& helper, const QDa
     const SqlValue stored = budget->value(QStringLiteral("monthly_budget"));
     if (stored.isNull()) return std::nullopt;
     if (!stored.isNumber()) throw AppException(QStringLiteral("budgets.monthly_budget must be a number"));
-    const qint64 monthly = stored.integer().value_or(std::llround(stored.real().value_or(0.0)));
+    const qint64 monthly = stored.integer().value_or(roundedAmount(stored.real().value_or(0.0)));
     const QDate today = now.date();
     const qint64 todaySpent = spentIn(db, calendar::daySpan(today));
     const qint64 monthSpent = spentIn(db, calendar::monthSpan(today.year(), today.month()));

@@ -32,11 +32,15 @@ BatchAnalysisResult failed(const QString& id, std::optional<QString> imagePath, 
 QCoro::Task<> reportPayments(std::vector<ParsedPaymentData> payments, QString id, std::optional<QString> imagePath,
                              std::optional<QString> text, BatchAnalysisService::ResultCallback onResult) {
   const bool limitReached = payments.size() > GeminiService::kPaymentLimit;
+  // One line for the whole answer, however many payments it gives: how many, never what they are.
   if (limitReached) {
-    logWarning(lcAiAnalysis(), QStringLiteral("[BatchAnalysis] %1 lists more than %2 payments; the first %2 are taken")
+    logWarning(lcAiAnalysis(), QStringLiteral("[BatchAnalysis] %1 lists %2 payments; the first %3 are queued")
                                    .arg(id)
+                                   .arg(payments.size())
                                    .arg(GeminiService::kPaymentLimit));
     payments.resize(GeminiService::kPaymentLimit);
+  } else {
+    noteAnalysis(QStringLiteral("%1 lists %2 payment(s); all are queued").arg(id).arg(payments.size()));
   }
   ChunkClock clock(ChunkPacing{});
   for (size_t i = 0; i < payments.size(); ++i) {

@@ -9,6 +9,7 @@
 #include "core/providers/clock_provider.h"
 #include "features/receipt/domain/batch_queue_repository.h"
 #include "features/receipt/domain/image_storage_service.h"
+#include "core/saturating_add.h"
 
 namespace brumelo {
 namespace {
@@ -17,7 +18,7 @@ void noteQueue(const QString& line) { logLine(lcAiAnalysis(), QStringLiteral("[B
 
 qint64 wholeAmount(double amount) {
   if (!std::isfinite(amount) || std::abs(amount) >= 9.0e18) return 0;  // never matches
-  return static_cast<qint64>(std::trunc(amount));
+  return truncatedAmount(amount);
 }
 
 }  // namespace
@@ -98,15 +99,10 @@ void BatchQueueNotifier::removeItems(const QStringList& ids) {
 }
 
 void BatchQueueNotifier::updateItemAndCheckMatching(const BatchImageItem& item) {
-  noteQueue(QStringLiteral("updateItemAndCheckMatching: ") + item.id);
-  if (!find(item.id)) {
-    noteQueue(QStringLiteral("  Item no longer in queue, skipping"));
-    return;
-  }
+  if (!find(item.id)) return;
   updateItem(item);
   if (!item.parsedData) return;
   if (merging_) {
-    noteQueue(QStringLiteral("  Merge in progress, queuing match check for later: ") + item.id);
     if (!waiting_.contains(item.id)) waiting_.append(item.id);
     return;
   }
@@ -122,12 +118,10 @@ void BatchQueueNotifier::checkMatching(const BatchImageItem& item) {
     const ParsedExpenseData& other = *candidate.parsedData;
     if (matching_.isMatch(wholeAmount(data.amount), wholeAmount(other.amount), data.date, other.date, false, data.store,
                           other.store, data.time, other.time)) {
-      noteQueue(QStringLiteral("  MERGING: ") + item.id + QStringLiteral(" into ") + candidate.id);
       mergeItems(item, candidate);
       return;
     }
   }
-  noteQueue(QStringLiteral("  No match found, item remains separate"));
 }
 
 ParsedExpenseData BatchQueueNotifier::mergeParsedData(const ParsedExpenseData& existing,
@@ -148,7 +142,6 @@ void BatchQueueNotifier::mergeItems(const BatchImageItem& added, const BatchImag
     noteQueue(QStringLiteral("_mergeItems SKIPPED (already merging)"));
     return;
   }
-  noteQueue(QStringLiteral("_mergeItems START"));
   merging_ = true;
   bool finished = false;
   // A write that fails ends the merge with its error; the flag is cleared and the checks that
@@ -178,7 +171,6 @@ void BatchQueueNotifier::mergeItems(const BatchImageItem& added, const BatchImag
   }
   mergedAway_.insert(added.id);
   removeItem(added.id);
-  noteQueue(QStringLiteral("_mergeItems END"));
   merging_ = false;
   finished = true;
   processWaitingChecks();
@@ -186,13 +178,11 @@ void BatchQueueNotifier::mergeItems(const BatchImageItem& added, const BatchImag
 
 void BatchQueueNotifier::processWaitingChecks() {
   if (waiting_.isEmpty()) return;
-  noteQueue(QStringLiteral("Processing %1 pending match checks").arg(waiting_.size()));
   const QStringList ids = std::exchange(waiting_, {});
   for (const QString& id : ids) {
     const BatchImageItem* found = find(id);
     if (!found || found->status != BatchImageStatus::completed || !found->parsedData) continue;
     if (merging_) {
-      noteQueue(QStringLiteral("  Still merging, re-queuing: ") + id);
       if (!waiting_.contains(id)) waiting_.append(id);
       continue;
     }

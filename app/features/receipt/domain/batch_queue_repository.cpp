@@ -1,7 +1,5 @@
 #include "features/receipt/domain/batch_queue_repository.h"
 
-#include "core/log.h"
-#include "core/log_categories.h"
 #include "core/providers/clock_provider.h"
 #include "data/data_providers.h"
 #include "data/database.h"
@@ -48,18 +46,13 @@ void BatchQueueRepository::insertAll(const std::vector<BatchImageItem>& items) {
   Transaction transaction(db);
   for (const BatchImageItem& item : items) db.insert(kTable, rowOf(item, now));
   transaction.commit();
-  logLine(lcAiAnalysis(), QStringLiteral("[BatchQueueRepo] insertAll: committed %1 items").arg(items.size()));
 }
 
 int BatchQueueRepository::update(const BatchImageItem& item) {
+  // Nothing is logged per write: an answer of many payments writes each of them, and what they
+  // hold is the user's.
   Database& db = database_->database();
-  logLine(lcAiAnalysis(),
-          QStringLiteral("[BatchQueueRepo] update: id=%1, status=%2, amount=%3")
-              .arg(item.id, statusName(item.status),
-                   item.parsedData ? QString::number(item.parsedData->amount) : QStringLiteral("null")));
-  const int changed = db.update(kTable, rowOf(item, clock_()), QStringLiteral("id = ?"), {item.id});
-  logLine(lcAiAnalysis(), QStringLiteral("[BatchQueueRepo] update: rowsAffected=%1").arg(changed));
-  return changed;
+  return db.update(kTable, rowOf(item, clock_()), QStringLiteral("id = ?"), {item.id});
 }
 
 void BatchQueueRepository::remove(const QString& id) {

@@ -10,6 +10,7 @@
 #include "data/data_providers.h"
 #include "data/expense_database.h"
 #include "models/expense.h"
+#include "core/saturating_add.h"
 
 namespace brumelo {
 namespace {
@@ -40,7 +41,7 @@ QString commaGrouped(qint64 value) {
 
 QString duplicateReason(const Expense& existing, double score, const QString& currencyUnit) {
   const QDate day = QDateTime::fromMSecsSinceEpoch(existing.date).date();
-  return existing.store + QStringLiteral(" / ") + commaGrouped(std::llround(existing.amount)) + currencyUnit +
+  return existing.store + QStringLiteral(" / ") + commaGrouped(roundedAmount(existing.amount)) + currencyUnit +
          QStringLiteral(" / ") + QString::number(day.month()) + QLatin1Char('/') + QString::number(day.day()) +
          QStringLiteral(" (유사도: ") + QString::number(static_cast<qint64>(score * 100)) + QStringLiteral("%)");
 }

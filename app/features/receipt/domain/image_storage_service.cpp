@@ -28,13 +28,60 @@ void copyInto(QFile& source, QFile& target) {
   if (!target.flush()) throw AppException(QStringLiteral("Writing %1 failed").arg(target.fileName()));
 }
 
-// Whether the bytes begin as a JPEG, PNG, GIF, BMP or WebP file does.
+quint32 littleEndian(const QByteArray& bytes, int at, int size) {
+  quint32 value = 0;
+  for (int i = size - 1; i >= 0; --i) value = (value << 8) | static_cast<quint8>(bytes.at(at + i));
+  return value;
+}
+
+quint32 bigEndian(const QByteArray& bytes, int at) {
+  quint32 value = 0;
+  for (int i = 0; i < 4; ++i) value = (value << 8) | static_cast<quint8>(bytes.at(at + i));
+  return value;
+}
+
+// A bitmap's file header and the start of its info header: a known info-header size, a width and
+// height that are not 0, one plane and a known depth. Two letters "BM" alone begin many a text.
+bool isBitmapHeader(const QByteArray& head) {
+  if (!head.startsWith("BM") || head.size() < 30) return false;
+  const quint32 infoSize = littleEndian(head, 14, 4);
+  const bool core = infoSize == 12;
+  if (!core && infoSize != 40 && infoSize != 52 && infoSize != 56 && infoSize != 64 && infoSize != 108 &&
+      infoSize != 124) {
+    return false;
+  }
+  const quint32 width = core ? littleEndian(head, 18, 2) : littleEndian(head, 18, 4);
+  const quint32 height = core ? littleEndian(head, 20, 2) : littleEndian(head, 22, 4);
+  const quint32 planes = littleEndian(head, core ? 22 : 26, 2);
+  const quint32 depth = littleEndian(head, core ? 24 : 28, 2);
+  const bool knownDepth = depth == 1 || depth == 4 || depth == 8 || depth == 16 || depth == 24 || depth == 32;
+  return width != 0 && height != 0 && planes == 1 && knownDepth;
+}
+
+// Whether the bytes begin with the whole header of a JPEG, PNG, GIF, BMP or WebP file: its
+// signature and the fields that follow it, so a text that merely starts with the same letters is
+// no image.
 bool looksLikeImage(const QByteArray& head) {
-  if (head.startsWith("\xFF\xD8\xFF")) return true;
-  if (head.startsWith("\x89PNG\r\n\x1A\n")) return true;
-  if (head.startsWith("GIF87a") || head.startsWith("GIF89a")) return true;
-  if (head.startsWith("BM") && head.size() >= 26) return true;
-  return head.size() >= 12 && head.startsWith("RIFF") && head.mid(8, 4) == "WEBP";
+  // Start of image, then the marker of the next segment.
+  if (head.size() >= 4 && head.startsWith("\xFF\xD8\xFF") && static_cast<quint8>(head.at(3)) >= 0xC0 &&
+      static_cast<quint8>(head.at(3)) != 0xFF) {
+    return true;
+  }
+  // The signature, then the 13-byte IHDR chunk with a width and height that are not 0.
+  if (head.size() >= 24 && head.startsWith("\x89PNG\r\n\x1A\n")) {
+    return bigEndian(head, 8) == 13 && head.mid(12, 4) == "IHDR" && bigEndian(head, 16) != 0 && bigEndian(head, 20) != 0;
+  }
+  // The version, then the logical screen's width and height.
+  if (head.size() >= 10 && (head.startsWith("GIF87a") || head.startsWith("GIF89a"))) {
+    return littleEndian(head, 6, 2) != 0 && littleEndian(head, 8, 2) != 0;
+  }
+  if (isBitmapHeader(head)) return true;
+  // The container, then the first chunk: lossy, lossless or extended.
+  if (head.size() >= 16 && head.startsWith("RIFF") && head.mid(8, 4) == "WEBP") {
+    const QByteArray chunk = head.mid(12, 4);
+    return chunk == "VP8 " || chunk == "VP8L" || chunk == "VP8X";
+  }
+  return false;
 }
 
 constexpr qint64 kHeadBytes = 32;

@@ -5,13 +5,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/log.h"
-#include "core/log_categories.h"
 
 namespace brumelo {
 namespace {
-
-void note(const QString& line) { logLine(lcAiAnalysis(), QStringLiteral("[TransactionMatching] ") + line); }
 
 QString twoDigits(int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
 
@@ -117,32 +113,15 @@ bool TransactionMatchingService::isMatch(qint64 amountA, qint64 amountB, const Q
                                          bool crossApp, const QString& storeA, const QString& storeB,
                                          const std::optional<QString>& timeA,
                                          const std::optional<QString>& timeB) const {
-  if (amountA == 0 || amountB == 0) {
-    note(QStringLiteral("FAIL: amount is 0"));
-    return false;
-  }
-  if (amountA != amountB) {
-    note(QStringLiteral("FAIL: amounts differ (%1 vs %2)").arg(amountA).arg(amountB));
-    return false;
-  }
-  note(QStringLiteral("PASS: amounts match"));
+  // Nothing is logged here: a reply of many payments is checked pair by pair, and the amounts and
+  // dates compared are the user's.
+  if (amountA == 0 || amountB == 0 || amountA != amountB) return false;
 
   const int toleranceMinutes = crossApp ? 2 : 0;
   const int year = clock_().date().year();
   const std::optional<QString> dayA = normalizeDate(dateA, year);
   const std::optional<QString> dayB = normalizeDate(dateB, year);
-  if (!dayA && !dayB) {
-    note(QStringLiteral("Date FAIL: both dates null"));
-    return false;
-  }
-  if (!dayA || !dayB) {
-    note(QStringLiteral("Date FAIL: one date null"));
-    return false;
-  }
-  if (*dayA != *dayB) {
-    note(QStringLiteral("Date FAIL: dates differ (%1 vs %2)").arg(*dayA, *dayB));
-    return false;
-  }
+  if (!dayA || !dayB || *dayA != *dayB) return false;
   const std::optional<QString> clockA = normalizeTime(timeA);
   const std::optional<QString> clockB = normalizeTime(timeB);
   if (clockA && clockB) {
@@ -154,37 +133,20 @@ bool TransactionMatchingService::isMatch(qint64 amountA, qint64 amountB, const Q
     } else {
       same = *clockA == *clockB;
     }
-    if (!same) {
-      note(QStringLiteral("FAIL: date/time mismatch"));
-      return false;
-    }
+    if (!same) return false;
   }
-  note(QStringLiteral("PASS: date/time match"));
 
-  if (crossApp) {
-    note(QStringLiteral("SKIP: store comparison (cross-app notification)"));
-    note(QStringLiteral("MATCH FOUND!"));
-    return true;
-  }
+  // Across apps the store names are not compared, nor when either is missing.
+  if (crossApp) return true;
   const std::optional<QString> nameA = normalizeStore(storeA);
   const std::optional<QString> nameB = normalizeStore(storeB);
-  if (!nameA || !nameB) {
-    note(QStringLiteral("SKIP: store comparison (one or both empty)"));
-    note(QStringLiteral("MATCH FOUND!"));
-    return true;
-  }
+  if (!nameA || !nameB) return true;
   // A name of only other scripts or symbols (ローソン, セブン) cleans to nothing; such names are
   // compared as written, or every two of them would count as the same shop.
   const bool asWritten = nameA->isEmpty() || nameB->isEmpty();
   const double alike =
       asWritten ? similarity(foldWritten(storeA), foldWritten(storeB)) : similarity(*nameA, *nameB);
-  note(QStringLiteral("Store similarity: %1 (threshold: %2)").arg(alike).arg(kStoreThreshold));
-  if (alike < kStoreThreshold) {
-    note(QStringLiteral("FAIL: store names too different"));
-    return false;
-  }
-  note(QStringLiteral("MATCH FOUND!"));
-  return true;
+  return alike >= kStoreThreshold;
 }
 
 }  // namespace brumelo

@@ -9,9 +9,9 @@
 namespace brumelo {
 
 QString formatCompact(qint64 value) {
-  if (value >= 10000) return QString::number(std::llround(static_cast<double>(value) / 10000.0)) + QStringLiteral("만");
+  if (value >= 10000) return QString::number(roundedAmount(static_cast<double>(value) / 10000.0)) + QStringLiteral("만");
   if (value < 1000) return QString::number(value);
-  return QString::number(std::llround(static_cast<double>(value) / 1000.0)) + QStringLiteral("천");
+  return QString::number(roundedAmount(static_cast<double>(value) / 1000.0)) + QStringLiteral("천");
 }
 
 std::vector<QPointF> trendSpots(const std::vector<DailyTrendData>& days, bool cumulative) {

@@ -4,13 +4,14 @@
 #include <cmath>
 
 #include "features/statistics/domain/category_palette.h"
+#include "core/saturating_add.h"
 
 namespace brumelo {
 
 qint64 yearlyChartMaximum(const YearlyCategoryExpenseEntity& entity) {
   const qint64 largest = entity.maxMonthlyAmount();
   if (largest < 1) return 100000;
-  return static_cast<qint64>(std::ceil(static_cast<double>(largest) * 1.2));
+  return truncatedAmount(std::ceil(static_cast<double>(largest) * 1.2));
 }
 
 std::vector<YearlyBarSet> yearlyBarSets(const YearlyCategoryExpenseEntity& entity) {

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/saturating_add.h"
 #include "features/statistics/presentation/stats_palette.h"
 #include "features/statistics/presentation/tinted_box.h"
 #include "theme/app_theme.h"
@@ -101,7 +102,7 @@ QWidget* CategoryBudgetComparisonPanel::table(const std::vector<CategoryBudgetEn
                                   over ? palette.over : palette.textPrimary, content);
     used->setObjectName(QStringLiteral("usedAmount"));
     QLabel* usage =
-        makeStatsLabel(QString::number(std::llround(entry.usageRate * 100)) + QStringLiteral("%"), Metrics::textSmall,
+        makeStatsLabel(QString::number(roundedAmount(entry.usageRate * 100)) + QStringLiteral("%"), Metrics::textSmall,
                        over ? QFont::Bold : QFont::Normal, over ? palette.over : palette.textSecondary, content);
     usage->setObjectName(QStringLiteral("usageRate"));
     for (QLabel* figure : {budget, used, usage}) figure->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -18,8 +18,10 @@ void paintChartAmountLabel(QPainter& painter, QChart& chart, QAbstractSeries* se
   painter.save();
   painter.setFont(label.font);
   painter.setPen(label.color);
-  painter.drawText(QRectF(box.left(), box.top(), box.width(), label.rise), Qt::AlignHCenter | Qt::AlignVCenter,
-                   label.text);
+  // A figure wider than its box ends in an ellipsis rather than losing digits at both edges,
+  // which would read as another number.
+  const QString text = QFontMetricsF(label.font).elidedText(label.text, Qt::ElideRight, box.width());
+  painter.drawText(QRectF(box.left(), box.top(), box.width(), label.rise), Qt::AlignHCenter | Qt::AlignVCenter, text);
   painter.restore();
 }
 

@@ -25,7 +25,7 @@ struct ChartAmountLabel {
 
 // The box `label` is drawn in, in view pixels.
 QRectF chartAmountLabelBox(QChart& chart, QAbstractSeries* series, const ChartAmountLabel& label);
-// Draws `label` on one line, centred in its box.
+// Draws `label` on one line, centred in its box (cut with an ellipsis when wider).
 void paintChartAmountLabel(QPainter& painter, QChart& chart, QAbstractSeries* series, const ChartAmountLabel& label);
 
 }  // namespace brumelo

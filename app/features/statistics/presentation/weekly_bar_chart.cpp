@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "core/currency/currency_formatter.h"
+#include "core/saturating_add.h"
 #include "features/statistics/domain/weekly_chart_model.h"
 #include "l10n/app_localizations.h"
 #include "l10n/texts.h"
@@ -208,7 +209,7 @@ WeeklyBarChart::WeeklyBarChart(std::vector<DailyExpenseData> days, std::optional
   const QLocale numbers(config_.locale());
   for (int step = 1; step <= 3; ++step) {
     const double value = maxY * step / 4;
-    yAxis->append(formatGroupedDigits(static_cast<quint64>(std::llround(value)), numbers), value);
+    yAxis->append(formatGroupedDigits(static_cast<quint64>(std::max<qint64>(0, roundedAmount(value))), numbers), value);
   }
   yAxis->append(QStringLiteral(" "), maxY);
   yAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
