@@ -32,9 +32,9 @@ QString failureSentence(const sync_state::Error& error, const QWidget* context) 
                             QStringLiteral("Sync did not finish. Please try again in a moment.")};
   if (error.cause != FailureCause::none) {
     // The ledger itself refused: trying again soon would not help.
-    return tr3(context, QStringLiteral("동기화하지 못했습니다."), QStringLiteral("同期できませんでした。"),
-               QStringLiteral("Sync did not finish.")) +
-           QLatin1Char(' ') + failureCauseText(error.cause, context);
+    return tr3(context, QStringLiteral("동기화하지 못했습니다. "), QStringLiteral("同期できませんでした。"),
+               QStringLiteral("Sync did not finish. ")) +
+           failureCauseText(error.cause, context);
   }
   if (error.refusedRows > 0) {
     const QString count = QLocale(QLocale::English, QLocale::UnitedStates).toString(error.refusedRows);
