@@ -183,18 +183,26 @@ class PullWorld {
   std::unique_ptr<SyncRepository> repository_;
 };
 
+// One full pull into the emptied ledger, timed, with its peak memory; `settle` runs untimed once
+// the ledger is empty.
+template <class Settle>
+void timeFullPull(benchmark::State& state, PullWorld& world, Settle settle) {
+  state.PauseTiming();
+  world.emptyLedger();
+  settle();
+  bench::resetPeak();
+  const long base = bench::statusKb("VmRSS:");
+  state.ResumeTiming();
+  const Result<SyncResult> result = awaitTask(world.repository().pullAll());
+  state.PauseTiming();
+  if (!result.isSuccess() || result.data().pulled != kRows) state.SkipWithError("the pull did not write every row");
+  state.counters["peak_growth_MB"] = double(bench::statusKb("VmHWM:") - base) / 1024.0;
+  state.ResumeTiming();
+}
+
 void BM_SyncPullAll10k(benchmark::State& state) {
   PullWorld& world = PullWorld::instance();
-  for (auto _ : state) {
-    state.PauseTiming();
-    world.emptyLedger();
-    bench::resetPeak();
-    const long base = bench::statusKb("VmRSS:");
-    state.ResumeTiming();
-    const Result<SyncResult> result = awaitTask(world.repository().pullAll());
-    if (!result.isSuccess() || result.data().pulled != kRows) state.SkipWithError("the pull did not write every row");
-    state.counters["peak_growth_MB"] = double(bench::statusKb("VmHWM:") - base) / 1024.0;
-  }
+  for (auto _ : state) timeFullPull(state, world, [] {});
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_SyncPullAll10k)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -248,16 +256,8 @@ void BM_SyncPullAll10kWindowOpen(benchmark::State& state) {
   PullWorld& world = PullWorld::instance();
   OpenWindow window(world);
   for (auto _ : state) {
+    timeFullPull(state, world, [&window] { window.settle(); });
     state.PauseTiming();
-    world.emptyLedger();
-    window.settle();
-    bench::resetPeak();
-    const long base = bench::statusKb("VmRSS:");
-    state.ResumeTiming();
-    const Result<SyncResult> result = awaitTask(world.repository().pullAll());
-    state.PauseTiming();
-    if (!result.isSuccess() || result.data().pulled != kRows) state.SkipWithError("the pull did not write every row");
-    state.counters["peak_growth_MB"] = double(bench::statusKb("VmHWM:") - base) / 1024.0;
     window.settle();
     if (!window.dashboardLoaded()) state.SkipWithError("the dashboard did not load");
     state.ResumeTiming();
