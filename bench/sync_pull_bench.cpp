@@ -1,12 +1,14 @@
 // A full pull of 10,000 expenses from the backend double on loopback, beside insertAll of the same
-// rows into the same kind of ledger, both starting from an empty expense table; and the push of
-// the same 10,000 rows up to the double. The pull and the push report their peak memory. The double serves
+// rows into the same kind of ledger, both starting from an empty expense table, and beside the
+// same pull with the main window open on the dashboard (offscreen), whose screens follow the
+// ledger's commits; and the push of the same 10,000 rows up to the double. The pull and the push report their peak memory. The double serves
 // from a thread of its own, as a real server would from its own machine, so the client's thread
 // does only the client's work.
 #include <benchmark/benchmark.h>
 
 #include <QCoroTask>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHash>
 #include <QJsonArray>
@@ -21,6 +23,13 @@
 #include "core/backend/backend_client.h"
 #include "core/backend/credential_store.h"
 #include "core/calendar.h"
+#include "core/preference_store.h"
+#include "core/providers/provider_container.h"
+#include "core/providers/shared_preferences_provider.h"
+#include "features/account/data/desktop_session_entity.h"
+#include "features/account/presentation/desktop_session_view_model.h"
+#include "features/dashboard/presentation/dashboard_view_model.h"
+#include "features/main/presentation/brumelo_desktop_app.h"
 #include "data/database_helper.h"
 #include "data/expense_database.h"
 #include "data/write_ahead_scope.h"
@@ -104,6 +113,8 @@ class PullWorld {
     serverThread_.wait();
   }
 
+  const QTemporaryDir& folder() const { return dir_; }
+
   void emptyLedger() {
     db().execute(QStringLiteral("DELETE FROM expenses"));
     db().execute(QStringLiteral("DELETE FROM sync_meta"));
@@ -116,7 +127,9 @@ class PullWorld {
     helper_ = std::make_shared<DatabaseHelper>(database_);
     source_ = std::make_unique<ExpenseDataSource>(*helper_, systemClock());
 
-    const qint64 from = calendar::localDateTime(2025, 1, 1).toMSecsSinceEpoch();
+    // This month's expenses, which the dashboard reads.
+    const QDate today = QDate::currentDate();
+    const qint64 from = calendar::localDateTime(today.year(), today.month(), 1).toMSecsSinceEpoch();
     QJsonArray cloudRows;
     const SyncTable table = *findSyncTable(QStringLiteral("expenses"));
     for (int i = 0; i < kRows; ++i) {
@@ -170,21 +183,88 @@ class PullWorld {
   std::unique_ptr<SyncRepository> repository_;
 };
 
+// One full pull into the emptied ledger, timed, with its peak memory; `settle` runs untimed once
+// the ledger is empty.
+template <class Settle>
+void timeFullPull(benchmark::State& state, PullWorld& world, Settle settle) {
+  state.PauseTiming();
+  world.emptyLedger();
+  settle();
+  bench::resetPeak();
+  const long base = bench::statusKb("VmRSS:");
+  state.ResumeTiming();
+  const Result<SyncResult> result = awaitTask(world.repository().pullAll());
+  state.PauseTiming();
+  if (!result.isSuccess() || result.data().pulled != kRows) state.SkipWithError("the pull did not write every row");
+  state.counters["peak_growth_MB"] = double(bench::statusKb("VmHWM:") - base) / 1024.0;
+  state.ResumeTiming();
+}
+
 void BM_SyncPullAll10k(benchmark::State& state) {
   PullWorld& world = PullWorld::instance();
-  for (auto _ : state) {
-    state.PauseTiming();
-    world.emptyLedger();
-    bench::resetPeak();
-    const long base = bench::statusKb("VmRSS:");
-    state.ResumeTiming();
-    const Result<SyncResult> result = awaitTask(world.repository().pullAll());
-    if (!result.isSuccess() || result.data().pulled != kRows) state.SkipWithError("the pull did not write every row");
-    state.counters["peak_growth_MB"] = double(bench::statusKb("VmHWM:") - base) / 1024.0;
-  }
+  for (auto _ : state) timeFullPull(state, world, [] {});
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_SyncPullAll10k)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The main window on the world's ledger, its session active from the start, showing the
+// dashboard; the dashboard reads again whenever the ledger's commits move the data version.
+class OpenWindow {
+ public:
+  explicit OpenWindow(PullWorld& world)
+      : prefs_(std::make_shared<PreferenceStore>(world.folder().filePath(QStringLiteral("window_prefs.json")))) {
+    auto session = std::make_shared<DesktopSessionEntity>();
+    session->id = QStringLiteral("1");
+    session->expiresAt = QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59));
+    container_ = std::make_unique<ProviderContainer>(std::vector<Override>{
+        sharedPreferencesProvider.overrideWithValue(prefs_),
+        desktopSessionViewModelProvider.overrideWithValue(
+            std::make_shared<DesktopSessionViewModel>(desktop_session::Active{std::move(session)}))});
+    app_ = std::make_unique<BrumeloDesktopApp>(*container_, BrumeloDesktopApp::defaultScreens());
+    app_->resize(1200, 800);
+    app_->show();
+    settle();
+  }
+  ~OpenWindow() {
+    app_.reset();
+    container_.reset();
+  }
+
+  bool dashboardLoaded() {
+    return container_->read(dashboardViewModelProvider).as<DashboardUiState::Loaded>() != nullptr;
+  }
+  // Runs the event loop until the dashboard has loaded and nothing came for a while (outside the
+  // timing: what the last change started).
+  void settle() {
+    QElapsedTimer quiet;
+    quiet.start();
+    for (QElapsedTimer all; !all.isValid() || all.elapsed() < 10000;) {
+      if (!all.isValid()) all.start();
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      if (!dashboardLoaded()) quiet.restart();
+      if (quiet.elapsed() > 300) return;
+    }
+  }
+
+ private:
+  std::shared_ptr<PreferenceStore> prefs_;
+  std::unique_ptr<ProviderContainer> container_;
+  std::unique_ptr<BrumeloDesktopApp> app_;
+};
+
+void BM_SyncPullAll10kWindowOpen(benchmark::State& state) {
+  PullWorld& world = PullWorld::instance();
+  OpenWindow window(world);
+  for (auto _ : state) {
+    timeFullPull(state, world, [&window] { window.settle(); });
+    state.PauseTiming();
+    window.settle();
+    if (!window.dashboardLoaded()) state.SkipWithError("the dashboard did not load");
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_SyncPullAll10kWindowOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The double's serving alone, on its thread: the pages of the full read selected and written as
 // JSON, without HTTP, up to the empty page that ends the read.

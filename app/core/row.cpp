@@ -11,6 +11,8 @@ Row::Row(std::initializer_list<Entry> entries) {
 
 const SqlValue* Row::find(const QString& column) const {
   const size_t n = entries_.size();
+  // Keys removed since the last lookup may have left the hint past the end.
+  if (hint_ >= n) hint_ = 0;
   for (size_t k = 0; k < n; ++k) {
     size_t i = hint_ + k;
     if (i >= n) i -= n;

@@ -2,12 +2,15 @@
 
 #include <sqlite3.h>
 
+#include <utility>
+
 #include <QCoroFuture>
 #include <QFileInfo>
 #include <QFuture>
 #include <QObject>
 #include <QRegularExpression>
 #include <QThreadPool>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "core/error.h"
@@ -143,6 +146,14 @@ void Database::announceCommit() {
   changesAtLastEnd_ = changes;
   // Nothing but bookkeeping: no one's data changed.
   if (takeBookkeepingChanges(changes) == changed) return;
+  if (pacedDepth_ > 0 && pace_.count() > 0) {
+    tellPacedCommit();
+    return;
+  }
+  runCommitListeners();
+}
+
+void Database::runCommitListeners() {
   commit_listeners::run(commitListeners_, [](const std::function<void()>& listener) {
     try {
       listener();
@@ -151,6 +162,30 @@ void Database::announceCommit() {
                 qUtf8Printable(QStringLiteral("[DB] Commit listener failed: ") + errorText(std::current_exception())));
     }
   });
+}
+
+void Database::tellPacedCommit() {
+  pacedCommitOwed_ = true;
+  if (paceTimerArmed_) return;
+  paceTimerArmed_ = true;
+  QTimer::singleShot(pace_, wakeContext_.get(), [this, generation = paceGeneration_] {
+    if (generation != paceGeneration_) return;
+    paceTimerArmed_ = false;
+    if (!std::exchange(pacedCommitOwed_, false)) return;
+    runCommitListeners();
+  });
+}
+
+PacedCommits::PacedCommits(Database& db, std::chrono::milliseconds pace) : db_(db) {
+  if (db_.pacedDepth_++ == 0) db_.pace_ = pace;
+}
+
+PacedCommits::~PacedCommits() {
+  if (--db_.pacedDepth_ > 0) return;
+  // The timer of this scope no longer counts; a commit it had not told yet is told now.
+  ++db_.paceGeneration_;
+  db_.paceTimerArmed_ = false;
+  if (std::exchange(db_.pacedCommitOwed_, false)) db_.runCommitListeners();
 }
 
 Database::~Database() {

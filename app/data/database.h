@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <chrono>
 #include <coroutine>
 #include <functional>
 #include <memory>
@@ -98,6 +99,7 @@ class Database {
   // connection's thread once the statement has ended, so it may read; an exception it throws is
   // logged and goes no further. Returns an id for removeCommitListener.
   // Rows changed inside a BookkeepingWrites scope do not count as changed for the listeners.
+  // While a PacedCommits scope lives, the listeners hear of commits at its pace instead.
   int addCommitListener(std::function<void()> listener);
   void removeCommitListener(int id);
 
@@ -121,6 +123,8 @@ class Database {
   [[nodiscard]] QCoro::Task<> writeTurn();
   // True while writeTurn() would wait.
   bool writeTurnTaken() const { return heldAcross_ != nullptr || stepsInFlight_ > 0; }
+  // How many writers await the turn now (a test sees a writer held back).
+  size_t turnWaiterCount() const { return turnWaiters_.size(); }
 
   // Test seam: `hook` runs on the worker thread of each off-thread statement just before it runs
   // (a test holds it there to act while it is in flight). Empty clears it.
@@ -160,6 +164,7 @@ class Database {
   friend class Transaction;
   friend class OffThreadStep;
   friend class BookkeepingWrites;
+  friend class PacedCommits;
 
   QString path_;
   sqlite3* db_ = nullptr;
@@ -205,6 +210,15 @@ class Database {
   std::unique_ptr<QObject> wakeContext_;
   int nextListenerId_ = 0;
   std::vector<std::pair<int, std::function<void()>>> commitListeners_;
+  // Paced commits: how many scopes are open and the pace of the outermost, whether a commit waits
+  // to be told, whether the pace's timer runs, and which scope's timer counts.
+  void runCommitListeners();
+  void tellPacedCommit();
+  int pacedDepth_ = 0;
+  std::chrono::milliseconds pace_{0};
+  bool pacedCommitOwed_ = false;
+  bool paceTimerArmed_ = false;
+  int paceGeneration_ = 0;
 };
 
 // Marks the writes made on the connection while it lives as the sync's bookkeeping (which rows are
@@ -217,6 +231,23 @@ class BookkeepingWrites {
   ~BookkeepingWrites();
   BookkeepingWrites(const BookkeepingWrites&) = delete;
   BookkeepingWrites& operator=(const BookkeepingWrites&) = delete;
+
+ private:
+  Database& db_;
+};
+
+// For a writer that commits many small transactions in a row (a pull's chunks): while one lives,
+// the commit listeners of the connection hear of its commits at most once per `pace` (the first
+// one `pace` after it), and once more when the last scope ends if a commit is still untold.
+// Whoever follows the commits (the screens, through the data version) reads again a few times a
+// second instead of after every chunk, and reads what is stored when the writer is done. Scopes
+// nest; the outermost sets the pace, and a pace of zero tells every commit as it comes.
+class PacedCommits {
+ public:
+  PacedCommits(Database& db, std::chrono::milliseconds pace);
+  ~PacedCommits();
+  PacedCommits(const PacedCommits&) = delete;
+  PacedCommits& operator=(const PacedCommits&) = delete;
 
  private:
   Database& db_;

@@ -111,6 +111,8 @@ int main(int argc, char** argv) {
     auto local = std::make_shared<SyncLocalDataSource>([database]() -> Database& { return *database; }, systemClock());
     auto cloud = std::make_shared<SyncCloudDataSource>(client.get(), systemClock());
     SyncRepository repository(local, cloud, systemClock());
+    // Every commit told as it comes: the lines count the chunks.
+    repository.setRefreshPace(std::chrono::milliseconds(0));
     const Result<SyncResult> result = test::await(repository.pullAll());
     if (!result.isSuccess() || !result.data().errors.isEmpty()) {
       std::fputs(qPrintable(QStringLiteral("pull failed\n")), stderr);

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <memory>
 
 #include "data/database.h"
 #include "features/fixed_expense/data/fixed_expense_repository_provider.h"
@@ -117,6 +119,49 @@ TEST_F(ExpenseDataVersionTest, EachTurnWithACommittedWriteMovesItOnceAndNothingE
     EXPECT_EQ(version(), before) << "raised before the writer's turn ends";
     test::nextTurn();
     EXPECT_EQ(version(), before + c.moves);
+  }
+}
+
+// A writer of many small commits (a pull's chunks) paces them: while its scope lives they move the
+// version at most once per pace (here longer than the test), and once when the last scope ends.
+TEST_F(ExpenseDataVersionTest, PacedCommitsMoveItAtTheirPaceAndOnceAtTheEnd) {
+  using std::chrono::hours;
+  using std::chrono::milliseconds;
+  const struct {
+    const char* what;
+    milliseconds pace;
+    std::function<void(Database&)> write;  // run in each of three turns
+    int movesWhilePaced;
+    int movesAtTheEnd;
+  } cases[] = {
+      {"commits of data", hours(1), [&](Database& d) { insertRow(d, "a"); }, 0, 1},
+      {"bookkeeping alone", hours(1),
+       [](Database& d) {
+         const BookkeepingWrites bookkeeping(d);
+         d.execute(QStringLiteral("UPDATE expenses SET is_dirty = 1"));
+       },
+       0, 0},
+      {"a read", hours(1), [](Database& d) { d.query(QStringLiteral("SELECT * FROM expenses")); }, 0, 0},
+      {"a scope inside the scope", hours(1),
+       [&](Database& d) {
+         const PacedCommits inner(d, milliseconds(0));
+         insertRow(d, "b");
+       },
+       0, 1},
+      {"no pace", milliseconds(0), [&](Database& d) { insertRow(d, "c"); }, 3, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int before = version();
+    auto paced = std::make_unique<PacedCommits>(db(), c.pace);
+    for (int turn = 0; turn < 3; ++turn) {
+      c.write(db());
+      test::nextTurn();
+    }
+    EXPECT_EQ(version(), before + c.movesWhilePaced);
+    paced.reset();
+    test::nextTurn();
+    EXPECT_EQ(version(), before + c.movesWhilePaced + c.movesAtTheEnd);
   }
 }
 

@@ -1,8 +1,11 @@
-// A pull whose tables failed, rendered offscreen in each language and theme: the failure is told
-// as a whole sentence in the window's language, and the sync button is ready to try again.
+// A pull whose tables failed, whose rows could not be stored or whose ledger is read-only,
+// rendered offscreen in each language and theme: the failure is told as a whole sentence in the
+// window's language, and the sync button is ready to try again.
 #include <gtest/gtest.h>
 
 #include "features/main/presentation/sync_button.h"
+#include "l10n/failure_text.h"
+#include "l10n/texts.h"
 #include "features/sync/presentation/sync_view_model.h"
 #include "scaffold_fixture.h"
 #include "support/event_loop.h"
@@ -19,35 +22,59 @@ TEST_P(SyncFailureLookTest, TheFailureIsASentenceAndTheButtonIsReady) {
   const test::LookCase& c = GetParam();
   test::ScaffoldOptions options = test::ScaffoldOptions::forLook(c.language, QSize(1200, 800));
   int pulls = 0;
-  options.overrides.push_back(syncViewModelProvider.overrideWith([&pulls](Ref&) {
+  Result<SyncResult> answer = Result<SyncResult>::success(SyncResult{});
+  options.overrides.push_back(syncViewModelProvider.overrideWith([&pulls, &answer](Ref&) {
     return std::make_shared<SyncViewModel>(
-        [&pulls]() -> QCoro::Task<Result<SyncResult>> {
+        [&pulls, &answer]() -> QCoro::Task<Result<SyncResult>> {
           ++pulls;
-          co_return Result<SyncResult>::success(SyncResult{0, 0, {}, {"pull expenses: HTTP 500"}});
+          co_return answer;
         },
         nullptr, std::chrono::milliseconds(0));
   }));
   test::ScaffoldHarness app(options);
   SyncButton* button = app.scaffold()->syncButton();
-  button->click();
-  ASSERT_TRUE(test::waitUntil([&] {
-    return std::holds_alternative<sync_state::Error>(app.container->read(syncViewModelProvider));
-  }));
-  test::nextTurn();
+  SyncResult refused{0, 5, {}, {"pull no_spend_days: 2 of 7 rows could not be stored (UNIQUE constraint failed)"}};
+  refused.refused = 2;
+  const struct {
+    const char* name;
+    Result<SyncResult> answer;
+    QString told;  // what the sentence must say
+  } failures[] = {
+      {"tables", Result<SyncResult>::success(SyncResult{0, 0, {}, {"pull expenses: HTTP 500"}}), {}},
+      {"refused", Result<SyncResult>::success(refused), tr3(button, "2개", "2件", "2 synced items")},
+      {"read_only",
+       Result<SyncResult>::failure(
+           "Pull failed: The ledger is read-only",
+           std::make_exception_ptr(AppException("The ledger is read-only", FailureCause::readOnly))),
+       failureCauseText(FailureCause::readOnly, button)},
+  };
+  for (const auto& failure : failures) {
+    SCOPED_TRACE(failure.name);
+    answer = failure.answer;
+    const int before = pulls;
+    button->click();  // ready to try again after the last failure
+    ASSERT_TRUE(test::waitUntil([&] {
+      const SyncUiState state = app.container->read(syncViewModelProvider);
+      const auto* error = std::get_if<sync_state::Error>(&state);
+      return pulls == before + 1 && error && error->message.startsWith("Pull failed: ") && button->isEnabled();
+    }));
+    test::nextTurn();
 
-  const sync_state::Error error = std::get<sync_state::Error>(app.container->read(syncViewModelProvider));
-  MessageBar* bar = MessageBar::current(button);
-  ASSERT_NE(bar, nullptr);
-  EXPECT_EQ(bar->kind(), MessageBar::Kind::failure);
-  EXPECT_EQ(bar->text(), failureSentence(error, button));
-  EXPECT_EQ(button->accessibleDescription(), bar->text());
-  EXPECT_FALSE(bar->text().contains("pull expenses"));  // the details are in the log
-  EXPECT_TRUE(button->isEnabled());
-  EXPECT_EQ(test::emptyOrCut(app.window.get()).join(" | ").toStdString(), "");
-  test::saveScreenshot(app.window.get(), QStringLiteral("sync_failure_%1").arg(test::lookCaseName(c)));
-
-  button->click();  // ready to try again
-  ASSERT_TRUE(test::waitUntil([&] { return pulls == 2; }));
+    const sync_state::Error error = std::get<sync_state::Error>(app.container->read(syncViewModelProvider));
+    MessageBar* bar = MessageBar::current(button);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->kind(), MessageBar::Kind::failure);
+    EXPECT_EQ(bar->text(), failureSentence(error, button));
+    EXPECT_EQ(button->accessibleDescription(), bar->text());
+    EXPECT_FALSE(bar->text().contains("pull ") || bar->text().contains("Pull failed"));  // the details are in the log
+    EXPECT_TRUE(bar->text().contains(failure.told)) << bar->text().toStdString();
+    // Only a failure that may pass asks to try again in a moment.
+    EXPECT_EQ(bar->text() == failureSentence(sync_state::Error{"Pull failed: x"}, button),
+              QString(failure.name) == "tables");
+    EXPECT_EQ(test::emptyOrCut(app.window.get()).join(" | ").toStdString(), "");
+    test::saveScreenshot(app.window.get(),
+                         QStringLiteral("sync_failure_%1_%2").arg(failure.name, test::lookCaseName(c)));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(LanguagesAndThemes, SyncFailureLookTest, test::allLookCases(), test::LookCaseNamer{});

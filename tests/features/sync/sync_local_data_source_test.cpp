@@ -114,7 +114,7 @@ TEST_F(SyncLocalDataSourceTest, SoftDeletesGoBy50KeysAndMetaIsOneRow) {
   for (int i = 0; i < 120; ++i) keys << QString("k-%1").arg(i);
   {
     test::StatementLog log(db().handle());
-    EXPECT_EQ(local_->applySoftDeletes("expenses", true, keys), 1);
+    EXPECT_EQ(test::await(local_->applySoftDeletes("expenses", true, keys)), 1);
     QList<qsizetype> placeholders;
     for (const QString& statement : log.statements()) {
       EXPECT_TRUE(statement.startsWith("UPDATE expenses SET deleted_at = ? WHERE cloud_id IN ("))
@@ -124,7 +124,7 @@ TEST_F(SyncLocalDataSourceTest, SoftDeletesGoBy50KeysAndMetaIsOneRow) {
     EXPECT_EQ(placeholders, (QList<qsizetype>{50, 50, 20}));
   }
   EXPECT_EQ(localCount("expenses", "deleted_at IS NOT NULL"), 1);
-  EXPECT_EQ(local_->applySoftDeletes("expenses", true, {}), 0);
+  EXPECT_EQ(test::await(local_->applySoftDeletes("expenses", true, {})), 0);
 
   EXPECT_EQ(local_->getSyncMeta(), SyncMeta{});
   SyncMeta meta{now_.toLocalTime(), 42, kUser};

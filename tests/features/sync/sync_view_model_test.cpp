@@ -101,5 +101,26 @@ TEST_F(SyncViewModelTest, APullWithTableErrorsIsAFailureAndRefreshesOnlyWhatItMa
   }
 }
 
+// What the user is told rests on why a pull failed: the ledger's own cause, or how many rows it
+// could not store.
+TEST_F(SyncViewModelTest, AFailureKeepsTheLedgersCauseAndTheRowsNotStored) {
+  answer = Result<SyncResult>::failure(
+      "Pull failed: The ledger is read-only",
+      std::make_exception_ptr(AppException("The ledger is read-only", FailureCause::readOnly)));
+  auto readOnly = model->syncNow();
+  ASSERT_TRUE(test::waitUntil([&] { return readOnly.isReady(); }));
+  EXPECT_EQ(std::get<sync_state::Error>(model->state()),
+            (sync_state::Error{"Pull failed: The ledger is read-only", FailureCause::readOnly, 0}));
+
+  SyncResult refused{0, 4, {}, {"pull no_spend_days: 2 of 6 rows could not be stored (UNIQUE)"}};
+  refused.refused = 2;
+  answer = Result<SyncResult>::success(refused);
+  auto stored = model->syncNow();
+  ASSERT_TRUE(test::waitUntil([&] { return stored.isReady(); }));
+  EXPECT_EQ(std::get<sync_state::Error>(model->state()),
+            (sync_state::Error{"Pull failed: pull no_spend_days: 2 of 6 rows could not be stored (UNIQUE)",
+                               FailureCause::none, 2}));
+}
+
 }  // namespace
 }  // namespace brumelo

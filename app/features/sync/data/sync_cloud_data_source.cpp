@@ -62,33 +62,44 @@ QCoro::Task<bool> SyncCloudDataSource::softDelete(QString cloudTable, QString cl
   }
 }
 
-QCoro::Task<QList<Row>> SyncCloudDataSource::readPages(QString cloudTable, std::optional<qint64> aboveVersion) {
+QCoro::Task<QList<Row>> SyncCloudDataSource::readPage(QString cloudTable, bool liveOnly, qint64 above) {
   QList<Row> rows;
   const QString user = userId();
   if (user.isEmpty() || !client_) co_return rows;
-  qint64 last = aboveVersion.value_or(-1);
-  for (;;) {
-    TableQuery query = client_->from(cloudTable).select().eq(QStringLiteral("user_id"), user);
-    if (!aboveVersion) query = query.is(QStringLiteral("deleted_at"), QVariant());
-    query = query.gt(QStringLiteral("sync_version"), QVariant::fromValue(last))
-                .order(QStringLiteral("sync_version"))
-                .limit(kReadPage);
-    const QJsonArray page = co_await query.fetch();
-    qint64 highest = last;
-    for (const QJsonValue& value : page) {
-      Row row = sync_rows::rowFromJson(value.toObject());
-      highest = std::max(highest, row.value(QStringLiteral("sync_version")).integer().value_or(last));
-      rows.append(std::move(row));
-    }
-    if (page.size() < kReadPage) break;
-    if (highest <= last) {
-      throw AppException(QStringLiteral("The backend answered a page of %1 rows without a version above %2")
-                             .arg(page.size())
-                             .arg(last));
-    }
-    if (rows.size() >= kMaxReadRows)
-      throw AppException(QStringLiteral("The read passed %1 rows; it was stopped").arg(kMaxReadRows));
-    last = highest;
+  TableQuery query = client_->from(cloudTable).select().eq(QStringLiteral("user_id"), user);
+  if (liveOnly) query = query.is(QStringLiteral("deleted_at"), QVariant());
+  query = query.gt(QStringLiteral("sync_version"), QVariant::fromValue(above))
+              .order(QStringLiteral("sync_version"))
+              .limit(kReadPage);
+  const QJsonArray page = co_await query.fetch();
+  rows.reserve(page.size());
+  for (const QJsonValue& value : page) rows.append(sync_rows::rowFromJson(value.toObject()));
+  co_return rows;
+}
+
+std::optional<qint64> SyncCloudDataSource::nextPageAbove(const QList<Row>& page, qint64 above, qint64 rowsRead) {
+  if (page.size() < kReadPage) return std::nullopt;
+  qint64 highest = above;
+  for (const Row& row : page)
+    highest = std::max(highest, row.value(QStringLiteral("sync_version")).integer().value_or(above));
+  if (highest <= above) {
+    throw AppException(QStringLiteral("The backend answered a page of %1 rows without a version above %2")
+                           .arg(page.size())
+                           .arg(above));
+  }
+  if (rowsRead >= kMaxReadRows)
+    throw AppException(QStringLiteral("The read passed %1 rows; it was stopped").arg(kMaxReadRows));
+  return highest;
+}
+
+QCoro::Task<QList<Row>> SyncCloudDataSource::readPages(QString cloudTable, std::optional<qint64> aboveVersion) {
+  QList<Row> rows;
+  std::optional<qint64> next = aboveVersion.value_or(-1);
+  while (next) {
+    const qint64 above = *next;
+    QList<Row> page = co_await readPage(cloudTable, !aboveVersion.has_value(), above);
+    rows.append(page);
+    next = nextPageAbove(page, above, rows.size());
   }
   co_return rows;
 }

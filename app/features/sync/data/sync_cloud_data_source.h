@@ -45,6 +45,14 @@ class SyncCloudDataSource {
   virtual QCoro::Task<QList<Row>> getAllRows(QString cloudTable);
   // The user's rows with sync_version above `version`, deleted ones included.
   virtual QCoro::Task<QList<Row>> getChangedRows(QString cloudTable, qint64 version);
+  // One page of those reads: up to kReadPage of the user's rows with sync_version above `above`
+  // in the order of their versions, live rows only (`liveOnly`) or deleted ones too. Throws on
+  // failure.
+  virtual QCoro::Task<QList<Row>> readPage(QString cloudTable, bool liveOnly, qint64 above);
+  // After `page` of a read that asked for versions above `above` and has brought `rowsRead` rows
+  // with it: the version the next page asks above, or none when the page ended the read. Throws
+  // for a full page without a version above `above` and for a read past kMaxReadRows.
+  static std::optional<qint64> nextPageAbove(const QList<Row>& page, qint64 above, qint64 rowsRead);
   // The highest sync_version among the user's rows, deleted ones included; 0 for none. Throws on
   // failure.
   virtual QCoro::Task<qint64> highestVersion(QString cloudTable);

@@ -18,7 +18,14 @@ const QString kIdColumn = QStringLiteral("id");
 const QString kCloudId = QStringLiteral("cloud_id");
 const QString kUpdatedAtColumn = QStringLiteral("updated_at");
 
-const QString kMonthHistory = QStringLiteral("monthly_budget_history");
+// The tables whose rows are unique by a key of their own besides the cloud id. This PC and the
+// phone both write a month's history row at the month's turn, and a phone installed again writes
+// the day's no-spend row once more, each under a cloud id of its own.
+QStringList naturalKeyOf(const QString& table) {
+  if (table == QLatin1String("monthly_budget_history")) return {QStringLiteral("year"), QStringLiteral("month")};
+  if (table == QLatin1String("no_spend_days")) return {QStringLiteral("date")};
+  return {};
+}
 
 // A failure that belongs to the row rather than to the ledger: the row is refused and the pull
 // goes on.
@@ -95,14 +102,22 @@ SyncLocalDataSource::ChunkWriter::ChunkWriter(Database& database, const QString&
               (columns.contains(kUpdatedAtColumn) ? QStringLiteral(", updated_at") : QString()) +
               QStringLiteral(" FROM ") + table +
               (needsCloudId ? QStringLiteral(" WHERE cloud_id = ?") : QStringLiteral(" WHERE id = ?"));
+  naturalKey = needsCloudId ? naturalKeyOf(table) : QStringList();
+  if (!naturalKey.isEmpty()) {
+    naturalKeySql = QStringLiteral("SELECT id") +
+                    (columns.contains(kUpdatedAtColumn) ? QStringLiteral(", updated_at") : QString()) +
+                    QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") +
+                    naturalKey.join(QStringLiteral(" = ? AND ")) + QStringLiteral(" = ?");
+  }
 }
 
 SyncLocalDataSource::ChunkWriter::~ChunkWriter() = default;
 
-bool SyncLocalDataSource::mergeMonthRow(ChunkWriter& writer, const Row& row, bool& written) {
-  const auto local = writer.db.queryFirst(
-      QStringLiteral("SELECT id, updated_at FROM monthly_budget_history WHERE year = ? AND month = ?"),
-      {row.value(QStringLiteral("year")), row.value(QStringLiteral("month"))});
+bool SyncLocalDataSource::mergeByNaturalKey(ChunkWriter& writer, const Row& row, bool& written) {
+  if (writer.naturalKey.isEmpty()) return false;
+  SqlArgs key;
+  for (const QString& column : writer.naturalKey) key.push_back(row.value(column));
+  const auto local = writer.db.queryFirst(writer.naturalKeySql, key);
   if (!local) return false;
   written = isServerNewer(*local, row);
   if (written) writer.db.update(writer.table, row, QStringLiteral("id = ?"), {local->value(kIdColumn)});
@@ -120,10 +135,9 @@ bool SyncLocalDataSource::upsertRow(ChunkWriter& writer, const Row& pulled, QSet
   }
   const auto found = db.queryFirst(writer.lookupSql, {key});
   if (!found) {
-    // Both this PC and the phone write a month's history row at the month's turn, each with its
-    // own cloud id: the two meet by year and month.
+    // A row of the same key under another cloud id is the same row.
     bool written = false;
-    if (writer.table == kMonthHistory && mergeMonthRow(writer, row, written)) return written;
+    if (mergeByNaturalKey(writer, row, written)) return written;
     // The rows of one pull share their columns: one INSERT prepared for them serves the chunk.
     if (!writer.insert) writer.insert = std::make_unique<PreparedInsert>(db, writer.table, row.columns());
     writer.insert->run(row);
@@ -145,6 +159,15 @@ std::unique_ptr<WriteAheadScope> SyncLocalDataSource::holdWriteAhead() {
 
 void SyncLocalDataSource::requireWritable() {
   if (database_().isReadOnly()) throw AppException(QStringLiteral("The ledger is read-only"), FailureCause::readOnly);
+}
+
+std::unique_ptr<PacedCommits> SyncLocalDataSource::paceCommits(std::chrono::milliseconds pace) {
+  return std::make_unique<PacedCommits>(database_(), pace);
+}
+
+QCoro::Task<> SyncLocalDataSource::writeTurn() {
+  Database& db = database_();
+  co_await db.writeTurn();
 }
 
 QCoro::Task<int> SyncLocalDataSource::upsertByCloudId(QString table, bool needsCloudId, QList<Row> rows,
@@ -208,27 +231,24 @@ int SyncLocalDataSource::upsertSingleton(const QString& table, const Row& pulled
   }
 }
 
-int SyncLocalDataSource::applySoftDeletes(const QString& table, bool byCloudId, const QStringList& keys) {
-  if (keys.isEmpty()) return 0;
-  Database& db = database_();
+QCoro::Task<int> SyncLocalDataSource::applySoftDeletes(QString table, bool byCloudId, QStringList keys) {
+  if (keys.isEmpty()) co_return 0;
   Database::checkIdentifier(table);
   const QString now = formatTimeText(clock_());
+  const QString column = byCloudId ? kCloudId : kIdColumn;
   int changed = 0;
   for (qsizetype start = 0; start < keys.size(); start += kChunk) {
     const QStringList batch = keys.mid(start, kChunk);
     SqlArgs args{now};
     for (const QString& key : batch) args.push_back(key);
-    try {
-      changed += db.execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET deleted_at = ? WHERE ") +
-                                (byCloudId ? kCloudId : kIdColumn) + QStringLiteral(" IN (") +
-                                sqlPlaceholders(batch.size()) + QStringLiteral(")"),
-                            args);
-    } catch (...) {
-      logWarning(lcSync(), QStringLiteral("[SyncLocal] applySoftDeletes batch failed (") + table +
-                               QStringLiteral("): ") + errorText(std::current_exception()));
-    }
+    // Like every pulled write, after a long job (an import, a bulk save) that holds the turn.
+    Database& db = database_();
+    co_await db.writeTurn();
+    changed += db.execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET deleted_at = ? WHERE ") + column +
+                              QStringLiteral(" IN (") + sqlPlaceholders(batch.size()) + QStringLiteral(")"),
+                          args);
   }
-  return changed;
+  co_return changed;
 }
 
 SyncMeta SyncLocalDataSource::getSyncMeta() {

@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,6 +20,7 @@
 namespace brumelo {
 
 class Database;
+class PacedCommits;
 class PreparedInsert;
 class WriteAheadScope;
 
@@ -52,11 +54,18 @@ class SyncLocalDataSource {
   std::unique_ptr<WriteAheadScope> holdWriteAhead();
   // Throws AppException (read-only) when the ledger cannot be written, before a pull writes.
   void requireWritable();
+  // While it lives, the ledger's commits are told to those who follow them at most once per
+  // `pace`, and once at its end (see PacedCommits).
+  std::unique_ptr<PacedCommits> paceCommits(std::chrono::milliseconds pace);
+  // Completes when no long job (an import, a bulk save) holds the ledger's write turn.
+  QCoro::Task<> writeTurn();
   // Writes converted rows in transactions of 50, letting the event loop turn between them; a
   // killed pull keeps whole chunks only. Answers the rows inserted or updated. A row that cannot
   // be stored (a value of the wrong kind, a NOT NULL, UNIQUE or CHECK it breaks, no cloud id) is
-  // skipped and added to `failures`; a month's history row meets the local row of the same year
-  // and month, the later updated_at winning. Any other failure (read-only, disk full, ...) throws.
+  // skipped and added to `failures`. A row of a table with a key of its own (a month's history row
+  // by year and month, a no-spend day by its date) whose cloud id is new here meets the local row
+  // of the same key, the later updated_at winning. Any other failure (read-only, disk full, ...)
+  // throws.
   QCoro::Task<int> upsertByCloudId(QString table, bool needsCloudId, QList<Row> rows,
                                    QList<RowFailure>* failures = nullptr);
   // Writes a stripped singleton row into the current (newest live) local row, or inserts it.
@@ -64,8 +73,9 @@ class SyncLocalDataSource {
   // `error` when given).
   int upsertSingleton(const QString& table, const Row& row, QString* error = nullptr);
   // Stamps deleted_at on the rows whose cloud_id (needsCloudId) or id is among `keys`, 50 keys a
-  // statement; answers the rows changed.
-  int applySoftDeletes(const QString& table, bool byCloudId, const QStringList& keys);
+  // statement, each when no long job holds the write turn; answers the rows changed. A statement
+  // that fails throws: the deletions it carried were not applied.
+  QCoro::Task<int> applySoftDeletes(QString table, bool byCloudId, QStringList keys);
   // The live rows of the table; empty on failure.
   std::vector<Row> getAllRows(const QString& table);
 
@@ -85,15 +95,18 @@ class SyncLocalDataSource {
     QSet<QString> columns;
     std::unique_ptr<PulledValueCheck> check;
     QString lookupSql;
+    // The table's own key and the lookup by it; empty for a table without one.
+    QStringList naturalKey;
+    QString naturalKeySql;
     std::unique_ptr<PreparedInsert> insert;
   };
 
   // The row without the columns the local table lacks; the first drop of each call is logged.
   static Row knownColumns(const QString& table, const QSet<QString>& columns, const Row& row, QSet<QString>& reported);
   static bool upsertRow(ChunkWriter& writer, const Row& row, QSet<QString>& reported);
-  // The month's history row that holds the pulled row's year and month meets it: the later
-  // updated_at wins. False when there is no such row.
-  static bool mergeMonthRow(ChunkWriter& writer, const Row& row, bool& written);
+  // The local row that holds the pulled row's own key meets it: the later updated_at wins. False
+  // when the table has no such key or no row holds it.
+  static bool mergeByNaturalKey(ChunkWriter& writer, const Row& row, bool& written);
 
   std::function<Database&()> database_;
   Clock clock_;

@@ -7,10 +7,9 @@
 #include "core/error.h"
 #include "core/log.h"
 #include "core/log_categories.h"
+#include "data/database.h"
 #include "data/write_ahead_scope.h"
-#include "features/sync/data/sync_cloud_data_source.h"
 #include "features/sync/data/sync_local_data_source.h"
-#include "features/sync/data/sync_table.h"
 #include "services/long_operation_guard.h"
 
 namespace brumelo {
@@ -19,63 +18,10 @@ namespace {
 const QString kDeletedAt = QStringLiteral("deleted_at");
 const QString kSyncVersion = QStringLiteral("sync_version");
 
-struct CloudFetch {
-  QList<Row> rows;
-  qint64 highestBefore = 0;  // the table's highest version before any table was read
-  QString error;             // empty: the read went through
-};
-
 qint64 versionOf(const Row& row) { return row.value(kSyncVersion).integer().value_or(0); }
 
 QString tableError(const SyncTable& table, const QString& what) {
   return QStringLiteral("pull ") + table.localTable + QStringLiteral(": ") + what;
-}
-
-QCoro::Task<> readHighestVersion(std::shared_ptr<SyncCloudDataSource> cloud, SyncTable table, CloudFetch* fetch) {
-  try {
-    fetch->highestBefore = co_await cloud->highestVersion(table.cloudTable);
-  } catch (...) {
-    fetch->error = tableError(table, errorText(std::current_exception()));
-  }
-}
-
-QCoro::Task<> fetchTable(std::shared_ptr<SyncCloudDataSource> cloud, SyncTable table, bool full, qint64 since,
-                         CloudFetch* fetch) {
-  if (!fetch->error.isEmpty()) co_return;
-  try {
-    // No co_await inside ?: (GCC 12 miscompiles it).
-    if (full)
-      fetch->rows = co_await cloud->getAllRows(table.cloudTable);
-    else
-      fetch->rows = co_await cloud->getChangedRows(table.cloudTable, since);
-  } catch (...) {
-    fetch->rows.clear();
-    fetch->error = tableError(table, errorText(std::current_exception()));
-  }
-}
-
-// Reads at once: fewer than the network layer's connections to one host. It queues the requests
-// its connections cannot take, and a connection that drops fails every request queued behind it,
-// other tables' reads too.
-constexpr int kReadsInFlight = 4;
-
-// One of the readers: takes the next table not yet started until none is left.
-template <class Start>
-QCoro::Task<> readInTurn(std::vector<CloudFetch>* fetched, const Start* start, qsizetype* next) {
-  while (*next < syncTables().size()) {
-    const qsizetype i = (*next)++;
-    co_await (*start)(syncTables()[i], &(*fetched)[size_t(i)]);
-  }
-}
-
-// Runs `start` for every table, a few at once (each runs until its first wait when it is made),
-// and awaits them all.
-template <class Start>
-QCoro::Task<> forEveryTable(std::vector<CloudFetch>& fetched, Start start) {
-  qsizetype next = 0;
-  std::vector<QCoro::Task<>> running;
-  for (int i = 0; i < kReadsInFlight; ++i) running.push_back(readInTurn(&fetched, &start, &next));
-  for (auto& task : running) co_await task;
 }
 
 // The ledger itself failed (read-only, full, damaged): no other table would fare better.
@@ -100,7 +46,60 @@ const Row* newestRow(const QList<Row>& rows) {
   return newest;
 }
 
+QCoro::Task<> readHighestVersion(std::shared_ptr<SyncCloudDataSource> cloud, SyncTable table, qint64* highest,
+                                 QString* error) {
+  try {
+    *highest = co_await cloud->highestVersion(table.cloudTable);
+  } catch (...) {
+    *error = tableError(table, errorText(std::current_exception()));
+  }
+}
+
+// One of the readers: takes the next table not yet started until none is left.
+template <class Start>
+QCoro::Task<> readInTurn(const Start* start, qsizetype* next) {
+  while (*next < syncTables().size()) {
+    const qsizetype i = (*next)++;
+    co_await (*start)(i);
+  }
+}
+
+// Runs `start` for every table's index, a few at once (each runs until its first wait when it is
+// made), and awaits them all.
+template <class Start>
+QCoro::Task<> forEveryTable(Start start) {
+  qsizetype next = 0;
+  std::vector<QCoro::Task<>> running;
+  for (int i = 0; i < SyncRepository::kReadsInFlight; ++i) running.push_back(readInTurn(&start, &next));
+  for (auto& task : running) co_await task;
+}
+
 }  // namespace
+
+// One table's part of a pull.
+struct SyncRepository::TablePull {
+  qint64 highestBefore = 0;  // the table's highest version before any table was read
+  QString error;             // set when its read or its writes failed: nothing of it counts
+  int count = 0;             // rows written or deleted, counted as the result counts them
+  qint64 rowsRead = 0;
+  int liveRows = 0;
+  int refused = 0;  // live rows that could not be stored
+  QString firstRefusal;
+  // A singleton's newest live row read so far.
+  std::optional<Row> newest;
+};
+
+// What the readers of one pull share.
+struct SyncRepository::PullRun {
+  bool full = false;
+  qint64 since = 0;    // the stored watermark
+  qint64 ceiling = 0;  // what the watermark may not pass (see pull)
+  std::vector<TablePull> tables;
+  std::exception_ptr ledgerFailure;  // the ledger itself failed: the readers stop
+  bool writesBegun = false;
+  std::unique_ptr<WriteAheadScope> writeAhead;
+  std::unique_ptr<PacedCommits> paced;
+};
 
 SyncRepository::SyncRepository(std::shared_ptr<SyncLocalDataSource> local, std::shared_ptr<SyncCloudDataSource> cloud,
                                Clock clock, std::shared_ptr<LongOperationGuard> longOperations)
@@ -115,10 +114,102 @@ QString SyncRepository::signedInUserId() const { return cloud_->userId(); }
 
 QCoro::Task<Result<SyncResult>> SyncRepository::pullIncremental() { return pull(false); }
 
+QCoro::Task<Result<SyncResult>> SyncRepository::pullAll() { return pull(true); }
+
+void SyncRepository::beginWrites(PullRun& run) {
+  if (run.writesBegun) return;
+  run.writesBegun = true;
+  // The chunks of every table commit without a wait on the disk each; the ledger goes back to
+  // the rollback journal when the writes are done. A pull that brought no row writes only its
+  // bookkeeping row and needs neither switch.
+  run.writeAhead = local_->holdWriteAhead();
+  run.paced = local_->paceCommits(refreshPace_);
+}
+
+QCoro::Task<> SyncRepository::writePage(SyncTable table, QList<Row> page, PullRun* run, TablePull* pull) {
+  QList<Row> live;
+  QList<qint64> liveVersions;
+  QStringList deletedKeys;
+  for (Row& row : page) {
+    if (row.value(kDeletedAt).isNull()) {
+      liveVersions.append(versionOf(row));
+      live.append(std::move(row));
+    } else {
+      // A singleton's rows meet by a real cloud id only; the server's own id names no local row.
+      const QString key = table.isSingleton ? row.value(QStringLiteral("cloud_id")).text().value_or(QString())
+                                            : sync_rows::deletedRowKey(row);
+      if (!key.isEmpty()) deletedKeys.append(key);
+    }
+  }
+  page.clear();
+  pull->liveRows += int(live.size());
+  if (table.isSingleton) {
+    // Written when the table's read has ended: only its newest live row counts.
+    const Row* newest = newestRow(live);
+    if (newest && (!pull->newest || versionOf(*newest) > versionOf(*pull->newest))) pull->newest = *newest;
+  } else if (!live.isEmpty()) {
+    beginWrites(*run);
+    for (Row& row : live) row = sync_rows::cloudToLocal(table, row);
+    QList<SyncLocalDataSource::RowFailure> failures;
+    pull->count += co_await local_->upsertByCloudId(table.localTable, table.needsCloudId, std::move(live), &failures);
+    // The watermark stays below each refused row, so that the next pull tries it again.
+    for (const auto& failure : failures) run->ceiling = std::min(run->ceiling, liveVersions.value(failure.index, 1) - 1);
+    if (!failures.isEmpty() && pull->firstRefusal.isEmpty()) pull->firstRefusal = failures.first().error;
+    pull->refused += int(failures.size());
+  }
+  if (!run->full && !deletedKeys.isEmpty()) {
+    beginWrites(*run);
+    const bool byCloudId = table.needsCloudId || table.isSingleton;
+    co_await local_->applySoftDeletes(table.localTable, byCloudId, deletedKeys);
+    pull->count += int(deletedKeys.size());
+  }
+}
+
+QCoro::Task<> SyncRepository::pullTable(SyncTable table, PullRun* run, TablePull* pull) {
+  if (!pull->error.isEmpty()) co_return;
+  try {
+    // Page after page by version, each written before the next is asked for.
+    std::optional<qint64> next = run->full ? -1 : run->since;
+    while (next && !run->ledgerFailure) {
+      const qint64 above = *next;
+      QList<Row> page = co_await cloud_->readPage(table.cloudTable, run->full, above);
+      pull->rowsRead += page.size();
+      next = SyncCloudDataSource::nextPageAbove(page, above, pull->rowsRead);
+      co_await writePage(table, std::move(page), run, pull);
+    }
+    if (run->ledgerFailure) co_return;
+    if (pull->newest) {
+      Row copy = *pull->newest;
+      sync_rows::stripCloudColumns(copy);
+      beginWrites(*run);
+      co_await local_->writeTurn();
+      QString error;
+      const int written = local_->upsertSingleton(table.localTable, copy, &error);
+      pull->count += written;
+      if (written == 0) {
+        run->ceiling = std::min(run->ceiling, versionOf(*pull->newest) - 1);
+        pull->firstRefusal = error;
+        ++pull->refused;
+      }
+    }
+    if (run->full) {
+      logLine(lcSync(), QStringLiteral("[Sync] Pull ") + table.localTable + QStringLiteral(": ") +
+                            QString::number(pull->rowsRead) + QStringLiteral(" rows"));
+    }
+  } catch (...) {
+    if (isLedgerFailure(std::current_exception())) {
+      if (!run->ledgerFailure) run->ledgerFailure = std::current_exception();
+      co_return;
+    }
+    pull->error = tableError(table, errorText(std::current_exception()));
+  }
+}
+
 QCoro::Task<Result<SyncResult>> SyncRepository::pull(bool full) {
   // Outside the try: no co_await may stand in a handler, and every way out of the writes ends the
   // log's scope through its awaited end.
-  std::unique_ptr<WriteAheadScope> writeAhead;
+  PullRun run;
+  run.full = full;
   std::optional<Result<SyncResult>> outcome;
   try {
     const QString user = cloud_->userId();
@@ -126,105 +217,53 @@ QCoro::Task<Result<SyncResult>> SyncRepository::pull(bool full) {
     const SyncMeta stored = local_->getSyncMeta();
     // A read-only ledger fails the pull at once, not row by row.
     local_->requireWritable();
+    run.since = stored.lastSyncVersion;
+    run.tables.resize(size_t(syncTables().size()));
 
     // The watermark a pull may store is the backend's highest version before any table is read:
     // a row written to a table after that table was read has a higher version, so the next pull
-    // asks for it. The eleven version reads run a few at once, then the eleven table reads.
-    std::vector<CloudFetch> fetched(size_t(syncTables().size()));
-    co_await forEveryTable(fetched, [this](const SyncTable& table, CloudFetch* fetch) {
-      return readHighestVersion(cloud_, table, fetch);
+    // asks for it. The eleven version reads run a few at once, then the eleven tables' pages.
+    co_await forEveryTable([this, &run](qsizetype i) {
+      TablePull& table = run.tables[size_t(i)];
+      return readHighestVersion(cloud_, syncTables()[i], &table.highestBefore, &table.error);
     });
-    co_await forEveryTable(fetched, [this, full, &stored](const SyncTable& table, CloudFetch* fetch) {
-      return fetchTable(cloud_, table, full, stored.lastSyncVersion, fetch);
-    });
-
-    // The chunks of every table commit without a wait on the disk each; the ledger goes back to
-    // the rollback journal when the writes are done. A pull that brought no row writes only its
-    // bookkeeping row and needs neither switch.
-    const bool broughtRows =
-        std::any_of(fetched.begin(), fetched.end(), [](const CloudFetch& fetch) { return !fetch.rows.isEmpty(); });
-    if (broughtRows) writeAhead = local_->holdWriteAhead();
-    SyncResult result;
     // What the stored watermark may not pass: the highest version before the reads, a failed
     // table's start and the version below each row that could not be stored.
+    for (const TablePull& table : run.tables) run.ceiling = std::max(run.ceiling, table.highestBefore);
+    co_await forEveryTable([this, &run](qsizetype i) {
+      return pullTable(syncTables()[i], &run, &run.tables[size_t(i)]);
+    });
+    // The screens read what is stored now.
+    run.paced.reset();
+    if (run.ledgerFailure) std::rethrow_exception(run.ledgerFailure);
+
+    SyncResult result;
     const qint64 failedTableCeiling = full ? 0 : stored.lastSyncVersion;
-    qint64 ceiling = 0;
-    for (const CloudFetch& fetch : fetched) ceiling = std::max(ceiling, fetch.highestBefore);
     for (qsizetype i = 0; i < syncTables().size(); ++i) {
       const SyncTable& table = syncTables()[i];
-      CloudFetch& fetch = fetched[static_cast<size_t>(i)];
-      if (!fetch.error.isEmpty()) {
-        logWarning(lcSync(), QStringLiteral("[Sync] ") + fetch.error);
-        result.errors.append(fetch.error);
-        ceiling = std::min(ceiling, failedTableCeiling);
+      const TablePull& pulled = run.tables[size_t(i)];
+      if (!pulled.error.isEmpty()) {
+        logWarning(lcSync(), QStringLiteral("[Sync] ") + pulled.error);
+        result.errors.append(pulled.error);
+        run.ceiling = std::min(run.ceiling, failedTableCeiling);
         continue;
       }
-      try {
-        QList<Row> live;
-        QList<qint64> liveVersions;
-        QStringList deletedKeys;
-        for (const Row& row : fetch.rows) {
-          if (row.value(kDeletedAt).isNull()) {
-            live.append(row);
-            liveVersions.append(versionOf(row));
-          } else {
-            // A singleton's rows meet by a real cloud id only; the server's own id names no local row.
-            const QString key = table.isSingleton ? row.value(QStringLiteral("cloud_id")).text().value_or(QString())
-                                                  : sync_rows::deletedRowKey(row);
-            if (!key.isEmpty()) deletedKeys.append(key);
-          }
-        }
-        int count = 0;
-        QList<SyncLocalDataSource::RowFailure> failures;
-        if (table.isSingleton) {
-          if (const Row* newest = newestRow(live)) {
-            Row copy = *newest;
-            sync_rows::stripCloudColumns(copy);
-            QString error;
-            const int written = local_->upsertSingleton(table.localTable, copy, &error);
-            count += written;
-            if (written == 0) failures.append({liveVersions.indexOf(versionOf(*newest)), error});
-          }
-        } else if (!live.isEmpty()) {
-          QList<Row> local;
-          local.reserve(live.size());
-          for (const Row& row : live) local.append(sync_rows::cloudToLocal(table, row));
-          count += co_await local_->upsertByCloudId(table.localTable, table.needsCloudId, std::move(local), &failures);
-        }
-        if (!failures.isEmpty()) {
-          // The watermark stays below each refused row, so that the next pull tries it again.
-          for (const auto& failure : failures)
-            ceiling = std::min(ceiling, liveVersions.value(failure.index, 1) - 1);
-          result.errors.append(tableError(
-              table, QStringLiteral("%1 of %2 rows could not be stored (%3)")
-                         .arg(failures.size())
-                         .arg(live.size())
-                         .arg(failures.first().error)));
-        }
-        if (!full && !deletedKeys.isEmpty()) {
-          local_->applySoftDeletes(table.localTable, table.needsCloudId || table.isSingleton, deletedKeys);
-          count += static_cast<int>(deletedKeys.size());
-        }
-        if (full) {
-          logLine(lcSync(), QStringLiteral("[Sync] Pull ") + table.localTable + QStringLiteral(": ") +
-                                QString::number(fetch.rows.size()) + QStringLiteral(" rows"));
-        }
-        result.pulled += count;
-        result.pulledByTable.insert(table.localTable, count);
-      } catch (...) {
-        if (isLedgerFailure(std::current_exception())) throw;
-        const QString error = tableError(table, errorText(std::current_exception()));
-        logWarning(lcSync(), QStringLiteral("[Sync] ") + error);
-        result.errors.append(error);
-        ceiling = std::min(ceiling, failedTableCeiling);
+      if (pulled.refused > 0) {
+        result.refused += pulled.refused;
+        result.errors.append(tableError(table, QStringLiteral("%1 of %2 rows could not be stored (%3)")
+                                                   .arg(pulled.refused)
+                                                   .arg(table.isSingleton ? 1 : pulled.liveRows)
+                                                   .arg(pulled.firstRefusal)));
       }
+      result.pulled += pulled.count;
+      result.pulledByTable.insert(table.localTable, pulled.count);
     }
     if (full) pullGifticonImages();
 
     SyncMeta meta;
     meta.lastSyncAt = clock_();
     // An incremental pull never moves the watermark back; a failed table keeps it where it was.
-    meta.lastSyncVersion = full ? ceiling : std::max(stored.lastSyncVersion, ceiling);
+    meta.lastSyncVersion = full ? run.ceiling : std::max(stored.lastSyncVersion, run.ceiling);
     meta.syncUserId = user;
     local_->updateSyncMeta(meta);
     outcome = Result<SyncResult>::success(std::move(result));
@@ -232,16 +271,15 @@ QCoro::Task<Result<SyncResult>> SyncRepository::pull(bool full) {
     outcome = Result<SyncResult>::failure(QStringLiteral("Pull failed: ") + errorText(std::current_exception()),
                                           std::current_exception());
   }
-  if (writeAhead) {
+  run.paced.reset();
+  if (run.writeAhead) {
     // The log is copied into the ledger on a worker; closing the window waits for it.
     std::optional<LongOperationGuard::Hold> running;
     if (longOperations_) running.emplace(longOperations_);
-    co_await writeAhead->finish();
+    co_await run.writeAhead->finish();
   }
   co_return std::move(*outcome);
 }
-
-QCoro::Task<Result<SyncResult>> SyncRepository::pullAll() { return pull(true); }
 
 void SyncRepository::pullGifticonImages() {
   try {

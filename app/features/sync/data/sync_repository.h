@@ -1,24 +1,38 @@
 #pragma once
-// Brings the backend's rows of the eleven synced tables down into the ledger. Both pulls read the
-// eleven cloud tables at once, then write them one table after another in the list's order.
+// Brings the backend's rows of the eleven synced tables down into the ledger. Both pulls read a
+// few cloud tables at once, page after page, and write each page before they read the next, so
+// that a pull holds at most kMaxRowsHeld rows however many it brings.
 // A table that fails (its read or its writes) becomes an error of the result; the others go on,
 // and the stored watermark stays so that the failed table's rows are read again next time.
 #include <QCoroTask>
+#include <chrono>
 #include <memory>
 
 #include "core/clock.h"
 #include "core/result.h"
+#include "core/row.h"
+#include "features/sync/data/sync_cloud_data_source.h"
 #include "features/sync/data/sync_meta.h"
 #include "features/sync/data/sync_result.h"
+#include "features/sync/data/sync_table.h"
 
 namespace brumelo {
 
 class LongOperationGuard;
-class SyncCloudDataSource;
 class SyncLocalDataSource;
 
 class SyncRepository {
  public:
+  // The tables read at once: fewer than the network layer's connections to one host. It queues
+  // the requests its connections cannot take, and a connection that drops fails every request
+  // queued behind it, other tables' reads too.
+  static constexpr int kReadsInFlight = 4;
+  // The most pulled rows held at once: one page of each table being read.
+  static constexpr int kMaxRowsHeld = kReadsInFlight * SyncCloudDataSource::kReadPage;
+  // While a pull writes, the screens that follow the ledger's commits read again at most once
+  // in this time, and once when its writes are done.
+  static constexpr std::chrono::milliseconds kRefreshPace{250};
+
   // `longOperations`, when given, is held while a pull's end copies its writes into the ledger.
   SyncRepository(std::shared_ptr<SyncLocalDataSource> local, std::shared_ptr<SyncCloudDataSource> cloud, Clock clock,
                  std::shared_ptr<LongOperationGuard> longOperations = nullptr);
@@ -32,14 +46,23 @@ class SyncRepository {
   // The user signed in on the backend client; empty when none.
   QString signedInUserId() const;
 
+  void setRefreshPace(std::chrono::milliseconds pace) { refreshPace_ = pace; }
+
  private:
+  struct PullRun;
+  struct TablePull;
   QCoro::Task<Result<SyncResult>> pull(bool full);
+  QCoro::Task<> pullTable(SyncTable table, PullRun* run, TablePull* pull);
+  QCoro::Task<> writePage(SyncTable table, QList<Row> page, PullRun* run, TablePull* pull);
+  // Before the first write of a pull: the write-ahead log and the screens' pace.
+  void beginWrites(PullRun& run);
   void pullGifticonImages();
 
   std::shared_ptr<SyncLocalDataSource> local_;
   std::shared_ptr<SyncCloudDataSource> cloud_;
   Clock clock_;
   std::shared_ptr<LongOperationGuard> longOperations_;
+  std::chrono::milliseconds refreshPace_ = kRefreshPace;
 };
 
 }  // namespace brumelo

@@ -1,6 +1,6 @@
 #pragma once
-// What one pull did: rows pushed (none in a pull), rows pulled in all and per table, and one error
-// text per table that failed.
+// What one pull did: rows pushed (none in a pull), rows pulled in all and per table, one error
+// text per table that failed and the rows that could not be stored.
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -12,6 +12,8 @@ struct SyncResult {
   int pulled = 0;
   QMap<QString, int> pulledByTable;
   QStringList errors;
+  // Pulled rows that could not be stored (their tables' entries in `errors` say why).
+  int refused = 0;
   bool operator==(const SyncResult&) const = default;
 };
 

@@ -1,5 +1,7 @@
 #include "features/sync/presentation/sync_ui_state.h"
 
+#include <QLocale>
+
 #include "core/overloaded.h"
 #include "l10n/failure_text.h"
 
@@ -28,6 +30,21 @@ QString failureSentence(const sync_state::Error& error, const QWidget* context) 
   static const Texts failed{QStringLiteral("동기화하지 못했습니다. 잠시 후 다시 시도해 주세요."),
                             QStringLiteral("同期できませんでした。しばらくしてからもう一度お試しください。"),
                             QStringLiteral("Sync did not finish. Please try again in a moment.")};
+  if (error.cause != FailureCause::none) {
+    // The ledger itself refused: trying again soon would not help.
+    return tr3(context, QStringLiteral("동기화하지 못했습니다. "), QStringLiteral("同期できませんでした。"),
+               QStringLiteral("Sync did not finish. ")) +
+           failureCauseText(error.cause, context);
+  }
+  if (error.refusedRows > 0) {
+    const QString count = QLocale(QLocale::English, QLocale::UnitedStates).toString(error.refusedRows);
+    return tr3(context, QStringLiteral("받아 온 항목 중 %1개를 가계부에 저장하지 못했습니다. 나머지는 저장했습니다."),
+               QStringLiteral("受け取った項目のうち%1件を家計簿に保存できませんでした。ほかの項目は保存しました。"),
+               error.refusedRows == 1
+                   ? QStringLiteral("%1 synced item could not be stored in the ledger; the rest were saved.")
+                   : QStringLiteral("%1 synced items could not be stored in the ledger; the rest were saved."))
+        .arg(count);
+  }
   return causeSentence(error.message, refusals, failed, context);
 }
 

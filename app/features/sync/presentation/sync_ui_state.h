@@ -6,6 +6,7 @@ class QWidget;
 #include <memory>
 #include <variant>
 
+#include "core/error.h"
 #include "features/sync/data/sync_result.h"
 
 namespace brumelo {
@@ -29,6 +30,10 @@ struct Synced {
 };
 struct Error {
   QString message;
+  // Why the ledger refused the pull, when it did (read-only, disk full, ...).
+  FailureCause cause = FailureCause::none;
+  // Pulled rows that could not be stored; the next pull tries them again.
+  int refusedRows = 0;
   bool operator==(const Error&) const = default;
 };
 }  // namespace sync_state

@@ -41,7 +41,7 @@ QCoro::Task<> SyncViewModel::run(bool desktopStart) {
   }
   if (expired(alive)) co_return;
   if (result->isFailure()) {
-    setState(sync_state::Error{result->message()});
+    setState(sync_state::Error{result->message(), result->failureValue().cause});
     co_return;
   }
   const SyncResult& pulled = result->data();
@@ -50,7 +50,8 @@ QCoro::Task<> SyncViewModel::run(bool desktopStart) {
     // did come down are still shown.
     logWarning(lcSync(),
                QStringLiteral("[SyncVM] Pull ended with errors: ") + pulled.errors.join(QStringLiteral("; ")));
-    setState(sync_state::Error{QStringLiteral("Pull failed: ") + pulled.errors.join(QStringLiteral("; "))});
+    setState(sync_state::Error{QStringLiteral("Pull failed: ") + pulled.errors.join(QStringLiteral("; ")),
+                               FailureCause::none, pulled.refused});
   } else {
     setState(sync_state::Synced{std::make_shared<const SyncResult>(pulled), desktopStart});
   }
