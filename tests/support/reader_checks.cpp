@@ -83,7 +83,7 @@ QStringList nameFaults(const TabWalk& walk) {
     const QString read = name + QLatin1Char(' ') + description;
     for (const QString& word :
          button->text().remove(QLatin1Char('&')).split(QRegularExpression(QStringLiteral("\\s+")))) {
-      if (!showsText || !word.contains(QRegularExpression(QStringLiteral("\\w"))) || read.contains(word)) continue;
+      if (!showsText || !word.contains(QRegularExpression(QStringLiteral("[\\p{L}\\p{N}]"))) || read.contains(word)) continue;
       faults << describe(button) + QStringLiteral(" does not say the value it shows, '%1'").arg(button->text());
       break;
     }
