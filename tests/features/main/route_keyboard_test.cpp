@@ -31,6 +31,7 @@ using test::ScaffoldHarness;
 struct RouteCase {
   QString location;  // "/" walks the tab `tab`
   int tab = kDashboardTab;
+  QString language = QStringLiteral("ko");  // the interface's
 };
 
 // A location for every pattern of the table; the ids are those the fixture stores.
@@ -69,14 +70,15 @@ const std::vector<RouteCase> kRoutes = {
 
 class RouteKeyboardTest : public ::testing::TestWithParam<RouteCase> {
  protected:
-  static test::ScaffoldOptions options() {
+  static test::ScaffoldOptions options(const QString& language) {
     test::ScaffoldOptions options;
+    options.language = language;
     const QDateTime now = calendar::localDateTime(2026, 3, 14, 9, 30);
     options.overrides.push_back(clockProvider.overrideWithValue(Clock([now] { return now; })));
     return options;
   }
 
-  RouteKeyboardTest() : app(options()) {
+  RouteKeyboardTest() : app(options(GetParam().language)) {
     AppTheme::apply(AppTheme::lightTheme());
     test::storeSampleExpenses(*app.container, calendar::localDateTime(2026, 3, 14, 9, 30));
     test::showActive(app.window.get());
@@ -151,6 +153,7 @@ TEST_P(RouteKeyboardTest, EveryControlIsNamedReachedAndShowsOneRing) {
 std::string caseName(const ::testing::TestParamInfo<RouteCase>& param) {
   QString name = param.param.location.mid(1);
   if (name.isEmpty()) name = QStringLiteral("tab_%1").arg(param.param.tab);
+  if (param.param.language != QLatin1String("ko")) name += QLatin1Char('_') + param.param.language;
   name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_"));
   return name.toStdString();
 }
@@ -210,13 +213,15 @@ TEST_P(RouteSaveTest, TheSaveIsAnnouncedAndTheFocusStaysNamed) {
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(field, QStringLiteral("300000"));
     QTest::keyClick(field, Qt::Key_Return);
-    said = QStringLiteral("예산이 저장되었습니다");
+    said = Texts{"예산이 저장되었습니다", "予算が保存されました", "Budget saved"}.in(
+        lookupAppLocalizations(QLocale(GetParam().language)));
   } else {
     auto* save = page->findChild<QAbstractButton*>(QStringLiteral("saveButton"));
     ASSERT_NE(save, nullptr);
     save->setFocus(Qt::TabFocusReason);
     QTest::keyClick(save, Qt::Key_Return);
-    said = QStringLiteral("고정지출이 수정되었습니다");
+    said = Texts{"고정지출이 수정되었습니다", "固定費が修正されました", "Fixed expense updated"}.in(
+        lookupAppLocalizations(QLocale(GetParam().language)));
   }
   ASSERT_TRUE(test::waitUntil([&] { return !alerts.texts().isEmpty(); })) << location.toStdString();
   settle(app.router().currentPage());
@@ -237,7 +242,10 @@ TEST_P(RouteSaveTest, TheSaveIsAnnouncedAndTheFocusStaysNamed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Saves, RouteSaveTest,
-                         ::testing::Values(RouteCase{"/settings/budget"}, RouteCase{"/fixed-expense/edit/rent"}),
+                         ::testing::Values(RouteCase{"/settings/budget"},
+                                           RouteCase{"/settings/budget", kDashboardTab, QStringLiteral("ja")},
+                                           RouteCase{"/fixed-expense/edit/rent"},
+                                           RouteCase{"/fixed-expense/edit/rent", kDashboardTab, QStringLiteral("en")}),
                          caseName);
 
 }  // namespace
