@@ -41,6 +41,8 @@ const std::vector<RouteCase> kRoutes = {
     {"/", kExpenseTab},
     {"/", kStatsTab},
     {"/", kMoreTab},
+    {"/", kStatsTab, QStringLiteral("en")},
+    {"/", kMoreTab, QStringLiteral("ja")},
     {"/settings"},
     {"/settings/budget"},
     {"/budget/category"},
