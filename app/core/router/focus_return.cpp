@@ -102,8 +102,8 @@ FocusKeeper::~FocusKeeper() {
   if (focusByKey(area_, key_)) return;
   if (canTakeFocus(widget_)) {
     widget_->setFocus(Qt::OtherFocusReason);
-  } else if (canTakeFocus(area_)) {
-    focusFirstControl(area_);
+  } else if (QWidget* first = firstTabStop(area_)) {
+    first->setFocus(Qt::OtherFocusReason);
   }
 }
 

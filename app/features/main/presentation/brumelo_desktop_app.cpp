@@ -96,7 +96,7 @@ void BrumeloDesktopApp::followSession() {
   }
   if (overlay_) {
     const QWidget* focus = QApplication::focusWidget();
-    const bool overlayHadFocus = overlay_->isVisible() && focus && (focus == overlay_ || overlay_->isAncestorOf(focus));
+    const bool overlayHadFocus = overlay_->isVisible() && overlay_->isAncestorOf(focus);
     overlay_->setVisible(overlay);
     if (overlay) {
       overlay_->raise();
