@@ -14,6 +14,7 @@
 #include "data/database_factory.h"
 #include "features/main/presentation/brumelo_desktop_app.h"
 #include "features/main/domain/desktop_startup.h"
+#include "widgets/button_keys.h"
 
 namespace brumelo {
 namespace {
@@ -82,6 +83,7 @@ void desktopMain(QMainWindow* window, const QStringList& arguments, std::shared_
 }
 
 void runDesktopStartup(QMainWindow* window, StartupOptions options, BrumeloDesktopApp::Screens screens) {
+  installButtonKeys();
   runGuarded(startup(QPointer<QMainWindow>(window), std::move(options), std::move(screens)));
 }
 

@@ -5,6 +5,9 @@
 //   CalendarMonthGrid::CalendarMonthGrid(QWidget* parent) : QWidget(parent) {
 //     readAsRole<CalendarMonthGrid>(QAccessible::Table);
 #include <QAccessible>
+#include <QAccessibleWidget>
+
+class QAbstractButton;
 
 namespace brumelo {
 
@@ -17,5 +20,29 @@ template <class Widget>
 void readAsRole(QAccessible::Role role) {
   registerAccessibleRole(Widget::staticMetaObject.className(), role);
 }
+
+// A button's interface whose one action presses it, as a click does (Space is its key): the base of
+// the kit's buttons that read as something else than a plain button (a page tab, an option).
+class PressableAccessible : public QAccessibleWidget {
+ public:
+  PressableAccessible(QAbstractButton* button, QAccessible::Role role);
+
+  QStringList actionNames() const override;
+  void doAction(const QString& action) override;
+  QStringList keyBindingsForAction(const QString& action) const override;
+
+ protected:
+  QAbstractButton* button() const;
+};
+
+// `button`, checkable, is one of a set of options of which one is chosen (a chip among chips): it
+// reads as a radio button, checked when it is, and the reader's action presses it. Tab and the
+// keys still treat it as the button it is.
+void readAsOption(QAbstractButton* button);
+
+// The name of a control that shows a value under a label of its own (a date button, a year menu,
+// an amount card): the label and then the value, so a reader says both ("일시, 2026-03-14"). Set
+// it again whenever the value changes.
+QString nameWithValue(const QString& label, const QString& value);
 
 }  // namespace brumelo

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QShortcut>
 
+#include "core/router/focus_return.h"
 #include "l10n/texts.h"
 #include "theme/app_colors.h"
 #include "theme/style_role.h"
@@ -39,6 +40,7 @@ AppBar::AppBar(QWidget* page, const QString& title, Leading leading, std::functi
   }
   title_ = new QLabel(title, this);
   title_->setObjectName(QStringLiteral("pageTitle"));
+  markAsPageTitle(title_);
   setStyleRole(title_, StyleRole::appBarTitle);
   layout_->addWidget(title_, 1);
 }

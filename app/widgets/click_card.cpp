@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "widgets/accessible_role.h"
 #include "widgets/focus_ring.h"
 
 namespace brumelo {
@@ -15,9 +16,9 @@ namespace {
 
 // A chosen-or-not card as a page tab or an option: its role, its chosen state, and one action
 // that presses it.
-class ChoiceCardAccessible : public QAccessibleWidget {
+class ChoiceCardAccessible : public PressableAccessible {
  public:
-  explicit ChoiceCardAccessible(ClickCard* card) : QAccessibleWidget(card, QAccessible::Button) {}
+  explicit ChoiceCardAccessible(ClickCard* card) : PressableAccessible(card, QAccessible::Button) {}
 
   // Read when asked: the interface may be made before the card's constructor has set its choice.
   QAccessible::Role role() const override {
@@ -36,6 +37,12 @@ class ChoiceCardAccessible : public QAccessibleWidget {
     if (t == QAccessible::Name && card()->accessibleName().isEmpty() && !card()->text().isEmpty()) {
       return card()->text();
     }
+    // A card's tooltip often says its name again (for where the card cuts it): read as its
+    // description, it would only repeat it.
+    if (t == QAccessible::Description) {
+      const QString description = QAccessibleWidget::text(t);
+      return description == text(QAccessible::Name) ? QString() : description;
+    }
     return QAccessibleWidget::text(t);
   }
 
@@ -50,23 +57,6 @@ class ChoiceCardAccessible : public QAccessibleWidget {
       state.checked = card()->isChosen();
     }
     return state;
-  }
-
-  QStringList actionNames() const override {
-    return QStringList{pressAction()} + QAccessibleWidget::actionNames();
-  }
-
-  void doAction(const QString& action) override {
-    if (action == pressAction()) {
-      if (card()->isEnabled()) card()->click();
-      return;
-    }
-    QAccessibleWidget::doAction(action);
-  }
-
-  QStringList keyBindingsForAction(const QString& action) const override {
-    if (action == pressAction()) return {QStringLiteral("Space")};
-    return QAccessibleWidget::keyBindingsForAction(action);
   }
 
  private:

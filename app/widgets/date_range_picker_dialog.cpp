@@ -13,6 +13,7 @@
 #include "l10n/texts.h"
 #include "theme/style_role.h"
 #include "theme/theme_metrics.h"
+#include "widgets/calendar_arrows.h"
 
 namespace brumelo {
 namespace {
@@ -25,24 +26,6 @@ QCalendarWidget* rangeCalendar(const DateRangeRequest& request, QWidget* parent)
   calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
   calendar->setGridVisible(false);
   return calendar;
-}
-
-// The calendar's month arrows are icons alone: they are named after the calendar they turn.
-void nameMonthArrows(QCalendarWidget* calendar, const QWidget* context) {
-  const QString owner = calendar->accessibleName();
-  const struct {
-    const char* objectName;
-    QString text;
-  } arrows[] = {
-      {"qt_calendar_prevmonth", tr3(context, "이전 달", "前の月", "Previous month")},
-      {"qt_calendar_nextmonth", tr3(context, "다음 달", "次の月", "Next month")},
-  };
-  for (const auto& arrow : arrows) {
-    if (auto* button = calendar->findChild<QToolButton*>(QString::fromLatin1(arrow.objectName))) {
-      button->setAccessibleName(owner + QStringLiteral(": ") + arrow.text);
-      button->setToolTip(arrow.text);
-    }
-  }
 }
 
 }  // namespace
@@ -64,8 +47,8 @@ DateRangePickerDialog::DateRangePickerDialog(const DateRangeRequest& request, QW
   end_ = rangeCalendar(request, card());
   start_->setAccessibleName(tr3(this, "시작일", "開始日", "Start date"));
   end_->setAccessibleName(tr3(this, "종료일", "終了日", "End date"));
-  nameMonthArrows(start_, this);
-  nameMonthArrows(end_, this);
+  nameMonthArrows(start_);
+  nameMonthArrows(end_);
   const auto [start, end] = clampedRange(request);
   start_->setSelectedDate(start);
   end_->setSelectedDate(end);

@@ -1,5 +1,6 @@
 #include "widgets/message_bar.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,6 +9,8 @@
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
 #include "theme/style_role.h"
+#include "widgets/accessible_role.h"
+#include "widgets/alert_announcer.h"
 
 namespace brumelo {
 namespace {
@@ -19,6 +22,8 @@ constexpr int kBottomMargin = 24;
 }  // namespace
 
 MessageBar::MessageBar(QWidget* window, const QString& text, Kind kind) : QFrame(window), kind_(kind) {
+  // An alert to assistive technology, which speaks it as it appears wherever the focus is.
+  readAsRole<MessageBar>(QAccessible::AlertMessage);
   setObjectName(QString::fromLatin1(kObjectName));
   setStyleRole(this, StyleRole::messageBar);
   if (kind != Kind::plain) {
@@ -45,6 +50,7 @@ MessageBar* MessageBar::show(QWidget* anywhere, const QString& text, Kind kind, 
   bar->place();
   bar->QWidget::show();
   bar->raise();
+  AlertAnnouncer::instance().announce(bar);
   QTimer::singleShot(duration, bar, &QObject::deleteLater);
   return bar;
 }

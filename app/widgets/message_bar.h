@@ -1,7 +1,8 @@
 #pragma once
 // A short message at the bottom of the window, over whatever page is shown. It hangs on the
 // window, not on the page that showed it, so a page may show it and close at once. A new message
-// replaces the one shown; each goes away by itself after its duration.
+// replaces the one shown; each goes away by itself after its duration. It is an alert to
+// assistive technology: a screen reader speaks it as it appears, wherever the focus is.
 //
 //   MessageBar::show(this, tr3("지출이 저장되었습니다", ...), MessageBar::Kind::success);
 #include <QFrame>

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/guarded_application.h"
+#include "widgets/button_keys.h"
 
 namespace brumelo::test {
 namespace {
@@ -26,6 +27,7 @@ int runScreenTests(int argc, char** argv) {
   qputenv("XDG_RUNTIME_DIR", home.path().toUtf8());  // private to the user, as Qt requires
   GuardedApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("brumelo"));
+  installButtonKeys();  // as the program does before its first window
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new PointerAway);
   return RUN_ALL_TESTS();

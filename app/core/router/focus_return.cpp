@@ -6,6 +6,7 @@ namespace brumelo {
 namespace {
 
 constexpr char kFocusKey[] = "focusKey";
+constexpr char kPageTitle[] = "pageTitle";
 
 bool canTakeFocus(const QWidget* w) { return w && w->isVisible() && w->isEnabled() && w->window()->isVisible(); }
 
@@ -30,6 +31,23 @@ QWidget* firstTabStop(QWidget* area) {
     if (isTabStop(w, area)) return w;
   }
   return nullptr;
+}
+
+void markAsPageTitle(QWidget* label) { label->setProperty(kPageTitle, true); }
+
+void focusFirstControl(QWidget* area) {
+  if (!area) return;
+  if (QWidget* first = firstTabStop(area)) {
+    first->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  for (QWidget* w : area->findChildren<QWidget*>()) {
+    if (w->property(kPageTitle).toBool() && canTakeFocus(w)) {
+      w->setFocus(Qt::OtherFocusReason);
+      return;
+    }
+  }
+  area->setFocus(Qt::OtherFocusReason);
 }
 
 bool focusByKey(QWidget* area, const QString& key) {
@@ -68,12 +86,7 @@ bool FocusReturn::restore() const {
   }
   if (focusByKey(window_, key_)) return true;
   if (!canTakeFocus(fallback_)) return false;
-  if (QWidget* first = firstTabStop(fallback_)) {
-    first->setFocus(Qt::OtherFocusReason);
-  } else {
-    // A screen with nothing to operate still holds the focus, so its keys (Esc) reach it.
-    fallback_->setFocus(Qt::OtherFocusReason);
-  }
+  focusFirstControl(fallback_);
   return true;
 }
 

@@ -25,6 +25,14 @@ QString focusKey(const QWidget* widget);
 // The first control inside `area` that Tab reaches, or null.
 QWidget* firstTabStop(QWidget* area);
 
+// Marks `label` as the title of the page it is on: the focus rests there, where a screen reader
+// reads it, when the page has no control to take it.
+void markAsPageTitle(QWidget* label);
+
+// Focuses the first control inside `area`; when there is none, its title; else `area` itself,
+// so that its keys (Esc) still reach it.
+void focusFirstControl(QWidget* area);
+
 // Focuses the shown control inside `area` that carries `key` (showing it first when only its
 // focus reveals it, as a row's buttons). False when there is none.
 bool focusByKey(QWidget* area, const QString& key);

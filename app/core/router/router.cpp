@@ -200,13 +200,13 @@ void Router::focusEntered(QWidget* page) {
   if (!page || !page->isVisible()) return;
   QWidget* focus = QApplication::focusWidget();
   if (focus && (focus == page || page->isAncestorOf(focus))) return;
-  // A control the page chose while it was built (a search field), else the page itself: it shows
-  // no ring, and Tab goes on to its first control.
+  // A control the page chose while it was built (a search field), else its first control (or its
+  // title): a screen reader reads where the user is, never a nameless pane.
   QWidget* chosen = page->focusWidget();
   if (chosen && chosen != page && page->isAncestorOf(chosen) && chosen->isVisible() && chosen->isEnabled()) {
     chosen->setFocus(Qt::OtherFocusReason);
   } else {
-    page->setFocus(Qt::OtherFocusReason);
+    focusFirstControl(page);
   }
 }
 

@@ -281,7 +281,11 @@ TEST_F(EntryScreenTest, TheKeyboardAloneAddsAnExpenseAcrossADialogAndLeavesAShow
   EXPECT_EQ(result, QVariant(true));
 
   view(rows()[0].id.value());
-  EXPECT_TRUE(screen->hasFocus());  // read-only: no field takes the first keys
+  // Read-only, no field takes the first keys: the focus is on the first control, a button.
+  QWidget* first = QApplication::focusWidget();
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(screen->isAncestorOf(first));
+  EXPECT_NE(qobject_cast<QAbstractButton*>(first), nullptr) << first->metaObject()->className();
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
   EXPECT_EQ(result, QVariant(false));
 }

@@ -128,11 +128,19 @@ TEST_F(FixedExpenseEntryScreenTest, EnterSavesThenTheScreenRefreshesAndClosesWit
   EXPECT_TRUE(store().getAll().data().front().isExcludedFromBudget);
 }
 
-TEST_F(FixedExpenseEntryScreenTest, EnterSavesFromFieldsThatAreNotTextFieldsToo) {
+// The day field is a button: Enter opens its picker, as Space does; the other fields save.
+TEST_F(FixedExpenseEntryScreenTest, EnterOpensTheDayFieldAndSavesFromTheOtherFieldsThatAreNotText) {
+  {
+    auto screen = open();
+    screen->dayField()->setFocus();
+    QTest::keyClick(screen->dayField(), Qt::Key_Return);
+    EXPECT_NE(screen->findChild<DayPickerSheet*>(), nullptr);
+    EXPECT_TRUE(results.empty());
+  }
+  nextTurn();
   for (QWidget* (*field)(DesktopFixedExpenseEntryScreen&) :
        {+[](DesktopFixedExpenseEntryScreen& s) -> QWidget* { return s.categoryBox(); },
-        +[](DesktopFixedExpenseEntryScreen& s) -> QWidget* { return s.exclusionBox(); },
-        +[](DesktopFixedExpenseEntryScreen& s) -> QWidget* { return s.dayField(); }}) {
+        +[](DesktopFixedExpenseEntryScreen& s) -> QWidget* { return s.exclusionBox(); }}) {
     {
       auto screen = open();
       chooseCategory(*screen, "living");
@@ -145,8 +153,8 @@ TEST_F(FixedExpenseEntryScreenTest, EnterSavesFromFieldsThatAreNotTextFieldsToo)
     }
     nextTurn();  // the next screen gets a fresh form
   }
-  EXPECT_EQ(results, (std::vector<bool>{true, true, true}));
-  EXPECT_EQ(store().getAll().data().size(), 3u);
+  EXPECT_EQ(results, (std::vector<bool>{true, true}));
+  EXPECT_EQ(store().getAll().data().size(), 2u);
 }
 
 TEST_F(FixedExpenseEntryScreenTest, ASaveShowsItsProgressAndAFailureLeavesTheFormOpenWithTheMessage) {

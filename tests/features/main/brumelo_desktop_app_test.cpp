@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -13,12 +14,14 @@
 #include "features/account/presentation/desktop_session_view_model.h"
 #include "features/main/presentation/desktop_router.h"
 #include "features/main/presentation/desktop_scaffold.h"
+#include "features/main/presentation/desktop_tabs.h"
 #include "features/main/presentation/receipt_drop.h"
 #include "services/expense_data_version.h"
 #include "features/sync/presentation/sync_view_model.h"
 #include "support/event_loop.h"
 #include "support/log_capture.h"
 #include "support/scoped_app_language.h"
+#include "support/tab_chain.h"
 
 namespace brumelo {
 namespace {
@@ -112,6 +115,25 @@ TEST_F(BrumeloDesktopAppTest, SessionStateChoosesGateOrMainAndOverlay) {
   }
   session->startBrowserSignIn();
   EXPECT_TRUE(app->isShowingLoginGate());
+}
+
+// The overlay held the focus on the pairing code; once the phone approved, the focus is on the
+// dashboard's first control, where a screen reader goes on, never on the pane beneath the overlay.
+TEST_F(BrumeloDesktopAppTest, TheEndOfPairingPutsTheFocusOnTheDashboard) {
+  test::showActive(app.get());
+  session->setState(desktop_session::WaitingForApproval{"ABCDEF", QDateTime::currentDateTime().addSecs(300)});
+  nextTurn();
+  ASSERT_TRUE(app->isOverlayShown());
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
+  session->setState(activeState());
+  nextTurn();
+  ASSERT_FALSE(app->isOverlayShown());
+  auto* scaffold = static_cast<DesktopScaffold*>(desktopRouter(container).currentPage());
+  QWidget* dashboard = scaffold->tabStack()->widget(kDashboardTab);
+  QWidget* focus = QApplication::focusWidget();
+  ASSERT_NE(focus, nullptr);
+  EXPECT_TRUE(dashboard->isAncestorOf(focus)) << focus->metaObject()->className();
+  EXPECT_NE(test::accessibleNameOf(focus), "") << focus->metaObject()->className();
 }
 
 TEST_F(BrumeloDesktopAppTest, MainApplicationIsKeptAcrossTheGate) {

@@ -1,7 +1,12 @@
-// Every route of the route table walked with the keyboard, as a new user without a mouse would:
-// each shown control has an accessible name and a role that fits it, Tab reaches every control
-// in reading order, and each stop shows one visible focus ring. Esc leaves the page, and the
-// focus goes back to where the user was before the page opened.
+// Every route of the route table walked with the keyboard and a screen reader, as a new user
+// without a mouse would: the page that opens puts the focus on a control the reader names; each
+// shown control has an accessible name (with the value it shows) and a role that fits it, Tab
+// reaches every control in reading order, each stop shows one visible focus ring, and Enter
+// presses every button that Space presses. Esc leaves the page, and the focus goes back to where
+// the user was before the page opened, a tile of the More tab included. A save is announced as an
+// alert, and the focus stays on a named control.
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QRegularExpression>
 #include <QTest>
 #include <algorithm>
@@ -9,12 +14,12 @@
 
 #include "core/calendar.h"
 #include "core/providers/clock_provider.h"
-#include "features/expense/data/expense_repository_provider.h"
-#include "features/fixed_expense/data/fixed_expense_repository_provider.h"
+#include "features/main/presentation/desktop_tabs.h"
 #include "features/main/presentation/navigation_rail.h"
 #include "scaffold_fixture.h"
-#include "services/expense_data_version.h"
+#include "support/reader_checks.h"
 #include "support/tab_chain.h"
+#include "widgets/message_bar.h"
 #include "widgets/progress_spinner.h"
 
 namespace brumelo {
@@ -24,12 +29,20 @@ using test::nextTurn;
 using test::ScaffoldHarness;
 
 struct RouteCase {
-  QString location;  // "/" walks the tab on show
+  QString location;  // "/" walks the tab `tab`
+  int tab = kDashboardTab;
+  QString language = QStringLiteral("ko");  // the interface's
 };
 
 // A location for every pattern of the table; the ids are those the fixture stores.
 const std::vector<RouteCase> kRoutes = {
     {"/"},
+    {"/", kCalendarTab},
+    {"/", kExpenseTab},
+    {"/", kStatsTab},
+    {"/", kMoreTab},
+    {"/", kStatsTab, QStringLiteral("en")},
+    {"/", kMoreTab, QStringLiteral("ja")},
     {"/settings"},
     {"/settings/budget"},
     {"/budget/category"},
@@ -59,32 +72,17 @@ const std::vector<RouteCase> kRoutes = {
 
 class RouteKeyboardTest : public ::testing::TestWithParam<RouteCase> {
  protected:
-  static test::ScaffoldOptions options() {
+  static test::ScaffoldOptions options(const QString& language) {
     test::ScaffoldOptions options;
+    options.language = language;
     const QDateTime now = calendar::localDateTime(2026, 3, 14, 9, 30);
     options.overrides.push_back(clockProvider.overrideWithValue(Clock([now] { return now; })));
     return options;
   }
 
-  RouteKeyboardTest() : app(options()) {
+  RouteKeyboardTest() : app(options(GetParam().language)) {
     AppTheme::apply(AppTheme::lightTheme());
-    const QDateTime now = calendar::localDateTime(2026, 3, 14, 9, 30);
-    Expense expense;
-    expense.store = QStringLiteral("Corner Bakery");
-    expense.amount = 12500;
-    expense.categoryId = QStringLiteral("food");
-    expense.date = now.toMSecsSinceEpoch();
-    expense.createdAt = expense.updatedAt = now;
-    EXPECT_TRUE(app.container->read(expenseRepositoryProvider)->save(expense).isSuccess());
-    FixedExpense rent;
-    rent.id = QStringLiteral("rent");
-    rent.name = QStringLiteral("Rent");
-    rent.amount = 500000;
-    rent.paymentDay = 25;
-    rent.categoryId = QStringLiteral("food");
-    rent.createdAt = now.toMSecsSinceEpoch();
-    EXPECT_TRUE(app.container->read(fixedExpenseRepositoryProvider)->save(rent).isSuccess());
-    notifyExpenseDataChanged(*app.container);
+    test::storeSampleExpenses(*app.container, calendar::localDateTime(2026, 3, 14, 9, 30));
     test::showActive(app.window.get());
   }
 
@@ -121,13 +119,27 @@ TEST_P(RouteKeyboardTest, EveryControlIsNamedReachedAndShowsOneRing) {
   if (location != QLatin1String("/")) {
     app.router().push(location);
     nextTurn();
+  } else if (GetParam().tab != kDashboardTab) {
+    app.scaffold()->selectTab(GetParam().tab);
+    nextTurn();
+    before->setFocus(Qt::TabFocusReason);
   }
   QWidget* page = app.router().currentPage();
   ASSERT_NE(page, nullptr);
+  if (location != QLatin1String("/")) {
+    // The page that opened has the focus on a control a reader names, not on a bare pane.
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr) << location.toStdString();
+    EXPECT_TRUE(page->isAncestorOf(focus)) << location.toStdString();
+    EXPECT_NE(test::accessibleNameOf(focus), "") << location.toStdString() << " " << focus->metaObject()->className();
+  }
   settle(page);
   const test::TabWalk walk = test::walkTabChain(page);
   EXPECT_EQ(walk.faults.join("\n").toStdString(), "") << location.toStdString();
   EXPECT_EQ(test::unreachedControls(page, walk).join("\n").toStdString(), "") << location.toStdString();
+  EXPECT_EQ(test::nameFaults(walk).join("\n").toStdString(), "") << location.toStdString();
+  EXPECT_EQ(test::focusedCellFaults(walk).join("\n").toStdString(), "") << location.toStdString();
+  EXPECT_EQ(test::enterFaults(walk).join("\n").toStdString(), "") << location.toStdString();
   if (app.router().pageCount() == 1) return;
 
   // Esc leaves from the page's last stop, and the focus is back on the rail.
@@ -140,12 +152,103 @@ TEST_P(RouteKeyboardTest, EveryControlIsNamedReachedAndShowsOneRing) {
   EXPECT_EQ(QApplication::focusWidget(), before) << location.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Routes, RouteKeyboardTest, ::testing::ValuesIn(kRoutes), [](const auto& param) {
+std::string caseName(const ::testing::TestParamInfo<RouteCase>& param) {
   QString name = param.param.location.mid(1);
-  if (name.isEmpty()) name = QStringLiteral("home");
+  if (name.isEmpty()) name = QStringLiteral("tab_%1").arg(param.param.tab);
+  if (param.param.language != QLatin1String("ko")) name += QLatin1Char('_') + param.param.language;
   name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_"));
   return name.toStdString();
-});
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, RouteKeyboardTest, ::testing::ValuesIn(kRoutes), caseName);
+
+// The pages the More tab's tiles open: the tab builds its tiles anew each time it shows.
+class MoreTileRouteTest : public RouteKeyboardTest {};
+
+TEST_P(MoreTileRouteTest, LeavingThePageGivesTheFocusBackToItsTile) {
+  const QString tileName = QStringLiteral("moreEntry:") + GetParam().location;
+  app.scaffold()->selectTab(kMoreTab);
+  nextTurn();
+  auto* tile = app.scaffold()->findChild<QAbstractButton*>(tileName);
+  if (tile == nullptr) GTEST_SKIP() << "no tile in this world";
+  tile->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(tile, Qt::Key_Return);
+  ASSERT_TRUE(test::runUntil([&] { return app.router().pageCount() == 2; }));
+  settle(app.router().currentPage());
+  QWidget* focus = QApplication::focusWidget();
+  ASSERT_NE(focus, nullptr);
+  QTest::keyClick(focus, Qt::Key_Escape);
+  ASSERT_TRUE(test::runUntil([&] { return app.router().pageCount() == 1; }));
+  focus = QApplication::focusWidget();
+  ASSERT_NE(focus, nullptr);
+  EXPECT_EQ(focus->objectName(), tileName);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tiles, MoreTileRouteTest,
+                         ::testing::Values(RouteCase{"/settings/budget"}, RouteCase{"/settings/category"},
+                                           RouteCase{"/budget/fixed-expense"}, RouteCase{"/settings/data"},
+                                           RouteCase{"/settings/usage"}, RouteCase{"/settings/account"},
+                                           RouteCase{"/settings/currency"}),
+                         caseName);
+
+// A save made by keyboard alone: the message that tells of it is announced as an alert, in the
+// interface's language, and the focus is on a control a reader names.
+class RouteSaveTest : public RouteKeyboardTest {};
+
+TEST_P(RouteSaveTest, TheSaveIsAnnouncedAndTheFocusStaysNamed) {
+  const QString location = GetParam().location;
+  app.router().push(location);
+  nextTurn();
+  QWidget* page = app.router().currentPage();
+  ASSERT_NE(page, nullptr);
+  settle(page);
+  test::AlertRecorder alerts;
+  QString said;
+  if (location == QLatin1String("/settings/budget")) {
+    auto* card = page->findChild<QAbstractButton*>(QStringLiteral("monthlyBudgetCard"));
+    ASSERT_NE(card, nullptr);
+    card->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(card, Qt::Key_Return);
+    nextTurn();
+    QWidget* field = QApplication::focusWidget();
+    ASSERT_NE(field, nullptr);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, QStringLiteral("300000"));
+    QTest::keyClick(field, Qt::Key_Return);
+    said = Texts{"예산이 저장되었습니다", "予算が保存されました", "Budget saved"}.in(
+        lookupAppLocalizations(QLocale(GetParam().language)));
+  } else {
+    auto* save = page->findChild<QAbstractButton*>(QStringLiteral("saveButton"));
+    ASSERT_NE(save, nullptr);
+    save->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(save, Qt::Key_Return);
+    said = Texts{"고정지출이 수정되었습니다", "固定費が修正されました", "Fixed expense updated"}.in(
+        lookupAppLocalizations(QLocale(GetParam().language)));
+  }
+  ASSERT_TRUE(test::waitUntil([&] { return !alerts.texts().isEmpty(); })) << location.toStdString();
+  settle(app.router().currentPage());
+  EXPECT_EQ(alerts.texts(), QStringList{said});
+  QObject* alert = alerts.objects().value(0);
+  ASSERT_NE(alert, nullptr);
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(alert)->role(), QAccessible::AlertMessage);
+  EXPECT_NE(qobject_cast<MessageBar*>(alert), nullptr);
+
+  QWidget* focus = QApplication::focusWidget();
+  ASSERT_NE(focus, nullptr) << location.toStdString();
+  EXPECT_NE(test::accessibleNameOf(focus), "") << focus->metaObject()->className();
+  if (location == QLatin1String("/settings/budget")) {
+    // Back on the card whose amount was saved, which says it.
+    EXPECT_EQ(focus->objectName(), "monthlyBudgetCard");
+    EXPECT_TRUE(test::accessibleNameOf(focus).contains("300,000")) << test::accessibleNameOf(focus).toStdString();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, RouteSaveTest,
+                         ::testing::Values(RouteCase{"/settings/budget"},
+                                           RouteCase{"/settings/budget", kDashboardTab, QStringLiteral("ja")},
+                                           RouteCase{"/fixed-expense/edit/rent"},
+                                           RouteCase{"/fixed-expense/edit/rent", kDashboardTab, QStringLiteral("en")}),
+                         caseName);
 
 }  // namespace
 }  // namespace brumelo

@@ -13,6 +13,8 @@
 #include "core/providers/shared_preferences_provider.h"
 #include "core/router/provider_scope_page.h"
 #include "core/router/router.h"
+#include "features/expense/data/expense_repository_provider.h"
+#include "features/fixed_expense/data/fixed_expense_repository_provider.h"
 #include "features/main/presentation/desktop_router.h"
 #include "features/main/presentation/desktop_routes.h"
 #include "features/main/presentation/desktop_scaffold.h"
@@ -21,6 +23,7 @@
 #include "core/platform/device_locale.h"
 #include "services/analytics_service.h"
 #include "services/app_config_service.h"
+#include "services/expense_data_version.h"
 #include "support/event_loop.h"
 #include "support/scoped_app_language.h"
 #include "support/temp_folder.h"
@@ -45,6 +48,27 @@ struct ScaffoldOptions {
     return options;
   }
 };
+
+// Stores an expense "Corner Bakery" (12,500, food) at `when` and the fixed expense "Rent" (id
+// "rent", 500,000 on the 25th, food), and tells the screens that the data changed.
+inline void storeSampleExpenses(ProviderContainer& container, const QDateTime& when) {
+  Expense expense;
+  expense.store = QStringLiteral("Corner Bakery");
+  expense.amount = 12500;
+  expense.categoryId = QStringLiteral("food");
+  expense.date = when.toMSecsSinceEpoch();
+  expense.createdAt = expense.updatedAt = when;
+  EXPECT_TRUE(container.read(expenseRepositoryProvider)->save(expense).isSuccess());
+  FixedExpense rent;
+  rent.id = QStringLiteral("rent");
+  rent.name = QStringLiteral("Rent");
+  rent.amount = 500000;
+  rent.paymentDay = 25;
+  rent.categoryId = QStringLiteral("food");
+  rent.createdAt = when.toMSecsSinceEpoch();
+  EXPECT_TRUE(container.read(fixedExpenseRepositoryProvider)->save(rent).isSuccess());
+  notifyExpenseDataChanged(container);
+}
 
 class ScaffoldHarness {
  public:

@@ -1,7 +1,8 @@
 // The main window as a screen reader finds it through Qt's accessibility interfaces: the rail's
 // tabs are page tabs whose action switches the page, the add-expense menu's entries are in the
 // tree, the expense table's cells stop showing with their tab, and the controls of the currency
-// page and the period picker say what they are, what they do and which one is chosen.
+// page and the period picker say what they are, what they do and which one is chosen, and the
+// controls outside a route's page say what they do and their value in the interface's language.
 #include <QAccessible>
 #include <QDateTime>
 #include <QMenu>
@@ -10,12 +11,16 @@
 #include <gtest/gtest.h>
 
 #include "features/expense/data/expense_repository_provider.h"
+#include "features/expense/presentation/expense_table_model.h"
 #include "features/expense/presentation/expense_table_view.h"
+#include "features/expense_entry/presentation/entry_screen_dialogs.h"
 #include "features/main/presentation/desktop_tabs.h"
 #include "features/main/presentation/navigation_rail.h"
 #include "features/main/presentation/sidebar_expense_button.h"
+#include "features/statistics/presentation/stats_month_selector.h"
 #include "scaffold_fixture.h"
 #include "widgets/date_range_picker_dialog.h"
+#include "widgets/entry_dialog.h"
 
 namespace brumelo {
 namespace {
@@ -27,6 +32,19 @@ QAccessibleInterface* accessible(QObject* object) {
   QAccessibleInterface* face = QAccessible::queryAccessibleInterface(object);
   EXPECT_NE(face, nullptr) << object->objectName().toStdString();
   return face;
+}
+
+// The names of the calendar month arrows inside `dialog`, sorted.
+QStringList monthArrowNames(QWidget* dialog) {
+  QStringList arrows;
+  for (QToolButton* arrow : dialog->findChildren<QToolButton*>()) {
+    const QString name = arrow->objectName();
+    if (name == QLatin1String("qt_calendar_prevmonth") || name == QLatin1String("qt_calendar_nextmonth")) {
+      arrows << accessible(arrow)->text(QAccessible::Name);
+    }
+  }
+  arrows.sort();
+  return arrows;
 }
 
 // Every name of `role` below `face`, depth first, as a reader walking the tree finds them.
@@ -168,16 +186,45 @@ TEST(ScreenReaderTest, PageControlsSayWhatTheyAreAndWhichIsChosen) {
   auto* picker = new DateRangePickerDialog(request, app.window.get());
   picker->open();
   nextTurn();
-  QStringList arrows;
-  for (QToolButton* arrow : picker->findChildren<QToolButton*>()) {
-    const QString name = arrow->objectName();
-    if (name == QLatin1String("qt_calendar_prevmonth") || name == QLatin1String("qt_calendar_nextmonth")) {
-      arrows << accessible(arrow)->text(QAccessible::Name);
-    }
-  }
-  arrows.sort();
+  const QStringList arrows = monthArrowNames(picker);
   EXPECT_EQ(arrows, (QStringList{"시작일: 다음 달", "시작일: 이전 달", "종료일: 다음 달", "종료일: 이전 달"}));
   picker->close();
+}
+
+// Controls that are not a route's own page: each name says what the control does and the value it
+// stands for, in the interface's language.
+TEST(ScreenReaderTest, NamesSayWhatAndWhichInTheInterfaceLanguage) {
+  test::ScaffoldOptions english;
+  english.language = english.deviceLanguage = QStringLiteral("en");
+  ScaffoldHarness app(english);
+  // The statistics month arrows, and the entry date picker's, named after their calendar.
+  StatsMonthSelector selector(app.window.get());
+  EXPECT_EQ(accessible(selector.previousButton())->text(QAccessible::Name), "Previous month");
+  EXPECT_EQ(accessible(selector.nextButton())->text(QAccessible::Name), "Next month");
+  EntryDialog* picker = EntryScreenDialogs::showDatePicker(app.window.get(), QDate(2026, 3, 14), QDate(2020, 1, 1),
+                                                           QDate(2026, 12, 31), [](QDate) {});
+  nextTurn();
+  const QStringList arrows = monthArrowNames(picker);
+  EXPECT_EQ(arrows, (QStringList{"Date & Time: Next month", "Date & Time: Previous month"}));
+  picker->close();
+  nextTurn();
+
+  // The expense table's icon column has a header name.
+  test::storeSampleExpenses(*app.container, QDateTime::currentDateTime());
+  app.scaffold()->selectTab(kExpenseTab);
+  ExpenseTableView* table = nullptr;
+  ASSERT_TRUE(test::runUntil([&] { return (table = app.scaffold()->findChild<ExpenseTableView*>()) != nullptr; }));
+  EXPECT_EQ(table->model()->headerData(ExpenseTableModel::kIcon, Qt::Horizontal, Qt::AccessibleTextRole).toString(),
+            "Category icon");
+
+  // A fixed expense's switch says what it switches, not only whose it is.
+  app.router().push(QStringLiteral("/budget/fixed-expense"));
+  QWidget* tileSwitch = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] {
+    QWidget* page = app.router().currentPage();
+    return page && (tileSwitch = page->findChild<QWidget*>(QStringLiteral("tileSwitch"))) != nullptr;
+  }));
+  EXPECT_EQ(accessible(tileSwitch)->text(QAccessible::Name), "Rent, Auto-registration");
 }
 
 }  // namespace

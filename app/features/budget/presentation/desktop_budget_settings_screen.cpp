@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/async.h"
+#include "core/router/focus_return.h"
 #include "features/budget/presentation/budget_amount_dialog.h"
 #include "features/budget/presentation/budget_app_bar.h"
 #include "features/budget/presentation/budget_colors.h"
@@ -21,6 +22,7 @@
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
 #include "theme/theme_metrics.h"
+#include "widgets/accessible_role.h"
 #include "widgets/click_card.h"
 #include "widgets/error_view.h"
 #include "widgets/material_icons.h"
@@ -49,8 +51,9 @@ ClickCard* makeMonthlyBudgetCard(qint64 monthlyBudget, const CurrencyFormatter& 
   card->setBorder(colors.border());
   card->setRadius(Metrics::radiusLarge);
   const QString title = kMonthlyBudget(parent);
-  card->setAccessibleName(title);
+  card->setAccessibleName(nameWithValue(title, formatter.format(monthlyBudget)));
   card->setToolTip(title);
+  setFocusKey(card, QStringLiteral("budget/monthly"));
   auto* layout = new QVBoxLayout(card);
   layout->setContentsMargins(Metrics::spaceXl, Metrics::spaceL, Metrics::spaceXl, Metrics::spaceL);
   layout->setSpacing(Metrics::spaceS);
@@ -82,6 +85,7 @@ QWidget* makeFixedExpenseRow(const BudgetSettingsUiState::Loaded& loaded, const 
       tr3(parent, QStringLiteral("고정지출"), QStringLiteral("固定費"), QStringLiteral("Fixed Expenses"));
   row->setAccessibleName(title);
   row->setToolTip(title);
+  setFocusKey(row, QStringLiteral("budget/fixedExpenses"));
   auto* layout = new QHBoxLayout(row);
   layout->setContentsMargins(Metrics::spaceL, Metrics::spaceM, Metrics::spaceM, Metrics::spaceM);
   layout->setSpacing(Metrics::spaceS);
@@ -163,7 +167,9 @@ void DesktopBudgetSettingsScreen::render(const BudgetSettingsUiState& state) {
   } else {
     next = makeBudgetBusyIndicator(nullptr);
   }
-  const bool hadFocus = body_ && body_->isAncestorOf(QApplication::focusWidget());
+  QWidget* focus = QApplication::focusWidget();
+  const bool hadFocus = body_ && body_->isAncestorOf(focus);
+  if (hadFocus && !focusKey(focus).isEmpty()) bodyFocusKey_ = focusKey(focus);
   const int scrolled = scroll_->verticalScrollBar()->value();
   if (body_) body_->deleteLater();
   auto* page = new QWidget;
@@ -177,7 +183,15 @@ void DesktopBudgetSettingsScreen::render(const BudgetSettingsUiState& state) {
   scroll_->setWidget(page);
   body_ = page;
   scroll_->verticalScrollBar()->setValue(scrolled);
-  if (hadFocus) next->setFocus();
+  // The focus stays on the same control of the new body (the card whose amount was saved), else
+  // goes to its first control; a busy body holds it until its controls come.
+  if (hadFocus) {
+    if (focusByKey(page, bodyFocusKey_)) {
+      bodyFocusKey_.clear();
+    } else {
+      focusFirstControl(page);
+    }
+  }
 }
 
 QWidget* DesktopBudgetSettingsScreen::buildLoaded(const BudgetSettingsUiState::Loaded& loaded) {

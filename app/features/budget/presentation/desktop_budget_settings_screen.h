@@ -49,6 +49,8 @@ class DesktopBudgetSettingsScreen : public QWidget {
   int listener_ = 0;
   QScrollArea* scroll_;
   QWidget* body_ = nullptr;
+  // The key of the body's control that had the focus, kept through a save's busy view.
+  QString bodyFocusKey_;
 };
 
 }  // namespace brumelo

@@ -5,6 +5,7 @@
 #include "features/expense/presentation/expense_table_style.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
+#include "widgets/accessible_role.h"
 #include "widgets/focus_ring.h"
 #include "widgets/material_icons.h"
 
@@ -15,6 +16,7 @@ ChoiceRowButton::ChoiceRowButton(const QString& label, Lead lead, QWidget* paren
   setText(label);
   setAccessibleName(label);
   setCheckable(true);
+  readAsOption(this);  // one of the rows of a choice
   setCursor(Qt::PointingHandCursor);
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_Hover);

@@ -22,6 +22,7 @@
 #include "theme/app_theme.h"
 #include "theme/style_role.h"
 #include "theme/theme_metrics.h"
+#include "widgets/accessible_role.h"
 #include "widgets/category_icon.h"
 #include "widgets/flow_layout.h"
 #include "widgets/material_icons.h"
@@ -114,6 +115,7 @@ ExpenseFilterPanel::ExpenseFilterPanel(ExpenseFilterActions actions, QWidget* pa
     auto* chip = new QPushButton(localizedLabel(period, AppLocalizations::of(this)), chipBox);
     chip->setCursor(Qt::PointingHandCursor);
     setStyleRole(chip, StyleRole::pillChip);
+    readAsOption(chip);
     // Selected, the label turns semi-bold: the pill is as wide as that from the start.
     chip->setMinimumWidth(
         QFontMetrics(AppTheme::font(Metrics::textSmall, QFont::DemiBold)).horizontalAdvance(chip->text()) +

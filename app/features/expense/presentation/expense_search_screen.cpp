@@ -29,6 +29,7 @@
 #include "widgets/app_bar.h"
 #include "widgets/empty_state.h"
 #include "widgets/error_view.h"
+#include "widgets/item_view_focus.h"
 #include "widgets/material_icons.h"
 #include "widgets/page_chrome.h"
 
@@ -160,6 +161,7 @@ ExpenseSearchScreen::ExpenseSearchScreen(std::shared_ptr<ExpenseSearchViewModel>
   list_ = new QListView(pages_);
   list_->setObjectName(QStringLiteral("SearchResults"));
   list_->setAccessibleName(tr3(this, "검색 결과", "検索結果", "Search results"));
+  releaseCurrentCellOnFocusOut(list_);
   list_->setFrameShape(QFrame::NoFrame);
   list_->setUniformItemSizes(false);
   list_->setMouseTracking(true);

@@ -115,6 +115,10 @@ QVariant ExpenseTableModel::headerData(int section, Qt::Orientation orientation,
   if (section == kSelect && (role == Qt::AccessibleTextRole || role == Qt::ToolTipRole)) {
     return tr3("전체 선택", "すべて選択", "Select all");
   }
+  // The icon column's header shows nothing; to assistive technology it says what the icons are.
+  if (section == kIcon && role == Qt::AccessibleTextRole) {
+    return tr3("카테고리 아이콘", "カテゴリーアイコン", "Category icon");
+  }
   if (role != Qt::DisplayRole) return {};
   switch (section) {
     case kDate:

@@ -14,6 +14,7 @@
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
 #include "theme/style_role.h"
+#include "widgets/item_view_focus.h"
 #include "widgets/material_icons.h"
 
 namespace brumelo {
@@ -104,6 +105,7 @@ ExpenseTableView::ExpenseTableView(ExpenseTableModel* model, std::shared_ptr<con
   setMouseTracking(true);
   setTabKeyNavigation(false);
   setAccessibleName(tr3(this, "지출", "支出", "Expenses"));
+  releaseCurrentCellOnFocusOut(this);
   setSelectMode(false);
   connect(model, &QAbstractItemModel::modelReset, this, [this] {
     setHoveredRow(-1);

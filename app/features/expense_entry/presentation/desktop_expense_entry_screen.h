@@ -73,6 +73,8 @@ class DesktopExpenseEntryScreen : public QWidget {
 
   // The date text of the field button: today, yesterday, else yyyy-MM-dd.
   static QString formatDate(const QDateTime& date, const QDate& today, const QWidget* context);
+  // The date field's label: "일시".
+  static QString dateLabel(const QWidget* context);
 
   // Reads the receipt at `path` and fills the form from its first payment; on success the image
   // stays beside the form and no further receipt is taken. Every failure is told in red.

@@ -98,7 +98,7 @@ QWidget* DesktopExpenseEntryScreen::buildFormCard() {
     startEditing();
     showDatePicker();
   });
-  form->addWidget(labelled(tr3(this, "일시", "日時", "Date & Time"), dateButton_, dateButton_));
+  form->addWidget(labelled(dateLabel(this), dateButton_, dateButton_));
 
   category_ = new QComboBox;
   category_->setObjectName(QStringLiteral("categoryDropdown"));

@@ -12,7 +12,9 @@
 #include <QVBoxLayout>
 
 #include "features/expense_entry/presentation/expense_entry_view_model.h"
+#include "core/router/focus_return.h"
 #include "l10n/texts.h"
+#include "widgets/accessible_role.h"
 #include "widgets/category_icon.h"
 #include "widgets/error_view.h"
 
@@ -54,8 +56,12 @@ void DesktopExpenseEntryScreen::placeInitialFocus() {
   if (pages_->currentIndex() == 2 && !isReadOnly()) {
     amount_->setFocus(Qt::OtherFocusReason);
   } else {
-    setFocus(Qt::OtherFocusReason);
+    focusFirstControl(this);  // a control a screen reader names, not the bare screen
   }
+}
+
+QString DesktopExpenseEntryScreen::dateLabel(const QWidget* context) {
+  return tr3(context, "일시", "日時", "Date & Time");
 }
 
 QString DesktopExpenseEntryScreen::formatDate(const QDateTime& date, const QDate& today, const QWidget* context) {
@@ -68,6 +74,7 @@ QString DesktopExpenseEntryScreen::formatDate(const QDateTime& date, const QDate
 void DesktopExpenseEntryScreen::renderReady(const Ready& form) {
   const bool readOnly = isReadOnly();
   dateButton_->setText(formatDate(form.date, clock_().date(), this));
+  dateButton_->setAccessibleName(nameWithValue(dateLabel(this), dateButton_->text()));
 
   // Categories: rebuilt only when the list changed, so an open popup is not disturbed.
   QStringList ids;

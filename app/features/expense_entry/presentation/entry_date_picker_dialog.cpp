@@ -2,6 +2,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "widgets/calendar_arrows.h"
 #include "widgets/entry_dialog.h"
 #include "features/expense_entry/presentation/entry_screen_dialogs.h"
 #include "l10n/texts.h"
@@ -20,6 +21,7 @@ EntryDialog* EntryScreenDialogs::showDatePicker(QWidget* context, const QDate& c
   calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
   calendar->setAccessibleName(dialog->titleText());
   dialog->body()->addWidget(calendar);
+  nameMonthArrows(calendar);
   dialog->addButton(tr3(context, "취소", "キャンセル", "Cancel"), EntryDialog::Button::text);
   QPushButton* ok =
       dialog->addButton(tr3(context, "확인", "確認", "OK"), EntryDialog::Button::filled,

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/currency/currency_formatter.h"
+#include "widgets/accessible_role.h"
 #include "widgets/entry_dialog.h"
 #include "features/expense_entry/presentation/entry_screen_dialogs.h"
 #include "features/expense_entry/presentation/expense_entry_dialogs.h"
@@ -71,6 +72,7 @@ EntryDialog* EntryScreenDialogs::showInstallmentPicker(QWidget* context, const C
     auto* chip = new QPushButton(monthsText(context, c));
     chip->setObjectName(QStringLiteral("monthChip%1").arg(c));
     chip->setCheckable(true);
+    readAsOption(chip);
     chip->setAutoDefault(false);
     chip->setChecked(c == initialChoice);
     setStyleRole(chip, StyleRole::chip);

@@ -152,7 +152,9 @@ FixedExpenseListTile::FixedExpenseListTile(const FixedExpense& fixedExpense, con
   switch_ = new ToggleSwitch(this);
   switch_->setObjectName(QStringLiteral("tileSwitch"));
   switch_->setChecked(fixedExpense.isActive);
-  switch_->setAccessibleName(fixedExpense.name);
+  // What it switches, not only whose: on, the expense is registered each month.
+  switch_->setAccessibleName(fixedExpense.name + QStringLiteral(", ") +
+                             tr3(this, "자동 등록", "自動登録", "Auto-registration"));
   switch_->setToolTip(fixedExpense.name);
   setFocusKey(switch_, QStringLiteral("fixedExpense/%1/switch").arg(fixedExpense.id));
   connect(switch_, &ToggleSwitch::clicked, this, [this](bool on) {

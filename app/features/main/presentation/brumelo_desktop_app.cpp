@@ -1,17 +1,22 @@
 #include "features/main/presentation/brumelo_desktop_app.h"
 
+#include <QApplication>
 #include <QResizeEvent>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include "core/providers/clock_provider.h"
 #include "core/async.h"
 #include "core/log.h"
 #include "core/log_categories.h"
+#include "core/router/focus_return.h"
 #include "data/data_providers.h"
 #include "services/long_operation_guard.h"
 #include "services/expense_data_version.h"
 #include "features/account/presentation/desktop_session_view_model.h"
 #include "features/main/presentation/close_waits_for_long_work.h"
+#include "features/main/presentation/desktop_router.h"
+#include "features/main/presentation/desktop_scaffold.h"
 #include "features/dashboard/presentation/dashboard_view_model.h"
 #include "features/expense_list/presentation/expense_list_view_model.h"
 #include "features/sync/presentation/sync_view_model.h"
@@ -94,9 +99,21 @@ void BrumeloDesktopApp::followSession() {
     overlay_->setGeometry(mainPage_->rect());
   }
   if (overlay_) {
+    const QWidget* focus = QApplication::focusWidget();
+    const bool overlayHadFocus = overlay_->isVisible() && overlay_->isAncestorOf(focus);
     overlay_->setVisible(overlay);
-    if (overlay) overlay_->raise();
+    if (overlay) {
+      overlay_->raise();
+    } else if (overlayHadFocus) {
+      focusMainScreen();
+    }
   }
+}
+
+void BrumeloDesktopApp::focusMainScreen() {
+  QWidget* page = desktopRouter(container_).currentPage();
+  if (auto* scaffold = qobject_cast<DesktopScaffold*>(page)) page = scaffold->tabStack()->currentWidget();
+  focusFirstControl(page != nullptr ? page : main_.data());
 }
 
 void BrumeloDesktopApp::showGate() {

@@ -53,6 +53,9 @@ class BrumeloDesktopApp : public QWidget {
   void followSession();
   void showGate();
   void showMain();
+  // Gives the focus that the overlay held to the first control of the tab on show (the dashboard
+  // after pairing) or of the page on top.
+  void focusMainScreen();
   void refreshAppData();
 
   ProviderContainer& container_;

@@ -11,6 +11,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "core/router/focus_return.h"
 #include "l10n/texts.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
@@ -149,6 +150,9 @@ DesktopMoreTab::DesktopMoreTab(MoreTabNavigation navigation, bool showCurrency, 
 }
 
 void DesktopMoreTab::rebuild() {
+  // An entry that had the focus keeps it in its new make, and so does the one that opened the
+  // page the user comes back from (the page's focus return finds it by its key).
+  FocusKeeper keep(gridHost_);
   for (GridMenuItem* entry : entries_) delete entry;
   entries_.clear();
   const bool quotaOn = navigation_.usageQuotaOn && navigation_.usageQuotaOn();
@@ -158,6 +162,7 @@ void DesktopMoreTab::rebuild() {
     const QColor tint = entry.tint ? QColor::fromRgba(entry.tint) : AppTheme::active().colorScheme().primary;
     auto* item = new GridMenuItem(entry.label(this), entry.icon, tint, entry.location, gridHost_);
     item->setObjectName(QStringLiteral("moreEntry:") + entry.location);
+    setFocusKey(item, QStringLiteral("moreEntry:") + entry.location);
     const QString location = entry.location;
     connect(item, &QAbstractButton::clicked, this, [this, location] { open(location); });
     entries_ << item;

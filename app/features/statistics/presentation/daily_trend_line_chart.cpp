@@ -21,6 +21,7 @@
 #include "theme/app_theme.h"
 #include "theme/style_role.h"
 #include "theme/theme_metrics.h"
+#include "widgets/accessible_role.h"
 
 namespace brumelo {
 namespace {
@@ -63,6 +64,7 @@ DailyTrendLineChart::DailyTrendLineChart(StatsTabModel& model, std::function<voi
   for (QPushButton* chip : {daily_, running_}) {
     setStyleRole(chip, StyleRole::chip);
     chip->setCheckable(true);
+    readAsOption(chip);
     row->addWidget(chip);
   }
   daily_->setObjectName(QStringLiteral("dailyChip"));

@@ -4,6 +4,7 @@
 
 #include "theme/style_role.h"
 #include "theme/theme_metrics.h"
+#include "widgets/accessible_role.h"
 #include "widgets/flow_layout.h"
 
 namespace brumelo {
@@ -32,6 +33,7 @@ PeriodChips::PeriodChips(statistics::PeriodFilter current, QWidget* parent) : QW
     const statistics::PeriodFilter period = kPeriods[i];
     auto* chip = new QPushButton(chipText(period), this);
     chip->setCheckable(true);
+    readAsOption(chip);
     chip->setChecked(period == current);
     chip->setAccessibleName(chip->text());
     chip->setCursor(Qt::PointingHandCursor);

@@ -8,6 +8,7 @@
 #include "features/statistics/presentation/stats_palette.h"
 #include "features/statistics/presentation/tinted_box.h"
 #include "theme/theme_metrics.h"
+#include "widgets/calendar_arrows.h"
 #include "widgets/page_chrome.h"
 
 namespace brumelo {
@@ -18,9 +19,9 @@ StatsMonthSelector::StatsMonthSelector(QWidget* parent) : QWidget(parent) {
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(Metrics::spaceXs);
   const QColor icon = StatsPalette::of(this).textPrimary;
-  previous_ = makeIconButton(QStringLiteral("chevron_left"), icon, QStringLiteral("이전 달"), this);
+  previous_ = makeIconButton(QStringLiteral("chevron_left"), icon, previousMonthText(this), this);
   previous_->setObjectName(QStringLiteral("previousMonth"));
-  next_ = makeIconButton(QStringLiteral("chevron_right"), icon, QStringLiteral("다음 달"), this);
+  next_ = makeIconButton(QStringLiteral("chevron_right"), icon, nextMonthText(this), this);
   next_->setObjectName(QStringLiteral("nextMonth"));
   auto* box = new TintedBox(Qt::transparent, StatsPalette::of(this).border, Metrics::radiusSmall, this);
   auto* boxRow = new QHBoxLayout(box);

@@ -23,6 +23,7 @@
 #include "l10n/texts.h"
 #include "theme/app_theme.h"
 #include "theme/theme_metrics.h"
+#include "widgets/accessible_role.h"
 #include "widgets/bottom_sheet.h"
 #include "widgets/flow_layout.h"
 #include "widgets/material_icons.h"
@@ -74,7 +75,6 @@ YearlyExpenseBarChart::YearlyExpenseBarChart(std::unique_ptr<YearlyChartSource> 
   // text; a click opens the menu below the button.
   yearButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   yearButton_->setLayoutDirection(Qt::RightToLeft);
-  yearButton_->setAccessibleName(tr3(this, "연도", "年", "Year"));
   yearMenu_ = new QMenu(yearButton_);
   connect(yearButton_, &QToolButton::clicked, this, [this] { openYearMenu(); });
   paintTitleIcon();
@@ -115,6 +115,7 @@ void YearlyExpenseBarChart::openYearMenu() {
 
 void YearlyExpenseBarChart::fillYearMenu() {
   yearButton_->setText(yearText(this, year_));
+  yearButton_->setAccessibleName(nameWithValue(tr3(this, "연도", "年", "Year"), yearButton_->text()));
   QMenu* menu = yearMenu_;
   menu->clear();
   // The year belongs to the page that embeds the chart: the menu shows the years with data and

@@ -1,0 +1,51 @@
+#pragma once
+// What a screen reader user meets on a screen besides the Tab walk: Enter presses what Space
+// presses, a button that shows a value says it, one of a set of choices reads as a radio button,
+// a description says more than the name, a view lets go of its focused cell when the focus
+// leaves, and the alerts the screen kit announced.
+//
+//   const test::TabWalk walk = test::walkTabChain(page);
+//   EXPECT_EQ(test::enterFaults(walk).join("\n"), "");
+//   test::AlertRecorder alerts;
+//   ... save ...
+//   EXPECT_EQ(alerts.texts(), QStringList{"저장되었습니다"});
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include "support/tab_chain.h"
+
+namespace brumelo::test {
+
+// Every button among the walk's stops that Space presses and Enter does not (a check box or radio
+// button is a form's field, where Enter saves the form). Each key is pressed
+// and let go on the focused button with its signals blocked, so nothing it runs opens; a button
+// that a key turned on or off is set back.
+QStringList enterFaults(const TabWalk& walk);
+
+// Every button among the stops that shows a word (a date, a year, a choice) its name and
+// description leave out, every checkable one that is one of a set of which exactly one is checked
+// and reads as a check box, and every one that shows a text whose description only repeats its
+// name (a tooltip that says the text again).
+QStringList nameFaults(const TabWalk& walk);
+
+// Every cell of the walk's item views that reads as focused while the focus is outside the view.
+QStringList focusedCellFaults(const TabWalk& walk);
+
+// Records the alerts the screen kit announces to assistive technology while it lives.
+class AlertRecorder {
+ public:
+  AlertRecorder();
+
+  // The name read for each alert, in order.
+  QStringList texts() const { return texts_; }
+  QList<QPointer<QObject>> objects() const { return objects_; }
+
+ private:
+  QObject context_;  // ends the recording with the recorder
+  QStringList texts_;
+  QList<QPointer<QObject>> objects_;
+};
+
+}  // namespace brumelo::test
