@@ -18,6 +18,7 @@
 #include "features/budget/presentation/category_budget_settings_view_model.h"
 #include "features/budget/presentation/category_budget_tile.h"
 #include "features/budget/presentation/category_icon_picker_sheet.h"
+#include "features/budget/presentation/budget_summary_card.h"
 #include "features/budget/presentation/desktop_budget_settings_screen.h"
 #include "features/budget/presentation/desktop_category_budget_settings_screen.h"
 #include "features/budget/presentation/installment_section.h"
@@ -197,6 +198,22 @@ TEST_P(BudgetScreensLookTest, ACategorySumThatFailsIsSaid) {
   EXPECT_EQ(failure->text(), failureCauseText(FailureCause::other));
   EXPECT_EQ(screen->findChild<QWidget*>("emptyCategoryBudgets"), nullptr);
   expectWhole(&window, "budget_settings_category_failure");
+}
+
+// Fixed expenses whose total the ledger cannot read say so on their row, and no amount left over
+// is worked out from a total of 0.
+TEST_P(BudgetScreensLookTest, AFixedExpenseTotalThatFailsIsSaid) {
+  db().execute(
+      "INSERT INTO fixed_expenses (id, name, amount, payment_day, created_at) VALUES "
+      "('f1', 'rent', 5000000000000000000, 1, 0), ('f2', 'loan', 5000000000000000000, 2, 0)");
+  QWidget window;
+  DesktopBudgetSettingsScreen* screen = settingsScreen(window);
+  auto* failure = screen->findChild<QLabel*>("fixedExpensesFailure");
+  ASSERT_NE(failure, nullptr);
+  EXPECT_EQ(failure->text(), failureCauseText(FailureCause::other));
+  EXPECT_EQ(screen->findChild<QLabel*>("fixedExpenseTotal"), nullptr);
+  EXPECT_EQ(screen->findChild<BudgetSummaryCard*>(), nullptr);
+  expectWhole(&window, "budget_settings_fixed_failure");
 }
 
 TEST_P(BudgetScreensLookTest, CategoryBudgetsAndTheIconPicker) {

@@ -136,7 +136,7 @@ TEST_F(BudgetSettingsViewModelTest, ASectionThatFailsSaysSoAndTheOthersStillLoad
   EXPECT_EQ(loaded->categoryBudgetsFailure, failureCauseText(FailureCause::other));  // never "none set"
   EXPECT_FALSE(loaded->isCategoryBudgetsLoading);
   EXPECT_EQ(loaded->fixedExpenses.size(), 1u);  // the list came; only its total failed
-  EXPECT_EQ(loaded->totalFixedExpense, 0);
+  EXPECT_FALSE(loaded->fixedExpensesFailure.isEmpty());  // said, never shown as a total of 0
   EXPECT_EQ(loaded->installments.size(), 1u);
 }
 

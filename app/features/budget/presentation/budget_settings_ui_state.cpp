@@ -51,6 +51,7 @@ size_t qHash(const BudgetSettingsUiState& state, size_t seed) {
     h = combine(h, l->categoryBudgetsFailure);
     h = record::listHash(l->fixedExpenses, h);
     h = combine(h, l->totalFixedExpense);
+    h = combine(h, l->fixedExpensesFailure);
     h = combine(h, l->isFixedExpensesLoading);
     h = expensesHash(l->installments, h);
     h = combine(h, l->totalInstallment);

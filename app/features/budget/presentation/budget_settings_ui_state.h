@@ -29,6 +29,9 @@ class BudgetSettingsUiState {
     QString categoryBudgetsFailure;
     std::vector<FixedExpense> fixedExpenses;
     qint64 totalFixedExpense = 0;
+    // The fixed expenses or their total could not be read: the sentence shown in place of the
+    // total (empty when they were); no figure is worked out from a total that failed.
+    QString fixedExpensesFailure;
     bool isFixedExpensesLoading = false;
     std::vector<Expense> installments;
     qint64 totalInstallment = 0;

@@ -120,14 +120,19 @@ QCoro::Task<> BudgetSettingsViewModel::loadFixedExpenses() {
   Result<std::vector<FixedExpense>> list = co_await listLoad();
   if (expired(alive)) co_return;
   qint64 total = 0;
+  QString failure = list.isSuccess() ? QString() : failureText(list.failureValue());
   if (list.isSuccess()) {
     const Result<qint64> sum = co_await totalLoad();
     if (expired(alive)) co_return;
-    if (sum.isSuccess()) total = sum.data();
+    if (sum.isSuccess())
+      total = sum.data();
+    else
+      failure = failureText(sum.failureValue());
   }
   changeLoaded([&](Loaded& loaded) {
     loaded.fixedExpenses = list.isSuccess() ? std::move(list.data()) : std::vector<FixedExpense>{};
     loaded.totalFixedExpense = total;
+    loaded.fixedExpensesFailure = failure;
     loaded.isFixedExpensesLoading = false;
   });
 }

@@ -98,10 +98,21 @@ QWidget* makeFixedExpenseRow(const BudgetSettingsUiState::Loaded& loaded, const 
     countLabel->setObjectName(QStringLiteral("fixedExpenseCount"));
     layout->addWidget(countLabel);
   }
-  QLabel* total = makePlainLabel(formatter.format(loaded.totalFixedExpense), Metrics::textBodyLarge, QFont::DemiBold,
-                                 budgetColors::fixedExpense(), row);
-  total->setObjectName(QStringLiteral("fixedExpenseTotal"));
-  layout->addWidget(total);
+  if (!loaded.fixedExpensesFailure.isEmpty()) {
+    // A total that could not be read is said, never shown as 0.
+    QLabel* failure = makePlainLabel(loaded.fixedExpensesFailure, Metrics::textSmall, QFont::Normal,
+                                     colors.textPrimary(), row);
+    failure->setObjectName(QStringLiteral("fixedExpensesFailure"));
+    failure->setWordWrap(true);
+    setStyleRole(failure, StyleRole::errorLabel);
+    layout->addWidget(failure, 2);
+    row->setAccessibleDescription(loaded.fixedExpensesFailure);
+  } else {
+    QLabel* total = makePlainLabel(formatter.format(loaded.totalFixedExpense), Metrics::textBodyLarge,
+                                   QFont::DemiBold, budgetColors::fixedExpense(), row);
+    total->setObjectName(QStringLiteral("fixedExpenseTotal"));
+    layout->addWidget(total);
+  }
   auto* chevron = new QLabel(row);
   chevron->setPixmap(
       MaterialIcons::instance().pixmap(QStringLiteral("chevron_right"), colors.textSecondary(), Metrics::icon));
@@ -228,7 +239,9 @@ QWidget* DesktopBudgetSettingsScreen::buildLoaded(const BudgetSettingsUiState::L
   layout->addWidget(installments);
   if (!installments->isEmptySection()) layout->addSpacing(kSectionGap);
 
-  layout->addWidget(new BudgetSummaryCard(loaded.monthlyBudget, loaded.totalFixedExpense, formatter, column));
+  // What is left after the fixed expenses is worked out only from a total that was read.
+  if (loaded.fixedExpensesFailure.isEmpty())
+    layout->addWidget(new BudgetSummaryCard(loaded.monthlyBudget, loaded.totalFixedExpense, formatter, column));
   layout->addStretch(1);
   return column;
 }
