@@ -99,6 +99,13 @@ class SyncTest : public LedgerTest {
     nextTurn();
     EXPECT_EQ(localCount("budgets", "is_dirty = 1"), 1);
   }
+  // Ends this "process": the ledger closes, and its push's uploads, deletes and session checks still
+  // under way end as the backend answers them, so that no task of it outlives the test.
+  void endProcessAndItsPushes() {
+    const std::weak_ptr<SyncPushService> last = container().read(syncPushServiceProvider);
+    resetLedger();
+    EXPECT_TRUE(waitUntil([&] { return last.expired(); }));
+  }
   // The push sends to the double as the signed-in user from here on.
   void startPushSession() {
     pushService().setCloud(std::make_shared<SyncCloudDataSource>(client_.get(), clock()));

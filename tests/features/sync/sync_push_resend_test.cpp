@@ -24,9 +24,10 @@ class SyncPushResendTest : public test::SyncTest {
     signIn();
     startPushSession();
   }
+  ~SyncPushResendTest() override { endProcessAndItsPushes(); }
   // A new process signed in as `user`, its session started.
   void restartAs(const char* user) {
-    resetLedger();
+    endProcessAndItsPushes();
     test::await(client_->auth().signOut());
     signIn(user);
     startPushSession();
