@@ -127,13 +127,15 @@ TEST_F(QueryPlanTest, HotReadsUseTheirIndexAndNeverSortInATemporaryTree) {
   }
 }
 
-// The push's scan at each session start reads only the rows still to upload, in every synced table.
+// The push's scan at each session start reads only the rows still to upload, in every synced table,
+// those of the signed-in account among them.
 TEST_F(QueryPlanTest, TheScanForRowsToUploadReadsOnlyThoseRows) {
   for (const SyncTable& table : syncTables()) {
     SCOPED_TRACE(table.localTable.toStdString());
-    const QString plan =
-        planOf(db().handle(), QStringLiteral("SELECT * FROM ") + table.localTable + QStringLiteral(" WHERE is_dirty = 1"))
-            .join(QLatin1Char('\n'));
+    const QString plan = planOf(db().handle(), QStringLiteral("SELECT * FROM ") + table.localTable +
+                                                   QStringLiteral(" WHERE is_dirty = 1 AND (dirty_user_id IS NULL OR "
+                                                                  "dirty_user_id = ?)"))
+                             .join(QLatin1Char('\n'));
     EXPECT_TRUE(plan.contains(QStringLiteral("USING INDEX idx_") + table.localTable + QStringLiteral("_dirty")))
         << plan.toStdString();
   }
