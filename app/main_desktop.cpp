@@ -15,6 +15,7 @@
 #include "features/main/presentation/brumelo_desktop_app.h"
 #include "features/main/domain/desktop_startup.h"
 #include "widgets/button_keys.h"
+#include "widgets/popup_keys.h"
 
 namespace brumelo {
 namespace {
@@ -84,6 +85,7 @@ void desktopMain(QMainWindow* window, const QStringList& arguments, std::shared_
 
 void runDesktopStartup(QMainWindow* window, StartupOptions options, BrumeloDesktopApp::Screens screens) {
   installButtonKeys();
+  installPopupKeys();
   runGuarded(startup(QPointer<QMainWindow>(window), std::move(options), std::move(screens)));
 }
 

@@ -156,6 +156,9 @@ QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QAbstractSpinBox:focus, 
 QLineEdit:disabled, QPlainTextEdit:disabled, QTextEdit:disabled, QAbstractSpinBox:disabled, QComboBox:disabled {
   border: 1px solid %border%; color: %secondaryText%;
 }
+/* A drop-down's list opens below it with whole rows: the menu-like form takes its margins from
+   the box's padding, which the focus border changes, and cut off its last row. */
+QComboBox { combobox-popup: 0; }
 QComboBox::drop-down { border: none; width: 24px; }
 QComboBox QAbstractItemView { background: %surface%; color: %text%; border: 1px solid %border%;
   selection-background-color: %primary15%; selection-color: %text%; outline: none; }

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QRadioButton>
 
+#include "widgets/application_filter.h"
+
 namespace brumelo {
 namespace {
 
@@ -63,11 +65,6 @@ class ButtonKeyFilter : public QObject {
 
 }  // namespace
 
-void installButtonKeys() {
-  static QPointer<ButtonKeyFilter> installed;
-  if (installed || !qApp) return;
-  installed = new ButtonKeyFilter(qApp);
-  qApp->installEventFilter(installed);
-}
+void installButtonKeys() { installApplicationFilter<ButtonKeyFilter>(); }
 
 }  // namespace brumelo

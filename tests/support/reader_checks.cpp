@@ -5,8 +5,10 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTest>
 #include <QToolButton>
@@ -111,6 +113,63 @@ QStringList focusedCellFaults(const TabWalk& walk) {
         faults << describe(view) + QStringLiteral(" has a cell that reads as focused: ") +
                       child->text(QAccessible::Name);
       }
+    }
+  }
+  return faults;
+}
+
+QStringList openListFaults(QComboBox* combo) {
+  QStringList faults;
+  QAbstractItemView* view = combo->view();
+  QWidget* list = view->parentWidget();
+  if (!list || !list->isVisible()) return {describe(combo) + QStringLiteral(" has no open list")};
+  const QRect shown = view->viewport()->rect();
+  for (int row = 0; row < combo->count(); ++row) {
+    const QRect cell = view->visualRect(combo->model()->index(row, combo->modelColumn()));
+    if (cell.intersects(shown) && !shown.contains(cell)) {
+      faults << describe(combo) + QStringLiteral(" shows its row '%1' only in part").arg(combo->itemText(row));
+      break;
+    }
+  }
+  // A list that may show all its rows at once has nothing to scroll: no scroll bar, no scroll
+  // arrows over its ends.
+  bool scrolls = view->verticalScrollBar()->maximum() > 0;
+  for (QWidget* part : list->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    scrolls = scrolls || (part != view && part->isVisible());
+  }
+  if (scrolls && combo->count() <= combo->maxVisibleItems()) {
+    faults << describe(combo) + QStringLiteral(" scrolls a list of %1 rows").arg(combo->count());
+  }
+  return faults;
+}
+
+QStringList dropDownFaults(const TabWalk& walk) {
+  QStringList faults;
+  for (const QPointer<QWidget>& stop : walk.stops) {
+    QPointer<QComboBox> combo = qobject_cast<QComboBox*>(stop.data());
+    if (!combo || !combo->isVisible() || !combo->isEnabled() || combo->count() == 0) continue;
+    combo->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    if (QApplication::focusWidget() != combo) continue;
+    QTest::keyClick(combo, Qt::Key_F4);
+    QApplication::processEvents();
+    QWidget* list = combo->view()->parentWidget();
+    if (!list || !list->isVisible()) continue;  // read-only: a form in view mode opens no list
+    faults << openListFaults(combo);
+    const QString what = describe(combo);
+    QWidget* inList = QApplication::focusWidget();
+    QTest::keyClick(inList ? inList : combo->view(), Qt::Key_Escape);
+    QApplication::processEvents();
+    if (!combo || !combo->isVisible()) {
+      faults << what + QStringLiteral(": Esc in its list left the page too");
+      break;
+    }
+    if (list->isVisible()) {
+      faults << what + QStringLiteral(" keeps its list open on Esc");
+      combo->hidePopup();
+    } else if (QApplication::focusWidget() != combo) {
+      faults << what + QStringLiteral(": Esc in its list left the focus on ") +
+                    (QApplication::focusWidget() ? describe(QApplication::focusWidget()) : QStringLiteral("nothing"));
     }
   }
   return faults;

@@ -2,7 +2,8 @@
 // What a screen reader user meets on a screen besides the Tab walk: Enter presses what Space
 // presses, a button that shows a value says it, one of a set of choices reads as a radio button,
 // a description says more than the name, a view lets go of its focused cell when the focus
-// leaves, and the alerts the screen kit announced.
+// leaves, a drop-down's list shows its rows whole and Esc closes only it, and the alerts the
+// screen kit announced.
 //
 //   const test::TabWalk walk = test::walkTabChain(page);
 //   EXPECT_EQ(test::enterFaults(walk).join("\n"), "");
@@ -15,6 +16,8 @@
 #include <QStringList>
 
 #include "support/tab_chain.h"
+
+class QComboBox;
 
 namespace brumelo::test {
 
@@ -32,6 +35,15 @@ QStringList nameFaults(const TabWalk& walk);
 
 // Every cell of the walk's item views that reads as focused while the focus is outside the view.
 QStringList focusedCellFaults(const TabWalk& walk);
+
+// Every drop-down among the stops whose list, opened from the keyboard with the drop-down focused,
+// shows a row only in part or needs scrolling for fewer rows than it may show at once, and every
+// one where Esc in the open list does more than close it (leaves the page, say) or leaves the
+// focus elsewhere than on the drop-down.
+QStringList dropDownFaults(const TabWalk& walk);
+
+// What dropDownFaults finds wrong with the list of `combo`, open now.
+QStringList openListFaults(QComboBox* combo);
 
 // Records the alerts the screen kit announces to assistive technology while it lives.
 class AlertRecorder {

@@ -6,6 +6,7 @@
 
 #include "core/guarded_application.h"
 #include "widgets/button_keys.h"
+#include "widgets/popup_keys.h"
 
 namespace brumelo::test {
 namespace {
@@ -28,6 +29,7 @@ int runScreenTests(int argc, char** argv) {
   GuardedApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("brumelo"));
   installButtonKeys();  // as the program does before its first window
+  installPopupKeys();
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new PointerAway);
   return RUN_ALL_TESTS();

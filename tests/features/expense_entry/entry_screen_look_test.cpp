@@ -5,14 +5,18 @@
 #include <QImage>
 #include <QLabel>
 #include <QMimeData>
+#include <QPainter>
 #include <QUrl>
 
 #include "core/currency/currency_providers.h"
+#include "data/default_categories.h"
 #include "features/expense/domain/installment_service.h"
 #include "features/expense_entry/entry_screen_fixture.h"
 #include "features/expense_entry/presentation/entry_screen_dialogs.h"
 #include "features/expense_entry/presentation/expense_entry_dialogs.h"
 #include "support/look_checks.h"
+#include "support/reader_checks.h"
+#include "support/tab_chain.h"
 #include "theme/app_theme.h"
 
 namespace brumelo {
@@ -35,7 +39,9 @@ class EntryScreenLookTest : public test::EntryScreenTest, public ::testing::With
   void look(const QString& name) {
     test::nextTurn();
     EXPECT_EQ(test::emptyOrCut(&window).join(" | ").toStdString(), "") << name.toStdString();
-    const QImage image = window.grab().toImage();
+    save(window.grab().toImage(), name);
+  }
+  void save(const QImage& image, const QString& name) {
     EXPECT_FALSE(image.isNull());
     const QString directory = qEnvironmentVariable("BRUMELO_SCREENSHOT_DIR");
     if (directory.isEmpty()) return;
@@ -136,6 +142,39 @@ TEST_P(EntryScreenLookTest, TheReceiptBesideTheFormAndTheDropOverlay) {
   look(QStringLiteral("drop_overlay"));
   QDragLeaveEvent leave;
   QApplication::sendEvent(screen, &leave);
+}
+
+// The category drop-down opened from the keyboard, as a user who tabbed to it does: the seven
+// categories a new ledger has in the case's language, "other" last, each row whole and nothing to
+// scroll.
+TEST_P(EntryScreenLookTest, TheCategoryListShowsEveryCategoryWhole) {
+  const QString language = QString::fromLatin1(GetParam().language);
+  for (const DefaultCategory& seeded : defaultCategoriesForLanguage(language)) {
+    Category category = *expenseDatabase().getCategoryById(QString::fromLatin1(seeded.id));
+    category.name = seeded.name;
+    expenseDatabase().updateCategory(category);
+  }
+  categoryService().setCache(expenseDatabase().getAllCategories());
+  open();
+  test::showActive(&window);
+  auto* combo = find<QComboBox>("categoryDropdown");
+  combo->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(combo, Qt::Key_F4);
+  test::nextTurn();
+  ASSERT_EQ(combo->count(), 7);
+  EXPECT_EQ(combo->itemText(6), defaultCategoriesForLanguage(language).back().name);
+  EXPECT_EQ(test::openListFaults(combo).join("\n").toStdString(), "");
+  // The list is a window of its own: drawn over the form where it opened.
+  QWidget* list = combo->view()->parentWidget();
+  QImage image = window.grab().toImage();
+  QPainter painter(&image);
+  painter.drawPixmap(window.mapFromGlobal(list->mapToGlobal(QPoint(0, 0))), list->grab());
+  painter.end();
+  save(image, QStringLiteral("category_list"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  test::nextTurn();
+  EXPECT_FALSE(list->isVisible());
+  EXPECT_EQ(QApplication::focusWidget(), combo);
 }
 
 INSTANTIATE_TEST_SUITE_P(LanguagesAndThemes, EntryScreenLookTest,

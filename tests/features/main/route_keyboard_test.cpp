@@ -2,9 +2,10 @@
 // without a mouse would: the page that opens puts the focus on a control the reader names; each
 // shown control has an accessible name (with the value it shows) and a role that fits it, Tab
 // reaches every control in reading order, each stop shows one visible focus ring, and Enter
-// presses every button that Space presses. Esc leaves the page, and the focus goes back to where
-// the user was before the page opened, a tile of the More tab included. A save is announced as an
-// alert, and the focus stays on a named control.
+// presses every button that Space presses. A drop-down's list shows its rows whole, and Esc in it
+// closes the list alone. Esc leaves the page, and the focus goes back to where the user was before
+// the page opened, a tile of the More tab included. A save is announced as an alert, and the focus
+// stays on a named control.
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QRegularExpression>
@@ -140,6 +141,7 @@ TEST_P(RouteKeyboardTest, EveryControlIsNamedReachedAndShowsOneRing) {
   EXPECT_EQ(test::nameFaults(walk).join("\n").toStdString(), "") << location.toStdString();
   EXPECT_EQ(test::focusedCellFaults(walk).join("\n").toStdString(), "") << location.toStdString();
   EXPECT_EQ(test::enterFaults(walk).join("\n").toStdString(), "") << location.toStdString();
+  EXPECT_EQ(test::dropDownFaults(walk).join("\n").toStdString(), "") << location.toStdString();
   if (app.router().pageCount() == 1) return;
 
   // Esc leaves from the page's last stop, and the focus is back on the rail.
