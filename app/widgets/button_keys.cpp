@@ -27,8 +27,11 @@ class ButtonKeyFilter : public QObject {
     const auto* key = static_cast<const QKeyEvent*>(event);
     if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
     if (key->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier)) return false;
-    auto* button = qobject_cast<QAbstractButton*>(watched);
-    if (!button || button != QApplication::focusWidget() || !button->isEnabled()) return false;
+    // Only the focused widget is cast: `watched` may be any object of the application.
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || watched != focus) return false;
+    auto* button = qobject_cast<QAbstractButton*>(focus);
+    if (!button || !button->isEnabled()) return false;
     if (qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button)) return false;
     if (type == QEvent::KeyRelease) {
       if (pressed_ != button) return false;  // the press went elsewhere (a field whose Enter moved the focus here)

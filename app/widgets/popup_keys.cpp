@@ -18,10 +18,12 @@ class PopupKeyFilter : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() != QEvent::ShortcutOverride) return false;
-    if (!static_cast<const QKeyEvent*>(event)->matches(QKeySequence::Cancel)) return false;
     QWidget* popup = QApplication::activePopupWidget();
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (popup && widget && (widget == popup || popup->isAncestorOf(widget))) event->accept();
+    if (!popup || !static_cast<const QKeyEvent*>(event)->matches(QKeySequence::Cancel)) return false;
+    // The override goes first to the focused widget; `watched` is only compared, never called, as
+    // it may be any object of the application (a web page's items among them).
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && watched == focus && (focus == popup || popup->isAncestorOf(focus))) event->accept();
     return false;
   }
 };
