@@ -51,11 +51,27 @@ QCoro::Task<HttpResponse> BackendTransport::send(HttpRequest request) {
   });
   queued.start(request.timeout * kQueuedTimeouts);
   startWhenSent(reply.get(), &timer, &queued, request.timeout);
+  // A body larger than the caller takes is cut off as soon as it is announced or has arrived.
+  bool tooLarge = false;
+  if (request.maxReplyBytes > 0) {
+    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
+                     [&tooLarge, max = request.maxReplyBytes, r = reply.get()](qint64 received, qint64 total) {
+                       if (tooLarge || (received <= max && total <= max)) return;
+                       tooLarge = true;
+                       r->abort();
+                     });
+  }
   co_await reply.get();
   timer.stop();
   queued.stop();
 
   const QString where = QString::fromUtf8(request.method) + QLatin1Char(' ') + request.url.path();
+  if (tooLarge) {
+    throw BackendError(BackendError::Kind::BadReply, 0,
+                       QStringLiteral("The backend's reply passed %1 bytes; it was refused (%2)")
+                           .arg(request.maxReplyBytes)
+                           .arg(where));
+  }
   if (timedOut) {
     throw BackendError(
         BackendError::Kind::Timeout, 0,

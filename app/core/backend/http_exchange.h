@@ -28,6 +28,8 @@ struct HttpRequest {
   HttpHeaders headers;
   QByteArray body;
   std::chrono::milliseconds timeout{30000};
+  // A reply whose body would pass this many bytes is refused while it arrives; 0: no limit.
+  qint64 maxReplyBytes = 0;
 
   bool hasHeader(const QByteArray& name) const {
     for (const auto& header : headers) {

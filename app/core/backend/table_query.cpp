@@ -108,6 +108,12 @@ TableQuery TableQuery::timeout(std::chrono::milliseconds timeout) const {
   return q;
 }
 
+TableQuery TableQuery::maxReplyBytes(qint64 bytes) const {
+  TableQuery q = *this;
+  q.maxReplyBytes_ = bytes;
+  return q;
+}
+
 QUrl TableQuery::url() const {
   QueryItems items;
   if (!columns_.isEmpty()) items.append({QStringLiteral("select"), columns_});
@@ -127,6 +133,7 @@ QCoro::Task<QJsonArray> TableQuery::run(TableQuery query, QByteArray method, QJs
   request.method = method;
   request.url = query.url();
   request.timeout = query.timeout_.value_or(query.client_->defaultTimeout());
+  request.maxReplyBytes = query.maxReplyBytes_;
   request.setHeader("Accept", "application/json");
   if (!body.isUndefined()) {
     request.setHeader("Content-Type", "application/json");

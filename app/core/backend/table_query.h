@@ -45,6 +45,8 @@ class TableQuery {
   // Rows from..to, both counted from 0 and included.
   TableQuery range(int from, int to) const;
   TableQuery timeout(std::chrono::milliseconds timeout) const;
+  // A reply larger than `bytes` fails the call (BackendError::Kind::BadReply) before it is read whole.
+  TableQuery maxReplyBytes(qint64 bytes) const;
 
   // Reads the matching rows.
   QCoro::Task<QJsonArray> fetch() const;
@@ -81,6 +83,7 @@ class TableQuery {
   std::optional<int> offset_;
   QStringList onConflict_;
   std::optional<std::chrono::milliseconds> timeout_;
+  qint64 maxReplyBytes_ = 0;
 };
 
 }  // namespace brumelo

@@ -13,6 +13,7 @@
 #include "core/preference_store.h"
 #include "core/time_text.h"
 #include "features/account/data/auth_repository.h"
+#include "features/account/presentation/account_view_model.h"
 #include "features/sync/data/sync_push_service.h"
 
 namespace brumelo {
@@ -78,10 +79,14 @@ class FakeAuth : public AuthRepository {
   QCoro::Task<> deactivateDesktopSession(QString) override { co_return; }
   QCoro::Task<Result<Unit>> signOut() override {
     user.reset();
-    co_return Result<Unit>::failure("offline");
+    if (!signOutGoesThrough) co_return Result<Unit>::failure("offline");
+    for (const auto& listener : listeners) listener(AuthState{AuthChangeEvent::SignedOut, std::nullopt});
+    co_return Result<Unit>::success(Unit{});
   }
   std::optional<AuthUser> currentUser() const override { return user; }
-  void onAuthStateChange(const QObject*, std::function<void(const AuthState&)>) const override {}
+  void onAuthStateChange(const QObject*, std::function<void(const AuthState&)> listener) const override {
+    listeners.push_back(std::move(listener));
+  }
 
   std::vector<std::shared_ptr<Gate>> signIns;
   SignInOutcome signInAnswer{true, SignInFailure::none};
@@ -100,6 +105,8 @@ class FakeAuth : public AuthRepository {
   std::shared_ptr<const DesktopSessionEntity> session;
   int sessionReads = 0;
   std::optional<AuthUser> user = AuthUser{"user-1", "kim@example.com", {}, {}, {}};
+  bool signOutGoesThrough = false;
+  mutable std::vector<std::function<void(const AuthState&)>> listeners;
 };
 
 class DesktopSessionViewModelTest : public ::testing::Test {
@@ -135,6 +142,13 @@ class DesktopSessionViewModelTest : public ::testing::Test {
   template <class S>
   static bool is(const DesktopSessionViewModel& model) {
     return std::holds_alternative<S>(model.state());
+  }
+  // Another account signs in; it has no PC session yet.
+  void signInAnotherAccount(DesktopSessionViewModel& model) {
+    auth_->session = nullptr;
+    auth_->user = AuthUser{"user-2", "lee@example.com", {}, {}, {}};
+    runGuarded(model.signInWithGoogle());
+    auth_->signIns.back()->open();
   }
   void storeLogin(const QDateTime& expiresAt, const QString& renewed = {}) {
     preferences_->setString(DesktopSessionViewModel::kLoginExpiresAtKey, formatTimeText(expiresAt));
@@ -289,8 +303,7 @@ TEST_F(DesktopSessionViewModelTest, AnswersArrivingAfterALogOutOrACancelApplyNot
          return auth_->renewGate = std::make_shared<Gate>();
        },
        [this] { return auth_->renewals == 1; }, false},
-      {"a sign-in's completion",
-       [this] { return auth_->loginGate = std::make_shared<Gate>(); },
+      {"a sign-in's completion", [this] { return auth_->loginGate = std::make_shared<Gate>(); },
        [this] { return !auth_->signIns.empty(); }, true},
   };
   for (const Case& c : cases) {
@@ -362,10 +375,7 @@ TEST_F(DesktopSessionViewModelTest, PushIsOffAndLateEventsApplyNothingOutsideAct
   EXPECT_TRUE(is<desktop_session::NeedsLogin>(*model));
 
   // A sign-in that finds no session keeps the push off.
-  auth_->session = nullptr;
-  auth_->user = AuthUser{"user-2", "lee@example.com", {}, {}, {}};
-  runGuarded(model->signInWithGoogle());
-  auth_->signIns.back()->open();
+  signInAnotherAccount(*model);
   ASSERT_TRUE(until([&] { return is<desktop_session::NeedsActivation>(*model); }));
   EXPECT_EQ(pushes_.last(), false);
 }
@@ -402,6 +412,30 @@ TEST_F(DesktopSessionViewModelTest, ExtensionAndAFarExpiryWaitedForInSteps) {
   ASSERT_TRUE(until([&] { return !is<desktop_session::Loading>(*late); }));
   EXPECT_TRUE(is<desktop_session::NeedsActivation>(*late));
   EXPECT_EQ(pushes_, QList<bool>{false});
+}
+
+// Unlinking the account on the account screen signs it out: the PC session ends with it as a log
+// out ends it, so that nothing written afterwards is marked for this account or sent before the
+// next account has paired.
+TEST_F(DesktopSessionViewModelTest, UnlinkingTheAccountEndsTheSessionAsALogOutDoes) {
+  storeLogin(now_.addDays(3), "2025-03-04");
+  auth_->session = session(now_, now_.addSecs(3600));
+  auth_->signOutGoesThrough = true;
+  const auto model = make();
+  ASSERT_TRUE(until([&] { return is<desktop_session::Active>(*model); }));
+  ASSERT_EQ(pushes_.last(), true);
+
+  auto account = std::make_shared<AccountViewModel>(AccountDependencies{auth_, [] { return QString("device-1"); }});
+  EXPECT_TRUE(test::await(account->signOut()));
+  EXPECT_TRUE(std::holds_alternative<account_state::NotLinked>(account->state()));
+  EXPECT_TRUE(is<desktop_session::NeedsLogin>(*model));
+  EXPECT_EQ(pushes_.last(), false);
+  EXPECT_FALSE(preferences_->getString(DesktopSessionViewModel::kLoginExpiresAtKey).has_value());
+
+  // The next account's sign-in waits for its own pairing before anything is sent.
+  signInAnotherAccount(*model);
+  ASSERT_TRUE(until([&] { return is<desktop_session::NeedsActivation>(*model); }));
+  EXPECT_EQ(pushes_.last(), false);
 }
 
 }  // namespace

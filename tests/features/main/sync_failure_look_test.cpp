@@ -35,6 +35,10 @@ TEST_P(SyncFailureLookTest, TheFailureIsASentenceAndTheButtonIsReady) {
   SyncButton* button = app.scaffold()->syncButton();
   SyncResult refused{0, 5, {}, {"pull no_spend_days: 2 of 7 rows could not be stored (UNIQUE constraint failed)"}};
   refused.refused = 2;
+  // A row refused while a whole table's deletions failed in the same pull: the rest was not saved.
+  SyncResult refusedAndTable = refused;
+  refusedAndTable.errors.append("pull expenses: HTTP 500");
+  refusedAndTable.failedTables = 1;
   const struct {
     const char* name;
     Result<SyncResult> answer;
@@ -42,6 +46,7 @@ TEST_P(SyncFailureLookTest, TheFailureIsASentenceAndTheButtonIsReady) {
   } failures[] = {
       {"tables", Result<SyncResult>::success(SyncResult{0, 0, {}, {"pull expenses: HTTP 500"}}), {}},
       {"refused", Result<SyncResult>::success(refused), tr3(button, "2개", "2件", "2 synced items")},
+      {"refused_and_table", Result<SyncResult>::success(refusedAndTable), tr3(button, "2개", "2件", "2 synced items")},
       {"read_only",
        Result<SyncResult>::failure(
            "Pull failed: The ledger is read-only",
@@ -68,6 +73,10 @@ TEST_P(SyncFailureLookTest, TheFailureIsASentenceAndTheButtonIsReady) {
     EXPECT_EQ(button->accessibleDescription(), bar->text());
     EXPECT_FALSE(bar->text().contains("pull ") || bar->text().contains("Pull failed"));  // the details are in the log
     EXPECT_TRUE(bar->text().contains(failure.told)) << bar->text().toStdString();
+    // The rest is said to be saved only when every table came down.
+    EXPECT_EQ(
+        bar->text().contains(tr3(button, "나머지는 저장했습니다", "ほかの項目は保存しました", "the rest were saved")),
+        QString(failure.name) == "refused");
     // Only a failure that may pass asks to try again in a moment.
     EXPECT_EQ(bar->text() == failureSentence(sync_state::Error{"Pull failed: x"}, button),
               QString(failure.name) == "tables");

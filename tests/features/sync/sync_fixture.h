@@ -15,6 +15,8 @@
 #include "core/backend/backend_client.h"
 #include "core/backend/backend_fixture.h"
 #include "features/budget/data/budget_data_source.h"
+#include "features/expense/data/expense_data_source.h"
+#include "features/fixed_expense/data/fixed_expense_data_source.h"
 #include "features/sync/data/sync_cloud_data_source.h"
 #include "features/sync/data/sync_local_data_source.h"
 #include "features/sync/data/sync_repository.h"
@@ -90,6 +92,25 @@ class SyncTest : public LedgerTest {
                                             clock());
   }
   SyncCloudDataSource cloud() { return SyncCloudDataSource(client_.get(), clock()); }
+  // Saves an expense of 1,200 through the ledger's writer; answers its id.
+  qint64 saveExpense(const QString& store) {
+    Expense e;
+    e.store = store;
+    e.amount = 1200;
+    e.date = 1740787200000;
+    e.categoryId = "food";
+    return ExpenseDataSource(helper(), clock()).insert(e);
+  }
+  // Saves a rent of 500,000 due on the 25th through the ledger's writer.
+  void saveRent(const QString& id) {
+    FixedExpense f;
+    f.id = id;
+    f.name = "rent";
+    f.amount = 500000;
+    f.paymentDay = 25;
+    f.categoryId = "food";
+    FixedExpenseDataSource(helper(), clock()).insert(f);
+  }
   // Budget settings of 300,000 whose upload the backend refuses; they stay marked.
   void saveRefusedBudgetSettings() {
     double_.failNext("/rest/v1/sync_budgets", 500);

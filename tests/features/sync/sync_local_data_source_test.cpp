@@ -117,7 +117,9 @@ TEST_F(SyncLocalDataSourceTest, SoftDeletesGoBy50KeysAndMetaIsOneRow) {
     EXPECT_EQ(test::await(local_->applySoftDeletes("expenses", true, keys)), 1);
     QList<qsizetype> placeholders;
     for (const QString& statement : log.statements()) {
-      EXPECT_TRUE(statement.startsWith("UPDATE expenses SET deleted_at = ? WHERE cloud_id IN ("))
+      if (statement.contains("table_info")) continue;  // the table's columns, read once
+      EXPECT_TRUE(statement.startsWith("UPDATE expenses SET deleted_at = ?") &&
+                  statement.contains(" WHERE cloud_id IN ("))
           << statement.toStdString();
       placeholders << statement.count('?') - 1;
     }

@@ -32,9 +32,14 @@ class SyncPullBoundsTest : public test::SyncTest {
   }
   static QJsonObject noSpendDay(const QString& cloudId, qint64 date, int saved, const QString& updatedAt,
                                 qint64 version) {
-    return QJsonObject{{"user_id", kUser},          {"cloud_id", cloudId},     {"date", date},
-                       {"daily_budget_saved", saved}, {"updated_at", updatedAt}, {"created_at", updatedAt},
-                       {"deleted_at", QJsonValue::Null}, {"sync_version", version}};
+    return QJsonObject{{"user_id", kUser},
+                       {"cloud_id", cloudId},
+                       {"date", date},
+                       {"daily_budget_saved", saved},
+                       {"updated_at", updatedAt},
+                       {"created_at", updatedAt},
+                       {"deleted_at", QJsonValue::Null},
+                       {"sync_version", version}};
   }
 };
 
@@ -113,9 +118,8 @@ TEST_F(SyncPullBoundsTest, ANoSpendDayOfTheSameDateUnderAnotherCloudIdMergesInto
     ASSERT_TRUE(first.isSuccess());
     EXPECT_TRUE(first.data().errors.isEmpty()) << first.data().errors.join("; ").toStdString();
     EXPECT_EQ(localCount("no_spend_days"), 1);
-    EXPECT_EQ(localCount("no_spend_days", QString("daily_budget_saved = %1 AND cloud_id = '%2'")
-                                              .arg(c.savedAfter)
-                                              .arg(c.cloudIdAfter)),
+    EXPECT_EQ(localCount("no_spend_days",
+                         QString("daily_budget_saved = %1 AND cloud_id = '%2'").arg(c.savedAfter).arg(c.cloudIdAfter)),
               1);
     EXPECT_EQ(watermark(), 10);
 
@@ -144,15 +148,21 @@ TEST_F(SyncPullBoundsTest, APullHoldsAtMostAPageOfEachTableItReadsAtOnce) {
        }},
       {"categories", 1200,
        [](int i, qint64 v) {
-         return QJsonObject{{"user_id", kUser}, {"cloud_id", QString("cat-%1").arg(i)},
-                            {"name", QString("C%1").arg(i)}, {"emoji", "🐶"},
-                            {"sort_order", 20 + i}, {"is_default", false},
+         return QJsonObject{{"user_id", kUser},
+                            {"cloud_id", QString("cat-%1").arg(i)},
+                            {"name", QString("C%1").arg(i)},
+                            {"emoji", "🐶"},
+                            {"sort_order", 20 + i},
+                            {"is_default", false},
                             {"sync_version", v}};
        }},
       {"budget_history", 1800,
        [](int i, qint64 v) {
-         return QJsonObject{{"user_id", kUser}, {"cloud_id", QString("b-%1").arg(i)}, {"budget", 1000 + i},
-                            {"created_at", "2025-03-01T00:00:00Z"}, {"sync_version", v}};
+         return QJsonObject{{"user_id", kUser},
+                            {"cloud_id", QString("b-%1").arg(i)},
+                            {"budget", 1000 + i},
+                            {"created_at", "2025-03-01T00:00:00Z"},
+                            {"sync_version", v}};
        }},
   };
   struct Seeded {
@@ -218,6 +228,78 @@ TEST_F(SyncPullBoundsTest, APullOfManyChunksMovesTheDataVersionOnceAtItsEnd) {
   EXPECT_EQ(moves, 1);
   EXPECT_EQ(movesWhenWritten, 0);  // the one move came after the last row was stored
   EXPECT_EQ(container().read(expenseDataVersionProvider), before + 1);
+}
+
+// A table that grows while it is read (this PC's own large upload, say) is read up to the version
+// the pull may store; what lies above comes with the next pull.
+TEST_F(SyncPullBoundsTest, AReadStopsAtTheVersionThePullMayStore) {
+  sync_.seed("sync_expenses", cloudExpenses(1500));
+  auto reads = std::make_shared<int>(0);
+  double_.onRead("sync_expenses", [this, reads](const DoubleCall&) {
+    // The first read asks for the highest version; 2,000 rows arrive before the first page.
+    if (++*reads != 2) return;
+    QJsonArray more;
+    for (int i = 0; i < 2000; ++i) more.append(cloudExpense(QString("n-%1").arg(i), 0));
+    sync_.write("sync_expenses", more);
+  });
+  const auto first = pull(false);
+  ASSERT_TRUE(first.isSuccess());
+  EXPECT_TRUE(first.data().errors.isEmpty());
+  EXPECT_EQ(*reads, 3);  // the highest version and two pages, not the pages above it
+  EXPECT_EQ(watermark(), 1500);
+  EXPECT_EQ(localCount("expenses"), 2000);
+
+  const auto next = pull(false);
+  ASSERT_TRUE(next.isSuccess());
+  EXPECT_TRUE(next.data().errors.isEmpty());
+  EXPECT_EQ(localCount("expenses"), 3500);
+  EXPECT_EQ(watermark(), 3500);
+}
+
+// A table with more rows than one pull reads stores what it read and goes on from there, with no
+// error; the next pull brings the rest.
+TEST_F(SyncPullBoundsTest, ATableBeyondTheReadBoundGoesOnWithTheNextPull) {
+  sync_.seed("sync_expenses", cloudExpenses(3200));
+  const auto repo = repository();
+  repo->setMaxRowsPerTable(2000);
+  for (const bool full : {true, false}) {
+    const auto result = test::await(full ? repo->pullAll() : repo->pullIncremental());
+    ASSERT_TRUE(result.isSuccess());
+    EXPECT_TRUE(result.data().errors.isEmpty()) << result.data().errors.join("; ").toStdString();
+    EXPECT_EQ(localCount("expenses"), full ? 2000 : 3200);
+    EXPECT_EQ(watermark(), full ? 2000 : 3200);
+  }
+}
+
+// The memory bound holds whatever the server sends: a page longer than asked, or a reply larger
+// than a page can be, is that table's error, and nothing of it is stored.
+TEST_F(SyncPullBoundsTest, APageLongerOrLargerThanAskedIsTheTablesError) {
+  sync_.seed("sync_expenses", cloudExpenses(300));
+  const struct {
+    const char* name;
+    std::function<void(SyncCloudDataSource&)> arrange;
+    const char* error;
+  } cases[] = {
+      {"longer",
+       [this](SyncCloudDataSource&) {
+         // The highest version's read and the page both get 1,001 rows.
+         double_.replyNext("/rest/v1/sync_expenses", DoubleReply::json(cloudExpenses(1001, 5000)), 2);
+       },
+       "answered 1001 rows for a page of at most 1000"},
+      {"larger", [](SyncCloudDataSource& cloud) { cloud.setMaxPageBytes(16 * 1024); }, "passed 16384 bytes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto cloud = std::make_shared<SyncCloudDataSource>(client_.get(), clock());
+    c.arrange(*cloud);
+    SyncRepository repo(local_, cloud, clock());
+    const auto result = test::await(repo.pullIncremental());
+    ASSERT_TRUE(result.isSuccess());
+    ASSERT_EQ(result.data().failedTables, 1);
+    EXPECT_TRUE(result.data().errors.value(0).contains(c.error)) << result.data().errors.value(0).toStdString();
+    EXPECT_EQ(localCount("expenses"), 0);
+    EXPECT_EQ(watermark(), 0);
+  }
 }
 
 }  // namespace

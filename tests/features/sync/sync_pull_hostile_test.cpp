@@ -56,9 +56,14 @@ TEST_F(SyncPullHostileTest, ARowChangedOnAPageAlreadyReadShiftsNoOtherRowOut) {
 
 TEST_F(SyncPullHostileTest, ARowWrittenToATableAlreadyReadIsAskedForByTheNextPull) {
   sync_.seed("sync_expenses", cloudExpenses(2500));
-  const QJsonObject pet{{"user_id", kUser}, {"cloud_id", "pet"},          {"name", "Pet"},
-                        {"emoji", "🐶"},     {"sort_order", 12},           {"is_default", false},
-                        {"deleted_at", QJsonValue::Null}, {"updated_at", "2025-03-02T00:00:00Z"}};
+  const QJsonObject pet{{"user_id", kUser},
+                        {"cloud_id", "pet"},
+                        {"name", "Pet"},
+                        {"emoji", "🐶"},
+                        {"sort_order", 12},
+                        {"is_default", false},
+                        {"deleted_at", QJsonValue::Null},
+                        {"updated_at", "2025-03-02T00:00:00Z"}};
   // The categories have been read by the time the expenses' second page is asked for.
   beforeRead("sync_expenses", 3, [&] { writeElsewhere("sync_categories", pet); });
   ASSERT_TRUE(pull(true).isSuccess());
@@ -87,24 +92,24 @@ TEST_F(SyncPullHostileTest, AMonthsHistoryRowMeetsTheLocalRowOfTheSameMonth) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     startOver("monthly_budget_history");
-    db().execute("INSERT INTO monthly_budget_history (year, month, budget, cloud_id, updated_at) "
-                 "VALUES (2025, 3, 100, 'pc-3', '2025-03-01T00:05:00Z')");
-    sync_.seed("sync_monthly_budget_history",
-               QJsonArray{QJsonObject{{"user_id", kUser},
-                                      {"cloud_id", "phone-3"},
-                                      {"year", 2025},
-                                      {"month", 3},
-                                      {"budget", 200},
-                                      {"updated_at", c.cloudUpdatedAt},
-                                      {"deleted_at", QJsonValue::Null},
-                                      {"sync_version", 40}}});
+    db().execute(
+        "INSERT INTO monthly_budget_history (year, month, budget, cloud_id, updated_at) "
+        "VALUES (2025, 3, 100, 'pc-3', '2025-03-01T00:05:00Z')");
+    sync_.seed("sync_monthly_budget_history", QJsonArray{QJsonObject{{"user_id", kUser},
+                                                                     {"cloud_id", "phone-3"},
+                                                                     {"year", 2025},
+                                                                     {"month", 3},
+                                                                     {"budget", 200},
+                                                                     {"updated_at", c.cloudUpdatedAt},
+                                                                     {"deleted_at", QJsonValue::Null},
+                                                                     {"sync_version", 40}}});
     const auto result = pull(true);
     ASSERT_TRUE(result.isSuccess());
     EXPECT_TRUE(result.data().errors.isEmpty()) << result.data().errors.join("; ").toStdString();
     EXPECT_EQ(localCount("monthly_budget_history"), 1);
-    EXPECT_EQ(localCount("monthly_budget_history",
-                         QString("budget = %1 AND cloud_id = '%2'").arg(c.budget).arg(c.cloudId)),
-              1);
+    EXPECT_EQ(
+        localCount("monthly_budget_history", QString("budget = %1 AND cloud_id = '%2'").arg(c.budget).arg(c.cloudId)),
+        1);
     EXPECT_EQ(watermark(), 40);
   }
 }
@@ -119,14 +124,10 @@ TEST_F(SyncPullHostileTest, ARowThatCannotBeStoredIsCountedAndReadAgain) {
     bool stored;
   };
   const Case cases[] = {
-      {"amount as text", "amount", "abc", false},
-      {"amount beyond any sum", "amount", 1e300, false},
-      {"amount losing its sign", "amount", -5e18, false},
-      {"amount spelled as a number", "amount", "1500.5", true},
-      {"date as text", "date", "yesterday", false},
-      {"flag of 5", "is_refunded", 5, false},
-      {"store missing", "store", QJsonValue::Null, false},
-      {"store as a number", "store", 7, true},
+      {"amount as text", "amount", "abc", false},          {"amount beyond any sum", "amount", 1e300, false},
+      {"amount losing its sign", "amount", -5e18, false},  {"amount spelled as a number", "amount", "1500.5", true},
+      {"date as text", "date", "yesterday", false},        {"flag of 5", "is_refunded", 5, false},
+      {"store missing", "store", QJsonValue::Null, false}, {"store as a number", "store", 7, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -184,7 +185,7 @@ TEST_F(SyncPullHostileTest, ATableThatFailsIsAnErrorAndKeepsTheWatermark) {
                                                        {"emoji", "🐶"},
                                                        {"sort_order", 12},
                                                        {"deleted_at", QJsonValue::Null},
-                                                       {"sync_version", 20}}});
+                                                       {"sync_version", 5000}}});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     db().execute("DELETE FROM categories WHERE id = 'pet'");

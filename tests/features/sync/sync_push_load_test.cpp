@@ -106,6 +106,37 @@ TEST_F(SyncPushLoadTest, RefusedBudgetSettingsGoUpAtTheNextSessionStart) {
   pushService().sessionEvents().cancel(listening);
 }
 
+// A long job (an import, a bulk save) holds the ledger's write turn across turns of the event loop:
+// the push's own bookkeeping (a row's mark after its upload, the marks of rows sent again) waits
+// for the job instead of being refused, so nothing is sent twice and nothing stays marked.
+TEST_F(SyncPushLoadTest, ThePushsBookkeepingWaitsForALongJob) {
+  double_.holdNext("/rest/v1/sync_expenses");
+  saveExpenses(1);
+  ASSERT_TRUE(test::waitUntil([&] { return double_.heldReplies() == 1; }));
+  // A row left unsent by an earlier process, found again while the job runs.
+  db().execute(
+      "INSERT INTO expenses (store, amount, categoryId, date, cloud_id, is_dirty) "
+      "VALUES ('left', 1, 'food', 1, 'left-1', 1)");
+
+  test::LogCapture log;
+  auto job = std::make_unique<Transaction>(db(), Transaction::Span::acrossTurns);
+  db().execute(
+      "INSERT INTO expenses (store, amount, categoryId, date, cloud_id) VALUES ('imported', 1, 'food', 1, 'i')");
+  auto paused = std::make_unique<Transaction::Paused>(*job);
+  double_.releaseHeld();
+  pushService().resendDirtyRows();
+  ASSERT_TRUE(test::waitUntil([&] { return db().turnWaiterCount() > 0 && double_.heldReplies() == 0; }));
+  test::nextTurn();
+  paused.reset();
+  job->commit();
+  job.reset();
+
+  ASSERT_TRUE(test::waitUntil([&] { return pushService().pendingRows() == 0 && unsent() == 0; }));
+  EXPECT_FALSE(log.contains("failed")) << log.lines().join("\n").toStdString();
+  EXPECT_EQ(uploads(), 2);  // the saved row and the row left unsent, each once
+  EXPECT_EQ(cloudRows(), 2);
+}
+
 // A bulk save killed (SIGKILL, in a process of its own) the moment it has committed, before a
 // single upload or any other turn of its event loop: its rows are already marked, and the next
 // session start sends every one of them once.
@@ -114,9 +145,9 @@ class SyncPushKillTest : public SyncPushLoadTest {};
 TEST_F(SyncPushKillTest, ABulkSaveKilledRightAfterItsCommitReachesTheBackendWholeAtTheNextStart) {
   constexpr int kRows = 5000;
   pushService().setSessionActive(false);  // only the child writes while it runs
-  const ChildRun run = runSyncChild(
-      {"save", double_.url().toString(), double_.publishableKey(), double_.issueAuthCode(kUser), QString::number(kRows)},
-      [](const QString& line) { return line == "holding"; });
+  const ChildRun run = runSyncChild({"save", double_.url().toString(), double_.publishableKey(),
+                                     double_.issueAuthCode(kUser), QString::number(kRows)},
+                                    [](const QString& line) { return line == "holding"; });
   ASSERT_TRUE(run.killed) << run.lines.join(" | ").toStdString();
   EXPECT_EQ(cloudRows(), 0);
 

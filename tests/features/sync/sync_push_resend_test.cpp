@@ -33,14 +33,6 @@ class SyncPushResendTest : public test::SyncTest {
     startPushSession();
   }
   bool settled() { return pushService().pendingRows() == 0 && localCount("expenses", "is_dirty = 1") == 0; }
-  qint64 saveExpense(const QString& store) {
-    Expense e;
-    e.store = store;
-    e.amount = 1200;
-    e.date = 1740787200000;
-    e.categoryId = "food";
-    return ExpenseDataSource(helper(), clock()).insert(e);
-  }
   // The cloud rows of `table` whose `column` holds `value`.
   QList<QJsonObject> cloudRowsWhere(const QString& table, const QString& column, const QString& value) {
     QList<QJsonObject> found;
@@ -70,13 +62,7 @@ TEST_F(SyncPushResendTest, ARefusedDeleteGoesUpAtTheNextSessionStartAndItsMarkGo
        }},
       {"fixed expense", "sync_fixed_expenses",
        [this] {
-         FixedExpense f;
-         f.id = "fixed-1";
-         f.name = "rent";
-         f.amount = 500000;
-         f.paymentDay = 25;
-         f.categoryId = "food";
-         FixedExpenseDataSource(helper(), clock()).insert(f);
+         saveRent("fixed-1");
          return QString("fixed-1");
        },
        [this](const QString& id) { FixedExpenseDataSource(helper(), clock()).remove(id); }},

@@ -42,18 +42,20 @@ TEST_F(SyncPushServiceTest, DeletesNeedACloudIdWhereRowsGetGeneratedOnes) {
 }
 
 // The cloud id made for an upload is stored in the row before it goes out; whatever changes while
-// the upload is in flight stays (the change's own push takes it up), and the row is clean after.
+// the upload is in flight stays (the change's own push takes it up), and the row is clean after
+// unless it was edited or deleted meanwhile: then its mark stays for that change's upload.
 TEST_F(SyncPushServiceTest, CloudIdWriteBackKeepsOnlyACloudIdGivenWhileTheUploadWasInFlight) {
   struct Case {
     const char* name;
     const char* table;
-    const char* change;  // run on the row (bound: its id) while the upload waits; empty: none
+    const char* change;        // run on the row (bound: its id) while the upload waits; empty: none
+    bool staysMarked = false;  // changed or deleted since it was sent: its own upload is still to go
   };
   const Case cases[] = {
       {"unchanged", "expenses", ""},
-      {"edited", "expenses", "UPDATE expenses SET store = 'b', updated_at = 't1' WHERE id = ?"},
+      {"edited", "expenses", "UPDATE expenses SET store = 'b', updated_at = 't1' WHERE id = ?", true},
       {"edited, same updated_at", "expenses", "UPDATE expenses SET memo = 'm' WHERE id = ?"},
-      {"deleted", "expenses", "UPDATE expenses SET deleted_at = 't1', updated_at = 't1' WHERE id = ?"},
+      {"deleted", "expenses", "UPDATE expenses SET deleted_at = 't1', updated_at = 't1' WHERE id = ?", true},
       {"given a cloud id", "expenses", "UPDATE expenses SET cloud_id = 'pulled' WHERE id = ?"},
       {"unchanged history", "category_budget_history", ""},
       {"history dates moved", "category_budget_history",
@@ -77,7 +79,7 @@ TEST_F(SyncPushServiceTest, CloudIdWriteBackKeepsOnlyACloudIdGivenWhileTheUpload
     backend->gate.release();
     const Row after = *db().queryFirst(select);
     EXPECT_EQ(expected.value("is_dirty"), SqlValue(1));
-    expected.set("is_dirty", 0);
+    if (!c.staysMarked) expected.set("is_dirty", 0);
     EXPECT_EQ(after, expected);
     if (std::string(c.name) != "given a cloud id") {
       EXPECT_EQ(after.value("cloud_id"), backend->upserts().at(0).row.value("cloud_id"));

@@ -46,6 +46,10 @@ DesktopSessionViewModel::DesktopSessionViewModel(DesktopSessionDependencies depe
   });
   if (deps_.auth) {
     deps_.auth->onAuthStateChange(pollTimer_.get(), [this](const AuthState& event) {
+      if (event.event == AuthChangeEvent::SignedOut) {
+        signedOutElsewhere();
+        return;
+      }
       if (event.event != AuthChangeEvent::SignedIn || !isOAuthInProgress_) return;
       isOAuthInProgress_ = false;
       runGuarded(verifyAndCompleteLogin());
@@ -365,11 +369,19 @@ void DesktopSessionViewModel::onSessionExpired() {
   leaveActive(desktop_session::NeedsActivation{});
 }
 
-QCoro::Task<> DesktopSessionViewModel::logout() {
-  if (!deps_.auth) co_return;
-  const auto alive = alive_.watch();
+// The account was signed out by another screen (unlinking it) or by the backend (a refused
+// refresh): the PC session ends with it, as a logout ends it, so that nothing written afterwards
+// is sent for this account or held for the next one.
+void DesktopSessionViewModel::signedOutElsewhere() {
+  if (loggingOut_ || std::holds_alternative<desktop_session::NeedsLogin>(state())) return;
+  logLine(lcAuth(), QStringLiteral("[DesktopSession] Signed out: the PC session ends"));
+  endLogin();
+  leaveActive(desktop_session::NeedsLogin{});
+}
+
+void DesktopSessionViewModel::endLogin() {
   stopPolling();
-  const quint64 generation = ++generation_;
+  ++generation_;
   isOAuthInProgress_ = false;
   if (expiryTimer_) expiryTimer_->stop();
   setSessionActive(false);
@@ -378,10 +390,20 @@ QCoro::Task<> DesktopSessionViewModel::logout() {
   } catch (...) {
     warn(QStringLiteral("[DesktopSession] Clear login data failed: "), std::current_exception());
   }
+}
+
+QCoro::Task<> DesktopSessionViewModel::logout() {
+  if (!deps_.auth) co_return;
+  const auto alive = alive_.watch();
+  endLogin();
+  const quint64 generation = generation_;
+  loggingOut_ = true;
   const std::shared_ptr<AuthRepository> auth = deps_.auth;
   const auto result = co_await auth->signOut();
+  if (expired(alive)) co_return;
+  loggingOut_ = false;
   if (result.isFailure()) logWarning(lcAuth(), QStringLiteral("[DesktopSession] Logout: ") + result.message());
-  if (expired(alive) || superseded(generation)) co_return;
+  if (superseded(generation)) co_return;
   leaveActive(desktop_session::NeedsLogin{});
 }
 

@@ -98,6 +98,10 @@ class DesktopSessionViewModel : public StateHolder<DesktopSessionUiState> {
   void startActivationPolling(const QString& code);
   void startSessionWaitPolling(const QDateTime& approvedAt);
   void stopPolling();
+  void signedOutElsewhere();
+  // What every way out of the signed-in account does: polling and the expiry stop, the push is
+  // switched off and the stored login forgotten.
+  void endLogin();
   // Counts a tick of the running poll; false when the poll was stopped or this tick gives up.
   bool countTick(quint64 generation);
   QCoro::Task<> approvalTick(quint64 generation, QString code);
@@ -112,6 +116,7 @@ class DesktopSessionViewModel : public StateHolder<DesktopSessionUiState> {
   bool isOAuthInProgress_ = false;
   // Grows at every sign-in, cancel and log out.
   quint64 generation_ = 0;
+  bool loggingOut_ = false;  // a logout awaits its sign-out
   quint64 pollGeneration_ = 0;
   int pollCount_ = 0;
   std::unique_ptr<QTimer> pollTimer_;

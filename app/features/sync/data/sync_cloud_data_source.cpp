@@ -70,14 +70,27 @@ QCoro::Task<QList<Row>> SyncCloudDataSource::readPage(QString cloudTable, bool l
   if (liveOnly) query = query.is(QStringLiteral("deleted_at"), QVariant());
   query = query.gt(QStringLiteral("sync_version"), QVariant::fromValue(above))
               .order(QStringLiteral("sync_version"))
-              .limit(kReadPage);
+              .limit(kReadPage)
+              .maxReplyBytes(maxPageBytes_);
   const QJsonArray page = co_await query.fetch();
+  // The memory a pull holds is bounded by the pages it asks for, not by what a server sends.
+  if (page.size() > kReadPage) {
+    throw AppException(
+        QStringLiteral("The backend answered %1 rows for a page of at most %2").arg(page.size()).arg(kReadPage));
+  }
   rows.reserve(page.size());
   for (const QJsonValue& value : page) rows.append(sync_rows::rowFromJson(value.toObject()));
   co_return rows;
 }
 
 std::optional<qint64> SyncCloudDataSource::nextPageAbove(const QList<Row>& page, qint64 above, qint64 rowsRead) {
+  const std::optional<qint64> next = nextVersionAbove(page, above);
+  if (next && rowsRead >= kMaxReadRows)
+    throw AppException(QStringLiteral("The read passed %1 rows; it was stopped").arg(kMaxReadRows));
+  return next;
+}
+
+std::optional<qint64> SyncCloudDataSource::nextVersionAbove(const QList<Row>& page, qint64 above) {
   if (page.size() < kReadPage) return std::nullopt;
   qint64 highest = above;
   for (const Row& row : page)
@@ -87,8 +100,6 @@ std::optional<qint64> SyncCloudDataSource::nextPageAbove(const QList<Row>& page,
                            .arg(page.size())
                            .arg(above));
   }
-  if (rowsRead >= kMaxReadRows)
-    throw AppException(QStringLiteral("The read passed %1 rows; it was stopped").arg(kMaxReadRows));
   return highest;
 }
 

@@ -23,6 +23,9 @@ class SyncCloudDataSource {
   // A table's read stops with an error past this many rows (200 pages): a server that answers
   // full pages of ever new versions cannot fill the memory.
   static constexpr int kMaxReadRows = 200 * kReadPage;
+  // A page's reply larger than this is refused before it is read whole (a page of 1,000 rows
+  // takes a few hundred kilobytes).
+  static constexpr qint64 kMaxPageBytes = 64LL * 1024 * 1024;
 
   SyncCloudDataSource(BackendClient* client, Clock clock);
   virtual ~SyncCloudDataSource() = default;
@@ -47,12 +50,15 @@ class SyncCloudDataSource {
   virtual QCoro::Task<QList<Row>> getChangedRows(QString cloudTable, qint64 version);
   // One page of those reads: up to kReadPage of the user's rows with sync_version above `above`
   // in the order of their versions, live rows only (`liveOnly`) or deleted ones too. Throws on
-  // failure.
+  // failure, for a page longer than asked and for a reply larger than the page's byte limit.
   virtual QCoro::Task<QList<Row>> readPage(QString cloudTable, bool liveOnly, qint64 above);
+  void setMaxPageBytes(qint64 bytes) { maxPageBytes_ = bytes; }
   // After `page` of a read that asked for versions above `above` and has brought `rowsRead` rows
   // with it: the version the next page asks above, or none when the page ended the read. Throws
   // for a full page without a version above `above` and for a read past kMaxReadRows.
   static std::optional<qint64> nextPageAbove(const QList<Row>& page, qint64 above, qint64 rowsRead);
+  // The same without the bound on the rows read.
+  static std::optional<qint64> nextVersionAbove(const QList<Row>& page, qint64 above);
   // The highest sync_version among the user's rows, deleted ones included; 0 for none. Throws on
   // failure.
   virtual QCoro::Task<qint64> highestVersion(QString cloudTable);
@@ -67,6 +73,7 @@ class SyncCloudDataSource {
 
   QPointer<BackendClient> client_;
   Clock clock_;
+  qint64 maxPageBytes_ = kMaxPageBytes;
 };
 
 }  // namespace brumelo

@@ -17,6 +17,8 @@ namespace {
 const QString kIdColumn = QStringLiteral("id");
 const QString kCloudId = QStringLiteral("cloud_id");
 const QString kUpdatedAtColumn = QStringLiteral("updated_at");
+const QString kDirtyColumn = QStringLiteral("is_dirty");
+const QString kDirtyUserColumn = QStringLiteral("dirty_user_id");
 
 // The tables whose rows are unique by a key of their own besides the cloud id. This PC and the
 // phone both write a month's history row at the month's turn, and a phone installed again writes
@@ -120,7 +122,9 @@ bool SyncLocalDataSource::mergeByNaturalKey(ChunkWriter& writer, const Row& row,
   const auto local = writer.db.queryFirst(writer.naturalKeySql, key);
   if (!local) return false;
   written = isServerNewer(*local, row);
-  if (written) writer.db.update(writer.table, row, QStringLiteral("id = ?"), {local->value(kIdColumn)});
+  if (written) {
+    writer.db.update(writer.table, withoutUploadMark(writer, row), QStringLiteral("id = ?"), {local->value(kIdColumn)});
+  }
   return true;
 }
 
@@ -144,8 +148,15 @@ bool SyncLocalDataSource::upsertRow(ChunkWriter& writer, const Row& pulled, QSet
     return true;
   }
   if (!isServerNewer(*found, row)) return false;
-  db.update(writer.table, row, QStringLiteral("id = ?"), {found->value(kIdColumn)});
+  db.update(writer.table, withoutUploadMark(writer, row), QStringLiteral("id = ?"), {found->value(kIdColumn)});
   return true;
+}
+
+// The backend's copy is the later change: a local edit left unsent is older and is not sent over it.
+Row SyncLocalDataSource::withoutUploadMark(const ChunkWriter& writer, Row row) {
+  if (writer.columns.contains(kDirtyColumn)) row.set(kDirtyColumn, 0);
+  if (writer.columns.contains(kDirtyUserColumn)) row.set(kDirtyUserColumn, SqlValue());
+  return row;
 }
 
 std::unique_ptr<WriteAheadScope> SyncLocalDataSource::holdWriteAhead() {
@@ -218,6 +229,8 @@ int SyncLocalDataSource::upsertSingleton(const QString& table, const Row& pulled
     if (!current) {
       db.insert(table, row);
     } else if (isServerNewer(*current, row)) {
+      if (names.contains(kDirtyColumn)) row.set(kDirtyColumn, 0);
+      if (names.contains(kDirtyUserColumn)) row.set(kDirtyUserColumn, SqlValue());
       db.update(table, row, QStringLiteral("id = ?"), {current->value(kIdColumn)});
     }
     transaction.commit();
@@ -231,24 +244,77 @@ int SyncLocalDataSource::upsertSingleton(const QString& table, const Row& pulled
   }
 }
 
-QCoro::Task<int> SyncLocalDataSource::applySoftDeletes(QString table, bool byCloudId, QStringList keys) {
+bool SyncLocalDataSource::hasUnsentRows(const QString& table) {
+  Database::checkIdentifier(table);
+  Database& db = database_();
+  if (!db.tableColumns(table).contains(kDirtyColumn)) return false;
+  return db
+      .queryFirst(QStringLiteral("SELECT 1 AS unsent FROM ") + table + QStringLiteral(" WHERE is_dirty = 1 LIMIT 1"))
+      .has_value();
+}
+
+QCoro::Task<int> SyncLocalDataSource::applySoftDeletes(QString table, bool byCloudId, QStringList keys,
+                                                       QStringList changedAt, bool onlyUnsent) {
   if (keys.isEmpty()) co_return 0;
   Database::checkIdentifier(table);
   const QString now = formatTimeText(clock_());
   const QString column = byCloudId ? kCloudId : kIdColumn;
   int changed = 0;
   for (qsizetype start = 0; start < keys.size(); start += kChunk) {
-    const QStringList batch = keys.mid(start, kChunk);
-    SqlArgs args{now};
-    for (const QString& key : batch) args.push_back(key);
+    QStringList batch = keys.mid(start, kChunk);
     // Like every pulled write, after a long job (an import, a bulk save) that holds the turn.
     Database& db = database_();
     co_await db.writeTurn();
-    changed += db.execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET deleted_at = ? WHERE ") + column +
-                              QStringLiteral(" IN (") + sqlPlaceholders(batch.size()) + QStringLiteral(")"),
-                          args);
+    // Nothing awaits from here to the write: what is read is what the statement changes.
+    const QStringList kept = keptLocalEdits(db, table, column, batch, changedAt.mid(start, kChunk));
+    for (const QString& key : kept) batch.removeAll(key);
+    if (batch.isEmpty()) continue;
+    SqlArgs args{now};
+    for (const QString& key : batch) args.push_back(key);
+    const QStringList columns = db.tableColumns(table);
+    const bool marked = columns.contains(kDirtyColumn) && columns.contains(kDirtyUserColumn);
+    if (onlyUnsent && !marked) continue;
+    changed +=
+        db.execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET deleted_at = ?") +
+                       (marked ? QStringLiteral(", is_dirty = 0, dirty_user_id = NULL") : QString()) +
+                       QStringLiteral(" WHERE ") + (onlyUnsent ? QStringLiteral("is_dirty = 1 AND ") : QString()) +
+                       column + QStringLiteral(" IN (") + sqlPlaceholders(batch.size()) + QStringLiteral(")"),
+                   args);
   }
   co_return changed;
+}
+
+// The keys among `keys` whose local row holds an edit not sent yet that is later than the
+// backend's delete (`changedAt`, the same order): that edit wins, goes up and brings the row back.
+QStringList SyncLocalDataSource::keptLocalEdits(Database& db, const QString& table, const QString& keyColumn,
+                                                const QStringList& keys, const QStringList& changedAt) {
+  const QStringList columns = db.tableColumns(table);
+  if (!columns.contains(kDirtyColumn) || !columns.contains(kUpdatedAtColumn) || changedAt.isEmpty()) return {};
+  SqlArgs args;
+  for (const QString& key : keys) args.push_back(key);
+  QStringList kept;
+  db.queryEach(QStringLiteral("SELECT ") + keyColumn + QStringLiteral(" AS pulled_key, updated_at FROM ") + table +
+                   QStringLiteral(" WHERE is_dirty = 1 AND deleted_at IS NULL AND ") + keyColumn +
+                   QStringLiteral(" IN (") + sqlPlaceholders(keys.size()) + QStringLiteral(")"),
+               args, [&](const Row& local) {
+                 const QString key = local.value(QStringLiteral("pulled_key")).toDisplayText();
+                 const qsizetype at = keys.indexOf(key);
+                 Row deletion;
+                 deletion.set(kUpdatedAtColumn, at >= 0 && at < changedAt.size() && !changedAt[at].isEmpty()
+                                                    ? SqlValue(changedAt[at])
+                                                    : SqlValue());
+                 bool serverNewer = true;
+                 try {
+                   serverNewer = isServerNewer(local, deletion);
+                 } catch (...) {
+                 }
+                 if (!serverNewer) kept.append(key);
+               });
+  if (!kept.isEmpty()) {
+    logLine(lcSync(), QStringLiteral("[SyncLocal] ") + table + QStringLiteral(": ") + QString::number(kept.size()) +
+                          QStringLiteral(" pulled deletions older than an unsent local edit were not applied"));
+  }
+  return kept;
 }
 
 SyncMeta SyncLocalDataSource::getSyncMeta() {

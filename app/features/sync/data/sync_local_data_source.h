@@ -73,9 +73,15 @@ class SyncLocalDataSource {
   // `error` when given).
   int upsertSingleton(const QString& table, const Row& row, QString* error = nullptr);
   // Stamps deleted_at on the rows whose cloud_id (needsCloudId) or id is among `keys`, 50 keys a
-  // statement, each when no long job holds the write turn; answers the rows changed. A statement
-  // that fails throws: the deletions it carried were not applied.
-  QCoro::Task<int> applySoftDeletes(QString table, bool byCloudId, QStringList keys);
+  // statement, each when no long job holds the write turn; answers the rows changed. `changedAt`
+  // gives, in the same order, when the backend's row was deleted: a row whose local edit is not
+  // sent yet and is later than that keeps the edit. A row deleted here is no longer to be sent. A
+  // statement that fails throws: the deletions it carried were not applied.
+  // With `onlyUnsent`, only rows holding an edit not sent yet are deleted.
+  QCoro::Task<int> applySoftDeletes(QString table, bool byCloudId, QStringList keys, QStringList changedAt = {},
+                                    bool onlyUnsent = false);
+  // Whether the table holds rows written here and not sent yet.
+  bool hasUnsentRows(const QString& table);
   // The live rows of the table; empty on failure.
   std::vector<Row> getAllRows(const QString& table);
 
@@ -104,6 +110,10 @@ class SyncLocalDataSource {
   // The row without the columns the local table lacks; the first drop of each call is logged.
   static Row knownColumns(const QString& table, const QSet<QString>& columns, const Row& row, QSet<QString>& reported);
   static bool upsertRow(ChunkWriter& writer, const Row& row, QSet<QString>& reported);
+  // The pulled row as it overwrites a local one: the local row's upload mark goes with it.
+  static Row withoutUploadMark(const ChunkWriter& writer, Row row);
+  static QStringList keptLocalEdits(Database& db, const QString& table, const QString& keyColumn,
+                                    const QStringList& keys, const QStringList& changedAt);
   // The local row that holds the pulled row's own key meets it: the later updated_at wins. False
   // when the table has no such key or no row holds it.
   static bool mergeByNaturalKey(ChunkWriter& writer, const Row& row, bool& written);

@@ -102,13 +102,15 @@ SyncPushService::SyncPushService(std::function<Database&()> database, CloudFacto
 
 SyncPushService::~SyncPushService() { *alive_ = false; }
 
-void SyncPushService::setSessionActive(bool active) {
+void SyncPushService::setSessionActive(bool active, Resend resend) {
+  // A session that goes on keeps what it was told; one that starts again holds its resend as asked.
+  if (!active || !sessionActive_) resendHeld_ = active && resend == Resend::later;
   sessionActive_ = active;
   if (!active) lastValidatedAt_.reset();
   logLine(lcSyncPush(),
           QStringLiteral("[SyncPush] Session active: ") + (active ? QStringLiteral("true") : QStringLiteral("false")));
   if (flagStore_) flagStore_(active);
-  if (active) {
+  if (active && resend == Resend::now) {
     // What an earlier session (or this one, before a failure) left unsent goes up now.
     QTimer::singleShot(0, [this, alive = alive_] {
       if (*alive) resendDirtyRows();
@@ -190,9 +192,6 @@ void SyncPushService::pushDelete(const QString& table, const SqlValue& localId, 
 
 void SyncPushService::pushSingleton(const Row& row) {
   if (!sessionActive_) return;
-  // Marked before it goes: one that fails, or that a closed process never sent, goes up at the
-  // next push or session start.
-  markSingletonDirty(row.value(kPushIdColumn), true);
   ++pendingSingletons_;
   // Counted first, so that the resend leaves the settings to this push.
   resendWhatFailed();
@@ -300,6 +299,11 @@ void SyncPushService::pump() {
       unmarked_.clear();
       break;
     }
+    if (!unmarked_.isEmpty() && writeTurnTaken()) {
+      // A long job holds the ledger: the rows are marked, and sent, once it has ended.
+      pumpAfterTurn();
+      break;
+    }
     markQueuedDirty();
     while (inFlight_ < kMaxInFlight && slotWaiters_.empty()) {
       Batch batch = takeBatch();
@@ -369,6 +373,9 @@ SyncPushService::Batch SyncPushService::takeBatch() {
 QCoro::Task<> SyncPushService::uploadBatch(Batch batch) {
   const auto entry = findSyncTable(batch.table);
   bool sent = false;
+  // The new cloud ids are stored before the upload, and the marks cleared after it, each when no
+  // long job holds the ledger.
+  co_await writeTurn();
   try {
     QList<Row> upload = cloudRows(*entry, batch.rows);
     const auto target = cloud();
@@ -384,6 +391,7 @@ QCoro::Task<> SyncPushService::uploadBatch(Batch batch) {
     logWarning(lcSyncPush(), QStringLiteral("[SyncPush] pushRow(") + batch.table + QStringLiteral(") failed: ") +
                                  errorText(std::current_exception()));
   }
+  if (sent) co_await writeTurn();
   finishBatch(batch, sent);
   if (sent) startValidation();
   leaveSlot();
@@ -417,8 +425,8 @@ QList<Row> SyncPushService::cloudRows(const SyncTable& entry, QList<Row>& rows) 
   return upload;
 }
 
-// After the upload the rows are clean again, except those written again since, whose own upload
-// is queued.
+// After the upload the rows are clean again, except those written again since: their own upload
+// is queued, or a delete made while this one was in flight still has to go.
 void SyncPushService::finishBatch(const Batch& batch, bool sent) {
   inFlightRows_ -= static_cast<int>(batch.rows.size());
   if (!sent) {
@@ -427,23 +435,16 @@ void SyncPushService::finishBatch(const Batch& batch, bool sent) {
     try {
       Database& db = database_();
       const auto queued = queue_.constFind(batch.table);
-      SqlArgs clean;
+      const BookkeepingWrites bookkeeping(db);
+      Transaction transaction(db);
       for (qsizetype i = 0; i < batch.rows.size(); ++i) {
-        const SqlValue localId = batch.rows[i].value(kPushIdColumn);
+        const Row& row = batch.rows[i];
+        const SqlValue localId = row.value(kPushIdColumn);
         if (localId.isNull()) continue;
-        if (queued == queue_.constEnd() || !queued->rows.contains(batch.keys[i])) clean.push_back(localId);
+        if (queued != queue_.constEnd() && queued->rows.contains(batch.keys[i])) continue;
+        clearMarkIfUnchanged(db, batch.table, row);
       }
-      if (!clean.empty()) {
-        const BookkeepingWrites bookkeeping(db);
-        Transaction transaction(db);
-        for (size_t start = 0; start < clean.size(); start += kMarkChunk) {
-          const size_t count = std::min<size_t>(kMarkChunk, clean.size() - start);
-          db.execute(QStringLiteral("UPDATE ") + batch.table + QStringLiteral(" SET is_dirty = 0 WHERE id IN (") +
-                         sqlPlaceholders(qsizetype(count)) + QStringLiteral(")"),
-                     SqlArgs(clean.begin() + qsizetype(start), clean.begin() + qsizetype(start + count)));
-        }
-        transaction.commit();
-      }
+      transaction.commit();
     } catch (...) {
       logWarning(lcSyncPush(), QStringLiteral("[SyncPush] Marking rows sent failed (") + batch.table +
                                    QStringLiteral("): ") + errorText(std::current_exception()));
@@ -454,10 +455,36 @@ void SyncPushService::finishBatch(const Batch& batch, bool sent) {
   }
 }
 
+// The row as sent is the row the ledger holds when its times of change are still those sent; a
+// row changed or deleted since keeps its mark.
+void SyncPushService::clearMarkIfUnchanged(Database& db, const QString& table, const Row& sent) {
+  Database::checkIdentifier(table);
+  QString sql = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET is_dirty = 0 WHERE id = ?");
+  SqlArgs args{sent.value(kPushIdColumn)};
+  const QStringList columns = db.tableColumns(table);
+  // A row reported without deleted_at was written live.
+  const QString deletedAt = QStringLiteral("deleted_at");
+  if (columns.contains(deletedAt)) {
+    sql += QStringLiteral(" AND deleted_at IS ?");
+    args.push_back(sent.value(deletedAt));
+  }
+  const QString updatedAt = QStringLiteral("updated_at");
+  if (sent.contains(updatedAt) && columns.contains(updatedAt)) {
+    sql += QStringLiteral(" AND updated_at IS ?");
+    args.push_back(sent.value(updatedAt));
+  }
+  db.execute(sql, args);
+}
+
 // A row or delete marked for another account than the one signed in now waits for that account's
 // session; one marked before accounts were recorded goes with the session that finds it.
+void SyncPushService::releaseResend() {
+  resendHeld_ = false;
+  resendDirtyRows();
+}
+
 void SyncPushService::resendDirtyRows() {
-  if (!sessionActive_) return;
+  if (!sessionActive_ || resendHeld_) return;
   const QString user = currentUserId();
   if (user.isEmpty()) return;  // nothing could be sent
   const auto ownedBy = [&user](const Row& row, const char* column) {
@@ -488,10 +515,10 @@ void SyncPushService::resendDirtyRows() {
                    });
     }
     // Deletes of rows that are gone, in the order they were made.
-    for (const Row& pending :
-         db.query(QStringLiteral("SELECT table_name, local_id, cloud_id FROM sync_pending_deletes WHERE user_id IS NULL "
-                                 "OR user_id = ? ORDER BY rowid"),
-                  {user})) {
+    for (const Row& pending : db.query(
+             QStringLiteral("SELECT table_name, local_id, cloud_id FROM sync_pending_deletes WHERE user_id IS NULL "
+                            "OR user_id = ? ORDER BY rowid"),
+             {user})) {
       const QString table = pending.value(QStringLiteral("table_name")).text().value_or(QString());
       const SqlValue localId = pending.value(QStringLiteral("local_id"));
       if (!findSyncTable(table) || lanes_.contains(laneKey(table, localId))) continue;
@@ -541,12 +568,14 @@ QCoro::Task<> SyncPushService::pushDeleteTask(QString table, SqlValue localId, s
     if (key.isEmpty()) {
       logLine(lcSyncPush(), QStringLiteral("[SyncPush] pushDelete(") + table +
                                 QStringLiteral(") skipped: no cloud_id for needsCloudId table"));
+      co_await writeTurn();
       forgetDelete(table, localId, lane);
     } else {
       const auto target = cloud();
       bool deleted = false;
       if (target) deleted = co_await target->softDelete(entry->cloudTable, key);
       if (deleted) {
+        co_await writeTurn();
         forgetDelete(table, localId, lane);
         startValidation();
       } else {
@@ -563,12 +592,45 @@ QCoro::Task<> SyncPushService::pushDeleteTask(QString table, SqlValue localId, s
   leaveLane(lane);
 }
 
+QCoro::Task<> SyncPushService::writeTurn() {
+  try {
+    Database& db = database_();
+    co_await db.writeTurn();
+  } catch (...) {
+    // The ledger is gone: the write that follows fails and says so.
+  }
+}
+
+bool SyncPushService::writeTurnTaken() {
+  try {
+    return database_().writeTurnTaken();
+  } catch (...) {
+    return false;
+  }
+}
+
+void SyncPushService::pumpAfterTurn() {
+  if (waitingForTurn_) return;
+  waitingForTurn_ = true;
+  startKeepingAlive([](SyncPushService& s) { return s.pumpWhenTurnIsFree(); });
+}
+
+QCoro::Task<> SyncPushService::pumpWhenTurnIsFree() {
+  co_await writeTurn();
+  waitingForTurn_ = false;
+  pump();
+}
+
 QCoro::Task<> SyncPushService::pushSingletonTask(Row row) {
   const QString lane = budgetsCloudTable();
   co_await LaneWait{this, &lane};
   co_await SlotWait{this};
   bool sent = false;
   if (sessionActive_) {
+    // Marked before it goes: one that fails, or that a closed process never sent, goes up at the
+    // next push or session start.
+    co_await writeTurn();
+    markSingletonDirty(row.value(kPushIdColumn), true);
     try {
       const auto target = cloud();
       QList<Row> upload{sync_rows::toSingletonCloudRow(row)};
@@ -580,6 +642,7 @@ QCoro::Task<> SyncPushService::pushSingletonTask(Row row) {
     }
   }
   // A later write of the settings, still waiting for the lane, keeps the mark for its own upload.
+  if (sent) co_await writeTurn();
   if (--pendingSingletons_ == 0 && sent) markSingletonDirty(row.value(kPushIdColumn), false);
   // Settings that did not go up are sent again with the next push, as rows are.
   if (!sent && sessionActive_) dirtyLeft_ = true;
@@ -604,8 +667,8 @@ void SyncPushService::forgetDelete(const QString& table, const SqlValue& localId
     }
     transaction.commit();
   } catch (...) {
-    logWarning(lcSyncPush(), QStringLiteral("[SyncPush] Marking a delete sent failed (") + table + QStringLiteral("): ") +
-                                 errorText(std::current_exception()));
+    logWarning(lcSyncPush(), QStringLiteral("[SyncPush] Marking a delete sent failed (") + table +
+                                 QStringLiteral("): ") + errorText(std::current_exception()));
   }
 }
 

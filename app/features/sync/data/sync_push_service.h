@@ -70,8 +70,10 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
   ~SyncPushService() override;
 
   // While clear nothing is sent; clearing it also forgets the last session check. Setting it
-  // sends the rows the ledger holds as dirty.
-  void setSessionActive(bool active);
+  // sends the rows the ledger holds as dirty, unless `resend` leaves that to whoever starts the
+  // session (which first compares them with the backend's rows through a pull).
+  enum class Resend { now, later };
+  void setSessionActive(bool active, Resend resend = Resend::now);
   bool isSessionActive() const { return sessionActive_; }
   // Where the flag is remembered (the key-value store); none: nowhere.
   void setFlagStore(std::function<void(bool)> store) { flagStore_ = std::move(store); }
@@ -83,8 +85,11 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
   // Each starts its work without waiting; none of them throws. Pushes of one row run one at a
   // time, in the order they were started.
   void pushRow(const QString& table, const Row& row);
-  // Queues every row the ledger holds as dirty that is not queued or in flight already.
+  // Queues every row the ledger holds as dirty that is not queued or in flight already; nothing
+  // while the session's start holds them back (Resend::later).
   void resendDirtyRows();
+  // The rows held back at the session's start were compared with the backend's: they go now.
+  void releaseResend();
   // Rows queued or in flight.
   int pendingRows() const;
   void pushDelete(const QString& table, const SqlValue& localId, const std::optional<QString>& cloudId = std::nullopt);
@@ -153,6 +158,14 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
   void schedulePump();
   void markQueuedDirty();
   void markSingletonDirty(const SqlValue& id, bool dirty);
+  static void clearMarkIfUnchanged(Database& db, const QString& table, const Row& sent);
+  // Completes when no long job (an import, a bulk save) holds the ledger's write turn, so that the
+  // push's own bookkeeping is never refused as busy.
+  QCoro::Task<> writeTurn();
+  bool writeTurnTaken();
+  // Marks and sends the queued rows once the write turn is free.
+  void pumpAfterTurn();
+  QCoro::Task<> pumpWhenTurnIsFree();
   // Marks the rows dirty for `owner` (none: no account recorded): all of them, or only those not
   // marked yet.
   enum class MarkRows { all, clean };
@@ -194,6 +207,8 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
   bool pumping_ = false;
   bool pumpAgain_ = false;
   bool pumpScheduled_ = false;
+  bool waitingForTurn_ = false;
+  bool resendHeld_ = false;
   bool dirtyLeft_ = false;  // an upload failed: its rows wait in the ledger as dirty
   qint64 nextAnonymous_ = 0;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -7,6 +7,7 @@
 #include "core/error.h"
 #include "core/log.h"
 #include "core/log_categories.h"
+#include "core/time_text.h"
 #include "data/database.h"
 #include "data/write_ahead_scope.h"
 #include "features/sync/data/sync_local_data_source.h"
@@ -19,6 +20,23 @@ const QString kDeletedAt = QStringLiteral("deleted_at");
 const QString kSyncVersion = QStringLiteral("sync_version");
 
 qint64 versionOf(const Row& row) { return row.value(kSyncVersion).integer().value_or(0); }
+
+// When a deleted cloud row last changed: the later of its updated_at and deleted_at that can be
+// read, as the backend wrote it; empty when neither can.
+QString changeTime(const Row& row) {
+  QString latest;
+  std::optional<QDateTime> latestAt;
+  for (const QString& column : {QStringLiteral("updated_at"), kDeletedAt}) {
+    const auto text = row.value(column).text();
+    if (!text) continue;
+    const auto at = parseTimeText(*text);
+    if (at && (!latestAt || *at > *latestAt)) {
+      latestAt = at;
+      latest = *text;
+    }
+  }
+  return latest;
+}
 
 QString tableError(const SyncTable& table, const QString& what) {
   return QStringLiteral("pull ") + table.localTable + QStringLiteral(": ") + what;
@@ -87,6 +105,8 @@ struct SyncRepository::TablePull {
   QString firstRefusal;
   // A singleton's newest live row read so far.
   std::optional<Row> newest;
+  // A full pull reads the deleted rows too where the ledger holds unsent edits to compare them with.
+  bool readsDeleted = false;
 };
 
 // What the readers of one pull share.
@@ -94,6 +114,7 @@ struct SyncRepository::PullRun {
   bool full = false;
   qint64 since = 0;    // the stored watermark
   qint64 ceiling = 0;  // what the watermark may not pass (see pull)
+  qint64 highest = 0;  // the backend's highest version before the reads
   std::vector<TablePull> tables;
   std::exception_ptr ledgerFailure;  // the ledger itself failed: the readers stop
   bool writesBegun = false;
@@ -130,6 +151,7 @@ QCoro::Task<> SyncRepository::writePage(SyncTable table, QList<Row> page, PullRu
   QList<Row> live;
   QList<qint64> liveVersions;
   QStringList deletedKeys;
+  QStringList deletedAt;
   for (Row& row : page) {
     if (row.value(kDeletedAt).isNull()) {
       liveVersions.append(versionOf(row));
@@ -138,7 +160,10 @@ QCoro::Task<> SyncRepository::writePage(SyncTable table, QList<Row> page, PullRu
       // A singleton's rows meet by a real cloud id only; the server's own id names no local row.
       const QString key = table.isSingleton ? row.value(QStringLiteral("cloud_id")).text().value_or(QString())
                                             : sync_rows::deletedRowKey(row);
-      if (!key.isEmpty()) deletedKeys.append(key);
+      if (!key.isEmpty()) {
+        deletedKeys.append(key);
+        deletedAt.append(changeTime(row));
+      }
     }
   }
   page.clear();
@@ -153,29 +178,43 @@ QCoro::Task<> SyncRepository::writePage(SyncTable table, QList<Row> page, PullRu
     QList<SyncLocalDataSource::RowFailure> failures;
     pull->count += co_await local_->upsertByCloudId(table.localTable, table.needsCloudId, std::move(live), &failures);
     // The watermark stays below each refused row, so that the next pull tries it again.
-    for (const auto& failure : failures) run->ceiling = std::min(run->ceiling, liveVersions.value(failure.index, 1) - 1);
+    for (const auto& failure : failures)
+      run->ceiling = std::min(run->ceiling, liveVersions.value(failure.index, 1) - 1);
     if (!failures.isEmpty() && pull->firstRefusal.isEmpty()) pull->firstRefusal = failures.first().error;
     pull->refused += int(failures.size());
   }
-  if (!run->full && !deletedKeys.isEmpty()) {
+  if (!deletedKeys.isEmpty() && (!run->full || pull->readsDeleted)) {
     beginWrites(*run);
     const bool byCloudId = table.needsCloudId || table.isSingleton;
-    co_await local_->applySoftDeletes(table.localTable, byCloudId, deletedKeys);
-    pull->count += int(deletedKeys.size());
+    // A full pull deletes nothing that was sent: only an unsent edit meets the backend's delete.
+    const int deleted =
+        co_await local_->applySoftDeletes(table.localTable, byCloudId, deletedKeys, deletedAt, run->full);
+    pull->count += run->full ? deleted : int(deletedKeys.size());
   }
 }
 
 QCoro::Task<> SyncRepository::pullTable(SyncTable table, PullRun* run, TablePull* pull) {
   if (!pull->error.isEmpty()) co_return;
   try {
+    pull->readsDeleted = run->full && !table.isSingleton && local_->hasUnsentRows(table.localTable);
     // Page after page by version, each written before the next is asked for.
     std::optional<qint64> next = run->full ? -1 : run->since;
     while (next && !run->ledgerFailure) {
       const qint64 above = *next;
-      QList<Row> page = co_await cloud_->readPage(table.cloudTable, run->full, above);
+      QList<Row> page = co_await cloud_->readPage(table.cloudTable, run->full && !pull->readsDeleted, above);
       pull->rowsRead += page.size();
-      next = SyncCloudDataSource::nextPageAbove(page, above, pull->rowsRead);
+      next = SyncCloudDataSource::nextVersionAbove(page, above);
       co_await writePage(table, std::move(page), run, pull);
+      // Rows above the version this pull may store come with the next pull.
+      if (next && *next >= run->highest) break;
+      if (next && pull->rowsRead >= maxRowsPerTable_) {
+        // Every row of the table up to the last one read is stored: the next pull goes on from there.
+        run->ceiling = std::min(run->ceiling, *next);
+        logLine(lcSync(), QStringLiteral("[Sync] Pull ") + table.localTable + QStringLiteral(": stopped after ") +
+                              QString::number(pull->rowsRead) +
+                              QStringLiteral(" rows; the rest comes with the next pull"));
+        break;
+      }
     }
     if (run->ledgerFailure) co_return;
     if (pull->newest) {
@@ -230,9 +269,9 @@ QCoro::Task<Result<SyncResult>> SyncRepository::pull(bool full) {
     // What the stored watermark may not pass: the highest version before the reads, a failed
     // table's start and the version below each row that could not be stored.
     for (const TablePull& table : run.tables) run.ceiling = std::max(run.ceiling, table.highestBefore);
-    co_await forEveryTable([this, &run](qsizetype i) {
-      return pullTable(syncTables()[i], &run, &run.tables[size_t(i)]);
-    });
+    run.highest = run.ceiling;
+    co_await forEveryTable(
+        [this, &run](qsizetype i) { return pullTable(syncTables()[i], &run, &run.tables[size_t(i)]); });
     // The screens read what is stored now.
     run.paced.reset();
     if (run.ledgerFailure) std::rethrow_exception(run.ledgerFailure);
@@ -245,6 +284,7 @@ QCoro::Task<Result<SyncResult>> SyncRepository::pull(bool full) {
       if (!pulled.error.isEmpty()) {
         logWarning(lcSync(), QStringLiteral("[Sync] ") + pulled.error);
         result.errors.append(pulled.error);
+        ++result.failedTables;
         run.ceiling = std::min(run.ceiling, failedTableCeiling);
         continue;
       }

@@ -47,6 +47,8 @@ class SyncRepository {
   QString signedInUserId() const;
 
   void setRefreshPace(std::chrono::milliseconds pace) { refreshPace_ = pace; }
+  // The most rows one pull reads of a table; a table with more goes on with the next pull.
+  void setMaxRowsPerTable(qint64 rows) { maxRowsPerTable_ = rows; }
 
  private:
   struct PullRun;
@@ -63,6 +65,7 @@ class SyncRepository {
   Clock clock_;
   std::shared_ptr<LongOperationGuard> longOperations_;
   std::chrono::milliseconds refreshPace_ = kRefreshPace;
+  qint64 maxRowsPerTable_ = SyncCloudDataSource::kMaxReadRows;
 };
 
 }  // namespace brumelo

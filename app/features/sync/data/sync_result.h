@@ -14,6 +14,8 @@ struct SyncResult {
   QStringList errors;
   // Pulled rows that could not be stored (their tables' entries in `errors` say why).
   int refused = 0;
+  // Tables whose read or writes failed (each has its entry in `errors`).
+  int failedTables = 0;
   bool operator==(const SyncResult&) const = default;
 };
 

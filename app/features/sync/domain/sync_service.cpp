@@ -39,9 +39,16 @@ const Provider<std::shared_ptr<SyncRepository>> syncRepositoryProvider{
 const StateHolderProvider<SyncService> syncServiceProvider{
     "syncServiceProvider", [](Ref& ref) {
       QPointer<ProviderContainer> container(&ref.container());
-      return std::make_shared<SyncService>(SyncPulls::of(ref.watch(syncRepositoryProvider)), [container](bool active) {
-        if (container) container->read(syncPushServiceProvider)->setSessionActive(active);
-      });
+      return std::make_shared<SyncService>(
+          SyncPulls::of(ref.watch(syncRepositoryProvider)),
+          [container](bool active) {
+            if (container) {
+              container->read(syncPushServiceProvider)->setSessionActive(active, SyncPushService::Resend::later);
+            }
+          },
+          [container] {
+            if (container) container->read(syncPushServiceProvider)->releaseResend();
+          });
     }};
 
 SyncPulls SyncPulls::of(std::shared_ptr<SyncRepository> repository) {
@@ -50,8 +57,11 @@ SyncPulls SyncPulls::of(std::shared_ptr<SyncRepository> repository) {
                    [repository] { return repository->signedInUserId(); }};
 }
 
-SyncService::SyncService(SyncPulls pulls, std::function<void(bool)> setPushActive)
-    : StateHolder<SyncStatus>(SyncStatus::idle), pulls_(std::move(pulls)), setPushActive_(std::move(setPushActive)) {}
+SyncService::SyncService(SyncPulls pulls, std::function<void(bool)> setPushActive, std::function<void()> afterPull)
+    : StateHolder<SyncStatus>(SyncStatus::idle),
+      pulls_(std::move(pulls)),
+      setPushActive_(std::move(setPushActive)),
+      afterPull_(std::move(afterPull)) {}
 
 void SyncService::setSessionActive(bool active) {
   if (setPushActive_) setPushActive_(active);
@@ -81,6 +91,14 @@ QCoro::Task<Result<SyncResult>> SyncService::run(bool full) {
     co_return result;
   }
   setState(result.data().errors.isEmpty() ? SyncStatus::synced : SyncStatus::error);
+  if (result.data().failedTables == 0 && afterPull_) {
+    try {
+      afterPull_();
+    } catch (...) {
+      logWarning(lcSync(),
+                 QStringLiteral("[SyncService] Resend after the pull failed: ") + errorText(std::current_exception()));
+    }
+  }
   if (full || result.data().pulled > 0) {
     logLine(lcSync(), QStringLiteral("[SyncService] ") + kind + QStringLiteral(": ") +
                           QString::number(result.data().pulled) + QStringLiteral(" pulled"));

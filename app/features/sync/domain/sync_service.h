@@ -31,8 +31,10 @@ struct SyncPulls {
 
 class SyncService : public StateHolder<SyncStatus>, public std::enable_shared_from_this<SyncService> {
  public:
-  // `setPushActive` switches the push of local writes on or off.
-  SyncService(SyncPulls pulls, std::function<void(bool)> setPushActive);
+  // `setPushActive` switches the push of local writes on or off; what earlier sessions left unsent
+  // waits for `afterPull`, which runs after each pull in which every table was read and stored, so
+  // that those rows were first compared with the backend's (the later change wins).
+  SyncService(SyncPulls pulls, std::function<void(bool)> setPushActive, std::function<void()> afterPull = {});
 
   QCoro::Task<Result<SyncResult>> syncNow();
   QCoro::Task<Result<SyncResult>> fullPull();
@@ -46,6 +48,7 @@ class SyncService : public StateHolder<SyncStatus>, public std::enable_shared_fr
 
   SyncPulls pulls_;
   std::function<void(bool)> setPushActive_;
+  std::function<void()> afterPull_;
 };
 
 extern const Provider<std::shared_ptr<SyncRepository>> syncRepositoryProvider;

@@ -34,6 +34,8 @@ struct Error {
   FailureCause cause = FailureCause::none;
   // Pulled rows that could not be stored; the next pull tries them again.
   int refusedRows = 0;
+  // Tables whose rows or deletions did not come down (the next pull reads them again).
+  int failedTables = 0;
   bool operator==(const Error&) const = default;
 };
 }  // namespace sync_state

@@ -51,7 +51,7 @@ QCoro::Task<> SyncViewModel::run(bool desktopStart) {
     logWarning(lcSync(),
                QStringLiteral("[SyncVM] Pull ended with errors: ") + pulled.errors.join(QStringLiteral("; ")));
     setState(sync_state::Error{QStringLiteral("Pull failed: ") + pulled.errors.join(QStringLiteral("; ")),
-                               FailureCause::none, pulled.refused});
+                               FailureCause::none, pulled.refused, pulled.failedTables});
   } else {
     setState(sync_state::Synced{std::make_shared<const SyncResult>(pulled), desktopStart});
   }
