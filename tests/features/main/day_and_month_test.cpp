@@ -29,6 +29,7 @@
 #include "features/main/presentation/desktop_tabs.h"
 #include "features/main/presentation/selected_tab_index.h"
 #include "features/statistics/presentation/desktop_stats_wrapper.h"
+#include "features/calendar/presentation/calendar_month_grid.h"
 #include "features/dashboard/domain/dashboard_providers.h"
 #include "features/sync/presentation/sync_view_model.h"
 #include "services/expense_data_version.h"
@@ -225,7 +226,12 @@ TEST_F(DayAndMonthTest, TheDayMonthAndYearMoveOnWhileTheWindowStaysOpen) {
     EXPECT_EQ(app->dayWatch()->timer().interval(), 60500);  // armed to just past midnight
     test::saveScreenshot(app.get(), QStringLiteral("dashboard_before_midnight_%1").arg(lang));
 
-    // The statistics tab shows this month.
+    // The calendar and the statistics tab show this month.
+    container().read(selectedTabIndexProvider.notifier).setState(kCalendarTab);
+    test::nextTurn();
+    auto* calendarGrid = app->findChild<CalendarMonthGrid*>();
+    ASSERT_NE(calendarGrid, nullptr);
+    ASSERT_TRUE(runUntil([&] { return calendarGrid->content().today == QDate(2028, 1, 31); }));
     container().read(selectedTabIndexProvider.notifier).setState(kStatsTab);
     test::nextTurn();
     auto* stats = app->findChild<DesktopStatsWrapper*>();
@@ -256,6 +262,12 @@ TEST_F(DayAndMonthTest, TheDayMonthAndYearMoveOnWhileTheWindowStaysOpen) {
     // they are February's.
     EXPECT_EQ(container().read(selectedMonthProvider).date(), QDate(2028, 2, 1));
     EXPECT_EQ(stats->selectedMonth(), 2);
+    container().read(selectedTabIndexProvider.notifier).setState(kCalendarTab);
+    EXPECT_TRUE(runUntil([&] {
+      return calendarGrid->content().today == QDate(2028, 2, 1) && calendarGrid->content().month == QDate(2028, 2, 1);
+    }));
+    container().read(selectedTabIndexProvider.notifier).setState(kDashboardTab);
+    test::nextTurn();
 
     // A write later in the day keeps the new day's date line.
     spend(5000, now);
