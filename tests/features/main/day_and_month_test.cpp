@@ -38,6 +38,7 @@
 #include "support/log_capture.h"
 #include "support/look_checks.h"
 #include "support/scoped_app_language.h"
+#include "widgets/unreadable_rows_note.h"
 
 namespace brumelo {
 namespace {
@@ -221,8 +222,13 @@ TEST_F(DayAndMonthTest, TheDayMonthAndYearMoveOnWhileTheWindowStaysOpen) {
     now = calendar::localDateTime(2028, 1, 31, 23, 59);
     open(activeSession(), QString::fromLatin1(lang));
     spend(30000, now.addSecs(-60));
+    // A row of January stored with the wrong kinds: the tab's note counts it in January only.
+    db().execute("INSERT INTO expenses (store, amount, categoryId, date) VALUES ('synced', 'abc', 'food', ?)",
+                 {calendar::localDateTime(2028, 1, 15).toMSecsSinceEpoch()});
+    notifyExpenseDataChanged(container());
     ASSERT_TRUE(runUntil([&] { return loaded() && loaded()->dailyBudget.spentToday == 30000; }));
     EXPECT_EQ(dateLine(), "2028년 1월 31일");
+    ASSERT_TRUE(runUntil([&] { return dashboard()->unreadableNote()->count() == 1; }));
     EXPECT_EQ(app->dayWatch()->timer().interval(), 60500);  // armed to just past midnight
     test::saveScreenshot(app.get(), QStringLiteral("dashboard_before_midnight_%1").arg(lang));
 
@@ -257,6 +263,7 @@ TEST_F(DayAndMonthTest, TheDayMonthAndYearMoveOnWhileTheWindowStaysOpen) {
     EXPECT_EQ(feb.dailyLimit, 84828);  // (2,540,000 − 80,000) / 29
     EXPECT_EQ(feb.remainingBudget, 84828);
     EXPECT_EQ(yearlyTitle(), "2028년 월별 지출 추이");
+    EXPECT_TRUE(runUntil([&] { return dashboard()->unreadableNote()->count() == 0; }));
     test::saveScreenshot(app.get(), QStringLiteral("dashboard_after_midnight_%1").arg(lang));
     // The calendar's and the expense table's month, and the statistics tab's, were this month's:
     // they are February's.
