@@ -7,6 +7,7 @@
 #include <QCoroTask>
 #include <coroutine>
 #include <functional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -90,6 +91,26 @@ class RecordingPushBackend : public SyncCloudDataSource {
       if (c.isDelete) out.push_back(c);
     }
     return out;
+  }
+
+  // The cloud ids live in `backendTable` after the calls, over those it held before them; of the
+  // rows written, only those `counts` accepts (all without it).
+  std::set<QString> liveAfter(const QString& backendTable, std::set<QString> live,
+                              const std::function<bool(const Row&)>& counts = {}) const {
+    for (const Call& call : calls) {
+      if (call.backendTable != backendTable) continue;
+      if (call.isDelete) {
+        live.erase(call.cloudId);
+        continue;
+      }
+      if (counts && !counts(call.row)) continue;
+      const QString cloudId = call.row.value(QStringLiteral("cloud_id")).text().value_or(QString());
+      if (call.row.value(QStringLiteral("deleted_at")).isNull())
+        live.insert(cloudId);
+      else
+        live.erase(cloudId);
+    }
+    return live;
   }
 
   std::vector<Call> calls;

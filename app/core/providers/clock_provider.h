@@ -5,6 +5,7 @@
 
 #include "core/clock.h"
 #include "core/providers/provider.h"
+#include "core/providers/state_provider.h"
 
 namespace brumelo {
 
@@ -13,5 +14,10 @@ inline const Provider<Clock> clockProvider{"clockProvider", [](Ref&) { return sy
 // Today's local date by the clock of the container.
 inline QDate today(Ref& ref) { return ref.read(clockProvider)().date(); }
 inline QDate today(ProviderContainer& container) { return container.read(clockProvider)().date(); }
+
+// The local day the screens show as today: the clock's date when first read, moved on by the root
+// view when the local date changes while the program runs. A screen that keeps a date it shows
+// (a date line, the year of a panel) follows it.
+inline const StateProvider<QDate> currentDayProvider{"currentDayProvider", [](Ref& ref) { return today(ref); }};
 
 }  // namespace brumelo

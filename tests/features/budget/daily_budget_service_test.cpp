@@ -169,9 +169,16 @@ TEST_F(DailyBudgetServiceTest, Failures) {
   const qint64 huge = std::numeric_limits<qint64>::max();
   EXPECT_EQ(service.calculateTodayBudget(-huge, 0).message(), "일일 예산 계산 실패: amount does not fit in 64 bits");
 
-  // Fixed expenses that cannot be read count as none; the allowance still comes.
+  // A fixed total that cannot be summed or read is the failure, never a total of 0.
+  db().execute(
+      "INSERT INTO fixed_expenses (id, name, amount, payment_day, created_at) VALUES "
+      "('f1', 'rent', 5000000000000000000, 1, 0), ('f2', 'loan', 5000000000000000000, 2, 0)");
+  const auto beyondRange = service.calculateTodayBudget(0, 0);
+  ASSERT_TRUE(beyondRange.isFailure());
+  EXPECT_EQ(beyondRange.message(), "Failed to calculate fixed expense total");
+  EXPECT_EQ(beyondRange.failureValue().cause, FailureCause::other);
   db().execute("DROP TABLE fixed_expenses");
-  EXPECT_EQ(calculate(0, 0).totalFixedExpense, 0);
+  EXPECT_TRUE(service.calculateTodayBudget(0, 0).isFailure());
 
   db().execute("DROP TABLE budgets");
   const auto unreadable = service.calculateTodayBudget(0, 0);

@@ -4,6 +4,7 @@
 
 #include "core/providers/one_shot.h"
 #include "dashboard_ledger_test.h"
+#include "l10n/failure_text.h"
 #include "support/log_capture.h"
 
 namespace brumelo {
@@ -107,6 +108,14 @@ TEST_F(DashboardViewModelTest, FailuresEndInTheErrorStateAndARefreshRecovers) {
   clockedExpenses->throwOnToday = false;
   throwing->onIntent(dashboard::RefreshDashboard{});
   EXPECT_TRUE(throwing->state().as<DashboardUiState::Loaded>());
+
+  // Fixed amounts whose total cannot be summed: the panel's error, as the budget settings say,
+  // never an allowance worked out from a total of 0.
+  db().execute(
+      "INSERT INTO fixed_expenses (id, name, amount, payment_day, created_at) VALUES "
+      "('f1', 'rent', 5000000000000000000, 1, 0), ('f2', 'loan', 5000000000000000000, 2, 0)");
+  throwing->onIntent(dashboard::RefreshDashboard{});
+  EXPECT_EQ(throwing->state(), DashboardUiState::error(failureCauseText(FailureCause::other)));
 }
 
 // The month that failed to close is shown as the error, logged, and tried again by a refresh.

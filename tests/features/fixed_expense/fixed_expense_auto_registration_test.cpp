@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "core/calendar.h"
 #include "features/expense/data/expense_repository_provider.h"
 #include "features/fixed_expense/data/fixed_expense_repository_provider.h"
+#include "core/time_text.h"
+#include "features/fixed_expense/domain/fixed_expense_registration_hold.h"
 #include "features/fixed_expense/domain/fixed_expense_service.h"
+#include "support/event_loop.h"
 #include "support/ledger_fixture.h"
 #include "support/log_capture.h"
 
@@ -57,7 +62,25 @@ class FixedExpenseAutoRegistrationTest : public test::LedgerTest {
     return out;
   }
   std::optional<int> stampOf(const FixedExpense& f) { return fixedExpenses->getById(f.id).data()->lastRegisteredMonth; }
+  std::vector<QString> liveCloudIdsOf(const FixedExpense& f) {
+    std::vector<QString> out;
+    for (const Row& row : db().query("SELECT cloud_id FROM expenses WHERE fixed_expense_id = ? AND deleted_at IS NULL "
+                                     "ORDER BY id",
+                                     {f.id})) {
+      out.push_back(row.value("cloud_id").text().value_or(QString()));
+    }
+    return out;
+  }
+  // The phone's registration of `f` as a pull stores it: straight into the ledger, never pushed.
+  void pulledRegistration(const FixedExpense& f, const QString& cloudId, qint64 date, const QDateTime& createdAt) {
+    const QString created = formatTimeText(createdAt);
+    db().execute(
+        "INSERT INTO expenses (store, amount, categoryId, date, is_fixed_expense, fixed_expense_id, created_at, "
+        "updated_at, cloud_id) VALUES (?, ?, 'other', ?, 1, ?, ?, ?, ?)",
+        {f.name, static_cast<double>(f.amount), date, f.id, created, created, cloudId});
+  }
 };
+
 
 qint64 midnight(int year, int month, int day) { return calendar::localDateTime(year, month, day).toMSecsSinceEpoch(); }
 
@@ -98,6 +121,60 @@ TEST_F(FixedExpenseAutoRegistrationTest, RegistersEachActiveFixedExpenseOncePerM
   ASSERT_TRUE(service.toggleActive(paused.id).isSuccess());
   EXPECT_EQ(registration.registerMonthlyFixedExpenses().data(), 1);
   EXPECT_EQ(linkedTo(paused).size(), 1u);
+}
+
+// The phone registered March as well, before or after this ledger did, and a pull brought its row:
+// the first registered stays, here and on the backend, and the other is deleted on both sides.
+TEST_F(FixedExpenseAutoRegistrationTest, AMonthRegisteredOnBothDevicesFoldsIntoTheFirstRegistered) {
+  const auto backend = recordPushes();
+  for (const bool phoneFirst : {true, false}) {
+    SCOPED_TRACE(phoneFirst ? "the phone registered first" : "this ledger registered first");
+    backend->calls.clear();
+    const FixedExpense rent = add({.name = "월세", .amount = 500000, .paymentDay = 25});
+    const FixedExpense phone = add({.name = "통신", .amount = 50000, .paymentDay = 3});
+    ASSERT_EQ(registration.registerMonthlyFixedExpenses().data(), 2);
+    const QString local = liveCloudIdsOf(rent).at(0);
+    const QDateTime localCreated = *linkedTo(rent).at(0).createdAt;
+    const QDateTime phoneCreated = localCreated.addSecs(phoneFirst ? -3600 : 3600);
+    pulledRegistration(rent, "phone-march", midnight(2026, 3, 25), phoneCreated);
+    // February's registration of the same fixed expense is a month of its own.
+    pulledRegistration(rent, "phone-february", midnight(2026, 2, 25), phoneCreated);
+
+    EXPECT_EQ(registration.foldDuplicateRegistrations(), Result<int>::success(1));
+    EXPECT_EQ(registration.foldDuplicateRegistrations(), Result<int>::success(0));
+    const QString kept = phoneFirst ? QStringLiteral("phone-march") : local;
+    const std::vector<QString> liveRent = liveCloudIdsOf(rent);
+    EXPECT_EQ(std::set<QString>(liveRent.begin(), liveRent.end()), (std::set<QString>{kept, "phone-february"}));
+    const std::vector<QString> livePhone = liveCloudIdsOf(phone);
+    ASSERT_EQ(livePhone.size(), 1u);  // registered once: nothing to fold
+
+    // The backend held both registrations of March; the deletion goes up.
+    const std::set<QString> before{local, livePhone[0], "phone-march", "phone-february"};
+    const std::set<QString> expected{kept, livePhone[0], "phone-february"};
+    EXPECT_TRUE(test::runUntil([&] { return backend->liveAfter("sync_expenses", before) == expected; }));
+    EXPECT_TRUE(test::runUntil([&] { return pushService().pendingRows() == 0; }));
+    db().execute("DELETE FROM expenses");
+    db().execute("DELETE FROM fixed_expenses");
+  }
+}
+
+// While the session's first pull is awaited, the month is not registered: a run does nothing; once
+// let go, the run registers what the pull did not bring.
+TEST_F(FixedExpenseAutoRegistrationTest, AHeldRegistrationWritesNothingUntilLetGo) {
+  auto hold = std::make_shared<FixedExpenseRegistrationHold>();
+  FixedExpenseAutoRegistrationService held{fixedExpenses, expenses, nullptr, [this] { return now; }, hold};
+  const FixedExpense rent = add({.name = "월세", .amount = 500000, .paymentDay = 25});
+  const FixedExpense phone = add({.name = "통신", .amount = 50000, .paymentDay = 3});
+  hold->hold();
+  EXPECT_EQ(held.registerMonthlyFixedExpenses(), Result<int>::success(0));
+  EXPECT_TRUE(linkedTo(rent).empty());
+  pulledRegistration(phone, "phone-march", midnight(2026, 3, 3), now);
+  EXPECT_TRUE(hold->release());
+  EXPECT_FALSE(hold->release());
+  EXPECT_EQ(held.registerMonthlyFixedExpenses(), Result<int>::success(1));
+  EXPECT_EQ(linkedTo(rent).size(), 1u);
+  EXPECT_EQ(liveCloudIdsOf(phone), std::vector<QString>{"phone-march"});
+  EXPECT_EQ(stampOf(phone), 202603);
 }
 
 TEST_F(FixedExpenseAutoRegistrationTest, AFailedStampDoesNotRegisterTheMonthAgain) {

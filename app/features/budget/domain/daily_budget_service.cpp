@@ -54,7 +54,12 @@ DailyBudgetService::FixedTotals DailyBudgetService::fixedTotals(const QDate& tod
   FixedTotals totals;
   if (!fixedExpenses_) return totals;
   const auto total = fixedExpenses_->getEffectiveAmountForMonth(today.year(), today.month());
-  totals.total = total.isSuccess() ? total.data() : 0;
+  if (total.isFailure()) {
+    dailyLog(QStringLiteral("totalFixedExpense 조회 실패: ") + total.message());
+    totals.failure = total.failureValue();
+    return totals;
+  }
+  totals.total = total.data();
   dailyLog(QStringLiteral("totalFixedExpense=") + QString::number(totals.total) +
            QStringLiteral(" (from fixed_expenses table)"));
   qint64 actualFixedSpent = 0;
@@ -88,6 +93,9 @@ Result<DailyBudgetEntity> DailyBudgetService::calculateTodayBudget(qint64 monthS
     const FixedTotals fixed = fixedTotals(today);
     if (budget.isFailure()) return Result<DailyBudgetEntity>::failure(budget.message());
     if (!budget.data()) return Result<DailyBudgetEntity>::failure(QStringLiteral("예산이 설정되지 않았습니다"));
+    // A fixed total that cannot be read is the caller's error, never a total of 0: the allowance
+    // would read as if nothing were owed this month.
+    if (fixed.failure) return Result<DailyBudgetEntity>(*fixed.failure);
 
     const qint64 monthlyBudget = budget.data()->monthlyBudget;
     const qint64 daysInMonth = calendar::lastDayOfMonth(today.year(), today.month()).day();

@@ -2,6 +2,7 @@
 // Today's allowance: what is left of the month's living budget (the budget less the month's fixed
 // expenses) at the start of today, spread evenly over today and the days after it.
 #include <memory>
+#include <optional>
 
 #include "core/clock.h"
 #include "core/providers/provider.h"
@@ -32,6 +33,8 @@ class DailyBudgetService {
   struct FixedTotals {
     qint64 total = 0;
     qint64 effective = 0;
+    // The month's fixed total could not be read: no allowance is worked out without it.
+    std::optional<Failure> failure;
   };
   FixedTotals fixedTotals(const QDate& today);
 

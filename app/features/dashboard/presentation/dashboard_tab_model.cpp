@@ -1,5 +1,6 @@
 #include "features/dashboard/presentation/dashboard_tab_model.h"
 
+#include "core/calendar.h"
 #include "core/currency/currency_providers.h"
 #include "core/providers/clock_provider.h"
 #include "features/budget/domain/no_budget_texts.h"
@@ -19,7 +20,8 @@ DashboardTabModel::DashboardTabModel(ProviderContainer& container, Clock clock,
       review_(MonthlyReviewSource::loading()),
       today_(TodaySpendingSource::loading()),
       formatter_(container.read(currencyFormatterProvider)),
-      unreadable_(0) {
+      unreadable_(0),
+      day_(container.read(currentDayProvider)) {
   formatterSubscription_ =
       container_.listen(currencyFormatterProvider,
                         [this](const CurrencyFormatter*, const CurrencyFormatter& next) { formatter_.setState(next); });
@@ -29,13 +31,23 @@ DashboardTabModel::DashboardTabModel(ProviderContainer& container, Clock clock,
   todaySubscription_ = container_.listen(
       todayCategorySpendingProvider,
       [this](const TodaySpendingSource*, const TodaySpendingSource& next) { today_.setState(next); }, true);
+  followUnreadable();
+  daySubscription_ = container_.listen(currentDayProvider, [this](const QDate*, const QDate& next) {
+    if (next == day_.state()) return;
+    const bool newMonth = calendar::monthStart(next) != calendar::monthStart(day_.state());
+    day_.setState(next);
+    if (newMonth) followUnreadable();
+  });
+  followBudget();
+}
+
+void DashboardTabModel::followUnreadable() {
   unreadableSubscription_ = container_.listen(
-      unreadableExpenseCountProvider(clock_().date()),
+      unreadableExpenseCountProvider(day_.state()),
       [this](const AsyncValue<int>*, const AsyncValue<int>& next) {
         if (next.hasValue()) unreadable_.setState(next.value());
       },
       true);
-  followBudget();
 }
 
 void DashboardTabModel::followBudget() {

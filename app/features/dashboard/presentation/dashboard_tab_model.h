@@ -47,6 +47,9 @@ class DashboardTabModel {
   StateHolder<int>& unreadableRows() { return unreadable_; }
   // Today's local date, read anew at each call.
   QDate today() const { return clock_().date(); }
+  // The day the tab shows as today (its date line, the year of its trend, the month of its note):
+  // moves on when the local date changes while the tab is open.
+  StateHolder<QDate>& day() { return day_; }
 
   // The budget panel's retry: a refresh of the view model, or a new view model when none could be
   // built.
@@ -57,6 +60,7 @@ class DashboardTabModel {
 
  private:
   void followBudget();
+  void followUnreadable();
 
   ProviderContainer& container_;
   Clock clock_;
@@ -66,6 +70,8 @@ class DashboardTabModel {
   StateHolder<TodaySpendingSource> today_;
   StateHolder<CurrencyFormatter> formatter_;
   StateHolder<int> unreadable_;
+  StateHolder<QDate> day_;
+  ProviderSubscription daySubscription_;
   ProviderSubscription unreadableSubscription_;
   ProviderSubscription budgetSubscription_;
   ProviderSubscription reviewSubscription_;

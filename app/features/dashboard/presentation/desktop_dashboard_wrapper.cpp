@@ -21,6 +21,12 @@ namespace {
 // The yearly panel is at least as high as its chart's loading and message views.
 constexpr int kYearlyChartHeight = 240;
 
+QString dateLineText(const QDate& day) {
+  return QStringLiteral("%1년 %2월 %3일").arg(day.year()).arg(day.month()).arg(day.day());
+}
+
+QString yearlyTitle(int year) { return QString::number(year) + QStringLiteral("년 월별 지출 추이"); }
+
 }  // namespace
 
 DesktopDashboardWrapper::DesktopDashboardWrapper(std::shared_ptr<DashboardTabModel> model, YearlyChartMaker yearlyChart,
@@ -41,10 +47,9 @@ DesktopDashboardWrapper::DesktopDashboardWrapper(std::shared_ptr<DashboardTabMod
   column->setContentsMargins(Metrics::spaceXxl, Metrics::spaceXl, Metrics::spaceXxl, Metrics::spaceXxl);
   column->setSpacing(Metrics::spaceL);
 
-  const QDate today = model->today();
+  const QDate today = model->day().state();
   QLabel* dateLine =
-      makeDashboardLabel(QStringLiteral("%1년 %2월 %3일").arg(today.year()).arg(today.month()).arg(today.day()),
-                         Metrics::textSmall, QFont::Normal, DashboardTextColor::secondary(), page);
+      makeDashboardLabel(dateLineText(today), Metrics::textSmall, QFont::Normal, DashboardTextColor::secondary(), page);
   dateLine->setObjectName(QStringLiteral("dateLine"));
   dateLine->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   column->addWidget(dateLine);
@@ -68,13 +73,25 @@ DesktopDashboardWrapper::DesktopDashboardWrapper(std::shared_ptr<DashboardTabMod
   todayChips_ = new TodaySpendingChips(model, page);
   column->addWidget(todayChips_);
 
-  auto* yearly = new DashboardCard(QString::number(today.year()) + QStringLiteral("년 월별 지출 추이"),
-                                   QStringLiteral("trending_up"), page);
+  auto* yearly = new DashboardCard(yearlyTitle(today.year()), QStringLiteral("trending_up"), page);
   yearly->setObjectName(QStringLiteral("yearlyTrendPanel"));
-  QWidget* chart = yearlyChart ? yearlyChart(today.year(), yearly) : new QWidget(yearly);
-  chart->setMinimumHeight(kYearlyChartHeight);
-  yearly->setContent(chart);
+  const auto showYear = [yearly, yearlyChart](int year) {
+    QWidget* chart = yearlyChart ? yearlyChart(year, yearly) : new QWidget(yearly);
+    chart->setMinimumHeight(kYearlyChartHeight);
+    yearly->setContent(chart);
+  };
+  showYear(today.year());
   column->addWidget(yearly);
+  // Left open past midnight, the tab shows the new day, and in a new year that year's trend.
+  const int dayListener = model->day().addListener(
+      [dateLine = QPointer<QLabel>(dateLine), yearly = QPointer<DashboardCard>(yearly), showYear](
+          const QDate& previous, const QDate& next) {
+        if (dateLine) dateLine->setText(dateLineText(next));
+        if (!yearly || previous.year() == next.year()) return;
+        yearly->setTitle(yearlyTitle(next.year()));
+        showYear(next.year());
+      });
+  connect(this, &QObject::destroyed, [model, dayListener] { model->day().removeListener(dayListener); });
   column->addStretch(1);
   scroll->setWidget(page);
   // A panel drew new content (its read answered, a button appeared): once the page is laid out,

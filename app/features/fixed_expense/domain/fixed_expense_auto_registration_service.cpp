@@ -1,7 +1,9 @@
 #include "features/fixed_expense/domain/fixed_expense_auto_registration_service.h"
 
+#include <QHash>
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/calendar.h"
@@ -11,6 +13,7 @@
 #include "core/providers/clock_provider.h"
 #include "features/expense/data/expense_repository_provider.h"
 #include "features/fixed_expense/data/fixed_expense_repository_provider.h"
+#include "features/fixed_expense/domain/fixed_expense_registration_hold.h"
 #include "features/fixed_expense/domain/known_category.h"
 #include "models/category.h"
 #include "services/category_service.h"
@@ -49,11 +52,12 @@ class MonthExpenses {
 
 FixedExpenseAutoRegistrationService::FixedExpenseAutoRegistrationService(
     std::shared_ptr<FixedExpenseRepository> fixedExpenses, std::shared_ptr<ExpenseRepository> expenses,
-    std::shared_ptr<CategoryService> categories, Clock clock)
+    std::shared_ptr<CategoryService> categories, Clock clock, std::shared_ptr<FixedExpenseRegistrationHold> hold)
     : fixedExpenses_(std::move(fixedExpenses)),
       expenses_(std::move(expenses)),
       categories_(std::move(categories)),
-      clock_(std::move(clock)) {}
+      clock_(std::move(clock)),
+      hold_(std::move(hold)) {}
 
 Expense FixedExpenseAutoRegistrationService::expenseFor(const FixedExpense& fixedExpense, int year, int month) const {
   const QDate last = calendar::lastDayOfMonth(year, month);
@@ -79,6 +83,10 @@ Result<qint64> FixedExpenseAutoRegistrationService::registerExpenseFromFixed(con
 }
 
 Result<int> FixedExpenseAutoRegistrationService::registerMonthlyFixedExpenses() {
+  if (hold_ && hold_->isHeld()) {
+    registrationLog(QStringLiteral("고정지출 자동 등록 대기: 세션의 첫 동기화 후 등록합니다"));
+    return Result<int>::success(0);
+  }
   try {
     const QDate today = clock_().date();
     const int key = calendar::yearMonth(today);
@@ -128,11 +136,75 @@ Result<int> FixedExpenseAutoRegistrationService::registerMonthlyFixedExpenses() 
   }
 }
 
+Result<int> FixedExpenseAutoRegistrationService::foldDuplicateRegistrations() {
+  try {
+    const QDate today = clock_().date();
+    const QDate previousMonth = calendar::monthStart(today, -1);
+    const Result<std::vector<Expense>> rows = expenses_->getByDateRange(
+        calendar::startOfDay(previousMonth),
+        calendar::startOfDay(calendar::lastDayOfMonth(today.year(), today.month())));
+    if (rows.isFailure()) {
+      registrationWarning(QStringLiteral("고정지출 중복 등록 정리 실패: ") + rows.message());
+      return Result<int>::failure(rows.message());
+    }
+    // The first registered of each fixed expense and month, by creation, then id.
+    const auto earlier = [](const Expense& a, const Expense& b) {
+      const QDateTime aCreated = a.createdAt.value_or(QDateTime());
+      const QDateTime bCreated = b.createdAt.value_or(QDateTime());
+      if (aCreated != bCreated) return aCreated < bCreated;
+      return a.id.value_or(0) < b.id.value_or(0);
+    };
+    QHash<QString, const Expense*> kept;
+    QHash<QString, std::vector<const Expense*>> others;
+    for (const Expense& e : rows.data()) {
+      if (!e.isFixedExpense || e.isInstallment || !e.id || !e.fixedExpenseId || e.fixedExpenseId->isEmpty()) continue;
+      const QString key = *e.fixedExpenseId + QLatin1Char('/') +
+                          QString::number(calendar::yearMonth(QDateTime::fromMSecsSinceEpoch(e.date).date()));
+      const Expense*& first = kept[key];
+      if (!first) {
+        first = &e;
+      } else if (earlier(e, *first)) {
+        others[key].push_back(std::exchange(first, &e));
+      } else {
+        others[key].push_back(&e);
+      }
+    }
+    int count = 0;
+    for (auto group = others.cbegin(); group != others.cend(); ++group) {
+      for (const Expense* e : group.value()) {
+        const Result<Unit> removed = expenses_->remove(*e->id);
+        if (removed.isFailure()) {
+          registrationWarning(QStringLiteral("고정지출 중복 등록 삭제 실패 (") + QString::number(*e->id) +
+                              QStringLiteral("): ") + removed.message());
+          continue;
+        }
+        ++count;
+      }
+      // The registration kept is written again, so that it reaches the backend whichever device
+      // wrote it (one written here before the session was active never went up).
+      const Expense& first = *kept.value(group.key());
+      const Result<Unit> written = expenses_->update(first);
+      if (written.isFailure()) {
+        registrationWarning(QStringLiteral("고정지출 등록 다시 쓰기 실패 (") + QString::number(*first.id) +
+                            QStringLiteral("): ") + written.message());
+      }
+    }
+    if (count > 0) {
+      registrationLog(QStringLiteral("고정지출 중복 등록 정리: ") + QString::number(count) + QStringLiteral("건"));
+    }
+    return Result<int>::success(count);
+  } catch (...) {
+    const QString text = errorText(std::current_exception());
+    registrationWarning(QStringLiteral("고정지출 중복 등록 정리 실패: ") + text);
+    return Result<int>::failure(QStringLiteral("Failed to fold fixed expense registrations: ") + text);
+  }
+}
+
 const Provider<std::shared_ptr<FixedExpenseAutoRegistrationService>> fixedExpenseAutoRegistrationServiceProvider{
     "fixedExpenseAutoRegistrationServiceProvider", [](Ref& ref) {
       return std::make_shared<FixedExpenseAutoRegistrationService>(
           ref.watch(fixedExpenseRepositoryProvider), ref.watch(expenseRepositoryProvider),
-          ref.watch(categoryServiceProvider), ref.read(clockProvider));
+          ref.watch(categoryServiceProvider), ref.read(clockProvider), ref.read(fixedExpenseRegistrationHoldProvider));
     }};
 
 }  // namespace brumelo

@@ -196,7 +196,8 @@ Result<qint64> FixedExpenseService::getEffectiveAmountForMonth(int year, int mon
     if (qAddOverflow(total, f.amount, &total)) {
       return Result<qint64>::failure(
           QStringLiteral("Failed to calculate fixed expense total"),
-          std::make_exception_ptr(AppException(QStringLiteral("Fixed expense total does not fit in 64 bits"))));
+          std::make_exception_ptr(
+              AppException(QStringLiteral("Fixed expense total does not fit in 64 bits"), FailureCause::other)));
     }
   }
   fixedServiceLog(QStringLiteral("유효 고정지출 총액: ") + QString::number(total));

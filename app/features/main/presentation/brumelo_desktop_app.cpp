@@ -7,6 +7,7 @@
 
 #include "core/providers/clock_provider.h"
 #include "core/async.h"
+#include "core/calendar.h"
 #include "core/log.h"
 #include "core/log_categories.h"
 #include "core/router/focus_return.h"
@@ -17,7 +18,10 @@
 #include "features/main/presentation/close_waits_for_long_work.h"
 #include "features/main/presentation/desktop_router.h"
 #include "features/main/presentation/desktop_scaffold.h"
+#include "features/dashboard/domain/dashboard_providers.h"
 #include "features/dashboard/presentation/dashboard_view_model.h"
+#include "features/fixed_expense/domain/fixed_expense_registration_hold.h"
+#include "features/main/presentation/day_watch.h"
 #include "features/expense_list/presentation/expense_list_view_model.h"
 #include "features/sync/presentation/sync_view_model.h"
 #include "l10n/app_locale_provider.h"
@@ -66,11 +70,19 @@ BrumeloDesktopApp::BrumeloDesktopApp(ProviderContainer& container, Screens scree
       .listen(desktopSessionViewModelProvider,
               [this](const DesktopSessionUiState*, const DesktopSessionUiState&) { followSession(); })
       .bindTo(this);
+  // A stored session is being verified: the month's fixed expenses are registered once its first
+  // pull has ended, when the phone's registration of the month is in the ledger and a registration
+  // of ours goes up.
+  if (std::holds_alternative<desktop_session::Loading>(container_.read(desktopSessionViewModelProvider)) &&
+      !container_.read(desktopSessionViewModelProvider.notifier).isOAuthInProgress()) {
+    container_.read(fixedExpenseRegistrationHoldProvider)->hold();
+  }
   // In force whatever application is shown: each change to synced refreshes the data.
   container_
       .listen(syncViewModelProvider,
               [this](const SyncUiState* previous, const SyncUiState& next) {
                 Q_UNUSED(previous);
+                followPull(next);
                 const auto* synced = std::get_if<sync_state::Synced>(&next);
                 // A first pull that brought nothing leaves screens read today as they are; screens
                 // read on an earlier day (paired long after the window opened) read again.
@@ -79,6 +91,9 @@ BrumeloDesktopApp::BrumeloDesktopApp(ProviderContainer& container, Screens scree
                 followSession();
               })
       .bindTo(this);
+  dayWatch_ = new DayWatch(
+      container_.read(clockProvider),
+      [this](const QDate& previous, const QDate& day) { startNewDay(previous, day); }, this);
   followSession();
 }
 
@@ -87,6 +102,11 @@ BrumeloDesktopApp::~BrumeloDesktopApp() = default;
 void BrumeloDesktopApp::followSession() {
   const DesktopSessionUiState& session = container_.read(desktopSessionViewModelProvider);
   const bool oauth = container_.read(desktopSessionViewModelProvider.notifier).isOAuthInProgress();
+  // No session to wait for (none stored, or it did not become active): the month is registered now.
+  if (!std::holds_alternative<desktop_session::Loading>(session) &&
+      !std::holds_alternative<desktop_session::Active>(session)) {
+    releaseFixedExpenseRegistration(container_);
+  }
   if (wantsLoginGate(session, oauth)) {
     showGate();
     return;
@@ -158,6 +178,30 @@ void BrumeloDesktopApp::refreshAppData() {
   notifyExpenseDataChanged(container_);
   for (const auto& action : container_.read(syncRefreshActionsProvider)) action(container_);
   logLine(lcDesktop(), QStringLiteral("[Desktop] Sync complete → refreshing app data"));
+}
+
+void BrumeloDesktopApp::followPull(const SyncUiState& next) {
+  const auto* synced = std::get_if<sync_state::Synced>(&next);
+  const auto* failed = std::get_if<sync_state::Error>(&next);
+  if (synced && synced->result && synced->result->pulled > 0) foldPulledFixedExpenseRegistrations(container_);
+  // A pull refused because one runs is no end of a pull.
+  if (synced || (failed && failed->message != kSyncInProgress)) releaseFixedExpenseRegistration(container_);
+}
+
+void BrumeloDesktopApp::startNewDay(const QDate& previous, const QDate& day) {
+  logLine(lcDesktop(), QStringLiteral("[Desktop] New day ") + day.toString(Qt::ISODate) +
+                           QStringLiteral(" → refreshing app data"));
+  container_.read(currentDayProvider.notifier).setState(day);
+  // The month the calendar and the expense table show follows today when it was today's month.
+  if (container_.exists(selectedMonthProvider) &&
+      container_.read(selectedMonthProvider).date() == calendar::monthStart(previous)) {
+    container_.read(selectedMonthProvider.notifier).setState(calendar::startOfDay(calendar::monthStart(day)));
+  }
+  // A new dashboard view model closes the ended month and registers the new one's fixed
+  // expenses, as at a start; every shown tab reads again.
+  screensReadOn_ = day;
+  notifyExpenseDataChanged(container_);
+  for (const auto& action : container_.read(syncRefreshActionsProvider)) action(container_);
 }
 
 void BrumeloDesktopApp::resizeEvent(QResizeEvent* event) {

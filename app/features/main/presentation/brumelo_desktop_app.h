@@ -14,9 +14,11 @@
 
 #include "core/providers/provider.h"
 #include "core/providers/provider_container.h"
+#include "features/sync/presentation/sync_ui_state.h"
 
 namespace brumelo {
 
+class DayWatch;
 class ThemeController;
 
 // The refresh after a finished sync, after notifyExpenseDataChanged: the dashboard and the expense
@@ -43,6 +45,7 @@ class BrumeloDesktopApp : public QWidget {
   ~BrumeloDesktopApp() override;
 
   bool isShowingLoginGate() const { return gate_ != nullptr; }
+  DayWatch* dayWatch() const { return dayWatch_; }
   bool isOverlayShown() const { return overlay_ && overlay_->isVisible(); }
   QWidget* mainApp() const { return main_; }
 
@@ -57,6 +60,12 @@ class BrumeloDesktopApp : public QWidget {
   // after pairing) or of the page on top.
   void focusMainScreen();
   void refreshAppData();
+  // After the sync state changed: a pull that brought rows folds a month registered on both
+  // devices; the end of a pull lets the month's registration go.
+  void followPull(const SyncUiState& next);
+  // The local date changed: what a new start does for the day (the month's housekeeping with a
+  // new dashboard view model), and every screen reads today again.
+  void startNewDay(const QDate& previous, const QDate& day);
 
   ProviderContainer& container_;
   Screens screens_;
@@ -67,6 +76,7 @@ class BrumeloDesktopApp : public QWidget {
   QDate screensReadOn_;
   QPointer<QWidget> main_;
   QPointer<QWidget> overlay_;
+  DayWatch* dayWatch_ = nullptr;
   std::unique_ptr<ThemeController> theme_;
 };
 

@@ -114,6 +114,14 @@ DesktopStatsWrapper::DesktopStatsWrapper(std::shared_ptr<StatsTabModel> model, S
     if (isVisible()) refreshPanels();
   });
   listen(stopListening_, model_, model_->reviewService(), [this] { refreshPanels(); });
+  // Left open past the end of a month, the tab that showed this month shows the new one.
+  dayShown_ = model_->day().state();
+  listen(stopListening_, model_, model_->day(), [this] {
+    const QDate next = model_->day().state();
+    const bool followedToday = year_ == dayShown_.year() && month_ == dayShown_.month();
+    dayShown_ = next;
+    if (followedToday && (next.year() != year_ || next.month() != month_)) selectMonth(next.year(), next.month());
+  });
   listen(stopListening_, model_, model_->formatter(), [this] {
     for (StatsPanel* panel : std::initializer_list<StatsPanel*>{trend_, category_, heatmap_, weekday_, insights_})
       if (panel) panel->redraw();

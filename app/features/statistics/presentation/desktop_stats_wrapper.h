@@ -5,6 +5,7 @@
 // comparison and insights, and the year's monthly bars. Each panel reads for (year, month,
 // refresh counter); the counter grows with every data change, also while the tab is hidden, and
 // the panels read again when the tab is next shown.
+#include <QDate>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -63,6 +64,8 @@ class DesktopStatsWrapper : public QWidget {
   StatsNavigation navigation_;
   int year_;
   int month_;
+  // The day taken as today when the month shown was last chosen or followed.
+  QDate dayShown_;
   bool stale_ = false;
   QWidget* page_;
   StatsMonthSelector* selector_;

@@ -16,7 +16,10 @@ StatsTabModel::StatsTabModel(ProviderContainer& container, Clock clock, Category
       budgets_(std::move(budgets)),
       refresh_(0),
       review_(ReviewServiceValue::loading()),
-      formatter_(container.read(currencyFormatterProvider)) {
+      formatter_(container.read(currencyFormatterProvider)),
+      day_(container.read(currentDayProvider)) {
+  daySubscription_ =
+      container_.listen(currentDayProvider, [this](const QDate*, const QDate& next) { day_.setState(next); });
   versionSubscription_ = container_.listen(expenseDataVersionProvider, [this](const int* previous, const int& next) {
     if (previous && next > *previous) refresh_.setState(refresh_.state() + 1);
   });

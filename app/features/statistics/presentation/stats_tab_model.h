@@ -44,6 +44,8 @@ class StatsTabModel {
   StateHolder<CurrencyFormatter>& formatter() { return formatter_; }
   // Today's local date, read anew at each call.
   QDate today() const { return clock_().date(); }
+  // The day the program shows as today: moves on when the local date changes while it runs.
+  StateHolder<QDate>& day() { return day_; }
 
   // The month's review through the review service in force (a failure without one).
   virtual QCoro::Task<Result<MonthlyReviewEntity>> monthlyReview(int year, int month);
@@ -67,6 +69,8 @@ class StatsTabModel {
   StateHolder<int> refresh_;
   StateHolder<ReviewServiceValue> review_;
   StateHolder<CurrencyFormatter> formatter_;
+  StateHolder<QDate> day_;
+  ProviderSubscription daySubscription_;
   ProviderSubscription versionSubscription_;
   ProviderSubscription reviewSubscription_;
   ProviderSubscription formatterSubscription_;

@@ -1,0 +1,36 @@
+#include "features/fixed_expense/domain/fixed_expense_registration_hold.h"
+
+#include "core/error.h"
+#include "core/log.h"
+#include "core/log_categories.h"
+#include "core/providers/provider_container.h"
+#include "features/fixed_expense/domain/fixed_expense_auto_registration_service.h"
+
+namespace brumelo {
+namespace {
+
+// Runs `step` on the container's registration service; a service that cannot be built is logged.
+template <class Step>
+void withRegistration(ProviderContainer& container, const QString& what, Step&& step) {
+  try {
+    const Result<int> result = step(*container.read(fixedExpenseAutoRegistrationServiceProvider));
+    if (result.isFailure()) logWarning(lcFixedExpense(), what + result.message());
+  } catch (...) {
+    logWarning(lcFixedExpense(), what + errorText(std::current_exception()));
+  }
+}
+
+}  // namespace
+
+void releaseFixedExpenseRegistration(ProviderContainer& container) {
+  if (!container.read(fixedExpenseRegistrationHoldProvider)->release()) return;
+  withRegistration(container, QStringLiteral("고정지출 자동 등록 실패: "),
+                   [](FixedExpenseAutoRegistrationService& service) { return service.registerMonthlyFixedExpenses(); });
+}
+
+void foldPulledFixedExpenseRegistrations(ProviderContainer& container) {
+  withRegistration(container, QStringLiteral("고정지출 중복 등록 정리 실패: "),
+                   [](FixedExpenseAutoRegistrationService& service) { return service.foldDuplicateRegistrations(); });
+}
+
+}  // namespace brumelo

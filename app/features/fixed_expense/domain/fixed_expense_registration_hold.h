@@ -1,0 +1,35 @@
+#pragma once
+// Holds the month's registration of fixed expenses back while the program waits for the PC
+// session's first pull: the phone may have registered the month already, and a registration
+// written before the session is active would never reach the backend. Whoever follows the session
+// holds it at start, while a stored session is being verified, and lets it go (and runs the
+// registration) once that pull has ended or no session came.
+#include <memory>
+#include <utility>
+
+#include "core/providers/provider.h"
+
+namespace brumelo {
+
+class FixedExpenseRegistrationHold {
+ public:
+  void hold() { held_ = true; }
+  // Lets go; true when it was held.
+  bool release() { return std::exchange(held_, false); }
+  bool isHeld() const { return held_; }
+
+ private:
+  bool held_ = false;
+};
+
+// One for the process, never held unless someone holds it.
+inline const Provider<std::shared_ptr<FixedExpenseRegistrationHold>> fixedExpenseRegistrationHoldProvider{
+    "fixedExpenseRegistrationHoldProvider", [](Ref&) { return std::make_shared<FixedExpenseRegistrationHold>(); }};
+
+// Lets the hold go and, when it was held, registers the month now. Failures are logged.
+void releaseFixedExpenseRegistration(ProviderContainer& container);
+// After a pull that brought rows: a month another device registered as well is folded into one
+// registration. Failures are logged.
+void foldPulledFixedExpenseRegistrations(ProviderContainer& container);
+
+}  // namespace brumelo
