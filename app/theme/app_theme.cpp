@@ -169,6 +169,7 @@ QPushButton { background: %primary%; color: white; border: none; border-radius: 
 QPushButton:hover { background: %primaryHover%; }
 QPushButton:pressed { background: %primaryPressed%; }
 QPushButton:disabled { background: %disabledFill%; color: %disabledText%; }
+QPushButton[unavailable="true"] { background: %disabledFill%; color: %disabledText%; }
 QPushButton[styleRole="outlined"] { background: transparent; color: %primary%; border: 1px solid %primary%;
   padding: 7px 19px; }
 QPushButton[styleRole="outlined"]:hover, QPushButton[styleRole="text"]:hover { background: %primary8%; }
@@ -219,6 +220,8 @@ QPushButton[styleRole="sessionTimerButton"]:disabled, QPushButton[styleRole="ses
   background: transparent; color: %disabledText%; }
 QPushButton[styleRole="sessionTimerButton"]:focus { border: 2px solid %green%; padding: 0 6px; }
 QPushButton[styleRole="sessionTimerButtonWarning"]:focus { border: 2px solid %amber%; padding: 0 6px; }
+QPushButton[styleRole="sessionTimerButton"][unavailable="true"],
+QPushButton[styleRole="sessionTimerButtonWarning"][unavailable="true"] { background: transparent; color: %disabledText%; }
 QLabel[styleRole="secondaryText"] { color: %secondaryText%; }
 QLabel[styleRole="captionText"] { color: %secondaryText%; font-size: 12px; }
 QLabel[styleRole="errorText"] { color: %error%; font-size: 15px; }

@@ -1,5 +1,6 @@
 #include "widgets/input_barrier.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -20,6 +21,21 @@ InputBarrier::InputBarrier(QWidget* stage, const QColor& dim) : QWidget(stage), 
   setFocusPolicy(Qt::StrongFocus);
   setGeometry(stage->rect());
   stage->installEventFilter(this);
+  connect(qApp, &QApplication::focusChanged, this, &InputBarrier::focusChanged);
+}
+
+// The focus moves while the widget beneath is taken down: the barrier no longer follows it.
+InputBarrier::~InputBarrier() { disconnect(qApp, nullptr, this, nullptr); }
+
+void InputBarrier::focusChanged(QWidget* old, QWidget* now) {
+  const auto inside = [this](const QWidget* w) { return w && (w == this || isAncestorOf(w)); };
+  if (old && inside(now) && !inside(old)) returnFocus_ = FocusReturn::of(old, parentWidget());
+}
+
+void InputBarrier::giveFocusBack() {
+  const QWidget* focus = QApplication::focusWidget();
+  if (!focus || !(focus == this || isAncestorOf(focus))) return;
+  returnFocus_.restoreSoon(fallback_ ? fallback_() : nullptr);
 }
 
 InputBarrier* InputBarrier::processing(QWidget* stage) {
@@ -74,7 +90,7 @@ bool InputBarrier::focusNextPrevChild(bool next) {
 
 void InputBarrier::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
-  if (holdsKeys_ && hasFocus()) returnFocus_.restore();
+  giveFocusBack();
 }
 
 void InputBarrier::paintEvent(QPaintEvent*) {

@@ -3,12 +3,16 @@
 // follows its size, dims it, and takes every click, wheel turn and key, so nothing beneath reacts
 // while it stands. Tab moves the focus only as the barrier's focusNextPrevChild says: a card on
 // the barrier (the activation overlay's) cycles its own controls; the processing form stays put.
+// Whatever puts the focus on the barrier, the barrier remembers the control that had it, and
+// when it is hidden or goes while holding the focus, gives the focus back to that control (else
+// to the first control of its focus fallback, else of the stage).
 //
 //   processing_ = InputBarrier::processing(stage);   // dimmed, a spinner, the focus taken
 //   ...
 //   delete processing_;
 #include <QColor>
 #include <QWidget>
+#include <functional>
 
 #include "core/router/focus_return.h"
 
@@ -19,11 +23,16 @@ class InputBarrier : public QWidget {
 
  public:
   InputBarrier(QWidget* stage, const QColor& dim);
+  ~InputBarrier() override;
 
   // The layer over a stage while an operation runs: a centred spinner, named for screen readers,
   // holding the focus; keys and shortcuts (Esc too) stop at it. Hidden while it still holds the
   // focus, it gives the focus back to where it was.
   static InputBarrier* processing(QWidget* stage);
+
+  // Where the focus goes when the control that had it is gone: the first control of the widget
+  // this answers at that time (the page shown then), instead of the stage's.
+  void setFocusFallback(std::function<QWidget*()> fallback) { fallback_ = std::move(fallback); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -33,7 +42,11 @@ class InputBarrier : public QWidget {
   void hideEvent(QHideEvent* event) override;
 
  private:
+  void focusChanged(QWidget* old, QWidget* now);
+  void giveFocusBack();
+
   FocusReturn returnFocus_;
+  std::function<QWidget*()> fallback_;
   QColor dim_;
   bool holdsKeys_ = false;
 };

@@ -183,6 +183,29 @@ TEST_F(RouterTest, PushAnswersWhatThePageClosesWithAndNothingWhenClosedOtherwise
   EXPECT_TRUE(logs.contains("[Router] Nothing to pop at /expense/search"));
 }
 
+TEST_F(RouterTest, APushOfTheLocationOnTopOrStillEnteringOpensNoSecondPage) {
+  router.setTransitionDuration(300ms);
+  auto first = router.push("/expense/12");
+  stepTransitions(router, 0.3);  // still entering
+  auto again = router.push("/expense/12");
+  EXPECT_EQ(router.pageCount(), 2);
+  ASSERT_TRUE(again.isReady());  // answered at once, with nothing
+  EXPECT_EQ(QCoro::waitFor(again), QVariant());
+  stepTransitions(router, 1.0);
+  auto shown = router.push("/expense/12");
+  EXPECT_EQ(router.pageCount(), 2);
+  ASSERT_TRUE(shown.isReady());
+  EXPECT_EQ(QCoro::waitFor(shown), QVariant());
+  // Another location, or the same one further down the stack, still opens.
+  auto edit = router.push("/expense/edit/12");
+  EXPECT_EQ(router.pageCount(), 3);
+  router.pop(true);
+  EXPECT_EQ(QCoro::waitFor(edit), QVariant(true));
+  router.pop(true);
+  EXPECT_EQ(QCoro::waitFor(first), QVariant(true));
+  EXPECT_EQ(router.location(), "/");
+}
+
 TEST_F(RouterTest, GoReplacesTheStackAndGoingHomeKeepsTheRootPage) {
   QWidget* root = router.currentPage();
   (void)router.push("/expense/1");

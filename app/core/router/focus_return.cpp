@@ -1,12 +1,17 @@
 #include "core/router/focus_return.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QStackedWidget>
+#include <QTimer>
+#include <functional>
 
 namespace brumelo {
 namespace {
 
 constexpr char kFocusKey[] = "focusKey";
 constexpr char kPageTitle[] = "pageTitle";
+constexpr char kFocusHome[] = "focusHome";
 
 bool canTakeFocus(const QWidget* w) { return w && w->isVisible() && w->isEnabled() && w->window()->isVisible(); }
 
@@ -19,7 +24,55 @@ bool focusInside(const QWidget* area) {
   return focus && canTakeFocus(focus) && (focus == area || area->isAncestorOf(focus));
 }
 
+// The page a focus home of `area` shows, or null.
+QWidget* homePage(const QWidget* area) {
+  auto* stack = qobject_cast<QStackedWidget*>(area->property(kFocusHome).value<QObject*>());
+  return stack ? stack->currentWidget() : nullptr;
+}
+
+// The first control of `area`'s focus home, else of `area`.
+QWidget* firstHomeStop(QWidget* area) {
+  if (QWidget* home = homePage(area)) {
+    if (QWidget* first = firstTabStop(home)) return first;
+  }
+  return firstTabStop(area);
+}
+
+// Waits, until the end of this turn of the event loop, for a control that is disabled for the
+// moment to take the focus back; then falls back as FocusReturn::restore does.
+class FocusWhenEnabled : public QObject {
+  Q_OBJECT
+
+ public:
+  FocusWhenEnabled(QWidget* widget, std::function<void()> otherwise)
+      : QObject(widget), widget_(widget), otherwise_(std::move(otherwise)) {
+    widget->installEventFilter(this);
+    QTimer::singleShot(0, this, [this] {
+      if (!QApplication::focusWidget()) otherwise_();
+      deleteLater();
+    });
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == widget_ && event->type() == QEvent::EnabledChange && canTakeFocus(widget_)) {
+      if (!QApplication::focusWidget()) widget_->setFocus(Qt::OtherFocusReason);
+      widget_->removeEventFilter(this);
+      deleteLater();
+    }
+    return false;
+  }
+
+ private:
+  QPointer<QWidget> widget_;
+  std::function<void()> otherwise_;
+};
+
 }  // namespace
+
+void setFocusHome(QWidget* area, QStackedWidget* stack) {
+  area->setProperty(kFocusHome, QVariant::fromValue<QObject*>(stack));
+}
 
 void setFocusKey(QWidget* widget, const QString& key) { widget->setProperty(kFocusKey, key); }
 
@@ -37,7 +90,7 @@ void markAsPageTitle(QWidget* label) { label->setProperty(kPageTitle, true); }
 
 void focusFirstControl(QWidget* area) {
   if (!area) return;
-  if (QWidget* first = firstTabStop(area)) {
+  if (QWidget* first = firstHomeStop(area)) {
     first->setFocus(Qt::OtherFocusReason);
     return;
   }
@@ -70,9 +123,11 @@ bool focusByKey(QWidget* area, const QString& key) {
   return false;
 }
 
-FocusReturn FocusReturn::capture(QWidget* fallback) {
+FocusReturn FocusReturn::capture(QWidget* fallback) { return of(QApplication::focusWidget(), fallback); }
+
+FocusReturn FocusReturn::of(QWidget* widget, QWidget* fallback) {
   FocusReturn back;
-  back.widget_ = QApplication::focusWidget();
+  back.widget_ = widget;
   back.key_ = focusKey(back.widget_);
   back.fallback_ = fallback;
   back.window_ = back.widget_ ? back.widget_->window() : fallback ? fallback->window() : nullptr;
@@ -90,6 +145,18 @@ bool FocusReturn::restore() const {
   return true;
 }
 
+void FocusReturn::restoreSoon(QWidget* fallback) const {
+  FocusReturn back = *this;
+  if (fallback) back.fallback_ = fallback;
+  QWidget* waiting = back.widget_;
+  if (canTakeFocus(waiting) || !waiting || !waiting->isVisible() || !waiting->window()->isVisible()) {
+    back.restore();
+    return;
+  }
+  if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
+  new FocusWhenEnabled(waiting, [back] { back.restore(); });
+}
+
 FocusKeeper::FocusKeeper(QWidget* area) : area_(area) {
   if (!area || !focusInside(area)) return;
   widget_ = QApplication::focusWidget();
@@ -102,9 +169,11 @@ FocusKeeper::~FocusKeeper() {
   if (focusByKey(area_, key_)) return;
   if (canTakeFocus(widget_)) {
     widget_->setFocus(Qt::OtherFocusReason);
-  } else if (QWidget* first = firstTabStop(area_)) {
+  } else if (QWidget* first = firstHomeStop(area_)) {
     first->setFocus(Qt::OtherFocusReason);
   }
 }
 
 }  // namespace brumelo
+
+#include "focus_return.moc"

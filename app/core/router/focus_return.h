@@ -16,6 +16,8 @@
 #include <QString>
 #include <QWidget>
 
+class QStackedWidget;
+
 namespace brumelo {
 
 // Marks `widget` as the control a rebuild makes again under the same `key`.
@@ -29,8 +31,12 @@ QWidget* firstTabStop(QWidget* area);
 // reads it, when the page has no control to take it.
 void markAsPageTitle(QWidget* label);
 
-// Focuses the first control inside `area`; when there is none, its title; else `area` itself,
-// so that its keys (Esc) still reach it.
+// Marks the pages of `stack` as where the focus goes inside `area` when what had it is gone: the
+// first control of the page `stack` shows (the tab on show), never the chrome before it (a rail).
+void setFocusHome(QWidget* area, QStackedWidget* stack);
+
+// Focuses the first control inside `area` (inside its focus home's shown page when it has one);
+// when there is none, its title; else `area` itself, so that its keys (Esc) still reach it.
 void focusFirstControl(QWidget* area);
 
 // Focuses the shown control inside `area` that carries `key` (showing it first when only its
@@ -43,9 +49,16 @@ class FocusReturn {
   // The control that has the focus now; `fallback` is the screen whose first control takes the
   // focus when neither that control nor one with its key is there any more.
   static FocusReturn capture(QWidget* fallback);
+  // The same for `widget`, which had the focus before it went somewhere else.
+  static FocusReturn of(QWidget* widget, QWidget* fallback);
 
   // Gives the focus back. False when nothing could take it.
   bool restore() const;
+  // The same for a layer that is going (an overlay): `fallback`, when given, stands for the screen
+  // of capture. When the control is there but disabled for the moment (its screen redraws the
+  // state that ends the layer after the layer does), the focus waits for it, on nothing, until the
+  // end of this turn of the event loop, then falls back.
+  void restoreSoon(QWidget* fallback = nullptr) const;
 
  private:
   QPointer<QWidget> widget_;

@@ -109,6 +109,14 @@ Router::Page Router::buildPage(const QString& location, QVariantMap extras) {
 }
 
 QCoro::Task<QVariant> Router::push(const QString& location, QVariantMap extras) {
+  if (!stack_.empty() && stack_.back().state.location == location && stack_.back().state.extras == extras) {
+    // The page is on top already, or still entering: a second activation (a double click, a
+    // repeated key) opens no second copy of it that could later write what it read before.
+    logLine(lcRouter(), QStringLiteral("[Router] Already shown: ") + location);
+    auto nothing = std::make_shared<OneShot<QVariant>>();
+    nothing->resolve(QVariant());
+    return awaitOneShot(std::move(nothing));
+  }
   FocusReturn returnFocus = FocusReturn::capture(currentPage());
   stack_.push_back(buildPage(location, std::move(extras)));
   stack_.back().returnFocus = std::move(returnFocus);

@@ -2,7 +2,8 @@
 // The router: a table of path patterns ("/expense/:id") with their page builders, and a stack of
 // pages shown in one host widget, the root page ("/" unless told otherwise) at the bottom.
 // push() puts a page on top and answers, when that page closes, the value given to pop() (an empty
-// QVariant when it was closed any other way); go() replaces the whole stack with the page of a
+// QVariant when it was closed any other way); a push of the location (and extras) already on top, shown
+// or still entering, is ignored and answers an empty QVariant at once; go() replaces the whole stack with the page of a
 // location (going to the location of the bottom page keeps that page and closes the ones above).
 // A page enters with its route's 300 ms transition and leaves the same way back; only that page
 // moves, and pages beneath it are hidden (not destroyed) once it covers them. A closed page is

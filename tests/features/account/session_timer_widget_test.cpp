@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QPushButton>
+#include <QApplication>
+#include <QDir>
 #include <QTest>
 
 #include "features/account/presentation/session_timer_widget.h"
 #include "session_screen_fixture.h"
 #include "support/tab_chain.h"
 #include "theme/app_theme.h"
+#include "widgets/button_availability.h"
 
 namespace brumelo::test {
 namespace {
@@ -111,6 +114,50 @@ TEST_F(SessionTimerWidgetTest, SuccessfulExtensionStartsAFiveMinuteCooldown) {
   EXPECT_TRUE(eventually([&] { return extend->text() == "연장"; }));
   EXPECT_TRUE(extend->isEnabled());
   EXPECT_EQ(session_->calls, QStringList({"extendSession"}));
+}
+
+// Extend pressed from the keyboard keeps the focus while it extends and through its cooldown:
+// it reads as unavailable and ignores its keys, and once the focus leaves it, it is disabled.
+TEST_F(SessionTimerWidgetTest, ExtendKeepsTheFocusWhileItCannotExtend) {
+  setLanguage(QLocale::English);
+  session_->pendingExtend = std::make_shared<OneShot<bool>>();
+  session_->setState(activeFor(30 * 60));
+  auto* timer = makeTimer(true);
+  auto* after = new QPushButton("After", &window_);
+  after->setGeometry(0, 50, 80, 30);
+  timer->show();
+  after->show();
+  showActive(&window_);
+  QPushButton* extend = extendButton(timer);
+  extend->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(extend, Qt::Key_Return);
+  ASSERT_TRUE(eventually([&] { return session_->calls.size() == 1; }));
+  EXPECT_EQ(QApplication::focusWidget(), extend);
+  EXPECT_FALSE(isButtonAvailable(extend));
+  session_->pendingExtend->resolve(true);
+  EXPECT_TRUE(eventually([&] { return extend->text() == "5:00"; }));
+  EXPECT_EQ(QApplication::focusWidget(), extend);
+  if (const QString directory = qEnvironmentVariable("BRUMELO_SCREENSHOT_DIR"); !directory.isEmpty()) {
+    QDir().mkpath(directory);
+    for (const bool dark : {false, true}) {
+      AppTheme::apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+      nextTurn();
+      timer->grab().save(QDir(directory).filePath(dark ? "session_timer_cooldown_focused_dark.png"
+                                                       : "session_timer_cooldown_focused_light.png"));
+    }
+    AppTheme::apply(AppTheme::lightTheme());
+  }
+  QTest::keyClick(extend, Qt::Key_Space);  // nothing during the cooldown
+  QTest::keyClick(extend, Qt::Key_Return);
+  nextTurn();
+  EXPECT_EQ(session_->calls.size(), 1);
+
+  after->setFocus(Qt::TabFocusReason);
+  EXPECT_FALSE(extend->isEnabled());
+  advance(300'000);
+  EXPECT_TRUE(eventually([&] { return extend->text() == "Extend"; }));
+  EXPECT_TRUE(extend->isEnabled());
+  EXPECT_TRUE(isButtonAvailable(extend));
 }
 
 TEST_F(SessionTimerWidgetTest, FailedExtensionLeavesExtendEnabled) {

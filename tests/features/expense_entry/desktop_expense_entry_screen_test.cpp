@@ -312,6 +312,32 @@ TEST_F(EntryScreenTest, TheErrorViewClosesWithoutAnAnswer) {
   EXPECT_FALSE(result->isValid());
 }
 
+// A detail screen left open under a newer save (a second screen's, a pull's) saves none of its
+// values over the row: it shows the row as it is now, says why in the error box, and stays.
+TEST_F(EntryScreenTest, ASaveFromAFormReadBeforeTheRowChangedShowsTheRowAsItIsNow) {
+  const qint64 id = insert(QStringLiteral("Cafe"), 12000);
+  edit(id);
+  Expense newer = repository()->getById(id).data().value();
+  newer.amount = 50000;
+  newer.memo = QStringLiteral("birthday");
+  ASSERT_TRUE(repository()->update(newer).isSuccess());
+  typeInto("storeField", QStringLiteral(" Latte"));
+  save();
+  const Expense stored = repository()->getById(id).data().value();
+  EXPECT_EQ(stored.amount, 50000);
+  EXPECT_EQ(stored.memo, QStringLiteral("birthday"));
+  EXPECT_EQ(stored.store, QStringLiteral("Cafe"));
+  EXPECT_EQ(find<QLineEdit>("amountField")->text(), QStringLiteral("50000"));  // as a first read shows it
+  EXPECT_EQ(find<QLineEdit>("storeField")->text(), QStringLiteral("Cafe"));
+  EXPECT_EQ(find<QPlainTextEdit>("memoField")->toPlainText(), QStringLiteral("birthday"));
+  EXPECT_TRUE(find<QFrame>("errorBox")->isVisible());
+  EXPECT_EQ(
+      find<QLabel>("errorBoxText")->text(),
+      QStringLiteral(
+          "This expense was changed elsewhere in the meantime, so it was not saved. It now shows what is stored."));
+  EXPECT_FALSE(result.has_value());  // still open
+}
+
 TEST_F(EntryScreenTest, DeletePlainRowAfterConfirmation) {
   const qint64 id = insert("Cafe", 3000);
   view(id);

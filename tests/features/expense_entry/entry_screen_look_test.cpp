@@ -83,6 +83,14 @@ TEST_P(EntryScreenLookTest, ModesAndDialogsRenderWithTheirTexts) {
   look("view");
   edit(first);
   look("edit");
+  // Saved after the row changed under it: the row as it is now, and why nothing was written.
+  Expense paidOff = repository()->getById(first).data().value();
+  paidOff.amount = 100000;
+  paidOff.isEarlyPayoff = true;
+  ASSERT_TRUE(repository()->update(paidOff).isSuccess());
+  find<QPushButton>("saveButton")->click();
+  look("edit_changed_meanwhile");
+  edit(first);
 
   ExpenseEntryDialogs::showEarlyPayoffDialog(screen, fmt, 1, {}, {33333, 66667, 2, 100000}, "TV", 3);
   look("early_payoff");

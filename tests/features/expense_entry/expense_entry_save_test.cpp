@@ -13,6 +13,8 @@
 #include "support/event_loop.h"
 #include "support/ledger_fixture.h"
 #include "support/log_capture.h"
+#include "support/scoped_app_language.h"
+#include "l10n/app_localizations.h"
 #include "l10n/failure_text.h"
 
 namespace brumelo {
@@ -384,16 +386,112 @@ TEST_F(ExpenseEntrySaveTest, SingleRowUpdatesKeepTheRowWhatItIs) {
   EXPECT_EQ(e.installmentMonths, std::nullopt);
 }
 
-TEST_F(ExpenseEntrySaveTest, UpdateOfARowDeletedMeanwhileFails) {
+TEST_F(ExpenseEntrySaveTest, UpdateOfARowDeletedMeanwhileWritesNothingAndSaysWhy) {
+  const test::ScopedAppLanguage language;
+  AppLocalizations::setActive(QLocale(QStringLiteral("en")));
   const qint64 id = storeExpense(plain());
   auto vm = viewModel();
   send(*vm, ee::LoadExpenseForEdit{id});
   ASSERT_TRUE(expenses()->remove(id).isSuccess());  // a sync deleted it while the form was open
   sendAll(*vm, {ee::UpdateAmount{13000}, ee::UpdateExpense{}});
-  EXPECT_EQ(form(*vm).errorMessage, "Expense not found for update");
+  EXPECT_EQ(form(*vm).errorMessage, "This expense was deleted in the meantime, so it cannot be saved.");
+  EXPECT_EQ(form(*vm).amount, 13000);  // what the user typed stays
   EXPECT_FALSE(form(*vm).isSaving);
   EXPECT_TRUE(stored().empty());
   EXPECT_TRUE(events.empty());
+}
+
+// A form left open over a row that another screen, a pull or a payoff changed since it read the
+// row writes none of its stale values: it shows the row as stored now and says why. Saved again,
+// the form that now holds the fresh row writes.
+TEST_F(ExpenseEntrySaveTest, AFormReadBeforeTheRowChangedWritesNothingOverIt) {
+  const test::ScopedAppLanguage language;
+  struct Case {
+    const char* name;
+    const char* language;
+    std::function<void(qint64 id)> changeMeanwhile;
+    QString sentence;
+  };
+  const std::vector<Case> cases{
+      {"another screen's edit", "ko",
+       [this](qint64 id) {
+         ASSERT_TRUE(expenses()->update(row(id).copyWith({.amount = 50000.0, .memo = QString("gift")})).isSuccess());
+       },
+       "그사이 다른 곳에서 이 지출이 바뀌어 저장하지 않았습니다. 지금 저장된 내용을 보여 드립니다."},
+      {"a pull's row", "ja",
+       [this](qint64 id) {
+         // A pull stores the other device's row with that device's time.
+         db().execute(
+             "UPDATE expenses SET amount = 50000, memo = 'gift', updated_at = '2026-03-14T09:00:00.000' "
+             "WHERE id = ?",
+             {id});
+       },
+       "この支出はその間に別の場所で変更されたため、保存しませんでした。現在の内容を表示しています。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    events.clear();
+    AppLocalizations::setActive(QLocale(QString::fromLatin1(c.language)));
+    const qint64 id = storeExpense(plain());
+    auto stale = viewModel();
+    send(*stale, ee::LoadExpenseForEdit{id});
+    c.changeMeanwhile(id);
+    sendAll(*stale, {ee::UpdateStore{"Old bakery"}, ee::UpdateExpense{}});
+    EXPECT_EQ(row(id).amount, 50000);
+    EXPECT_EQ(row(id).memo, "gift");
+    EXPECT_EQ(row(id).store, "Bakery");
+    const Ready& shown = form(*stale);
+    EXPECT_EQ(shown.errorMessage, c.sentence);
+    EXPECT_EQ(shown.amount, 50000);
+    EXPECT_EQ(shown.memo, "gift");
+    EXPECT_EQ(shown.store, "Bakery");
+    EXPECT_FALSE(shown.isSaving);
+    EXPECT_TRUE(events.empty());
+
+    sendAll(*stale, {ee::UpdateStore{"New bakery"}, ee::UpdateExpense{}});
+    ASSERT_TRUE(stale->state().as<Saved>()) << stale->state().toString().toStdString();
+    EXPECT_EQ(row(id).store, "New bakery");
+    EXPECT_EQ(row(id).amount, 50000);
+    ASSERT_TRUE(expenses()->remove(id).isSuccess());
+  }
+}
+
+// The early payoff of a 100,000 purchase, made on one screen, is never rewritten by the screen
+// left open on the series' first row: neither its save nor a second payoff goes through.
+TEST_F(ExpenseEntrySaveTest, APaidOffRowIsNotRewrittenFromAFormReadBeforeThePayoff) {
+  const test::ScopedAppLanguage language;
+  AppLocalizations::setActive(QLocale(QStringLiteral("en")));
+  std::vector<Expense> rows;
+  for (int n = 1; n <= 3; ++n) {
+    Expense e = plain("Laptop", n == 3 ? 33334 : 33333);
+    e.isInstallment = true;
+    e.installmentMonths = 3;
+    e.installmentCurrent = n;
+    e.installmentGroupId = "group-p";
+    rows.push_back(e);
+  }
+  const std::vector<qint64> ids = expenses()->saveAll(rows).data();
+  auto stale = viewModel();
+  send(*stale, ee::LoadExpenseForEdit{ids[0]});
+  auto payer = viewModel();
+  send(*payer, ee::LoadExpenseForEdit{ids[0]});
+  ASSERT_EQ(payer->refusalOfStaleForm(), std::nullopt);
+  ASSERT_TRUE(payer->completeEarlyPayoff(1, "group-p").isSuccess());
+  ASSERT_EQ(row(ids[0]).amount, 100000);
+
+  EXPECT_EQ(stale->refusalOfStaleForm(),
+            "This expense was changed elsewhere in the meantime, so it was not saved. It now shows what is stored.");
+  EXPECT_EQ(form(*stale).amount, 100000);
+  EXPECT_TRUE(form(*stale).isEarlyPayoff);
+
+  auto staleSave = viewModel();
+  send(*staleSave, ee::LoadExpenseForEdit{ids[0]});
+  ASSERT_TRUE(expenses()->update(row(ids[0]).copyWith({.memo = QString("paid")})).isSuccess());
+  sendAll(*staleSave, {ee::UpdateStore{"Laptop!"}, ee::UpdateExpense{}});
+  EXPECT_EQ(row(ids[0]).amount, 100000);
+  EXPECT_EQ(row(ids[0]).store, "Laptop");
+  EXPECT_TRUE(row(ids[0]).isEarlyPayoff);
+  EXPECT_FALSE(form(*staleSave).showInstallmentScopeDialog);
 }
 
 TEST_F(ExpenseEntrySaveTest, EditOfASeriesRowAsksTheScopeAndAppliesTheAnswer) {

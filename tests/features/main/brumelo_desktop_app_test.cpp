@@ -2,6 +2,9 @@
 #include "features/main/presentation/brumelo_desktop_app.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QStackedWidget>
@@ -9,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "core/preference_store.h"
+#include "core/async.h"
 #include "core/providers/one_shot.h"
 #include "core/providers/shared_preferences_provider.h"
 #include "features/account/presentation/desktop_session_view_model.h"
@@ -117,11 +121,12 @@ TEST_F(BrumeloDesktopAppTest, SessionStateChoosesGateOrMainAndOverlay) {
   EXPECT_TRUE(app->isShowingLoginGate());
 }
 
-// The overlay held the focus on the pairing code; once the phone approved, the focus is on the
-// dashboard's first control, where a screen reader goes on, never on the pane beneath the overlay.
+// The overlay held the focus on the pairing code from the start; once the phone approved, the
+// focus is on the dashboard's first control, where a screen reader goes on, never on the pane
+// beneath the overlay nor on the rail.
 TEST_F(BrumeloDesktopAppTest, TheEndOfPairingPutsTheFocusOnTheDashboard) {
-  test::showActive(app.get());
   session->setState(desktop_session::WaitingForApproval{"ABCDEF", QDateTime::currentDateTime().addSecs(300)});
+  test::showActive(app.get());
   nextTurn();
   ASSERT_TRUE(app->isOverlayShown());
   ASSERT_NE(QApplication::focusWidget(), nullptr);
@@ -134,6 +139,39 @@ TEST_F(BrumeloDesktopAppTest, TheEndOfPairingPutsTheFocusOnTheDashboard) {
   ASSERT_NE(focus, nullptr);
   EXPECT_TRUE(dashboard->isAncestorOf(focus)) << focus->metaObject()->className();
   EXPECT_NE(test::accessibleNameOf(focus), "") << focus->metaObject()->className();
+}
+
+// A sync started from the keyboard covers the window while it runs and, once it ends, the focus is
+// where the user was: in the field of the form being typed (its text kept), on the sync button.
+TEST_F(BrumeloDesktopAppTest, ASyncGivesTheFocusBackToTheControlThatHadIt) {
+  test::showActive(app.get());
+  Router& router = desktopRouter(container);
+  router.setTransitionDuration(std::chrono::milliseconds(0));
+  runGuarded([](Router& r) -> QCoro::Task<> { co_await r.push("/expense/add"); }(router));
+  ASSERT_TRUE(runUntil([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }));
+  auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  QTest::keyClicks(field, "12000");
+  const QString typed = field->text();
+  QTest::keyClick(field, Qt::Key_R, Qt::ControlModifier);
+  ASSERT_TRUE(app->isOverlayShown());
+  EXPECT_NE(QApplication::focusWidget(), field);
+  pull.release();
+  ASSERT_TRUE(runUntil([&] { return !app->isOverlayShown(); }));
+  nextTurn();
+  EXPECT_EQ(QApplication::focusWidget(), field);
+  EXPECT_EQ(field->text(), typed);
+  router.pop();
+  nextTurn();
+
+  auto* button = app->findChild<QPushButton*>("syncButton");
+  ASSERT_NE(button, nullptr);
+  button->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(button, Qt::Key_Space);
+  ASSERT_TRUE(app->isOverlayShown());
+  pull.release();
+  ASSERT_TRUE(runUntil([&] { return !app->isOverlayShown(); }));
+  nextTurn();
+  EXPECT_EQ(QApplication::focusWidget(), button) << test::accessibleNameOf(QApplication::focusWidget()).toStdString();
 }
 
 TEST_F(BrumeloDesktopAppTest, MainApplicationIsKeptAcrossTheGate) {

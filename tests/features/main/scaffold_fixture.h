@@ -28,6 +28,7 @@
 #include "support/scoped_app_language.h"
 #include "support/temp_folder.h"
 #include "theme/app_theme.h"
+#include "widgets/progress_spinner.h"
 
 namespace brumelo::test {
 
@@ -68,6 +69,18 @@ inline void storeSampleExpenses(ProviderContainer& container, const QDateTime& w
   rent.createdAt = when.toMSecsSinceEpoch();
   EXPECT_TRUE(container.read(fixedExpenseRepositoryProvider)->save(rent).isSuccess());
   notifyExpenseDataChanged(container);
+}
+
+// Waits for a page's first reads, some of which answer from another thread or the network: no
+// spinner left showing on it.
+inline void settlePage(QWidget* page) {
+  (void)waitUntil([page] {
+    for (ProgressSpinner* spinner : page->findChildren<ProgressSpinner*>()) {
+      if (spinner->isVisible()) return false;
+    }
+    return true;
+  });
+  nextTurn();
 }
 
 class ScaffoldHarness {

@@ -219,8 +219,8 @@ TEST_F(ShortcutTest, KeyRepeatsDoNothing) {
 TEST_F(ShortcutTest, PushesTheEntrySearchAndSettingsPagesWhateverIsOnTop) {
   press(Qt::Key_N);
   EXPECT_EQ(app->topScreenName(), QStringLiteral("DesktopExpenseEntryScreen"));
-  press(Qt::Key_N);  // a second entry screen over the first
-  EXPECT_EQ(app->router().pageCount(), 3);
+  press(Qt::Key_N);  // the entry screen on top already: no second one over it
+  EXPECT_EQ(app->router().pageCount(), 2);
   press(Qt::Key_F);
   EXPECT_EQ(app->topScreenName(), QStringLiteral("ExpenseSearchScreen"));
   press(Qt::Key_3);  // tabs change beneath the pages

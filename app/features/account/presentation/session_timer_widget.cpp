@@ -18,6 +18,7 @@
 #include "theme/app_theme.h"
 #include "theme/style_role.h"
 #include "theme/theme_metrics.h"
+#include "widgets/button_availability.h"
 #include "widgets/focus_ring.h"
 #include "widgets/material_icons.h"
 
@@ -214,7 +215,8 @@ void SessionTimerWidget::redraw() {
   if (extended_) {
     if (styledAccent_ != accent_) restyleExtendedForm(warning);
     expiry_->setText(expiryText);
-    extendButton_->setEnabled(canExtend());
+    // Under the focus it keeps it while it cannot extend (Qt would hand it to the next control).
+    setButtonAvailable(extendButton_, canExtend());
     extendButton_->setText(isExtending_ ? QString() : inCooldown ? cooldownText() : kExtend(this));
     // Named while its text gives way to the spinner or the countdown.
     extendButton_->setAccessibleName(kExtend(this));

@@ -2,6 +2,8 @@
 
 #include <QLabel>
 #include <QPushButton>
+
+#include "core/router/focus_return.h"
 #include <QVBoxLayout>
 
 #include "features/budget/presentation/category_budget_card.h"
@@ -86,6 +88,8 @@ CategoryBudgetSection::CategoryBudgetSection(const std::vector<CategoryBudgetEnt
                                 QStringLiteral("Set Category Budget")),
                             this);
   button_->setObjectName(QStringLiteral("setCategoryBudgetButton"));
+  // The page rebuilds when the category budgets come back: the focus finds the new button.
+  setFocusKey(button_, QStringLiteral("budget/categoryBudgets"));
   button_->setAutoDefault(true);  // Enter opens the category budgets, as Space and a click do
   setStyleRole(button_, StyleRole::outlinedButton);
   const QColor primary = AppTheme::active().colorScheme().primary;

@@ -6,6 +6,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "core/async.h"
+#include "core/router/focus_return.h"
 #include "core/calendar.h"
 #include "core/error.h"
 #include "core/file_replace.h"
@@ -85,6 +86,9 @@ DesktopExpenseWrapper::~DesktopExpenseWrapper() { viewModel_->removeListener(lis
 void DesktopExpenseWrapper::showState() {
   if (!filters_ || !results_) return;
   const ExpenseTableState& state = viewModel().state();
+  // The table hides under the focus when its last row goes (a delete, a narrower search): the
+  // focus stays in the tab, on its first control, rather than passing on to the rail.
+  const FocusKeeper keep(this);
   filters_->setState(state);
   results_->setFormatter(state.formatter);
   results_->setState(state);

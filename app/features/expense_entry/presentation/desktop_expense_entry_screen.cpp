@@ -275,7 +275,10 @@ void DesktopExpenseEntryScreen::onState(const State* previous, const State& next
   if (!form) return;
   const Ready* before = previous ? previous->as<Ready>() : nullptr;
 
-  if ((isViewMode_ || isEditMode_) && form->editingExpenseId && !isInitialized_) {
+  // The typed fields follow the stored row when it is read: at first, and again when a save found
+  // it changed since and shows it as it is now.
+  const bool reread = before && before->originalExpense != form->originalExpense;
+  if ((isViewMode_ || isEditMode_) && form->editingExpenseId && (!isInitialized_ || reread)) {
     isInitialized_ = true;
     const QSignalBlocker blockStore(store_);
     const QSignalBlocker blockMemo(memo_);

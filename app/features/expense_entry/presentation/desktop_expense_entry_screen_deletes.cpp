@@ -161,6 +161,12 @@ void DesktopExpenseEntryScreen::handleEarlyPayoff() {
 }
 
 void DesktopExpenseEntryScreen::completeEarlyPayoff() {
+  // Paid off from a row that changed since it was read (paid off already, moved by a pull), the
+  // screen shows the row as it is now instead.
+  if (const std::optional<QString> refused = viewModel().refusalOfStaleForm()) {
+    showFailure(*refused);
+    return;
+  }
   const Ready* form = currentReady();
   if (!form || !form->installmentGroupId || !form->installmentCurrent) return;
   const QString group = *form->installmentGroupId;

@@ -285,6 +285,10 @@ QCoro::Task<> ExpenseEntryViewModel::loadExpenseForEdit(qint64 expenseId) {
   const Expense& expense = *stored;
   logLine(lcExpenseEntry(), QStringLiteral("[ExpenseEntry] _loadExpenseForEdit - data.store=\"") + expense.store +
                                 QStringLiteral("\", data.amount=") + jsonRealText(expense.amount));
+  setState(formOf(expense, std::move(categories)));
+}
+
+ExpenseEntryUiState::Ready ExpenseEntryViewModel::formOf(const Expense& expense, std::vector<Category> categories) {
   Ready form;
   form.amount = truncatedAmount(expense.amount);  // the fraction dropped toward zero
   form.store = expense.store;
@@ -293,7 +297,7 @@ QCoro::Task<> ExpenseEntryViewModel::loadExpenseForEdit(qint64 expenseId) {
   form.memo = expense.memo.value_or(QString());
   form.items = expense.items.value_or(std::vector<PurchaseItem>{});
   form.categories = std::move(categories);
-  form.editingExpenseId = expenseId;
+  form.editingExpenseId = expense.id;
   form.originalExpense = expense;
   // The link, not the flag, tells whether the row belongs to a fixed expense.
   form.registerAsFixedExpense = expense.fixedExpenseId.has_value();
@@ -305,7 +309,7 @@ QCoro::Task<> ExpenseEntryViewModel::loadExpenseForEdit(qint64 expenseId) {
   form.isFixedExpense = expense.isFixedExpense;
   form.fixedExpenseId = expense.fixedExpenseId;
   form.isExcludedFromBudget = expense.isExcludedFromBudget;
-  setState(std::move(form));
+  return form;
 }
 
 }  // namespace brumelo

@@ -54,6 +54,9 @@ class ExpenseEntryViewModel : public StateHolder<ExpenseEntryUiState> {
   // The preview, or nothing when the series cannot be read or no later installment is left.
   std::optional<EarlyPayoffInfo> getEarlyPayoffInfo(int currentInstallment, const QString& groupId);
   Result<EarlyPayoffResult> completeEarlyPayoff(int currentInstallment, const QString& groupId);
+  // Before a write that starts from the loaded row: the sentence of why it must not happen when
+  // the row changed or went since the form read it (the form then shows the row as it is now).
+  std::optional<QString> refusalOfStaleForm();
   Result<int> deleteInstallmentGroup(const QString& groupId);
   // What deleting the series would remove, as stored now (nothing when it cannot be read).
   std::optional<InstallmentSeriesLeft> installmentSeriesLeft(const QString& groupId, qint64 shownAmount);
@@ -78,8 +81,16 @@ class ExpenseEntryViewModel : public StateHolder<ExpenseEntryUiState> {
   void toggleExcludedFromBudget(bool value);
   Ready blankForm(std::vector<Category> categories) const;
 
+  // The form of a stored row, as read.
+  static Ready formOf(const Expense& expense, std::vector<Category> categories);
+
   void saveExpense();
   void updateExpense();
+  // A form that read a row writes over it only while the row is stored as it was read. When the
+  // row changed since (another screen, a pull, a registration), the form shows it as it is now
+  // with a sentence saying nothing was written; when it is gone, the form stays with that
+  // sentence. True when the write must not happen.
+  bool refuseStaleForm(const Ready& form);
   // What registering the form as a new fixed expense creates.
   FixedExpenseService::AddArgs fixedExpenseArgsOf(const Ready& form) const;
   // Registers the form as a new fixed expense: its id, or the failure's message.

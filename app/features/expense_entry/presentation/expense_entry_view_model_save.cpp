@@ -14,6 +14,7 @@
 #include "services/analytics_service.h"
 #include "core/saturating_add.h"
 #include "l10n/failure_text.h"
+#include "l10n/texts.h"
 
 namespace brumelo {
 namespace {
@@ -35,6 +36,16 @@ std::optional<QString> entryMemoOf(const ExpenseEntryUiState::Ready& form) {
 }
 
 const QString kEntryAmountMissingText = QStringLiteral("Please enter an amount");
+
+// Why a form read before the row last changed writes nothing.
+const Texts kRowChangedMeanwhile{
+    QStringLiteral("그사이 다른 곳에서 이 지출이 바뀌어 저장하지 않았습니다. 지금 저장된 내용을 보여 드립니다."),
+    QStringLiteral("この支出はその間に別の場所で変更されたため、保存しませんでした。現在の内容を表示しています。"),
+    QStringLiteral("This expense was changed elsewhere in the meantime, so it was not saved. It now shows what is "
+                   "stored.")};
+const Texts kRowDeletedMeanwhile{QStringLiteral("그사이 이 지출이 삭제되어 저장할 수 없습니다."),
+                                 QStringLiteral("この支出はその間に削除されたため、保存できません。"),
+                                 QStringLiteral("This expense was deleted in the meantime, so it cannot be saved.")};
 
 }  // namespace
 
@@ -194,6 +205,7 @@ void ExpenseEntryViewModel::updateExpense() {
     return;
   }
   const Ready form = *current;
+  if (refuseStaleForm(form)) return;
   const Expense& stored = *form.originalExpense;
   const Ready saving = form.copyWith({.isSaving = true, .errorMessage = std::optional<QString>()});
   setState(saving);
@@ -246,6 +258,35 @@ void ExpenseEntryViewModel::updateExpense() {
   }
   setState(Saved{*form.editingExpenseId, form.date, change, std::nullopt});
   logSaved(form, true);
+}
+
+bool ExpenseEntryViewModel::refuseStaleForm(const Ready& form) {
+  if (!form.editingExpenseId || !form.originalExpense) return false;
+  const Result<std::optional<Expense>> read = repository_->getById(*form.editingExpenseId);
+  if (read.isFailure()) {
+    setState(
+        form.copyWith({.isSaving = false, .errorMessage = std::optional<QString>(failureText(read.failureValue()))}));
+    return true;
+  }
+  const std::optional<Expense>& now = read.data();
+  if (now && *now == *form.originalExpense) return false;
+  entrySaveLog(QStringLiteral("저장 거부: 읽은 뒤 ") + (now ? QStringLiteral("바뀐") : QStringLiteral("삭제된")) +
+               QStringLiteral(" 지출 expenseId=") + QString::number(*form.editingExpenseId));
+  if (!now) {
+    setState(form.copyWith({.isSaving = false, .errorMessage = std::optional<QString>(kRowDeletedMeanwhile())}));
+    return true;
+  }
+  Ready fresh = formOf(*now, form.categories);
+  fresh.errorMessage = kRowChangedMeanwhile();
+  setState(std::move(fresh));
+  return true;
+}
+
+std::optional<QString> ExpenseEntryViewModel::refusalOfStaleForm() {
+  const Ready* form = state().as<Ready>();
+  if (!form || !refuseStaleForm(Ready(*form))) return std::nullopt;
+  const Ready* shown = state().as<Ready>();
+  return shown ? shown->errorMessage : std::nullopt;
 }
 
 void ExpenseEntryViewModel::confirmInstallmentScopeCurrent() {

@@ -28,6 +28,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/failure_text.h"
 #include "theme/theme_controller.h"
+#include "widgets/input_barrier.h"
 #include "widgets/standing_message_bar.h"
 
 namespace brumelo {
@@ -117,6 +118,11 @@ void BrumeloDesktopApp::followSession() {
   if (overlay && !overlay_ && screens_.activationOverlay) {
     overlay_ = screens_.activationOverlay(container_, mainPage_);
     overlay_->setGeometry(mainPage_->rect());
+    // Hidden, the overlay gives the focus back to the control that had it (a field of a form, the
+    // sync button), else to the first control of the page on show: the tab, never the rail.
+    if (auto* barrier = qobject_cast<InputBarrier*>(overlay_.data())) {
+      barrier->setFocusFallback([this]() -> QWidget* { return shownPage(); });
+    }
   }
   if (overlay_) {
     const QWidget* focus = QApplication::focusWidget();
@@ -124,16 +130,15 @@ void BrumeloDesktopApp::followSession() {
     overlay_->setVisible(overlay);
     if (overlay) {
       overlay_->raise();
-    } else if (overlayHadFocus) {
-      focusMainScreen();
+    } else if (overlayHadFocus && !qobject_cast<InputBarrier*>(overlay_.data())) {
+      focusFirstControl(shownPage());
     }
   }
 }
 
-void BrumeloDesktopApp::focusMainScreen() {
+QWidget* BrumeloDesktopApp::shownPage() const {
   QWidget* page = desktopRouter(container_).currentPage();
-  if (auto* scaffold = qobject_cast<DesktopScaffold*>(page)) page = scaffold->tabStack()->currentWidget();
-  focusFirstControl(page != nullptr ? page : main_.data());
+  return page != nullptr ? page : main_.data();
 }
 
 void BrumeloDesktopApp::showGate() {

@@ -56,9 +56,9 @@ class BrumeloDesktopApp : public QWidget {
   void followSession();
   void showGate();
   void showMain();
-  // Gives the focus that the overlay held to the first control of the tab on show (the dashboard
-  // after pairing) or of the page on top.
-  void focusMainScreen();
+  // The page on top of the router (the scaffold, whose first control is its tab's), where the
+  // focus goes when what had it is gone (the dashboard after pairing).
+  QWidget* shownPage() const;
   void refreshAppData();
   // After the sync state changed: a pull that brought rows folds a month registered on both
   // devices; the end of a pull lets the month's registration go.

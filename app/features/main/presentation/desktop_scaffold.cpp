@@ -9,6 +9,7 @@
 #include "core/currency/currency_providers.h"
 #include "core/platform/platform_interfaces.h"
 #include "core/platform/platform_services.h"
+#include "core/router/focus_return.h"
 #include "features/account/presentation/session_timer_widget.h"
 #include "features/calendar/presentation/calendar_view_model.h"
 #include "features/calendar/presentation/desktop_calendar_screen.h"
@@ -112,6 +113,9 @@ DesktopScaffold::DesktopScaffold(ProviderContainer& container, const TabRefreshT
     stack_->addWidget(slot);
   }
   layout->addWidget(stack_, 1);
+  // Focus that loses its control (a page closed over a rebuilt list, an overlay gone) lands in the
+  // tab on show, never on the rail.
+  setFocusHome(this, stack_);
 
   drop_ = new ReceiptDropTarget([this] { return isCurrentPage(); },
                                 [this](const QString& path) {

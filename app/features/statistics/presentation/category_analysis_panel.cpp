@@ -6,6 +6,7 @@
 #include <QPieSlice>
 #include <QVBoxLayout>
 
+#include "core/router/focus_return.h"
 #include "features/statistics/domain/category_chart_model.h"
 #include "features/statistics/presentation/color_mark.h"
 #include "features/statistics/presentation/stats_chart_view.h"
@@ -85,6 +86,9 @@ void CategoryAnalysisPanel::draw() {
   for (const MiniDonutSlice& slice : model.slices) {
     auto* row = new ClickCard(slice.label, content);
     row->setObjectName(slice.isGroup ? QStringLiteral("groupRow") : QStringLiteral("categoryRow"));
+    // Drawn anew on each read: a page closed over the panel finds the same row again.
+    setFocusKey(row, slice.isGroup ? QStringLiteral("stats/categoryAnalysis/others")
+                                   : QStringLiteral("stats/categoryAnalysis/") + slice.label);
     row->setRadius(6);
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(Metrics::spaceS, Metrics::spaceXs + Metrics::spaceXxs, Metrics::spaceS,

@@ -1,0 +1,147 @@
+// Where the focus is after what the user did changed the screen under it: a row opened twice by a
+// double click, the last row of a list deleted, a page closed over a list rebuilt meanwhile.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "core/async.h"
+#include "core/calendar.h"
+#include "core/providers/clock_provider.h"
+#include "features/expense/presentation/expense_table_model.h"
+#include "features/expense/presentation/expense_table_view.h"
+#include "features/main/presentation/desktop_tabs.h"
+#include "features/main/presentation/navigation_rail.h"
+#include "scaffold_fixture.h"
+#include "support/tab_chain.h"
+#include "widgets/click_card.h"
+
+namespace brumelo {
+namespace {
+
+using test::nextTurn;
+using test::runUntil;
+
+class FocusAfterChangeTest : public ::testing::Test {
+ protected:
+  static test::ScaffoldOptions options() {
+    test::ScaffoldOptions options;
+    const QDateTime now = calendar::localDateTime(2026, 3, 14, 9, 30);
+    options.overrides.push_back(clockProvider.overrideWithValue(Clock([now] { return now; })));
+    return options;
+  }
+
+  FocusAfterChangeTest() : app(options()) {
+    test::storeSampleExpenses(*app.container, calendar::localDateTime(2026, 3, 14, 9, 30));
+    test::showActive(app.window.get());
+  }
+
+  // Opens the page of `control` by Enter, lets it settle and leaves it by Esc: true once back.
+  bool openAndLeave(QWidget* control) {
+    const int pages = app.router().pageCount();
+    control->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(control, Qt::Key_Return);
+    if (!runUntil([&] { return app.router().pageCount() == pages + 1; })) return false;
+    test::settlePage(app.router().currentPage());
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus) return false;
+    QTest::keyClick(focus, Qt::Key_Escape);
+    if (!runUntil([&] { return app.router().pageCount() == pages; })) return false;
+    test::settlePage(app.router().currentPage());
+    return true;
+  }
+
+  QWidget* shownTab() { return app.scaffold()->tabStack()->currentWidget(); }
+
+  ExpenseTableView* expenseTable() {
+    app.scaffold()->selectTab(kExpenseTab);
+    nextTurn();
+    auto* table = app.scaffold()->findChild<ExpenseTableView*>();
+    EXPECT_NE(table, nullptr);
+    if (table) {
+      EXPECT_TRUE(runUntil([table] { return table->isVisible() && table->model()->rowCount() > 0; }));
+    }
+    return table;
+  }
+
+  // The focus is in the tab on show, on a control a reader names; never on the rail.
+  void expectFocusInTheShownTab() {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_TRUE(shownTab()->isAncestorOf(focus))
+        << focus->metaObject()->className() << " " << test::accessibleNameOf(focus).toStdString();
+    EXPECT_EQ(app.scaffold()->findChild<NavigationRail*>()->isAncestorOf(focus), false);
+    EXPECT_NE(test::accessibleNameOf(focus), "") << focus->metaObject()->className();
+  }
+
+  test::ScaffoldHarness app;
+};
+
+TEST_F(FocusAfterChangeTest, TwoReleasesOnATableRowOpenOneScreen) {
+  ExpenseTableView* table = expenseTable();
+  ASSERT_NE(table, nullptr);
+  const QPoint row = table->visualRect(table->model()->index(0, ExpenseTableModel::kStore)).center();
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, row);
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, row);  // the second of a double click
+  nextTurn();
+  EXPECT_EQ(app.router().pageCount(), 2);
+  EXPECT_TRUE(app.router().location().startsWith("/expense/")) << app.router().location().toStdString();
+}
+
+TEST_F(FocusAfterChangeTest, DeletingTheLastRowLeavesTheFocusInTheTab) {
+  ExpenseTableView* table = expenseTable();
+  ASSERT_NE(table, nullptr);
+  table->setFocus(Qt::TabFocusReason);
+  table->setCurrentIndex(table->model()->index(0, ExpenseTableModel::kStore));
+  QTest::keyClick(table, Qt::Key_Delete);
+  QPushButton* confirm = nullptr;
+  ASSERT_TRUE(runUntil([&] {
+    for (QPushButton* button : app.window->findChildren<QPushButton*>()) {
+      if (button->isVisible() && button->text() == QStringLiteral("삭제") && button->window() == app.window.get() &&
+          !table->isAncestorOf(button) && button->objectName() != QStringLiteral("deleteSelectedButton")) {
+        confirm = button;
+      }
+    }
+    return confirm != nullptr;
+  }));
+  confirm->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(confirm, Qt::Key_Return);
+  ASSERT_TRUE(runUntil([&] { return !table->isVisible(); }));
+  test::settlePage(shownTab());
+  expectFocusInTheShownTab();
+}
+
+TEST_F(FocusAfterChangeTest, EscFromTheSearchOfAStatisticsCategoryRowGivesTheFocusBackToTheRow) {
+  app.scaffold()->selectTab(kStatsTab);
+  nextTurn();
+  ASSERT_TRUE(runUntil([&] { return !app.scaffold()->findChildren<ClickCard*>("categoryRow").isEmpty(); }));
+  test::settlePage(shownTab());
+  ClickCard* row = app.scaffold()->findChildren<ClickCard*>("categoryRow").front();
+  const QString name = test::accessibleNameOf(row);
+  ASSERT_TRUE(openAndLeave(row));
+  expectFocusInTheShownTab();
+  QWidget* focus = QApplication::focusWidget();
+  ASSERT_NE(focus, nullptr);
+  EXPECT_EQ(focus->objectName(), "categoryRow");
+  EXPECT_EQ(test::accessibleNameOf(focus), name);
+}
+
+TEST_F(FocusAfterChangeTest, BackFromTheCategoryBudgetsTheFocusIsOnTheButtonThatOpenedThem) {
+  runGuarded([](Router& router) -> QCoro::Task<> { co_await router.push("/settings/budget"); }(app.router()));
+  ASSERT_TRUE(runUntil([&] { return app.router().pageCount() == 2; }));
+  test::settlePage(app.router().currentPage());
+  QAbstractButton* button = nullptr;
+  ASSERT_TRUE(runUntil([&] {
+    button = app.router().currentPage()->findChild<QAbstractButton*>("setCategoryBudgetButton");
+    return button != nullptr;
+  }));
+  ASSERT_TRUE(openAndLeave(button));
+  QWidget* focus = QApplication::focusWidget();
+  ASSERT_NE(focus, nullptr);
+  EXPECT_EQ(focus->objectName(), "setCategoryBudgetButton") << test::accessibleNameOf(focus).toStdString();
+}
+
+}  // namespace
+}  // namespace brumelo
