@@ -12,6 +12,8 @@ namespace {
 // Marks the shortcut override of a cancel key (Esc) sent inside the active pop-up as taken, so the
 // window's shortcuts leave it alone; the pop-up still receives it and closes as it always does.
 class PopupKeyFilter : public QObject {
+  Q_OBJECT
+
  public:
   using QObject::QObject;
 
@@ -33,3 +35,5 @@ class PopupKeyFilter : public QObject {
 void installPopupKeys() { installApplicationFilter<PopupKeyFilter>(); }
 
 }  // namespace brumelo
+
+#include "popup_keys.moc"
