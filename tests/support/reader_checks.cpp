@@ -228,6 +228,32 @@ QStringList escAgainFaults(const TabWalk& walk) {
   return faults;
 }
 
+QStringList roleAndDescriptionFaults(const TabWalk& walk) {
+  QStringList faults;
+  static const QRegularExpression markup(QStringLiteral("<\\s*/?\\s*[A-Za-z][^>]*>"));
+  for (QWidget* stop : walk.stops) {
+    QAccessibleInterface* face = stop && stop->isVisible() ? QAccessible::queryAccessibleInterface(stop) : nullptr;
+    if (!face) continue;
+    const QString name = face->text(QAccessible::Name);
+    const QString description = face->text(QAccessible::Description);
+    // An icon button named by its tooltip (an arrow, a cross): the tooltip is not read again.
+    auto* button = qobject_cast<QAbstractButton*>(stop);
+    const bool iconOnly = button && button->text().isEmpty() && !button->icon().isNull();
+    if (iconOnly && !description.isEmpty() && name.contains(description)) {
+      faults << describe(stop) + QStringLiteral(" has a description that says its name again: '%1'").arg(description);
+    }
+    if (description.contains(markup)) {
+      faults << describe(stop) + QStringLiteral(" has a description read as markup: '%1'").arg(description);
+    }
+    // A check box of the kit is a QCheckBox, or a switch that toggles what it shows.
+    if (button && face->role() == QAccessible::CheckBox && !qobject_cast<QCheckBox*>(button) &&
+        !button->inherits("brumelo::ToggleSwitch") && !isOneOfASet(button)) {
+      faults << describe(stop) + QStringLiteral(" reads as a check box");
+    }
+  }
+  return faults;
+}
+
 AlertRecorder::AlertRecorder() {
   QObject::connect(&AlertAnnouncer::instance(), &AlertAnnouncer::announced, &context_, [this](QWidget* widget) {
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);

@@ -54,6 +54,11 @@ QStringList escAgainFaults(const TabWalk& walk);
 // The same for `combo` alone, focused with its list closed.
 QStringList escAgainFaults(QComboBox* combo);
 
+// What a reader hears wrong of the stops' roles and descriptions: a button that is no check box (a
+// chip that opens a dialog or a sheet) read as one; an icon button's description that only says
+// its name again (the tooltip that names it); a description read as markup ("<span>카페</span>").
+QStringList roleAndDescriptionFaults(const TabWalk& walk);
+
 // Records the alerts the screen kit announces to assistive technology while it lives.
 class AlertRecorder {
  public:

@@ -158,6 +158,7 @@ TEST_P(RouteKeyboardTest, EveryControlIsNamedReachedAndShowsOneRing) {
   EXPECT_EQ(test::enterFaults(walk).join("\n").toStdString(), "") << location.toStdString();
   EXPECT_EQ(test::dropDownFaults(walk).join("\n").toStdString(), "") << location.toStdString();
   EXPECT_EQ(test::escAgainFaults(walk).join("\n").toStdString(), "") << location.toStdString();
+  EXPECT_EQ(test::roleAndDescriptionFaults(walk).join("\n").toStdString(), "") << location.toStdString();
   if (app.router().pageCount() == 1) return;
 
   // Esc leaves from the page's last stop, and the focus is back on the rail.
