@@ -21,6 +21,12 @@ namespace {
 // The holder may have taken the lock a moment ago and not be listening yet.
 constexpr int kKnockPatienceMs = 3000;
 constexpr int kKnockAttemptMs = 250;
+// How long a holder that took the knock has to answer it. The system takes a connection for a
+// process that cannot run (stopped, or hung before its event loop): only its answer tells that it
+// will bring its window to the front.
+constexpr int kReplyPatienceMs = 2000;
+// What the holder answers a knock with before it closes the connection.
+constexpr char kReply = '!';
 
 }  // namespace
 
@@ -97,6 +103,9 @@ void SingleInstance::listen() {
   }
   connect(server_, &QLocalServer::newConnection, this, [this] {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
+      // Written at once: the answer does not wait for a later turn of the event loop.
+      socket->write(&kReply, 1);
+      socket->flush();
       socket->disconnectFromServer();
       socket->deleteLater();
       logLine(lcInstance(), QStringLiteral("[Instance] Another start on this folder asked for the window"));
@@ -110,10 +119,12 @@ bool SingleInstance::knock() const {
   const QDeadlineTimer patience(kKnockPatienceMs);
   while (true) {
     QLocalSocket socket;
-    socket.connectToServer(name, QIODevice::WriteOnly);
+    socket.connectToServer(name, QIODevice::ReadWrite);
     if (socket.waitForConnected(kKnockAttemptMs)) {
-      socket.disconnectFromServer();
-      return true;
+      // The answer, or the connection closed by a holder that took the knock without a word.
+      const bool answered = socket.waitForReadyRead(kReplyPatienceMs) || socket.state() != QLocalSocket::ConnectedState;
+      socket.abort();
+      return answered;
     }
     if (patience.hasExpired()) return false;
     QThread::msleep(kKnockAttemptMs / 2);

@@ -2,8 +2,8 @@
 // One running program per data folder. Two processes on the same folder would both write the
 // ledger and the saved session, each undoing the other's changes; so the first start holds a lock
 // file in the folder and listens on a local socket named after the folder, and a later start
-// knocks on that socket, so that the first brings its window to the front, and leaves without
-// touching anything else in the folder.
+// knocks on that socket, so that the first answers and brings its window to the front, and leaves
+// without touching anything else in the folder.
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -21,8 +21,9 @@ class SingleInstance : public QObject {
     owner,
     // Another running process holds the folder and has been asked to come to the front.
     heldElsewhere,
-    // The folder's lock is held and its holder did not answer: a program that hangs, or one gone
-    // whose lock cannot be taken over (a folder that cannot be written). The user is to be told.
+    // The folder's lock is held and its holder did not answer: a program that hangs or is stopped,
+    // or one gone whose lock cannot be taken over (a folder that cannot be written). The user is
+    // to be told.
     unanswered,
     // The lock could not be taken for another reason (the folder cannot be created or written);
     // the program goes on and meets the same fault where it opens its files.
@@ -35,8 +36,9 @@ class SingleInstance : public QObject {
   explicit SingleInstance(QString folder = {}, QObject* parent = nullptr);
   ~SingleInstance() override;
 
-  // Takes the folder's lock, or knocks on the holder's socket. A lock left by a process that no
-  // longer runs is taken over. Only the lock file (and the folder it needs) is ever created.
+  // Takes the folder's lock, or knocks on the holder's socket and waits a short while for its
+  // answer. A lock left by a process that no longer runs is taken over. Only the lock file (and
+  // the folder it needs) is ever created.
   Claim claim();
 
   // The folder guarded (after a claim, the application-support folder when none was given).

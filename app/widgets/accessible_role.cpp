@@ -22,14 +22,20 @@ QAccessibleInterface* roleFactory(const QString& className, QObject* object) {
 
 constexpr char kReadsAsOption[] = "readsAsOption";
 
-class OptionButtonAccessible : public PressableAccessible {
+// A pressable button named by its text when it has no name of its own.
+class TextNamedAccessible : public PressableAccessible {
  public:
-  explicit OptionButtonAccessible(QAbstractButton* button) : PressableAccessible(button, QAccessible::RadioButton) {}
+  using PressableAccessible::PressableAccessible;
 
   QString text(QAccessible::Text t) const override {
     if (t == QAccessible::Name && button()->accessibleName().isEmpty()) return button()->text();
     return QAccessibleWidget::text(t);
   }
+};
+
+class OptionButtonAccessible : public TextNamedAccessible {
+ public:
+  explicit OptionButtonAccessible(QAbstractButton* button) : TextNamedAccessible(button, QAccessible::RadioButton) {}
 
   QAccessible::State state() const override {
     QAccessible::State state = QAccessibleWidget::state();
@@ -42,6 +48,38 @@ class OptionButtonAccessible : public PressableAccessible {
 QAccessibleInterface* optionFactory(const QString& /*className*/, QObject* object) {
   auto* button = qobject_cast<QAbstractButton*>(object);
   return button != nullptr && button->property(kReadsAsOption).toBool() ? new OptionButtonAccessible(button) : nullptr;
+}
+
+constexpr char kReadsAsDialogButton[] = "readsAsDialogButton";
+
+class DialogButtonAccessible : public TextNamedAccessible {
+ public:
+  explicit DialogButtonAccessible(QAbstractButton* button) : TextNamedAccessible(button, QAccessible::Button) {}
+
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.checkable = false;
+    state.checked = false;
+    state.hasPopup = true;
+    return state;
+  }
+};
+
+QAccessibleInterface* dialogButtonFactory(const QString& /*className*/, QObject* object) {
+  auto* button = qobject_cast<QAbstractButton*>(object);
+  return button != nullptr && button->property(kReadsAsDialogButton).toBool() ? new DialogButtonAccessible(button)
+                                                                              : nullptr;
+}
+
+// Marks `button` with `property`, which its factory reads, and lets go of an interface made
+// earlier by another (a state change announces one), which would keep the button's old reading.
+template <class Accessible>
+void readThrough(QAbstractButton* button, const char* property) {
+  button->setProperty(property, true);
+  QAccessibleInterface* made = QAccessible::queryAccessibleInterface(button);
+  if (made != nullptr && dynamic_cast<Accessible*>(made) == nullptr) {
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+  }
 }
 
 }  // namespace
@@ -74,12 +112,16 @@ void readAsOption(QAbstractButton* button) {
     return true;
   }();
   Q_UNUSED(factoryInstalled);
-  button->setProperty(kReadsAsOption, true);
-  // An interface made earlier (a state change announces one) would keep the button's old role.
-  QAccessibleInterface* made = QAccessible::queryAccessibleInterface(button);
-  if (made != nullptr && made->role() != QAccessible::RadioButton) {
-    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
-  }
+  readThrough<OptionButtonAccessible>(button, kReadsAsOption);
+}
+
+void readAsDialogButton(QAbstractButton* button) {
+  static const bool factoryInstalled = [] {
+    QAccessible::installFactory(&dialogButtonFactory);
+    return true;
+  }();
+  Q_UNUSED(factoryInstalled);
+  readThrough<DialogButtonAccessible>(button, kReadsAsDialogButton);
 }
 
 QString nameWithValue(const QString& label, const QString& value) {

@@ -40,6 +40,10 @@ class PressableAccessible : public QAccessibleWidget {
 // keys still treat it as the button it is.
 void readAsOption(QAbstractButton* button);
 
+// `button` opens a dialog or a sheet (a chip that shows the choice made there, checked or not by
+// its look): it reads as a button that opens a pop-up, never as a check box and never checked.
+void readAsDialogButton(QAbstractButton* button);
+
 // The name of a control that shows a value under a label of its own (a date button, a year menu,
 // an amount card): the label and then the value, so a reader says both ("일시, 2026-03-14"). Set
 // it again whenever the value changes.

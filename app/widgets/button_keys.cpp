@@ -17,6 +17,8 @@ namespace {
 // A press whose release never comes (a key event sent alone) is let go on the next turn of the
 // event loop. A check box or radio button in a form is a field: Enter there submits the form.
 class ButtonKeyFilter : public QObject {
+  Q_OBJECT
+
  public:
   using QObject::QObject;
 
@@ -71,3 +73,5 @@ class ButtonKeyFilter : public QObject {
 void installButtonKeys() { installApplicationFilter<ButtonKeyFilter>(); }
 
 }  // namespace brumelo
+
+#include "button_keys.moc"

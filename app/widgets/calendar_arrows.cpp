@@ -1,9 +1,12 @@
 #include "widgets/calendar_arrows.h"
 
 #include <QCalendarWidget>
+#include <QTableView>
 #include <QToolButton>
 
 #include "l10n/texts.h"
+#include "widgets/item_view_focus.h"
+#include "widgets/plain_tool_tip.h"
 
 namespace brumelo {
 
@@ -19,10 +22,14 @@ void nameMonthArrows(QCalendarWidget* calendar) {
       {"qt_calendar_prevmonth", previousMonthText(calendar)},
       {"qt_calendar_nextmonth", nextMonthText(calendar)},
   };
+  // The day grid reads its current day as focused only while it has the focus.
+  if (auto* days = calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"))) {
+    releaseCurrentCellOnFocusOut(days);
+  }
   for (const auto& arrow : arrows) {
     if (auto* button = calendar->findChild<QToolButton*>(QString::fromLatin1(arrow.objectName))) {
       button->setAccessibleName(owner.isEmpty() ? arrow.text : owner + QStringLiteral(": ") + arrow.text);
-      button->setToolTip(arrow.text);
+      setPlainToolTip(button, arrow.text);  // the name says it already
     }
   }
 }

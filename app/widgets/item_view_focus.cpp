@@ -9,6 +9,8 @@ namespace brumelo {
 namespace {
 
 class CurrentCellKeeper : public QObject {
+  Q_OBJECT
+
  public:
   explicit CurrentCellKeeper(QAbstractItemView* view) : QObject(view), view_(view) {}
 
@@ -40,3 +42,5 @@ class CurrentCellKeeper : public QObject {
 void releaseCurrentCellOnFocusOut(QAbstractItemView* view) { view->installEventFilter(new CurrentCellKeeper(view)); }
 
 }  // namespace brumelo
+
+#include "item_view_focus.moc"

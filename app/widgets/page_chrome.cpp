@@ -6,6 +6,7 @@
 #include "theme/style_role.h"
 #include "theme/theme_metrics.h"
 #include "widgets/material_icons.h"
+#include "widgets/plain_tool_tip.h"
 #include "widgets/progress_spinner.h"
 
 namespace brumelo {
@@ -15,8 +16,8 @@ QPushButton* makeIconButton(const QString& icon, const QColor& color, const QStr
   button->setIcon(MaterialIcons::instance().icon(icon, color, Metrics::icon));
   button->setIconSize(QSize(Metrics::icon, Metrics::icon));
   button->setFixedSize(Metrics::iconButton, Metrics::iconButton);
-  button->setToolTip(name);
   button->setAccessibleName(name);
+  setPlainToolTip(button, name);  // read once, as the name
   setStyleRole(button, StyleRole::textButton);
   return button;
 }

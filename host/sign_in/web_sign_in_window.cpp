@@ -42,6 +42,8 @@ class CallbackSchemeHandler : public QWebEngineUrlSchemeHandler {
 // The sign-in page's own script. Its console lines may quote an address with a code, tokens or a
 // state (the page's own, or the callback's), so none of them reaches the log.
 class SignInWebPage : public QWebEnginePage {
+  Q_OBJECT
+
  public:
   using QWebEnginePage::QWebEnginePage;
 

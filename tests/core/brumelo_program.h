@@ -19,7 +19,9 @@ class BrumeloProgram {
 
   // `built`: the program of this build; BRUMELO_PROGRAM_PATH in the environment (the sanitizer
   // leg's own build) comes first.
-  BrumeloProgram(const QString& built, const QTemporaryDir& home, bool asAnotherAccount = false) {
+  // `extra`: variables set besides (or over) those below.
+  BrumeloProgram(const QString& built, const QTemporaryDir& home, bool asAnotherAccount = false,
+                 const QProcessEnvironment& extra = {}) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", home.path());
     env.insert("XDG_DATA_HOME", home.filePath("data"));
@@ -27,6 +29,7 @@ class BrumeloProgram {
     env.insert("XDG_CACHE_HOME", home.filePath("cache"));
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("BRUMELO_BACKEND_URL", "http://127.0.0.1:9");
+    env.insert(extra);
     process_.setProcessEnvironment(env);
     if (asAnotherAccount && ::geteuid() == 0) {
       process_.setChildProcessModifier([] {

@@ -49,6 +49,29 @@ QCoro::Task<> pickFilesInto(FileDialogService* dialogs, std::optional<QStringLis
   *picked = co_await dialogs->pickFiles(QStringLiteral("Open"), QStringLiteral("Excel (*.xlsx)"), false);
 }
 
+// The window goes (the program closes) while its dialog is open: the pick ends with nothing
+// picked and reads nothing of the dialog that went with it.
+TEST(QtFileDialogServiceTest, ThePickEndsWithNothingWhenTheWindowGoesWithItsDialog) {
+  for (const bool save : {true, false}) {
+    SCOPED_TRACE(save ? "save" : "open");
+    auto window = std::make_unique<QWidget>();
+    PlatformServices services;
+    registerQtPlatformServices(services, window.get());
+    const auto dialogs = services.get<FileDialogService>();
+    Picked picked;
+    std::optional<QStringList> files;
+    QCoro::Task<> pick = save ? pickSaveInto(dialogs.get(), &picked) : pickFilesInto(dialogs.get(), &files);
+    ASSERT_TRUE(window->findChild<QFileDialog*>());
+    window.reset();
+    ASSERT_TRUE(test::runUntil([&] { return picked.has_value() || files.has_value(); }));
+    if (save) {
+      EXPECT_EQ(*picked, std::nullopt);
+    } else {
+      EXPECT_EQ(*files, QStringList());
+    }
+  }
+}
+
 TEST(QtFileDialogServiceTest, DialogsOpenInDocumentsThenInTheLastFolderUsedNeverTheWorkingDirectory) {
   QTemporaryDir home;
   const QString documents = QDir(home.path()).filePath(QStringLiteral("Documents"));

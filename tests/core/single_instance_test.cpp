@@ -12,9 +12,14 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QScopeGuard>
+#include <atomic>
+#include <csignal>
 #include <optional>
+#include <thread>
 
 #include "brumelo_program.h"
+#include "support/event_loop.h"
 #include "support/file_mode.h"
 
 namespace brumelo {
@@ -38,6 +43,25 @@ QMap<QString, QString> snapshot(const QString& folder) {
   return entries;
 }
 
+// Claims `folder` on a thread of its own while this thread's event loop runs, so that a holder in
+// this process can answer the knock as a holder in another process would.
+SingleInstance::Claim claimFromAnotherThread(const QString& folder) {
+  std::atomic<bool> done{false};
+  SingleInstance::Claim claim = SingleInstance::Claim::unguarded;
+  std::thread worker([&] {
+    {
+      SingleInstance later(folder);
+      claim = later.claim();
+    }
+    done = true;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [] {}, Qt::QueuedConnection);  // wakes the loop
+  });
+  const bool finished = test::waitUntil([&] { return done.load(); });
+  worker.join();
+  EXPECT_TRUE(finished);
+  return claim;
+}
+
 struct Program : test::BrumeloProgram {
   explicit Program(const QTemporaryDir& home, bool asAnotherAccount = false)
       : BrumeloProgram(QStringLiteral(BRUMELO_PROGRAM_PATH), home, asAnotherAccount) {}
@@ -52,8 +76,7 @@ TEST(SingleInstanceTest, SecondClaimOnAFolderKnocksAndCreatesNothingButTheLock) 
   EXPECT_EQ(test::fileMode(folder + "/" + SingleInstance::kLockFileName), 0600);
   QSignalSpy knocks(&first, &SingleInstance::activationRequested);
 
-  SingleInstance second(dir.filePath("data/../data/brumelo"));
-  EXPECT_EQ(second.claim(), SingleInstance::Claim::heldElsewhere);
+  EXPECT_EQ(claimFromAnotherThread(dir.filePath("data/../data/brumelo")), SingleInstance::Claim::heldElsewhere);
   EXPECT_TRUE(knocks.count() > 0 || knocks.wait(10000));
   EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
             QStringList{SingleInstance::kLockFileName});
@@ -71,7 +94,7 @@ TEST(SingleInstanceTest, ProgramStartedOnAHeldFolderLeavesWithoutWritingAnything
 
   Program second(home);
   // The knock is answered by this process's event loop while the program waits for it.
-  ASSERT_TRUE(knocks.wait(30000));
+  ASSERT_TRUE(knocks.wait(30000)) << second.log().constData();
   ASSERT_TRUE(second.process().waitForFinished(30000));
   EXPECT_EQ(second.process().exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(second.process().exitCode(), 0);
@@ -113,9 +136,29 @@ TEST(SingleInstanceTest, SecondProgramLeavesTheFirstRunningAndAKilledOneBlocksNo
   SingleInstance next(folder);
   ASSERT_EQ(next.claim(), SingleInstance::Claim::owner);
   QSignalSpy knocks(&next, &SingleInstance::activationRequested);
-  SingleInstance later(folder);
-  EXPECT_EQ(later.claim(), SingleInstance::Claim::heldElsewhere);
+  EXPECT_EQ(claimFromAnotherThread(folder), SingleInstance::Claim::heldElsewhere);
   EXPECT_TRUE(knocks.count() > 0 || knocks.wait(10000));
+}
+
+// A holder that cannot run (stopped with SIGSTOP) still has its connections taken by the system;
+// without its answer a later start says in a window that the folder is held, and fails.
+TEST(SingleInstanceTest, AStartBesideAStoppedHolderSaysTheFolderIsHeld) {
+  QTemporaryDir home;
+  Program holder(home);
+  ASSERT_TRUE(holder.waitForLog("[Desktop] Login gate shown")) << holder.log().constData();
+  const pid_t holderPid = static_cast<pid_t>(holder.process().processId());
+  ASSERT_EQ(::kill(holderPid, SIGSTOP), 0);
+  // Resumed whatever the test finds, so the holder can be ended.
+  const auto resume = qScopeGuard([holderPid] { ::kill(holderPid, SIGCONT); });
+
+  Program start(home);
+  ASSERT_TRUE(start.waitForLog("[Instance] Said in a window that the data folder is held")) << start.log().constData();
+  EXPECT_TRUE(start.log().contains("which did not answer")) << start.log().constData();
+  EXPECT_FALSE(start.log().contains("[Instance] Already running")) << start.log().constData();
+  start.process().terminate();
+  ASSERT_TRUE(start.process().waitForFinished(30000));
+  EXPECT_EQ(start.process().exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(start.process().exitCode(), 1);
 }
 
 // Leaves in `folder` the lock file of a program that is gone.

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QWidget>
 
+#include "widgets/plain_tool_tip.h"
+
 namespace brumelo::test {
 
 QStringList emptyOrCut(QWidget* root) {
@@ -21,7 +23,7 @@ QStringList emptyOrCut(QWidget* root) {
   for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
     if (!button->isVisible()) continue;
     // A button that paints its own face still names itself in its tooltip.
-    if (button->text().isEmpty() && button->icon().isNull() && button->toolTip().isEmpty()) {
+    if (button->text().isEmpty() && button->icon().isNull() && plainToolTipOf(button).isEmpty()) {
       problems << "empty button " + button->objectName();
     } else if (!button->text().isEmpty() && button->sizeHint().width() > button->width() + 1) {
       problems << "cut button " + button->text();

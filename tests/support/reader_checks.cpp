@@ -12,7 +12,9 @@
 #include <QSignalBlocker>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
+#include "support/event_loop.h"
 #include "widgets/alert_announcer.h"
 
 namespace brumelo::test {
@@ -48,6 +50,14 @@ bool isOneOfASet(QAbstractButton* button) {
     if (sibling->isChecked()) ++checked;
   }
   return count >= 2 && checked == 1;
+}
+
+// Focuses `combo` when it is a drop-down the user can open: shown, enabled, with rows.
+bool focusDropDown(QComboBox* combo) {
+  if (!combo || !combo->isVisible() || !combo->isEnabled() || combo->count() == 0) return false;
+  combo->setFocus(Qt::TabFocusReason);
+  QApplication::processEvents();
+  return QApplication::focusWidget() == combo;
 }
 
 }  // namespace
@@ -147,10 +157,7 @@ QStringList dropDownFaults(const TabWalk& walk) {
   QStringList faults;
   for (const QPointer<QWidget>& stop : walk.stops) {
     QPointer<QComboBox> combo = qobject_cast<QComboBox*>(stop.data());
-    if (!combo || !combo->isVisible() || !combo->isEnabled() || combo->count() == 0) continue;
-    combo->setFocus(Qt::TabFocusReason);
-    QApplication::processEvents();
-    if (QApplication::focusWidget() != combo) continue;
+    if (!focusDropDown(combo)) continue;
     QTest::keyClick(combo, Qt::Key_F4);
     QApplication::processEvents();
     QWidget* list = combo->view()->parentWidget();
@@ -170,6 +177,78 @@ QStringList dropDownFaults(const TabWalk& walk) {
     } else if (QApplication::focusWidget() != combo) {
       faults << what + QStringLiteral(": Esc in its list left the focus on ") +
                     (QApplication::focusWidget() ? describe(QApplication::focusWidget()) : QStringLiteral("nothing"));
+    }
+  }
+  return faults;
+}
+
+QStringList escAgainFaults(QComboBox* combo) {
+  QPointer<QComboBox> guard(combo);
+  QTest::keyClick(combo, Qt::Key_F4);
+  QApplication::processEvents();
+  QPointer<QWidget> list = combo->view()->parentWidget();
+  if (!list || !list->isVisible()) return {};  // read-only: a form in view mode opens no list
+  const QString what = describe(combo);
+  QPointer<QWidget> inList = QApplication::focusWidget();
+  QPointer<QWindow> listWindow = list->windowHandle();
+  QTest::keyClick(inList ? inList.data() : combo->view(), Qt::Key_Escape);
+  QApplication::processEvents();
+  if (!guard || list->isVisible()) return {};  // dropDownFaults tells of it
+  // The key again as the bridge sends it: a copy without a timestamp, sent to the list, and posted
+  // to the list's window.
+  for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+    if (!inList) break;
+    QKeyEvent again(type, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(inList, &again);
+  }
+  QApplication::processEvents();
+  for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+    if (listWindow) QCoreApplication::postEvent(listWindow, new QKeyEvent(type, Qt::Key_Escape, Qt::NoModifier));
+  }
+  QApplication::processEvents();
+  nextTurn();  // a page that leaves goes on the next turn
+  nextTurn();
+  if (!guard || !guard->isVisible()) return {what + QStringLiteral(": the Esc that closed its list, sent again, left the page")};
+  if (QApplication::focusWidget() != guard) {
+    return {what + QStringLiteral(": the Esc that closed its list, sent again, left the focus on ") +
+            (QApplication::focusWidget() ? describe(QApplication::focusWidget()) : QStringLiteral("nothing"))};
+  }
+  return {};
+}
+
+QStringList escAgainFaults(const TabWalk& walk) {
+  QStringList faults;
+  for (const QPointer<QWidget>& stop : walk.stops) {
+    QPointer<QComboBox> combo = qobject_cast<QComboBox*>(stop.data());
+    if (!focusDropDown(combo)) continue;
+    const QStringList found = escAgainFaults(combo);
+    faults << found;
+    if (!found.isEmpty() && (!combo || !combo->isVisible())) break;
+  }
+  return faults;
+}
+
+QStringList roleAndDescriptionFaults(const TabWalk& walk) {
+  QStringList faults;
+  static const QRegularExpression markup(QStringLiteral("<\\s*/?\\s*[A-Za-z][^>]*>"));
+  for (QWidget* stop : walk.stops) {
+    QAccessibleInterface* face = stop && stop->isVisible() ? QAccessible::queryAccessibleInterface(stop) : nullptr;
+    if (!face) continue;
+    const QString name = face->text(QAccessible::Name);
+    const QString description = face->text(QAccessible::Description);
+    // An icon button named by its tooltip (an arrow, a cross): the tooltip is not read again.
+    auto* button = qobject_cast<QAbstractButton*>(stop);
+    const bool iconOnly = button && button->text().isEmpty() && !button->icon().isNull();
+    if (iconOnly && !description.isEmpty() && name.contains(description)) {
+      faults << describe(stop) + QStringLiteral(" has a description that says its name again: '%1'").arg(description);
+    }
+    if (description.contains(markup)) {
+      faults << describe(stop) + QStringLiteral(" has a description read as markup: '%1'").arg(description);
+    }
+    // A check box of the kit is a QCheckBox, or a switch that toggles what it shows.
+    if (button && face->role() == QAccessible::CheckBox && !qobject_cast<QCheckBox*>(button) &&
+        !button->inherits("brumelo::ToggleSwitch") && !isOneOfASet(button)) {
+      faults << describe(stop) + QStringLiteral(" reads as a check box");
     }
   }
   return faults;

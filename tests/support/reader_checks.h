@@ -45,6 +45,20 @@ QStringList dropDownFaults(const TabWalk& walk);
 // What dropDownFaults finds wrong with the list of `combo`, open now.
 QStringList openListFaults(QComboBox* combo);
 
+// Every drop-down among the stops where the Esc that closed its list, sent to the closed list
+// again as the accessibility bridge sends each key after a screen reader has seen it (not
+// spontaneous, without a timestamp, to the list and to the list's window), does anything: leaves
+// the page, or moves the focus off the drop-down.
+QStringList escAgainFaults(const TabWalk& walk);
+
+// The same for `combo` alone, focused with its list closed.
+QStringList escAgainFaults(QComboBox* combo);
+
+// What a reader hears wrong of the stops' roles and descriptions: a button that is no check box (a
+// chip that opens a dialog or a sheet) read as one; an icon button's description that only says
+// its name again (the tooltip that names it); a description read as markup ("<span>카페</span>").
+QStringList roleAndDescriptionFaults(const TabWalk& walk);
+
 // Records the alerts the screen kit announces to assistive technology while it lives.
 class AlertRecorder {
  public:

@@ -24,8 +24,12 @@ class QtFileDialogService : public FileDialogService {
   QCoro::Task<QStringList> pickFiles(QString title, QString filter, bool multiple) override {
     auto* dialog = new QFileDialog(parent_, title, startFolder(), filter);
     dialog->setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
-    if (co_await openAndWait(dialog) != QDialog::Accepted) co_return QStringList{};
-    const QStringList files = dialog->selectedFiles();
+    const QPointer<QFileDialog> alive(dialog);
+    // The answer is named before it is compared: GCC 12 mishandles a co_await inside a longer
+    // expression, and a dialog gone with its window (the program closing) answers nothing.
+    const std::optional<int> answer = co_await openAndWait(dialog);
+    if (!alive || answer != QDialog::Accepted) co_return QStringList{};
+    const QStringList files = alive->selectedFiles();
     if (!files.isEmpty()) rememberFolderOf(files.first());
     co_return files;
   }
@@ -33,10 +37,10 @@ class QtFileDialogService : public FileDialogService {
   QCoro::Task<std::optional<QString>> pickSavePath(QString title, QString suggestedName, QString filter) override {
     auto* dialog = new QFileDialog(parent_, title, QDir(startFolder()).filePath(suggestedName), filter);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
-    if (co_await openAndWait(dialog) != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
-      co_return std::nullopt;
-    }
-    const QString path = dialog->selectedFiles().first();
+    const QPointer<QFileDialog> alive(dialog);
+    const std::optional<int> answer = co_await openAndWait(dialog);
+    if (!alive || answer != QDialog::Accepted || alive->selectedFiles().isEmpty()) co_return std::nullopt;
+    const QString path = alive->selectedFiles().first();
     rememberFolderOf(path);
     co_return path;
   }

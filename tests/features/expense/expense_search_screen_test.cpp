@@ -125,6 +125,25 @@ TEST_F(ExpenseSearchScreenTest, OpensOnThisMonthGroupedAndFocusedAndTheSummaryLe
   EXPECT_FALSE(screen->summaryBar()->isVisible());
 }
 
+// The filter chips open their sheets: a reader hears buttons that open a pop-up, never check boxes
+// even while a chip shows a filter in force, each named with its label and its choice, the label
+// once while nothing is chosen.
+TEST_F(ExpenseSearchScreenTest, TheFilterChipsReadAsButtonsNamedWithTheirChoice) {
+  auto screen = makeScreen();
+  const auto read = [](QPushButton* chip) { return QAccessible::queryAccessibleInterface(chip); };
+  EXPECT_EQ(read(screen->categoryChip())->text(QAccessible::Name), "카테고리");
+  EXPECT_EQ(read(screen->periodChip())->text(QAccessible::Name), "기간, " + screen->periodChip()->text());
+  screen->viewModel().choosePeriod(PeriodFilter::lastMonth);
+  test::nextTurn();
+  ASSERT_TRUE(screen->periodChip()->isChecked());
+  for (QPushButton* chip : {screen->sortChip(), screen->periodChip(), screen->categoryChip()}) {
+    QAccessibleInterface* face = read(chip);
+    EXPECT_EQ(face->role(), QAccessible::Button) << chip->objectName().toStdString();
+    EXPECT_FALSE(face->state().checked) << chip->objectName().toStdString();
+    EXPECT_TRUE(face->state().hasPopup) << chip->objectName().toStdString();
+  }
+}
+
 // A screen reader names each result as the expense table names its row: store, amount, date.
 TEST_F(ExpenseSearchScreenTest, AScreenReaderNamesEachResultByStoreAmountAndDate) {
   saveSample();

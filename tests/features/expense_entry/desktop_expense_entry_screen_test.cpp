@@ -1,7 +1,10 @@
 // The entry screen driven as a user drives it, with the ledger checked after each action.
+#include <QAccessible>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTableView>
 
 #include "core/currency/thousands_separator_input_formatter.h"
 #include "features/dashboard/presentation/dashboard_view_model.h"
@@ -10,6 +13,7 @@
 #include "features/fixed_expense/domain/fixed_expense_service.h"
 #include "features/receipt/domain/duplicate_detection_service.h"
 #include "support/log_capture.h"
+#include "support/reader_checks.h"
 
 namespace brumelo {
 namespace {
@@ -195,6 +199,54 @@ TEST_F(EntryScreenTest, ViewAndEditModeNeverRunTheDuplicateCheck) {
   EXPECT_EQ(repository()->getById(id).data()->amount, 15000);
   EXPECT_EQ(messageText(), "Expense updated");
   EXPECT_EQ(result, QVariant(true));
+}
+
+// The installment chip opens the month choice: a reader hears a button that opens a dialog, never
+// a check box, and never checked, whatever the dialog answered.
+TEST_F(EntryScreenTest, TheInstallmentChipReadsAsAButtonThatOpensADialog) {
+  open();
+  fillForm(QStringLiteral("100000"));
+  auto* chip = find<QPushButton>("installmentChip");
+  chip->click();
+  press(dialog("installmentPicker"), "Cancel");
+  nextTurn();
+  EXPECT_EQ(chip->text(), "Lump sum ▸");
+  EXPECT_FALSE(chip->isChecked());
+  QAccessibleInterface* face = QAccessible::queryAccessibleInterface(chip);
+  EXPECT_EQ(face->role(), QAccessible::Button);
+  EXPECT_FALSE(face->state().checkable);
+  EXPECT_FALSE(face->state().checked);
+  EXPECT_TRUE(face->state().hasPopup);
+}
+
+// The date picker's day grid reads its day as focused only while it has the focus, not while the
+// focus is on Cancel or OK; the day chosen stays.
+TEST_F(EntryScreenTest, TheDatePickersDayLetsGoOfTheFocusForItsButtons) {
+  open();
+  find<QPushButton>("dateButton")->click();
+  EntryDialog* picker = dialog("datePicker");
+  ASSERT_NE(picker, nullptr);
+  auto* calendar = picker->findChild<QCalendarWidget*>();
+  ASSERT_NE(calendar, nullptr);
+  const QDate chosen = calendar->selectedDate();
+  auto* days = calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+  ASSERT_NE(days, nullptr);
+  days->setFocus(Qt::TabFocusReason);
+  nextTurn();
+  QPushButton* ok = nullptr;
+  for (QPushButton* b : picker->findChildren<QPushButton*>()) {
+    if (b->text() == QLatin1String("OK")) ok = b;
+  }
+  ASSERT_NE(ok, nullptr);
+  ok->setFocus(Qt::TabFocusReason);
+  nextTurn();
+  test::TabWalk walk;
+  walk.stops << days;
+  EXPECT_EQ(test::focusedCellFaults(walk).join("\n").toStdString(), "");
+  days->setFocus(Qt::BacktabFocusReason);
+  nextTurn();
+  EXPECT_TRUE(days->currentIndex().isValid());
+  EXPECT_EQ(calendar->selectedDate(), chosen);
 }
 
 TEST_F(EntryScreenTest, SaveWithInstallmentsStoresTheSeries) {

@@ -1,5 +1,6 @@
 #include "features/fixed_expense/presentation/desktop_fixed_expense_entry_screen.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -264,6 +265,19 @@ TEST_F(FixedExpenseEntryScreenTest, AScreenOpenedWhileTheLastOneLeavesHasItsOwnF
   EXPECT_EQ(form().editingFixedExpenseId, gym.id);
   EXPECT_EQ(edited->nameEdit()->text(), "헬스장");
   EXPECT_EQ(results, std::vector<bool>{true});  // neither new screen was closed by the old save
+}
+
+// A screen reader hears the days as a choice of one, each named with the day word.
+TEST_F(FixedExpenseEntryScreenTest, TheDaysReadAsAChoiceOfOneNamedWithTheDayWord) {
+  auto screen = open();
+  screen->viewModel().onIntent(fe::SelectPaymentDay{10});
+  DayPickerSheet* sheet = screen->dayField()->showDayPicker();
+  for (const int day : {1, 10, 31}) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(sheet->dayButton(day));
+    EXPECT_EQ(face->role(), QAccessible::RadioButton) << day;
+    EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("Day ") + QString::number(day));  // the fixture is in English
+    EXPECT_EQ(face->state().checked, day == 10) << day;
+  }
 }
 
 TEST_F(FixedExpenseEntryScreenTest, TheDayPickerSetsTheDayOnlyWhenOneIsChosen) {

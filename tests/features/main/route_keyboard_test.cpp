@@ -8,6 +8,7 @@
 // stays on a named control.
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QComboBox>
 #include <QRegularExpression>
 #include <QTest>
 #include <algorithm>
@@ -15,6 +16,8 @@
 
 #include "core/calendar.h"
 #include "core/providers/clock_provider.h"
+#include "features/bulk_entry/domain/bulk_expense_table.h"
+#include "features/bulk_entry/presentation/desktop_bulk_expense_screen.h"
 #include "features/main/presentation/desktop_tabs.h"
 #include "features/main/presentation/navigation_rail.h"
 #include "scaffold_fixture.h"
@@ -102,6 +105,18 @@ class RouteKeyboardTest : public ::testing::TestWithParam<RouteCase> {
   ScaffoldHarness app;
 };
 
+class RouteKeyboardBulkGridTest : public ::testing::Test {
+ protected:
+  RouteKeyboardBulkGridTest() : app(options()) { test::showActive(app.window.get()); }
+  static test::ScaffoldOptions options() {
+    test::ScaffoldOptions options;
+    const QDateTime now = calendar::localDateTime(2026, 3, 14, 9, 30);
+    options.overrides.push_back(clockProvider.overrideWithValue(Clock([now] { return now; })));
+    return options;
+  }
+  ScaffoldHarness app;
+};
+
 TEST(RouteKeyboardTableTest, CoversEveryRoute) {
   for (const Route& route : desktopRoutes()) {
     const bool covered = std::any_of(kRoutes.begin(), kRoutes.end(), [&](const RouteCase& c) {
@@ -142,6 +157,8 @@ TEST_P(RouteKeyboardTest, EveryControlIsNamedReachedAndShowsOneRing) {
   EXPECT_EQ(test::focusedCellFaults(walk).join("\n").toStdString(), "") << location.toStdString();
   EXPECT_EQ(test::enterFaults(walk).join("\n").toStdString(), "") << location.toStdString();
   EXPECT_EQ(test::dropDownFaults(walk).join("\n").toStdString(), "") << location.toStdString();
+  EXPECT_EQ(test::escAgainFaults(walk).join("\n").toStdString(), "") << location.toStdString();
+  EXPECT_EQ(test::roleAndDescriptionFaults(walk).join("\n").toStdString(), "") << location.toStdString();
   if (app.router().pageCount() == 1) return;
 
   // Esc leaves from the page's last stop, and the focus is back on the rail.
@@ -163,6 +180,25 @@ std::string caseName(const ::testing::TestParamInfo<RouteCase>& param) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Routes, RouteKeyboardTest, ::testing::ValuesIn(kRoutes), caseName);
+
+// The bulk grid's category cell opens a drop-down of its own: the Esc that closed its list, sent
+// again as the accessibility bridge does, leaves the grid and its typed rows where they are.
+TEST_F(RouteKeyboardBulkGridTest, TheEscThatClosedTheCategoryListIsSpent) {
+  app.router().push(QStringLiteral("/expense/bulk"));
+  nextTurn();
+  auto* screen = qobject_cast<DesktopBulkExpenseScreen*>(app.router().currentPage());
+  ASSERT_NE(screen, nullptr);
+  screen->grid()->setFocus(Qt::TabFocusReason);
+  screen->grid()->setCurrentIndex(screen->table().index(0, BulkExpenseTable::categoryColumn));
+  nextTurn();
+  auto* combo = screen->grid()->findChild<QComboBox*>();
+  ASSERT_NE(combo, nullptr);
+  combo->setFocus(Qt::TabFocusReason);
+  nextTurn();
+  ASSERT_EQ(QApplication::focusWidget(), combo);
+  EXPECT_EQ(test::escAgainFaults(combo).join("\n").toStdString(), "");
+  EXPECT_EQ(app.router().pageCount(), 2);
+}
 
 // The pages the More tab's tiles open: the tab builds its tiles anew each time it shows.
 class MoreTileRouteTest : public RouteKeyboardTest {};

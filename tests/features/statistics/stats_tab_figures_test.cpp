@@ -1,5 +1,6 @@
 // The statistics tab's figures against the ledger: a month without a budget, a stored row of the
 // wrong kind, the budget table following data changes, and where the charts' clicks lead.
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -25,6 +26,7 @@
 #include "services/expense_data_version.h"
 #include "support/look_checks.h"
 #include "widgets/click_card.h"
+#include "widgets/plain_tool_tip.h"
 #include "widgets/unreadable_rows_note.h"
 
 namespace brumelo {
@@ -208,7 +210,13 @@ TEST_F(StatsFiguresTest, TheDonutRowsLeadToTheirSearches) {
   EXPECT_EQ(opened.value(0), categoryMonthSearchLocation(categories[0].name, 2026, 3));
   ClickCard* rest = panel->findChild<ClickCard*>("groupRow");
   ASSERT_TRUE(rest);
-  EXPECT_TRUE(rest->toolTip().contains(categories[4].name.toHtmlEscaped()));
+  EXPECT_TRUE(plainToolTipOf(rest).contains(categories[4].name));
+  // A reader hears the rows' descriptions as plain text, never as the markup that shows them.
+  for (ClickCard* row : panel->findChildren<ClickCard*>()) {
+    const QString description = QAccessible::queryAccessibleInterface(row)->text(QAccessible::Description);
+    EXPECT_FALSE(description.contains(QLatin1Char('<'))) << description.toStdString();
+  }
+  EXPECT_TRUE(QAccessible::queryAccessibleInterface(rest)->text(QAccessible::Description).contains(categories[4].name));
   rest->click();
   EXPECT_EQ(opened.value(1), monthSearchLocation(2026, 3));
 }

@@ -1,6 +1,7 @@
 #include "features/statistics/presentation/yearly_expense_bar_chart.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QCoroSignal>
@@ -154,6 +155,10 @@ TEST_F(YearlyChartMouseTest, HoverShowsTheTipAndAClickOpensOneSheetWhoseRowOpens
   ASSERT_NE(chart_->openSheet(), nullptr);
   auto rows = chart_->openSheet()->findChildren<QAbstractButton*>(QStringLiteral("monthCategoryRow"));
   ASSERT_EQ(rows.size(), 1);
+  // A reader hears the row's name once, and no markup of the tooltip that shows it as typed.
+  QAccessibleInterface* face = QAccessible::queryAccessibleInterface(rows[0]);
+  EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("A & B#C"));
+  EXPECT_EQ(face->text(QAccessible::Description), QString());
   rows[0]->click();
   test::nextTurn();
   EXPECT_EQ(source_->opened, QStringList{categoryMonthSearchLocation(QStringLiteral("A & B#C"), 2025, 3)});

@@ -26,6 +26,7 @@
 #include "widgets/material_icons.h"
 #include "widgets/message_bar.h"
 #include "widgets/page_chrome.h"
+#include "widgets/plain_tool_tip.h"
 #include "widgets/scroll_page.h"
 
 namespace brumelo {
@@ -104,8 +105,8 @@ DesktopCategoryManagementScreen::DesktopCategoryManagementScreen(std::shared_ptr
   add_->setIcon(MaterialIcons::instance().icon(QStringLiteral("add"), AppTheme::active().colorScheme().onPrimary,
                                                kCategoryAddGlyph));
   add_->setIconSize(QSize(kCategoryAddGlyph, kCategoryAddGlyph));
-  add_->setToolTip(tr3(this, "카테고리 추가", "カテゴリー追加", "Add Category"));
-  add_->setAccessibleName(add_->toolTip());
+  add_->setAccessibleName(tr3(this, "카테고리 추가", "カテゴリー追加", "Add Category"));
+  setPlainToolTip(add_, add_->accessibleName());
   add_->setAutoDefault(true);
   connect(add_, &QPushButton::clicked, this, [this] { send(cm::OpenAddDialog{}); });
   add_->hide();

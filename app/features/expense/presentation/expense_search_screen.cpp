@@ -26,6 +26,7 @@
 #include "theme/app_theme.h"
 #include "theme/style_role.h"
 #include "theme/theme_metrics.h"
+#include "widgets/accessible_role.h"
 #include "widgets/app_bar.h"
 #include "widgets/empty_state.h"
 #include "widgets/error_view.h"
@@ -43,6 +44,8 @@ QPushButton* makeChip(const QString& name, QWidget* parent) {
   chip->setAutoDefault(true);
   chip->setCursor(Qt::PointingHandCursor);
   setStyleRole(chip, StyleRole::pillChip);
+  // Checked only to show a filter in force: each chip opens a sheet.
+  readAsDialogButton(chip);
   return chip;
 }
 
@@ -51,7 +54,8 @@ void setChip(QPushButton* chip, const QString& icon, const QString& text, bool h
   const QColor color = highlighted ? expenseTableAccent() : AppColors::of(chip).textSecondary();
   chip->setIcon(MaterialIcons::instance().icon(icon, color, 16));
   chip->setText(text);
-  chip->setAccessibleName(name + QStringLiteral(": ") + text);
+  // "카테고리" alone while none is chosen, not "카테고리, 카테고리".
+  chip->setAccessibleName(nameWithValue(name, text == name ? QString() : text));
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "theme/app_colors.h"
 #include "theme/style_role.h"
 #include "theme/theme_metrics.h"
+#include "widgets/accessible_role.h"
 #include "widgets/material_icons.h"
 
 // The form card's sections: date, category, amount with its installment line, store, memo, and
@@ -130,6 +131,9 @@ QWidget* DesktopExpenseEntryScreen::buildFormCard() {
   installmentChip_ = new QPushButton;
   installmentChip_->setObjectName(QStringLiteral("installmentChip"));
   setStyleRole(installmentChip_, StyleRole::chip);
+  // It opens the month choice, which it shows: a button, never a toggle left checked.
+  installmentChip_->setCheckable(false);
+  readAsDialogButton(installmentChip_);
   connect(installmentChip_, &QPushButton::clicked, this, [this] { onInstallmentChip(); });
   amountLayout->addWidget(installmentChip_);
   paidOffBadge_ = new QLabel(tr3(this, "완납", "完済", "Paid off"));

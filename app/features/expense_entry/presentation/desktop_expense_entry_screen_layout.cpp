@@ -16,6 +16,7 @@
 #include "theme/theme_metrics.h"
 #include "widgets/app_bar.h"
 #include "widgets/material_icons.h"
+#include "widgets/plain_tool_tip.h"
 
 // The screen's frame: the app bar with close, delete and save, and the scrolling form page with
 // the receipt area around the form, the purchase items and the error box (the receipt preview
@@ -42,8 +43,8 @@ void DesktopExpenseEntryScreen::buildAppBar(QVBoxLayout* root) {
     deleteButton_ = new QPushButton(appBar);
     deleteButton_->setObjectName(QStringLiteral("deleteButton"));
     const QString deleteText = tr3(this, "삭제", "削除", "Delete");
-    deleteButton_->setToolTip(deleteText);
     deleteButton_->setAccessibleName(deleteText);
+    setPlainToolTip(deleteButton_, deleteText);
     setStyleRole(deleteButton_, StyleRole::textButton);
     deleteButton_->setIcon(
         MaterialIcons::instance().icon(QStringLiteral("delete_outline"), AppTheme::active().colorScheme().error, 22));

@@ -12,6 +12,7 @@
 #include "l10n/texts.h"
 #include "theme/style_role.h"
 #include "theme/theme_metrics.h"
+#include "widgets/accessible_role.h"
 
 namespace brumelo {
 
@@ -60,11 +61,13 @@ DayPickerSheet::DayPickerSheet(QWidget* window, int selectedDay, std::function<v
   for (int day = 1; day <= 31; ++day) {
     auto* cell = new QPushButton(QString::number(day), gridHost);
     cell->setObjectName(QStringLiteral("day_%1").arg(day));
-    cell->setAccessibleName(QString::number(day));
+    const QString n = QString::number(day);
+    cell->setAccessibleName(tr3(this, n + "일", n + "日", "Day " + n));
     cell->setCheckable(true);
     cell->setChecked(day == selectedDay);
     cell->setProperty("selected", day == selectedDay);
     setStyleRole(cell, StyleRole::dayCell);
+    readAsOption(cell);  // one day of the month is the choice
     cell->setFixedSize(kDayCell, kDayCell);
     cell->setCursor(Qt::PointingHandCursor);
     connect(cell, &QPushButton::clicked, this, [this, day] { choose(day); });

@@ -22,12 +22,13 @@
 #include "theme/app_theme.h"
 #include "theme/style_role.h"
 #include "theme/theme_metrics.h"
-#include "widgets/material_icons.h"
 #include "widgets/app_bar.h"
 #include "widgets/empty_state.h"
 #include "widgets/error_view.h"
+#include "widgets/material_icons.h"
 #include "widgets/message_bar.h"
 #include "widgets/page_chrome.h"
+#include "widgets/plain_tool_tip.h"
 #include "widgets/scroll_page.h"
 #include "widgets/swipeable_delete_item.h"
 #include "widgets/toggle_switch.h"
@@ -122,8 +123,8 @@ DesktopFixedExpenseSettingsScreen::DesktopFixedExpenseSettingsScreen(
   setStyleRole(add_, StyleRole::floatingActionButton);
   add_->setIcon(MaterialIcons::instance().icon(QStringLiteral("add"), theme.colorScheme().onPrimary, kAddGlyph));
   add_->setIconSize(QSize(kAddGlyph, kAddGlyph));
-  add_->setToolTip(tr3(this, "고정지출 등록", "固定費登録", "Add Fixed Expense"));
-  add_->setAccessibleName(add_->toolTip());
+  add_->setAccessibleName(tr3(this, "고정지출 등록", "固定費登録", "Add Fixed Expense"));
+  setPlainToolTip(add_, add_->accessibleName());
   add_->setAutoDefault(true);  // Enter opens the form, as Space does
   connect(add_, &QPushButton::clicked, this, [this] { runGuarded(navigateToAdd()); });
   add_->hide();

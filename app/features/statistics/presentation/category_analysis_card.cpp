@@ -17,6 +17,7 @@
 #include "widgets/category_icon.h"
 #include "widgets/fill_bar.h"
 #include "widgets/plain_label.h"
+#include "widgets/plain_tool_tip.h"
 
 namespace brumelo {
 namespace {
@@ -84,7 +85,7 @@ CategoryAnalysisCard::CategoryAnalysisCard(const CategoryAnalysisItem& item, con
   setBorder(item.isOverBudget() ? cardTone(QColor::fromRgba(kOver), kCardBorderAlpha)
                                 : cardTone(colors.border(), kCardBorderAlpha));
   setRadius(Metrics::radiusMedium);
-  setToolTip(plainToolTip(item.categoryName));  // a name such as "<b>x</b>" shows as typed
+  setPlainToolTip(this, item.categoryName);  // a name such as "<b>x</b>" shows as typed
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(Metrics::spaceL, Metrics::spaceL, Metrics::spaceL, Metrics::spaceL);
   layout->setSpacing(Metrics::spaceM);

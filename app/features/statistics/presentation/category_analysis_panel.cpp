@@ -17,6 +17,7 @@
 #include "theme/theme_metrics.h"
 #include "widgets/click_card.h"
 #include "widgets/elided_label.h"
+#include "widgets/plain_tool_tip.h"
 
 namespace brumelo {
 namespace {
@@ -111,12 +112,12 @@ void CategoryAnalysisPanel::draw() {
       QStringList lines;
       for (const CategorySpending& grouped : model.grouped)
         lines << grouped.categoryName + QStringLiteral(": ") + formatter.format(grouped.amount);
-      row->setToolTip(plainToolTip(lines.join(QLatin1Char('\n'))));
+      setPlainToolTip(row, lines.join(QLatin1Char('\n')));
       connect(row, &ClickCard::clicked, this, [this, year, month] {
         if (open_) open_(monthSearchLocation(year, month));
       });
     } else {
-      row->setToolTip(plainToolTip(slice.label));
+      setPlainToolTip(row, slice.label);
       const QString category = slice.label;
       connect(row, &ClickCard::clicked, this, [this, category, year, month] {
         if (open_) open_(categoryMonthSearchLocation(category, year, month));

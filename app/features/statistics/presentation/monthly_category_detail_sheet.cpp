@@ -18,6 +18,7 @@
 #include "widgets/empty_state.h"
 #include "widgets/fill_bar.h"
 #include "widgets/material_icons.h"
+#include "widgets/plain_tool_tip.h"
 #include "widgets/scroll_page.h"
 
 namespace brumelo {
@@ -32,7 +33,7 @@ QWidget* categoryRowOfMonth(BottomSheet* sheet, const CategoryExpenseItem& item,
   auto* row = new ClickCard(item.name, sheet->panel());
   row->setObjectName(QStringLiteral("monthCategoryRow"));
   row->setRadius(Metrics::radiusSmall);
-  row->setToolTip(plainToolTip(item.name));
+  setPlainToolTip(row, item.name);
   auto* line = new QHBoxLayout(row);
   line->setContentsMargins(Metrics::spaceS, Metrics::spaceM, Metrics::spaceS, Metrics::spaceM);
   line->setSpacing(Metrics::spaceM);

@@ -22,11 +22,6 @@ QColor withOpacity(QColor color, double opacity) {
   return color;
 }
 
-QString plainToolTip(const QString& text) {
-  return QStringLiteral("<span>") + text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")) +
-         QStringLiteral("</span>");
-}
-
 QLabel* makeStatsLabel(const QString& text, int pixelSize, QFont::Weight weight, const QColor& color, QWidget* parent) {
   return makePlainLabel(text, pixelSize, weight, color.isValid() ? color : StatsPalette::of(parent).textPrimary,
                         parent);

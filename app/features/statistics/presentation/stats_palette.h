@@ -27,9 +27,6 @@ struct StatsPalette {
 // `color` with its alpha set to `opacity` (0 to 1).
 QColor withOpacity(QColor color, double opacity);
 
-// A tooltip that shows `text` as written (line breaks kept), never as markup: "<b>" stays "<b>".
-QString plainToolTip(const QString& text);
-
 // A plain-text label of the given size, weight and colour (invalid: the page's text colour).
 QLabel* makeStatsLabel(const QString& text, int pixelSize, QFont::Weight weight = QFont::Normal,
                        const QColor& color = {}, QWidget* parent = nullptr);
