@@ -89,8 +89,11 @@ DateRangePickerDialog::DateRangePickerDialog(const DateRangeRequest& request, QW
 std::pair<QDate, QDate> DateRangePickerDialog::range() const { return {start_->selectedDate(), end_->selectedDate()}; }
 
 QCoro::Task<DateRangeAnswer> DateRangePickerDialog::pick(QWidget* context, DateRangeRequest request) {
-  auto* dialog = new DateRangePickerDialog(request, context);
-  if (!co_await openAndWait(dialog) || !dialog->confirmed()) co_return std::nullopt;
+  QPointer<DateRangePickerDialog> dialog = new DateRangePickerDialog(request, context);
+  // The answer is named before it is read: GCC 12 mishandles a co_await inside a condition. A
+  // dialog gone with its window (the program closing) answers nothing.
+  const std::optional<int> answer = co_await openAndWait(dialog.data());
+  if (!answer || !dialog || !dialog->confirmed()) co_return std::nullopt;
   co_return dialog->range();
 }
 

@@ -201,7 +201,8 @@ QCoro::Task<> SyncRepository::pullTable(SyncTable table, PullRun* run, TablePull
     std::optional<qint64> next = run->full ? -1 : run->since;
     while (next && !run->ledgerFailure) {
       const qint64 above = *next;
-      QList<Row> page = co_await cloud_->readPage(table.cloudTable, run->full && !pull->readsDeleted, above);
+      const bool liveOnly = run->full && !pull->readsDeleted;
+      QList<Row> page = co_await cloud_->readPage(table.cloudTable, liveOnly, above);
       pull->rowsRead += page.size();
       next = SyncCloudDataSource::nextVersionAbove(page, above);
       co_await writePage(table, std::move(page), run, pull);
