@@ -36,6 +36,9 @@ struct RouteCase {
   QString location;  // "/" walks the tab `tab`
   int tab = kDashboardTab;
   QString language = QStringLiteral("ko");  // the interface's
+  // A world where every tile of the More tab shows: the server's quota switch on (the usage tile)
+  // and a computer whose language is not Korean (the currency tile).
+  bool everyTile = false;
 };
 
 // A location for every pattern of the table; the ids are those the fixture stores.
@@ -76,15 +79,19 @@ const std::vector<RouteCase> kRoutes = {
 
 class RouteKeyboardTest : public ::testing::TestWithParam<RouteCase> {
  protected:
-  static test::ScaffoldOptions options(const QString& language) {
+  static test::ScaffoldOptions options(const RouteCase& route) {
     test::ScaffoldOptions options;
-    options.language = language;
+    options.language = route.language;
+    if (route.everyTile) {
+      options.quotaOn = true;
+      options.deviceLanguage = QStringLiteral("en");
+    }
     const QDateTime now = calendar::localDateTime(2026, 3, 14, 9, 30);
     options.overrides.push_back(clockProvider.overrideWithValue(Clock([now] { return now; })));
     return options;
   }
 
-  RouteKeyboardTest() : app(options(GetParam().language)) {
+  RouteKeyboardTest() : app(options(GetParam())) {
     AppTheme::apply(AppTheme::lightTheme());
     test::storeSampleExpenses(*app.container, calendar::localDateTime(2026, 3, 14, 9, 30));
     test::showActive(app.window.get());
@@ -203,12 +210,18 @@ TEST_F(RouteKeyboardBulkGridTest, TheEscThatClosedTheCategoryListIsSpent) {
 // The pages the More tab's tiles open: the tab builds its tiles anew each time it shows.
 class MoreTileRouteTest : public RouteKeyboardTest {};
 
+RouteCase tileCase(const QString& location) {
+  RouteCase route{location};
+  route.everyTile = true;
+  return route;
+}
+
 TEST_P(MoreTileRouteTest, LeavingThePageGivesTheFocusBackToItsTile) {
   const QString tileName = QStringLiteral("moreEntry:") + GetParam().location;
   app.scaffold()->selectTab(kMoreTab);
   nextTurn();
   auto* tile = app.scaffold()->findChild<QAbstractButton*>(tileName);
-  if (tile == nullptr) GTEST_SKIP() << "no tile in this world";
+  ASSERT_NE(tile, nullptr);
   tile->setFocus(Qt::TabFocusReason);
   QTest::keyClick(tile, Qt::Key_Return);
   ASSERT_TRUE(test::runUntil([&] { return app.router().pageCount() == 2; }));
@@ -223,10 +236,10 @@ TEST_P(MoreTileRouteTest, LeavingThePageGivesTheFocusBackToItsTile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tiles, MoreTileRouteTest,
-                         ::testing::Values(RouteCase{"/settings/budget"}, RouteCase{"/settings/category"},
-                                           RouteCase{"/budget/fixed-expense"}, RouteCase{"/settings/data"},
-                                           RouteCase{"/settings/usage"}, RouteCase{"/settings/account"},
-                                           RouteCase{"/settings/currency"}),
+                         ::testing::Values(tileCase("/settings/budget"), tileCase("/settings/category"),
+                                           tileCase("/budget/fixed-expense"), tileCase("/settings/data"),
+                                           tileCase("/settings/usage"), tileCase("/settings/account"),
+                                           tileCase("/settings/currency")),
                          caseName);
 
 // A save made by keyboard alone: the message that tells of it is announced as an alert, in the
