@@ -40,7 +40,10 @@ class SyncTest : public LedgerTest {
     BackendClient::Options options;
     options.credentials = store_;
     options.clock = [this] { return now_; };
-    options.timeout = std::chrono::milliseconds(5000);
+    // No test here waits for a call to time out: the limit only ends a call the double never
+    // answers. The double answers on the test's own thread, after the work queued before it, and a
+    // large upload under the sanitizers on a busy machine takes seconds.
+    options.timeout = std::chrono::seconds(60);
     client_ = std::make_unique<BackendClient>(BackendConfig{double_.url(), double_.publishableKey()}, options);
     await(client_->start());
   }

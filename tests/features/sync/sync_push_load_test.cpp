@@ -43,7 +43,9 @@ class SyncPushLoadTest : public test::SyncTest {
 TEST_F(SyncPushLoadTest, ALargeSaveEndsWithEveryRowHoldingItsCloudId) {
   double_.clearRequests();
   saveExpenses(20000);
-  ASSERT_TRUE(test::waitUntil([&] { return pushService().pendingRows() == 0; }, std::chrono::seconds(120)));
+  // The limit only ends a push that never finishes: under the sanitizers on two busy cores these
+  // rows take one to two minutes to go up.
+  ASSERT_TRUE(test::waitUntil([&] { return pushService().pendingRows() == 0; }, std::chrono::minutes(10)));
   EXPECT_EQ(unsent(), 0);
   EXPECT_EQ(cloudRows(), 20000);
   // In batches: far fewer requests than rows.
