@@ -139,6 +139,29 @@ TEST_F(SyncPushLoadTest, ThePushsBookkeepingWaitsForALongJob) {
   EXPECT_EQ(cloudRows(), 2);
 }
 
+// The dirty rows are read once a long job has ended, not while it waits between its chunks: a row
+// it wrote goes up once when it commits, and never when it rolls back.
+TEST_F(SyncPushLoadTest, DirtyRowsAreReadAfterALongJobEnds) {
+  for (const bool commits : {true, false}) {
+    SCOPED_TRACE(commits ? "committed" : "rolled back");
+    double_.clearRequests();
+    auto job = std::make_unique<Transaction>(db(), Transaction::Span::acrossTurns);
+    saveExpense(commits ? "kept" : "undone");
+    {
+      const Transaction::Paused paused(*job);
+      pushService().resendDirtyRows();  // as a session's start does
+      test::nextTurn();
+    }
+    if (commits) job->commit();
+    job.reset();
+    ASSERT_TRUE(test::waitUntil([&] { return pushService().pendingRows() == 0 && db().turnWaiterCount() == 0; }));
+    test::nextTurn();
+    EXPECT_EQ(uploads(), commits ? 1 : 0);
+  }
+  EXPECT_EQ(cloudRows(), 1);
+  EXPECT_EQ(unsent(), 0);
+}
+
 // A bulk save killed (SIGKILL, in a process of its own) the moment it has committed, before a
 // single upload or any other turn of its event loop: its rows are already marked, and the next
 // session start sends every one of them once.

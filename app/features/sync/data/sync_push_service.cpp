@@ -301,7 +301,7 @@ void SyncPushService::pump() {
     }
     if (!unmarked_.isEmpty() && writeTurnTaken()) {
       // A long job holds the ledger: the rows are marked, and sent, once it has ended.
-      pumpAfterTurn();
+      afterTurn(waitingForTurn_, &SyncPushService::pump);
       break;
     }
     markQueuedDirty();
@@ -485,6 +485,12 @@ void SyncPushService::releaseResend() {
 
 void SyncPushService::resendDirtyRows() {
   if (!sessionActive_ || resendHeld_) return;
+  // A long job that holds the ledger (an import, a bulk save) may have written rows it has not
+  // committed and may still roll back: the dirty rows are read once it has ended.
+  if (writeTurnTaken()) {
+    afterTurn(waitingToResend_, &SyncPushService::resendDirtyRows);
+    return;
+  }
   const QString user = currentUserId();
   if (user.isEmpty()) return;  // nothing could be sent
   const auto ownedBy = [&user](const Row& row, const char* column) {
@@ -609,16 +615,16 @@ bool SyncPushService::writeTurnTaken() {
   }
 }
 
-void SyncPushService::pumpAfterTurn() {
-  if (waitingForTurn_) return;
-  waitingForTurn_ = true;
-  startKeepingAlive([](SyncPushService& s) { return s.pumpWhenTurnIsFree(); });
+void SyncPushService::afterTurn(bool& waiting, void (SyncPushService::*then)()) {
+  if (waiting) return;
+  waiting = true;
+  startKeepingAlive([&waiting, then](SyncPushService& s) { return s.whenTurnIsFree(waiting, then); });
 }
 
-QCoro::Task<> SyncPushService::pumpWhenTurnIsFree() {
+QCoro::Task<> SyncPushService::whenTurnIsFree(bool& waiting, void (SyncPushService::*then)()) {
   co_await writeTurn();
-  waitingForTurn_ = false;
-  pump();
+  waiting = false;
+  (this->*then)();
 }
 
 QCoro::Task<> SyncPushService::pushSingletonTask(Row row) {

@@ -163,9 +163,10 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
   // push's own bookkeeping is never refused as busy.
   QCoro::Task<> writeTurn();
   bool writeTurnTaken();
-  // Marks and sends the queued rows once the write turn is free.
-  void pumpAfterTurn();
-  QCoro::Task<> pumpWhenTurnIsFree();
+  // Runs `then` (marking and sending the queued rows, reading the dirty rows) once the write turn
+  // is free; `waiting` keeps it to one wait at a time.
+  void afterTurn(bool& waiting, void (SyncPushService::*then)());
+  QCoro::Task<> whenTurnIsFree(bool& waiting, void (SyncPushService::*then)());
   // Marks the rows dirty for `owner` (none: no account recorded): all of them, or only those not
   // marked yet.
   enum class MarkRows { all, clean };
@@ -207,7 +208,8 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
   bool pumping_ = false;
   bool pumpAgain_ = false;
   bool pumpScheduled_ = false;
-  bool waitingForTurn_ = false;
+  bool waitingForTurn_ = false;   // a pump waits for the write turn
+  bool waitingToResend_ = false;  // a read of the dirty rows waits for it
   bool resendHeld_ = false;
   bool dirtyLeft_ = false;  // an upload failed: its rows wait in the ledger as dirty
   qint64 nextAnonymous_ = 0;
