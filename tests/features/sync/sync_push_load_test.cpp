@@ -18,6 +18,8 @@ class SyncPushLoadTest : public test::SyncTest {
     signIn();
     startPushSession();
   }
+  // The session checks that uploads start are answered before the test ends.
+  ~SyncPushLoadTest() override { endProcessAndItsPushes(); }
   void saveExpenses(int count, int first = 0) {
     std::vector<Expense> expenses;
     for (int i = 0; i < count; ++i) {
