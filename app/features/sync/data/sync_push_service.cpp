@@ -476,13 +476,13 @@ void SyncPushService::clearMarkIfUnchanged(Database& db, const QString& table, c
   db.execute(sql, args);
 }
 
-// A row or delete marked for another account than the one signed in now waits for that account's
-// session; one marked before accounts were recorded goes with the session that finds it.
 void SyncPushService::releaseResend() {
   resendHeld_ = false;
   resendDirtyRows();
 }
 
+// A row or delete marked for another account than the one signed in now waits for that account's
+// session; one marked before accounts were recorded goes with the session that finds it.
 void SyncPushService::resendDirtyRows() {
   if (!sessionActive_ || resendHeld_) return;
   // A long job that holds the ledger (an import, a bulk save) may have written rows it has not

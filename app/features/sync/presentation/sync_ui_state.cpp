@@ -36,9 +36,9 @@ QString failureSentence(const sync_state::Error& error, const QWidget* context) 
                QStringLiteral("Sync did not finish. ")) +
            failureCauseText(error.cause, context);
   }
+  const QString count = QLocale(QLocale::English, QLocale::UnitedStates).toString(error.refusedRows);
   if (error.refusedRows > 0 && error.failedTables > 0) {
     // Only some of the rest came down: nothing says that it was saved.
-    const QString count = QLocale(QLocale::English, QLocale::UnitedStates).toString(error.refusedRows);
     return tr3(context,
                QStringLiteral("받아 온 항목 중 %1개를 가계부에 저장하지 못했고, 받아 오지 못한 항목도 있습니다. "
                               "잠시 후 다시 시도해 주세요."),
@@ -52,7 +52,6 @@ QString failureSentence(const sync_state::Error& error, const QWidget* context) 
         .arg(count);
   }
   if (error.refusedRows > 0) {
-    const QString count = QLocale(QLocale::English, QLocale::UnitedStates).toString(error.refusedRows);
     return tr3(context, QStringLiteral("받아 온 항목 중 %1개를 가계부에 저장하지 못했습니다. 나머지는 저장했습니다."),
                QStringLiteral("受け取った項目のうち%1件を家計簿に保存できませんでした。ほかの項目は保存しました。"),
                error.refusedRows == 1
