@@ -31,6 +31,8 @@
 #include "features/statistics/presentation/desktop_stats_wrapper.h"
 #include "features/calendar/presentation/calendar_month_grid.h"
 #include "features/dashboard/domain/dashboard_providers.h"
+#include "features/sync/data/sync_push_service.h"
+#include "features/sync/domain/sync_service.h"
 #include "features/sync/presentation/sync_view_model.h"
 #include "services/expense_data_version.h"
 #include "support/event_loop.h"
@@ -71,7 +73,13 @@ class DayAndMonthTest : public test::LedgerTest {
       const int pulled = phonePull ? phonePull() : 0;
       co_return Result<SyncResult>::success(SyncResult{0, pulled, {}, {}});
     };
-    sync = std::make_shared<SyncViewModel>(pull, nullptr, std::chrono::milliseconds(0));
+    // The real sync service over the pull above: a session's start switches the push on with its
+    // resend held, and a pull that ended lets the rows left to send go up.
+    auto service = std::make_shared<SyncService>(
+        SyncPulls{pull, pull, {}, {}},
+        [this](bool active) { pushService().setSessionActive(active, SyncPushService::Resend::later); },
+        [this] { pushService().releaseResend(); });
+    sync = std::make_shared<SyncViewModel>(service, nullptr, std::chrono::milliseconds(0));
     resetLedger({sharedPreferencesProvider.overrideWithValue(prefs),
                  desktopSessionViewModelProvider.overrideWithValue(sessionModel),
                  syncViewModelProvider.overrideWithValue(sync),
@@ -86,6 +94,7 @@ class DayAndMonthTest : public test::LedgerTest {
                     .read(budgetRepositoryProvider)
                     ->save({std::nullopt, 2540000, 0, 0, std::nullopt, std::nullopt})
                     .isSuccess());
+    if (!pushOnAtStart) pushService().setSessionActive(false);
     app = std::make_unique<BrumeloDesktopApp>(container(), BrumeloDesktopApp::defaultScreens());
     app->resize(1200, 800);
     app->show();
@@ -137,6 +146,22 @@ class DayAndMonthTest : public test::LedgerTest {
     return out;
   }
 
+  // The month stamp of `f` the backend was last sent.
+  std::optional<qint64> stampOnBackend(const FixedExpense& f) {
+    std::optional<qint64> stamp;
+    for (const auto& call : backend->upserts()) {
+      if (call.backendTable == "sync_fixed_expenses" && call.row.value("cloud_id").text() == f.id) {
+        stamp = call.row.value("last_registered_month").integer();
+      }
+    }
+    return stamp;
+  }
+  // The local row of `cloudId`.
+  Expense expenseOf(const QString& cloudId) {
+    const auto row = db().queryFirst("SELECT * FROM expenses WHERE cloud_id = ?", {cloudId});
+    return row ? Expense::fromMap(*row) : Expense{};
+  }
+
   // The registrations of `f` live on the backend, over those it held before the pushes.
   std::set<QString> onBackend(const FixedExpense& f, std::set<QString> live) {
     return backend->liveAfter("sync_expenses", std::move(live),
@@ -165,6 +190,7 @@ class DayAndMonthTest : public test::LedgerTest {
   std::shared_ptr<SyncViewModel> sync;
   std::shared_ptr<test::RecordingPushBackend> backend;
   std::function<int()> phonePull;
+  bool pushOnAtStart = true;  // false: the window opens with no session switching the push on
   FixedExpense rent;
   FixedExpense phone;
   std::unique_ptr<BrumeloDesktopApp> app;
@@ -210,6 +236,105 @@ TEST_F(DayAndMonthTest, ARegistrationPulledAfterOursIsFoldedIntoTheFirstOnBothSi
   EXPECT_TRUE(runUntil([&] { return onBackend(rent, {ours, "phone-rent"}) == std::set<QString>{ours}; }));
   ASSERT_TRUE(runUntil([&] { return loaded() && loaded()->dailyBudget.fixedExpenseTotal == 0; }));
   EXPECT_EQ(container().read(expenseRepositoryProvider)->getCurrentMonthFixedExpenseSpent().data(), 80000);
+}
+
+// The PC session lapsed, or was never paired: the window registers December for the user on its
+// own, and once the session pairs the registration goes up with its stamps, one row each, whether
+// the session's first pull brings nothing or the phone's fixed expenses stamped November.
+TEST_F(DayAndMonthTest, AMonthRegisteredWithoutASessionGoesUpWithItsStampsOncePaired) {
+  for (const bool pullBringsStamps : {false, true}) {
+    SCOPED_TRACE(pullBringsStamps ? "the pull brings the phone's stamps" : "the pull brings nothing");
+    pushOnAtStart = false;
+    phonePull = nullptr;
+    open(desktop_session::NeedsActivation{});
+    ASSERT_TRUE(runUntil([&] {
+      return registrations(rent, now.date()).size() == 1 && registrations(phone, now.date()).size() == 1;
+    }));
+    const QString ourRent = *registrations(rent, now.date()).begin();
+    const QString ourPhone = *registrations(phone, now.date()).begin();
+    test::nextTurn();
+    EXPECT_TRUE(onBackend(rent, {}).empty());
+    if (pullBringsStamps) {
+      phonePull = [&] {
+        // As a pull stores the backend's newer copies: over the local rows, their marks cleared.
+        db().execute(
+            "UPDATE fixed_expenses SET last_registered_month = 202711, is_dirty = 0, dirty_user_id = NULL");
+        return 2;
+      };
+    }
+    sessionModel->setState(activeSession());
+    auto first = sync->startDesktopSync();
+    ASSERT_TRUE(runUntil([&] { return first.isReady(); }));
+    EXPECT_TRUE(runUntil([&] {
+      return onBackend(rent, {}) == std::set<QString>{ourRent} && onBackend(phone, {}) == std::set<QString>{ourPhone} &&
+             stampOnBackend(rent) == 202712 && stampOnBackend(phone) == 202712;
+    }));
+    EXPECT_EQ(registrations(rent, now.date()), std::set<QString>{ourRent});
+    EXPECT_EQ(registrations(phone, now.date()), std::set<QString>{ourPhone});
+    EXPECT_TRUE(runUntil([&] { return pushService().pendingRows() == 0; }));
+    app.reset();
+    test::nextTurn();
+  }
+}
+
+// November's payments paid late and moved into December by the user, one on the phone and one
+// here, stay beside December's own registrations, here and on the backend.
+TEST_F(DayAndMonthTest, LastMonthsPaymentMovedIntoThisMonthStaysBesideThisMonths) {
+  open(activeSession());
+  ASSERT_TRUE(runUntil([&] {
+    return registrations(rent, now.date()).size() == 1 && registrations(phone, now.date()).size() == 1;
+  }));
+  const QString ourRent = *registrations(rent, now.date()).begin();
+  const QString ourPhone = *registrations(phone, now.date()).begin();
+  ASSERT_TRUE(runUntil([&] { return onBackend(rent, {}).size() == 1 && onBackend(phone, {}).size() == 1; }));
+  // The phone bill of November (due on the 3rd), moved here to 2 December.
+  storePhoneRegistration(phone, "november-phone", QDate(2027, 11, 3), calendar::localDateTime(2027, 11, 1, 9, 0));
+  Expense moved = expenseOf("november-phone");
+  moved.date = calendar::localDateTime(2027, 12, 2).toMSecsSinceEpoch();
+  moved.memo = QStringLiteral("11월분, 늦게 냄");
+  ASSERT_TRUE(container().read(expenseRepositoryProvider)->update(moved).isSuccess());
+  // The rent of November (due on the 30th, its last day), moved on the phone to 1 December.
+  phonePull = [&] {
+    storePhoneRegistration(rent, "november-rent", QDate(2027, 12, 1), calendar::localDateTime(2027, 11, 1, 9, 0));
+    db().execute("UPDATE expenses SET updated_at = ? WHERE cloud_id = 'november-rent'",
+                 {formatTimeText(calendar::localDateTime(2027, 12, 1, 20, 0))});
+    return 1;
+  };
+  auto later = sync->syncNow();
+  ASSERT_TRUE(runUntil([&] { return later.isReady(); }));
+  EXPECT_TRUE(runUntil([&] { return pushService().pendingRows() == 0; }));
+  EXPECT_EQ(registrations(rent, now.date()), (std::set<QString>{ourRent, "november-rent"}));
+  EXPECT_EQ(registrations(phone, now.date()), (std::set<QString>{ourPhone, "november-phone"}));
+  EXPECT_EQ(onBackend(rent, {"november-rent"}), (std::set<QString>{ourRent, "november-rent"}));
+  EXPECT_EQ(onBackend(phone, {}), (std::set<QString>{ourPhone, "november-phone"}));
+}
+
+// This window's registration of December corrected by hand (52,300, "actual bill"), and the
+// phone's untouched one, registered earlier and uploaded later: the correction stays on both
+// sides and the phone's duplicate goes.
+TEST_F(DayAndMonthTest, AHandEditedRegistrationOutlivesTheOtherDevicesUntouchedDuplicate) {
+  open(activeSession());
+  ASSERT_TRUE(runUntil([&] { return registrations(rent, now.date()).size() == 1; }));
+  const QString ours = *registrations(rent, now.date()).begin();
+  now = now.addSecs(600);
+  Expense corrected = expenseOf(ours);
+  corrected.amount = 52300;
+  corrected.memo = QStringLiteral("actual bill");
+  ASSERT_TRUE(container().read(expenseRepositoryProvider)->update(corrected).isSuccess());
+  phonePull = [&] {
+    storePhoneRegistration(rent, "phone-rent", QDate(2027, 12, 31), now.addSecs(-7200));
+    return 1;
+  };
+  auto later = sync->syncNow();
+  ASSERT_TRUE(runUntil([&] { return later.isReady(); }));
+  EXPECT_EQ(registrations(rent, now.date()), std::set<QString>{ours});
+  EXPECT_EQ(expenseOf(ours).amount, 52300.0);
+  EXPECT_TRUE(runUntil([&] { return onBackend(rent, {"phone-rent"}) == std::set<QString>{ours}; }));
+  double sent = 0;
+  for (const auto& call : backend->upserts()) {
+    if (call.row.value("cloud_id").text() == ours) sent = call.row.value("amount").real().value_or(0);
+  }
+  EXPECT_EQ(sent, 52300.0);
 }
 
 // A window opened on 31 January 2028 at 23:59 and left open: at midnight it shows 1 February, with
