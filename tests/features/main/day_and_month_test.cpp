@@ -6,7 +6,11 @@
 #include <QApplicationStateChangeEvent>
 #include <QCoreApplication>
 #include <QFile>
+#include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -31,6 +35,8 @@
 #include "features/statistics/presentation/desktop_stats_wrapper.h"
 #include "features/calendar/presentation/calendar_month_grid.h"
 #include "features/dashboard/domain/dashboard_providers.h"
+#include "features/expense_entry/presentation/desktop_expense_entry_screen.h"
+#include "features/main/presentation/desktop_router.h"
 #include "features/sync/data/sync_push_service.h"
 #include "features/sync/domain/sync_service.h"
 #include "features/sync/presentation/sync_view_model.h"
@@ -335,6 +341,36 @@ TEST_F(DayAndMonthTest, AHandEditedRegistrationOutlivesTheOtherDevicesUntouchedD
     if (call.row.value("cloud_id").text() == ours) sent = call.row.value("amount").real().value_or(0);
   }
   EXPECT_EQ(sent, 52300.0);
+}
+
+// An expense form opened at 23:59 and saved at 00:01: once the day has moved on, its date chip
+// no longer says today, and the expense is saved on the day the chip shows.
+TEST_F(DayAndMonthTest, AnEntryFormOpenAcrossMidnightShowsAndSavesItsOwnDay) {
+  now = calendar::localDateTime(2028, 1, 31, 23, 59);
+  open(activeSession());
+  desktopRouter(container()).push(QStringLiteral("/expense/add"));
+  DesktopExpenseEntryScreen* screen = nullptr;
+  ASSERT_TRUE(runUntil([&] { return (screen = app->findChild<DesktopExpenseEntryScreen*>()) != nullptr; }));
+  auto* chip = screen->findChild<QPushButton*>("dateButton");
+  ASSERT_TRUE(runUntil([&] { return chip->isVisible(); }));
+  EXPECT_EQ(chip->text(), "오늘");
+
+  moveClockTo(calendar::localDateTime(2028, 2, 1, 0, 1));
+  EXPECT_EQ(chip->text(), "어제");
+  test::saveScreenshot(screen, QStringLiteral("entry_form_after_midnight"));
+  auto* amount = screen->findChild<QLineEdit*>("amountField");
+  amount->setFocus();
+  for (const QChar ch : QStringLiteral("12000")) {
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+    QCoreApplication::sendEvent(amount, &key);
+  }
+  auto* category = screen->findChild<QComboBox*>("categoryDropdown");
+  category->setCurrentIndex(0);
+  emit category->activated(0);
+  screen->findChild<QPushButton*>("saveButton")->click();
+  ASSERT_TRUE(runUntil([&] { return db().queryFirst("SELECT date FROM expenses WHERE amount = 12000").has_value(); }));
+  const qint64 saved = *db().queryFirst("SELECT date FROM expenses WHERE amount = 12000")->value("date").integer();
+  EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(saved).date(), QDate(2028, 1, 31));
 }
 
 // A window opened on 31 January 2028 at 23:59 and left open: at midnight it shows 1 February, with
