@@ -74,7 +74,7 @@ class DayAndMonthTest : public test::LedgerTest {
     prefs = std::make_shared<PreferenceStore>(folder.filePath("prefs.json"));
     prefs->setString("selected_currency", "KRW");
     prefs->setString("selected_language", interfaceLanguage);
-    sessionModel = std::make_shared<DesktopSessionViewModel>(std::move(session));
+    sessionModel = std::make_shared<DesktopSessionViewModel>(session);
     const SyncViewModel::Pull pull = [this]() -> QCoro::Task<Result<SyncResult>> {
       const int pulled = phonePull ? phonePull() : 0;
       co_return Result<SyncResult>::success(SyncResult{0, pulled, {}, {}});
@@ -104,7 +104,10 @@ class DayAndMonthTest : public test::LedgerTest {
     app = std::make_unique<BrumeloDesktopApp>(container(), BrumeloDesktopApp::defaultScreens());
     app->resize(1200, 800);
     app->show();
-    ASSERT_TRUE(runUntil([&] { return loaded() != nullptr; }));
+    // Behind the login gate no dashboard is made.
+    if (!std::holds_alternative<desktop_session::NeedsLogin>(session)) {
+      ASSERT_TRUE(runUntil([&] { return loaded() != nullptr; }));
+    }
   }
 
   FixedExpense storeFixed(const QString& id, const QString& name, qint64 amount, int day) {
@@ -223,6 +226,29 @@ TEST_F(DayAndMonthTest, WithAStoredSessionTheMonthIsRegisteredAfterTheFirstPull)
   EXPECT_EQ(onBackend(rent, {"phone-rent"}), std::set<QString>{"phone-rent"});
   ASSERT_TRUE(runUntil([&] { return loaded() && loaded()->dailyBudget.fixedExpenseTotal == 0; }));
   EXPECT_EQ(container().read(expenseRepositoryProvider)->getCurrentMonthFixedExpenseSpent().data(), 80000);
+}
+
+// A sign-in from the login gate: the month is registered once the new session's first pull has
+// brought the phone's registration, so nothing of ours goes up only to be folded away.
+TEST_F(DayAndMonthTest, AfterASignInTheMonthIsRegisteredAfterTheFirstPull) {
+  open(desktop_session::NeedsLogin{});
+  sessionModel->setState(desktop_session::Loading{});  // the sign-in runs
+  sessionModel->setState(activeSession());
+  ASSERT_TRUE(runUntil([&] { return app->findChild<DesktopDashboardWrapper*>() != nullptr; }));
+  test::nextTurn();
+  EXPECT_TRUE(registrations(rent, now.date()).empty());
+  phonePull = [&] {
+    storePhoneRegistration(rent, "phone-rent", QDate(2027, 12, 31), now.addSecs(-3600));
+    return 1;
+  };
+  auto first = sync->startDesktopSync();
+  ASSERT_TRUE(runUntil([&] { return first.isReady(); }));
+  EXPECT_EQ(registrations(rent, now.date()), std::set<QString>{"phone-rent"});
+  ASSERT_EQ(registrations(phone, now.date()).size(), 1u);
+  EXPECT_TRUE(runUntil([&] { return onBackend(phone, {}).size() == 1 && pushService().pendingRows() == 0; }));
+  for (const auto& call : backend->calls) {
+    EXPECT_FALSE(call.backendTable == "sync_expenses" && call.row.value("fixed_expense_id").text() == rent.id);
+  }
 }
 
 // The phone's registration of December comes down with a later pull, after this window had
