@@ -187,6 +187,30 @@ TEST_F(FixedExpenseAutoRegistrationTest, TheFoldDeletesOnlyUntouchedDuplicatesOf
 
 // While the session's first pull is awaited, the month is not registered: a run does nothing; once
 // let go, the run registers what the pull did not bring.
+// No session mirrors the ledger: each registration and its stamp are kept to send, for the account
+// that last synced this ledger, or for the first to pair a ledger never synced.
+TEST_F(FixedExpenseAutoRegistrationTest, AMonthRegisteredWithoutASessionWaitsForTheLedgersAccount) {
+  FixedExpenseAutoRegistrationService kept{fixedExpenses, expenses, container().read(categoryServiceProvider),
+                                           [this] { return now; }, nullptr,
+                                           container().read(databaseHelperProvider)};
+  for (const QString& lastSynced : {QString("user-1"), QString()}) {
+    SCOPED_TRACE(lastSynced.isEmpty() ? "never synced" : "synced");
+    db().execute("DELETE FROM sync_meta");
+    if (!lastSynced.isEmpty()) db().execute("INSERT INTO sync_meta (id, sync_user_id) VALUES (1, ?)", {lastSynced});
+    const FixedExpense rent = add({.name = "월세" + lastSynced, .amount = 500000, .paymentDay = 25});
+    ASSERT_EQ(kept.registerMonthlyFixedExpenses().data(), 1);
+    const SqlValue owner = lastSynced.isEmpty() ? SqlValue() : SqlValue(lastSynced);
+    const auto expense = db().queryFirst("SELECT is_dirty, dirty_user_id FROM expenses WHERE fixed_expense_id = ?",
+                                         {rent.id});
+    const auto fixed = db().queryFirst("SELECT is_dirty, dirty_user_id FROM fixed_expenses WHERE id = ?", {rent.id});
+    ASSERT_TRUE(expense && fixed);
+    for (const Row* row : {&*expense, &*fixed}) {
+      EXPECT_EQ(row->value("is_dirty"), SqlValue(1));
+      EXPECT_EQ(row->value("dirty_user_id"), owner);
+    }
+  }
+}
+
 TEST_F(FixedExpenseAutoRegistrationTest, AHeldRegistrationWritesNothingUntilLetGo) {
   auto hold = std::make_shared<FixedExpenseRegistrationHold>();
   FixedExpenseAutoRegistrationService held{fixedExpenses, expenses, nullptr, [this] { return now; }, hold};
