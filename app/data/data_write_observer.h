@@ -35,6 +35,12 @@ class DataWriteObserver {
                            const std::optional<QString>& cloudId = std::nullopt);
 };
 
+// Inside a writer's transaction on `db`: a row written while nobody mirrors the ledger that must
+// still go up once a session starts (a month's registration of fixed expenses, which the other
+// device would otherwise register again) is marked to send, for the account that last synced this
+// ledger (for the first to pair one never synced), unless the observer has marked it already.
+void keepForNextSession(Database& db, const QString& table, const SqlValue& localId);
+
 // Hears nothing: the ledger of a process that syncs with nobody.
 std::shared_ptr<DataWriteObserver> silentDataWriteObserver();
 

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "core/calendar.h"
+#include "core/providers/clock_provider.h"
 #include "features/expense/data/expense_repository_provider.h"
 #include "features/fixed_expense/data/fixed_expense_repository_provider.h"
 #include "core/time_text.h"
@@ -43,6 +44,8 @@ class StampFailingRepository : public FixedExpenseRepository {
 class FixedExpenseAutoRegistrationTest : public test::LedgerTest {
  protected:
   QDateTime now = calendar::localDateTime(2026, 3, 10, 9, 0);
+  // The ledger writes its rows' times by the same clock as the registration.
+  bool clocked = (resetLedger({clockProvider.overrideWithValue(Clock([this] { return now; }))}), true);
   std::shared_ptr<ExpenseRepository> expenses = container().read(expenseRepositoryProvider);
   std::shared_ptr<StampFailingRepository> fixedExpenses =
       std::make_shared<StampFailingRepository>(container().read(fixedExpenseRepositoryProvider));
@@ -71,13 +74,15 @@ class FixedExpenseAutoRegistrationTest : public test::LedgerTest {
     }
     return out;
   }
-  // The phone's registration of `f` as a pull stores it: straight into the ledger, never pushed.
-  void pulledRegistration(const FixedExpense& f, const QString& cloudId, qint64 date, const QDateTime& createdAt) {
-    const QString created = formatTimeText(createdAt);
+  // The phone's registration of `f` as a pull stores it: straight into the ledger, never pushed;
+  // changed at `updatedAt` (none: never changed since).
+  void pulledRegistration(const FixedExpense& f, const QString& cloudId, qint64 date, const QDateTime& createdAt,
+                          const std::optional<QDateTime>& updatedAt = std::nullopt) {
     db().execute(
         "INSERT INTO expenses (store, amount, categoryId, date, is_fixed_expense, fixed_expense_id, created_at, "
         "updated_at, cloud_id) VALUES (?, ?, 'other', ?, 1, ?, ?, ?, ?)",
-        {f.name, static_cast<double>(f.amount), date, f.id, created, created, cloudId});
+        {f.name, static_cast<double>(f.amount), date, f.id, formatTimeText(createdAt),
+         formatTimeText(updatedAt.value_or(createdAt)), cloudId});
   }
 };
 
@@ -158,8 +163,54 @@ TEST_F(FixedExpenseAutoRegistrationTest, AMonthRegisteredOnBothDevicesFoldsIntoT
   }
 }
 
+// Only untouched registrations of a fixed expense's month are folded, and an edit is never folded
+// away: February's rent paid late and moved onto 25 March, and a card bill entered by hand on
+// another day, stay beside March's registrations; the card's registration corrected on another
+// device stays, and the untouched duplicates beside it (this ledger's and the phone's) go.
+TEST_F(FixedExpenseAutoRegistrationTest, TheFoldDeletesOnlyUntouchedDuplicatesOfTheSameMonth) {
+  const FixedExpense rent = add({.name = "월세", .amount = 500000, .paymentDay = 25});
+  const FixedExpense card = add({.name = "카드", .amount = 31000, .paymentDay = 31});
+  ASSERT_EQ(registration.registerMonthlyFixedExpenses().data(), 2);
+  const QString ourRent = liveCloudIdsOf(rent).at(0);
+  const QDateTime earlier = now.addSecs(-3600);
+  pulledRegistration(rent, "february-rent", midnight(2026, 3, 25), calendar::localDateTime(2026, 2, 1, 9, 0),
+                     calendar::localDateTime(2026, 3, 2, 20, 0));
+  pulledRegistration(card, "card-by-hand", midnight(2026, 3, 5), earlier);
+  EXPECT_EQ(registration.foldDuplicateRegistrations(), Result<int>::success(0));
+
+  pulledRegistration(card, "card-edited", midnight(2026, 3, 31), earlier.addSecs(60), now.addSecs(60));
+  pulledRegistration(card, "card-phone", midnight(2026, 3, 31), earlier);
+  EXPECT_EQ(registration.foldDuplicateRegistrations(), Result<int>::success(2));
+  EXPECT_EQ(liveCloudIdsOf(rent), (std::vector<QString>{ourRent, "february-rent"}));
+  EXPECT_EQ(liveCloudIdsOf(card), (std::vector<QString>{"card-by-hand", "card-edited"}));
+}
+
 // While the session's first pull is awaited, the month is not registered: a run does nothing; once
 // let go, the run registers what the pull did not bring.
+// No session mirrors the ledger: each registration and its stamp are kept to send, for the account
+// that last synced this ledger, or for the first to pair a ledger never synced.
+TEST_F(FixedExpenseAutoRegistrationTest, AMonthRegisteredWithoutASessionWaitsForTheLedgersAccount) {
+  FixedExpenseAutoRegistrationService kept{fixedExpenses, expenses, container().read(categoryServiceProvider),
+                                           [this] { return now; }, nullptr,
+                                           container().read(databaseHelperProvider)};
+  for (const QString& lastSynced : {QString("user-1"), QString()}) {
+    SCOPED_TRACE(lastSynced.isEmpty() ? "never synced" : "synced");
+    db().execute("DELETE FROM sync_meta");
+    if (!lastSynced.isEmpty()) db().execute("INSERT INTO sync_meta (id, sync_user_id) VALUES (1, ?)", {lastSynced});
+    const FixedExpense rent = add({.name = "월세" + lastSynced, .amount = 500000, .paymentDay = 25});
+    ASSERT_EQ(kept.registerMonthlyFixedExpenses().data(), 1);
+    const SqlValue owner = lastSynced.isEmpty() ? SqlValue() : SqlValue(lastSynced);
+    const auto expense = db().queryFirst("SELECT is_dirty, dirty_user_id FROM expenses WHERE fixed_expense_id = ?",
+                                         {rent.id});
+    const auto fixed = db().queryFirst("SELECT is_dirty, dirty_user_id FROM fixed_expenses WHERE id = ?", {rent.id});
+    ASSERT_TRUE(expense && fixed);
+    for (const Row* row : {&*expense, &*fixed}) {
+      EXPECT_EQ(row->value("is_dirty"), SqlValue(1));
+      EXPECT_EQ(row->value("dirty_user_id"), owner);
+    }
+  }
+}
+
 TEST_F(FixedExpenseAutoRegistrationTest, AHeldRegistrationWritesNothingUntilLetGo) {
   auto hold = std::make_shared<FixedExpenseRegistrationHold>();
   FixedExpenseAutoRegistrationService held{fixedExpenses, expenses, nullptr, [this] { return now; }, hold};

@@ -6,7 +6,11 @@
 #include <QApplicationStateChangeEvent>
 #include <QCoreApplication>
 #include <QFile>
+#include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -31,6 +35,10 @@
 #include "features/statistics/presentation/desktop_stats_wrapper.h"
 #include "features/calendar/presentation/calendar_month_grid.h"
 #include "features/dashboard/domain/dashboard_providers.h"
+#include "features/expense_entry/presentation/desktop_expense_entry_screen.h"
+#include "features/main/presentation/desktop_router.h"
+#include "features/sync/data/sync_push_service.h"
+#include "features/sync/domain/sync_service.h"
 #include "features/sync/presentation/sync_view_model.h"
 #include "services/expense_data_version.h"
 #include "support/event_loop.h"
@@ -66,12 +74,18 @@ class DayAndMonthTest : public test::LedgerTest {
     prefs = std::make_shared<PreferenceStore>(folder.filePath("prefs.json"));
     prefs->setString("selected_currency", "KRW");
     prefs->setString("selected_language", interfaceLanguage);
-    sessionModel = std::make_shared<DesktopSessionViewModel>(std::move(session));
+    sessionModel = std::make_shared<DesktopSessionViewModel>(session);
     const SyncViewModel::Pull pull = [this]() -> QCoro::Task<Result<SyncResult>> {
       const int pulled = phonePull ? phonePull() : 0;
       co_return Result<SyncResult>::success(SyncResult{0, pulled, {}, {}});
     };
-    sync = std::make_shared<SyncViewModel>(pull, nullptr, std::chrono::milliseconds(0));
+    // The real sync service over the pull above: a session's start switches the push on with its
+    // resend held, and a pull that ended lets the rows left to send go up.
+    auto service = std::make_shared<SyncService>(
+        SyncPulls{pull, pull, {}, {}},
+        [this](bool active) { pushService().setSessionActive(active, SyncPushService::Resend::later); },
+        [this] { pushService().releaseResend(); });
+    sync = std::make_shared<SyncViewModel>(service, nullptr, std::chrono::milliseconds(0));
     resetLedger({sharedPreferencesProvider.overrideWithValue(prefs),
                  desktopSessionViewModelProvider.overrideWithValue(sessionModel),
                  syncViewModelProvider.overrideWithValue(sync),
@@ -86,10 +100,14 @@ class DayAndMonthTest : public test::LedgerTest {
                     .read(budgetRepositoryProvider)
                     ->save({std::nullopt, 2540000, 0, 0, std::nullopt, std::nullopt})
                     .isSuccess());
+    if (!pushOnAtStart) pushService().setSessionActive(false);
     app = std::make_unique<BrumeloDesktopApp>(container(), BrumeloDesktopApp::defaultScreens());
     app->resize(1200, 800);
     app->show();
-    ASSERT_TRUE(runUntil([&] { return loaded() != nullptr; }));
+    // Behind the login gate no dashboard is made.
+    if (!std::holds_alternative<desktop_session::NeedsLogin>(session)) {
+      ASSERT_TRUE(runUntil([&] { return loaded() != nullptr; }));
+    }
   }
 
   FixedExpense storeFixed(const QString& id, const QString& name, qint64 amount, int day) {
@@ -137,6 +155,22 @@ class DayAndMonthTest : public test::LedgerTest {
     return out;
   }
 
+  // The month stamp of `f` the backend was last sent.
+  std::optional<qint64> stampOnBackend(const FixedExpense& f) {
+    std::optional<qint64> stamp;
+    for (const auto& call : backend->upserts()) {
+      if (call.backendTable == "sync_fixed_expenses" && call.row.value("cloud_id").text() == f.id) {
+        stamp = call.row.value("last_registered_month").integer();
+      }
+    }
+    return stamp;
+  }
+  // The local row of `cloudId`.
+  Expense expenseOf(const QString& cloudId) {
+    const auto row = db().queryFirst("SELECT * FROM expenses WHERE cloud_id = ?", {cloudId});
+    return row ? Expense::fromMap(*row) : Expense{};
+  }
+
   // The registrations of `f` live on the backend, over those it held before the pushes.
   std::set<QString> onBackend(const FixedExpense& f, std::set<QString> live) {
     return backend->liveAfter("sync_expenses", std::move(live),
@@ -165,6 +199,7 @@ class DayAndMonthTest : public test::LedgerTest {
   std::shared_ptr<SyncViewModel> sync;
   std::shared_ptr<test::RecordingPushBackend> backend;
   std::function<int()> phonePull;
+  bool pushOnAtStart = true;  // false: the window opens with no session switching the push on
   FixedExpense rent;
   FixedExpense phone;
   std::unique_ptr<BrumeloDesktopApp> app;
@@ -193,6 +228,29 @@ TEST_F(DayAndMonthTest, WithAStoredSessionTheMonthIsRegisteredAfterTheFirstPull)
   EXPECT_EQ(container().read(expenseRepositoryProvider)->getCurrentMonthFixedExpenseSpent().data(), 80000);
 }
 
+// A sign-in from the login gate: the month is registered once the new session's first pull has
+// brought the phone's registration, so nothing of ours goes up only to be folded away.
+TEST_F(DayAndMonthTest, AfterASignInTheMonthIsRegisteredAfterTheFirstPull) {
+  open(desktop_session::NeedsLogin{});
+  sessionModel->setState(desktop_session::Loading{});  // the sign-in runs
+  sessionModel->setState(activeSession());
+  ASSERT_TRUE(runUntil([&] { return app->findChild<DesktopDashboardWrapper*>() != nullptr; }));
+  test::nextTurn();
+  EXPECT_TRUE(registrations(rent, now.date()).empty());
+  phonePull = [&] {
+    storePhoneRegistration(rent, "phone-rent", QDate(2027, 12, 31), now.addSecs(-3600));
+    return 1;
+  };
+  auto first = sync->startDesktopSync();
+  ASSERT_TRUE(runUntil([&] { return first.isReady(); }));
+  EXPECT_EQ(registrations(rent, now.date()), std::set<QString>{"phone-rent"});
+  ASSERT_EQ(registrations(phone, now.date()).size(), 1u);
+  EXPECT_TRUE(runUntil([&] { return onBackend(phone, {}).size() == 1 && pushService().pendingRows() == 0; }));
+  for (const auto& call : backend->calls) {
+    EXPECT_FALSE(call.backendTable == "sync_expenses" && call.row.value("fixed_expense_id").text() == rent.id);
+  }
+}
+
 // The phone's registration of December comes down with a later pull, after this window had
 // registered the month: the first registered stays, here and on the backend.
 TEST_F(DayAndMonthTest, ARegistrationPulledAfterOursIsFoldedIntoTheFirstOnBothSides) {
@@ -210,6 +268,135 @@ TEST_F(DayAndMonthTest, ARegistrationPulledAfterOursIsFoldedIntoTheFirstOnBothSi
   EXPECT_TRUE(runUntil([&] { return onBackend(rent, {ours, "phone-rent"}) == std::set<QString>{ours}; }));
   ASSERT_TRUE(runUntil([&] { return loaded() && loaded()->dailyBudget.fixedExpenseTotal == 0; }));
   EXPECT_EQ(container().read(expenseRepositoryProvider)->getCurrentMonthFixedExpenseSpent().data(), 80000);
+}
+
+// The PC session lapsed, or was never paired: the window registers December for the user on its
+// own, and once the session pairs the registration goes up with its stamps, one row each, whether
+// the session's first pull brings nothing or the phone's fixed expenses stamped November.
+TEST_F(DayAndMonthTest, AMonthRegisteredWithoutASessionGoesUpWithItsStampsOncePaired) {
+  for (const bool pullBringsStamps : {false, true}) {
+    SCOPED_TRACE(pullBringsStamps ? "the pull brings the phone's stamps" : "the pull brings nothing");
+    pushOnAtStart = false;
+    phonePull = nullptr;
+    open(desktop_session::NeedsActivation{});
+    ASSERT_TRUE(runUntil([&] {
+      return registrations(rent, now.date()).size() == 1 && registrations(phone, now.date()).size() == 1;
+    }));
+    const QString ourRent = *registrations(rent, now.date()).begin();
+    const QString ourPhone = *registrations(phone, now.date()).begin();
+    test::nextTurn();
+    EXPECT_TRUE(onBackend(rent, {}).empty());
+    if (pullBringsStamps) {
+      phonePull = [&] {
+        // As a pull stores the backend's newer copies: over the local rows, their marks cleared.
+        db().execute(
+            "UPDATE fixed_expenses SET last_registered_month = 202711, is_dirty = 0, dirty_user_id = NULL");
+        return 2;
+      };
+    }
+    sessionModel->setState(activeSession());
+    auto first = sync->startDesktopSync();
+    ASSERT_TRUE(runUntil([&] { return first.isReady(); }));
+    EXPECT_TRUE(runUntil([&] {
+      return onBackend(rent, {}) == std::set<QString>{ourRent} && onBackend(phone, {}) == std::set<QString>{ourPhone} &&
+             stampOnBackend(rent) == 202712 && stampOnBackend(phone) == 202712;
+    }));
+    EXPECT_EQ(registrations(rent, now.date()), std::set<QString>{ourRent});
+    EXPECT_EQ(registrations(phone, now.date()), std::set<QString>{ourPhone});
+    EXPECT_TRUE(runUntil([&] { return pushService().pendingRows() == 0; }));
+    app.reset();
+    test::nextTurn();
+  }
+}
+
+// November's payments paid late and moved into December by the user, one on the phone and one
+// here, stay beside December's own registrations, here and on the backend.
+TEST_F(DayAndMonthTest, LastMonthsPaymentMovedIntoThisMonthStaysBesideThisMonths) {
+  open(activeSession());
+  ASSERT_TRUE(runUntil([&] {
+    return registrations(rent, now.date()).size() == 1 && registrations(phone, now.date()).size() == 1;
+  }));
+  const QString ourRent = *registrations(rent, now.date()).begin();
+  const QString ourPhone = *registrations(phone, now.date()).begin();
+  ASSERT_TRUE(runUntil([&] { return onBackend(rent, {}).size() == 1 && onBackend(phone, {}).size() == 1; }));
+  // The phone bill of November (due on the 3rd), moved here to 2 December.
+  storePhoneRegistration(phone, "november-phone", QDate(2027, 11, 3), calendar::localDateTime(2027, 11, 1, 9, 0));
+  Expense moved = expenseOf("november-phone");
+  moved.date = calendar::localDateTime(2027, 12, 2).toMSecsSinceEpoch();
+  moved.memo = QStringLiteral("11월분, 늦게 냄");
+  ASSERT_TRUE(container().read(expenseRepositoryProvider)->update(moved).isSuccess());
+  // The rent of November (due on the 30th, its last day), moved on the phone to 1 December.
+  phonePull = [&] {
+    storePhoneRegistration(rent, "november-rent", QDate(2027, 12, 1), calendar::localDateTime(2027, 11, 1, 9, 0));
+    db().execute("UPDATE expenses SET updated_at = ? WHERE cloud_id = 'november-rent'",
+                 {formatTimeText(calendar::localDateTime(2027, 12, 1, 20, 0))});
+    return 1;
+  };
+  auto later = sync->syncNow();
+  ASSERT_TRUE(runUntil([&] { return later.isReady(); }));
+  EXPECT_TRUE(runUntil([&] { return pushService().pendingRows() == 0; }));
+  EXPECT_EQ(registrations(rent, now.date()), (std::set<QString>{ourRent, "november-rent"}));
+  EXPECT_EQ(registrations(phone, now.date()), (std::set<QString>{ourPhone, "november-phone"}));
+  EXPECT_EQ(onBackend(rent, {"november-rent"}), (std::set<QString>{ourRent, "november-rent"}));
+  EXPECT_EQ(onBackend(phone, {}), (std::set<QString>{ourPhone, "november-phone"}));
+}
+
+// This window's registration of December corrected by hand (52,300, "actual bill"), and the
+// phone's untouched one, registered earlier and uploaded later: the correction stays on both
+// sides and the phone's duplicate goes.
+TEST_F(DayAndMonthTest, AHandEditedRegistrationOutlivesTheOtherDevicesUntouchedDuplicate) {
+  open(activeSession());
+  ASSERT_TRUE(runUntil([&] { return registrations(rent, now.date()).size() == 1; }));
+  const QString ours = *registrations(rent, now.date()).begin();
+  now = now.addSecs(600);
+  Expense corrected = expenseOf(ours);
+  corrected.amount = 52300;
+  corrected.memo = QStringLiteral("actual bill");
+  ASSERT_TRUE(container().read(expenseRepositoryProvider)->update(corrected).isSuccess());
+  phonePull = [&] {
+    storePhoneRegistration(rent, "phone-rent", QDate(2027, 12, 31), now.addSecs(-7200));
+    return 1;
+  };
+  auto later = sync->syncNow();
+  ASSERT_TRUE(runUntil([&] { return later.isReady(); }));
+  EXPECT_EQ(registrations(rent, now.date()), std::set<QString>{ours});
+  EXPECT_EQ(expenseOf(ours).amount, 52300.0);
+  EXPECT_TRUE(runUntil([&] { return onBackend(rent, {"phone-rent"}) == std::set<QString>{ours}; }));
+  double sent = 0;
+  for (const auto& call : backend->upserts()) {
+    if (call.row.value("cloud_id").text() == ours) sent = call.row.value("amount").real().value_or(0);
+  }
+  EXPECT_EQ(sent, 52300.0);
+}
+
+// An expense form opened at 23:59 and saved at 00:01: once the day has moved on, its date chip
+// no longer says today, and the expense is saved on the day the chip shows.
+TEST_F(DayAndMonthTest, AnEntryFormOpenAcrossMidnightShowsAndSavesItsOwnDay) {
+  now = calendar::localDateTime(2028, 1, 31, 23, 59);
+  open(activeSession());
+  desktopRouter(container()).push(QStringLiteral("/expense/add"));
+  DesktopExpenseEntryScreen* screen = nullptr;
+  ASSERT_TRUE(runUntil([&] { return (screen = app->findChild<DesktopExpenseEntryScreen*>()) != nullptr; }));
+  auto* chip = screen->findChild<QPushButton*>("dateButton");
+  ASSERT_TRUE(runUntil([&] { return chip->isVisible(); }));
+  EXPECT_EQ(chip->text(), "오늘");
+
+  moveClockTo(calendar::localDateTime(2028, 2, 1, 0, 1));
+  EXPECT_EQ(chip->text(), "어제");
+  test::saveScreenshot(screen, QStringLiteral("entry_form_after_midnight"));
+  auto* amount = screen->findChild<QLineEdit*>("amountField");
+  amount->setFocus();
+  for (const QChar ch : QStringLiteral("12000")) {
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+    QCoreApplication::sendEvent(amount, &key);
+  }
+  auto* category = screen->findChild<QComboBox*>("categoryDropdown");
+  category->setCurrentIndex(0);
+  emit category->activated(0);
+  screen->findChild<QPushButton*>("saveButton")->click();
+  ASSERT_TRUE(runUntil([&] { return db().queryFirst("SELECT date FROM expenses WHERE amount = 12000").has_value(); }));
+  const qint64 saved = *db().queryFirst("SELECT date FROM expenses WHERE amount = 12000")->value("date").integer();
+  EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(saved).date(), QDate(2028, 1, 31));
 }
 
 // A window opened on 31 January 2028 at 23:59 and left open: at midnight it shows 1 February, with

@@ -75,6 +75,10 @@ class DesktopExpenseEntryScreen : public QWidget {
   static QString formatDate(const QDateTime& date, const QDate& today, const QWidget* context);
   // The date field's label: "일시".
   static QString dateLabel(const QWidget* context);
+  // The program moved on to a new day (or the clock was set back): the date field says the form's
+  // date again against the new today, so that it never calls another day today. The date itself
+  // stays: the expense is saved on the day the field shows.
+  void followDay();
 
   // Reads the receipt at `path` and fills the form from its first payment; on success the image
   // stays beside the form and no further receipt is taken. Every failure is told in red.
@@ -103,6 +107,7 @@ class DesktopExpenseEntryScreen : public QWidget {
   void onState(const State* previous, const State& next);
   void render(const State& state);
   void renderReady(const Ready& form);
+  void renderDate(const Ready& form);
   void renderInstallment(const Ready& form);
   void renderItems(const Ready& form);
   void updateActions();

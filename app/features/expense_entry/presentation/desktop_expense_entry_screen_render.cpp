@@ -71,10 +71,18 @@ QString DesktopExpenseEntryScreen::formatDate(const QDateTime& date, const QDate
   return day.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-void DesktopExpenseEntryScreen::renderReady(const Ready& form) {
-  const bool readOnly = isReadOnly();
+void DesktopExpenseEntryScreen::renderDate(const Ready& form) {
   dateButton_->setText(formatDate(form.date, clock_().date(), this));
   dateButton_->setAccessibleName(nameWithValue(dateLabel(this), dateButton_->text()));
+}
+
+void DesktopExpenseEntryScreen::followDay() {
+  if (const Ready* form = currentReady()) renderDate(*form);
+}
+
+void DesktopExpenseEntryScreen::renderReady(const Ready& form) {
+  const bool readOnly = isReadOnly();
+  renderDate(form);
 
   // Categories: rebuilt only when the list changed, so an open popup is not disturbed.
   QStringList ids;

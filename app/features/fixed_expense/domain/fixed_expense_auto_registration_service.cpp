@@ -11,6 +11,10 @@
 #include "core/log.h"
 #include "core/log_categories.h"
 #include "core/providers/clock_provider.h"
+#include "data/data_providers.h"
+#include "data/data_write_observer.h"
+#include "data/database.h"
+#include "data/database_helper.h"
 #include "features/expense/data/expense_repository_provider.h"
 #include "features/fixed_expense/data/fixed_expense_repository_provider.h"
 #include "features/fixed_expense/domain/fixed_expense_registration_hold.h"
@@ -52,12 +56,14 @@ class MonthExpenses {
 
 FixedExpenseAutoRegistrationService::FixedExpenseAutoRegistrationService(
     std::shared_ptr<FixedExpenseRepository> fixedExpenses, std::shared_ptr<ExpenseRepository> expenses,
-    std::shared_ptr<CategoryService> categories, Clock clock, std::shared_ptr<FixedExpenseRegistrationHold> hold)
+    std::shared_ptr<CategoryService> categories, Clock clock, std::shared_ptr<FixedExpenseRegistrationHold> hold,
+    std::shared_ptr<DatabaseHelper> ledger)
     : fixedExpenses_(std::move(fixedExpenses)),
       expenses_(std::move(expenses)),
       categories_(std::move(categories)),
       clock_(std::move(clock)),
-      hold_(std::move(hold)) {}
+      hold_(std::move(hold)),
+      ledger_(std::move(ledger)) {}
 
 Expense FixedExpenseAutoRegistrationService::expenseFor(const FixedExpense& fixedExpense, int year, int month) const {
   const QDate last = calendar::lastDayOfMonth(year, month);
@@ -103,7 +109,9 @@ Result<int> FixedExpenseAutoRegistrationService::registerMonthlyFixedExpenses() 
       if (stamped.isFailure()) {
         registrationWarning(QStringLiteral("고정지출 등록 월 기록 실패 (") + f.id + QStringLiteral("): ") +
                             stamped.message());
+        return;
       }
+      if (ledger_) keepForNextSession(ledger_->database(), QStringLiteral("fixed_expenses"), SqlValue(f.id));
     };
     int count = 0;
     for (const FixedExpense& f : active.data()) {
@@ -115,8 +123,13 @@ Result<int> FixedExpenseAutoRegistrationService::registerMonthlyFixedExpenses() 
         registrationWarning(text);
         return Result<int>::failure(QStringLiteral("Failed to auto-register fixed expenses: ") + linked.message());
       }
+      // The expense and its stamp commit together, each kept for the next session when none is
+      // active: the backend never holds the stamp without the expense.
+      std::optional<Transaction> together;
+      if (ledger_) together.emplace(ledger_->database());
       if (linked.data()) {
         stamp(f);
+        if (together) together->commit();
         continue;
       }
       const Result<qint64> saved = registerExpenseFromFixed(f, today.year(), today.month());
@@ -124,7 +137,9 @@ Result<int> FixedExpenseAutoRegistrationService::registerMonthlyFixedExpenses() 
         registrationWarning(QStringLiteral("고정지출 등록 실패 (") + f.id + QStringLiteral("): ") + saved.message());
         continue;
       }
+      if (ledger_) keepForNextSession(ledger_->database(), QStringLiteral("expenses"), SqlValue(saved.data()));
       stamp(f);
+      if (together) together->commit();
       ++count;
     }
     registrationLog(QStringLiteral("고정지출 자동 등록 완료: ") + QString::number(count) + QStringLiteral("건"));
@@ -143,50 +158,51 @@ Result<int> FixedExpenseAutoRegistrationService::foldDuplicateRegistrations() {
     const Result<std::vector<Expense>> rows = expenses_->getByDateRange(
         calendar::startOfDay(previousMonth),
         calendar::startOfDay(calendar::lastDayOfMonth(today.year(), today.month())));
-    if (rows.isFailure()) {
-      registrationWarning(QStringLiteral("고정지출 중복 등록 정리 실패: ") + rows.message());
-      return Result<int>::failure(rows.message());
+    const Result<std::vector<FixedExpense>> fixed =
+        rows.isFailure() ? Result<std::vector<FixedExpense>>::failure(rows.message()) : fixedExpenses_->getAll();
+    if (fixed.isFailure()) {
+      registrationWarning(QStringLiteral("고정지출 중복 등록 정리 실패: ") + fixed.message());
+      return Result<int>::failure(fixed.message());
     }
-    // The first registered of each fixed expense and month, by creation, then id.
-    const auto earlier = [](const Expense& a, const Expense& b) {
-      const QDateTime aCreated = a.createdAt.value_or(QDateTime());
-      const QDateTime bCreated = b.createdAt.value_or(QDateTime());
-      if (aCreated != bCreated) return aCreated < bCreated;
-      return a.id.value_or(0) < b.id.value_or(0);
-    };
-    QHash<QString, const Expense*> kept;
-    QHash<QString, std::vector<const Expense*>> others;
+    QHash<QString, const FixedExpense*> byId;
+    for (const FixedExpense& f : fixed.data()) byId.insert(f.id, &f);
+    // The registrations of each fixed expense's month.
+    QHash<QString, std::vector<const Expense*>> months;
     for (const Expense& e : rows.data()) {
-      if (!e.isFixedExpense || e.isInstallment || !e.id || !e.fixedExpenseId || e.fixedExpenseId->isEmpty()) continue;
-      const QString key = *e.fixedExpenseId + QLatin1Char('/') +
-                          QString::number(calendar::yearMonth(QDateTime::fromMSecsSinceEpoch(e.date).date()));
-      const Expense*& first = kept[key];
-      if (!first) {
-        first = &e;
-      } else if (earlier(e, *first)) {
-        others[key].push_back(std::exchange(first, &e));
-      } else {
-        others[key].push_back(&e);
+      if (!e.isFixedExpense || e.isInstallment || e.isUnreadable || !e.id || !e.fixedExpenseId || !e.createdAt ||
+          !e.updatedAt) {
+        continue;
       }
+      const FixedExpense* f = byId.value(*e.fixedExpenseId);
+      if (!f) continue;
+      const QDate day = QDateTime::fromMSecsSinceEpoch(e.date).date();
+      // Paid on another day (moved by the user, entered by hand) or written in another month (an
+      // earlier month's payment moved into this one): not this month's registration.
+      if (e.date != expenseFor(*f, day.year(), day.month()).date) continue;
+      if (calendar::yearMonth(e.createdAt->toLocalTime().date()) != calendar::yearMonth(day)) continue;
+      months[*e.fixedExpenseId + QLatin1Char('/') + QString::number(calendar::yearMonth(day))].push_back(&e);
     }
+    const auto untouched = [](const Expense* e) { return e->updatedAt == e->createdAt; };
+    const auto earlier = [](const Expense* a, const Expense* b) {
+      if (*a->createdAt != *b->createdAt) return *a->createdAt < *b->createdAt;
+      return *a->id < *b->id;
+    };
     int count = 0;
-    for (auto group = others.cbegin(); group != others.cend(); ++group) {
-      for (const Expense* e : group.value()) {
-        const Result<Unit> removed = expenses_->remove(*e->id);
+    for (std::vector<const Expense*>& month : months) {
+      if (month.size() < 2) continue;
+      // What the user changed stays, every one of it; the untouched rows beside it go. With nothing
+      // changed, the first registered stays.
+      const bool changed = !std::all_of(month.begin(), month.end(), untouched);
+      if (!changed) std::sort(month.begin(), month.end(), earlier);
+      for (auto it = changed ? month.begin() : month.begin() + 1; it != month.end(); ++it) {
+        if (!untouched(*it)) continue;
+        const Result<Unit> removed = expenses_->remove(*(*it)->id);
         if (removed.isFailure()) {
-          registrationWarning(QStringLiteral("고정지출 중복 등록 삭제 실패 (") + QString::number(*e->id) +
+          registrationWarning(QStringLiteral("고정지출 중복 등록 삭제 실패 (") + QString::number(*(*it)->id) +
                               QStringLiteral("): ") + removed.message());
           continue;
         }
         ++count;
-      }
-      // The registration kept is written again, so that it reaches the backend whichever device
-      // wrote it (one written here before the session was active never went up).
-      const Expense& first = *kept.value(group.key());
-      const Result<Unit> written = expenses_->update(first);
-      if (written.isFailure()) {
-        registrationWarning(QStringLiteral("고정지출 등록 다시 쓰기 실패 (") + QString::number(*first.id) +
-                            QStringLiteral("): ") + written.message());
       }
     }
     if (count > 0) {
@@ -204,7 +220,8 @@ const Provider<std::shared_ptr<FixedExpenseAutoRegistrationService>> fixedExpens
     "fixedExpenseAutoRegistrationServiceProvider", [](Ref& ref) {
       return std::make_shared<FixedExpenseAutoRegistrationService>(
           ref.watch(fixedExpenseRepositoryProvider), ref.watch(expenseRepositoryProvider),
-          ref.watch(categoryServiceProvider), ref.read(clockProvider), ref.read(fixedExpenseRegistrationHoldProvider));
+          ref.watch(categoryServiceProvider), ref.read(clockProvider), ref.read(fixedExpenseRegistrationHoldProvider),
+          ref.read(databaseHelperProvider));
     }};
 
 }  // namespace brumelo

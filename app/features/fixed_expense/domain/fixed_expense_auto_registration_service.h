@@ -2,8 +2,10 @@
 // Turns each active fixed expense into one expense of the current month and stamps the fixed
 // expense with the month. A month is registered at most once per fixed expense: an expense already
 // linked to it and dated in the month (registered by a run whose stamp failed, or entered by hand)
-// counts as the registration. A month registered on another device too comes down with a pull; the
-// two are folded into the first registered.
+// counts as the registration. The expense and its stamp are written together and, when no session
+// is active, kept to go up together at the next session's start: the other device reads the stamp
+// as "registered" and would otherwise never see the month's expense. A month registered on another
+// device too comes down with a pull; such duplicates are folded into one.
 #include <memory>
 
 #include "core/clock.h"
@@ -15,6 +17,7 @@
 namespace brumelo {
 
 class CategoryService;
+class DatabaseHelper;
 class ExpenseRepository;
 class FixedExpenseRepository;
 class FixedExpenseRegistrationHold;
@@ -22,17 +25,24 @@ class FixedExpenseRegistrationHold;
 class FixedExpenseAutoRegistrationService {
  public:
   // Without a category service, category ids are taken as given; while `hold` is held, a run
-  // registers nothing.
+  // registers nothing. `ledger` is the repositories' ledger: each fixed expense's expense and stamp
+  // are written in one transaction of it and kept for the next session; without it they are
+  // written one after the other and go up only while a session is active.
   FixedExpenseAutoRegistrationService(std::shared_ptr<FixedExpenseRepository> fixedExpenses,
                                       std::shared_ptr<ExpenseRepository> expenses,
                                       std::shared_ptr<CategoryService> categories, Clock clock,
-                                      std::shared_ptr<FixedExpenseRegistrationHold> hold = nullptr);
+                                      std::shared_ptr<FixedExpenseRegistrationHold> hold = nullptr,
+                                      std::shared_ptr<DatabaseHelper> ledger = nullptr);
 
   // The data is the number of expenses written by this run.
   Result<int> registerMonthlyFixedExpenses();
-  // Leaves one live registration per fixed expense and month in the previous and the current
-  // month: the first registered (the earliest created, then the lowest id); the others are
-  // deleted, and the deletion goes up as any other. The data is the number deleted.
+  // Folds the duplicate registrations of the previous and the current month. A row is a
+  // registration of a fixed expense's month when it is linked to the fixed expense, dated on that
+  // month's payment day and was written in that month; it is untouched while its update time is
+  // its creation time. Of a fixed expense's month, untouched registrations beside one the user
+  // changed are deleted; with none changed, all but the first registered (the earliest created,
+  // then the lowest id) are. A row moved to another day or month, or edited, is never
+  // deleted here. The deletion goes up as any other; the data is the number deleted.
   Result<int> foldDuplicateRegistrations();
   // Saves the expense of `fixedExpense` for the month; the data is the new expense's id.
   Result<qint64> registerExpenseFromFixed(const FixedExpense& fixedExpense, int year, int month);
@@ -47,6 +57,7 @@ class FixedExpenseAutoRegistrationService {
   std::shared_ptr<CategoryService> categories_;
   Clock clock_;
   std::shared_ptr<FixedExpenseRegistrationHold> hold_;
+  std::shared_ptr<DatabaseHelper> ledger_;
 };
 
 extern const Provider<std::shared_ptr<FixedExpenseAutoRegistrationService>> fixedExpenseAutoRegistrationServiceProvider;

@@ -1,9 +1,10 @@
 #pragma once
 // Holds the month's registration of fixed expenses back while the program waits for the PC
-// session's first pull: the phone may have registered the month already, and a registration
-// written before the session is active would never reach the backend. Whoever follows the session
-// holds it at start, while a stored session is being verified, and lets it go (and runs the
-// registration) once that pull has ended or no session came.
+// session's first pull: the phone may have registered the month already. Whoever follows the
+// session holds it while a session is on its way (a stored one verified, a sign-in, a pairing code
+// asked for) and lets it go (and runs the registration) once that pull has ended, failed
+// included, or the session settled in another state than active; a registration written then,
+// with no session, goes up at the next session's start.
 #include <memory>
 #include <utility>
 

@@ -71,13 +71,6 @@ BrumeloDesktopApp::BrumeloDesktopApp(ProviderContainer& container, Screens scree
       .listen(desktopSessionViewModelProvider,
               [this](const DesktopSessionUiState*, const DesktopSessionUiState&) { followSession(); })
       .bindTo(this);
-  // A stored session is being verified: the month's fixed expenses are registered once its first
-  // pull has ended, when the phone's registration of the month is in the ledger and a registration
-  // of ours goes up.
-  if (std::holds_alternative<desktop_session::Loading>(container_.read(desktopSessionViewModelProvider)) &&
-      !container_.read(desktopSessionViewModelProvider.notifier).isOAuthInProgress()) {
-    container_.read(fixedExpenseRegistrationHoldProvider)->hold();
-  }
   // In force whatever application is shown: each change to synced refreshes the data.
   container_
       .listen(syncViewModelProvider,
@@ -103,9 +96,14 @@ BrumeloDesktopApp::~BrumeloDesktopApp() = default;
 void BrumeloDesktopApp::followSession() {
   const DesktopSessionUiState& session = container_.read(desktopSessionViewModelProvider);
   const bool oauth = container_.read(desktopSessionViewModelProvider.notifier).isOAuthInProgress();
-  // No session to wait for (none stored, or it did not become active): the month is registered now.
-  if (!std::holds_alternative<desktop_session::Loading>(session) &&
-      !std::holds_alternative<desktop_session::Active>(session)) {
+  // A session is on its way (a stored one verified, a sign-in, a pairing code asked for): the
+  // month's fixed expenses are registered once its first pull has ended, when the phone's
+  // registration of the month is in the ledger. No session to wait for (none stored, or it did
+  // not become active: the user works offline): the month is registered now, and kept to go up
+  // with its stamps at the next session's start.
+  if (std::holds_alternative<desktop_session::Loading>(session)) {
+    container_.read(fixedExpenseRegistrationHoldProvider)->hold();
+  } else if (!std::holds_alternative<desktop_session::Active>(session)) {
     releaseFixedExpenseRegistration(container_);
   }
   if (wantsLoginGate(session, oauth)) {

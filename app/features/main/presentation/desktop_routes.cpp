@@ -90,10 +90,13 @@ QWidget* expenseEntry(const RouteState& state, const ExpenseEntryArguments& argu
   screen.parsedData = arguments.parsedData;
   screen.imagePath = arguments.imagePath;
   screen.date = arguments.date;
-  return new DesktopExpenseEntryScreen(
+  auto* page = new DesktopExpenseEntryScreen(
       makeExpenseEntryViewModel(*container), makeExpenseEntryServices(*container), std::move(screen),
       [container](QVariant result) { desktopRouter(*container).pop(std::move(result)); },
       container->read(clockProvider));
+  // A form left open across midnight says its date against the new day.
+  container->listen(currentDayProvider, [page](const QDate*, const QDate&) { page->followDay(); }).bindTo(page);
+  return page;
 }
 
 QWidget* expenseAdd(const RouteState& state) {
