@@ -4,16 +4,17 @@
 // most kMaxInFlight requests at once; a row waits in the queue while its earlier upload is in
 // flight. The queue holds the rows' ids: a batch is read from the ledger when it goes, so what goes
 // up is the row as the ledger holds it then, and a row whose mark a pull cleared (its copy was
-// newer, or it deleted the row) is not sent. A batch, a delete and the budget settings remember
-// the account and the session they were made in, and after any wait go only while that session
-// lasts and that account is signed in; else they stay marked for their account. A row written while the session is
-// active is marked dirty (is_dirty = 1, with the account it was written for) in the writer's own transaction and stays
-// so until its upload has gone through, so that one whose upload failed, or which a closed or killed process never
-// sent, goes up at the next push or the next session start of that account. A deleted row that stays in the ledger (an
-// expense, a fixed expense) is such a row, its deleted_at with it; a delete that leaves no row (a category) waits in
-// sync_pending_deletes until the backend has taken it. After an upload that went through it asks the backend, at most
-// once a minute, whether the PC session is still active, and tells the session's listeners when it has expired or been
-// extended.
+// newer, or it deleted the row) is not sent. A batch, a delete and the budget settings remember the
+// account and the session they were made in, and after any wait go only while that session lasts
+// and that account is signed in; else they stay marked for their account. A row written while the
+// session is active is marked dirty (is_dirty = 1, with the account it was written for) in the
+// writer's own transaction and stays so until its upload has gone through, so that one whose upload
+// failed, or which a closed or killed process never sent, goes up at the next push or the next
+// session start of that account. A deleted row that stays in the ledger (an expense, a fixed
+// expense) is such a row, its deleted_at with it; a delete that leaves no row (a category) waits in
+// sync_pending_deletes until the backend has taken it. After an upload that went through it asks
+// the backend, at most once a minute, whether the PC session is still active, and tells the
+// session's listeners when it has expired or been extended.
 #include <QCoroTask>
 #include <QDateTime>
 #include <QHash>
@@ -128,14 +129,14 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
   QCoro::Task<> validateSessionInBackground();
 
  private:
-  // The rows of one table waiting to go up: the newest row of each local id, in the order the ids
-  // were first queued.
   // A queued row: its local id, read from the ledger when it goes; a row without one is sent as
   // it was given.
   struct Queued {
     SqlValue id;
     std::optional<Row> given;
   };
+  // The rows of one table waiting to go up, each local id once, in the order the ids were first
+  // queued.
   struct TableQueue {
     std::deque<QString> order;
     QHash<QString, Queued> rows;
