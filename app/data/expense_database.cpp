@@ -70,16 +70,20 @@ std::vector<Expense> ExpenseDatabase::getActiveExpenses() {
   return expenses;
 }
 
+// A category deleted on another device stays in the ledger with deleted_at set; no reader sees it,
+// so an expense of it shows as one of a missing category.
 std::vector<Category> ExpenseDatabase::getAllCategories() {
   std::vector<Category> categories;
-  for (const Row& row : database().query(QStringLiteral("SELECT * FROM categories ORDER BY sortOrder ASC"))) {
+  for (const Row& row :
+       database().query(QStringLiteral("SELECT * FROM categories WHERE deleted_at IS NULL ORDER BY sortOrder ASC"))) {
     categories.push_back(Category::fromMap(row));
   }
   return categories;
 }
 
 std::optional<Category> ExpenseDatabase::getCategoryById(const QString& id) {
-  const auto row = database().queryFirst(QStringLiteral("SELECT * FROM categories WHERE id = ?"), {id});
+  const auto row =
+      database().queryFirst(QStringLiteral("SELECT * FROM categories WHERE id = ? AND deleted_at IS NULL"), {id});
   if (!row) return std::nullopt;
   return Category::fromMap(*row);
 }
@@ -118,7 +122,8 @@ void ExpenseDatabase::reorderCategories(const std::vector<Category>& categories)
     db.execute(QStringLiteral("UPDATE categories SET sortOrder = ?, updated_at = ? WHERE id = ?"), {order, now, c.id});
   }
   if (observer_->wantsRows()) {
-    reportWritten(db, db.query(QStringLiteral("SELECT * FROM categories ORDER BY sortOrder ASC")));
+    reportWritten(db,
+                  db.query(QStringLiteral("SELECT * FROM categories WHERE deleted_at IS NULL ORDER BY sortOrder ASC")));
   }
   transaction.commit();
 }

@@ -34,6 +34,8 @@ class ExpenseDatabase {
   std::vector<Expense> getActiveExpenses();
 
   // Categories (the only writer of the table besides the seeding and the sync pull).
+  // The live categories, in their order; one deleted on another device is left out, as by
+  // getCategoryById.
   std::vector<Category> getAllCategories();
   std::optional<Category> getCategoryById(const QString& id);
   qint64 insertCategory(const Category& category);

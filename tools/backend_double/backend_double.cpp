@@ -207,6 +207,14 @@ void BackendDouble::holdNext(const QString& pathPrefix, int times) {
   faults_ << Fault{Fault::Kind::Hold, pathPrefix, times, 0, {}, 0, {}};
 }
 
+void BackendDouble::holdRefusalNext(const QString& pathPrefix, int status, int times) {
+  faults_ << Fault{Fault::Kind::Hold, pathPrefix, times, status, {}, 0, {}};
+}
+
+void BackendDouble::failReadsNext(const QString& pathPrefix, int status, int times) {
+  faults_ << Fault{Fault::Kind::Status, pathPrefix, times, status, {}, 0, {}, QStringLiteral("GET")};
+}
+
 int BackendDouble::releaseHeld() {
   const auto held = std::exchange(held_, {});
   for (const auto& [socket, reply] : held) {
@@ -219,9 +227,10 @@ void BackendDouble::replyNext(const QString& pathPrefix, const DoubleReply& repl
   faults_ << Fault{Fault::Kind::Reply, pathPrefix, times, 0, {}, 0, reply};
 }
 
-std::optional<BackendDouble::Fault> BackendDouble::takeFault(const QString& path) {
+std::optional<BackendDouble::Fault> BackendDouble::takeFault(const QString& path, const QString& method) {
   for (int i = 0; i < faults_.size(); ++i) {
     if (!path.startsWith(faults_[i].pathPrefix)) continue;
+    if (!faults_[i].method.isEmpty() && faults_[i].method != method) continue;
     Fault fault = faults_[i];
     if (--faults_[i].remaining <= 0) faults_.removeAt(i);
     return fault;
@@ -252,7 +261,7 @@ bool BackendDouble::handleRequest(const QHttpServerRequest& request, QTcpSocket*
   }
   requests_ << call;
 
-  const std::optional<Fault> fault = takeFault(call.path);
+  const std::optional<Fault> fault = takeFault(call.path, call.method);
   if (fault && fault->kind == Fault::Kind::Drop) {
     // The connection ends in the middle of a reply, so the client cannot quietly send the
     // request again as it does when a kept-alive connection closes before any answer.
@@ -261,7 +270,7 @@ bool BackendDouble::handleRequest(const QHttpServerRequest& request, QTcpSocket*
     return true;
   }
   DoubleReply reply;
-  if (fault && fault->kind == Fault::Kind::Status) {
+  if (fault && (fault->kind == Fault::Kind::Status || (fault->kind == Fault::Kind::Hold && fault->status > 0))) {
     reply = DoubleReply::json(fault->body.isUndefined() || fault->body.isNull()
                                   ? QJsonValue(QJsonObject{{"message", "Injected failure"}})
                                   : fault->body,

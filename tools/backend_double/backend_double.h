@@ -106,6 +106,10 @@ class BackendDouble : public QAbstractHttpServer {
   // Does the work of the request but keeps its answer until releaseHeld(): the backend has the
   // rows, the client has heard nothing yet.
   void holdNext(const QString& pathPrefix, int times = 1);
+  // Refuses the request with `status` without doing its work, the answer kept until releaseHeld().
+  void holdRefusalNext(const QString& pathPrefix, int status, int times = 1);
+  // Fails the next `times` reads (GET) with `status`; writes to the path go through.
+  void failReadsNext(const QString& pathPrefix, int status, int times = 1);
   // Sends every answer held so far to the clients still connected; answers how many there were.
   int releaseHeld();
   int heldReplies() const { return static_cast<int>(held_.size()); }
@@ -131,6 +135,7 @@ class BackendDouble : public QAbstractHttpServer {
     QJsonValue body;
     int delayMs = 0;
     DoubleReply reply;
+    QString method{};  // empty: any request
   };
   struct AccessToken {
     QString userId;
@@ -158,7 +163,7 @@ class BackendDouble : public QAbstractHttpServer {
   QJsonObject userJson(const User& user) const;
   QJsonObject sessionJson(const Tokens& tokens, const QString& userId) const;
   QDateTime now() const;
-  std::optional<Fault> takeFault(const QString& path);
+  std::optional<Fault> takeFault(const QString& path, const QString& method);
   static void writeReply(QTcpSocket* socket, const DoubleReply& reply);
 
   QString key_ = QString::fromLatin1(kDefaultKey);

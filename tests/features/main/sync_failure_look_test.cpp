@@ -39,6 +39,10 @@ TEST_P(SyncFailureLookTest, TheFailureIsASentenceAndTheButtonIsReady) {
   SyncResult refusedAndTable = refused;
   refusedAndTable.errors.append("pull expenses: HTTP 500");
   refusedAndTable.failedTables = 1;
+  // A table failed and changes made here wait for it to come down.
+  SyncResult waiting{0, 3, {}, {"pull categories: HTTP 500"}};
+  waiting.failedTables = 1;
+  waiting.changesWaiting = true;
   const struct {
     const char* name;
     Result<SyncResult> answer;
@@ -47,6 +51,8 @@ TEST_P(SyncFailureLookTest, TheFailureIsASentenceAndTheButtonIsReady) {
       {"tables", Result<SyncResult>::success(SyncResult{0, 0, {}, {"pull expenses: HTTP 500"}}), {}},
       {"refused", Result<SyncResult>::success(refused), tr3(button, "2개", "2件", "2 synced items")},
       {"refused_and_table", Result<SyncResult>::success(refusedAndTable), tr3(button, "2개", "2件", "2 synced items")},
+      {"changes_waiting", Result<SyncResult>::success(waiting),
+       tr3(button, "올라가도록 기다리고", "アップロードされるよう待機", "waiting to go up")},
       {"read_only",
        Result<SyncResult>::failure(
            "Pull failed: The ledger is read-only",

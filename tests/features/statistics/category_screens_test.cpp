@@ -28,14 +28,14 @@ namespace brumelo {
 namespace {
 
 using calendar::localDateTime;
-using statistics::PeriodFilter;
+using StatsPeriod = statistics::PeriodFilter;
 using test::runUntil;
 
 // Holds each load until the test answers it, in any order.
 template <class T>
 struct LoadGate {
   struct Call {
-    PeriodFilter period;
+    StatsPeriod period;
     std::shared_ptr<QTimer> timer = std::make_shared<QTimer>();
     std::optional<Result<T>> answer;
   };
@@ -43,8 +43,8 @@ struct LoadGate {
     co_await qCoro(call->timer.get(), &QTimer::timeout);
     co_return *call->answer;
   }
-  std::function<QCoro::Task<Result<T>>(PeriodFilter)> loader() {
-    return [this](PeriodFilter period) {
+  std::function<QCoro::Task<Result<T>>(StatsPeriod)> loader() {
+    return [this](StatsPeriod period) {
       auto call = std::make_shared<Call>();
       call->period = period;
       call->timer->setSingleShot(true);
@@ -125,9 +125,9 @@ class CategoryScreensTest : public ::testing::Test {
 TEST_F(CategoryScreensTest, AnOlderLoadAnsweringLastIsDropped) {
   auto analysis = analysisScreen();
   ASSERT_EQ(analyses.calls.size(), 1u);
-  EXPECT_EQ(analyses.calls[0]->period, PeriodFilter::thisMonth);
-  analysis->pickPeriod(PeriodFilter::thisWeek);
-  analysis->pickPeriod(PeriodFilter::lastMonth);
+  EXPECT_EQ(analyses.calls[0]->period, StatsPeriod::thisMonth);
+  analysis->pickPeriod(StatsPeriod::thisWeek);
+  analysis->pickPeriod(StatsPeriod::lastMonth);
   analyses.answer(2, Result<CategoryAnalysisEntity>::success(analysisOf(300, {})));
   analyses.answer(1, Result<CategoryAnalysisEntity>::success(analysisOf(200, {})));
   analyses.answer(0, Result<CategoryAnalysisEntity>::failure("late"));
@@ -137,7 +137,7 @@ TEST_F(CategoryScreensTest, AnOlderLoadAnsweringLastIsDropped) {
   EXPECT_FALSE(analysis->errorView()->isVisible());
 
   auto detail = detailScreen();
-  detail->pickPeriod(PeriodFilter::lastMonth);
+  detail->pickPeriod(StatsPeriod::lastMonth);
   days.answer(1, Result<std::vector<DailyAmount>>::success(daysOf(31)));
   days.answer(0, Result<std::vector<DailyAmount>>::success(daysOf(7)));
   ASSERT_TRUE(detail->days());
@@ -171,12 +171,12 @@ TEST_F(CategoryScreensTest, AnalysisShowsEveryCategoryWithItsBudgetUseAndOpensIt
   EXPECT_EQ(pushed, QStringList{categoryDetailLocation(QStringLiteral("a/b?c#d%"))});
 
   // A failed load shows its sentence, and the retry asks again for the same period.
-  screen->pickPeriod(PeriodFilter::thisWeek);
+  screen->pickPeriod(StatsPeriod::thisWeek);
   analyses.answer(1, Result<CategoryAnalysisEntity>::failure("disk gone"));
   EXPECT_TRUE(screen->errorView()->isVisible());
   QTest::mouseClick(screen->errorView()->actionButton(), Qt::LeftButton);
   ASSERT_EQ(analyses.calls.size(), 3u);
-  EXPECT_EQ(analyses.calls[2]->period, PeriodFilter::thisWeek);
+  EXPECT_EQ(analyses.calls[2]->period, StatsPeriod::thisWeek);
   analyses.answer(2, Result<CategoryAnalysisEntity>::failure("still gone"));  // no read left waiting
 }
 

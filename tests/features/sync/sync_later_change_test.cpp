@@ -10,6 +10,7 @@
 #include "features/fixed_expense/data/fixed_expense_data_source.h"
 #include "features/sync/data/sync_push_service.h"
 #include "features/sync/domain/sync_service.h"
+#include "services/category_service.h"
 #include "support/event_loop.h"
 #include "support/log_capture.h"
 #include "sync_fixture.h"
@@ -186,6 +187,164 @@ TEST_F(SyncLaterChangeTest, ADeleteMadeWhileItsRowsUploadIsInFlightIsNeverLost) 
     }));
     ASSERT_TRUE(test::waitUntil([&] { return localCount(kind.table, "is_dirty = 1") == 0; }));
   }
+}
+
+// A pull that cannot read one table lets the other tables' unsent rows go; the failing table's
+// own rows wait for a pull that brings it down, and the user is told that changes wait. What this
+// session's uploads and deletes left goes with the next push, its table held or not.
+TEST_F(SyncLaterChangeTest, ATableThatFailsEveryPullHoldsOnlyItsOwnUnsentRows) {
+  // A category's id is the time it was made.
+  const auto add = [this](const QString& name) {
+    now_ = now_.addSecs(1);
+    categoryService().addCategory(name, "🎁");
+  };
+  const auto categoryId = [this](const QString& name) {
+    for (const Category& c : categoryService().getCategories()) {
+      if (c.name == name) return c.id;
+    }
+    return QString();
+  };
+  const auto cloudCategory = [this](const QString& id) {
+    for (const QJsonValue& row : double_.tableRows("sync_categories")) {
+      if (row["cloud_id"].toString() == id) return row.toObject();
+    }
+    return QJsonObject();
+  };
+  add("Old");
+  const QString old = categoryId("Old");
+  settle();
+  ASSERT_FALSE(cloudCategory(old).isEmpty());
+  // This process leaves an expense and a category unsent.
+  double_.failNext("/rest/v1/sync_expenses", 500, {}, 1000);
+  double_.failNext("/rest/v1/sync_categories", 500, {}, 1000);
+  const qint64 unsent = saveExpense("left unsent");
+  add("Trips");
+  const QString trips = categoryId("Trips");
+  settle();
+  ASSERT_EQ(localCount("expenses", "is_dirty = 1") + localCount("categories", "is_dirty = 1"), 2);
+
+  // The next session: every read of the categories fails.
+  endProcessAndItsPushes();
+  double_.clearFaults();
+  double_.failReadsNext("/rest/v1/sync_categories", 500, 1000000);
+  newProcess();
+  SyncService& service = container().read(syncServiceProvider.notifier);
+  service.setSessionActive(true);
+  const auto pulled = test::await(service.smartPull());
+  ASSERT_TRUE(pulled.isSuccess());
+  EXPECT_EQ(pulled.data().failedTableNames, QStringList{"categories"});
+  EXPECT_TRUE(pulled.data().changesWaiting);
+  settle();
+  EXPECT_EQ(cloudRow(cloudIdOf(unsent))["store"].toString(), "left unsent");
+  EXPECT_TRUE(cloudCategory(trips).isEmpty());
+
+  // An upload and a delete of this session are refused.
+  double_.holdRefusalNext("/rest/v1/sync_categories", 500, 2);
+  add("Gifts");
+  const QString gifts = categoryId("Gifts");
+  categoryService().deleteCategory(old);
+  ASSERT_TRUE(test::waitUntil([&] { return double_.heldReplies() == 2; }));
+  double_.releaseHeld();
+  settle();
+  ASSERT_TRUE(cloudCategory(gifts).isEmpty());
+  ASSERT_TRUE(cloudCategory(old)["deleted_at"].isNull());
+
+  // The next push takes both along; the row of the failing table left by the earlier session waits.
+  saveExpense("next push");
+  ASSERT_TRUE(
+      test::waitUntil([&] { return !cloudCategory(gifts).isEmpty() && cloudCategory(old)["deleted_at"].isString(); }));
+  settle();
+  EXPECT_TRUE(cloudCategory(trips).isEmpty());
+  EXPECT_EQ(localCount("categories", "is_dirty = 1"), 1);
+  EXPECT_EQ(localCount("expenses", "is_dirty = 1"), 0);
+  EXPECT_EQ(localCount("sync_pending_deletes"), 0);
+  EXPECT_TRUE(test::await(service.syncNow()).data().changesWaiting);
+
+  // Once the table comes down whole, its row is compared and goes.
+  double_.clearFaults();
+  const auto healed = test::await(service.syncNow());
+  ASSERT_TRUE(healed.isSuccess());
+  EXPECT_TRUE(healed.data().errors.isEmpty());
+  EXPECT_FALSE(healed.data().changesWaiting);
+  ASSERT_TRUE(test::waitUntil([&] { return !cloudCategory(trips).isEmpty(); }));
+  settle();
+}
+
+// A row queued behind its own upload in flight, then replaced or deleted by a pull (the phone's
+// change is the later one), is not sent: the backend ends as the ledger.
+TEST_F(SyncLaterChangeTest, AQueuedRowThatAPullReplacedOrDeletedIsNotSent) {
+  const qint64 replaced = saveExpense("replaced");
+  const qint64 deleted = saveExpense("deleted");
+  settle();
+  double_.holdNext("/rest/v1/sync_expenses", 2);
+  edit(replaced, "pc 1111");
+  edit(deleted, "pc 1111");
+  ASSERT_TRUE(test::waitUntil([&] { return double_.heldReplies() == 2; }));
+  edit(replaced, "pc 5555");
+  edit(deleted, "pc 5555");
+  ASSERT_EQ(pushService().pendingRows(), 4);
+
+  const QString later = now_.addSecs(3600).toString(Qt::ISODateWithMs);
+  phoneWrites(cloudIdOf(replaced), later, "phone 9999");
+  phoneWrites(cloudIdOf(deleted), later, "phone 9999", true);
+  ASSERT_TRUE(test::await(container().read(syncServiceProvider.notifier).syncNow()).isSuccess());
+  ASSERT_EQ(local(replaced).value("store"), SqlValue("phone 9999"));
+  ASSERT_FALSE(local(deleted).value("deleted_at").isNull());
+  double_.releaseHeld();
+  settle();
+
+  EXPECT_EQ(cloudRow(cloudIdOf(replaced))["store"].toString(), "phone 9999");
+  EXPECT_TRUE(cloudRow(cloudIdOf(replaced))["deleted_at"].isNull());
+  EXPECT_TRUE(cloudRow(cloudIdOf(deleted))["deleted_at"].isString());
+  EXPECT_EQ(localCount("expenses", "is_dirty = 1"), 0);
+  // Later syncs leave both sides as they are.
+  ASSERT_TRUE(test::await(container().read(syncServiceProvider.notifier).syncNow()).isSuccess());
+  settle();
+  EXPECT_EQ(local(replaced).value("store"), SqlValue("phone 9999"));
+  EXPECT_EQ(cloudRow(cloudIdOf(replaced))["store"].toString(), "phone 9999");
+}
+
+// A logout and a sign-in while a pull runs: the new session's first pull is refused as in
+// progress, and the old pull's end does not let the new session's held rows go uncompared.
+TEST_F(SyncLaterChangeTest, APullOfTheEarlierSessionLetsNoHeldRowGo) {
+  double_.failNext("/rest/v1/sync_expenses", 500, {}, 1000);
+  const qint64 id = saveExpense("pc");
+  settle();
+  endProcessAndItsPushes();
+  double_.clearFaults();
+  const QString cloudId = cloudIdOf(id);
+  ASSERT_TRUE(cloudRow(cloudId).isEmpty());
+  newProcess();
+  SyncService& service = container().read(syncServiceProvider.notifier);
+  service.setSessionActive(true);
+  // The pull's first read of the expenses answers, its page waits.
+  double_.holdNext("/rest/v1/sync_expenses", 2);
+  auto first = service.smartPull();
+  ASSERT_TRUE(test::waitUntil([&] { return double_.heldReplies() == 1; }));
+  double_.releaseHeld();
+  ASSERT_TRUE(test::waitUntil([&] { return double_.heldReplies() == 1; }));
+  // The phone edits the row after the PC did; the session ends and starts again meanwhile.
+  QJsonObject phone = cloudExpense(cloudId, 0, now_.addSecs(3600).toString(Qt::ISODateWithMs));
+  phone.remove("id");
+  phone.remove("sync_version");
+  phone["store"] = "phone later";
+  writeElsewhere(phone);
+  service.setSessionActive(false);
+  service.setSessionActive(true);
+  const auto refused = test::await(service.smartPull());
+  ASSERT_TRUE(refused.isFailure());
+  EXPECT_EQ(refused.message(), "Sync in progress");
+  double_.releaseHeld();
+  ASSERT_TRUE(test::await(std::move(first)).isSuccess());
+  settle();
+  EXPECT_EQ(cloudRow(cloudId)["store"].toString(), "phone later");
+
+  // The new session's own pull compares the row: the phone's later edit wins on both sides.
+  ASSERT_TRUE(test::await(service.syncNow()).isSuccess());
+  settle();
+  EXPECT_EQ(cloudRow(cloudId)["store"].toString(), "phone later");
+  EXPECT_EQ(local(id).value("store"), SqlValue("phone later"));
+  EXPECT_EQ(local(id).value("is_dirty"), SqlValue(0));
 }
 
 }  // namespace

@@ -99,7 +99,8 @@ TEST_F(SyncPushResendTest, ARefusedDeleteGoesUpAtTheNextSessionStartAndItsMarkGo
       const auto rows = cloudRowsWhere(kind.cloudTable, "cloud_id", key);
       return rows.size() == 1 && rows[0]["deleted_at"].isString();
     }));
-    EXPECT_TRUE(utcWithZone.match(cloudRowsWhere(kind.cloudTable, "cloud_id", key)[0]["deleted_at"].toString()).hasMatch())
+    EXPECT_TRUE(
+        utcWithZone.match(cloudRowsWhere(kind.cloudTable, "cloud_id", key)[0]["deleted_at"].toString()).hasMatch())
         << cloudRowsWhere(kind.cloudTable, "cloud_id", key)[0]["deleted_at"].toString().toStdString();
     ASSERT_TRUE(test::waitUntil([&] {
       return pushService().pendingRows() == 0 && localCount("sync_pending_deletes") == 0 &&
@@ -126,7 +127,8 @@ TEST_F(SyncPushResendTest, WhatOneAccountLeftUnsentWaitsForThatAccount) {
   pet.name = "Pet";
   pet.emoji = "pets";
   expenseDatabase().insertCategory(pet);
-  ASSERT_TRUE(test::waitUntil([&] { return settled() && cloudRowsWhere("sync_categories", "cloud_id", "pet").size() == 1; }));
+  ASSERT_TRUE(
+      test::waitUntil([&] { return settled() && cloudRowsWhere("sync_categories", "cloud_id", "pet").size() == 1; }));
   double_.failNext("/rest/v1/sync_expenses", 500);
   double_.failNext("/rest/v1/sync_categories", 500);
   test::LogCapture log;
@@ -140,7 +142,8 @@ TEST_F(SyncPushResendTest, WhatOneAccountLeftUnsentWaitsForThatAccount) {
   // Another account signs in on this PC and writes: its own row goes up, the first account's do no
   restartAs(kOtherUser);
   saveExpense("the second account's");
-  ASSERT_TRUE(test::waitUntil([&] { return cloudRowsWhere("sync_expenses", "store", "the second account's").size() == 1; }));
+  ASSERT_TRUE(
+      test::waitUntil([&] { return cloudRowsWhere("sync_expenses", "store", "the second account's").size() == 1; }));
   ASSERT_TRUE(test::waitUntil([&] { return pushService().pendingRows() == 0; }));
   test::nextTurn();
   EXPECT_TRUE(cloudRowsWhere("sync_expenses", "store", "left by the first account").isEmpty());
@@ -158,6 +161,58 @@ TEST_F(SyncPushResendTest, WhatOneAccountLeftUnsentWaitsForThatAccount) {
   }));
   EXPECT_EQ(cloudRowsWhere("sync_expenses", "store", "left by the first account")[0]["user_id"].toString(), kUser);
   ASSERT_TRUE(test::waitUntil([&] { return settled() && localCount("sync_pending_deletes") == 0; }));
+}
+
+// An upload and the budget settings' push taken while their rows' earlier uploads were in flight,
+// then made to wait by a long job while the session ends and another account signs in: they stay
+// marked for the first account, nothing of them reaches the second one's cloud, and the first
+// account's next session sends them.
+TEST_F(SyncPushResendTest, WhatWaitedForALongJobGoesOnlyToTheSessionAndAccountThatMadeIt) {
+  double_.holdRefusalNext("/rest/v1/sync_expenses", 500);
+  double_.holdRefusalNext("/rest/v1/sync_budgets", 500);
+  const qint64 id = saveExpense("first");
+  BudgetDataSource budgets(helper(), clock());
+  const qint64 settings = budgets.insert(BudgetEntity{std::nullopt, 100000, 0, 0, std::nullopt, std::nullopt});
+  ASSERT_TRUE(test::waitUntil([&] { return double_.heldReplies() == 2; }));
+  // Written again while the first uploads are in flight: these wait for them.
+  Expense edited = *ExpenseDataSource(helper(), clock()).getById(id);
+  edited.store = "made by the first account";
+  ASSERT_EQ(ExpenseDataSource(helper(), clock()).update(edited), 1);
+  ASSERT_EQ(budgets.update(BudgetEntity{settings, 200000, 0, 0, std::nullopt, std::nullopt}), 1);
+
+  // A long job holds the ledger; the first uploads are refused, the waiting ones are taken and
+  // wait for the job.
+  auto job = std::make_unique<Transaction>(db(), Transaction::Span::acrossTurns);
+  auto paused = std::make_unique<Transaction::Paused>(*job);
+  double_.releaseHeld();
+  ASSERT_TRUE(test::waitUntil([&] { return db().turnWaiterCount() >= 2; }));
+  // The session ends, the second account signs in and its session starts.
+  pushService().setSessionActive(false);
+  test::await(client_->auth().signOut());
+  signIn(kOtherUser);
+  pushService().setSessionActive(true);
+  paused.reset();
+  job->commit();
+  job.reset();
+  ASSERT_TRUE(test::waitUntil([&] { return pushService().pendingRows() == 0 && db().turnWaiterCount() == 0; }));
+  test::nextTurn();
+  EXPECT_TRUE(cloudRowsWhere("sync_expenses", "user_id", kOtherUser).isEmpty());
+  EXPECT_TRUE(cloudRowsWhere("sync_budgets", "user_id", kOtherUser).isEmpty());
+  EXPECT_EQ(localCount("expenses", QString("is_dirty = 1 AND dirty_user_id = '%1'").arg(kUser)), 1);
+  EXPECT_EQ(localCount("budgets", QString("is_dirty = 1 AND dirty_user_id = '%1'").arg(kUser)), 1);
+
+  // The first account's next session sends them, to its own cloud.
+  pushService().setSessionActive(false);
+  test::await(client_->auth().signOut());
+  signIn(kUser);
+  pushService().setSessionActive(true);
+  ASSERT_TRUE(test::waitUntil([&] {
+    return cloudRowsWhere("sync_expenses", "store", "made by the first account").size() == 1 &&
+           double_.tableRows("sync_budgets").size() == 1 && settled();
+  }));
+  EXPECT_EQ(cloudRowsWhere("sync_expenses", "store", "made by the first account")[0]["user_id"].toString(), kUser);
+  EXPECT_EQ(double_.tableRows("sync_budgets")[0].toObject()["monthly_budget"].toInteger(), 200000);
+  EXPECT_EQ(double_.tableRows("sync_budgets")[0].toObject()["user_id"].toString(), kUser);
 }
 
 }  // namespace

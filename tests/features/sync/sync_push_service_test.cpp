@@ -100,6 +100,8 @@ class RefusingBackend : public test::RecordingPushBackend {
 };
 
 TEST_F(SyncPushServiceTest, RefusedPushesAreLoggedNotThrown) {
+  db().execute(
+      "INSERT INTO expenses (id, store, amount, categoryId, date, cloud_id) VALUES (1, 'a', 1, 'food', 1, 'c')");
   push.setCloud(std::make_shared<RefusingBackend>());
   push.setSessionActive(true);
   test::LogCapture log;
@@ -129,6 +131,9 @@ class SyncPushSessionTest : public test::LedgerTest {
  protected:
   SyncPushSessionTest() {
     resetLedger({clockProvider.overrideWithValue([this] { return now_; })});
+    // The row the pushes below report: a push sends the row as the ledger holds it.
+    db().execute(
+        "INSERT INTO expenses (id, store, amount, categoryId, date, cloud_id) VALUES (1, 'a', 1, 'food', 1, 'c')");
   }
 
   QDateTime now_ = QDateTime(QDate(2025, 3, 4), QTime(9, 0));

@@ -33,7 +33,7 @@ struct FakePulls {
 TEST(SyncServiceTest, ASecondPullWhileOneRunsIsRefused) {
   FakePulls fake;
   bool pushActive = false;
-  SyncService service(fake.pulls(), [&](bool active) { pushActive = active; });
+  SyncService service(fake.pulls(), SyncPushControl{[&](bool active) { pushActive = active; }});
   auto first = service.syncNow();
   EXPECT_EQ(service.state(), SyncStatus::syncing);
   const auto refused = test::await(service.fullPull());
@@ -58,7 +58,7 @@ TEST(SyncServiceTest, SmartPullChoosesByWatermarkAndUser) {
     SCOPED_TRACE(std::to_string(c.version) + c.storedUser);
     FakePulls fake;
     fake.meta = SyncMeta{std::nullopt, c.version, c.storedUser};
-    SyncService service(fake.pulls(), nullptr);
+    SyncService service(fake.pulls());
     EXPECT_TRUE(test::await(service.smartPull()).isSuccess());
     EXPECT_EQ(fake.ran, QStringList{c.kind});
   }
@@ -66,7 +66,7 @@ TEST(SyncServiceTest, SmartPullChoosesByWatermarkAndUser) {
 
 TEST(SyncServiceTest, StatusAndLogsFollowTheOutcome) {
   FakePulls fake;
-  SyncService service(fake.pulls(), nullptr);
+  SyncService service(fake.pulls());
   test::LogCapture log;
   EXPECT_TRUE(test::await(service.syncNow()).isSuccess());
   EXPECT_FALSE(log.contains("[SyncService] Sync: "));  // nothing pulled, no line

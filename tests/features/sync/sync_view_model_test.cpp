@@ -23,7 +23,7 @@ class SyncViewModelTest : public ::testing::Test {
     };
     service = std::make_shared<SyncService>(
         SyncPulls{pull("incremental"), pull("full"), [] { return SyncMeta{}; }, [] { return QString("u"); }},
-        [this](bool active) { pushActive = active; });
+        SyncPushControl{[this](bool active) { pushActive = active; }});
     model = std::make_shared<SyncViewModel>(
         service, [this] { ++refreshes; }, 30ms);
   }

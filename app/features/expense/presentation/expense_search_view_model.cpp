@@ -1,5 +1,7 @@
 #include "features/expense/presentation/expense_search_view_model.h"
 
+#include <algorithm>
+
 #include "core/async.h"
 #include "core/error.h"
 #include "core/currency/currency_providers.h"
@@ -13,6 +15,23 @@
 #include "services/expense_data_version.h"
 
 namespace brumelo {
+namespace {
+
+// The categories, or none when they cannot be read: that is logged and `failure` gets the
+// sentence for the user.
+QCoro::Task<std::optional<std::vector<Category>>> readCategories(ExpenseSearchViewModel::CategoryLoader load,
+                                                                 QString* failure) {
+  try {
+    co_return co_await load();
+  } catch (...) {
+    logWarning(lcExpenseList(),
+               QStringLiteral("Search: categories could not be loaded: %1").arg(errorText(std::current_exception())));
+    *failure = errorSentence(std::current_exception());
+  }
+  co_return std::nullopt;
+}
+
+}  // namespace
 
 std::shared_ptr<ExpenseSearchViewModel> makeExpenseSearchViewModel(ProviderContainer& container,
                                                                    std::optional<calendar::ClosedRange> preset) {
@@ -51,20 +70,15 @@ QDate ExpenseSearchViewModel::today() const { return deps_.clock().toLocalTime()
 
 QCoro::Task<> ExpenseSearchViewModel::start(std::optional<QString> category) {
   const auto alive = aliveWatch();
-  std::vector<Category> categories;
-  try {
-    categories = co_await deps_.loadCategories();
-  } catch (...) {
-    logWarning(lcExpenseList(),
-               QStringLiteral("Search: categories could not be loaded: %1").arg(errorText(std::current_exception())));
-    if (expired(alive)) co_return;
-    const QString sentence = errorSentence(std::current_exception());
-    change([&](ExpenseSearchState& s) { s.failureText = sentence; });
+  QString failure;
+  std::optional<std::vector<Category>> categories = co_await readCategories(deps_.loadCategories, &failure);
+  if (expired(alive)) co_return;
+  if (!categories) {
+    change([&](ExpenseSearchState& s) { s.failureText = failure; });
     co_return;
   }
-  if (expired(alive)) co_return;
   change([&](ExpenseSearchState& s) {
-    s.categories = std::move(categories);
+    s.categories = std::move(*categories);
     if (!category) return;
     for (const Category& c : s.categories) {
       if (c.name == *category) {
@@ -92,7 +106,24 @@ void ExpenseSearchViewModel::reload() {
 
 void ExpenseSearchViewModel::dataVersionChanged(std::optional<int> previous, int next) {
   lastRead_.heardVersion(next);
-  if (previous && *previous < next && state().hasSearched) runGuarded(performSearch());
+  if (previous && *previous < next && state().hasSearched) runGuarded(reloadCategoriesAndSearch());
+}
+
+// A category deleted since (here or on another device) leaves the filter, and its tick with it.
+QCoro::Task<> ExpenseSearchViewModel::reloadCategoriesAndSearch() {
+  const auto alive = aliveWatch();
+  QString failure;
+  std::optional<std::vector<Category>> categories = co_await readCategories(deps_.loadCategories, &failure);
+  if (expired(alive)) co_return;
+  if (categories) {
+    change([&](ExpenseSearchState& s) {
+      s.categories = std::move(*categories);
+      s.selectedCategoryIds.removeIf([&s](const QString& id) {
+        return std::none_of(s.categories.begin(), s.categories.end(), [&id](const Category& c) { return c.id == id; });
+      });
+    });
+  }
+  co_await performSearch();
 }
 
 calendar::ClosedRange ExpenseSearchViewModel::currentRange() const {

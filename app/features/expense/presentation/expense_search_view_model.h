@@ -45,7 +45,8 @@ class ExpenseSearchViewModel : public ExpenseFilterViewModel<ExpenseSearchState>
   void resetFilters();
   // Reads again, after the entry screen answered that an expense changed.
   void reload();
-  // The data version heard by the screen: a growth from a known value reads again.
+  // The data version heard by the screen: a growth from a known value reads the categories and
+  // the period again.
   void dataVersionChanged(std::optional<int> previous, int next);
 
   QCoro::Task<> performSearch() override;
@@ -54,6 +55,8 @@ class ExpenseSearchViewModel : public ExpenseFilterViewModel<ExpenseSearchState>
   QDate today() const;
 
  private:
+  QCoro::Task<> reloadCategoriesAndSearch();
+
   Dependencies deps_;
 };
 

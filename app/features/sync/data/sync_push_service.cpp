@@ -27,8 +27,6 @@ const QString kPushFlagKey = QStringLiteral("sync_push_session_active");
 const QString kPushIdColumn = QStringLiteral("id");
 const QString kPushCloudIdColumn = QStringLiteral("cloud_id");
 
-QString budgetsCloudTable() { return findSyncTable(QStringLiteral("budgets"))->cloudTable; }
-
 // The cloud id the ledger holds for the row, or none.
 std::optional<QString> storedCloudId(Database& db, const QString& table, const SqlValue& localId) {
   const auto stored =
@@ -43,13 +41,14 @@ std::optional<QString> storedCloudId(Database& db, const QString& table, const S
 constexpr QChar kAnonymousKey = QChar(0x1E);
 constexpr qsizetype kMarkChunk = 500;
 
-// The lane of one local row: table and id. Rows without an id get none.
-QString laneKey(const QString& table, const SqlValue& id) {
+}  // namespace
+
+QString SyncPushService::laneKey(const QString& table, const SqlValue& id) {
   if (id.isNull()) return {};
   return table + QChar(0x1F) + id.toDisplayText();
 }
 
-}  // namespace
+QString SyncPushService::settingsLane() { return findSyncTable(QStringLiteral("budgets"))->cloudTable; }
 
 const Provider<std::shared_ptr<SyncPushService>> syncPushServiceProvider{
     "syncPushServiceProvider", [](Ref& ref) {
@@ -104,7 +103,16 @@ SyncPushService::~SyncPushService() { *alive_ = false; }
 
 void SyncPushService::setSessionActive(bool active, Resend resend) {
   // A session that goes on keeps what it was told; one that starts again holds its resend as asked.
-  if (!active || !sessionActive_) resendHeld_ = active && resend == Resend::later;
+  if (!active || !sessionActive_) {
+    heldTables_.clear();
+    refusedHere_.clear();
+  }
+  if (active && !sessionActive_) {
+    ++session_;
+    if (resend == Resend::later) {
+      for (const SyncTable& table : syncTables()) heldTables_.insert(table.localTable);
+    }
+  }
   sessionActive_ = active;
   if (!active) lastValidatedAt_.reset();
   logLine(lcSyncPush(),
@@ -177,17 +185,11 @@ void SyncPushService::pushRow(const QString& table, const Row& row) {
     schedulePump();
 }
 
-void SyncPushService::resendWhatFailed() {
-  if (!dirtyLeft_) return;
-  // An earlier upload or delete failed: what it left goes along with this push.
-  dirtyLeft_ = false;
-  resendDirtyRows();
-}
-
 void SyncPushService::pushDelete(const QString& table, const SqlValue& localId, const std::optional<QString>& cloudId) {
   if (sessionActive_) resendWhatFailed();
+  const Owner made = owner();
   startKeepingAlive(
-      [table, localId, cloudId](SyncPushService& s) { return s.pushDeleteTask(table, localId, cloudId); });
+      [table, localId, cloudId, made](SyncPushService& s) { return s.sendDelete(table, localId, cloudId, made); });
 }
 
 void SyncPushService::pushSingleton(const Row& row) {
@@ -195,7 +197,8 @@ void SyncPushService::pushSingleton(const Row& row) {
   ++pendingSingletons_;
   // Counted first, so that the resend leaves the settings to this push.
   resendWhatFailed();
-  startKeepingAlive([row](SyncPushService& s) { return s.pushSingletonTask(row); });
+  const Owner made = owner();
+  startKeepingAlive([row, made](SyncPushService& s) { return s.sendSingleton(row, made); });
 }
 
 void SyncPushService::markSingletonDirty(const SqlValue& id, bool dirty) {
@@ -221,6 +224,12 @@ QString SyncPushService::currentUserId() {
   } catch (...) {
     return {};
   }
+}
+
+SyncPushService::Owner SyncPushService::owner() { return Owner{currentUserId(), session_}; }
+
+bool SyncPushService::stillOwned(const Owner& owner) {
+  return sessionActive_ && owner.session == session_ && currentUserId() == owner.user;
 }
 
 void SyncPushService::markDirty(Database& db, const QString& table, const SqlArgs& localIds, const QString& owner,
@@ -255,18 +264,19 @@ void SyncPushService::markDeleted(Database& db, const QString& table, const SqlV
               clock_().toUTC().toString(Qt::ISODateWithMs)});
 }
 
-void SyncPushService::enqueue(const QString& table, const Row& row) {
+void SyncPushService::enqueue(const QString& table, const Row& row, bool mark) {
   const SqlValue id = row.value(kPushIdColumn);
   const QString key = id.isNull() ? QString(kAnonymousKey) + QString::number(++nextAnonymous_) : laneKey(table, id);
   TableQueue& queued = queue_[table];
+  Queued entry{id, id.isNull() ? std::optional<Row>(row) : std::nullopt};
   auto found = queued.rows.find(key);
   if (found == queued.rows.end()) {
     queued.order.push_back(key);
-    queued.rows.insert(key, row);
-    if (!id.isNull()) unmarked_[table].append(id);
+    queued.rows.insert(key, std::move(entry));
   } else {
-    *found = row;
+    *found = std::move(entry);
   }
+  if (!id.isNull() && mark) unmarked_[table].append(id);
 }
 
 int SyncPushService::pendingRows() const {
@@ -307,9 +317,9 @@ void SyncPushService::pump() {
     markQueuedDirty();
     while (inFlight_ < kMaxInFlight && slotWaiters_.empty()) {
       Batch batch = takeBatch();
-      if (batch.rows.isEmpty()) break;
+      if (batch.keys.isEmpty()) break;
       ++inFlight_;
-      inFlightRows_ += static_cast<int>(batch.rows.size());
+      inFlightRows_ += static_cast<int>(batch.keys.size());
       startKeepingAlive([batch](SyncPushService& s) { return s.uploadBatch(batch); });
     }
   } while (pumpAgain_);
@@ -343,7 +353,7 @@ SyncPushService::Batch SyncPushService::takeBatch() {
     Batch batch;
     batch.table = it.key();
     std::deque<QString> waiting;  // rows whose earlier upload is still in flight
-    while (!queued.order.empty() && batch.rows.size() < SyncCloudDataSource::kUploadChunk) {
+    while (!queued.order.empty() && batch.keys.size() < SyncCloudDataSource::kUploadChunk) {
       QString key = std::move(queued.order.front());
       queued.order.pop_front();
       const auto row = queued.rows.find(key);
@@ -354,7 +364,7 @@ SyncPushService::Batch SyncPushService::takeBatch() {
         continue;
       }
       if (!anonymous) lanes_[key].busy = true;
-      batch.rows.append(std::move(*row));
+      batch.queued.append(std::move(*row));
       queued.rows.erase(row);
       batch.keys.append(std::move(key));
     }
@@ -365,36 +375,83 @@ SyncPushService::Batch SyncPushService::takeBatch() {
     } else {
       ++it;
     }
-    if (!batch.rows.isEmpty()) return batch;
+    if (!batch.keys.isEmpty()) {
+      batch.owner = owner();
+      return batch;
+    }
   }
   return {};
 }
 
 QCoro::Task<> SyncPushService::uploadBatch(Batch batch) {
   const auto entry = findSyncTable(batch.table);
-  bool sent = false;
-  // The new cloud ids are stored before the upload, and the marks cleared after it, each when no
-  // long job holds the ledger.
+  Outcome outcome = Outcome::refused;
+  // The rows are read, their new cloud ids stored and the marks cleared after the upload, each
+  // when no long job holds the ledger.
   co_await writeTurn();
-  try {
-    QList<Row> upload = cloudRows(*entry, batch.rows);
-    const auto target = cloud();
-    int count = 0;
-    if (target) count = co_await target->upsertRows(entry->cloudTable, std::move(upload));
-    sent = count > 0;
-    if (!sent) {
-      logWarning(lcSyncPush(), QStringLiteral("[SyncPush] pushRow(") + batch.table + QStringLiteral("): ") +
-                                   QString::number(batch.rows.size()) +
-                                   QStringLiteral(" rows not sent; they stay dirty for the next push"));
+  if (!stillOwned(batch.owner)) {
+    outcome = Outcome::notTheirs;
+    logLine(lcSyncPush(), QStringLiteral("[SyncPush] pushRow(") + batch.table + QStringLiteral("): ") +
+                              QString::number(batch.keys.size()) +
+                              QStringLiteral(" rows kept for the session and account that wrote them"));
+  } else {
+    try {
+      readBatch(batch);
+      if (batch.rows.isEmpty()) {
+        outcome = Outcome::sent;  // nothing of it is left to send
+      } else {
+        QList<Row> upload = cloudRows(*entry, batch.rows);
+        const auto target = cloud();
+        int count = 0;
+        if (target) count = co_await target->upsertRows(entry->cloudTable, std::move(upload));
+        if (count > 0) {
+          outcome = Outcome::sent;
+        } else {
+          logWarning(lcSyncPush(), QStringLiteral("[SyncPush] pushRow(") + batch.table + QStringLiteral("): ") +
+                                       QString::number(batch.rows.size()) +
+                                       QStringLiteral(" rows not sent; they stay dirty for the next push"));
+        }
+      }
+    } catch (...) {
+      logWarning(lcSyncPush(), QStringLiteral("[SyncPush] pushRow(") + batch.table + QStringLiteral(") failed: ") +
+                                   errorText(std::current_exception()));
     }
-  } catch (...) {
-    logWarning(lcSyncPush(), QStringLiteral("[SyncPush] pushRow(") + batch.table + QStringLiteral(") failed: ") +
-                                 errorText(std::current_exception()));
   }
-  if (sent) co_await writeTurn();
-  finishBatch(batch, sent);
-  if (sent) startValidation();
+  const bool uploaded = outcome == Outcome::sent && !batch.rows.isEmpty();
+  if (uploaded) co_await writeTurn();
+  finishBatch(batch, outcome);
+  if (uploaded) startValidation();
   leaveSlot();
+}
+
+// A row a pull has written since it was queued (its copy was the later one, or it deleted the row)
+// lost its mark and is not sent; nor is a row marked for another account.
+void SyncPushService::readBatch(Batch& batch) {
+  Database& db = database_();
+  Database::checkIdentifier(batch.table);
+  SqlArgs args{batch.owner.user.isEmpty() ? SqlValue() : SqlValue(batch.owner.user)};
+  for (const Queued& queued : batch.queued) {
+    if (!queued.given) args.push_back(queued.id);
+  }
+  QHash<QString, Row> marked;
+  if (args.size() > 1) {
+    db.queryEach(
+        QStringLiteral("SELECT * FROM ") + batch.table +
+            QStringLiteral(" WHERE is_dirty = 1 AND (dirty_user_id IS NULL OR dirty_user_id = ?) AND id IN (") +
+            sqlPlaceholders(qsizetype(args.size() - 1)) + QStringLiteral(")"),
+        args, [&](const Row& row) { marked.insert(laneKey(batch.table, row.value(kPushIdColumn)), row); });
+  }
+  for (qsizetype i = 0; i < batch.queued.size(); ++i) {
+    const Queued& queued = batch.queued[i];
+    if (queued.given) {
+      batch.rows.append(*queued.given);
+    } else if (auto found = marked.find(batch.keys[i]); found != marked.end()) {
+      batch.rows.append(std::move(*found));
+    } else {
+      continue;
+    }
+    batch.sentKeys.append(batch.keys[i]);
+  }
 }
 
 // The batch's cloud rows. A row of a table whose rows meet by cloud id takes the one the ledger
@@ -427,11 +484,12 @@ QList<Row> SyncPushService::cloudRows(const SyncTable& entry, QList<Row>& rows) 
 
 // After the upload the rows are clean again, except those written again since: their own upload
 // is queued, or a delete made while this one was in flight still has to go.
-void SyncPushService::finishBatch(const Batch& batch, bool sent) {
-  inFlightRows_ -= static_cast<int>(batch.rows.size());
-  if (!sent) {
+void SyncPushService::finishBatch(const Batch& batch, Outcome outcome) {
+  inFlightRows_ -= static_cast<int>(batch.keys.size());
+  if (outcome == Outcome::refused) {
     dirtyLeft_ = true;
-  } else {
+    for (const QString& key : batch.keys) noteRefused(key);
+  } else if (outcome == Outcome::sent) {
     try {
       Database& db = database_();
       const auto queued = queue_.constFind(batch.table);
@@ -439,9 +497,10 @@ void SyncPushService::finishBatch(const Batch& batch, bool sent) {
       Transaction transaction(db);
       for (qsizetype i = 0; i < batch.rows.size(); ++i) {
         const Row& row = batch.rows[i];
-        const SqlValue localId = row.value(kPushIdColumn);
-        if (localId.isNull()) continue;
-        if (queued != queue_.constEnd() && queued->rows.contains(batch.keys[i])) continue;
+        const QString& key = batch.sentKeys[i];
+        refusedHere_.remove(key);
+        if (row.value(kPushIdColumn).isNull()) continue;
+        if (queued != queue_.constEnd() && queued->rows.contains(key)) continue;
         clearMarkIfUnchanged(db, batch.table, row);
       }
       transaction.commit();
@@ -476,67 +535,6 @@ void SyncPushService::clearMarkIfUnchanged(Database& db, const QString& table, c
   db.execute(sql, args);
 }
 
-void SyncPushService::releaseResend() {
-  resendHeld_ = false;
-  resendDirtyRows();
-}
-
-// A row or delete marked for another account than the one signed in now waits for that account's
-// session; one marked before accounts were recorded goes with the session that finds it.
-void SyncPushService::resendDirtyRows() {
-  if (!sessionActive_ || resendHeld_) return;
-  // A long job that holds the ledger (an import, a bulk save) may have written rows it has not
-  // committed and may still roll back: the dirty rows are read once it has ended.
-  if (writeTurnTaken()) {
-    afterTurn(waitingToResend_, &SyncPushService::resendDirtyRows);
-    return;
-  }
-  const QString user = currentUserId();
-  if (user.isEmpty()) return;  // nothing could be sent
-  const auto ownedBy = [&user](const Row& row, const char* column) {
-    const SqlValue owner = row.value(QString::fromLatin1(column));
-    return owner.isNull() || owner == SqlValue(user);
-  };
-  try {
-    Database& db = database_();
-    for (const SyncTable& table : syncTables()) {
-      // The budget settings go up whole: the newest live row, if it was left unsent.
-      if (table.localTable == QLatin1String("budgets")) {
-        if (pendingSingletons_ > 0) continue;
-        if (const auto row = newestLiveRow(db, table.localTable);
-            row && row->value(QStringLiteral("is_dirty")) == SqlValue(1) && ownedBy(*row, "dirty_user_id")) {
-          pushSingleton(*row);
-        }
-        continue;
-      }
-      Database::checkIdentifier(table.localTable);
-      db.queryEach(QStringLiteral("SELECT * FROM ") + table.localTable +
-                       QStringLiteral(" WHERE is_dirty = 1 AND (dirty_user_id IS NULL OR dirty_user_id = ?)"),
-                   {user}, [&](const Row& row) {
-                     const QString key = laneKey(table.localTable, row.value(kPushIdColumn));
-                     if (key.isEmpty() || lanes_.contains(key)) return;
-                     const auto queued = queue_.constFind(table.localTable);
-                     if (queued != queue_.constEnd() && queued->rows.contains(key)) return;
-                     enqueue(table.localTable, row);
-                   });
-    }
-    // Deletes of rows that are gone, in the order they were made.
-    for (const Row& pending : db.query(
-             QStringLiteral("SELECT table_name, local_id, cloud_id FROM sync_pending_deletes WHERE user_id IS NULL "
-                            "OR user_id = ? ORDER BY rowid"),
-             {user})) {
-      const QString table = pending.value(QStringLiteral("table_name")).text().value_or(QString());
-      const SqlValue localId = pending.value(QStringLiteral("local_id"));
-      if (!findSyncTable(table) || lanes_.contains(laneKey(table, localId))) continue;
-      pushDelete(table, localId, pending.value(QStringLiteral("cloud_id")).text());
-    }
-  } catch (...) {
-    logWarning(lcSyncPush(),
-               QStringLiteral("[SyncPush] Reading dirty rows failed: ") + errorText(std::current_exception()));
-  }
-  schedulePump();
-}
-
 bool SyncPushService::SlotWait::await_ready() {
   if (service->inFlight_ >= kMaxInFlight) return false;
   ++service->inFlight_;
@@ -555,7 +553,8 @@ void SyncPushService::leaveSlot() {
   pump();
 }
 
-QCoro::Task<> SyncPushService::pushDeleteTask(QString table, SqlValue localId, std::optional<QString> cloudId) {
+QCoro::Task<> SyncPushService::sendDelete(QString table, SqlValue localId, std::optional<QString> cloudId,
+                                          Owner owner) {
   if (!sessionActive_) co_return;
   const auto entry = findSyncTable(table);
   if (!entry) co_return;
@@ -564,6 +563,14 @@ QCoro::Task<> SyncPushService::pushDeleteTask(QString table, SqlValue localId, s
   if (const auto queued = queue_.find(table); queued != queue_.end()) queued->rows.remove(lane);
   co_await LaneWait{this, &lane};
   co_await SlotWait{this};
+  if (!stillOwned(owner)) {
+    // Its record or mark stays: it goes at the next session start of the account that made it.
+    logLine(lcSyncPush(), QStringLiteral("[SyncPush] pushDelete(") + table +
+                              QStringLiteral(") kept for the session and account that made it"));
+    leaveSlot();
+    leaveLane(lane);
+    co_return;
+  }
   try {
     QString key = cloudId.value_or(QString());
     if (key.isEmpty() && entry->needsCloudId && !localId.isNull()) {
@@ -587,10 +594,12 @@ QCoro::Task<> SyncPushService::pushDeleteTask(QString table, SqlValue localId, s
       } else {
         // The mark or the record stays: it goes again with the next push or session start.
         dirtyLeft_ = true;
+        noteRefused(lane);
       }
     }
   } catch (...) {
     dirtyLeft_ = true;
+    noteRefused(lane);
     logWarning(lcSyncPush(), QStringLiteral("[SyncPush] pushDelete(") + table + QStringLiteral(") failed: ") +
                                  errorText(std::current_exception()));
   }
@@ -627,15 +636,30 @@ QCoro::Task<> SyncPushService::whenTurnIsFree(bool& waiting, void (SyncPushServi
   (this->*then)();
 }
 
-QCoro::Task<> SyncPushService::pushSingletonTask(Row row) {
-  const QString lane = budgetsCloudTable();
+QCoro::Task<> SyncPushService::sendSingleton(Row row, Owner owner) {
+  const QString lane = settingsLane();
   co_await LaneWait{this, &lane};
   co_await SlotWait{this};
   bool sent = false;
-  if (sessionActive_) {
+  bool theirs = true;
+  if (sessionActive_) co_await writeTurn();
+  if (sessionActive_ && !stillOwned(owner)) {
+    // Its mark stays: it goes at the next session start of the account that made it.
+    theirs = false;
+    logLine(lcSyncPush(), QStringLiteral("[SyncPush] pushSingleton(budgets) kept for the session and account that "
+                                         "made it"));
+  } else if (sessionActive_) {
+    // The settings as the ledger holds them now: a pull may have written a later copy meanwhile.
+    try {
+      if (const auto current = newestLiveRow(database_(), QStringLiteral("budgets"));
+          current && current->value(kPushIdColumn) == row.value(kPushIdColumn)) {
+        row = *current;
+      }
+    } catch (...) {
+      // Sent as written; the ledger's failure shows where it is written next.
+    }
     // Marked before it goes: one that fails, or that a closed process never sent, goes up at the
     // next push or session start.
-    co_await writeTurn();
     markSingletonDirty(row.value(kPushIdColumn), true);
     try {
       const auto target = cloud();
@@ -651,7 +675,10 @@ QCoro::Task<> SyncPushService::pushSingletonTask(Row row) {
   if (sent) co_await writeTurn();
   if (--pendingSingletons_ == 0 && sent) markSingletonDirty(row.value(kPushIdColumn), false);
   // Settings that did not go up are sent again with the next push, as rows are.
-  if (!sent && sessionActive_) dirtyLeft_ = true;
+  if (!sent && theirs && sessionActive_) {
+    dirtyLeft_ = true;
+    noteRefused(lane);
+  }
   leaveSlot();
   leaveLane(lane);
 }
@@ -661,6 +688,7 @@ void SyncPushService::forgetDelete(const QString& table, const SqlValue& localId
     Database& db = database_();
     const BookkeepingWrites bookkeeping(db);
     Transaction transaction(db);
+    refusedHere_.remove(lane);
     db.execute(QStringLiteral("DELETE FROM sync_pending_deletes WHERE table_name = ? AND local_id = ?"),
                {table, localId});
     // A deleted row that stays in the ledger is clean now, unless it was queued again since.

@@ -2,17 +2,23 @@
 // Hands each local write of a synced table to the backend without the writer waiting. Nothing is
 // sent while the PC session is not active. Rows go up in batches of up to 200 a request with at
 // most kMaxInFlight requests at once; a row waits in the queue while its earlier upload is in
-// flight. A row written while the session is active is marked dirty (is_dirty = 1, with the
-// account it was written for) in the writer's own transaction and stays so until its upload has
-// gone through, so that one whose upload failed, or which a closed or killed process never sent,
-// goes up at the next push or the next session start of that account. A deleted row that stays in
-// the ledger (an expense, a fixed expense) is such a row, its deleted_at with it; a delete that
-// leaves no row (a category) waits in sync_pending_deletes until the backend has taken it.
-// After an upload that went through it asks the backend, at most once a minute, whether the PC
-// session is still active, and tells the session's listeners when it has expired or been extended.
+// flight. The queue holds the rows' ids: a batch is read from the ledger when it goes, so what goes
+// up is the row as the ledger holds it then, and a row whose mark a pull cleared (its copy was
+// newer, or it deleted the row) is not sent. A batch, a delete and the budget settings remember the
+// account and the session they were made in, and after any wait go only while that session lasts
+// and that account is signed in; else they stay marked for their account. A row written while the
+// session is active is marked dirty (is_dirty = 1, with the account it was written for) in the
+// writer's own transaction and stays so until its upload has gone through, so that one whose upload
+// failed, or which a closed or killed process never sent, goes up at the next push or the next
+// session start of that account. A deleted row that stays in the ledger (an expense, a fixed
+// expense) is such a row, its deleted_at with it; a delete that leaves no row (a category) waits in
+// sync_pending_deletes until the backend has taken it. After an upload that went through it asks
+// the backend, at most once a minute, whether the PC session is still active, and tells the
+// session's listeners when it has expired or been extended.
 #include <QCoroTask>
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QJsonObject>
 #include <QString>
 #include <coroutine>
@@ -71,10 +77,14 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
 
   // While clear nothing is sent; clearing it also forgets the last session check. Setting it
   // sends the rows the ledger holds as dirty, unless `resend` leaves that to whoever starts the
-  // session (which first compares them with the backend's rows through a pull).
+  // session (which first compares them with the backend's rows through a pull): then each table's
+  // rows are held until releaseResend lets that table go.
   enum class Resend { now, later };
   void setSessionActive(bool active, Resend resend = Resend::now);
   bool isSessionActive() const { return sessionActive_; }
+  // Grows each time the flag is set after being clear: what was made in one session is not sent
+  // in another.
+  quint64 session() const { return session_; }
   // Where the flag is remembered (the key-value store); none: nowhere.
   void setFlagStore(std::function<void(bool)> store) { flagStore_ = std::move(store); }
   SessionEventStream& sessionEvents() { return events_; }
@@ -85,18 +95,21 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
   // Each starts its work without waiting; none of them throws. Pushes of one row run one at a
   // time, in the order they were started.
   void pushRow(const QString& table, const Row& row);
-  // Queues every row the ledger holds as dirty that is not queued or in flight already; nothing
-  // while the session's start holds them back (Resend::later).
+  // Queues every row the ledger holds as dirty that is not queued or in flight already; of a table
+  // the session's start holds back (Resend::later), only what this session's uploads and deletes
+  // left.
   void resendDirtyRows();
-  // The rows held back at the session's start were compared with the backend's: they go now.
-  void releaseResend();
+  // After a pull started in `session`: the held rows of every table but `failedTables` (local
+  // names) were compared with the backend's and go now; those of a failed table wait for a pull
+  // that brings it down whole, or for the session's end (they stay marked for the next one). A
+  // pull of an earlier session lets nothing go. Answers whether changes still wait to go up.
+  bool releaseResend(quint64 session, const QStringList& failedTables);
+  // Whether a held table holds rows or deletes of the signed-in account not sent yet.
+  bool changesWaiting();
   // Rows queued or in flight.
   int pendingRows() const;
   void pushDelete(const QString& table, const SqlValue& localId, const std::optional<QString>& cloudId = std::nullopt);
   void pushSingleton(const Row& row);
-
-  QCoro::Task<> pushDeleteTask(QString table, SqlValue localId, std::optional<QString> cloudId);
-  QCoro::Task<> pushSingletonTask(Row row);
 
   // What the ledger reports, pushed as above.
   bool wantsRows() const override { return sessionActive_; }
@@ -116,17 +129,33 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
   QCoro::Task<> validateSessionInBackground();
 
  private:
-  // The rows of one table waiting to go up: the newest row of each local id, in the order the ids
-  // were first queued.
+  // A queued row: its local id, read from the ledger when it goes; a row without one is sent as
+  // it was given.
+  struct Queued {
+    SqlValue id;
+    std::optional<Row> given;
+  };
+  // The rows of one table waiting to go up, each local id once, in the order the ids were first
+  // queued.
   struct TableQueue {
     std::deque<QString> order;
-    QHash<QString, Row> rows;
+    QHash<QString, Queued> rows;
+  };
+  // Whose a batch, a delete or the settings' push is: the account and the session it was made in.
+  struct Owner {
+    QString user;
+    quint64 session = 0;
   };
   struct Batch {
     QString table;
     QStringList keys;
+    QList<Queued> queued;
+    Owner owner;
+    // Filled when it goes: the rows as the ledger holds them and their keys.
     QList<Row> rows;
+    QStringList sentKeys;
   };
+  enum class Outcome { sent, refused, notTheirs };
 
   // One push at a time per row: a push of a row waits for the earlier ones of the same row.
   struct Lane {
@@ -143,6 +172,10 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
     void await_resume() const noexcept {}
   };
   void leaveLane(const QString& key);
+  // The lane of one local row: table and id; a row without an id has none. The budget settings
+  // have one lane.
+  static QString laneKey(const QString& table, const SqlValue& id);
+  static QString settingsLane();
   // Holds only a pointer, as LaneWait: waits for a free request slot.
   struct SlotWait {
     SyncPushService* service;
@@ -152,7 +185,16 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
   };
   void leaveSlot();
 
-  void enqueue(const QString& table, const Row& row);
+  // `mark`: the row is marked dirty before it goes (a write reported); a resend's rows are.
+  void enqueue(const QString& table, const Row& row, bool mark = true);
+  Owner owner();
+  // Whether what `owner` made may go now: its session lasts and its account is signed in.
+  bool stillOwned(const Owner& owner);
+  // The batch's rows the ledger holds marked for its owner, as it holds them now.
+  void readBatch(Batch& batch);
+  // What this session's uploads and deletes left (refused) goes with the next push, held or not.
+  void noteRefused(const QString& key) { refusedHere_.insert(key); }
+  bool sendsNow(const QString& table, const QString& key) const;
   // Marks the queued rows dirty, then starts batches while a request slot is free.
   void pump();
   void schedulePump();
@@ -181,7 +223,9 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
   Batch takeBatch();
   QCoro::Task<> uploadBatch(Batch batch);
   QList<Row> cloudRows(const SyncTable& entry, QList<Row>& rows);
-  void finishBatch(const Batch& batch, bool sent);
+  void finishBatch(const Batch& batch, Outcome outcome);
+  QCoro::Task<> sendDelete(QString table, SqlValue localId, std::optional<QString> cloudId, Owner owner);
+  QCoro::Task<> sendSingleton(Row row, Owner owner);
 
   std::shared_ptr<SyncCloudDataSource> cloud();
   void startValidation();
@@ -210,8 +254,10 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
   bool pumpScheduled_ = false;
   bool waitingForTurn_ = false;   // a pump waits for the write turn
   bool waitingToResend_ = false;  // a read of the dirty rows waits for it
-  bool resendHeld_ = false;
-  bool dirtyLeft_ = false;  // an upload failed: its rows wait in the ledger as dirty
+  quint64 session_ = 0;
+  QSet<QString> heldTables_;   // tables whose unsent rows wait for a pull to compare them
+  QSet<QString> refusedHere_;  // lane keys whose upload or delete this session refused
+  bool dirtyLeft_ = false;     // an upload failed: its rows wait in the ledger as dirty
   qint64 nextAnonymous_ = 0;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

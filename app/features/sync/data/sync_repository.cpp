@@ -286,6 +286,7 @@ QCoro::Task<Result<SyncResult>> SyncRepository::pull(bool full) {
         logWarning(lcSync(), QStringLiteral("[Sync] ") + pulled.error);
         result.errors.append(pulled.error);
         ++result.failedTables;
+        result.failedTableNames.append(table.localTable);
         run.ceiling = std::min(run.ceiling, failedTableCeiling);
         continue;
       }

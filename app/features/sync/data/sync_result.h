@@ -14,8 +14,11 @@ struct SyncResult {
   QStringList errors;
   // Pulled rows that could not be stored (their tables' entries in `errors` say why).
   int refused = 0;
-  // Tables whose read or writes failed (each has its entry in `errors`).
+  // Tables whose read or writes failed (each has its entry in `errors`), and their local names.
   int failedTables = 0;
+  QStringList failedTableNames{};
+  // Changes made here wait to go up until a pull brings their tables down whole.
+  bool changesWaiting = false;
   bool operator==(const SyncResult&) const = default;
 };
 

@@ -41,14 +41,16 @@ const StateHolderProvider<SyncService> syncServiceProvider{
       QPointer<ProviderContainer> container(&ref.container());
       return std::make_shared<SyncService>(
           SyncPulls::of(ref.watch(syncRepositoryProvider)),
-          [container](bool active) {
-            if (container) {
-              container->read(syncPushServiceProvider)->setSessionActive(active, SyncPushService::Resend::later);
-            }
-          },
-          [container] {
-            if (container) container->read(syncPushServiceProvider)->releaseResend();
-          });
+          SyncPushControl{
+              [container](bool active) {
+                if (container) {
+                  container->read(syncPushServiceProvider)->setSessionActive(active, SyncPushService::Resend::later);
+                }
+              },
+              [container]() -> quint64 { return container ? container->read(syncPushServiceProvider)->session() : 0; },
+              [container](quint64 session, const QStringList& failedTables) {
+                return container && container->read(syncPushServiceProvider)->releaseResend(session, failedTables);
+              }});
     }};
 
 SyncPulls SyncPulls::of(std::shared_ptr<SyncRepository> repository) {
@@ -57,14 +59,11 @@ SyncPulls SyncPulls::of(std::shared_ptr<SyncRepository> repository) {
                    [repository] { return repository->signedInUserId(); }};
 }
 
-SyncService::SyncService(SyncPulls pulls, std::function<void(bool)> setPushActive, std::function<void()> afterPull)
-    : StateHolder<SyncStatus>(SyncStatus::idle),
-      pulls_(std::move(pulls)),
-      setPushActive_(std::move(setPushActive)),
-      afterPull_(std::move(afterPull)) {}
+SyncService::SyncService(SyncPulls pulls, SyncPushControl push)
+    : StateHolder<SyncStatus>(SyncStatus::idle), pulls_(std::move(pulls)), push_(std::move(push)) {}
 
 void SyncService::setSessionActive(bool active) {
-  if (setPushActive_) setPushActive_(active);
+  if (push_.setActive) push_.setActive(active);
 }
 
 QCoro::Task<Result<SyncResult>> SyncService::syncNow() { return run(false); }
@@ -75,6 +74,8 @@ QCoro::Task<Result<SyncResult>> SyncService::run(bool full) {
   if (state() == SyncStatus::syncing) co_return Result<SyncResult>::failure(QStringLiteral("Sync in progress"));
   setState(SyncStatus::syncing);
   const auto alive = aliveWatch();
+  // Only a pull started in the session that holds unsent rows compares them.
+  const quint64 session = push_.session ? push_.session() : 0;
   const SyncPulls::Pull pull = full ? pulls_.full : pulls_.incremental;
   Result<SyncResult> result = Result<SyncResult>::failure(QStringLiteral("Pull failed: nothing to pull"));
   try {
@@ -91,9 +92,9 @@ QCoro::Task<Result<SyncResult>> SyncService::run(bool full) {
     co_return result;
   }
   setState(result.data().errors.isEmpty() ? SyncStatus::synced : SyncStatus::error);
-  if (result.data().failedTables == 0 && afterPull_) {
+  if (push_.release) {
     try {
-      afterPull_();
+      result.data().changesWaiting = push_.release(session, result.data().failedTableNames);
     } catch (...) {
       logWarning(lcSync(),
                  QStringLiteral("[SyncService] Resend after the pull failed: ") + errorText(std::current_exception()));

@@ -29,12 +29,20 @@ struct SyncPulls {
   static SyncPulls of(std::shared_ptr<SyncRepository> repository);
 };
 
+// What the service asks of the push of local writes. What earlier sessions left unsent is held at
+// a session's start until a pull has compared it with the backend's rows (the later change wins).
+struct SyncPushControl {
+  std::function<void(bool)> setActive;
+  // The push's session now; a pull remembers the one it started in.
+  std::function<quint64()> session{};
+  // After a pull that answered success: lets the held rows of every table but the failed ones go,
+  // when the pull started in the push's current session; answers whether changes still wait.
+  std::function<bool(quint64 session, const QStringList& failedTables)> release{};
+};
+
 class SyncService : public StateHolder<SyncStatus>, public std::enable_shared_from_this<SyncService> {
  public:
-  // `setPushActive` switches the push of local writes on or off; what earlier sessions left unsent
-  // waits for `afterPull`, which runs after each pull in which every table was read and stored, so
-  // that those rows were first compared with the backend's (the later change wins).
-  SyncService(SyncPulls pulls, std::function<void(bool)> setPushActive, std::function<void()> afterPull = {});
+  SyncService(SyncPulls pulls, SyncPushControl push = {});
 
   QCoro::Task<Result<SyncResult>> syncNow();
   QCoro::Task<Result<SyncResult>> fullPull();
@@ -47,8 +55,7 @@ class SyncService : public StateHolder<SyncStatus>, public std::enable_shared_fr
   QCoro::Task<Result<SyncResult>> run(bool full);
 
   SyncPulls pulls_;
-  std::function<void(bool)> setPushActive_;
-  std::function<void()> afterPull_;
+  SyncPushControl push_;
 };
 
 extern const Provider<std::shared_ptr<SyncRepository>> syncRepositoryProvider;

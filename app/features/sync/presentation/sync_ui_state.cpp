@@ -21,7 +21,25 @@ QString toString(const SyncUiState& state) {
                     state);
 }
 
+namespace {
+
+QString pullFailureSentence(const sync_state::Error& error, const QWidget* context);
+
+}  // namespace
+
+// A failed pull that leaves changes made here unsent says so: they go up once a sync comes through.
 QString failureSentence(const sync_state::Error& error, const QWidget* context) {
+  const QString sentence = pullFailureSentence(error, context);
+  if (!error.changesWaiting) return sentence;
+  return sentence + tr3(context,
+                        QStringLiteral(" 이 PC에서 바꾼 내용 일부는 동기화가 끝나면 올라가도록 기다리고 있습니다."),
+                        QStringLiteral("このPCでの変更の一部は、同期が終わるとアップロードされるよう待機しています。"),
+                        QStringLiteral(" Some changes made on this PC are waiting to go up until a sync finishes."));
+}
+
+namespace {
+
+QString pullFailureSentence(const sync_state::Error& error, const QWidget* context) {
   static const std::vector<CauseSentence> refusals{
       {{kSyncInProgress},
        {QStringLiteral("이미 동기화하고 있습니다. 끝나면 다시 시도해 주세요."),
@@ -61,5 +79,7 @@ QString failureSentence(const sync_state::Error& error, const QWidget* context) 
   }
   return causeSentence(error.message, refusals, failed, context);
 }
+
+}  // namespace
 
 }  // namespace brumelo

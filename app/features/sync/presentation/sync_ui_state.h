@@ -36,6 +36,8 @@ struct Error {
   int refusedRows = 0;
   // Tables whose rows or deletions did not come down (the next pull reads them again).
   int failedTables = 0;
+  // Changes made here wait to go up until a pull brings their tables down whole.
+  bool changesWaiting = false;
   bool operator==(const Error&) const = default;
 };
 }  // namespace sync_state

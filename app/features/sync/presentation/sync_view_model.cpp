@@ -18,7 +18,7 @@ SyncViewModel::SyncViewModel(std::shared_ptr<SyncService> service, AfterSync aft
       afterSyncDelay_(afterSyncDelay) {}
 
 SyncViewModel::SyncViewModel(Pull pull, AfterSync afterSync, std::chrono::milliseconds afterSyncDelay)
-    : SyncViewModel(std::make_shared<SyncService>(SyncPulls{pull, pull, {}, {}}, nullptr), std::move(afterSync),
+    : SyncViewModel(std::make_shared<SyncService>(SyncPulls{pull, pull, {}, {}}), std::move(afterSync),
                     afterSyncDelay) {}
 
 QCoro::Task<> SyncViewModel::startDesktopSync() { return run(true); }
@@ -51,7 +51,7 @@ QCoro::Task<> SyncViewModel::run(bool desktopStart) {
     logWarning(lcSync(),
                QStringLiteral("[SyncVM] Pull ended with errors: ") + pulled.errors.join(QStringLiteral("; ")));
     setState(sync_state::Error{QStringLiteral("Pull failed: ") + pulled.errors.join(QStringLiteral("; ")),
-                               FailureCause::none, pulled.refused, pulled.failedTables});
+                               FailureCause::none, pulled.refused, pulled.failedTables, pulled.changesWaiting});
   } else {
     setState(sync_state::Synced{std::make_shared<const SyncResult>(pulled), desktopStart});
   }
