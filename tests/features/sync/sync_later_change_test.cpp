@@ -304,8 +304,8 @@ TEST_F(SyncLaterChangeTest, AQueuedRowThatAPullReplacedOrDeletedIsNotSent) {
   EXPECT_EQ(cloudRow(cloudIdOf(replaced))["store"].toString(), "phone 9999");
 }
 
-// A logout and a sign-in while a pull runs: the new session's first pull is refused as in
-// progress, and the old pull's end does not let the new session's held rows go uncompared.
+// A logout and a sign-in while a pull runs: the old pull's end does not let the new session's held
+// rows go uncompared, and the new session's first pull waits for it, then compares them.
 TEST_F(SyncLaterChangeTest, APullOfTheEarlierSessionLetsNoHeldRowGo) {
   double_.failNext("/rest/v1/sync_expenses", 500, {}, 1000);
   const qint64 id = saveExpense("pc");
@@ -331,16 +331,13 @@ TEST_F(SyncLaterChangeTest, APullOfTheEarlierSessionLetsNoHeldRowGo) {
   writeElsewhere(phone);
   service.setSessionActive(false);
   service.setSessionActive(true);
-  const auto refused = test::await(service.smartPull());
-  ASSERT_TRUE(refused.isFailure());
-  EXPECT_EQ(refused.message(), "Sync in progress");
+  auto second = service.smartPull();
+  test::nextTurn();
+  EXPECT_FALSE(second.isReady());
   double_.releaseHeld();
   ASSERT_TRUE(test::await(std::move(first)).isSuccess());
-  settle();
-  EXPECT_EQ(cloudRow(cloudId)["store"].toString(), "phone later");
-
   // The new session's own pull compares the row: the phone's later edit wins on both sides.
-  ASSERT_TRUE(test::await(service.syncNow()).isSuccess());
+  ASSERT_TRUE(test::await(std::move(second)).isSuccess());
   settle();
   EXPECT_EQ(cloudRow(cloudId)["store"].toString(), "phone later");
   EXPECT_EQ(local(id).value("store"), SqlValue("phone later"));

@@ -1,5 +1,7 @@
 #include "features/sync/domain/sync_service.h"
 
+#include <QCoroTimer>
+
 #include "core/backend/backend_client.h"
 #include "core/error.h"
 #include "core/log.h"
@@ -76,6 +78,7 @@ QCoro::Task<Result<SyncResult>> SyncService::run(bool full) {
   const auto alive = aliveWatch();
   // Only a pull started in the session that holds unsent rows compares them.
   const quint64 session = push_.session ? push_.session() : 0;
+  runningSession_ = session;
   const SyncPulls::Pull pull = full ? pulls_.full : pulls_.incremental;
   Result<SyncResult> result = Result<SyncResult>::failure(QStringLiteral("Pull failed: nothing to pull"));
   try {
@@ -108,6 +111,11 @@ QCoro::Task<Result<SyncResult>> SyncService::run(bool full) {
 }
 
 QCoro::Task<Result<SyncResult>> SyncService::smartPull() {
+  const auto alive = aliveWatch();
+  while (state() == SyncStatus::syncing && push_.session && push_.session() != runningSession_) {
+    co_await QCoro::sleepFor(std::chrono::milliseconds(50));
+    if (expired(alive)) co_return Result<SyncResult>::failure(QStringLiteral("Sync in progress"));
+  }
   SyncMeta meta;
   QString user;
   try {

@@ -47,7 +47,10 @@ class SyncService : public StateHolder<SyncStatus>, public std::enable_shared_fr
   QCoro::Task<Result<SyncResult>> syncNow();
   QCoro::Task<Result<SyncResult>> fullPull();
   // A full pull while no watermark is stored or the ledger holds another user's rows, else an
-  // incremental one.
+  // incremental one. It is a session's first pull: one asked for while a pull of an earlier
+  // session still runs waits for that pull to end (each of its requests has the client's time-out)
+  // instead of being refused, so the new session's held rows are compared without waiting for the
+  // user's next sync.
   QCoro::Task<Result<SyncResult>> smartPull();
   void setSessionActive(bool active);
 
@@ -56,6 +59,7 @@ class SyncService : public StateHolder<SyncStatus>, public std::enable_shared_fr
 
   SyncPulls pulls_;
   SyncPushControl push_;
+  quint64 runningSession_ = 0;  // the push's session the running pull started in
 };
 
 extern const Provider<std::shared_ptr<SyncRepository>> syncRepositoryProvider;
