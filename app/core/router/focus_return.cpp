@@ -5,6 +5,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
 namespace brumelo {
 namespace {
@@ -12,6 +13,7 @@ namespace {
 constexpr char kFocusKey[] = "focusKey";
 constexpr char kPageTitle[] = "pageTitle";
 constexpr char kFocusHome[] = "focusHome";
+constexpr char kLoadingView[] = "loadingView";
 
 bool canTakeFocus(const QWidget* w) { return w && w->isVisible() && w->isEnabled() && w->window()->isVisible(); }
 
@@ -37,6 +39,46 @@ QWidget* firstHomeStop(QWidget* area) {
   }
   return firstTabStop(area);
 }
+
+// The shown controls inside `area` that Tab reaches and that carry a focus key (the rows of a
+// list and their buttons), in Tab order.
+QList<QWidget*> keyedTabStops(QWidget* area) {
+  QList<QWidget*> stops;
+  for (QWidget* w = area->nextInFocusChain(); w && w != area; w = w->nextInFocusChain()) {
+    if (isTabStop(w, area) && !focusKey(w).isEmpty()) stops.append(w);
+  }
+  return stops;
+}
+
+bool isLoadingView(const QWidget* w) { return w && w->property(kLoadingView).toBool(); }
+
+// The loading view `area` shows, or null.
+QWidget* shownLoadingView(QWidget* area) {
+  for (QWidget* w : area->findChildren<QWidget*>()) {
+    if (isLoadingView(w) && canTakeFocus(w)) return w;
+  }
+  return nullptr;
+}
+
+// What a keeper of `area` left for the next one while the focus waits on a loading view.
+class PendingFocus : public QObject {
+  Q_OBJECT
+
+ public:
+  PendingFocus(QWidget* area, QWidget* control, QString controlKey, int controlPlace)
+      : QObject(area), widget(control), key(std::move(controlKey)), place(controlPlace) {}
+
+  // Takes what a keeper of `area` left, if any.
+  static std::unique_ptr<PendingFocus> takeFrom(QWidget* area) {
+    auto* pending = area->findChild<PendingFocus*>(QString(), Qt::FindDirectChildrenOnly);
+    if (pending) pending->setParent(nullptr);
+    return std::unique_ptr<PendingFocus>(pending);
+  }
+
+  QPointer<QWidget> widget;
+  QString key;
+  int place;
+};
 
 // Waits, until the end of this turn of the event loop, for a control that is disabled for the
 // moment to take the focus back; then falls back as FocusReturn::restore does.
@@ -87,6 +129,8 @@ QWidget* firstTabStop(QWidget* area) {
 }
 
 void markAsPageTitle(QWidget* label) { label->setProperty(kPageTitle, true); }
+
+void markAsLoadingView(QWidget* view) { view->setProperty(kLoadingView, true); }
 
 void focusFirstControl(QWidget* area) {
   if (!area) return;
@@ -158,9 +202,20 @@ void FocusReturn::restoreSoon(QWidget* fallback) const {
 }
 
 FocusKeeper::FocusKeeper(QWidget* area) : area_(area) {
-  if (!area || !focusInside(area)) return;
-  widget_ = QApplication::focusWidget();
+  if (!area) return;
+  std::unique_ptr<PendingFocus> pending = PendingFocus::takeFrom(area);
+  if (!focusInside(area)) return;
+  QWidget* focus = QApplication::focusWidget();
+  if (pending && isLoadingView(focus)) {
+    // The focus waited on the loading view for the control that was here before the read.
+    widget_ = pending->widget;
+    key_ = pending->key;
+    place_ = pending->place;
+    return;
+  }
+  widget_ = focus;
   key_ = focusKey(widget_);
+  if (!key_.isEmpty()) place_ = static_cast<int>(keyedTabStops(area).indexOf(widget_));
 }
 
 FocusKeeper::~FocusKeeper() {
@@ -169,9 +224,22 @@ FocusKeeper::~FocusKeeper() {
   if (focusByKey(area_, key_)) return;
   if (canTakeFocus(widget_)) {
     widget_->setFocus(Qt::OtherFocusReason);
-  } else if (QWidget* first = firstHomeStop(area_)) {
-    first->setFocus(Qt::OtherFocusReason);
+    return;
   }
+  if (QWidget* loading = shownLoadingView(area_)) {
+    // Hidden while the area reads again: the focus waits on what it shows meanwhile.
+    if (QApplication::focusWidget() != loading) loading->setFocus(Qt::OtherFocusReason);
+    new PendingFocus(area_, widget_, key_, place_);
+    return;
+  }
+  if (place_ >= 0) {
+    const QList<QWidget*> stops = keyedTabStops(area_);
+    if (!stops.isEmpty()) {
+      stops.at(std::min(place_, static_cast<int>(stops.size()) - 1))->setFocus(Qt::OtherFocusReason);
+      return;
+    }
+  }
+  if (QWidget* first = firstHomeStop(area_)) first->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace brumelo

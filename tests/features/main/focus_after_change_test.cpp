@@ -1,15 +1,21 @@
 // Where the focus is after what the user did changed the screen under it: a row opened twice by a
-// double click, the last row of a list deleted, a page closed over a list rebuilt meanwhile.
+// double click, the last row of a list deleted, a page closed over a list rebuilt meanwhile, a
+// list read again after a save or a sync.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <functional>
 
 #include "core/async.h"
 #include "core/calendar.h"
 #include "core/providers/clock_provider.h"
+#include "features/expense/data/expense_repository_provider.h"
+#include "features/expense/presentation/desktop_expense_wrapper.h"
+#include "features/expense/presentation/expense_table_view_model.h"
 #include "features/expense/presentation/expense_table_model.h"
 #include "features/expense/presentation/expense_table_view.h"
 #include "features/main/presentation/desktop_tabs.h"
@@ -54,6 +60,52 @@ class FocusAfterChangeTest : public ::testing::Test {
   }
 
   QWidget* shownTab() { return app.scaffold()->tabStack()->currentWidget(); }
+
+  void storeExpense(const QString& store, const QString& category, int day) {
+    Expense expense;
+    expense.store = store;
+    expense.amount = 3000 + day;
+    expense.categoryId = category;
+    expense.date = calendar::localDateTime(2026, 3, day, 12, 0).toMSecsSinceEpoch();
+    expense.createdAt = expense.updatedAt = calendar::localDateTime(2026, 3, day, 12, 0);
+    ASSERT_TRUE(app.container->read(expenseRepositoryProvider)->save(expense).isSuccess());
+  }
+
+  // Three rows in the table (two more than the sample), the middle one focused by the keyboard.
+  ExpenseTableView* tableWithTheMiddleRowFocused() {
+    storeExpense(QStringLiteral("Bean Cafe"), QStringLiteral("cafe"), 10);
+    storeExpense(QStringLiteral("Night Market"), QStringLiteral("food"), 5);
+    notifyExpenseDataChanged(*app.container);
+    ExpenseTableView* table = expenseTable();
+    if (!table) return nullptr;
+    EXPECT_TRUE(runUntil([table] { return table->model()->rowCount() == 3; }));
+    test::settlePage(shownTab());
+    table->setFocus(Qt::TabFocusReason);
+    table->setCurrentIndex(table->model()->index(1, ExpenseTableModel::kStore));
+    return table;
+  }
+
+  DesktopExpenseWrapper* expenseWrapper() { return app.scaffold()->findChild<DesktopExpenseWrapper*>(); }
+
+  // Runs `change` and waits until the table has been read again after it (shown loading, then done).
+  bool tableReadAgainAfter(const std::function<void()>& change) {
+    ExpenseTableViewModel& model = expenseWrapper()->viewModel();
+    bool loaded = false;
+    bool sawLoading = false;
+    const int listener = model.addListener([&](const ExpenseTableState&, const ExpenseTableState& next) {
+      sawLoading = sawLoading || next.isLoading;
+      loaded = sawLoading && !next.isLoading;
+    });
+    change();
+    const bool done = runUntil([&] { return loaded; });
+    model.removeListener(listener);
+    nextTurn();
+    return done;
+  }
+
+  static QVariant currentId(ExpenseTableView* table) {
+    return table->currentIndex().data(ExpenseTableModel::kIdRole);
+  }
 
   ExpenseTableView* expenseTable() {
     app.scaffold()->selectTab(kExpenseTab);
@@ -111,6 +163,66 @@ TEST_F(FocusAfterChangeTest, DeletingTheLastRowLeavesTheFocusInTheTab) {
   ASSERT_TRUE(runUntil([&] { return !table->isVisible(); }));
   test::settlePage(shownTab());
   expectFocusInTheShownTab();
+}
+
+// Saved from the screen a table row opened, the expense is read again with the whole table: the
+// focus comes back to that row, not to the filters' first control.
+TEST_F(FocusAfterChangeTest, AnEditSavedFromATableRowLeavesTheFocusOnThatRow) {
+  ExpenseTableView* table = tableWithTheMiddleRowFocused();
+  ASSERT_NE(table, nullptr);
+  const QVariant id = currentId(table);
+  ASSERT_TRUE(id.isValid());
+  ASSERT_TRUE(tableReadAgainAfter([&] {
+    QTest::keyClick(table, Qt::Key_Return);
+    ASSERT_TRUE(runUntil([&] { return app.router().pageCount() == 2; }));
+    test::settlePage(app.router().currentPage());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(runUntil([&] { return app.router().pageCount() == 1; }));
+  }));
+  EXPECT_EQ(QApplication::focusWidget(), table) << test::accessibleNameOf(QApplication::focusWidget()).toStdString();
+  EXPECT_EQ(currentId(table), id);
+}
+
+// A sync (Ctrl+R) ends by reading every shown screen again: the focused row keeps the focus, and
+// when the sync took that row away, the row now in its place has it.
+TEST_F(FocusAfterChangeTest, ARefreshAfterCtrlRKeepsTheFocusOnTheTableRowOrItsNeighbour) {
+  ExpenseTableView* table = tableWithTheMiddleRowFocused();
+  ASSERT_NE(table, nullptr);
+  const QVariant id = currentId(table);
+  ASSERT_TRUE(tableReadAgainAfter([&] {
+    QTest::keyClick(table, Qt::Key_R, Qt::ControlModifier);
+    notifyExpenseDataChanged(*app.container);  // what the window does once the sync has ended
+  }));
+  EXPECT_EQ(QApplication::focusWidget(), table) << test::accessibleNameOf(QApplication::focusWidget()).toStdString();
+  EXPECT_EQ(currentId(table), id);
+
+  ASSERT_TRUE(tableReadAgainAfter([&] {
+    ASSERT_TRUE(app.container->read(expenseRepositoryProvider)->remove(id.toLongLong()).isSuccess());
+    notifyExpenseDataChanged(*app.container);
+  }));
+  EXPECT_EQ(QApplication::focusWidget(), table);
+  EXPECT_EQ(table->model()->rowCount(), 2);
+  EXPECT_EQ(table->currentIndex().row(), 1);
+}
+
+// The statistics panels are drawn again after a sync: the focused category row has the focus after.
+TEST_F(FocusAfterChangeTest, ARefreshAfterCtrlRKeepsTheFocusOnTheStatisticsCategoryRow) {
+  storeExpense(QStringLiteral("Bean Cafe"), QStringLiteral("cafe"), 10);
+  app.scaffold()->selectTab(kStatsTab);
+  nextTurn();
+  ASSERT_TRUE(runUntil([&] { return app.scaffold()->findChildren<ClickCard*>("categoryRow").size() >= 2; }));
+  test::settlePage(shownTab());
+  QPointer<ClickCard> row = app.scaffold()->findChildren<ClickCard*>("categoryRow").at(1);
+  const QString name = test::accessibleNameOf(row);
+  row->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(row, Qt::Key_R, Qt::ControlModifier);
+  notifyExpenseDataChanged(*app.container);
+  ASSERT_TRUE(runUntil([&] { return row.isNull(); }));  // drawn anew
+  test::settlePage(shownTab());
+  QWidget* focus = QApplication::focusWidget();
+  ASSERT_NE(focus, nullptr);
+  EXPECT_EQ(focus->objectName(), "categoryRow") << test::accessibleNameOf(focus).toStdString();
+  EXPECT_EQ(test::accessibleNameOf(focus), name);
 }
 
 TEST_F(FocusAfterChangeTest, EscFromTheSearchOfAStatisticsCategoryRowGivesTheFocusBackToTheRow) {
