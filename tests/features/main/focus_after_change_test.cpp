@@ -240,6 +240,33 @@ TEST_F(FocusAfterChangeTest, EscFromTheSearchOfAStatisticsCategoryRowGivesTheFoc
   EXPECT_EQ(test::accessibleNameOf(focus), name);
 }
 
+// Left by Esc with an amount typed, the new fixed-expense form answers that something changed: the
+// list beneath reads itself again behind its loading view, and the focus comes back to
+// "고정지출 등록", not to the page's back arrow.
+TEST_F(FocusAfterChangeTest, EscFromANewFixedExpenseFormWithAnAmountGivesTheFocusBackToTheAddButton) {
+  runGuarded([](Router& router) -> QCoro::Task<> { co_await router.push("/budget/fixed-expense"); }(app.router()));
+  ASSERT_TRUE(runUntil([&] { return app.router().pageCount() == 2; }));
+  QAbstractButton* add = nullptr;
+  ASSERT_TRUE(runUntil([&] {
+    add = app.router().currentPage()->findChild<QAbstractButton*>("addButton");
+    return add != nullptr && add->isVisible();
+  }));
+  test::settlePage(app.router().currentPage());
+  add->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(add, Qt::Key_Return);
+  ASSERT_TRUE(runUntil([&] { return app.router().pageCount() == 3; }));
+  test::settlePage(app.router().currentPage());
+  auto* amount = app.router().currentPage()->findChild<QWidget*>("amountEdit");
+  ASSERT_NE(amount, nullptr);
+  amount->setFocus(Qt::TabFocusReason);
+  QTest::keyClicks(amount, "9900");
+  QTest::keyClick(amount, Qt::Key_Escape);
+  ASSERT_TRUE(runUntil([&] { return app.router().pageCount() == 2; }));
+  test::settlePage(app.router().currentPage());
+  ASSERT_TRUE(runUntil([&] { return add->isVisible(); }));
+  EXPECT_EQ(QApplication::focusWidget(), add) << test::accessibleNameOf(QApplication::focusWidget()).toStdString();
+}
+
 TEST_F(FocusAfterChangeTest, BackFromTheCategoryBudgetsTheFocusIsOnTheButtonThatOpenedThem) {
   runGuarded([](Router& router) -> QCoro::Task<> { co_await router.push("/settings/budget"); }(app.router()));
   ASSERT_TRUE(runUntil([&] { return app.router().pageCount() == 2; }));
