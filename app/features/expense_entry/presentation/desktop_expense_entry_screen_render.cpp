@@ -15,6 +15,7 @@
 #include "core/router/focus_return.h"
 #include "l10n/texts.h"
 #include "widgets/accessible_role.h"
+#include "widgets/alert_announcer.h"
 #include "widgets/category_icon.h"
 #include "widgets/check_box_state.h"
 #include "widgets/error_view.h"
@@ -121,8 +122,7 @@ void DesktopExpenseEntryScreen::renderReady(const Ready& form) {
 
   renderInstallment(form);
   renderItems(form);
-  errorBox_->setVisible(form.errorMessage.has_value());
-  errorBoxText_->setText(form.errorMessage.value_or(QString()));
+  showAlertText(errorBox_, errorBoxText_, form.errorMessage);
 }
 
 void DesktopExpenseEntryScreen::renderInstallment(const Ready& form) {

@@ -20,6 +20,7 @@
 #include "theme/app_theme.h"
 #include "theme/style_role.h"
 #include "theme/theme_metrics.h"
+#include "widgets/alert_announcer.h"
 #include "widgets/category_icon.h"
 #include "widgets/check_box_state.h"
 #include "widgets/material_icons.h"
@@ -282,8 +283,7 @@ void DesktopFixedExpenseEntryScreen::renderReady(const fe::Ready& form) {
   day_->setSelectedDay(form.paymentDay);
   showChecked(excluded_, form.isExcludedFromBudget);
   excludedNote_->setVisible(form.isExcludedFromBudget);
-  errorBox_->setVisible(form.errorMessage.has_value());
-  errorText_->setText(form.errorMessage.value_or(QString()));
+  showAlertText(errorBox_, errorText_, form.errorMessage);
   save_->setEnabled(form.canSave() && !form.isSaving);
   save_->setText(form.isSaving ? QString() : saveText());
   saving_->setVisible(form.isSaving);
