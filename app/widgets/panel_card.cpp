@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "core/router/focus_return.h"
-
 #include "theme/app_colors.h"
 #include "theme/theme_metrics.h"
 #include "widgets/material_icons.h"

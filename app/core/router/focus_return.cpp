@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QStackedWidget>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
