@@ -61,25 +61,53 @@ QWidget* shownLoadingView(QWidget* area) {
   return nullptr;
 }
 
-// What a keeper of `area` left for the next one while the focus waits on a loading view.
+// What waits, on a loading view that holds the focus, for the control it stands for: the next
+// keeper of the part gives the focus back to that control. It ends with that keeper, or when
+// the focus moves on from the loading view (the user went elsewhere), or with the view.
 class PendingFocus : public QObject {
   Q_OBJECT
 
  public:
-  PendingFocus(QWidget* area, QWidget* control, QString controlKey, int controlPlace)
-      : QObject(area), widget(control), key(std::move(controlKey)), place(controlPlace) {}
+  PendingFocus(QWidget* loading, QWidget* control, QString controlKey, int controlPlace)
+      : widget(control), key(std::move(controlKey)), place(controlPlace) {
+    takeFrom(loading);  // one wait a view: an older one ends
+    setParent(loading);
+    connect(qApp, &QApplication::focusChanged, this, [this, loading](QWidget*, QWidget* now) {
+      if (now && now != loading) deleteLater();
+    });
+  }
 
-  // Takes what a keeper of `area` left, if any.
-  static std::unique_ptr<PendingFocus> takeFrom(QWidget* area) {
-    auto* pending = area->findChild<PendingFocus*>(QString(), Qt::FindDirectChildrenOnly);
-    if (pending) pending->setParent(nullptr);
-    return std::unique_ptr<PendingFocus>(pending);
+  // Takes what waits on `loading`, if anything.
+  static std::unique_ptr<PendingFocus> takeFrom(QWidget* loading) {
+    std::unique_ptr<PendingFocus> pending;
+    for (PendingFocus* found : loading->findChildren<PendingFocus*>(QString(), Qt::FindDirectChildrenOnly)) {
+      found->setParent(nullptr);
+      pending.reset(found);
+    }
+    return pending;
   }
 
   QPointer<QWidget> widget;
   QString key;
   int place;
 };
+
+// Puts the focus on the loading view that stands for `widget`, hidden while its part reads again:
+// one that the nearest shown part above it shows beside it (a stack's loading page, a panel's
+// spinner), never one of another part. False when there is none.
+bool waitOnLoadingView(QWidget* widget, const QString& key, int place) {
+  if (widget->isVisible()) return false;
+  QWidget* part = widget->parentWidget();
+  while (part && !part->isVisible()) part = part->parentWidget();
+  if (!part) return false;
+  for (QWidget* loading : part->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (!isLoadingView(loading) || !canTakeFocus(loading)) continue;
+    if (QApplication::focusWidget() != loading) loading->setFocus(Qt::OtherFocusReason);
+    new PendingFocus(loading, widget, key, place);
+    return true;
+  }
+  return false;
+}
 
 // Waits, until the end of this turn of the event loop, for a control that is disabled for the
 // moment to take the focus back; then falls back as FocusReturn::restore does.
@@ -185,6 +213,8 @@ bool FocusReturn::restore() const {
     return true;
   }
   if (focusByKey(window_, key_)) return true;
+  // Hidden behind its part's loading view (a table read again after a sync): the focus waits there.
+  if (widget_ && widget_->window()->isVisible() && waitOnLoadingView(widget_, key_, -1)) return true;
   if (!canTakeFocus(fallback_)) return false;
   focusFirstControl(fallback_);
   return true;
@@ -203,11 +233,10 @@ void FocusReturn::restoreSoon(QWidget* fallback) const {
 }
 
 FocusKeeper::FocusKeeper(QWidget* area) : area_(area) {
-  if (!area) return;
-  std::unique_ptr<PendingFocus> pending = PendingFocus::takeFrom(area);
-  if (!focusInside(area)) return;
+  if (!area || !focusInside(area)) return;
   QWidget* focus = QApplication::focusWidget();
-  if (pending && isLoadingView(focus)) {
+  const std::unique_ptr<PendingFocus> pending = isLoadingView(focus) ? PendingFocus::takeFrom(focus) : nullptr;
+  if (pending) {
     // The focus waited on the loading view for the control that was here before the read.
     widget_ = pending->widget;
     key_ = pending->key;
@@ -227,10 +256,10 @@ FocusKeeper::~FocusKeeper() {
     widget_->setFocus(Qt::OtherFocusReason);
     return;
   }
+  // Hidden while the area reads again: the focus waits on what it shows meanwhile.
   if (QWidget* loading = shownLoadingView(area_)) {
-    // Hidden while the area reads again: the focus waits on what it shows meanwhile.
     if (QApplication::focusWidget() != loading) loading->setFocus(Qt::OtherFocusReason);
-    new PendingFocus(area_, widget_, key_, place_);
+    new PendingFocus(loading, widget_, key_, place_);
     return;
   }
   if (place_ >= 0) {

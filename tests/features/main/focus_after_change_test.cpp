@@ -23,6 +23,7 @@
 #include "scaffold_fixture.h"
 #include "support/tab_chain.h"
 #include "widgets/click_card.h"
+#include "widgets/input_barrier.h"
 
 namespace brumelo {
 namespace {
@@ -101,6 +102,19 @@ class FocusAfterChangeTest : public ::testing::Test {
     model.removeListener(listener);
     nextTurn();
     return done;
+  }
+
+  // A sync as the window runs it: its layer takes the focus, the screens are told that the data
+  // changed, and the layer goes while the table still reads (behind its loading view).
+  void syncUnderALayer() {
+    auto* layer = InputBarrier::processing(app.window.get());
+    ExpenseTableViewModel& model = expenseWrapper()->viewModel();
+    const int hide = model.addListener([layer](const ExpenseTableState&, const ExpenseTableState& next) {
+      if (next.isLoading) layer->hide();
+    });
+    notifyExpenseDataChanged(*app.container);
+    model.removeListener(hide);
+    delete layer;
   }
 
   static QVariant currentId(ExpenseTableView* table) {
@@ -196,6 +210,11 @@ TEST_F(FocusAfterChangeTest, ARefreshAfterCtrlRKeepsTheFocusOnTheTableRowOrItsNe
   EXPECT_EQ(QApplication::focusWidget(), table) << test::accessibleNameOf(QApplication::focusWidget()).toStdString();
   EXPECT_EQ(currentId(table), id);
 
+  // The sync's layer goes while the table still reads: the focus waits for the row.
+  ASSERT_TRUE(tableReadAgainAfter([&] { syncUnderALayer(); }));
+  EXPECT_EQ(QApplication::focusWidget(), table) << test::accessibleNameOf(QApplication::focusWidget()).toStdString();
+  EXPECT_EQ(currentId(table), id);
+
   ASSERT_TRUE(tableReadAgainAfter([&] {
     ASSERT_TRUE(app.container->read(expenseRepositoryProvider)->remove(id.toLongLong()).isSuccess());
     notifyExpenseDataChanged(*app.container);
@@ -223,6 +242,7 @@ TEST_F(FocusAfterChangeTest, ARefreshAfterCtrlRKeepsTheFocusOnTheStatisticsCateg
   ASSERT_NE(focus, nullptr);
   EXPECT_EQ(focus->objectName(), "categoryRow") << test::accessibleNameOf(focus).toStdString();
   EXPECT_EQ(test::accessibleNameOf(focus), name);
+
 }
 
 TEST_F(FocusAfterChangeTest, EscFromTheSearchOfAStatisticsCategoryRowGivesTheFocusBackToTheRow) {
