@@ -21,7 +21,9 @@
 #include "features/main/presentation/desktop_tabs.h"
 #include "features/main/presentation/navigation_rail.h"
 #include "scaffold_fixture.h"
+#include "support/look_checks.h"
 #include "support/tab_chain.h"
+#include "theme/app_theme.h"
 #include "widgets/click_card.h"
 #include "widgets/input_barrier.h"
 
@@ -115,6 +117,17 @@ class FocusAfterChangeTest : public ::testing::Test {
     notifyExpenseDataChanged(*app.container);
     model.removeListener(hide);
     delete layer;
+  }
+
+  // With BRUMELO_SCREENSHOT_DIR set, the window where the focus is now, light and dark.
+  void shoot(const QString& name) {
+    if (qEnvironmentVariableIsEmpty("BRUMELO_SCREENSHOT_DIR")) return;
+    for (const bool dark : {false, true}) {
+      AppTheme::apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+      nextTurn();
+      test::saveScreenshot(app.window.get(), name + (dark ? QStringLiteral("_dark") : QStringLiteral("_light")));
+    }
+    AppTheme::apply(AppTheme::lightTheme());
   }
 
   static QVariant currentId(ExpenseTableView* table) {
@@ -214,6 +227,7 @@ TEST_F(FocusAfterChangeTest, ARefreshAfterCtrlRKeepsTheFocusOnTheTableRowOrItsNe
   ASSERT_TRUE(tableReadAgainAfter([&] { syncUnderALayer(); }));
   EXPECT_EQ(QApplication::focusWidget(), table) << test::accessibleNameOf(QApplication::focusWidget()).toStdString();
   EXPECT_EQ(currentId(table), id);
+  shoot(QStringLiteral("focus_table_row_after_sync"));
 
   ASSERT_TRUE(tableReadAgainAfter([&] {
     ASSERT_TRUE(app.container->read(expenseRepositoryProvider)->remove(id.toLongLong()).isSuccess());
@@ -242,7 +256,7 @@ TEST_F(FocusAfterChangeTest, ARefreshAfterCtrlRKeepsTheFocusOnTheStatisticsCateg
   ASSERT_NE(focus, nullptr);
   EXPECT_EQ(focus->objectName(), "categoryRow") << test::accessibleNameOf(focus).toStdString();
   EXPECT_EQ(test::accessibleNameOf(focus), name);
-
+  shoot(QStringLiteral("focus_stats_row_after_sync"));
 }
 
 TEST_F(FocusAfterChangeTest, EscFromTheSearchOfAStatisticsCategoryRowGivesTheFocusBackToTheRow) {
