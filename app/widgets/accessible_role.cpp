@@ -138,4 +138,8 @@ void registerAccessibleRole(const char* className, QAccessible::Role role) {
   roles().insert(QString::fromLatin1(className), role);
 }
 
+void setReaderName(QWidget* widget, const QString& name) {
+  if (widget->accessibleName() != name) widget->setAccessibleName(name);
+}
+
 }  // namespace brumelo

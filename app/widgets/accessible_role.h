@@ -49,4 +49,9 @@ void readAsDialogButton(QAbstractButton* button);
 // it again whenever the value changes.
 QString nameWithValue(const QString& label, const QString& value);
 
+// Names `widget` for assistive technology only when its name is another: Qt tells a reader of
+// every name set, and a reader on the control says it again each time (a countdown redrawn
+// twice a second would be read twice a second).
+void setReaderName(QWidget* widget, const QString& name);
+
 }  // namespace brumelo

@@ -1,6 +1,7 @@
 #include "widgets/alert_announcer.h"
 
 #include <QAccessible>
+#include <QLabel>
 #include <QWidget>
 
 namespace brumelo {
@@ -14,6 +15,13 @@ void AlertAnnouncer::announce(QWidget* widget) {
   QAccessibleEvent event(widget, QAccessible::Alert);
   QAccessible::updateAccessibility(&event);
   emit announced(widget);
+}
+
+void showAlertText(QWidget* box, QLabel* label, const std::optional<QString>& text) {
+  const bool news = text && (box->isHidden() || label->text() != *text);
+  label->setText(text.value_or(QString()));
+  box->setVisible(text.has_value());
+  if (news) AlertAnnouncer::instance().announce(label);
 }
 
 }  // namespace brumelo

@@ -5,7 +5,10 @@
 //
 //   AlertAnnouncer::instance().announce(bar);
 #include <QObject>
+#include <optional>
 
+class QLabel;
+class QString;
 class QWidget;
 
 namespace brumelo {
@@ -24,5 +27,10 @@ class AlertAnnouncer : public QObject {
  private:
   AlertAnnouncer() = default;
 };
+
+// Shows `text` in `label` and `box` with it, or hides `box` when there is none. A text that
+// appears or changes is announced as an alert, as a message bar is: a form's error panel (why
+// nothing was saved) is heard wherever the focus is.
+void showAlertText(QWidget* box, QLabel* label, const std::optional<QString>& text);
 
 }  // namespace brumelo

@@ -32,6 +32,15 @@ void InputBarrier::focusChanged(QWidget* old, QWidget* now) {
   if (old && inside(now) && !inside(old)) returnFocus_ = FocusReturn::of(old, parentWidget());
 }
 
+bool InputBarrier::holdsKeysOver(const QWidget* widget) {
+  if (!widget) return false;
+  for (const InputBarrier* barrier : widget->window()->findChildren<InputBarrier*>()) {
+    const QWidget* stage = barrier->parentWidget();
+    if (barrier->isVisible() && (stage == widget || stage->isAncestorOf(widget))) return true;
+  }
+  return false;
+}
+
 void InputBarrier::giveFocusBack() {
   const QWidget* focus = QApplication::focusWidget();
   if (!focus || !(focus == this || isAncestorOf(focus))) return;
@@ -41,7 +50,7 @@ void InputBarrier::giveFocusBack() {
 InputBarrier* InputBarrier::processing(QWidget* stage) {
   auto* layer = new InputBarrier(stage, QColor(0, 0, 0, kProcessingAlpha));
   layer->setObjectName(QStringLiteral("processingLayer"));
-  layer->holdsKeys_ = true;
+  layer->staysPut_ = true;
   layer->setAccessibleName(tr3(stage, "처리 중", "処理中", "Processing"));
   auto* centring = new QVBoxLayout(layer);
   auto* spinner = new ProgressSpinner(kSpinnerSize, kSpinnerStroke, layer);
@@ -68,13 +77,12 @@ bool InputBarrier::event(QEvent* event) {
     case QEvent::Wheel:
       event->accept();
       return true;
-    case QEvent::ShortcutOverride:
-      if (!holdsKeys_) break;
+    case QEvent::ShortcutOverride:  // also of a control on the barrier, which passes it up here
       event->accept();
       return true;
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
-      if (!holdsKeys_) QWidget::event(event);  // Tab still moves the focus
+      if (!staysPut_) QWidget::event(event);  // Tab still moves the focus
       event->accept();
       return true;
     default:
@@ -84,7 +92,7 @@ bool InputBarrier::event(QEvent* event) {
 }
 
 bool InputBarrier::focusNextPrevChild(bool next) {
-  if (holdsKeys_) return true;
+  if (staysPut_) return true;
   return QWidget::focusNextPrevChild(next);
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // A barrier laid over a stage (a page's body, or the whole window): it covers the stage and
 // follows its size, dims it, and takes every click, wheel turn and key, so nothing beneath reacts
-// while it stands. Tab moves the focus only as the barrier's focusNextPrevChild says: a card on
-// the barrier (the activation overlay's) cycles its own controls; the processing form stays put.
+// while it stands: a key to a control on it goes no further than the barrier, no shortcut of the
+// window acts (the application's own ask `holdsKeysOver`).
+// Tab moves the focus only as the barrier's focusNextPrevChild says: a card on the barrier (the
+// activation overlay's) cycles its own controls; the processing form stays put.
 // Whatever puts the focus on the barrier, the barrier remembers the control that had it, and
 // when it is hidden or goes while holding the focus, gives the focus back to that control (else
 // to the first control of its focus fallback, else of the stage).
@@ -30,6 +32,10 @@ class InputBarrier : public QWidget {
   // focus, it gives the focus back to where it was.
   static InputBarrier* processing(QWidget* stage);
 
+  // Whether a shown barrier stands over `widget` (over its stage, or `widget` on the barrier):
+  // keys pressed there are the barrier's, never a shortcut's.
+  static bool holdsKeysOver(const QWidget* widget);
+
   // Where the focus goes when the control that had it is gone: the first control of the widget
   // this answers at that time (the page shown then), instead of the stage's.
   void setFocusFallback(std::function<QWidget*()> fallback) { fallback_ = std::move(fallback); }
@@ -48,7 +54,7 @@ class InputBarrier : public QWidget {
   FocusReturn returnFocus_;
   std::function<QWidget*()> fallback_;
   QColor dim_;
-  bool holdsKeys_ = false;
+  bool staysPut_ = false;  // Tab does nothing (the processing form)
 };
 
 }  // namespace brumelo

@@ -3,6 +3,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/router/focus_return.h"
+#include "l10n/texts.h"
 #include "theme/style_role.h"
 #include "theme/theme_metrics.h"
 #include "widgets/material_icons.h"
@@ -24,6 +26,9 @@ QPushButton* makeIconButton(const QString& icon, const QColor& color, const QStr
 
 QWidget* makeBusyView(QWidget* parent) {
   auto* view = new QWidget(parent);
+  // A control hidden while its page reads again keeps the focus here meanwhile (FocusKeeper).
+  view->setAccessibleName(tr3(view, "불러오는 중", "読み込み中", "Loading"));
+  markAsLoadingView(view);
   auto* layout = new QVBoxLayout(view);
   layout->addWidget(new ProgressSpinner(36, 4, view), 0, Qt::AlignCenter);
   return view;

@@ -13,7 +13,8 @@ namespace brumelo {
 // A 40-point text button showing a 24-point material icon; its name is its tooltip.
 QPushButton* makeIconButton(const QString& icon, const QColor& color, const QString& name, QWidget* parent);
 
-// A busy indicator in the middle.
+// A busy indicator in the middle, named; a loading view (`markAsLoadingView`), where the focus
+// waits for a control its page hides while it reads again.
 QWidget* makeBusyView(QWidget* parent);
 
 }  // namespace brumelo

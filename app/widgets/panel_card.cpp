@@ -1,11 +1,14 @@
 #include "widgets/panel_card.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <utility>
 
+#include "core/router/focus_return.h"
 #include "theme/app_colors.h"
 #include "theme/theme_metrics.h"
 #include "widgets/material_icons.h"
@@ -46,15 +49,20 @@ QString PanelCard::title() const { return titleLabel_->text(); }
 void PanelCard::setTrailing(QWidget* trailing) { header_->addWidget(trailing, 0, Qt::AlignRight | Qt::AlignVCenter); }
 
 void PanelCard::setContent(QWidget* content) {
-  if (content_) {
-    layout_->removeWidget(content_);
-    content_->hide();
-    content_->deleteLater();
-  }
-  content_ = content;
+  // A panel read again shows its loading view, then new rows: the focus stays on the row it was on.
+  const FocusKeeper keep(this);
+  QWidget* previous = std::exchange(content_, content);
   if (content_) {
     layout_->addWidget(content_);
     content_->show();
+  }
+  if (previous) {
+    // Taken off the old content before it hides: Qt would pass it on down the page.
+    const QWidget* focus = QApplication::focusWidget();
+    if (content_ && focus && previous->isAncestorOf(focus)) content_->setFocus(Qt::OtherFocusReason);
+    layout_->removeWidget(previous);
+    previous->hide();
+    previous->deleteLater();
   }
 }
 

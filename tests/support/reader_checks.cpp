@@ -182,6 +182,14 @@ QStringList dropDownFaults(const TabWalk& walk) {
   return faults;
 }
 
+bool toggleAsReader(QWidget* box) {
+  QAccessibleInterface* face = QAccessible::queryAccessibleInterface(box);
+  QAccessibleActionInterface* actions = face ? face->actionInterface() : nullptr;
+  if (!actions || !actions->actionNames().contains(QAccessibleActionInterface::toggleAction())) return false;
+  actions->doAction(QAccessibleActionInterface::toggleAction());
+  return true;
+}
+
 QStringList escAgainFaults(QComboBox* combo) {
   QPointer<QComboBox> guard(combo);
   QTest::keyClick(combo, Qt::Key_F4);
@@ -254,6 +262,20 @@ QStringList roleAndDescriptionFaults(const TabWalk& walk) {
   return faults;
 }
 
+namespace {
+
+ReaderEvents* liveReaderEvents = nullptr;
+
+}  // namespace
+
+ReaderEvents::ReaderEvents() { liveReaderEvents = this; }
+
+ReaderEvents::~ReaderEvents() { liveReaderEvents = nullptr; }
+
+int ReaderEvents::count(QAccessible::Event type, const QObject* object) const {
+  return static_cast<int>(events_.count({type, object}));
+}
+
 AlertRecorder::AlertRecorder() {
   QObject::connect(&AlertAnnouncer::instance(), &AlertAnnouncer::announced, &context_, [this](QWidget* widget) {
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
@@ -263,3 +285,12 @@ AlertRecorder::AlertRecorder() {
 }
 
 }  // namespace brumelo::test
+
+// The offscreen platform of the tests has no accessibility bridge, and Qt's own function drops
+// every event while none is active. The test programs define it here instead, over Qt's: it
+// hands each event to the ReaderEvents alive, if any, and otherwise does nothing, as Qt's does
+// without a bridge.
+void QAccessible::updateAccessibility(QAccessibleEvent* event) {
+  if (brumelo::test::liveReaderEvents == nullptr || event == nullptr) return;
+  brumelo::test::liveReaderEvents->record(*event);
+}

@@ -10,7 +10,9 @@
 //   test::AlertRecorder alerts;
 //   ... save ...
 //   EXPECT_EQ(alerts.texts(), QStringList{"저장되었습니다"});
+#include <QAccessible>
 #include <QList>
+#include <QPair>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -58,6 +60,27 @@ QStringList escAgainFaults(QComboBox* combo);
 // chip that opens a dialog or a sheet) read as one; an icon button's description that only says
 // its name again (the tooltip that names it); a description read as markup ("<span>카페</span>").
 QStringList roleAndDescriptionFaults(const TabWalk& walk);
+
+// Toggles `box` as a screen reader does: through the Toggle action of its accessible interface
+// (Qt calls toggle(), which emits `toggled` and never `clicked`). False when it offers none.
+bool toggleAsReader(QWidget* box);
+
+// Records the accessibility events (a name changed, an alert) that the screens send to a reader
+// while it lives. The platform the tests run on has no accessibility bridge: Qt would drop them.
+class ReaderEvents {
+ public:
+  ReaderEvents();
+  ~ReaderEvents();
+  ReaderEvents(const ReaderEvents&) = delete;
+  ReaderEvents& operator=(const ReaderEvents&) = delete;
+
+  // How many events of `type` were sent for `object`.
+  int count(QAccessible::Event type, const QObject* object) const;
+  void record(const QAccessibleEvent& event) { events_.append({event.type(), event.object()}); }
+
+ private:
+  QList<QPair<QAccessible::Event, const QObject*>> events_;
+};
 
 // Records the alerts the screen kit announces to assistive technology while it lives.
 class AlertRecorder {

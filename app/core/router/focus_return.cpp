@@ -4,7 +4,9 @@
 #include <QEvent>
 #include <QStackedWidget>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
+#include <memory>
 
 namespace brumelo {
 namespace {
@@ -12,6 +14,7 @@ namespace {
 constexpr char kFocusKey[] = "focusKey";
 constexpr char kPageTitle[] = "pageTitle";
 constexpr char kFocusHome[] = "focusHome";
+constexpr char kLoadingView[] = "loadingView";
 
 bool canTakeFocus(const QWidget* w) { return w && w->isVisible() && w->isEnabled() && w->window()->isVisible(); }
 
@@ -36,6 +39,74 @@ QWidget* firstHomeStop(QWidget* area) {
     if (QWidget* first = firstTabStop(home)) return first;
   }
   return firstTabStop(area);
+}
+
+// The shown controls inside `area` that Tab reaches and that carry a focus key (the rows of a
+// list and their buttons), in Tab order.
+QList<QWidget*> keyedTabStops(QWidget* area) {
+  QList<QWidget*> stops;
+  for (QWidget* w = area->nextInFocusChain(); w && w != area; w = w->nextInFocusChain()) {
+    if (isTabStop(w, area) && !focusKey(w).isEmpty()) stops.append(w);
+  }
+  return stops;
+}
+
+bool isLoadingView(const QWidget* w) { return w && w->property(kLoadingView).toBool(); }
+
+// The loading view `area` shows, or null.
+QWidget* shownLoadingView(QWidget* area) {
+  for (QWidget* w : area->findChildren<QWidget*>()) {
+    if (isLoadingView(w) && canTakeFocus(w)) return w;
+  }
+  return nullptr;
+}
+
+// What waits, on a loading view that holds the focus, for the control it stands for: the next
+// keeper of the part gives the focus back to that control. It ends with that keeper, or when
+// the focus moves on from the loading view (the user went elsewhere), or with the view.
+class PendingFocus : public QObject {
+  Q_OBJECT
+
+ public:
+  PendingFocus(QWidget* loading, QWidget* control, QString controlKey, int controlPlace)
+      : widget(control), key(std::move(controlKey)), place(controlPlace) {
+    takeFrom(loading);  // one wait a view: an older one ends
+    setParent(loading);
+    connect(qApp, &QApplication::focusChanged, this, [this, loading](QWidget*, QWidget* now) {
+      if (now && now != loading) deleteLater();
+    });
+  }
+
+  // Takes what waits on `loading`, if anything.
+  static std::unique_ptr<PendingFocus> takeFrom(QWidget* loading) {
+    std::unique_ptr<PendingFocus> pending;
+    for (PendingFocus* found : loading->findChildren<PendingFocus*>(QString(), Qt::FindDirectChildrenOnly)) {
+      found->setParent(nullptr);
+      pending.reset(found);
+    }
+    return pending;
+  }
+
+  QPointer<QWidget> widget;
+  QString key;
+  int place;
+};
+
+// Puts the focus on the loading view that stands for `widget`, hidden while its part reads again:
+// one that the nearest shown part above it shows beside it (a stack's loading page, a panel's
+// spinner), never one of another part. False when there is none.
+bool waitOnLoadingView(QWidget* widget, const QString& key, int place) {
+  if (widget->isVisible()) return false;
+  QWidget* part = widget->parentWidget();
+  while (part && !part->isVisible()) part = part->parentWidget();
+  if (!part) return false;
+  for (QWidget* loading : part->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (!isLoadingView(loading) || !canTakeFocus(loading)) continue;
+    if (QApplication::focusWidget() != loading) loading->setFocus(Qt::OtherFocusReason);
+    new PendingFocus(loading, widget, key, place);
+    return true;
+  }
+  return false;
 }
 
 // Waits, until the end of this turn of the event loop, for a control that is disabled for the
@@ -87,6 +158,8 @@ QWidget* firstTabStop(QWidget* area) {
 }
 
 void markAsPageTitle(QWidget* label) { label->setProperty(kPageTitle, true); }
+
+void markAsLoadingView(QWidget* view) { view->setProperty(kLoadingView, true); }
 
 void focusFirstControl(QWidget* area) {
   if (!area) return;
@@ -140,6 +213,8 @@ bool FocusReturn::restore() const {
     return true;
   }
   if (focusByKey(window_, key_)) return true;
+  // Hidden behind its part's loading view (a table read again after a sync): the focus waits there.
+  if (widget_ && widget_->window()->isVisible() && waitOnLoadingView(widget_, key_, -1)) return true;
   if (!canTakeFocus(fallback_)) return false;
   focusFirstControl(fallback_);
   return true;
@@ -159,8 +234,18 @@ void FocusReturn::restoreSoon(QWidget* fallback) const {
 
 FocusKeeper::FocusKeeper(QWidget* area) : area_(area) {
   if (!area || !focusInside(area)) return;
-  widget_ = QApplication::focusWidget();
+  QWidget* focus = QApplication::focusWidget();
+  const std::unique_ptr<PendingFocus> pending = isLoadingView(focus) ? PendingFocus::takeFrom(focus) : nullptr;
+  if (pending) {
+    // The focus waited on the loading view for the control that was here before the read.
+    widget_ = pending->widget;
+    key_ = pending->key;
+    place_ = pending->place;
+    return;
+  }
+  widget_ = focus;
   key_ = focusKey(widget_);
+  if (!key_.isEmpty()) place_ = static_cast<int>(keyedTabStops(area).indexOf(widget_));
 }
 
 FocusKeeper::~FocusKeeper() {
@@ -169,9 +254,22 @@ FocusKeeper::~FocusKeeper() {
   if (focusByKey(area_, key_)) return;
   if (canTakeFocus(widget_)) {
     widget_->setFocus(Qt::OtherFocusReason);
-  } else if (QWidget* first = firstHomeStop(area_)) {
-    first->setFocus(Qt::OtherFocusReason);
+    return;
   }
+  // Hidden while the area reads again: the focus waits on what it shows meanwhile.
+  if (QWidget* loading = shownLoadingView(area_)) {
+    if (QApplication::focusWidget() != loading) loading->setFocus(Qt::OtherFocusReason);
+    new PendingFocus(loading, widget_, key_, place_);
+    return;
+  }
+  if (place_ >= 0) {
+    const QList<QWidget*> stops = keyedTabStops(area_);
+    if (!stops.isEmpty()) {
+      stops.at(std::min(place_, static_cast<int>(stops.size()) - 1))->setFocus(Qt::OtherFocusReason);
+      return;
+    }
+  }
+  if (QWidget* first = firstHomeStop(area_)) first->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace brumelo

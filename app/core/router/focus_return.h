@@ -12,6 +12,12 @@
 // A screen that rebuilds a list under the focus keeps it on the same control:
 //
 //   { FocusKeeper keep(list_); rebuild(); }
+//
+// A part that shows a loading view in place of its controls while it reads again (a table behind
+// its progress bar, a panel's spinner) marks that view; the focus then waits on it through the read
+// and comes back to the same control (or the one with its key) with the next content:
+//
+//   markAsLoadingView(loadingPage);
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -30,6 +36,11 @@ QWidget* firstTabStop(QWidget* area);
 // Marks `label` as the title of the page it is on: the focus rests there, where a screen reader
 // reads it, when the page has no control to take it.
 void markAsPageTitle(QWidget* label);
+
+// Marks `view` as what a part shows in place of its controls while it reads them again. A
+// `FocusKeeper` that finds its control hidden behind it leaves the focus there and the next keeper
+// of the part gives it back. Name the view (a reader says it while the focus waits there).
+void markAsLoadingView(QWidget* view);
 
 // Marks the pages of `stack` as where the focus goes inside `area` when what had it is gone: the
 // first control of the page `stack` shows (the tab on show), never the chrome before it (a rail).
@@ -68,8 +79,14 @@ class FocusReturn {
 };
 
 // Remembers the control inside `area` that has the focus and, when it is destroyed, puts the
-// focus on the control that carries its key by then (else on the first control of `area`) if a
-// rebuild took it away meanwhile.
+// focus on the control that carries its key by then, else on the control that now stands where it
+// stood among the area's Tab stops (its neighbour, when it is gone), else on the first control of
+// `area`, if a rebuild took it away meanwhile.
+// When the control is hidden behind a loading view of `area` instead, the focus waits on that view:
+// the next keeper of `area` that finds it still there takes the control over and gives the focus
+// back to it (or to its key, or its neighbour) once the area shows content again. The wait ends
+// with that next keeper (whatever the area shows then), or when the user moves the focus on; a
+// read that never ends leaves the focus on the loading view, from where Tab goes on.
 class FocusKeeper {
  public:
   explicit FocusKeeper(QWidget* area);
@@ -81,6 +98,7 @@ class FocusKeeper {
   QPointer<QWidget> area_;
   QPointer<QWidget> widget_;
   QString key_;
+  int place_ = -1;  // among the area's Tab stops
 };
 
 }  // namespace brumelo

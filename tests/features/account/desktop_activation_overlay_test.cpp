@@ -2,10 +2,14 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTest>
 
 #include "features/account/presentation/desktop_activation_overlay.h"
+#include "features/account/presentation/pairing_code_view.h"
+#include "features/main/presentation/desktop_shortcuts.h"
 #include "widgets/progress_spinner.h"
 #include "session_screen_fixture.h"
 #include "widgets/qr_code_widget.h"
@@ -172,6 +176,39 @@ TEST_F(DesktopActivationOverlayTest, BarrierCoversTheWindowAndTakesItsClicks) {
 
 // The overlay is named, and a pairing code takes the focus so that a screen reader says it, its
 // characters one by one; the countdown beside it says the time left in words.
+// While the pairing code shows, no key reaches the window beneath: neither the application's
+// shortcuts (Ctrl+N, Ctrl+S) nor a shortcut of a page, nor typing.
+TEST_F(DesktopActivationOverlayTest, KeysOnThePairingOverlayReachNothingBeneath) {
+  session_->setState(desktop_session::WaitingForApproval{"ABCDEF", now_.addSecs(300)});
+  auto* field = new QLineEdit(&window_);
+  field->show();
+  int pageShortcuts = 0;
+  auto* save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), &window_);
+  QObject::connect(save, &QShortcut::activated, [&pageShortcuts] { ++pageShortcuts; });
+  QList<ShortcutAction> appShortcuts;
+  const DesktopShortcutFilter shortcuts([](QObject*) { return true; },
+                                        [&appShortcuts](ShortcutAction action) { appShortcuts << action; });
+  showActive(&window_);
+  auto* overlay = makeOverlay();
+  nextTurn();
+  QWidget* code = overlay->findChild<PairingCodeView*>()->codeLabel();
+  ASSERT_EQ(QApplication::focusWidget(), code);
+  QTest::keyClick(code, Qt::Key_N, Qt::ControlModifier);
+  QTest::keyClicks(QApplication::focusWidget(), "12000");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+  nextTurn();
+  EXPECT_TRUE(appShortcuts.isEmpty());
+  EXPECT_EQ(pageShortcuts, 0);
+  EXPECT_EQ(field->text(), "");
+  EXPECT_EQ(QApplication::focusWidget(), code);
+  EXPECT_TRUE(InputBarrier::holdsKeysOver(field));
+
+  overlay->hide();  // gone, the keys are the window's again
+  field->setFocus();
+  QTest::keyClick(field, Qt::Key_N, Qt::ControlModifier);
+  EXPECT_EQ(appShortcuts, QList<ShortcutAction>{ShortcutAction::newExpense});
+}
+
 TEST_F(DesktopActivationOverlayTest, APairingCodeTakesTheFocusAndIsSaidCharacterByCharacter) {
   using namespace desktop_session;
   setLanguage(QLocale::English);

@@ -7,6 +7,7 @@
 
 #include "features/account/presentation/session_timer_widget.h"
 #include "session_screen_fixture.h"
+#include "support/reader_checks.h"
 #include "support/tab_chain.h"
 #include "theme/app_theme.h"
 #include "widgets/button_availability.h"
@@ -158,6 +159,37 @@ TEST_F(SessionTimerWidgetTest, ExtendKeepsTheFocusWhileItCannotExtend) {
   EXPECT_TRUE(eventually([&] { return extend->text() == "Extend"; }));
   EXPECT_TRUE(extend->isEnabled());
   EXPECT_TRUE(isButtonAvailable(extend));
+}
+
+// Through the cooldown "Extend" keeps its name and the focus; the ticks that redraw it tell a
+// reader of no new name, in either form.
+TEST_F(SessionTimerWidgetTest, TheCountdownTellsAReaderOfNoNameThatDidNotChange) {
+  setLanguage(QLocale::English);
+  session_->setState(activeFor(30 * 60));
+  auto* timer = makeTimer(true);
+  timer->show();
+  showActive(&window_);
+  QPushButton* extend = extendButton(timer);
+  extend->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(extend, Qt::Key_Return);
+  ASSERT_TRUE(eventually([&] { return extend->text() == "5:00"; }));
+  {
+    const ReaderEvents events;
+    for (int i = 0; i < 4; ++i) ticks_.fire();  // twice a second: the same name
+    EXPECT_EQ(events.count(QAccessible::NameChanged, extend), 0);
+    EXPECT_EQ(extend->accessibleName(), "Extend");
+  }
+  EXPECT_EQ(QApplication::focusWidget(), extend);
+
+  timer->setExtended(false);
+  QAbstractButton* compact = compactButton(timer);
+  const ReaderEvents events;
+  ticks_.fire();
+  ticks_.fire();
+  EXPECT_EQ(events.count(QAccessible::NameChanged, compact), 0);
+  advance(1000);  // the countdown's name says one second less
+  EXPECT_EQ(events.count(QAccessible::NameChanged, compact), 1);
+  EXPECT_EQ(compact->accessibleName(), "Extend in 4:59");
 }
 
 TEST_F(SessionTimerWidgetTest, FailedExtensionLeavesExtendEnabled) {

@@ -39,6 +39,7 @@
 #include "support/event_loop.h"
 #include "support/tab_chain.h"
 #include "support/ledger_fixture.h"
+#include "support/reader_checks.h"
 #include "support/scoped_app_language.h"
 #include "theme/app_theme.h"
 #include "widgets/empty_state.h"
@@ -241,6 +242,30 @@ TEST_F(DesktopExpenseWrapperTest, TypingFiltersTheRowsAndTheClearButtonEmptiesTh
   QTest::keyClicks(field, "caf");
   QTest::keyClick(field, Qt::Key_Escape);  // the keyboard's clear button
   EXPECT_EQ(field->text(), "");
+  EXPECT_EQ(screen->resultPanel()->model()->rowCount(), 2);
+}
+
+// A category box ticked by a screen reader's Toggle filters the table as a click does, and the
+// box shows what the table filters by.
+TEST_F(DesktopExpenseWrapperTest, ACategoryBoxToggledByAReaderFiltersTheRows) {
+  save(thisMonth("Mart", 1000, 1));
+  save(thisMonth("Bean Cafe", 2000, 2, "cafe"));
+  auto screen = open();
+  QCheckBox* cafe = nullptr;
+  for (QCheckBox* box : screen->filterPanel()->categoryBoxes()) {
+    if (box->text() == categoryService().getNameSync("cafe")) cafe = box;
+  }
+  ASSERT_NE(cafe, nullptr);
+  ASSERT_TRUE(test::toggleAsReader(cafe));
+  test::runUntil([&] { return !screen->viewModel().state().isLoading; });
+  EXPECT_EQ(screen->viewModel().state().selectedCategoryIds, QStringList{"cafe"});
+  EXPECT_TRUE(cafe->isChecked());
+  EXPECT_EQ(screen->resultPanel()->model()->rowCount(), 1);
+
+  ASSERT_TRUE(test::toggleAsReader(cafe));
+  test::runUntil([&] { return !screen->viewModel().state().isLoading; });
+  EXPECT_TRUE(screen->viewModel().state().selectedCategoryIds.isEmpty());
+  EXPECT_FALSE(cafe->isChecked());
   EXPECT_EQ(screen->resultPanel()->model()->rowCount(), 2);
 }
 

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 
 #include "features/expense_entry/entry_screen_fixture.h"
+#include "support/reader_checks.h"
 #include "support/tab_chain.h"
 #include "theme/app_theme.h"
 
@@ -23,6 +24,24 @@ class EntryScreenKeyboardTest : public EntryScreenTest {
     return names;
   }
 };
+
+// The two boxes ticked by a screen reader's Toggle reach the form: the saved row is excluded from
+// the total and registered as a fixed expense.
+TEST_F(EntryScreenKeyboardTest, BoxesToggledByAReaderAreSaved) {
+  open();
+  fillForm();
+  ASSERT_TRUE(test::toggleAsReader(find<QCheckBox>("excludedCheckBox")));
+  ASSERT_TRUE(test::toggleAsReader(find<QCheckBox>("fixedExpenseCheckBox")));
+  nextTurn();
+  ASSERT_NE(ready(), nullptr);
+  EXPECT_TRUE(ready()->isExcludedFromBudget);
+  EXPECT_TRUE(ready()->registerAsFixedExpense);
+  EXPECT_TRUE(find<QCheckBox>("excludedCheckBox")->isChecked());
+  save();
+  ASSERT_EQ(rows().size(), 1u);
+  EXPECT_TRUE(rows()[0].isExcludedFromBudget);
+  EXPECT_TRUE(rows()[0].isFixedExpense);
+}
 
 TEST_F(EntryScreenKeyboardTest, TabReachesEveryControlInReadingOrder) {
   const QStringList form = {"dateButton", "categoryDropdown", "amountField",          "installmentChip",

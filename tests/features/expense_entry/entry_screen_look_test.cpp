@@ -129,6 +129,30 @@ TEST_P(EntryScreenLookTest, ModesAndDialogsRenderWithTheirTexts) {
   EntryScreenDialogs::showBudgetExclusionConfirmDialog(screen, "Rent", true, {}, {});
   look("budget_exclusion");
   closeDialogs();
+
+  // Paid off from a screen read before a payoff elsewhere: the row as stored now, and why; deleted
+  // from a screen whose row went meanwhile: why, in the message bar.
+  db().execute("DELETE FROM expenses");
+  const qint64 series = insertSeries();
+  view(series);
+  ASSERT_TRUE(repository()
+                  ->completeEarlyPayoff(1, repository()->getById(series).data()->installmentGroupId.value())
+                  .isSuccess());
+  find<QPushButton>("payOffChip")->click();
+  look("view_paid_off_meanwhile");
+  const qint64 single = insert(QStringLiteral("Cafe"), 3000);
+  view(single);
+  ASSERT_TRUE(repository()->remove(single).isSuccess());
+  find<QPushButton>("deleteButton")->click();
+  EntryDialog* ask = dialog("deleteConfirmDialog");
+  ASSERT_NE(ask, nullptr);
+  QPushButton* confirm = nullptr;
+  for (QPushButton* button : ask->findChildren<QPushButton*>()) {
+    if (button->property("styleRole").toString().contains(QStringLiteral("danger"))) confirm = button;
+  }
+  ASSERT_NE(confirm, nullptr);
+  confirm->click();
+  look("view_deleted_meanwhile");
 }
 
 TEST_P(EntryScreenLookTest, TheReceiptBesideTheFormAndTheDropOverlay) {

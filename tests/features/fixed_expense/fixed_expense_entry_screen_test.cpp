@@ -18,6 +18,7 @@
 #include "features/fixed_expense/presentation/fixed_expense_settings_view_model.h"
 #include "fixed_expense_screen_fixture.h"
 #include "support/event_loop.h"
+#include "support/reader_checks.h"
 #include "theme/app_theme.h"
 #include "support/tab_chain.h"
 #include "widgets/message_bar.h"
@@ -127,6 +128,21 @@ TEST_F(FixedExpenseEntryScreenTest, EnterSavesThenTheScreenRefreshesAndClosesWit
   ASSERT_EQ(store().getAll().data().size(), 1u);
   EXPECT_EQ(store().getAll().data().front().amount, 500000);
   EXPECT_TRUE(store().getAll().data().front().isExcludedFromBudget);
+}
+
+// The box toggled by a screen reader (which emits no click) reaches the form and the saved row.
+TEST_F(FixedExpenseEntryScreenTest, TheBoxToggledByAReaderIsSaved) {
+  auto screen = open();
+  chooseCategory(*screen, "living");
+  type(screen->amountEdit(), "500,000");
+  type(screen->nameEdit(), "월세");
+  const bool excluded = form().isExcludedFromBudget;
+  ASSERT_TRUE(test::toggleAsReader(screen->exclusionBox()));
+  EXPECT_EQ(form().isExcludedFromBudget, !excluded);
+  EXPECT_EQ(screen->exclusionBox()->isChecked(), !excluded);
+  QTest::keyClick(screen->nameEdit(), Qt::Key_Return);
+  ASSERT_EQ(store().getAll().data().size(), 1u);
+  EXPECT_EQ(store().getAll().data().front().isExcludedFromBudget, !excluded);
 }
 
 // The day field is a button: Enter opens its picker, as Space does; the other fields save.

@@ -14,6 +14,7 @@
 #include "fixed_expense_screen_fixture.h"
 #include "support/event_loop.h"
 #include "support/look_checks.h"
+#include "support/reader_checks.h"
 #include "theme/app_theme.h"
 #include "support/tab_chain.h"
 #include "widgets/elided_label.h"
@@ -97,6 +98,17 @@ TEST_F(FixedExpenseSettingsScreenTest, TheSwitchPausesWithAMessageOnceAndLowersT
   // Shown once: the message is cleared from the state after it was put up.
   const auto& state = screen->viewModel().state();
   EXPECT_FALSE(std::get<fixed_expense_settings::Loaded>(state).successMessage);
+}
+
+// The switch toggled by a screen reader (which emits no click) pauses the row as a click does.
+TEST_F(FixedExpenseSettingsScreenTest, TheSwitchToggledByAReaderPausesTheRow) {
+  stored("헬스장", 60000, 5);
+  auto screen = open();
+  ASSERT_TRUE(test::toggleAsReader(tileNamed(*screen, "헬스장")->activeSwitch()));
+  nextTurn();
+  EXPECT_EQ(messageBarText(screen.get()), "헬스장 자동 등록이 해제되었습니다");
+  EXPECT_FALSE(store().getAll().data().front().isActive);
+  EXPECT_FALSE(tileNamed(*screen, "헬스장")->activeSwitch()->isChecked());
 }
 
 // A write the ledger refuses leaves the row as stored (the switch goes back, the swiped row comes

@@ -1,22 +1,31 @@
 // Where the focus is after what the user did changed the screen under it: a row opened twice by a
-// double click, the last row of a list deleted, a page closed over a list rebuilt meanwhile.
+// double click, the last row of a list deleted, a page closed over a list rebuilt meanwhile, a
+// list read again after a save or a sync.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <functional>
 
 #include "core/async.h"
 #include "core/calendar.h"
 #include "core/providers/clock_provider.h"
+#include "features/expense/data/expense_repository_provider.h"
+#include "features/expense/presentation/desktop_expense_wrapper.h"
+#include "features/expense/presentation/expense_table_view_model.h"
 #include "features/expense/presentation/expense_table_model.h"
 #include "features/expense/presentation/expense_table_view.h"
 #include "features/main/presentation/desktop_tabs.h"
 #include "features/main/presentation/navigation_rail.h"
 #include "scaffold_fixture.h"
+#include "support/look_checks.h"
 #include "support/tab_chain.h"
+#include "theme/app_theme.h"
 #include "widgets/click_card.h"
+#include "widgets/input_barrier.h"
 
 namespace brumelo {
 namespace {
@@ -54,6 +63,76 @@ class FocusAfterChangeTest : public ::testing::Test {
   }
 
   QWidget* shownTab() { return app.scaffold()->tabStack()->currentWidget(); }
+
+  void storeExpense(const QString& store, const QString& category, int day) {
+    Expense expense;
+    expense.store = store;
+    expense.amount = 3000 + day;
+    expense.categoryId = category;
+    expense.date = calendar::localDateTime(2026, 3, day, 12, 0).toMSecsSinceEpoch();
+    expense.createdAt = expense.updatedAt = calendar::localDateTime(2026, 3, day, 12, 0);
+    ASSERT_TRUE(app.container->read(expenseRepositoryProvider)->save(expense).isSuccess());
+  }
+
+  // Three rows in the table (two more than the sample), the middle one focused by the keyboard.
+  ExpenseTableView* tableWithTheMiddleRowFocused() {
+    storeExpense(QStringLiteral("Bean Cafe"), QStringLiteral("cafe"), 10);
+    storeExpense(QStringLiteral("Night Market"), QStringLiteral("food"), 5);
+    notifyExpenseDataChanged(*app.container);
+    ExpenseTableView* table = expenseTable();
+    if (!table) return nullptr;
+    EXPECT_TRUE(runUntil([table] { return table->model()->rowCount() == 3; }));
+    test::settlePage(shownTab());
+    table->setFocus(Qt::TabFocusReason);
+    table->setCurrentIndex(table->model()->index(1, ExpenseTableModel::kStore));
+    return table;
+  }
+
+  DesktopExpenseWrapper* expenseWrapper() { return app.scaffold()->findChild<DesktopExpenseWrapper*>(); }
+
+  // Runs `change` and waits until the table has been read again after it (shown loading, then done).
+  bool tableReadAgainAfter(const std::function<void()>& change) {
+    ExpenseTableViewModel& model = expenseWrapper()->viewModel();
+    bool loaded = false;
+    bool sawLoading = false;
+    const int listener = model.addListener([&](const ExpenseTableState&, const ExpenseTableState& next) {
+      sawLoading = sawLoading || next.isLoading;
+      loaded = sawLoading && !next.isLoading;
+    });
+    change();
+    const bool done = runUntil([&] { return loaded; });
+    model.removeListener(listener);
+    nextTurn();
+    return done;
+  }
+
+  // A sync as the window runs it: its layer takes the focus, the screens are told that the data
+  // changed, and the layer goes while the table still reads (behind its loading view).
+  void syncUnderALayer() {
+    auto* layer = InputBarrier::processing(app.window.get());
+    ExpenseTableViewModel& model = expenseWrapper()->viewModel();
+    const int hide = model.addListener([layer](const ExpenseTableState&, const ExpenseTableState& next) {
+      if (next.isLoading) layer->hide();
+    });
+    notifyExpenseDataChanged(*app.container);
+    model.removeListener(hide);
+    delete layer;
+  }
+
+  // With BRUMELO_SCREENSHOT_DIR set, the window where the focus is now, light and dark.
+  void shoot(const QString& name) {
+    if (qEnvironmentVariableIsEmpty("BRUMELO_SCREENSHOT_DIR")) return;
+    for (const bool dark : {false, true}) {
+      AppTheme::apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+      nextTurn();
+      test::saveScreenshot(app.window.get(), name + (dark ? QStringLiteral("_dark") : QStringLiteral("_light")));
+    }
+    AppTheme::apply(AppTheme::lightTheme());
+  }
+
+  static QVariant currentId(ExpenseTableView* table) {
+    return table->currentIndex().data(ExpenseTableModel::kIdRole);
+  }
 
   ExpenseTableView* expenseTable() {
     app.scaffold()->selectTab(kExpenseTab);
@@ -113,6 +192,73 @@ TEST_F(FocusAfterChangeTest, DeletingTheLastRowLeavesTheFocusInTheTab) {
   expectFocusInTheShownTab();
 }
 
+// Saved from the screen a table row opened, the expense is read again with the whole table: the
+// focus comes back to that row, not to the filters' first control.
+TEST_F(FocusAfterChangeTest, AnEditSavedFromATableRowLeavesTheFocusOnThatRow) {
+  ExpenseTableView* table = tableWithTheMiddleRowFocused();
+  ASSERT_NE(table, nullptr);
+  const QVariant id = currentId(table);
+  ASSERT_TRUE(id.isValid());
+  ASSERT_TRUE(tableReadAgainAfter([&] {
+    QTest::keyClick(table, Qt::Key_Return);
+    ASSERT_TRUE(runUntil([&] { return app.router().pageCount() == 2; }));
+    test::settlePage(app.router().currentPage());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(runUntil([&] { return app.router().pageCount() == 1; }));
+  }));
+  EXPECT_EQ(QApplication::focusWidget(), table) << test::accessibleNameOf(QApplication::focusWidget()).toStdString();
+  EXPECT_EQ(currentId(table), id);
+}
+
+// A sync (Ctrl+R) ends by reading every shown screen again: the focused row keeps the focus, and
+// when the sync took that row away, the row now in its place has it.
+TEST_F(FocusAfterChangeTest, ARefreshAfterCtrlRKeepsTheFocusOnTheTableRowOrItsNeighbour) {
+  ExpenseTableView* table = tableWithTheMiddleRowFocused();
+  ASSERT_NE(table, nullptr);
+  const QVariant id = currentId(table);
+  ASSERT_TRUE(tableReadAgainAfter([&] {
+    QTest::keyClick(table, Qt::Key_R, Qt::ControlModifier);
+    notifyExpenseDataChanged(*app.container);  // what the window does once the sync has ended
+  }));
+  EXPECT_EQ(QApplication::focusWidget(), table) << test::accessibleNameOf(QApplication::focusWidget()).toStdString();
+  EXPECT_EQ(currentId(table), id);
+
+  // The sync's layer goes while the table still reads: the focus waits for the row.
+  ASSERT_TRUE(tableReadAgainAfter([&] { syncUnderALayer(); }));
+  EXPECT_EQ(QApplication::focusWidget(), table) << test::accessibleNameOf(QApplication::focusWidget()).toStdString();
+  EXPECT_EQ(currentId(table), id);
+  shoot(QStringLiteral("focus_table_row_after_sync"));
+
+  ASSERT_TRUE(tableReadAgainAfter([&] {
+    ASSERT_TRUE(app.container->read(expenseRepositoryProvider)->remove(id.toLongLong()).isSuccess());
+    notifyExpenseDataChanged(*app.container);
+  }));
+  EXPECT_EQ(QApplication::focusWidget(), table);
+  EXPECT_EQ(table->model()->rowCount(), 2);
+  EXPECT_EQ(table->currentIndex().row(), 1);
+}
+
+// The statistics panels are drawn again after a sync: the focused category row has the focus after.
+TEST_F(FocusAfterChangeTest, ARefreshAfterCtrlRKeepsTheFocusOnTheStatisticsCategoryRow) {
+  storeExpense(QStringLiteral("Bean Cafe"), QStringLiteral("cafe"), 10);
+  app.scaffold()->selectTab(kStatsTab);
+  nextTurn();
+  ASSERT_TRUE(runUntil([&] { return app.scaffold()->findChildren<ClickCard*>("categoryRow").size() >= 2; }));
+  test::settlePage(shownTab());
+  QPointer<ClickCard> row = app.scaffold()->findChildren<ClickCard*>("categoryRow").at(1);
+  const QString name = test::accessibleNameOf(row);
+  row->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(row, Qt::Key_R, Qt::ControlModifier);
+  notifyExpenseDataChanged(*app.container);
+  ASSERT_TRUE(runUntil([&] { return row.isNull(); }));  // drawn anew
+  test::settlePage(shownTab());
+  QWidget* focus = QApplication::focusWidget();
+  ASSERT_NE(focus, nullptr);
+  EXPECT_EQ(focus->objectName(), "categoryRow") << test::accessibleNameOf(focus).toStdString();
+  EXPECT_EQ(test::accessibleNameOf(focus), name);
+  shoot(QStringLiteral("focus_stats_row_after_sync"));
+}
+
 TEST_F(FocusAfterChangeTest, EscFromTheSearchOfAStatisticsCategoryRowGivesTheFocusBackToTheRow) {
   app.scaffold()->selectTab(kStatsTab);
   nextTurn();
@@ -126,6 +272,33 @@ TEST_F(FocusAfterChangeTest, EscFromTheSearchOfAStatisticsCategoryRowGivesTheFoc
   ASSERT_NE(focus, nullptr);
   EXPECT_EQ(focus->objectName(), "categoryRow");
   EXPECT_EQ(test::accessibleNameOf(focus), name);
+}
+
+// Left by Esc with an amount typed, the new fixed-expense form answers that something changed: the
+// list beneath reads itself again behind its loading view, and the focus comes back to
+// "고정지출 등록", not to the page's back arrow.
+TEST_F(FocusAfterChangeTest, EscFromANewFixedExpenseFormWithAnAmountGivesTheFocusBackToTheAddButton) {
+  runGuarded([](Router& router) -> QCoro::Task<> { co_await router.push("/budget/fixed-expense"); }(app.router()));
+  ASSERT_TRUE(runUntil([&] { return app.router().pageCount() == 2; }));
+  QAbstractButton* add = nullptr;
+  ASSERT_TRUE(runUntil([&] {
+    add = app.router().currentPage()->findChild<QAbstractButton*>("addButton");
+    return add != nullptr && add->isVisible();
+  }));
+  test::settlePage(app.router().currentPage());
+  add->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(add, Qt::Key_Return);
+  ASSERT_TRUE(runUntil([&] { return app.router().pageCount() == 3; }));
+  test::settlePage(app.router().currentPage());
+  auto* amount = app.router().currentPage()->findChild<QWidget*>("amountEdit");
+  ASSERT_NE(amount, nullptr);
+  amount->setFocus(Qt::TabFocusReason);
+  QTest::keyClicks(amount, "9900");
+  QTest::keyClick(amount, Qt::Key_Escape);
+  ASSERT_TRUE(runUntil([&] { return app.router().pageCount() == 2; }));
+  test::settlePage(app.router().currentPage());
+  ASSERT_TRUE(runUntil([&] { return add->isVisible(); }));
+  EXPECT_EQ(QApplication::focusWidget(), add) << test::accessibleNameOf(QApplication::focusWidget()).toStdString();
 }
 
 TEST_F(FocusAfterChangeTest, BackFromTheCategoryBudgetsTheFocusIsOnTheButtonThatOpenedThem) {

@@ -13,6 +13,7 @@
 #include "features/receipt/presentation/batch_queue_card.h"
 #include "features/receipt/presentation/batch_queue_format.h"
 #include "l10n/app_localizations.h"
+#include "support/reader_checks.h"
 #include "support/scoped_app_language.h"
 #include "support/tab_chain.h"
 #include "widgets/elided_label.h"
@@ -295,6 +296,21 @@ TEST_F(BatchQueueScreenTest, DeletingTheSelectionAsksFirst) {
   EXPECT_EQ(app_.ids(), QStringList{"a"});
   EXPECT_EQ(app_.deleted, QStringList{app_.folder.filePath("b.png")});
   EXPECT_TRUE(app_.screen->selectedIds().isEmpty());
+}
+
+// A card's box toggled by a screen reader (which emits no click) selects and unselects its item.
+TEST_F(BatchQueueScreenTest, ACardsBoxToggledByAReaderChangesTheSelection) {
+  app_.analyses = false;
+  app_.queue->addItems({app_.item("a", BatchImageStatus::failed), app_.item("b", BatchImageStatus::failed)});
+  app_.open();
+  const bool selected = app_.screen->selectedIds().contains("a");
+  ASSERT_TRUE(toggleAsReader(app_.child<QCheckBox>("check_a")));
+  nextTurn();
+  EXPECT_EQ(app_.screen->selectedIds().contains("a"), !selected);
+  EXPECT_EQ(app_.child<QCheckBox>("check_a")->isChecked(), !selected);
+  ASSERT_TRUE(toggleAsReader(app_.child<QCheckBox>("check_a")));
+  nextTurn();
+  EXPECT_EQ(app_.screen->selectedIds().contains("a"), selected);
 }
 
 TEST_F(BatchQueueScreenTest, TabFollowsTheLayoutAndEscLeavesForTheScaffold) {

@@ -18,6 +18,7 @@
 #include "theme/app_theme.h"
 #include "theme/style_role.h"
 #include "theme/theme_metrics.h"
+#include "widgets/accessible_role.h"
 #include "widgets/button_availability.h"
 #include "widgets/focus_ring.h"
 #include "widgets/material_icons.h"
@@ -79,7 +80,7 @@ class SessionTimerWidget::CompactButton : public QAbstractButton {
   }
 
   void setLook(Mode mode, int minutes, const QColor& accent, bool canExtend, const QString& name) {
-    setAccessibleName(name);
+    setReaderName(this, name);
     mode_ = mode;
     minutes_ = minutes;
     accent_ = accent;
@@ -218,8 +219,8 @@ void SessionTimerWidget::redraw() {
     // Under the focus it keeps it while it cannot extend (Qt would hand it to the next control).
     setButtonAvailable(extendButton_, canExtend());
     extendButton_->setText(isExtending_ ? QString() : inCooldown ? cooldownText() : kExtend(this));
-    // Named while its text gives way to the spinner or the countdown.
-    extendButton_->setAccessibleName(kExtend(this));
+    // Named while its text gives way to the spinner or the countdown; named once, not on each tick.
+    setReaderName(extendButton_, kExtend(this));
     buttonSpinner_->setVisible(isExtending_);
   } else {
     using Mode = CompactButton::Mode;

@@ -24,6 +24,7 @@
 #include "theme/theme_metrics.h"
 #include "widgets/accessible_role.h"
 #include "widgets/category_icon.h"
+#include "widgets/check_box_state.h"
 #include "widgets/flow_layout.h"
 #include "widgets/material_icons.h"
 #include "widgets/scroll_page.h"
@@ -180,9 +181,9 @@ void ExpenseFilterPanel::rebuildCategories(const std::vector<Category>& categori
     box->setMinimumHeight(kCategoryRowHeight);
     setStyleRole(box, StyleRole::checkListItem);
     const QString id = category.id;
-    // The tick is the table's: a click only asks for the toggle.
-    connect(box, &QCheckBox::clicked, this, [this, box, id] {
-      box->setChecked(shown_.selectedCategoryIds.contains(id));
+    // The tick is the table's: a change (a click, a reader's toggle) only asks for the toggle.
+    onCheckChanged(box, this, [this, box, id](bool) {
+      showChecked(box, shown_.selectedCategoryIds.contains(id));
       actions_.toggleCategory(id);
     });
     categoryList_->addWidget(box);
@@ -223,7 +224,8 @@ void ExpenseFilterPanel::setState(const ExpenseTableState& state) {
     rebuildCategories(state.categories);
   }
   for (int i = 0; i < categoryBoxes_.size(); ++i) {
-    categoryBoxes_[i]->setChecked(state.selectedCategoryIds.contains(shownCategories_[static_cast<std::size_t>(i)].id));
+    showChecked(categoryBoxes_[i],
+                state.selectedCategoryIds.contains(shownCategories_[static_cast<std::size_t>(i)].id));
   }
   clearCategories_->setVisible(!state.selectedCategoryIds.isEmpty());
   showPeriodChips();

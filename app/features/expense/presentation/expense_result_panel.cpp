@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/router/focus_return.h"
 #include "core/saturating_add.h"
 #include "features/expense/presentation/expense_table_model.h"
 #include "features/expense/presentation/expense_table_style.h"
@@ -122,6 +123,9 @@ ExpenseResultPanel::ExpenseResultPanel(std::shared_ptr<const CategoryService> ca
   loading_->setFixedSize(kLoadingBarSize);
   loading_->setAccessibleName(tr3(this, "검색 중", "検索中", "Searching"));
   auto* loadingPage = new QWidget(this);
+  // The focus waits here, on the page named as the bar, while the table behind it is read again.
+  loadingPage->setAccessibleName(loading_->accessibleName());
+  markAsLoadingView(loadingPage);
   auto* loadingLayout = new QVBoxLayout(loadingPage);
   loadingLayout->addWidget(loading_, 0, Qt::AlignCenter);
 

@@ -88,6 +88,7 @@ int ExpenseTableModel::columnCount(const QModelIndex& parent) const { return par
 QVariant ExpenseTableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
   const Expense& expense = expenseAt(index.row());
+  if (role == kIdRole) return expense.id ? QVariant(*expense.id) : QVariant();
   if (role == Qt::CheckStateRole && index.column() == kSelect) {
     return isSelected(index.row()) ? Qt::Checked : Qt::Unchecked;
   }

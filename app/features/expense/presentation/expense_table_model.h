@@ -18,6 +18,8 @@ class ExpenseTableModel : public QAbstractTableModel {
 
  public:
   enum Column { kSelect, kDate, kIcon, kStore, kCategory, kMemo, kAmount, kColumnCount };
+  // A row's expense id, in every column: the row a view keeps current when the results are read again.
+  static constexpr int kIdRole = Qt::UserRole + 1;
 
   using CategoryName = std::function<QString(const QString& categoryId)>;
 

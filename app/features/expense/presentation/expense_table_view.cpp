@@ -105,7 +105,7 @@ ExpenseTableView::ExpenseTableView(ExpenseTableModel* model, std::shared_ptr<con
   setMouseTracking(true);
   setTabKeyNavigation(false);
   setAccessibleName(tr3(this, "지출", "支出", "Expenses"));
-  releaseCurrentCellOnFocusOut(this);
+  releaseCurrentCellOnFocusOut(this, ExpenseTableModel::kIdRole);
   setSelectMode(false);
   connect(model, &QAbstractItemModel::modelReset, this, [this] {
     setHoveredRow(-1);

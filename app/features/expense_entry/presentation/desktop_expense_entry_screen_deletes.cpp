@@ -20,6 +20,14 @@
 #include "l10n/failure_text.h"
 
 namespace brumelo {
+namespace {
+
+// Why a delete from a screen that shows a row deleted elsewhere since it was read did nothing.
+const Texts kDeletedMeanwhile{QStringLiteral("그사이 다른 곳에서 이 지출이 삭제되었습니다."),
+                              QStringLiteral("この支出はその間に別の場所で削除されました。"),
+                              QStringLiteral("This expense was deleted elsewhere in the meantime.")};
+
+}  // namespace
 
 // ---- deletes and payoff ----
 
@@ -83,7 +91,7 @@ void DesktopExpenseEntryScreen::deleteExpense() {
   runProcessing([&] {
     const Result<Unit> result = services_.removeExpense(*id);
     if (result.isFailure()) {
-      showFailure(failureText(result.failureValue(), this));
+      showFailure(viewModel().loadedRowIsGone() ? kDeletedMeanwhile(this) : failureText(result.failureValue(), this));
       return;
     }
     services_.dataChanged();
@@ -142,6 +150,9 @@ void DesktopExpenseEntryScreen::deleteExpenseAndFixedExpense(const QString& fixe
 }
 
 void DesktopExpenseEntryScreen::handleEarlyPayoff() {
+  // From a row that changed since it was read (paid off elsewhere, moved by a pull), the form shows
+  // the row as it is now and its panel says why, instead of figures of a series that is gone.
+  if (viewModel().refusalOfStaleForm()) return;
   const Ready* form = currentReady();
   if (!form || !form->installmentGroupId) return;
   const int current = form->installmentCurrent.value_or(1);
@@ -162,11 +173,8 @@ void DesktopExpenseEntryScreen::handleEarlyPayoff() {
 
 void DesktopExpenseEntryScreen::completeEarlyPayoff() {
   // Paid off from a row that changed since it was read (paid off already, moved by a pull), the
-  // screen shows the row as it is now instead.
-  if (const std::optional<QString> refused = viewModel().refusalOfStaleForm()) {
-    showFailure(*refused);
-    return;
-  }
+  // screen shows the row as it is now instead, and its panel says why (an alert).
+  if (viewModel().refusalOfStaleForm()) return;
   const Ready* form = currentReady();
   if (!form || !form->installmentGroupId || !form->installmentCurrent) return;
   const QString group = *form->installmentGroupId;

@@ -18,6 +18,7 @@
 #include "theme/style_role.h"
 #include "theme/theme_metrics.h"
 #include "widgets/accessible_role.h"
+#include "widgets/check_box_state.h"
 #include "widgets/material_icons.h"
 
 // The form card's sections: date, category, amount with its installment line, store, memo, and
@@ -184,8 +185,7 @@ QWidget* DesktopExpenseEntryScreen::buildFormCard() {
 
   fixedExpense_ =
       formCheckBox(tr3(this, "고정지출", "固定支出", "Fixed expense"), QStringLiteral("fixedExpenseCheckBox"));
-  connect(fixedExpense_, &QCheckBox::clicked, this,
-          [this](bool checked) { send(ee::ToggleRegisterAsFixedExpense{checked}); });
+  onCheckChanged(fixedExpense_, this, [this](bool checked) { send(ee::ToggleRegisterAsFixedExpense{checked}); });
   fixedExpenseSubtitle_ = smallLabel(QStringLiteral("fixedExpenseSubtitle"));
   fixedExpenseRow_ = new QWidget;
   fixedExpenseRow_->setObjectName(QStringLiteral("fixedExpenseRow"));
@@ -196,10 +196,10 @@ QWidget* DesktopExpenseEntryScreen::buildFormCard() {
   form->addWidget(fixedExpenseRow_);
 
   excluded_ = formCheckBox(tr3(this, "지출제외", "支出除外", "Exclude from total"), QStringLiteral("excludedCheckBox"));
-  connect(excluded_, &QCheckBox::clicked, this, [this](bool checked) {
+  onCheckChanged(excluded_, this, [this](bool checked) {
     send(ee::ToggleExcludedFromBudget{checked});
     // The box shows the state's value, which waits for a confirmation on a linked row.
-    if (const Ready* ready = currentReady()) excluded_->setChecked(ready->isExcludedFromBudget);
+    if (const Ready* ready = currentReady()) showChecked(excluded_, ready->isExcludedFromBudget);
   });
   excludedSubtitle_ = smallLabel(QStringLiteral("excludedSubtitle"));
   excludedSubtitle_->setText(

@@ -15,7 +15,9 @@
 #include "core/router/focus_return.h"
 #include "l10n/texts.h"
 #include "widgets/accessible_role.h"
+#include "widgets/alert_announcer.h"
 #include "widgets/category_icon.h"
+#include "widgets/check_box_state.h"
 #include "widgets/error_view.h"
 
 // Drawing a state: which page is shown, the form's fields and the app bar's actions.
@@ -116,20 +118,19 @@ void DesktopExpenseEntryScreen::renderReady(const Ready& form) {
   fixedExpenseRow_->setVisible(!fromReceipt && !form.installmentGroupId);
   fixedExpense_->setEnabled(!readOnly);
   excluded_->setEnabled(!readOnly);
-  fixedExpense_->setChecked(form.registerAsFixedExpense);
+  showChecked(fixedExpense_, form.registerAsFixedExpense);
   const bool newRegistration = form.registerAsFixedExpense && !form.originalIsFixedExpense;
   const QString day = QString::number(form.date.date().day());
   fixedExpenseSubtitle_->setText(tr3(this, "매달 " + day + "일 지출이 등록됩니다",
                                      "毎月" + day + "日に支出が登録されます",
                                      "Registered on the " + day + "th of every month"));
   fixedExpenseSubtitle_->setVisible(newRegistration);
-  excluded_->setChecked(form.isExcludedFromBudget);
+  showChecked(excluded_, form.isExcludedFromBudget);
   excludedSubtitle_->setVisible(form.isExcludedFromBudget);
 
   renderInstallment(form);
   renderItems(form);
-  errorBox_->setVisible(form.errorMessage.has_value());
-  errorBoxText_->setText(form.errorMessage.value_or(QString()));
+  showAlertText(errorBox_, errorBoxText_, form.errorMessage);
 }
 
 void DesktopExpenseEntryScreen::renderInstallment(const Ready& form) {

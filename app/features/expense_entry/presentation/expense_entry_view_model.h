@@ -57,6 +57,8 @@ class ExpenseEntryViewModel : public StateHolder<ExpenseEntryUiState> {
   // Before a write that starts from the loaded row: the sentence of why it must not happen when
   // the row changed or went since the form read it (the form then shows the row as it is now).
   std::optional<QString> refusalOfStaleForm();
+  // Whether the row the form was loaded from is no longer stored (deleted elsewhere meanwhile).
+  bool loadedRowIsGone();
   Result<int> deleteInstallmentGroup(const QString& groupId);
   // What deleting the series would remove, as stored now (nothing when it cannot be read).
   std::optional<InstallmentSeriesLeft> installmentSeriesLeft(const QString& groupId, qint64 shownAmount);

@@ -289,6 +289,13 @@ std::optional<QString> ExpenseEntryViewModel::refusalOfStaleForm() {
   return shown ? shown->errorMessage : std::nullopt;
 }
 
+bool ExpenseEntryViewModel::loadedRowIsGone() {
+  const Ready* form = state().as<Ready>();
+  if (!form || !form->editingExpenseId) return false;
+  const Result<std::optional<Expense>> read = repository_->getById(*form->editingExpenseId);
+  return read.isSuccess() && !read.data();
+}
+
 void ExpenseEntryViewModel::confirmInstallmentScopeCurrent() {
   const Ready* form = state().as<Ready>();
   if (!form || !form->editingExpenseId) return;

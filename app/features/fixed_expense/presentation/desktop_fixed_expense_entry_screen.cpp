@@ -20,7 +20,9 @@
 #include "theme/app_theme.h"
 #include "theme/style_role.h"
 #include "theme/theme_metrics.h"
+#include "widgets/alert_announcer.h"
 #include "widgets/category_icon.h"
+#include "widgets/check_box_state.h"
 #include "widgets/material_icons.h"
 #include "widgets/message_bar.h"
 #include "widgets/app_bar.h"
@@ -192,7 +194,7 @@ QWidget* DesktopFixedExpenseEntryScreen::buildForm() {
 
   excluded_ = new QCheckBox(tr3(this, "지출제외", "支出除外", "Exclude from total"), card);
   excluded_->setObjectName(QStringLiteral("exclusionBox"));
-  connect(excluded_, &QCheckBox::clicked, this, [this](bool checked) {
+  onCheckChanged(excluded_, this, [this](bool checked) {
     markChanged();
     viewModel().onIntent(fe::ToggleBudgetExclusion{checked});
   });
@@ -279,10 +281,9 @@ void DesktopFixedExpenseEntryScreen::renderReady(const fe::Ready& form) {
   }
   fillCategories(form);
   day_->setSelectedDay(form.paymentDay);
-  excluded_->setChecked(form.isExcludedFromBudget);
+  showChecked(excluded_, form.isExcludedFromBudget);
   excludedNote_->setVisible(form.isExcludedFromBudget);
-  errorBox_->setVisible(form.errorMessage.has_value());
-  errorText_->setText(form.errorMessage.value_or(QString()));
+  showAlertText(errorBox_, errorText_, form.errorMessage);
   save_->setEnabled(form.canSave() && !form.isSaving);
   save_->setText(form.isSaving ? QString() : saveText());
   saving_->setVisible(form.isSaving);

@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
+#include <variant>
 
 #include "core/async.h"
 #include "core/overloaded.h"
@@ -156,19 +158,31 @@ void DesktopFixedExpenseSettingsScreen::send(const FixedExpenseSettingsIntent& i
 
 void DesktopFixedExpenseSettingsScreen::render(const FixedExpenseSettingsUiState& state) {
   if (closed_) return;
+  // Read again (after a form closed with a change), the list hides "고정지출 등록" while it loads:
+  // the focus waits on the loading view and comes back to the button with the list. (A list
+  // drawn over a list keeps its focus by the rows' keys, below.)
+  std::optional<FocusKeeper> keep;
+  if (!std::holds_alternative<fs::Loaded>(state) || body_->currentIndex() != kSettingsLoaded) keep.emplace(this);
   std::visit(overloaded{
                  [&](const fs::Loading&) {
                    body_->setCurrentIndex(kSettingsLoading);
-                   add_->hide();
+                   hideAddButton();
                  },
                  [&](const fs::Error& e) {
                    errorMessage_->setText(e.message);
                    body_->setCurrentIndex(kSettingsError);
-                   add_->hide();
+                   hideAddButton();
                  },
                  [&](const fs::Loaded& loaded) { renderLoaded(loaded); },
              },
              state);
+}
+
+void DesktopFixedExpenseSettingsScreen::hideAddButton() {
+  // Hidden with the focus, the button would hand it on to the page's next control (the back
+  // arrow), which a reader would announce: it goes to the page shown now instead.
+  if (add_->hasFocus()) body_->currentWidget()->setFocus(Qt::OtherFocusReason);
+  add_->hide();
 }
 
 void DesktopFixedExpenseSettingsScreen::renderLoaded(const fs::Loaded& loaded) {

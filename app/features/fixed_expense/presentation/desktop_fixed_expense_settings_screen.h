@@ -65,6 +65,7 @@ class DesktopFixedExpenseSettingsScreen : public QWidget {
 
  private:
   void render(const FixedExpenseSettingsUiState& state);
+  void hideAddButton();
   void renderLoaded(const fixed_expense_settings::Loaded& loaded);
   QWidget* buildList(const fixed_expense_settings::Loaded& loaded);
   QWidget* buildEmptyState();

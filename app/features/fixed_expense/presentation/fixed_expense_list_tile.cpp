@@ -18,6 +18,7 @@
 #include "theme/style_role.h"
 #include "widgets/accessible_role.h"
 #include "widgets/category_icon.h"
+#include "widgets/check_box_state.h"
 #include "widgets/elided_label.h"
 #include "widgets/material_icons.h"
 #include "widgets/toggle_switch.h"
@@ -157,10 +158,10 @@ FixedExpenseListTile::FixedExpenseListTile(const FixedExpense& fixedExpense, con
                              tr3(this, "자동 등록", "自動登録", "Auto-registration"));
   switch_->setToolTip(fixedExpense.name);
   setFocusKey(switch_, QStringLiteral("fixedExpense/%1/switch").arg(fixedExpense.id));
-  connect(switch_, &ToggleSwitch::clicked, this, [this](bool on) {
+  onCheckChanged(switch_, this, [this](bool on) {
     // The switch shows the stored flag: a successful change rebuilds the list with the new one,
-    // and a failed change must not leave the switch moved.
-    switch_->setChecked(fixedExpense_.isActive);
+    // and a failed change must not leave the switch moved. A reader's Toggle changes it too.
+    showChecked(switch_, fixedExpense_.isActive);
     if (actions_.onToggle) actions_.onToggle(on);
   });
   layout->addWidget(switch_);

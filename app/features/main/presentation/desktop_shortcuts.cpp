@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+#include "widgets/input_barrier.h"
+
 namespace brumelo {
 
 std::optional<ShortcutAction> shortcutActionFor(const QKeyEvent& event) {
@@ -49,7 +51,9 @@ bool DesktopShortcutFilter::eventFilter(QObject* watched, QEvent* event) {
   if (!watched->isWidgetType()) return false;
   const auto& key = static_cast<const QKeyEvent&>(*event);
   const std::optional<ShortcutAction> action = shortcutActionFor(key);
-  if (!action || !isActive_(watched)) return false;
+  // Under a layer that takes every key (the pairing or sync overlay, a processing layer) the key
+  // is the layer's: nothing beneath opens or saves.
+  if (!action || !isActive_(watched) || InputBarrier::holdsKeysOver(static_cast<QWidget*>(watched))) return false;
   if (type == QEvent::ShortcutOverride) {
     event->accept();  // ours: deliver it as a key press rather than to a widget's own shortcut
     return true;

@@ -16,6 +16,7 @@
 #include "theme/style_role.h"
 #include "theme/theme_metrics.h"
 #include "widgets/elided_label.h"
+#include "widgets/check_box_state.h"
 #include "widgets/icon_label.h"
 #include "widgets/page_chrome.h"
 #include "widgets/progress_spinner.h"
@@ -78,7 +79,7 @@ BatchQueueCard::BatchQueueCard(const BatchImageItem& item, const View& view, Act
   check_->setChecked(view.selected);
   check_->setToolTip(tr3(this, QStringLiteral("선택"), QStringLiteral("選択"), QStringLiteral("Select")));
   check_->setAccessibleName(check_->toolTip());
-  connect(check_, &QCheckBox::clicked, this, [this] {
+  onCheckChanged(check_, this, [this](bool) {
     if (actions_.toggleSelection) actions_.toggleSelection();
   });
   row->addWidget(check_);

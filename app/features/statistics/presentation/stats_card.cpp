@@ -3,7 +3,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include "core/router/focus_return.h"
 #include "features/statistics/presentation/stats_palette.h"
+#include "l10n/texts.h"
 #include "theme/theme_metrics.h"
 #include "widgets/progress_spinner.h"
 
@@ -37,6 +39,8 @@ QWidget* StatsCard::makeMessage(const QString& text, int height) {
 QWidget* StatsCard::makeLoading(int height) {
   auto* holder = new QWidget(this);
   holder->setObjectName(QStringLiteral("panelLoading"));
+  holder->setAccessibleName(tr3(this, "불러오는 중", "読み込み中", "Loading"));
+  markAsLoadingView(holder);
   holder->setMinimumHeight(height);
   auto* layout = new QHBoxLayout(holder);
   layout->setContentsMargins(0, 0, 0, 0);
