@@ -83,8 +83,12 @@ class DayAndMonthTest : public test::LedgerTest {
     // resend held, and a pull that ended lets the rows left to send go up.
     auto service = std::make_shared<SyncService>(
         SyncPulls{pull, pull, {}, {}},
-        [this](bool active) { pushService().setSessionActive(active, SyncPushService::Resend::later); },
-        [this] { pushService().releaseResend(); });
+        SyncPushControl{
+            [this](bool active) { pushService().setSessionActive(active, SyncPushService::Resend::later); },
+            [this] { return pushService().session(); },
+            [this](quint64 pulledIn, const QStringList& failedTables) {
+              return pushService().releaseResend(pulledIn, failedTables);
+            }});
     sync = std::make_shared<SyncViewModel>(service, nullptr, std::chrono::milliseconds(0));
     resetLedger({sharedPreferencesProvider.overrideWithValue(prefs),
                  desktopSessionViewModelProvider.overrideWithValue(sessionModel),
