@@ -43,8 +43,8 @@ QMap<QString, QString> snapshot(const QString& folder) {
   return entries;
 }
 
-// Claims `folder` on a thread of its own while this thread's event loop runs, so that a holder in
-// this process can answer the knock as a holder in another process would.
+// Claims `folder` on a thread of its own, as another process would, while this thread's event loop
+// runs and tells a holder in this process of the knock.
 SingleInstance::Claim claimFromAnotherThread(const QString& folder) {
   std::atomic<bool> done{false};
   SingleInstance::Claim claim = SingleInstance::Claim::unguarded;
@@ -93,7 +93,7 @@ TEST(SingleInstanceTest, ProgramStartedOnAHeldFolderLeavesWithoutWritingAnything
   const auto before = snapshot(home.filePath("data"));
 
   Program second(home);
-  // The knock is answered by this process's event loop while the program waits for it.
+  // The knock is answered by the holder's listening thread; this thread's loop then tells of it.
   ASSERT_TRUE(knocks.wait(30000)) << second.log().constData();
   ASSERT_TRUE(second.process().waitForFinished(30000));
   EXPECT_EQ(second.process().exitStatus(), QProcess::NormalExit);
@@ -138,6 +138,26 @@ TEST(SingleInstanceTest, SecondProgramLeavesTheFirstRunningAndAKilledOneBlocksNo
   QSignalSpy knocks(&next, &SingleInstance::activationRequested);
   EXPECT_EQ(claimFromAnotherThread(folder), SingleInstance::Claim::heldElsewhere);
   EXPECT_TRUE(knocks.count() > 0 || knocks.wait(10000));
+}
+
+// A holder still starting (its lock taken, its window not yet made, its event loop not yet
+// running) answers a later start at once: that start hands over and leaves with success, and the
+// holder brings its window to the front once its loop runs.
+TEST(SingleInstanceTest, AStartBesideAHolderStillStartingHandsOver) {
+  QTemporaryDir home;
+  SingleInstance holder(home.filePath("data/brumelo"));
+  ASSERT_EQ(holder.claim(), SingleInstance::Claim::owner);
+  QSignalSpy knocks(&holder, &SingleInstance::activationRequested);
+
+  // This thread runs no event loop until the start has ended: the holder is busy starting.
+  Program start(home);
+  ASSERT_FALSE(start.waitForLog("[Instance] Said in a window that the data folder is held")) << start.log().constData();
+  ASSERT_EQ(start.process().state(), QProcess::NotRunning) << start.log().constData();
+  EXPECT_EQ(start.process().exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(start.process().exitCode(), 0);
+  EXPECT_TRUE(start.log().contains("[Instance] Already running for")) << start.log().constData();
+  EXPECT_EQ(knocks.count(), 0);
+  EXPECT_TRUE(knocks.wait(30000));
 }
 
 // A holder that cannot run (stopped with SIGSTOP) still has its connections taken by the system;
