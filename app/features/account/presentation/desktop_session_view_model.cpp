@@ -1,5 +1,6 @@
 #include "features/account/presentation/desktop_session_view_model.h"
 
+#include <QScopeGuard>
 #include <QTimer>
 
 #include "core/error.h"
@@ -34,6 +35,8 @@ DesktopSessionViewModel::DesktopSessionViewModel(DesktopSessionUiState initial)
 DesktopSessionViewModel::DesktopSessionViewModel(DesktopSessionDependencies dependencies)
     : StateHolder<DesktopSessionUiState>(desktop_session::Loading{}), deps_(std::move(dependencies)) {
   pollTimer_ = std::make_unique<QTimer>();
+  // Each tick of a poll times the next one when it has its answer.
+  pollTimer_->setSingleShot(true);
   expiryTimer_ = std::make_unique<QTimer>();
   expiryTimer_->setSingleShot(true);
   QObject::connect(expiryTimer_.get(), &QTimer::timeout, expiryTimer_.get(), [this] {
@@ -280,6 +283,10 @@ void DesktopSessionViewModel::startActivationPolling(const QString& code) {
   pollTimer_->start(deps_.timing.pollInterval);
 }
 
+void DesktopSessionViewModel::pollAgain(quint64 generation) {
+  if (generation == pollGeneration_) pollTimer_->start(deps_.timing.pollInterval);
+}
+
 bool DesktopSessionViewModel::countTick(quint64 generation) {
   if (generation != pollGeneration_) return false;
   if (++pollCount_ < deps_.timing.pollTicks) return true;
@@ -291,6 +298,10 @@ bool DesktopSessionViewModel::countTick(quint64 generation) {
 QCoro::Task<> DesktopSessionViewModel::approvalTick(quint64 generation, QString code) {
   if (!countTick(generation)) co_return;
   const auto alive = alive_.watch();
+  // However this tick ends (an answer, a failure), the poll goes on from here unless it stopped.
+  const auto next = qScopeGuard([this, alive, generation] {
+    if (!expired(alive)) pollAgain(generation);
+  });
   const std::shared_ptr<AuthRepository> auth = deps_.auth;
   const auto row = co_await auth->checkPairingCodeStatus(code);
   if (expired(alive) || generation != pollGeneration_) co_return;
@@ -316,6 +327,10 @@ void DesktopSessionViewModel::startSessionWaitPolling(const QDateTime& approvedA
 QCoro::Task<> DesktopSessionViewModel::sessionWaitTick(quint64 generation, QDateTime approvedAt) {
   if (!countTick(generation)) co_return;
   const auto alive = alive_.watch();
+  // However this tick ends (an answer, a failure), the poll goes on from here unless it stopped.
+  const auto next = qScopeGuard([this, alive, generation] {
+    if (!expired(alive)) pollAgain(generation);
+  });
   const std::shared_ptr<AuthRepository> auth = deps_.auth;
   const auto session = co_await auth->getDesktopSession(deps_.deviceId());
   if (expired(alive) || generation != pollGeneration_) co_return;

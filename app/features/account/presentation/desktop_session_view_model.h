@@ -6,6 +6,7 @@
 // Each poll carries a generation, and so does all other work that awaits the backend (the
 // start-up check with its renewal, a sign-in and its completion): a stopped poll's late answer
 // applies nothing, nor does any answer that arrives after a log out, a cancel or a newer sign-in.
+// A poll asks again a poll interval after its last answer, so it never has two requests in flight.
 #include <QCoroTask>
 #include <QDateTime>
 #include <QJsonObject>
@@ -102,6 +103,8 @@ class DesktopSessionViewModel : public StateHolder<DesktopSessionUiState> {
   // What every way out of the signed-in account does: polling and the expiry stop, the push is
   // switched off and the stored login forgotten.
   void endLogin();
+  // Times the next tick of the poll `generation`, unless it was stopped.
+  void pollAgain(quint64 generation);
   // Counts a tick of the running poll; false when the poll was stopped or this tick gives up.
   bool countTick(quint64 generation);
   QCoro::Task<> approvalTick(quint64 generation, QString code);
