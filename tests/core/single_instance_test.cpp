@@ -77,7 +77,7 @@ TEST(SingleInstanceTest, SecondClaimOnAFolderKnocksAndCreatesNothingButTheLock) 
   QSignalSpy knocks(&first, &SingleInstance::activationRequested);
 
   EXPECT_EQ(claimFromAnotherThread(dir.filePath("data/../data/brumelo")), SingleInstance::Claim::heldElsewhere);
-  EXPECT_TRUE(knocks.count() > 0 || knocks.wait(10000));
+  EXPECT_TRUE(knocks.count() > 0 || knocks.wait(test::BrumeloProgram::kPatienceMs));
   EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
             QStringList{SingleInstance::kLockFileName});
 
@@ -94,8 +94,8 @@ TEST(SingleInstanceTest, ProgramStartedOnAHeldFolderLeavesWithoutWritingAnything
 
   Program second(home);
   // The knock is answered by the holder's listening thread; this thread's loop then tells of it.
-  ASSERT_TRUE(knocks.wait(30000)) << second.log().constData();
-  ASSERT_TRUE(second.process().waitForFinished(30000));
+  ASSERT_TRUE(knocks.wait(test::BrumeloProgram::kPatienceMs)) << second.log().constData();
+  ASSERT_TRUE(second.process().waitForFinished(test::BrumeloProgram::kPatienceMs));
   EXPECT_EQ(second.process().exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(second.process().exitCode(), 0);
   EXPECT_EQ(snapshot(home.filePath("data")), before);
@@ -114,7 +114,7 @@ TEST(SingleInstanceTest, SecondProgramLeavesTheFirstRunningAndAKilledOneBlocksNo
     if (!prefs.open(QIODevice::ReadOnly)) return false;
     return prefs.readAll().contains("selected_currency");
   };
-  const QDeadlineTimer deadline(30000);
+  const QDeadlineTimer deadline(test::BrumeloProgram::kPatienceMs);
   while (!currencyWritten()) {
     ASSERT_FALSE(deadline.hasExpired());
     first.process().waitForReadyRead(50);
@@ -122,7 +122,7 @@ TEST(SingleInstanceTest, SecondProgramLeavesTheFirstRunningAndAKilledOneBlocksNo
   const auto before = snapshot(home.filePath("data"));
 
   Program second(home);
-  ASSERT_TRUE(second.process().waitForFinished(30000));
+  ASSERT_TRUE(second.process().waitForFinished(test::BrumeloProgram::kPatienceMs));
   EXPECT_EQ(second.process().exitCode(), 0);
   EXPECT_TRUE(second.waitForLog("[Instance] Already running for")) << second.log().constData();
   EXPECT_TRUE(first.waitForLog("[Instance] Another start on this folder asked for the window"));
@@ -131,13 +131,13 @@ TEST(SingleInstanceTest, SecondProgramLeavesTheFirstRunningAndAKilledOneBlocksNo
 
   // Killed outright, the first leaves its lock file and socket behind; neither stops a new start.
   first.process().kill();
-  ASSERT_TRUE(first.process().waitForFinished(30000));
+  ASSERT_TRUE(first.process().waitForFinished(test::BrumeloProgram::kPatienceMs));
   ASSERT_TRUE(QFile::exists(folder + "/" + SingleInstance::kLockFileName));
   SingleInstance next(folder);
   ASSERT_EQ(next.claim(), SingleInstance::Claim::owner);
   QSignalSpy knocks(&next, &SingleInstance::activationRequested);
   EXPECT_EQ(claimFromAnotherThread(folder), SingleInstance::Claim::heldElsewhere);
-  EXPECT_TRUE(knocks.count() > 0 || knocks.wait(10000));
+  EXPECT_TRUE(knocks.count() > 0 || knocks.wait(test::BrumeloProgram::kPatienceMs));
 }
 
 // A holder still starting (its lock taken, its window not yet made, its event loop not yet
@@ -157,7 +157,7 @@ TEST(SingleInstanceTest, AStartBesideAHolderStillStartingHandsOver) {
   EXPECT_EQ(start.process().exitCode(), 0);
   EXPECT_TRUE(start.log().contains("[Instance] Already running for")) << start.log().constData();
   EXPECT_EQ(knocks.count(), 0);
-  EXPECT_TRUE(knocks.wait(30000));
+  EXPECT_TRUE(knocks.wait(test::BrumeloProgram::kPatienceMs));
 }
 
 // A holder that cannot run (stopped with SIGSTOP) still has its connections taken by the system;
@@ -176,7 +176,7 @@ TEST(SingleInstanceTest, AStartBesideAStoppedHolderSaysTheFolderIsHeld) {
   EXPECT_TRUE(start.log().contains("which did not answer")) << start.log().constData();
   EXPECT_FALSE(start.log().contains("[Instance] Already running")) << start.log().constData();
   start.process().terminate();
-  ASSERT_TRUE(start.process().waitForFinished(30000));
+  ASSERT_TRUE(start.process().waitForFinished(test::BrumeloProgram::kPatienceMs));
   EXPECT_EQ(start.process().exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(start.process().exitCode(), 1);
 }
@@ -247,7 +247,7 @@ TEST(SingleInstanceTest, AHeldFolderWhoseHolderDoesNotAnswerIsSaidInAWindow) {
     EXPECT_EQ(start.process().state(), QProcess::Running);
     // Closed (here by the system's request to stop), it leaves with a failure.
     start.process().terminate();
-    ASSERT_TRUE(start.process().waitForFinished(30000));
+    ASSERT_TRUE(start.process().waitForFinished(test::BrumeloProgram::kPatienceMs));
     EXPECT_EQ(start.process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(start.process().exitCode(), 1);
     // The files are as they were (QLockFile may have made and removed a file of its own beside

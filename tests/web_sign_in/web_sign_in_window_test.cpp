@@ -211,7 +211,7 @@ TEST_F(WebSignInWindowTest, ClosingTheWindowEscOnThePageOrACancelFailsTheSignInA
       [](WebSignInWindow&, QWidget* shown) { shown->close(); },
       // Esc where the keys go: the page, which keeps the keys it is given to itself.
       [](WebSignInWindow&, QWidget* shown) {
-        ASSERT_TRUE(QTest::qWaitForWindowActive(shown));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(shown, std::chrono::milliseconds(kCap).count()));
         ASSERT_TRUE(test::waitUntil([shown] { return shown->focusWidget() != nullptr; }, kCap));
         QTest::keyClick(shown->focusWidget(), Qt::Key_Escape);
       },
