@@ -246,8 +246,8 @@ TEST_F(DesktopSessionViewModelTest, ApprovalAtThe99thRequestWaitsForAFreshRowOnl
   EXPECT_EQ(firstPulls_, 1);
 }
 
-// A poll asks again only a poll interval after its last answer: however slow an answer, no second
-// request of the poll is ever in flight beside it.
+// The poll's ticks keep their pace, but one whose last request waits for its answer asks nothing:
+// however slow an answer, no second request is ever in flight beside it.
 TEST_F(DesktopSessionViewModelTest, APollAsksAgainOnlyOnceItsRequestIsAnswered) {
   const auto model = make();
   ASSERT_TRUE(until([&] { return is<desktop_session::NeedsLogin>(*model); }));
@@ -256,10 +256,10 @@ TEST_F(DesktopSessionViewModelTest, APollAsksAgainOnlyOnceItsRequestIsAnswered) 
   auth_->sessionGate = std::make_shared<Gate>();
   runGuarded(model->generateActivationCode());
   ASSERT_TRUE(until([&] { return auth_->sessionReads == 1; }));
-  // A hundred poll intervals pass while the read waits for its answer.
+  // Twenty poll intervals pass while the read waits for its answer (fewer than the poll's end).
   QElapsedTimer held;
   held.start();
-  while (held.elapsed() < 100) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  while (held.elapsed() < 20) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   EXPECT_EQ(auth_->sessionReads, 1);
   EXPECT_EQ(auth_->checkedCodes.size(), 1);
   auth_->sessionGate->open();

@@ -35,8 +35,6 @@ DesktopSessionViewModel::DesktopSessionViewModel(DesktopSessionUiState initial)
 DesktopSessionViewModel::DesktopSessionViewModel(DesktopSessionDependencies dependencies)
     : StateHolder<DesktopSessionUiState>(desktop_session::Loading{}), deps_(std::move(dependencies)) {
   pollTimer_ = std::make_unique<QTimer>();
-  // Each tick of a poll times the next one when it has its answer.
-  pollTimer_->setSingleShot(true);
   expiryTimer_ = std::make_unique<QTimer>();
   expiryTimer_->setSingleShot(true);
   QObject::connect(expiryTimer_.get(), &QTimer::timeout, expiryTimer_.get(), [this] {
@@ -283,8 +281,10 @@ void DesktopSessionViewModel::startActivationPolling(const QString& code) {
   pollTimer_->start(deps_.timing.pollInterval);
 }
 
-void DesktopSessionViewModel::pollAgain(quint64 generation) {
-  if (generation == pollGeneration_) pollTimer_->start(deps_.timing.pollInterval);
+bool DesktopSessionViewModel::startPollRequest() {
+  if (pollRequestInFlight_) return false;
+  pollRequestInFlight_ = true;
+  return true;
 }
 
 bool DesktopSessionViewModel::countTick(quint64 generation) {
@@ -297,10 +297,13 @@ bool DesktopSessionViewModel::countTick(quint64 generation) {
 
 QCoro::Task<> DesktopSessionViewModel::approvalTick(quint64 generation, QString code) {
   if (!countTick(generation)) co_return;
+  // A tick while the last request waits for its answer asks nothing: the ticks keep their pace
+  // (and the poll its end), and no two requests are ever in flight.
+  if (!startPollRequest()) co_return;
   const auto alive = alive_.watch();
-  // However this tick ends (an answer, a failure), the poll goes on from here unless it stopped.
-  const auto next = qScopeGuard([this, alive, generation] {
-    if (!expired(alive)) pollAgain(generation);
+  // However the request ends (an answer, a failure, its time-out), the next tick may ask again.
+  const auto answered = qScopeGuard([this, alive] {
+    if (!expired(alive)) pollRequestInFlight_ = false;
   });
   const std::shared_ptr<AuthRepository> auth = deps_.auth;
   const auto row = co_await auth->checkPairingCodeStatus(code);
@@ -326,10 +329,13 @@ void DesktopSessionViewModel::startSessionWaitPolling(const QDateTime& approvedA
 
 QCoro::Task<> DesktopSessionViewModel::sessionWaitTick(quint64 generation, QDateTime approvedAt) {
   if (!countTick(generation)) co_return;
+  // A tick while the last request waits for its answer asks nothing: the ticks keep their pace
+  // (and the poll its end), and no two requests are ever in flight.
+  if (!startPollRequest()) co_return;
   const auto alive = alive_.watch();
-  // However this tick ends (an answer, a failure), the poll goes on from here unless it stopped.
-  const auto next = qScopeGuard([this, alive, generation] {
-    if (!expired(alive)) pollAgain(generation);
+  // However the request ends (an answer, a failure, its time-out), the next tick may ask again.
+  const auto answered = qScopeGuard([this, alive] {
+    if (!expired(alive)) pollRequestInFlight_ = false;
   });
   const std::shared_ptr<AuthRepository> auth = deps_.auth;
   const auto session = co_await auth->getDesktopSession(deps_.deviceId());
