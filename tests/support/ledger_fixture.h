@@ -127,14 +127,15 @@ class LedgerTest : public ::testing::Test {
   // New files are seeded in English unless a test sets another locale before the first open.
   LedgerTest() { resetLedger(); }
   // What the push still sends when the test ends (an upload its last write started, the session
-  // check after it) ends first, so none of it outlives the test: with the ledger closed, a push
-  // that has not yet reached the ledger or the backend ends at once.
+  // check after it) ends first, so none of it outlives the test: with the container gone, a push
+  // fails at its next step (one waiting for the ledger's write turn is woken first, so the
+  // connections are closed only after the wait).
   ~LedgerTest() override {
     std::weak_ptr<SyncPushService> push;
     if (container_ && container_->exists(syncPushServiceProvider)) push = container_->read(syncPushServiceProvider);
     container_.reset();
-    closeSharedDatabases();
     EXPECT_TRUE(waitUntil([&] { return push.expired(); })) << "a push outlived the test";
+    closeSharedDatabases();
   }
 
   // A new world: the next read opens the file again, as a new process would.
