@@ -22,8 +22,8 @@ namespace {
 constexpr int kKnockPatienceMs = 3000;
 constexpr int kKnockAttemptMs = 250;
 // How long a holder that took the knock has to answer it. The system takes a connection for a
-// process that cannot run (stopped, or hung before its event loop): only its answer tells that it
-// will bring its window to the front.
+// process that cannot run (stopped): only its answer tells that it will bring its window to the
+// front. The holder answers from its listening thread, whatever its main thread is doing.
 constexpr int kReplyPatienceMs = 2000;
 // What the holder answers a knock with before it closes the connection.
 constexpr char kReply = '!';
@@ -32,7 +32,13 @@ constexpr char kReply = '!';
 
 SingleInstance::SingleInstance(QString folder, QObject* parent) : QObject(parent), folder_(std::move(folder)) {}
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance() {
+  if (listener_) {
+    // The socket is closed on its own thread as the thread ends.
+    listener_->quit();
+    listener_->wait();
+  }
+}
 
 QString SingleInstance::socketName(const QString& folder) {
   const QFileInfo info(folder);
@@ -93,25 +99,48 @@ SingleInstance::Claim SingleInstance::claim() {
 
 void SingleInstance::listen() {
   const QString name = socketName(folder_);
-  server_ = new QLocalServer(this);
-  server_->setSocketOptions(QLocalServer::UserAccessOption);
   // Whoever holds the lock owns the name, so a socket left by a killed holder can go.
   QLocalServer::removeServer(name);
-  if (!server_->listen(name)) {
-    logLine(lcInstance(), QStringLiteral("[Instance] Cannot listen for later starts: ") + server_->errorString());
-    return;
+  auto listener = std::make_unique<QThread>();
+  listener->setObjectName(QStringLiteral("Instance listener"));
+  auto* server = new QLocalServer;
+  server->setSocketOptions(QLocalServer::UserAccessOption);
+  server->moveToThread(listener.get());
+  connect(listener.get(), &QThread::finished, server, &QObject::deleteLater);
+  listener->start();
+  // The server listens on its own thread, where its connections are then taken.
+  QString failure;
+  QMetaObject::invokeMethod(
+      server,
+      [this, server, &name, &failure] {
+        if (!server->listen(name)) {
+          failure = server->errorString();
+          return;
+        }
+        connect(server, &QLocalServer::newConnection, server, [this, server] {
+          while (QLocalSocket* socket = server->nextPendingConnection()) {
+            // Answered here and now, while the main thread may still be starting the program.
+            socket->write(&kReply, 1);
+            socket->flush();
+            socket->disconnectFromServer();
+            socket->deleteLater();
+            // The window is asked for on the main thread, once its event loop runs (a knock
+            // before the window exists brings it to the front as soon as it is there).
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                  logLine(lcInstance(), QStringLiteral("[Instance] Another start on this folder asked for the window"));
+                  emit activationRequested();
+                },
+                Qt::QueuedConnection);
+          }
+        });
+      },
+      Qt::BlockingQueuedConnection);
+  listener_ = std::move(listener);
+  if (!failure.isEmpty()) {
+    logLine(lcInstance(), QStringLiteral("[Instance] Cannot listen for later starts: ") + failure);
   }
-  connect(server_, &QLocalServer::newConnection, this, [this] {
-    while (QLocalSocket* socket = server_->nextPendingConnection()) {
-      // Written at once: the answer does not wait for a later turn of the event loop.
-      socket->write(&kReply, 1);
-      socket->flush();
-      socket->disconnectFromServer();
-      socket->deleteLater();
-      logLine(lcInstance(), QStringLiteral("[Instance] Another start on this folder asked for the window"));
-      emit activationRequested();
-    }
-  });
 }
 
 bool SingleInstance::knock() const {

@@ -3,13 +3,15 @@
 // ledger and the saved session, each undoing the other's changes; so the first start holds a lock
 // file in the folder and listens on a local socket named after the folder, and a later start
 // knocks on that socket, so that the first answers and brings its window to the front, and leaves
-// without touching anything else in the folder.
+// without touching anything else in the folder. The first listens on a thread of its own, so that
+// it answers at once even while it is still starting (or busy) and its event loop does not run:
+// only a holder that cannot run at all (stopped) leaves a knock unanswered.
 #include <QObject>
 #include <QString>
 #include <memory>
 
-class QLocalServer;
 class QLockFile;
+class QThread;
 
 namespace brumelo {
 
@@ -21,9 +23,9 @@ class SingleInstance : public QObject {
     owner,
     // Another running process holds the folder and has been asked to come to the front.
     heldElsewhere,
-    // The folder's lock is held and its holder did not answer: a program that hangs or is stopped,
-    // or one gone whose lock cannot be taken over (a folder that cannot be written). The user is
-    // to be told.
+    // The folder's lock is held and its holder did not answer: a program that is stopped or does
+    // not listen, or one gone whose lock cannot be taken over (a folder that cannot be written).
+    // The user is to be told.
     unanswered,
     // The lock could not be taken for another reason (the folder cannot be created or written);
     // the program goes on and meets the same fault where it opens its files.
@@ -48,7 +50,8 @@ class SingleInstance : public QObject {
   static QString socketName(const QString& folder);
 
  signals:
-  // A later start on the same folder knocked.
+  // A later start on the same folder knocked (told on this object's thread, once its event loop
+  // runs; the knock itself was answered at once).
   void activationRequested();
 
  private:
@@ -57,7 +60,8 @@ class SingleInstance : public QObject {
 
   QString folder_;
   std::unique_ptr<QLockFile> lock_;
-  QLocalServer* server_ = nullptr;
+  // Runs the listening socket while the lock is held.
+  std::unique_ptr<QThread> listener_;
 };
 
 }  // namespace brumelo

@@ -16,6 +16,10 @@ class BrumeloProgram {
   // The account the program runs as with `asAnotherAccount` while the tests run as root, whom no
   // permission stops: a read-only folder is then read-only for the program too.
   static constexpr uid_t kAnotherAccount = 65534;
+  // How long a test waits at most for what the program does: only a safety net, since each wait
+  // ends with the line or the exit it waits for; a program built with the sanitizers, on a loaded
+  // machine, may take many seconds to start.
+  static constexpr int kPatienceMs = 120000;
 
   // `built`: the program of this build; BRUMELO_PROGRAM_PATH in the environment (the sanitizer
   // leg's own build) comes first.
@@ -49,9 +53,10 @@ class BrumeloProgram {
   BrumeloProgram(const BrumeloProgram&) = delete;
   BrumeloProgram& operator=(const BrumeloProgram&) = delete;
 
-  // Waits until the program has written `fragment` to its log; false when it ends or 30 s pass.
+  // Waits until the program has written `fragment` to its log; false when it ends first (or the
+  // patience runs out).
   bool waitForLog(const QByteArray& fragment) {
-    const QDeadlineTimer deadline(30000);
+    const QDeadlineTimer deadline(kPatienceMs);
     while (!log_.contains(fragment)) {
       if (deadline.hasExpired() || process_.state() == QProcess::NotRunning) break;
       process_.waitForReadyRead(100);

@@ -30,7 +30,7 @@ TEST(ProgramStopTest, SigtermSigintAndSighupCloseTheProgramCleanly) {
     EXPECT_FALSE(program.log().contains("[Instance] Already running")) << program.log().constData();
     ASSERT_TRUE(QFile::exists(lock));
     ASSERT_EQ(::kill(static_cast<pid_t>(program.process().processId()), request.number), 0);
-    ASSERT_TRUE(program.process().waitForFinished(30000));
+    ASSERT_TRUE(program.process().waitForFinished(test::BrumeloProgram::kPatienceMs));
     EXPECT_EQ(program.process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.process().exitCode(), 0);
     program.waitForLog("");
@@ -47,7 +47,7 @@ class BackendDoubleProcess {
   BackendDoubleProcess() {
     process_.start(QStringLiteral(BRUMELO_DOUBLE_PATH),
                    {"--port", "0", "--auto-approve", "0", "--key", QString::fromLatin1(kKey)});
-    const QDeadlineTimer deadline(30000);
+    const QDeadlineTimer deadline(test::BrumeloProgram::kPatienceMs);
     const QRegularExpression listening(QStringLiteral("Listening on (http://127\\.0\\.0\\.1:\\d+)"));
     while (url_.isEmpty() && !deadline.hasExpired() && process_.state() != QProcess::NotRunning) {
       process_.waitForReadyRead(100);
@@ -89,7 +89,7 @@ TEST(ProgramStopTest, AStopWithASaveDialogOpenClosesCleanly) {
   test::BrumeloProgram program(QStringLiteral(BRUMELO_PROGRAM_PATH), home, false, extra);
   ASSERT_TRUE(program.waitForLog("[Driver] Save dialog open")) << program.log().constData();
   ASSERT_EQ(::kill(static_cast<pid_t>(program.process().processId()), SIGTERM), 0);
-  ASSERT_TRUE(program.process().waitForFinished(30000));
+  ASSERT_TRUE(program.process().waitForFinished(test::BrumeloProgram::kPatienceMs));
   program.waitForLog("");
   EXPECT_EQ(program.process().exitStatus(), QProcess::NormalExit) << program.log().constData();
   EXPECT_EQ(program.process().exitCode(), 0) << program.log().constData();

@@ -43,8 +43,8 @@ QMap<QString, QString> snapshot(const QString& folder) {
   return entries;
 }
 
-// Claims `folder` on a thread of its own while this thread's event loop runs, so that a holder in
-// this process can answer the knock as a holder in another process would.
+// Claims `folder` on a thread of its own, as another process would, while this thread's event loop
+// runs and tells a holder in this process of the knock.
 SingleInstance::Claim claimFromAnotherThread(const QString& folder) {
   std::atomic<bool> done{false};
   SingleInstance::Claim claim = SingleInstance::Claim::unguarded;
@@ -77,7 +77,7 @@ TEST(SingleInstanceTest, SecondClaimOnAFolderKnocksAndCreatesNothingButTheLock) 
   QSignalSpy knocks(&first, &SingleInstance::activationRequested);
 
   EXPECT_EQ(claimFromAnotherThread(dir.filePath("data/../data/brumelo")), SingleInstance::Claim::heldElsewhere);
-  EXPECT_TRUE(knocks.count() > 0 || knocks.wait(10000));
+  EXPECT_TRUE(knocks.count() > 0 || knocks.wait(test::BrumeloProgram::kPatienceMs));
   EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
             QStringList{SingleInstance::kLockFileName});
 
@@ -93,9 +93,9 @@ TEST(SingleInstanceTest, ProgramStartedOnAHeldFolderLeavesWithoutWritingAnything
   const auto before = snapshot(home.filePath("data"));
 
   Program second(home);
-  // The knock is answered by this process's event loop while the program waits for it.
-  ASSERT_TRUE(knocks.wait(30000)) << second.log().constData();
-  ASSERT_TRUE(second.process().waitForFinished(30000));
+  // The knock is answered by the holder's listening thread; this thread's loop then tells of it.
+  ASSERT_TRUE(knocks.wait(test::BrumeloProgram::kPatienceMs)) << second.log().constData();
+  ASSERT_TRUE(second.process().waitForFinished(test::BrumeloProgram::kPatienceMs));
   EXPECT_EQ(second.process().exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(second.process().exitCode(), 0);
   EXPECT_EQ(snapshot(home.filePath("data")), before);
@@ -114,7 +114,7 @@ TEST(SingleInstanceTest, SecondProgramLeavesTheFirstRunningAndAKilledOneBlocksNo
     if (!prefs.open(QIODevice::ReadOnly)) return false;
     return prefs.readAll().contains("selected_currency");
   };
-  const QDeadlineTimer deadline(30000);
+  const QDeadlineTimer deadline(test::BrumeloProgram::kPatienceMs);
   while (!currencyWritten()) {
     ASSERT_FALSE(deadline.hasExpired());
     first.process().waitForReadyRead(50);
@@ -122,7 +122,7 @@ TEST(SingleInstanceTest, SecondProgramLeavesTheFirstRunningAndAKilledOneBlocksNo
   const auto before = snapshot(home.filePath("data"));
 
   Program second(home);
-  ASSERT_TRUE(second.process().waitForFinished(30000));
+  ASSERT_TRUE(second.process().waitForFinished(test::BrumeloProgram::kPatienceMs));
   EXPECT_EQ(second.process().exitCode(), 0);
   EXPECT_TRUE(second.waitForLog("[Instance] Already running for")) << second.log().constData();
   EXPECT_TRUE(first.waitForLog("[Instance] Another start on this folder asked for the window"));
@@ -131,13 +131,33 @@ TEST(SingleInstanceTest, SecondProgramLeavesTheFirstRunningAndAKilledOneBlocksNo
 
   // Killed outright, the first leaves its lock file and socket behind; neither stops a new start.
   first.process().kill();
-  ASSERT_TRUE(first.process().waitForFinished(30000));
+  ASSERT_TRUE(first.process().waitForFinished(test::BrumeloProgram::kPatienceMs));
   ASSERT_TRUE(QFile::exists(folder + "/" + SingleInstance::kLockFileName));
   SingleInstance next(folder);
   ASSERT_EQ(next.claim(), SingleInstance::Claim::owner);
   QSignalSpy knocks(&next, &SingleInstance::activationRequested);
   EXPECT_EQ(claimFromAnotherThread(folder), SingleInstance::Claim::heldElsewhere);
-  EXPECT_TRUE(knocks.count() > 0 || knocks.wait(10000));
+  EXPECT_TRUE(knocks.count() > 0 || knocks.wait(test::BrumeloProgram::kPatienceMs));
+}
+
+// A holder still starting (its lock taken, its window not yet made, its event loop not yet
+// running) answers a later start at once: that start hands over and leaves with success, and the
+// holder brings its window to the front once its loop runs.
+TEST(SingleInstanceTest, AStartBesideAHolderStillStartingHandsOver) {
+  QTemporaryDir home;
+  SingleInstance holder(home.filePath("data/brumelo"));
+  ASSERT_EQ(holder.claim(), SingleInstance::Claim::owner);
+  QSignalSpy knocks(&holder, &SingleInstance::activationRequested);
+
+  // This thread runs no event loop until the start has ended: the holder is busy starting.
+  Program start(home);
+  ASSERT_FALSE(start.waitForLog("[Instance] Said in a window that the data folder is held")) << start.log().constData();
+  ASSERT_EQ(start.process().state(), QProcess::NotRunning) << start.log().constData();
+  EXPECT_EQ(start.process().exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(start.process().exitCode(), 0);
+  EXPECT_TRUE(start.log().contains("[Instance] Already running for")) << start.log().constData();
+  EXPECT_EQ(knocks.count(), 0);
+  EXPECT_TRUE(knocks.wait(test::BrumeloProgram::kPatienceMs));
 }
 
 // A holder that cannot run (stopped with SIGSTOP) still has its connections taken by the system;
@@ -156,7 +176,7 @@ TEST(SingleInstanceTest, AStartBesideAStoppedHolderSaysTheFolderIsHeld) {
   EXPECT_TRUE(start.log().contains("which did not answer")) << start.log().constData();
   EXPECT_FALSE(start.log().contains("[Instance] Already running")) << start.log().constData();
   start.process().terminate();
-  ASSERT_TRUE(start.process().waitForFinished(30000));
+  ASSERT_TRUE(start.process().waitForFinished(test::BrumeloProgram::kPatienceMs));
   EXPECT_EQ(start.process().exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(start.process().exitCode(), 1);
 }
@@ -227,7 +247,7 @@ TEST(SingleInstanceTest, AHeldFolderWhoseHolderDoesNotAnswerIsSaidInAWindow) {
     EXPECT_EQ(start.process().state(), QProcess::Running);
     // Closed (here by the system's request to stop), it leaves with a failure.
     start.process().terminate();
-    ASSERT_TRUE(start.process().waitForFinished(30000));
+    ASSERT_TRUE(start.process().waitForFinished(test::BrumeloProgram::kPatienceMs));
     EXPECT_EQ(start.process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(start.process().exitCode(), 1);
     // The files are as they were (QLockFile may have made and removed a file of its own beside

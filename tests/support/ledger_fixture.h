@@ -18,6 +18,7 @@
 #include "features/sync/data/sync_cloud_data_source.h"
 #include "features/sync/data/sync_push_service.h"
 #include "services/category_service.h"
+#include "support/event_loop.h"
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
 
@@ -125,8 +126,15 @@ class LedgerTest : public ::testing::Test {
  protected:
   // New files are seeded in English unless a test sets another locale before the first open.
   LedgerTest() { resetLedger(); }
+  // What the push still sends when the test ends (an upload its last write started, the session
+  // check after it) ends first, so none of it outlives the test: with the container gone, a push
+  // fails at its next step (one waiting for the ledger's write turn is woken first, so the
+  // connections are closed only after the wait).
   ~LedgerTest() override {
+    std::weak_ptr<SyncPushService> push;
+    if (container_ && container_->exists(syncPushServiceProvider)) push = container_->read(syncPushServiceProvider);
     container_.reset();
+    EXPECT_TRUE(waitUntil([&] { return push.expired(); })) << "a push outlived the test";
     closeSharedDatabases();
   }
 

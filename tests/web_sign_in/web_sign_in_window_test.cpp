@@ -211,7 +211,7 @@ TEST_F(WebSignInWindowTest, ClosingTheWindowEscOnThePageOrACancelFailsTheSignInA
       [](WebSignInWindow&, QWidget* shown) { shown->close(); },
       // Esc where the keys go: the page, which keeps the keys it is given to itself.
       [](WebSignInWindow&, QWidget* shown) {
-        ASSERT_TRUE(QTest::qWaitForWindowActive(shown));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(shown, std::chrono::milliseconds(kCap).count()));
         ASSERT_TRUE(test::waitUntil([shown] { return shown->focusWidget() != nullptr; }, kCap));
         QTest::keyClick(shown->focusWidget(), Qt::Key_Escape);
       },
@@ -371,8 +371,14 @@ TEST_F(WebSignInWindowTest, SignsInAndPairsThroughTheBackendDouble) {
   ASSERT_TRUE(reaches<desktop_session::NeedsLogin>(*model));
   runGuarded(model->signInWithGoogle());
   ASSERT_TRUE(reaches<desktop_session::NeedsActivation>(*model)) << toString(model->state()).toStdString();
+  // The session's row comes slowly (many poll intervals): the wait asks again only once answered,
+  // so no read is left in flight when the session goes active and the test ends.
+  const QString sessions = QStringLiteral("/rest/v1/desktop_sessions");
+  world.backend.delayNext(sessions, 200, 5);
+  const int reads = world.backend.requestCount(sessions);
   runGuarded(model->generateActivationCode());
   ASSERT_TRUE(reaches<desktop_session::Active>(*model)) << toString(model->state()).toStdString();
+  EXPECT_EQ(world.backend.requestCount(sessions), reads + 1);
   EXPECT_EQ(world.pushes.last(), true);
   EXPECT_EQ(world.firstPulls, 1);
 }

@@ -132,11 +132,11 @@ class DesktopSessionViewModelTest : public ::testing::Test {
     s->expiresAt = expiresAt;
     return s;
   }
-  // Turns the event loop until `done` holds (at most five seconds).
+  // Turns the event loop until `done` holds (a minute at most: only a safety net).
   static bool until(const std::function<bool()>& done) {
     QElapsedTimer timer;
     timer.start();
-    while (!done() && timer.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    while (!done() && timer.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     return done();
   }
   template <class S>
@@ -244,6 +244,27 @@ TEST_F(DesktopSessionViewModelTest, ApprovalAtThe99thRequestWaitsForAFreshRowOnl
   ASSERT_TRUE(until([&] { return is<desktop_session::Active>(*model); }));
   EXPECT_EQ(pushes_.last(), true);
   EXPECT_EQ(firstPulls_, 1);
+}
+
+// The poll's ticks keep their pace, but one whose last request waits for its answer asks nothing:
+// however slow an answer, no second request is ever in flight beside it.
+TEST_F(DesktopSessionViewModelTest, APollAsksAgainOnlyOnceItsRequestIsAnswered) {
+  const auto model = make();
+  ASSERT_TRUE(until([&] { return is<desktop_session::NeedsLogin>(*model); }));
+  auth_->statusAt = 1;
+  auth_->session = session(now_, now_.addSecs(3600));
+  auth_->sessionGate = std::make_shared<Gate>();
+  runGuarded(model->generateActivationCode());
+  ASSERT_TRUE(until([&] { return auth_->sessionReads == 1; }));
+  // Twenty poll intervals pass while the read waits for its answer (fewer than the poll's end).
+  QElapsedTimer held;
+  held.start();
+  while (held.elapsed() < 20) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  EXPECT_EQ(auth_->sessionReads, 1);
+  EXPECT_EQ(auth_->checkedCodes.size(), 1);
+  auth_->sessionGate->open();
+  ASSERT_TRUE(until([&] { return is<desktop_session::Active>(*model); }));
+  EXPECT_EQ(auth_->sessionReads, 1);
 }
 
 TEST_F(DesktopSessionViewModelTest, TwoQuickConnectPressesPollTheShownCodeOnly) {

@@ -27,6 +27,10 @@
 namespace brumelo {
 namespace {
 
+// Only a safety net: each wait ends with the event it waits for. An import under the sanitizers on
+// a loaded machine may take many seconds.
+constexpr std::chrono::minutes kCap{5};
+
 class DataManagementLookTest : public test::LedgerTest, public ::testing::WithParamInterface<test::LookCase> {
  protected:
   ~DataManagementLookTest() override { AppTheme::apply(AppTheme::lightTheme()); }
@@ -53,7 +57,7 @@ class DataManagementLookTest : public test::LedgerTest, public ::testing::WithPa
         if (dialog->isVisible()) shown = dialog;
       }
       return shown != nullptr;
-    });
+    }, kCap);
     return shown;
   }
 
@@ -94,9 +98,10 @@ TEST_P(DataManagementLookTest, EveryStateRendersWithItsTexts) {
   check(&screen, QStringLiteral("idle_large"));
   screen.resize(1000, 860);
 
-  // A long import: the status shows the rows saved so far.
+  // A long import: the status shows the rows saved so far. Its rows take many of the import's
+  // chunks of the event loop's time (each of 15 ms), so the progress is shown between them.
   QString many;
-  for (int i = 0; i < 20000; ++i) {
+  for (int i = 0; i < 2000; ++i) {
     many += QStringLiteral("<row><c t=\"inlineStr\"><is><t>2025-01-15</t></is></c><c><v>%1</v></c></row>").arg(i + 1);
   }
   const QString longPath = support_.filePath(QStringLiteral("long.xlsx"));
@@ -107,7 +112,7 @@ TEST_P(DataManagementLookTest, EveryStateRendersWithItsTexts) {
   longFile.close();
   dialogs->pickedFiles = {longPath};
   screen.importTile()->click();
-  ASSERT_TRUE(test::waitUntil([&] { return screen.importProgress()->isVisible(); }));
+  ASSERT_TRUE(test::waitUntil([&] { return screen.importProgress()->isVisible(); }, kCap));
   screen.showProgress(1200, 20000);
   EXPECT_EQ(test::emptyOrCut(&screen).join(" | ").toStdString(), "") << "importing";
   if (const QString directory = qEnvironmentVariable("BRUMELO_SCREENSHOT_DIR"); !directory.isEmpty()) {
@@ -131,7 +136,7 @@ TEST_P(DataManagementLookTest, EveryStateRendersWithItsTexts) {
   ASSERT_TRUE(screen.isBusy());
   check(&screen, QStringLiteral("busy"));
   dialogs->gate.release();  // cancelled: back to idle
-  ASSERT_TRUE(test::waitUntil([&] { return !screen.isBusy(); }));
+  ASSERT_TRUE(test::waitUntil([&] { return !screen.isBusy(); }, kCap));
 
   // While the PC syncs, the first question also says the phone's records come back.
   pushService().setSessionActive(true);
@@ -149,7 +154,7 @@ TEST_P(DataManagementLookTest, EveryStateRendersWithItsTexts) {
   QDialog* second = shownDialog(&screen, "resetSecondDialog");
   check(second, QStringLiteral("reset_second"));
   second->findChild<QAbstractButton*>(QStringLiteral("resetDelete"))->click();
-  ASSERT_TRUE(test::waitUntil([&] { return screen.messageBar() != nullptr; }));
+  ASSERT_TRUE(test::waitUntil([&] { return screen.messageBar() != nullptr; }, kCap));
   check(&screen, QStringLiteral("reset_done"));
 }
 

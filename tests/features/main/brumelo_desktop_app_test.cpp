@@ -1,7 +1,9 @@
 #include "core/providers/clock_provider.h"
 #include "features/main/presentation/brumelo_desktop_app.h"
+#include "features/main/presentation/day_watch.h"
 
 #include <QApplication>
+#include <QApplicationStateChangeEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -228,6 +230,11 @@ TEST_F(BrumeloDesktopAppTest, TheSessionsFirstPullThatBroughtNothingOnALaterDayR
   auto task = sync->startDesktopSync();
   pull.release();
   ASSERT_TRUE(runUntil([&] { return task.isReady(); }));
+  EXPECT_EQ(refreshes, 1);
+  EXPECT_EQ(app->dayWatch()->day(), now.date());
+  // The window brought to the front afterwards finds the day already started.
+  QApplicationStateChangeEvent active(Qt::ApplicationActive);
+  QCoreApplication::sendEvent(QCoreApplication::instance(), &active);
   EXPECT_EQ(refreshes, 1);
   // The next such pull the same day leaves them.
   auto again = sync->startDesktopSync();

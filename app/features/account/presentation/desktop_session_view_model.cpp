@@ -1,5 +1,6 @@
 #include "features/account/presentation/desktop_session_view_model.h"
 
+#include <QScopeGuard>
 #include <QTimer>
 
 #include "core/error.h"
@@ -280,6 +281,12 @@ void DesktopSessionViewModel::startActivationPolling(const QString& code) {
   pollTimer_->start(deps_.timing.pollInterval);
 }
 
+bool DesktopSessionViewModel::startPollRequest() {
+  if (pollRequestInFlight_) return false;
+  pollRequestInFlight_ = true;
+  return true;
+}
+
 bool DesktopSessionViewModel::countTick(quint64 generation) {
   if (generation != pollGeneration_) return false;
   if (++pollCount_ < deps_.timing.pollTicks) return true;
@@ -290,7 +297,14 @@ bool DesktopSessionViewModel::countTick(quint64 generation) {
 
 QCoro::Task<> DesktopSessionViewModel::approvalTick(quint64 generation, QString code) {
   if (!countTick(generation)) co_return;
+  // A tick while the last request waits for its answer asks nothing: the ticks keep their pace
+  // (and the poll its end), and no two requests are ever in flight.
+  if (!startPollRequest()) co_return;
   const auto alive = alive_.watch();
+  // However the request ends (an answer, a failure, its time-out), the next tick may ask again.
+  const auto answered = qScopeGuard([this, alive] {
+    if (!expired(alive)) pollRequestInFlight_ = false;
+  });
   const std::shared_ptr<AuthRepository> auth = deps_.auth;
   const auto row = co_await auth->checkPairingCodeStatus(code);
   if (expired(alive) || generation != pollGeneration_) co_return;
@@ -315,7 +329,14 @@ void DesktopSessionViewModel::startSessionWaitPolling(const QDateTime& approvedA
 
 QCoro::Task<> DesktopSessionViewModel::sessionWaitTick(quint64 generation, QDateTime approvedAt) {
   if (!countTick(generation)) co_return;
+  // A tick while the last request waits for its answer asks nothing: the ticks keep their pace
+  // (and the poll its end), and no two requests are ever in flight.
+  if (!startPollRequest()) co_return;
   const auto alive = alive_.watch();
+  // However the request ends (an answer, a failure, its time-out), the next tick may ask again.
+  const auto answered = qScopeGuard([this, alive] {
+    if (!expired(alive)) pollRequestInFlight_ = false;
+  });
   const std::shared_ptr<AuthRepository> auth = deps_.auth;
   const auto session = co_await auth->getDesktopSession(deps_.deviceId());
   if (expired(alive) || generation != pollGeneration_) co_return;

@@ -6,6 +6,8 @@
 // Each poll carries a generation, and so does all other work that awaits the backend (the
 // start-up check with its renewal, a sign-in and its completion): a stopped poll's late answer
 // applies nothing, nor does any answer that arrives after a log out, a cancel or a newer sign-in.
+// A poll's tick asks nothing while its last request waits for an answer, so the polls never have
+// two requests in flight.
 #include <QCoroTask>
 #include <QDateTime>
 #include <QJsonObject>
@@ -102,6 +104,8 @@ class DesktopSessionViewModel : public StateHolder<DesktopSessionUiState> {
   // What every way out of the signed-in account does: polling and the expiry stop, the push is
   // switched off and the stored login forgotten.
   void endLogin();
+  // Marks a poll's request as sent; false while the last one still waits for its answer.
+  bool startPollRequest();
   // Counts a tick of the running poll; false when the poll was stopped or this tick gives up.
   bool countTick(quint64 generation);
   QCoro::Task<> approvalTick(quint64 generation, QString code);
@@ -119,6 +123,8 @@ class DesktopSessionViewModel : public StateHolder<DesktopSessionUiState> {
   bool loggingOut_ = false;  // a logout awaits its sign-out
   quint64 pollGeneration_ = 0;
   int pollCount_ = 0;
+  // A poll's request (of this poll or of one stopped) waits for its answer.
+  bool pollRequestInFlight_ = false;
   std::unique_ptr<QTimer> pollTimer_;
   std::unique_ptr<QTimer> expiryTimer_;
   QDateTime expiryAt_;

@@ -78,10 +78,14 @@ BrumeloDesktopApp::BrumeloDesktopApp(ProviderContainer& container, Screens scree
                 Q_UNUSED(previous);
                 followPull(next);
                 const auto* synced = std::get_if<sync_state::Synced>(&next);
+                // The date is looked at first (the machine may have slept past midnight and not yet
+                // been brought to the front): a new day moves every screen on and reads it again,
+                // after this pull, so the day is noticed once and the screens read once.
+                const bool newDay = synced && dayWatch_ && lookAtTheDay();
                 // A first pull that brought nothing leaves screens read today as they are; screens
                 // read on an earlier day (paired long after the window opened) read again.
                 const bool stale = screensReadOn_.isValid() && screensReadOn_ != today(container_);
-                if (synced && (!synced->changedNothingShown() || stale)) refreshAppData();
+                if (synced && !newDay && (!synced->changedNothingShown() || stale)) refreshAppData();
                 followSession();
               })
       .bindTo(this);
@@ -174,6 +178,12 @@ void BrumeloDesktopApp::showMain() {
   }
   stack_->setCurrentWidget(mainPage_);
   mainPage_->show();
+}
+
+bool BrumeloDesktopApp::lookAtTheDay() {
+  const QDate seen = dayWatch_->day();
+  dayWatch_->check();
+  return dayWatch_->day() != seen;
 }
 
 void BrumeloDesktopApp::refreshAppData() {

@@ -66,6 +66,8 @@ class BrumeloDesktopApp : public QWidget {
   // The local date changed: what a new start does for the day (the month's housekeeping with a
   // new dashboard view model), and every screen reads today again.
   void startNewDay(const QDate& previous, const QDate& day);
+  // Has the day watch look at the clock now; true when it found a new day (and started it).
+  bool lookAtTheDay();
 
   ProviderContainer& container_;
   Screens screens_;
