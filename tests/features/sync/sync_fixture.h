@@ -127,8 +127,11 @@ class SyncTest : public LedgerTest {
   // under way end as the backend answers them, so that no task of it outlives the test.
   void endProcessAndItsPushes() {
     const std::weak_ptr<SyncPushService> last = container().read(syncPushServiceProvider);
-    resetLedger();
+    // The connections close only once the last push has ended: one waiting for the write turn is
+    // woken and fails at its next step instead of waiting on a closed ledger.
+    container_.reset();
     EXPECT_TRUE(waitUntil([&] { return last.expired(); }));
+    resetLedger();
   }
   // The push sends to the double as the signed-in user from here on.
   void startPushSession() {
