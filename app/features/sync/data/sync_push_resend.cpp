@@ -59,8 +59,8 @@ bool SyncPushService::changesWaiting() {
         continue;
       }
       if (db.queryFirst(
-              QStringLiteral("SELECT 1 AS waiting FROM ") + table +
-                  QStringLiteral(" WHERE is_dirty = 1 AND (dirty_user_id IS NULL OR dirty_user_id = ?) LIMIT 1"),
+              QStringLiteral("SELECT 1 AS waiting FROM ") + table + QStringLiteral(" WHERE ") + markedFor() +
+                  QStringLiteral(" LIMIT 1"),
               {user}) ||
           db.queryFirst(QStringLiteral("SELECT 1 AS waiting FROM sync_pending_deletes WHERE table_name = ? AND "
                                        "(user_id IS NULL OR user_id = ?) LIMIT 1"),
@@ -104,8 +104,7 @@ void SyncPushService::resendDirtyRows() {
         continue;
       }
       Database::checkIdentifier(table.localTable);
-      db.queryEach(QStringLiteral("SELECT id FROM ") + table.localTable +
-                       QStringLiteral(" WHERE is_dirty = 1 AND (dirty_user_id IS NULL OR dirty_user_id = ?)"),
+      db.queryEach(QStringLiteral("SELECT id FROM ") + table.localTable + QStringLiteral(" WHERE ") + markedFor(),
                    {user}, [&](const Row& row) {
                      const QString key = laneKey(table.localTable, row.value(QStringLiteral("id")));
                      if (key.isEmpty() || lanes_.contains(key) || !sendsNow(table.localTable, key)) return;

@@ -50,6 +50,10 @@ QString SyncPushService::laneKey(const QString& table, const SqlValue& id) {
 
 QString SyncPushService::settingsLane() { return findSyncTable(QStringLiteral("budgets"))->cloudTable; }
 
+QString SyncPushService::markedFor() {
+  return QStringLiteral("is_dirty = 1 AND (dirty_user_id IS NULL OR dirty_user_id = ?)");
+}
+
 const Provider<std::shared_ptr<SyncPushService>> syncPushServiceProvider{
     "syncPushServiceProvider", [](Ref& ref) {
       // Read lazily: the ledger itself is built with this service as its observer.
@@ -436,8 +440,8 @@ void SyncPushService::readBatch(Batch& batch) {
   QHash<QString, Row> marked;
   if (args.size() > 1) {
     db.queryEach(
-        QStringLiteral("SELECT * FROM ") + batch.table +
-            QStringLiteral(" WHERE is_dirty = 1 AND (dirty_user_id IS NULL OR dirty_user_id = ?) AND id IN (") +
+        QStringLiteral("SELECT * FROM ") + batch.table + QStringLiteral(" WHERE ") + markedFor() +
+            QStringLiteral(" AND id IN (") +
             sqlPlaceholders(qsizetype(args.size() - 1)) + QStringLiteral(")"),
         args, [&](const Row& row) { marked.insert(laneKey(batch.table, row.value(kPushIdColumn)), row); });
   }

@@ -176,6 +176,9 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
   // have one lane.
   static QString laneKey(const QString& table, const SqlValue& id);
   static QString settingsLane();
+  // The condition of a row left to send for the account bound to its one parameter (or for none
+  // in particular).
+  static QString markedFor();
   // Holds only a pointer, as LaneWait: waits for a free request slot.
   struct SlotWait {
     SyncPushService* service;
