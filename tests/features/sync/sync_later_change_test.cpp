@@ -240,11 +240,19 @@ TEST_F(SyncLaterChangeTest, ATableThatFailsEveryPullHoldsOnlyItsOwnUnsentRows) {
 
   // An upload and a delete of this session are refused.
   double_.holdRefusalNext("/rest/v1/sync_categories", 500, 2);
+  test::LogCapture refusals;
   add("Gifts");
   const QString gifts = categoryId("Gifts");
   categoryService().deleteCategory(old);
   ASSERT_TRUE(test::waitUntil([&] { return double_.heldReplies() == 2; }));
   double_.releaseHeld();
+  // Both refusals are taken in before the next write: a push that starts while one is still being
+  // answered carries only what was refused before it.
+  ASSERT_TRUE(test::waitUntil([&] {
+    return refusals.contains("pushRow(categories): 1 rows not sent") &&
+           refusals.contains("softDelete(sync_categories");
+  }));
+  test::nextTurn();
   settle();
   ASSERT_TRUE(cloudCategory(gifts).isEmpty());
   ASSERT_TRUE(cloudCategory(old)["deleted_at"].isNull());
