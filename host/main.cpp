@@ -5,6 +5,7 @@
 // command-line arguments to the application library and runs the event loop until the window is
 // closed. SIGTERM, SIGINT and SIGHUP close the window as the user would.
 #include <QApplication>
+#include <QEvent>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QTimer>
@@ -27,6 +28,25 @@
 #include "web_engine_setup.h"
 
 namespace {
+
+// Tells the data folder's guard as soon as the main window's close is decided (the user's, or a
+// request to stop), also when the close waits for long work, so that a later start waits for the
+// folder and opens its own window instead of handing over to a program that is going.
+class CloseDecided : public QObject {
+ public:
+  CloseDecided(QWidget* window, brumelo::SingleInstance& instance) : QObject(window), instance_(instance) {
+    window->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == parent() && event->type() == QEvent::Close) instance_.stopAnswering();
+    return false;
+  }
+
+ private:
+  brumelo::SingleInstance& instance_;
+};
 
 // The start cannot go on: says why in a window in the system's light or dark look and waits
 // until it is closed (or the system asks the program to stop).
@@ -58,6 +78,7 @@ int main(int argc, char** argv) {
 
   // Before anything opens a file of the data folder.
   brumelo::SingleInstance instance;
+  instance.setClosingCheck(&brumelo::host::TerminationSignals::wasRequested);
   switch (instance.claim()) {
     case brumelo::SingleInstance::Claim::heldElsewhere:
       return 0;
@@ -84,6 +105,9 @@ int main(int argc, char** argv) {
         if (w->close()) QApplication::quit();
       });
   brumelo::desktopMain(window.get(), arguments, platform);
+  // Installed last, so it sees the close before the filter that puts it off for long work.
+  new CloseDecided(window.get(), instance);
+  QObject::connect(&application, &QCoreApplication::aboutToQuit, &instance, [&instance] { instance.stopAnswering(); });
 
   // Show the window once the first frame is laid out.
   QTimer::singleShot(0, window.get(), [w = window.get()] { w->show(); });

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QSocketNotifier>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <csignal>
@@ -21,9 +22,14 @@ constexpr int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP};
 // so the handler only ever sees open sockets.
 int stopSockets[2] = {-1, -1};
 
+// Set by the handler, so that other threads know of a request the event loop has not read yet.
+std::atomic<bool> stopRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set inside a signal handler");
+
 // Runs in whatever the signal interrupted: only async-signal-safe calls, errno left as it was.
 void onStopSignal(int number) {
   const int saved = errno;
+  stopRequested.store(true);
   const char byte = static_cast<char>(number);
   // The socket does not block: when it is full, a request is already waiting to be read.
   [[maybe_unused]] const ssize_t written = ::write(stopSockets[0], &byte, 1);
@@ -86,6 +92,8 @@ QString TerminationSignals::nameOf(int signalNumber) {
       return QStringLiteral("signal %1").arg(signalNumber);
   }
 }
+
+bool TerminationSignals::wasRequested() { return stopRequested.load(); }
 
 void TerminationSignals::readPending() {
   char bytes[16];

@@ -23,6 +23,9 @@ class TerminationSignals : public QObject {
 
   // "SIGTERM", "SIGINT" or "SIGHUP".
   static QString nameOf(int signalNumber);
+  // Whether a request to stop has arrived, also before the event loop has read it (during a slow
+  // start). Safe to call from any thread.
+  static bool wasRequested();
 
  signals:
   void requested(int signalNumber);

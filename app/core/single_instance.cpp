@@ -25,8 +25,10 @@ constexpr int kKnockAttemptMs = 250;
 // process that cannot run (stopped): only its answer tells that it will bring its window to the
 // front. The holder answers from its listening thread, whatever its main thread is doing.
 constexpr int kReplyPatienceMs = 2000;
-// What the holder answers a knock with before it closes the connection.
+// What the holder answers a knock with before it closes the connection: it brings its window to the
+// front, or it is closing.
 constexpr char kReply = '!';
+constexpr char kClosingReply = '-';
 
 }  // namespace
 
@@ -83,19 +85,63 @@ SingleInstance::Claim SingleInstance::claim() {
   QString host;
   QString application;
   lock->getLockInfo(&pid, &host, &application);
-  if (knock()) {
-    logLine(lcInstance(),
-            QStringLiteral("[Instance] Already running for %1 (process %2); its window was asked to come to the front")
-                .arg(folder)
-                .arg(pid));
-    return Claim::heldElsewhere;
+  // Nobody listening yet: a holder that took the lock a moment ago; nobody any more: one that is
+  // ending. Either way the lock is tried again until the patience runs out.
+  QDeadlineTimer patience(kKnockPatienceMs);
+  bool toldClosing = false;
+  while (true) {
+    switch (knock()) {
+      case Knock::answered:
+        logLine(lcInstance(),
+                QStringLiteral("[Instance] Already running for %1 (process %2); its window was asked to come to the front")
+                    .arg(folder)
+                    .arg(pid));
+        return Claim::heldElsewhere;
+      case Knock::silent:
+        logWarning(lcInstance(),
+                   QStringLiteral("[Instance] %1 is locked by process %2, which did not answer%3")
+                       .arg(folder)
+                       .arg(pid)
+                       .arg(canWriteIn(folder) ? QString() : QStringLiteral("; the folder cannot be written")));
+        return Claim::unanswered;
+      case Knock::closing:
+        if (!toldClosing) {
+          toldClosing = true;
+          patience = QDeadlineTimer(kClosePatienceMs);
+          logLine(lcInstance(), QStringLiteral("[Instance] The program holding %1 (process %2) is closing; waiting "
+                                               "for it to let the folder go")
+                                    .arg(folder)
+                                    .arg(pid));
+        }
+        break;
+      case Knock::absent:
+        break;
+    }
+    if (lock->tryLock(kKnockAttemptMs / 2)) {
+      makeFilePrivate(lockPath);
+      lock_ = std::move(lock);
+      logLine(lcInstance(), QStringLiteral("[Instance] The program that held %1 has let it go").arg(folder));
+      listen();
+      return Claim::owner;
+    }
+    if (patience.hasExpired()) {
+      logWarning(lcInstance(), QStringLiteral("[Instance] %1 is locked by process %2, which did not answer%3%4")
+                                   .arg(folder)
+                                   .arg(pid)
+                                   .arg(toldClosing ? QStringLiteral(" and did not end its close") : QString())
+                                   .arg(canWriteIn(folder) ? QString() : QStringLiteral("; the folder cannot be written")));
+      return Claim::unanswered;
+    }
   }
-  logWarning(lcInstance(), QStringLiteral("[Instance] %1 is locked by process %2, which did not answer%3")
-                               .arg(folder)
-                               .arg(pid)
-                               .arg(canWriteIn(folder) ? QString() : QStringLiteral("; the folder cannot be written")));
-  return Claim::unanswered;
 }
+
+void SingleInstance::stopAnswering() {
+  if (!closing_.exchange(true)) {
+    logLine(lcInstance(), QStringLiteral("[Instance] Closing: a later start waits for the data folder"));
+  }
+}
+
+bool SingleInstance::closing() const { return closing_.load() || (closingCheck_ && closingCheck_()); }
 
 void SingleInstance::listen() {
   const QString name = socketName(folder_);
@@ -120,10 +166,12 @@ void SingleInstance::listen() {
         connect(server, &QLocalServer::newConnection, server, [this, server] {
           while (QLocalSocket* socket = server->nextPendingConnection()) {
             // Answered here and now, while the main thread may still be starting the program.
-            socket->write(&kReply, 1);
+            const bool closing = this->closing();
+            socket->write(closing ? &kClosingReply : &kReply, 1);
             socket->flush();
             socket->disconnectFromServer();
             socket->deleteLater();
+            if (closing) continue;
             // The window is asked for on the main thread, once its event loop runs (a knock
             // before the window exists brings it to the front as soon as it is there).
             QMetaObject::invokeMethod(
@@ -143,21 +191,18 @@ void SingleInstance::listen() {
   }
 }
 
-bool SingleInstance::knock() const {
-  const QString name = socketName(folder_);
-  const QDeadlineTimer patience(kKnockPatienceMs);
-  while (true) {
-    QLocalSocket socket;
-    socket.connectToServer(name, QIODevice::ReadWrite);
-    if (socket.waitForConnected(kKnockAttemptMs)) {
-      // The answer, or the connection closed by a holder that took the knock without a word.
-      const bool answered = socket.waitForReadyRead(kReplyPatienceMs) || socket.state() != QLocalSocket::ConnectedState;
-      socket.abort();
-      return answered;
-    }
-    if (patience.hasExpired()) return false;
-    QThread::msleep(kKnockAttemptMs / 2);
-  }
+SingleInstance::Knock SingleInstance::knock() const {
+  QLocalSocket socket;
+  socket.connectToServer(socketName(folder_), QIODevice::ReadWrite);
+  if (!socket.waitForConnected(kKnockAttemptMs)) return Knock::absent;
+  // The answer, or the connection closed by a holder whose listening thread is ending.
+  char reply = 0;
+  if (socket.bytesAvailable() > 0 || socket.waitForReadyRead(kReplyPatienceMs)) socket.getChar(&reply);
+  const bool stillConnected = socket.state() == QLocalSocket::ConnectedState;
+  socket.abort();
+  if (reply == kReply) return Knock::answered;
+  if (reply == kClosingReply) return Knock::closing;
+  return stillConnected ? Knock::silent : Knock::absent;
 }
 
 }  // namespace brumelo

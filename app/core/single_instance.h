@@ -5,9 +5,13 @@
 // knocks on that socket, so that the first answers and brings its window to the front, and leaves
 // without touching anything else in the folder. The first listens on a thread of its own, so that
 // it answers at once even while it is still starting (or busy) and its event loop does not run:
-// only a holder that cannot run at all (stopped) leaves a knock unanswered.
+// only a holder that cannot run at all (stopped) leaves a knock unanswered. Once the holder's close
+// is decided it answers that it is closing, and the later start waits for the lock instead of
+// leaving, so that it opens its own window when the holder has gone.
 #include <QObject>
 #include <QString>
+#include <atomic>
+#include <functional>
 #include <memory>
 
 class QLockFile;
@@ -33,6 +37,10 @@ class SingleInstance : public QObject {
   };
 
   static constexpr const char* kLockFileName = "brumelo.lock";
+  // How long a later start waits for a holder that said it is closing to let the folder go (its
+  // close may wait for long work, such as an import's commit); past it the start says the folder
+  // is held.
+  static constexpr int kClosePatienceMs = 60000;
 
   // `folder` empty: the application-support folder.
   explicit SingleInstance(QString folder = {}, QObject* parent = nullptr);
@@ -42,6 +50,13 @@ class SingleInstance : public QObject {
   // answer. A lock left by a process that no longer runs is taken over. Only the lock file (and
   // the folder it needs) is ever created.
   Claim claim();
+
+  // From now on later starts are told that this holder is closing. Callable from any thread.
+  void stopAnswering();
+  // Asked on the listening thread at every knock, besides stopAnswering: whether the program is
+  // closing (a stop requested by a signal that the event loop has not read yet, during a slow
+  // start). Set before claim(); it must be safe to call from another thread.
+  void setClosingCheck(std::function<bool()> closing) { closingCheck_ = std::move(closing); }
 
   // The folder guarded (after a claim, the application-support folder when none was given).
   const QString& folder() const { return folder_; }
@@ -55,13 +70,27 @@ class SingleInstance : public QObject {
   void activationRequested();
 
  private:
+  // What one knock on the holder's socket found.
+  enum class Knock {
+    // The holder will bring its window to the front.
+    answered,
+    // The holder is closing: its lock goes soon.
+    closing,
+    // The connection was taken and nothing came back: a holder that cannot run.
+    silent,
+    // Nobody listens (yet, or any more), or the connection closed without a word.
+    absent,
+  };
   void listen();
-  bool knock() const;
+  bool closing() const;
+  Knock knock() const;
 
   QString folder_;
   std::unique_ptr<QLockFile> lock_;
   // Runs the listening socket while the lock is held.
   std::unique_ptr<QThread> listener_;
+  std::atomic<bool> closing_{false};
+  std::function<bool()> closingCheck_;
 };
 
 }  // namespace brumelo

@@ -181,6 +181,57 @@ TEST(SingleInstanceTest, AStartBesideAStoppedHolderSaysTheFolderIsHeld) {
   EXPECT_EQ(start.process().exitCode(), 1);
 }
 
+// A holder whose close is decided (its window closed, or a request to stop that a slow start has
+// not read yet) no longer hands a later start over: that start waits for the folder and, once the
+// holder has let it go, opens its own window.
+TEST(SingleInstanceTest, AStartDuringAHoldersCloseWaitsForTheFolderAndOpensItsWindow) {
+  const struct {
+    const char* name;
+    bool bySignal;
+  } cases[] = {{"the close decided", false}, {"a stop requested during a slow start", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir home;
+    std::optional<SingleInstance> holder(std::in_place, home.filePath("data/brumelo"));
+    if (c.bySignal) holder->setClosingCheck([] { return true; });
+    ASSERT_EQ(holder->claim(), SingleInstance::Claim::owner);
+    if (!c.bySignal) holder->stopAnswering();
+    QSignalSpy knocks(&*holder, &SingleInstance::activationRequested);
+
+    Program start(home);
+    ASSERT_TRUE(start.waitForLog("is closing; waiting for it to let the folder go")) << start.log().constData();
+    EXPECT_EQ(start.process().state(), QProcess::Running);
+    holder.reset();
+    ASSERT_TRUE(start.waitForLog("[Desktop] Login gate shown")) << start.log().constData();
+    EXPECT_FALSE(start.log().contains("[Instance] Already running")) << start.log().constData();
+    EXPECT_EQ(knocks.count(), 0);
+    start.process().terminate();
+    ASSERT_TRUE(start.process().waitForFinished(test::BrumeloProgram::kPatienceMs));
+    EXPECT_EQ(start.process().exitCode(), 0);
+  }
+}
+
+// The program told to stop answers a start that comes while it closes that it is closing: the
+// start opens its window once the first has gone, and one window is left.
+TEST(SingleInstanceTest, AStartWhileTheProgramClosesOnAStopRequestOpensItsWindow) {
+  QTemporaryDir home;
+  Program first(home);
+  ASSERT_TRUE(first.waitForLog("[Desktop] Login gate shown")) << first.log().constData();
+  ASSERT_EQ(::kill(static_cast<pid_t>(first.process().processId()), SIGTERM), 0);
+  ASSERT_TRUE(first.waitForLog("[Desktop] Closing on SIGTERM")) << first.log().constData();
+
+  Program second(home);
+  ASSERT_TRUE(second.waitForLog("[Desktop] Login gate shown")) << second.log().constData();
+  EXPECT_FALSE(second.log().contains("[Instance] Already running")) << second.log().constData();
+  ASSERT_TRUE(first.process().state() == QProcess::NotRunning ||
+              first.process().waitForFinished(test::BrumeloProgram::kPatienceMs));
+  EXPECT_EQ(first.process().exitCode(), 0);
+  EXPECT_EQ(second.process().state(), QProcess::Running);
+  second.process().terminate();
+  ASSERT_TRUE(second.process().waitForFinished(test::BrumeloProgram::kPatienceMs));
+  EXPECT_EQ(second.process().exitCode(), 0);
+}
+
 // Leaves in `folder` the lock file of a program that is gone.
 void leaveStaleLock(const QString& folder) {
   const QString path = folder + "/" + SingleInstance::kLockFileName;
