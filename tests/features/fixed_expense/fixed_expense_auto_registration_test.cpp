@@ -8,6 +8,7 @@
 #include "core/providers/clock_provider.h"
 #include "features/expense/data/expense_repository_provider.h"
 #include "features/fixed_expense/data/fixed_expense_repository_provider.h"
+#include "features/fixed_expense/data/provisional_registrations.h"
 #include "core/time_text.h"
 #include "features/fixed_expense/domain/fixed_expense_registration_hold.h"
 #include "features/fixed_expense/domain/fixed_expense_service.h"
@@ -208,6 +209,76 @@ TEST_F(FixedExpenseAutoRegistrationTest, AMonthRegisteredWithoutASessionWaitsFor
       EXPECT_EQ(row->value("is_dirty"), SqlValue(1));
       EXPECT_EQ(row->value("dirty_user_id"), owner);
     }
+  }
+}
+
+// The expense is written and its mark to send fails, as when the process ends between the two:
+// nothing of the month is left, neither the expense without its mark (the stamp would go up alone
+// at the next run) nor the stamp; the next run writes both, both marked.
+TEST_F(FixedExpenseAutoRegistrationTest, TheExpenseAndItsStampAreKeptTogetherOrNotAtAll) {
+  FixedExpenseAutoRegistrationService kept{fixedExpenses, expenses, container().read(categoryServiceProvider),
+                                           [this] { return now; }, nullptr,
+                                           container().read(databaseHelperProvider)};
+  const FixedExpense rent = add({.name = "월세", .amount = 500000, .paymentDay = 25});
+  db().execute(
+      "CREATE TRIGGER fail_mark BEFORE UPDATE OF is_dirty ON expenses BEGIN SELECT RAISE(ABORT, 'disk I/O error'); "
+      "END");
+  EXPECT_TRUE(kept.registerMonthlyFixedExpenses().isFailure());
+  EXPECT_TRUE(linkedTo(rent).empty());
+  EXPECT_EQ(stampOf(rent), std::nullopt);
+
+  db().execute("DROP TRIGGER fail_mark");
+  ASSERT_EQ(kept.registerMonthlyFixedExpenses().data(), 1);
+  EXPECT_EQ(stampOf(rent), 202603);
+  const auto expense = db().queryFirst("SELECT is_dirty FROM expenses WHERE fixed_expense_id = ?", {rent.id});
+  const auto fixed = db().queryFirst("SELECT is_dirty FROM fixed_expenses WHERE id = ?", {rent.id});
+  ASSERT_TRUE(expense && fixed);
+  EXPECT_EQ(expense->value("is_dirty"), SqlValue(1));
+  EXPECT_EQ(fixed->value("is_dirty"), SqlValue(1));
+}
+
+// A month registered while nobody mirrors the ledger, then the session's first pull: the expense
+// is taken back only when the pull replaced or deleted its fixed expense and nobody changed or sent
+// the expense since; the notes go either way.
+TEST_F(FixedExpenseAutoRegistrationTest, OnlyUntouchedUnsentRegistrationsOfReplacedFixedExpensesAreTakenBack) {
+  FixedExpenseAutoRegistrationService kept{fixedExpenses, expenses, container().read(categoryServiceProvider),
+                                           [this] { return now; }, nullptr,
+                                           container().read(databaseHelperProvider)};
+  const QString replaced =
+      "UPDATE fixed_expenses SET amount = 520000, updated_at = '2026-03-02 09:00:00.000', is_dirty = 0, "
+      "dirty_user_id = NULL WHERE id = ?";
+  const QString deleted =
+      "UPDATE fixed_expenses SET deleted_at = '2026-03-02 09:00:00.000', is_dirty = 0, dirty_user_id = NULL "
+      "WHERE id = ?";
+  const struct {
+    const char* name;
+    QString pulled;  // what the pull did to the fixed expense
+    QString since;   // what became of the expense meanwhile
+    bool takenBack;
+  } cases[] = {
+      {"replaced", replaced, "", true},
+      {"deleted", deleted, "", true},
+      {"left as it was", "", "", false},
+      {"replaced, the expense edited here", replaced,
+       "UPDATE expenses SET amount = 1, updated_at = '2026-03-10 09:30:00.000' WHERE fixed_expense_id = ?", false},
+      {"replaced, the expense deleted here", replaced,
+       "UPDATE expenses SET deleted_at = '2026-03-10 09:30:00.000', updated_at = '2026-03-10 09:30:00.000' WHERE "
+       "fixed_expense_id = ?",
+       false},
+      {"replaced, the expense sent", replaced, "UPDATE expenses SET is_dirty = 0 WHERE fixed_expense_id = ?", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FixedExpense rent = add({.name = "월세", .amount = 500000, .paymentDay = 25});
+    ASSERT_EQ(kept.registerMonthlyFixedExpenses().data(), 1);
+    if (!c.pulled.isEmpty()) db().execute(c.pulled, {rent.id});
+    if (!c.since.isEmpty()) db().execute(c.since, {rent.id});
+    EXPECT_EQ(provisional_registrations::takeBackReplaced(db()), c.takenBack ? 1 : 0);
+    EXPECT_EQ(db().queryFirst("SELECT COUNT(*) AS n FROM expenses WHERE fixed_expense_id = ?", {rent.id})->value("n"),
+              SqlValue(qint64(c.takenBack ? 0 : 1)));
+    EXPECT_FALSE(provisional_registrations::any(db()));
+    db().execute("DELETE FROM expenses");
+    db().execute("DELETE FROM fixed_expenses");
   }
 }
 

@@ -14,12 +14,14 @@
 #include "backend_double.h"
 #include "core/backend/backend_client.h"
 #include "core/backend/backend_fixture.h"
+#include "core/providers/clock_provider.h"
 #include "features/budget/data/budget_data_source.h"
 #include "features/expense/data/expense_data_source.h"
 #include "features/fixed_expense/data/fixed_expense_data_source.h"
 #include "features/sync/data/sync_cloud_data_source.h"
 #include "features/sync/data/sync_local_data_source.h"
 #include "features/sync/data/sync_repository.h"
+#include "features/sync/domain/sync_service.h"
 #include "support/event_loop.h"
 #include "support/ledger_fixture.h"
 #include "support/log_capture.h"
@@ -132,6 +134,30 @@ class SyncTest : public LedgerTest {
     container_.reset();
     EXPECT_TRUE(waitUntil([&] { return last.expired(); }));
     resetLedger();
+  }
+  // A new process whose sync reaches the double as the signed-in user, at the test's clock.
+  void newProcess() {
+    endProcessAndItsPushes();
+    BackendClient* client = client_.get();
+    resetLedger({clockProvider.overrideWithValue(clock()), backendClientProvider.overrideWith([client](Ref&) {
+                   return std::shared_ptr<BackendClient>(client, [](BackendClient*) {});
+                 })});
+    pushService().setCloud(std::make_shared<SyncCloudDataSource>(client_.get(), clock()));
+  }
+  // The session starts as the PC's does: the push is switched on and the first pull runs; then
+  // what it let go has gone up.
+  void startSession() {
+    SyncService& service = container().read(syncServiceProvider.notifier);
+    service.setSessionActive(true);
+    const auto pulled = await(service.smartPull());
+    ASSERT_TRUE(pulled.isSuccess());
+    ASSERT_TRUE(pulled.data().errors.isEmpty());
+    settle();
+  }
+  void settle() {
+    ASSERT_TRUE(waitUntil([&] { return pushService().pendingRows() == 0; }));
+    nextTurn();
+    ASSERT_TRUE(waitUntil([&] { return pushService().pendingRows() == 0; }));
   }
   // The push sends to the double as the signed-in user from here on.
   void startPushSession() {

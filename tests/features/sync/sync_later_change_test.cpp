@@ -28,29 +28,6 @@ class SyncLaterChangeTest : public test::SyncTest {
   }
   ~SyncLaterChangeTest() override { endProcessAndItsPushes(); }
 
-  // A new process whose sync reaches the double as the signed-in user, at the test's clock.
-  void newProcess() {
-    endProcessAndItsPushes();
-    BackendClient* client = client_.get();
-    resetLedger({clockProvider.overrideWithValue(clock()), backendClientProvider.overrideWith([client](Ref&) {
-                   return std::shared_ptr<BackendClient>(client, [](BackendClient*) {});
-                 })});
-    pushService().setCloud(std::make_shared<SyncCloudDataSource>(client_.get(), clock()));
-  }
-  // The session starts as the PC's does: the push is switched on and the first pull runs.
-  void startSession() {
-    SyncService& service = container().read(syncServiceProvider.notifier);
-    service.setSessionActive(true);
-    const auto pulled = test::await(service.smartPull());
-    ASSERT_TRUE(pulled.isSuccess());
-    ASSERT_TRUE(pulled.data().errors.isEmpty());
-    settle();
-  }
-  void settle() {
-    ASSERT_TRUE(test::waitUntil([&] { return pushService().pendingRows() == 0; }));
-    test::nextTurn();
-    ASSERT_TRUE(test::waitUntil([&] { return pushService().pendingRows() == 0; }));
-  }
   QString cloudIdOf(qint64 id) {
     return *db().queryFirst("SELECT cloud_id FROM expenses WHERE id = ?", {id})->value("cloud_id").text();
   }

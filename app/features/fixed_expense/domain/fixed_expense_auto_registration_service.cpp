@@ -17,6 +17,7 @@
 #include "data/database_helper.h"
 #include "features/expense/data/expense_repository_provider.h"
 #include "features/fixed_expense/data/fixed_expense_repository_provider.h"
+#include "features/fixed_expense/data/provisional_registrations.h"
 #include "features/fixed_expense/domain/fixed_expense_registration_hold.h"
 #include "features/fixed_expense/domain/known_category.h"
 #include "models/category.h"
@@ -103,15 +104,19 @@ Result<int> FixedExpenseAutoRegistrationService::registerMonthlyFixedExpenses() 
     }
 
     MonthExpenses month(*expenses_, today.year(), today.month());
+    // Nobody mirrors the ledger: the session's first pull may bring another state of the fixed
+    // expenses, and what is written now is noted to be taken back then.
+    const bool provisional = ledger_ && !ledger_->writeObserver().wantsRows();
     const auto stamp = [&](const FixedExpense& f) {
       // A failed stamp is mended by the next run, which finds the expense already written.
       const Result<Unit> stamped = fixedExpenses_->update(f.copyWith({.lastRegisteredMonth = std::optional<int>(key)}));
       if (stamped.isFailure()) {
         registrationWarning(QStringLiteral("고정지출 등록 월 기록 실패 (") + f.id + QStringLiteral("): ") +
                             stamped.message());
-        return;
+        return false;
       }
       if (ledger_) keepForNextSession(ledger_->database(), QStringLiteral("fixed_expenses"), SqlValue(f.id));
+      return true;
     };
     int count = 0;
     for (const FixedExpense& f : active.data()) {
@@ -138,7 +143,7 @@ Result<int> FixedExpenseAutoRegistrationService::registerMonthlyFixedExpenses() 
         continue;
       }
       if (ledger_) keepForNextSession(ledger_->database(), QStringLiteral("expenses"), SqlValue(saved.data()));
-      stamp(f);
+      if (stamp(f) && provisional) provisional_registrations::note(ledger_->database(), f.id, key, saved.data());
       if (together) together->commit();
       ++count;
     }

@@ -5,6 +5,7 @@
 // asked for) and lets it go (and runs the registration) once that pull has ended, failed
 // included, or the session settled in another state than active; a registration written then,
 // with no session, goes up at the next session's start.
+#include <QStringList>
 #include <memory>
 #include <utility>
 
@@ -32,5 +33,12 @@ void releaseFixedExpenseRegistration(ProviderContainer& container);
 // After a pull that brought rows: a month another device registered as well is folded into one
 // registration. Failures are logged.
 void foldPulledFixedExpenseRegistrations(ProviderContainer& container);
+// After a pull of the active session, before what waited for it goes up: when the pull brought
+// both the expenses and the fixed expenses down (neither is among `failedTables`), the provisional
+// registration's untouched expenses of the fixed expenses the pull replaced are taken back and the
+// month is registered again from what the pull brought (unless the registration is held: then its
+// release does it). When the expenses came down but not the fixed expenses, the registration goes
+// up as written. Failures are logged; the notes then stay for the next pull.
+void settleProvisionalFixedExpenseRegistration(ProviderContainer& container, const QStringList& failedTables);
 
 }  // namespace brumelo

@@ -8,6 +8,9 @@
 #include "core/log_categories.h"
 #include "core/providers/clock_provider.h"
 #include "data/data_providers.h"
+#include "data/database.h"
+#include "data/database_helper.h"
+#include "features/fixed_expense/domain/fixed_expense_registration_hold.h"
 #include "features/sync/data/sync_cloud_data_source.h"
 #include "features/sync/data/sync_local_data_source.h"
 #include "features/sync/data/sync_push_service.h"
@@ -38,6 +41,22 @@ const Provider<std::shared_ptr<SyncRepository>> syncRepositoryProvider{
                                               ref.read(longOperationGuardProvider));
     }};
 
+namespace {
+
+// A provisional registration of the month's fixed expenses meets what the pull of the push's
+// current session brought, once no long job holds the ledger's write turn.
+QCoro::Task<> settleRegistration(QPointer<ProviderContainer> container, quint64 session, QStringList failedTables) {
+  if (!container) co_return;
+  const std::shared_ptr<DatabaseHelper> ledger = container->read(databaseHelperProvider);
+  co_await ledger->database().writeTurn();
+  if (!container) co_return;
+  const std::shared_ptr<SyncPushService> push = container->read(syncPushServiceProvider);
+  if (session != push->session() || !push->isSessionActive()) co_return;
+  settleProvisionalFixedExpenseRegistration(*container, failedTables);
+}
+
+}  // namespace
+
 const StateHolderProvider<SyncService> syncServiceProvider{
     "syncServiceProvider", [](Ref& ref) {
       QPointer<ProviderContainer> container(&ref.container());
@@ -52,6 +71,9 @@ const StateHolderProvider<SyncService> syncServiceProvider{
               [container]() -> quint64 { return container ? container->read(syncPushServiceProvider)->session() : 0; },
               [container](quint64 session, const QStringList& failedTables) {
                 return container && container->read(syncPushServiceProvider)->releaseResend(session, failedTables);
+              },
+              [container](quint64 session, QStringList failedTables) {
+                return settleRegistration(container, session, std::move(failedTables));
               }});
     }};
 
@@ -93,6 +115,17 @@ QCoro::Task<Result<SyncResult>> SyncService::run(bool full) {
     setState(SyncStatus::error);
     logWarning(lcSync(), QStringLiteral("[SyncService] ") + kind + QStringLiteral(" failed: ") + result.message());
     co_return result;
+  }
+  // Still syncing: no other pull starts before the held rows are settled and let go.
+  if (push_.beforeRelease) {
+    const QStringList failedTables = result.data().failedTableNames;
+    try {
+      co_await push_.beforeRelease(session, failedTables);
+    } catch (...) {
+      logWarning(lcSync(), QStringLiteral("[SyncService] Settling what waits after the pull failed: ") +
+                               errorText(std::current_exception()));
+    }
+    if (expired(alive)) co_return result;
   }
   setState(result.data().errors.isEmpty() ? SyncStatus::synced : SyncStatus::error);
   if (push_.release) {

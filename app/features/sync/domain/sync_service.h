@@ -38,6 +38,10 @@ struct SyncPushControl {
   // After a pull that answered success: lets the held rows of every table but the failed ones go,
   // when the pull started in the push's current session; answers whether changes still wait.
   std::function<bool(quint64 session, const QStringList& failedTables)> release{};
+  // After a pull that answered success and before its held rows go: what the pull started in
+  // `session` brought down may change what waits to go up (a provisional registration of the
+  // month's fixed expenses, made from this ledger's copy before the pull).
+  std::function<QCoro::Task<>(quint64 session, QStringList failedTables)> beforeRelease{};
 };
 
 class SyncService : public StateHolder<SyncStatus>, public std::enable_shared_from_this<SyncService> {
