@@ -429,5 +429,63 @@ TEST_F(SyncLaterChangeTest, ACategoryChangedHereMeetsThePhonesRenameAndTheLaterC
   }
 }
 
+// A category deleted here whose delete has not gone up meets the phone's rename of it at the next
+// session start, through a full pull and an incremental one: a later rename brings it back on the
+// PC and the backend keeps it; an earlier one is deleted on both, at the time the user deleted it.
+TEST_F(SyncLaterChangeTest, ACategoryDeleteNotSentMeetsThePhonesRenameAndTheLaterChangeWins) {
+  for (const bool incremental : {false, true}) {
+    SCOPED_TRACE(incremental ? "incremental pull" : "full pull");
+    const QString renamedLater = addCategory(incremental ? "Trips 2" : "Trips");
+    const QString renamedEarlier = addCategory(incremental ? "Gifts 2" : "Gifts");
+    settle();
+    ASSERT_FALSE(cloudCategory(renamedLater).isEmpty());
+    ASSERT_FALSE(cloudCategory(renamedEarlier).isEmpty());
+    if (incremental) {
+      ASSERT_TRUE(test::await(container().read(syncServiceProvider.notifier).syncNow()).isSuccess());
+      ASSERT_GT(*db().queryFirst("SELECT last_sync_version FROM sync_meta")->value("last_sync_version").integer(), 0);
+    }
+
+    // An hour later both are deleted here while the backend refuses the deletes.
+    now_ = now_.addSecs(3600);
+    const QDateTime deletedAt = now_;
+    double_.failNext("/rest/v1/sync_categories", 500, {}, 1000);
+    test::LogCapture log;
+    categoryService().deleteCategory(renamedLater);
+    categoryService().deleteCategory(renamedEarlier);
+    ASSERT_TRUE(test::waitUntil([&] { return log.count("softDelete(sync_categories") == 2; }));
+    test::nextTurn();
+    ASSERT_EQ(localCount("sync_pending_deletes"), 2);
+
+    endProcessAndItsPushes();
+    double_.clearFaults();
+    phoneRenames(renamedLater, deletedAt.addSecs(1800), "phone later");
+    phoneRenames(renamedEarlier, deletedAt.addSecs(-1800), "phone earlier");
+    now_ = now_.addSecs(2 * 3600);
+    newProcess();
+    startSession();
+
+    // The later rename: the category is back here, and the backend keeps it.
+    const auto back = liveCategory(renamedLater);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->value("name"), SqlValue("phone later"));
+    EXPECT_TRUE(categoryService().getCategoryById(renamedLater).has_value());
+    EXPECT_TRUE(cloudCategory(renamedLater)["deleted_at"].isNull());
+    EXPECT_EQ(cloudCategory(renamedLater)["name"].toString(), "phone later");
+    // The earlier rename: deleted on both sides, at the time of the user's delete.
+    EXPECT_FALSE(liveCategory(renamedEarlier).has_value());
+    ASSERT_TRUE(test::waitUntil([&] { return localCount("sync_pending_deletes") == 0; }));
+    ASSERT_TRUE(cloudCategory(renamedEarlier)["deleted_at"].isString());
+    EXPECT_EQ(QDateTime::fromString(cloudCategory(renamedEarlier)["deleted_at"].toString(), Qt::ISODateWithMs),
+              deletedAt);
+
+    // Later syncs leave both sides as they are.
+    ASSERT_TRUE(test::await(container().read(syncServiceProvider.notifier).syncNow()).isSuccess());
+    settle();
+    EXPECT_TRUE(liveCategory(renamedLater).has_value());
+    EXPECT_FALSE(liveCategory(renamedEarlier).has_value());
+    EXPECT_TRUE(cloudCategory(renamedLater)["deleted_at"].isNull());
+  }
+}
+
 }  // namespace
 }  // namespace brumelo
