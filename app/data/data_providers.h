@@ -3,6 +3,7 @@
 // the sync's push service; a container without that override keeps its writes to itself.
 #include <memory>
 
+#include "core/providers/clock_provider.h"
 #include "core/providers/provider.h"
 #include "core/providers/state_provider.h"
 #include "data/data_write_observer.h"
@@ -15,8 +16,9 @@ inline const Provider<std::shared_ptr<DataWriteObserver>> dataWriteObserverProvi
     "dataWriteObserverProvider", [](Ref&) { return silentDataWriteObserver(); }};
 
 inline const Provider<std::shared_ptr<ExpenseDatabase>> expenseDatabaseProvider{
-    "expenseDatabaseProvider",
-    [](Ref& ref) { return std::make_shared<ExpenseDatabase>(ref.watch(dataWriteObserverProvider)); }};
+    "expenseDatabaseProvider", [](Ref& ref) {
+      return std::make_shared<ExpenseDatabase>(ref.watch(dataWriteObserverProvider), ref.read(clockProvider));
+    }};
 
 inline const Provider<std::shared_ptr<DatabaseHelper>> databaseHelperProvider{
     "databaseHelperProvider",

@@ -12,12 +12,14 @@
 
 namespace brumelo {
 
-ExpenseDatabase::ExpenseDatabase(std::shared_ptr<DataWriteObserver> observer)
-    : observer_(observer ? std::move(observer) : silentDataWriteObserver()) {}
+ExpenseDatabase::ExpenseDatabase(std::shared_ptr<DataWriteObserver> observer, Clock clock)
+    : observer_(observer ? std::move(observer) : silentDataWriteObserver()), clock_(std::move(clock)) {}
 
 ExpenseDatabase::~ExpenseDatabase() {
   if (db_) db_->removeCommitListener(connectionListener_);
 }
+
+QString ExpenseDatabase::now() const { return formatTimeText(clock_()); }
 
 int ExpenseDatabase::addCommitListener(std::function<void()> listener) {
   return commit_listeners::add(commitListeners_, nextListenerId_, std::move(listener));
@@ -96,6 +98,9 @@ qint64 ExpenseDatabase::insertCategory(const Category& category) {
   const qint64 maxOrder = max ? max->value(QStringLiteral("maxOrder")).integer().value_or(0) : 0;
   Row row = category.toMap();
   row.set(QStringLiteral("sortOrder"), maxOrder + 1);
+  const QString stamp = now();
+  row.set(QStringLiteral("created_at"), stamp);
+  row.set(QStringLiteral("updated_at"), stamp);
   const qint64 rowId = db.insert(QStringLiteral("categories"), row);
   reportWritten(db, {std::move(row)});
   transaction.commit();
@@ -106,6 +111,7 @@ int ExpenseDatabase::updateCategory(const Category& category) {
   Database& db = database();
   Transaction transaction(db);
   Row row = category.toMap();
+  row.set(QStringLiteral("updated_at"), now());
   const int changed = db.update(QStringLiteral("categories"), row, QStringLiteral("id = ?"), {category.id});
   reportWritten(db, {std::move(row)});
   transaction.commit();
@@ -114,12 +120,13 @@ int ExpenseDatabase::updateCategory(const Category& category) {
 
 void ExpenseDatabase::reorderCategories(const std::vector<Category>& categories) {
   Database& db = database();
-  const QString now = formatTimeText(QDateTime::currentDateTime());
+  const QString stamp = now();
   Transaction transaction(db);
   for (size_t i = 0; i < categories.size(); ++i) {
     const Category& c = categories[i];
     const qint64 order = c.id == QLatin1String(Category::kOtherId) ? 999 : static_cast<qint64>(i);
-    db.execute(QStringLiteral("UPDATE categories SET sortOrder = ?, updated_at = ? WHERE id = ?"), {order, now, c.id});
+    db.execute(QStringLiteral("UPDATE categories SET sortOrder = ?, updated_at = ? WHERE id = ?"),
+               {order, stamp, c.id});
   }
   if (observer_->wantsRows()) {
     reportWritten(db,

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/clock.h"
 #include "data/data_write_observer.h"
 #include "data/database.h"
 #include "models/category.h"
@@ -19,8 +20,9 @@ class ExpenseDatabase {
  public:
   static constexpr const char* kFileName = "expense_database.db";
 
-  // `observer` hears every committed write of the category table (none: a silent one).
-  explicit ExpenseDatabase(std::shared_ptr<DataWriteObserver> observer = nullptr);
+  // `observer` hears every committed write of the category table (none: a silent one); `clock`
+  // stamps each category write's change time.
+  explicit ExpenseDatabase(std::shared_ptr<DataWriteObserver> observer = nullptr, Clock clock = systemClock());
   ~ExpenseDatabase();
   ExpenseDatabase(const ExpenseDatabase&) = delete;
   ExpenseDatabase& operator=(const ExpenseDatabase&) = delete;
@@ -35,7 +37,8 @@ class ExpenseDatabase {
 
   // Categories (the only writer of the table besides the seeding and the sync pull).
   // The live categories, in their order; one deleted on another device is left out, as by
-  // getCategoryById.
+  // getCategoryById. Every write stamps updated_at (an insert created_at too) in its own
+  // transaction: the sync lets the later change of a category win by it.
   std::vector<Category> getAllCategories();
   std::optional<Category> getCategoryById(const QString& id);
   qint64 insertCategory(const Category& category);
@@ -62,7 +65,10 @@ class ExpenseDatabase {
 
   void announceCommit();
 
+  QString now() const;
+
   std::shared_ptr<DataWriteObserver> observer_;
+  Clock clock_;
   std::shared_ptr<Database> db_;
   int connectionListener_ = 0;
   int nextListenerId_ = 0;

@@ -68,7 +68,7 @@ class RecordingPushBackend : public SyncCloudDataSource {
     co_await gate.pass();
     co_return static_cast<int>(rows.size());
   }
-  QCoro::Task<bool> softDelete(QString backendTable, QString cloudId) override {
+  QCoro::Task<bool> softDelete(QString backendTable, QString cloudId, QDateTime = {}) override {
     calls.push_back({backendTable, {}, cloudId, true});
     if (onCall) onCall();
     co_await gate.pass();

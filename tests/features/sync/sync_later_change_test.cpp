@@ -4,6 +4,10 @@
 // other device would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 #include "core/backend/backend_client.h"
 #include "core/providers/clock_provider.h"
 #include "features/expense/data/expense_data_source.h"
@@ -52,6 +56,35 @@ class SyncLaterChangeTest : public test::SyncTest {
     Expense e = *ExpenseDataSource(helper(), clock()).getById(id);
     e.store = store;
     ASSERT_EQ(ExpenseDataSource(helper(), clock()).update(e), 1);
+  }
+
+  // A category added here a second after the last one (its id is the time it was made); answers
+  // its id.
+  QString addCategory(const QString& name) {
+    now_ = now_.addSecs(1);
+    for (const Category& c : categoryService().addCategory(name, "🎁")) {
+      if (c.name == name) return c.id;
+    }
+    ADD_FAILURE() << "not added: " << name.toStdString();
+    return {};
+  }
+  QJsonObject cloudCategory(const QString& id) {
+    for (const QJsonValue& row : double_.tableRows("sync_categories")) {
+      if (row["cloud_id"].toString() == id) return row.toObject();
+    }
+    return {};
+  }
+  // The phone renames the category at `at` (UTC).
+  void phoneRenames(const QString& id, const QDateTime& at, const QString& name) {
+    QJsonObject row = cloudCategory(id);
+    ASSERT_FALSE(row.isEmpty());
+    row["name"] = name;
+    row["updated_at"] = at.toString(Qt::ISODateWithMs);
+    row["source_device"] = "mobile";
+    sync_.write("sync_categories", QJsonArray{row});
+  }
+  std::optional<Row> liveCategory(const QString& id) {
+    return db().queryFirst("SELECT * FROM categories WHERE id = ? AND deleted_at IS NULL", {id});
   }
 };
 
@@ -170,33 +203,14 @@ TEST_F(SyncLaterChangeTest, ADeleteMadeWhileItsRowsUploadIsInFlightIsNeverLost) 
 // own rows wait for a pull that brings it down, and the user is told that changes wait. What this
 // session's uploads and deletes left goes with the next push, its table held or not.
 TEST_F(SyncLaterChangeTest, ATableThatFailsEveryPullHoldsOnlyItsOwnUnsentRows) {
-  // A category's id is the time it was made.
-  const auto add = [this](const QString& name) {
-    now_ = now_.addSecs(1);
-    categoryService().addCategory(name, "🎁");
-  };
-  const auto categoryId = [this](const QString& name) {
-    for (const Category& c : categoryService().getCategories()) {
-      if (c.name == name) return c.id;
-    }
-    return QString();
-  };
-  const auto cloudCategory = [this](const QString& id) {
-    for (const QJsonValue& row : double_.tableRows("sync_categories")) {
-      if (row["cloud_id"].toString() == id) return row.toObject();
-    }
-    return QJsonObject();
-  };
-  add("Old");
-  const QString old = categoryId("Old");
+  const QString old = addCategory("Old");
   settle();
   ASSERT_FALSE(cloudCategory(old).isEmpty());
   // This process leaves an expense and a category unsent.
   double_.failNext("/rest/v1/sync_expenses", 500, {}, 1000);
   double_.failNext("/rest/v1/sync_categories", 500, {}, 1000);
   const qint64 unsent = saveExpense("left unsent");
-  add("Trips");
-  const QString trips = categoryId("Trips");
+  const QString trips = addCategory("Trips");
   settle();
   ASSERT_EQ(localCount("expenses", "is_dirty = 1") + localCount("categories", "is_dirty = 1"), 2);
 
@@ -218,8 +232,7 @@ TEST_F(SyncLaterChangeTest, ATableThatFailsEveryPullHoldsOnlyItsOwnUnsentRows) {
   // An upload and a delete of this session are refused.
   double_.holdRefusalNext("/rest/v1/sync_categories", 500, 2);
   test::LogCapture refusals;
-  add("Gifts");
-  const QString gifts = categoryId("Gifts");
+  const QString gifts = addCategory("Gifts");
   categoryService().deleteCategory(old);
   ASSERT_TRUE(test::waitUntil([&] { return double_.heldReplies() == 2; }));
   double_.releaseHeld();
@@ -327,6 +340,128 @@ TEST_F(SyncLaterChangeTest, APullOfTheEarlierSessionLetsNoHeldRowGo) {
   EXPECT_EQ(cloudRow(cloudId)["store"].toString(), "phone later");
   EXPECT_EQ(local(id).value("store"), SqlValue("phone later"));
   EXPECT_EQ(local(id).value("is_dirty"), SqlValue(0));
+}
+
+// A change of a category here that has not gone up meets the phone's rename of it at the next
+// session start: the later change wins on both sides, whichever edit made it here.
+TEST_F(SyncLaterChangeTest, ACategoryChangedHereMeetsThePhonesRenameAndTheLaterChangeWins) {
+  enum class Change { rename, budget, reorder };
+  const struct {
+    const char* name;
+    Change change;
+    int phoneAfter;  // when the phone renames it, in seconds after the PC's change
+    bool pcWins;
+  } cases[] = {
+      {"renamed, the phone earlier", Change::rename, -1800, true},
+      {"renamed, the phone later", Change::rename, 1800, false},
+      {"budget set, the phone earlier", Change::budget, -1800, true},
+      {"moved up, the phone later", Change::reorder, 1800, false},
+  };
+  // One round a case: a reorder stamps every category.
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString id = addCategory(c.name);
+    settle();
+    ASSERT_FALSE(cloudCategory(id).isEmpty());
+
+    // An hour later the PC changes it while the backend refuses every upload.
+    now_ = now_.addSecs(3600);
+    double_.failNext("/rest/v1/sync_categories", 500, {}, 1000);
+    switch (c.change) {
+      case Change::rename:
+        categoryService().updateCategory(id, QString("pc ") + c.name, "🎁");
+        break;
+      case Change::budget:
+        categoryService().updateCategoryBudget(id, 70000);
+        break;
+      case Change::reorder: {
+        std::vector<Category> order = categoryService().getCategories();
+        std::stable_partition(order.begin(), order.end(), [&](const Category& other) { return other.id == id; });
+        categoryService().reorderCategories(order);
+        break;
+      }
+    }
+    ASSERT_TRUE(test::waitUntil([&] { return pushService().pendingRows() == 0; }));
+    ASSERT_EQ(liveCategory(id)->value("is_dirty"), SqlValue(1));
+
+    endProcessAndItsPushes();
+    double_.clearFaults();
+    phoneRenames(id, now_.addSecs(c.phoneAfter), QString("phone ") + c.name);
+    now_ = now_.addSecs(2 * 3600);
+    newProcess();
+    startSession();
+
+    const QString winner = c.pcWins && c.change == Change::rename ? QString("pc ") + c.name
+                           : c.pcWins                             ? QString(c.name)
+                                                                  : QString("phone ") + c.name;
+    const auto row = liveCategory(id);
+    ASSERT_TRUE(row.has_value());
+    EXPECT_EQ(row->value("name"), SqlValue(winner));
+    EXPECT_EQ(row->value("is_dirty"), SqlValue(0));
+    EXPECT_EQ(cloudCategory(id)["name"].toString(), winner);
+    if (c.change == Change::budget && c.pcWins) {
+      EXPECT_EQ(row->value("budget_amount"), SqlValue(70000));
+      EXPECT_EQ(cloudCategory(id)["budget_amount"].toInteger(), 70000);
+    }
+  }
+}
+
+// A category deleted here whose delete has not gone up meets the phone's rename of it at the next
+// session start, through a full pull and an incremental one: a later rename brings it back on the
+// PC and the backend keeps it; an earlier one is deleted on both, at the time the user deleted it.
+TEST_F(SyncLaterChangeTest, ACategoryDeleteNotSentMeetsThePhonesRenameAndTheLaterChangeWins) {
+  for (const bool incremental : {false, true}) {
+    SCOPED_TRACE(incremental ? "incremental pull" : "full pull");
+    const QString renamedLater = addCategory(incremental ? "Trips 2" : "Trips");
+    const QString renamedEarlier = addCategory(incremental ? "Gifts 2" : "Gifts");
+    settle();
+    ASSERT_FALSE(cloudCategory(renamedLater).isEmpty());
+    ASSERT_FALSE(cloudCategory(renamedEarlier).isEmpty());
+    if (incremental) {
+      ASSERT_TRUE(test::await(container().read(syncServiceProvider.notifier).syncNow()).isSuccess());
+      ASSERT_GT(*db().queryFirst("SELECT last_sync_version FROM sync_meta")->value("last_sync_version").integer(), 0);
+    }
+
+    // An hour later both are deleted here while the backend refuses the deletes.
+    now_ = now_.addSecs(3600);
+    const QDateTime deletedAt = now_;
+    double_.failNext("/rest/v1/sync_categories", 500, {}, 1000);
+    test::LogCapture log;
+    categoryService().deleteCategory(renamedLater);
+    categoryService().deleteCategory(renamedEarlier);
+    ASSERT_TRUE(test::waitUntil([&] { return log.count("softDelete(sync_categories") == 2; }));
+    test::nextTurn();
+    ASSERT_EQ(localCount("sync_pending_deletes"), 2);
+
+    endProcessAndItsPushes();
+    double_.clearFaults();
+    phoneRenames(renamedLater, deletedAt.addSecs(1800), "phone later");
+    phoneRenames(renamedEarlier, deletedAt.addSecs(-1800), "phone earlier");
+    now_ = now_.addSecs(2 * 3600);
+    newProcess();
+    startSession();
+
+    // The later rename: the category is back here, and the backend keeps it.
+    const auto back = liveCategory(renamedLater);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->value("name"), SqlValue("phone later"));
+    EXPECT_TRUE(categoryService().getCategoryById(renamedLater).has_value());
+    EXPECT_TRUE(cloudCategory(renamedLater)["deleted_at"].isNull());
+    EXPECT_EQ(cloudCategory(renamedLater)["name"].toString(), "phone later");
+    // The earlier rename: deleted on both sides, at the time of the user's delete.
+    EXPECT_FALSE(liveCategory(renamedEarlier).has_value());
+    ASSERT_TRUE(test::waitUntil([&] { return localCount("sync_pending_deletes") == 0; }));
+    ASSERT_TRUE(cloudCategory(renamedEarlier)["deleted_at"].isString());
+    EXPECT_EQ(QDateTime::fromString(cloudCategory(renamedEarlier)["deleted_at"].toString(), Qt::ISODateWithMs),
+              deletedAt);
+
+    // Later syncs leave both sides as they are.
+    ASSERT_TRUE(test::await(container().read(syncServiceProvider.notifier).syncNow()).isSuccess());
+    settle();
+    EXPECT_TRUE(liveCategory(renamedLater).has_value());
+    EXPECT_FALSE(liveCategory(renamedEarlier).has_value());
+    EXPECT_TRUE(cloudCategory(renamedLater)["deleted_at"].isNull());
+  }
 }
 
 }  // namespace

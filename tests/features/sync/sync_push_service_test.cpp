@@ -93,7 +93,7 @@ class RefusingBackend : public test::RecordingPushBackend {
     throw AppException("HTTP 500");
     co_return 0;
   }
-  QCoro::Task<bool> softDelete(QString, QString) override {
+  QCoro::Task<bool> softDelete(QString, QString, QDateTime = {}) override {
     throw AppException("HTTP 500");
     co_return false;
   }

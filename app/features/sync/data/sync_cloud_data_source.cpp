@@ -44,13 +44,14 @@ QCoro::Task<int> SyncCloudDataSource::upsertRows(QString cloudTable, QList<Row> 
   co_return sent;
 }
 
-QCoro::Task<bool> SyncCloudDataSource::softDelete(QString cloudTable, QString cloudId) {
+QCoro::Task<bool> SyncCloudDataSource::softDelete(QString cloudTable, QString cloudId, QDateTime deletedAt) {
   const QString user = userId();
   if (user.isEmpty()) co_return false;
   try {
     if (!client_) throw AppException(QStringLiteral("The backend client is gone"));
     QJsonObject stamp;
-    stamp.insert(QStringLiteral("deleted_at"), clock_().toUTC().toString(Qt::ISODateWithMs));
+    const QDateTime at = deletedAt.isValid() ? deletedAt : clock_();
+    stamp.insert(QStringLiteral("deleted_at"), at.toUTC().toString(Qt::ISODateWithMs));
     const TableQuery query =
         client_->from(cloudTable).eq(QStringLiteral("user_id"), user).eq(QStringLiteral("cloud_id"), cloudId);
     co_await query.update(stamp);

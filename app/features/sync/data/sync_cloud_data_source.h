@@ -3,6 +3,7 @@
 // the user's rows and calls the two session RPCs, always for the user signed in on the client.
 // No call throws: a failure is logged and answers the neutral value (0, false, none).
 #include <QCoroTask>
+#include <QDateTime>
 #include <QJsonObject>
 #include <QList>
 #include <QPointer>
@@ -36,9 +37,9 @@ class SyncCloudDataSource {
   // Rows sent (chunks of 200, each row stamped with the user's id); 0 when nothing was sent or a
   // request failed.
   virtual QCoro::Task<int> upsertRows(QString cloudTable, QList<Row> rows);
-  // Stamps deleted_at (UTC now) on the user's row with `cloudId`; true when the request went
-  // through, a row matched or not.
-  virtual QCoro::Task<bool> softDelete(QString cloudTable, QString cloudId);
+  // Stamps deleted_at (`deletedAt`, else now; in UTC with its zone) on the user's row with
+  // `cloudId`; true when the request went through, a row matched or not.
+  virtual QCoro::Task<bool> softDelete(QString cloudTable, QString cloudId, QDateTime deletedAt = {});
 
   // The reads page by sync_version (each page asks for the versions above the last one read, so
   // a row changed meanwhile moves to a later page instead of shifting the others). They throw on

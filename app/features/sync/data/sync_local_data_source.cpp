@@ -19,6 +19,7 @@ const QString kCloudId = QStringLiteral("cloud_id");
 const QString kUpdatedAtColumn = QStringLiteral("updated_at");
 const QString kDirtyColumn = QStringLiteral("is_dirty");
 const QString kDirtyUserColumn = QStringLiteral("dirty_user_id");
+const QString kDeletedAtColumn = QStringLiteral("deleted_at");
 
 // The tables whose rows are unique by a key of their own besides the cloud id. This PC and the
 // phone both write a month's history row at the month's turn, and a phone installed again writes
@@ -111,6 +112,14 @@ SyncLocalDataSource::ChunkWriter::ChunkWriter(Database& database, const QString&
                     QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") +
                     naturalKey.join(QStringLiteral(" = ? AND ")) + QStringLiteral(" = ?");
   }
+  // Read once a chunk: almost always none.
+  db.queryEach(QStringLiteral("SELECT local_id, cloud_id, deleted_at FROM sync_pending_deletes WHERE table_name = ?"),
+               {table}, [&](const Row& pending) {
+                 const SqlValue key = pending.value(needsCloudId ? kCloudId : QStringLiteral("local_id"));
+                 if (key.isNull()) return;
+                 pendingDeletes.insert(key.toDisplayText(),
+                                       {pending.value(QStringLiteral("local_id")), pending.value(kDeletedAtColumn)});
+               });
 }
 
 SyncLocalDataSource::ChunkWriter::~ChunkWriter() = default;
@@ -128,6 +137,30 @@ bool SyncLocalDataSource::mergeByNaturalKey(ChunkWriter& writer, const Row& row,
   return true;
 }
 
+std::optional<SyncLocalDataSource::ChunkWriter::PendingDelete> SyncLocalDataSource::pendingDeleteOf(
+    const ChunkWriter& writer, const QString& key, const Row& row, bool& deleteWins) {
+  deleteWins = false;
+  const auto pending = writer.pendingDeletes.constFind(key);
+  if (pending == writer.pendingDeletes.constEnd()) return std::nullopt;
+  // A delete without a readable time is not compared: the row is written and the delete still goes.
+  const SqlValue deletedAt = pending->deletedAt;
+  if (!deletedAt.isText() || !parseTimeText(*deletedAt.text())) return std::nullopt;
+  Row deletion;
+  deletion.set(kUpdatedAtColumn, deletedAt);
+  deleteWins = !isServerNewer(deletion, row);
+  if (deleteWins) return std::nullopt;
+  return *pending;
+}
+
+void SyncLocalDataSource::dropPendingDelete(ChunkWriter& writer, const QString& key,
+                                            const ChunkWriter::PendingDelete& pending) {
+  writer.db.execute(QStringLiteral("DELETE FROM sync_pending_deletes WHERE table_name = ? AND local_id = ?"),
+                    {writer.table, pending.localId});
+  writer.pendingDeletes.remove(key);
+  logLine(lcSync(), QStringLiteral("[SyncLocal] ") + writer.table +
+                        QStringLiteral(": a delete not sent yet was older than the backend's row, which comes back"));
+}
+
 bool SyncLocalDataSource::upsertRow(ChunkWriter& writer, const Row& pulled, QSet<QString>& reported) {
   Database& db = writer.db;
   Row row = knownColumns(writer.table, writer.columns, pulled, reported);
@@ -139,13 +172,22 @@ bool SyncLocalDataSource::upsertRow(ChunkWriter& writer, const Row& pulled, QSet
   }
   const auto found = db.queryFirst(writer.lookupSql, {key});
   if (!found) {
+    // A row deleted here whose delete has not gone up yet: the later of the two wins. The delete
+    // is dropped only once the row is written again.
+    const QString keyText = key.toDisplayText();
+    bool deleteWins = false;
+    const auto lostDelete = pendingDeleteOf(writer, keyText, row, deleteWins);
+    if (deleteWins) return false;
     // A row of the same key under another cloud id is the same row.
     bool written = false;
-    if (mergeByNaturalKey(writer, row, written)) return written;
-    // The rows of one pull share their columns: one INSERT prepared for them serves the chunk.
-    if (!writer.insert) writer.insert = std::make_unique<PreparedInsert>(db, writer.table, row.columns());
-    writer.insert->run(row);
-    return true;
+    if (!mergeByNaturalKey(writer, row, written)) {
+      // The rows of one pull share their columns: one INSERT prepared for them serves the chunk.
+      if (!writer.insert) writer.insert = std::make_unique<PreparedInsert>(db, writer.table, row.columns());
+      writer.insert->run(row);
+      written = true;
+    }
+    if (written && lostDelete) dropPendingDelete(writer, keyText, *lostDelete);
+    return written;
   }
   if (!isServerNewer(*found, row)) return false;
   db.update(writer.table, withoutUploadMark(writer, row), QStringLiteral("id = ?"), {found->value(kIdColumn)});

@@ -3,6 +3,7 @@
 // the data sources, so nothing is pushed back), applies cloud deletes and keeps sync_meta. The row
 // whose updated_at is later wins.
 #include <QCoroTask>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -64,8 +65,10 @@ class SyncLocalDataSource {
   // be stored (a value of the wrong kind, a NOT NULL, UNIQUE or CHECK it breaks, no cloud id) is
   // skipped and added to `failures`. A row of a table with a key of its own (a month's history row
   // by year and month, a no-spend day by its date) whose cloud id is new here meets the local row
-  // of the same key, the later updated_at winning. Any other failure (read-only, disk full, ...)
-  // throws.
+  // of the same key, the later updated_at winning. A row deleted here for good whose delete has
+  // not gone up yet (sync_pending_deletes) meets that delete as an unsent edit: a pulled row
+  // changed later comes back and the delete is dropped, an older one is not written and the delete
+  // goes. Any other failure (read-only, disk full, ...) throws.
   QCoro::Task<int> upsertByCloudId(QString table, bool needsCloudId, QList<Row> rows,
                                    QList<RowFailure>* failures = nullptr);
   // Writes a stripped singleton row into the current (newest live) local row, or inserts it.
@@ -105,6 +108,13 @@ class SyncLocalDataSource {
     QStringList naturalKey;
     QString naturalKeySql;
     std::unique_ptr<PreparedInsert> insert;
+    // The table's deletes not sent yet, by the key a pulled row names (its id, or its cloud id):
+    // the recorded local id and the time the row was deleted.
+    struct PendingDelete {
+      SqlValue localId;
+      SqlValue deletedAt;
+    };
+    QHash<QString, PendingDelete> pendingDeletes;
   };
 
   // The row without the columns the local table lacks; the first drop of each call is logged.
@@ -117,6 +127,12 @@ class SyncLocalDataSource {
   // The local row that holds the pulled row's own key meets it: the later updated_at wins. False
   // when the table has no such key or no row holds it.
   static bool mergeByNaturalKey(ChunkWriter& writer, const Row& row, bool& written);
+  // The delete not sent yet of a pulled row that no local row holds, when the pulled row is the
+  // later change; `deleteWins` when the delete is (the row is not written). None without such a
+  // delete, or when its time cannot be read (the row is written and the delete still goes).
+  static std::optional<ChunkWriter::PendingDelete> pendingDeleteOf(const ChunkWriter& writer, const QString& key,
+                                                                   const Row& row, bool& deleteWins);
+  static void dropPendingDelete(ChunkWriter& writer, const QString& key, const ChunkWriter::PendingDelete& pending);
 
   std::function<Database&()> database_;
   Clock clock_;

@@ -37,6 +37,17 @@ std::optional<QString> storedCloudId(Database& db, const QString& table, const S
   return text;
 }
 
+// When the user deleted a row gone for good whose delete waits in sync_pending_deletes; invalid
+// when there is no record or its time cannot be read.
+QDateTime pendingDeleteTime(Database& db, const QString& table, const SqlValue& localId) {
+  if (localId.isNull()) return {};
+  const auto record =
+      db.queryFirst(QStringLiteral("SELECT deleted_at FROM sync_pending_deletes WHERE table_name = ? AND local_id = ?"),
+                    {table, localId});
+  const auto text = record ? record->value(QStringLiteral("deleted_at")).text() : std::nullopt;
+  return text ? parseTimeText(*text).value_or(QDateTime()) : QDateTime();
+}
+
 // Queue keys of rows without a local id, which have no lane.
 constexpr QChar kAnonymousKey = QChar(0x1E);
 constexpr qsizetype kMarkChunk = 500;
@@ -576,6 +587,8 @@ QCoro::Task<> SyncPushService::sendDelete(QString table, SqlValue localId, std::
     co_return;
   }
   try {
+    // A delete that waits in sync_pending_deletes goes with the time the user deleted the row.
+    const QDateTime deletedAt = pendingDeleteTime(database_(), table, localId);
     QString key = cloudId.value_or(QString());
     if (key.isEmpty() && entry->needsCloudId && !localId.isNull()) {
       // An upload that ran before this delete may have stored the row's cloud id meanwhile.
@@ -590,7 +603,7 @@ QCoro::Task<> SyncPushService::sendDelete(QString table, SqlValue localId, std::
     } else {
       const auto target = cloud();
       bool deleted = false;
-      if (target) deleted = co_await target->softDelete(entry->cloudTable, key);
+      if (target) deleted = co_await target->softDelete(entry->cloudTable, key, deletedAt);
       if (deleted) {
         co_await writeTurn();
         forgetDelete(table, localId, lane);
