@@ -133,6 +133,13 @@ class SyncTest : public LedgerTest {
     EXPECT_TRUE(waitUntil([&] { return last.expired(); }));
     resetLedger();
   }
+  // Waits until the push has nothing queued or in flight, also after the turn in which its last
+  // answers were taken in.
+  void settle() {
+    ASSERT_TRUE(waitUntil([&] { return pushService().pendingRows() == 0; }));
+    nextTurn();
+    ASSERT_TRUE(waitUntil([&] { return pushService().pendingRows() == 0; }));
+  }
   // The push sends to the double as the signed-in user from here on.
   void startPushSession() {
     pushService().setCloud(std::make_shared<SyncCloudDataSource>(client_.get(), clock()));

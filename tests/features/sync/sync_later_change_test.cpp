@@ -46,11 +46,6 @@ class SyncLaterChangeTest : public test::SyncTest {
     ASSERT_TRUE(pulled.data().errors.isEmpty());
     settle();
   }
-  void settle() {
-    ASSERT_TRUE(test::waitUntil([&] { return pushService().pendingRows() == 0; }));
-    test::nextTurn();
-    ASSERT_TRUE(test::waitUntil([&] { return pushService().pendingRows() == 0; }));
-  }
   QString cloudIdOf(qint64 id) {
     return *db().queryFirst("SELECT cloud_id FROM expenses WHERE id = ?", {id})->value("cloud_id").text();
   }
