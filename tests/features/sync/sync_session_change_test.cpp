@@ -163,7 +163,12 @@ TEST_F(SyncSessionChangeTest, ADeleteThatWaitedForItsLaneGoesOnlyToTheAccountTha
 
   signInAgainAs(kOtherUser);
   service().setSessionActive(true);
+  test::LogCapture log;
   double_.releaseHeld();
+  // The delete has its lane and decides: kept, or sent.
+  ASSERT_TRUE(test::waitUntil([&] {
+    return log.contains("pushDelete(expenses) kept") || writesFor(kOtherUser, "sync_expenses") > 0;
+  }));
   settle();
   EXPECT_EQ(writesFor(kOtherUser, "sync_expenses"), 0);
   EXPECT_TRUE(cloudRow("sync_expenses", cloudId)["deleted_at"].isNull());
