@@ -118,8 +118,8 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
     pushDelete(table, localId, cloudId);
   }
   void singletonWritten(const Row& row) override { pushSingleton(row); }
-  // Inside the writer's transaction, while the session is active: marks the rows dirty for the
-  // signed-in account, or records the delete of a row that is gone.
+  // Inside the writer's transaction, while the session is active and its account still signed in:
+  // marks the rows dirty for that account, or records the delete of a row that is gone.
   void markWritten(Database& db, const QString& table, const SqlArgs& localIds) override;
   void markDeleted(Database& db, const QString& table, const SqlValue& localId,
                    const std::optional<QString>& cloudId) override;
