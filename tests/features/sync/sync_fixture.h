@@ -154,6 +154,8 @@ class SyncTest : public LedgerTest {
     ASSERT_TRUE(pulled.data().errors.isEmpty());
     settle();
   }
+  // Waits until the push has nothing queued or in flight, also after the turn in which its last
+  // answers were taken in.
   void settle() {
     ASSERT_TRUE(waitUntil([&] { return pushService().pendingRows() == 0; }));
     nextTurn();

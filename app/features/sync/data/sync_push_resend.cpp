@@ -46,7 +46,7 @@ bool SyncPushService::releaseResend(quint64 session, const QStringList& failedTa
 
 bool SyncPushService::changesWaiting() {
   if (!sessionActive_ || heldTables_.isEmpty()) return false;
-  const QString user = currentUserId();
+  const QString user = sessionAccount();
   if (user.isEmpty()) return false;
   try {
     Database& db = database_();
@@ -86,7 +86,7 @@ void SyncPushService::resendDirtyRows() {
     afterTurn(waitingToResend_, &SyncPushService::resendDirtyRows);
     return;
   }
-  const QString user = currentUserId();
+  const QString user = sessionAccount();
   if (user.isEmpty()) return;  // nothing could be sent
   try {
     Database& db = database_();

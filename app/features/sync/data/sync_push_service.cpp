@@ -1,6 +1,5 @@
 #include "features/sync/data/sync_push_service.h"
 
-#include <QJsonObject>
 #include <QPointer>
 #include <QTimer>
 #include <utility>
@@ -13,7 +12,6 @@
 #include "core/preference_store.h"
 #include "core/providers/clock_provider.h"
 #include "core/providers/shared_preferences_provider.h"
-#include "core/time_text.h"
 #include "data/data_providers.h"
 #include "data/database.h"
 #include "features/sync/data/sync_cloud_data_source.h"
@@ -97,20 +95,6 @@ Override syncPushServiceAsWriteObserver() {
       [](Ref& ref) -> std::shared_ptr<DataWriteObserver> { return ref.watch(syncPushServiceProvider); });
 }
 
-int SessionEventStream::listen(Listener listener) {
-  listeners_.emplace(++lastId_, std::move(listener));
-  return lastId_;
-}
-
-void SessionEventStream::cancel(int id) { listeners_.erase(id); }
-
-void SessionEventStream::add(const SyncPushSessionEvent& event) {
-  const auto listeners = listeners_;  // a listener may cancel itself or others
-  for (const auto& [id, listener] : listeners) {
-    if (listeners_.contains(id)) listener(event);
-  }
-}
-
 SyncPushService::SyncPushService(std::function<Database&()> database, CloudFactory cloud, Clock clock)
     : database_(std::move(database)), cloudFactory_(std::move(cloud)), clock_(std::move(clock)) {}
 
@@ -124,12 +108,16 @@ void SyncPushService::setSessionActive(bool active, Resend resend) {
   }
   if (active && !sessionActive_) {
     ++session_;
+    sessionUser_ = currentUserId();
     if (resend == Resend::later) {
       for (const SyncTable& table : syncTables()) heldTables_.insert(table.localTable);
     }
   }
   sessionActive_ = active;
-  if (!active) lastValidatedAt_.reset();
+  if (!active) {
+    lastValidatedAt_.reset();
+    sessionUser_.clear();
+  }
   logLine(lcSyncPush(),
           QStringLiteral("[SyncPush] Session active: ") + (active ? QStringLiteral("true") : QStringLiteral("false")));
   if (flagStore_) flagStore_(active);
@@ -222,7 +210,8 @@ void SyncPushService::markSingletonDirty(const SqlValue& id, bool dirty) {
     Database& db = database_();
     const BookkeepingWrites bookkeeping(db);
     if (dirty) {
-      markDirty(db, QStringLiteral("budgets"), {id}, currentUserId());
+      const QString owner = sessionAccount();
+      if (!owner.isEmpty()) markDirty(db, QStringLiteral("budgets"), {id}, owner);
     } else {
       db.execute(QStringLiteral("UPDATE budgets SET is_dirty = 0 WHERE id = ? AND is_dirty <> 0"), {id});
     }
@@ -241,10 +230,19 @@ QString SyncPushService::currentUserId() {
   }
 }
 
-SyncPushService::Owner SyncPushService::owner() { return Owner{currentUserId(), session_}; }
+QString SyncPushService::sessionAccount() {
+  if (!sessionActive_ || sessionUser_.isEmpty() || currentUserId() != sessionUser_) return {};
+  return sessionUser_;
+}
+
+SyncPushService::Owner SyncPushService::owner() { return Owner{sessionUser_, session_}; }
 
 bool SyncPushService::stillOwned(const Owner& owner) {
-  return sessionActive_ && owner.session == session_ && currentUserId() == owner.user;
+  return sessionActive_ && owner.session == session_ && !owner.user.isEmpty() && currentUserId() == owner.user;
+}
+
+void SyncPushService::noteRefused(const QString& key, const Owner& owner) {
+  if (sessionActive_ && owner.session == session_) refusedHere_.insert(key);
 }
 
 void SyncPushService::markDirty(Database& db, const QString& table, const SqlArgs& localIds, const QString& owner,
@@ -264,18 +262,21 @@ void SyncPushService::markDirty(Database& db, const QString& table, const SqlArg
 
 void SyncPushService::markWritten(Database& db, const QString& table, const SqlArgs& localIds) {
   if (!sessionActive_ || localIds.empty() || !findSyncTable(table)) return;
+  const QString owner = sessionAccount();
+  if (owner.isEmpty()) return;
   const BookkeepingWrites bookkeeping(db);
-  markDirty(db, table, localIds, currentUserId());
+  markDirty(db, table, localIds, owner);
 }
 
 void SyncPushService::markDeleted(Database& db, const QString& table, const SqlValue& localId,
                                   const std::optional<QString>& cloudId) {
   if (!sessionActive_ || localId.isNull() || !findSyncTable(table)) return;
-  const QString owner = currentUserId();
+  const QString owner = sessionAccount();
+  if (owner.isEmpty()) return;
   const BookkeepingWrites bookkeeping(db);
   db.execute(QStringLiteral("INSERT OR REPLACE INTO sync_pending_deletes (table_name, local_id, cloud_id, user_id, "
                             "deleted_at) VALUES (?, ?, ?, ?, ?)"),
-             {table, localId, cloudId ? SqlValue(*cloudId) : SqlValue(), owner.isEmpty() ? SqlValue() : SqlValue(owner),
+             {table, localId, cloudId ? SqlValue(*cloudId) : SqlValue(), SqlValue(owner),
               clock_().toUTC().toString(Qt::ISODateWithMs)});
 }
 
@@ -344,9 +345,11 @@ void SyncPushService::pump() {
 void SyncPushService::markQueuedDirty() {
   if (unmarked_.isEmpty()) return;
   const auto unmarked = std::exchange(unmarked_, {});
+  // Rows reported once the session's account is no longer signed in are marked for nobody.
+  const QString owner = sessionAccount();
+  if (owner.isEmpty()) return;
   try {
     Database& db = database_();
-    const QString owner = currentUserId();
     const BookkeepingWrites bookkeeping(db);
     Transaction transaction(db);
     for (auto it = unmarked.begin(); it != unmarked.end(); ++it) {
@@ -503,7 +506,7 @@ void SyncPushService::finishBatch(const Batch& batch, Outcome outcome) {
   inFlightRows_ -= static_cast<int>(batch.keys.size());
   if (outcome == Outcome::refused) {
     dirtyLeft_ = true;
-    for (const QString& key : batch.keys) noteRefused(key);
+    for (const QString& key : batch.keys) noteRefused(key, batch.owner);
   } else if (outcome == Outcome::sent) {
     try {
       Database& db = database_();
@@ -611,12 +614,12 @@ QCoro::Task<> SyncPushService::sendDelete(QString table, SqlValue localId, std::
       } else {
         // The mark or the record stays: it goes again with the next push or session start.
         dirtyLeft_ = true;
-        noteRefused(lane);
+        noteRefused(lane, owner);
       }
     }
   } catch (...) {
     dirtyLeft_ = true;
-    noteRefused(lane);
+    noteRefused(lane, owner);
     logWarning(lcSyncPush(), QStringLiteral("[SyncPush] pushDelete(") + table + QStringLiteral(") failed: ") +
                                  errorText(std::current_exception()));
   }
@@ -694,7 +697,7 @@ QCoro::Task<> SyncPushService::sendSingleton(Row row, Owner owner) {
   // Settings that did not go up are sent again with the next push, as rows are.
   if (!sent && theirs && sessionActive_) {
     dirtyLeft_ = true;
-    noteRefused(lane);
+    noteRefused(lane, owner);
   }
   leaveSlot();
   leaveLane(lane);
@@ -725,40 +728,6 @@ void SyncPushService::forgetDelete(const QString& table, const SqlValue& localId
 
 void SyncPushService::startValidation() {
   startKeepingAlive([](SyncPushService& s) { return s.validateSessionInBackground(); });
-}
-
-QCoro::Task<> SyncPushService::validateSessionInBackground() {
-  if (lastValidatedAt_ && lastValidatedAt_->secsTo(clock_()) < kValidationSpacingSeconds) co_return;
-  const auto target = cloud();
-  if (!target) co_return;
-  const std::optional<QJsonObject> answer = co_await target->validateSession();
-  if (answer) handleValidation(*answer);
-}
-
-void SyncPushService::handleValidation(const QJsonObject& answer) {
-  try {
-    const QDateTime now = clock_();
-    const QString status = answer.value(QStringLiteral("status")).toString();
-    if (status == QLatin1String("active")) {
-      lastValidatedAt_ = now;
-      const QJsonValue expires = answer.value(QStringLiteral("expires_at"));
-      if (expires.isString()) {
-        const auto expiresAt = parseTimeText(expires.toString());
-        if (!expiresAt) throw AppException(QStringLiteral("Invalid date format: ") + expires.toString());
-        events_.add(SessionExtended{now, *expiresAt});
-      }
-    } else if (status == QLatin1String("session_expired") || status == QLatin1String("no_auth")) {
-      logLine(lcSyncPush(),
-              QStringLiteral("[SyncPush] Background validate: ") + status + QStringLiteral(" — deactivating"));
-      setSessionActive(false);
-      events_.add(SessionExpired{now});
-    } else {
-      logWarning(lcSyncPush(), QStringLiteral("[SyncPush] Unexpected validate status: ") + status);
-    }
-  } catch (...) {
-    logWarning(lcSyncPush(),
-               QStringLiteral("[SyncPush] Background validate failed: ") + errorText(std::current_exception()));
-  }
 }
 
 }  // namespace brumelo

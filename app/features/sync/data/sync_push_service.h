@@ -7,10 +7,10 @@
 // newer, or it deleted the row) is not sent. A batch, a delete and the budget settings remember the
 // account and the session they were made in, and after any wait go only while that session lasts
 // and that account is signed in; else they stay marked for their account. A row written while the
-// session is active is marked dirty (is_dirty = 1, with the account it was written for) in the
-// writer's own transaction and stays so until its upload has gone through, so that one whose upload
-// failed, or which a closed or killed process never sent, goes up at the next push or the next
-// session start of that account. A deleted row that stays in the ledger (an expense, a fixed
+// session is active and the account it started with is still signed in (not while it signs out) is
+// marked dirty (is_dirty = 1, with that account) in the writer's own transaction and stays so until
+// its upload has gone through, so that one whose upload failed, or which a closed or killed process
+// never sent, goes up at the next push or the next session start of that account. A deleted row that stays in the ledger (an expense, a fixed
 // expense) is such a row, its deleted_at with it; a delete that leaves no row (a category) waits in
 // sync_pending_deletes until the backend has taken it. After an upload that went through it asks
 // the backend, at most once a minute, whether the PC session is still active, and tells the
@@ -118,8 +118,8 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
     pushDelete(table, localId, cloudId);
   }
   void singletonWritten(const Row& row) override { pushSingleton(row); }
-  // Inside the writer's transaction, while the session is active: marks the rows dirty for the
-  // signed-in account, or records the delete of a row that is gone.
+  // Inside the writer's transaction, while the session is active and its account still signed in:
+  // marks the rows dirty for that account, or records the delete of a row that is gone.
   void markWritten(Database& db, const QString& table, const SqlArgs& localIds) override;
   void markDeleted(Database& db, const QString& table, const SqlValue& localId,
                    const std::optional<QString>& cloudId) override;
@@ -195,8 +195,9 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
   bool stillOwned(const Owner& owner);
   // The batch's rows the ledger holds marked for its owner, as it holds them now.
   void readBatch(Batch& batch);
-  // What this session's uploads and deletes left (refused) goes with the next push, held or not.
-  void noteRefused(const QString& key) { refusedHere_.insert(key); }
+  // What this session's uploads and deletes left (refused) goes with the next push, held or not; a
+  // refusal heard after its session ended is left to the resend of a later session.
+  void noteRefused(const QString& key, const Owner& owner);
   bool sendsNow(const QString& table, const QString& key) const;
   // Marks the queued rows dirty, then starts batches while a request slot is free.
   void pump();
@@ -219,6 +220,9 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
                         MarkRows which = MarkRows::all);
   // The signed-in account's id, or empty.
   QString currentUserId();
+  // The account the session started with while it is still the one signed in, else empty: a
+  // write made once a sign-out has begun is marked for nobody.
+  QString sessionAccount();
   // Sends again what a failed upload or delete left, once something new is pushed.
   void resendWhatFailed();
   // After a delete went through (or had nothing to delete): its record and the row's mark go.
@@ -258,6 +262,7 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
   bool waitingForTurn_ = false;   // a pump waits for the write turn
   bool waitingToResend_ = false;  // a read of the dirty rows waits for it
   quint64 session_ = 0;
+  QString sessionUser_;        // the account signed in when the session started
   QSet<QString> heldTables_;   // tables whose unsent rows wait for a pull to compare them
   QSet<QString> refusedHere_;  // lane keys whose upload or delete this session refused
   bool dirtyLeft_ = false;     // an upload failed: its rows wait in the ledger as dirty
