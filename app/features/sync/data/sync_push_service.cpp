@@ -1,6 +1,5 @@
 #include "features/sync/data/sync_push_service.h"
 
-#include <QJsonObject>
 #include <QPointer>
 #include <QTimer>
 #include <utility>
@@ -13,7 +12,6 @@
 #include "core/preference_store.h"
 #include "core/providers/clock_provider.h"
 #include "core/providers/shared_preferences_provider.h"
-#include "core/time_text.h"
 #include "data/data_providers.h"
 #include "data/database.h"
 #include "features/sync/data/sync_cloud_data_source.h"
@@ -26,6 +24,7 @@ namespace {
 const QString kPushFlagKey = QStringLiteral("sync_push_session_active");
 const QString kPushIdColumn = QStringLiteral("id");
 const QString kPushCloudIdColumn = QStringLiteral("cloud_id");
+const QString kBudgetsTable = QStringLiteral("budgets");
 
 // The cloud id the ledger holds for the row, or none.
 std::optional<QString> storedCloudId(Database& db, const QString& table, const SqlValue& localId) {
@@ -48,7 +47,7 @@ QString SyncPushService::laneKey(const QString& table, const SqlValue& id) {
   return table + QChar(0x1F) + id.toDisplayText();
 }
 
-QString SyncPushService::settingsLane() { return findSyncTable(QStringLiteral("budgets"))->cloudTable; }
+QString SyncPushService::settingsLane() { return findSyncTable(kBudgetsTable)->cloudTable; }
 
 QString SyncPushService::markedFor() {
   return QStringLiteral("is_dirty = 1 AND (dirty_user_id IS NULL OR dirty_user_id = ?)");
@@ -84,20 +83,6 @@ const Provider<std::shared_ptr<SyncPushService>> syncPushServiceProvider{
 Override syncPushServiceAsWriteObserver() {
   return dataWriteObserverProvider.overrideWith(
       [](Ref& ref) -> std::shared_ptr<DataWriteObserver> { return ref.watch(syncPushServiceProvider); });
-}
-
-int SessionEventStream::listen(Listener listener) {
-  listeners_.emplace(++lastId_, std::move(listener));
-  return lastId_;
-}
-
-void SessionEventStream::cancel(int id) { listeners_.erase(id); }
-
-void SessionEventStream::add(const SyncPushSessionEvent& event) {
-  const auto listeners = listeners_;  // a listener may cancel itself or others
-  for (const auto& [id, listener] : listeners) {
-    if (listeners_.contains(id)) listener(event);
-  }
 }
 
 SyncPushService::SyncPushService(std::function<Database&()> database, CloudFactory cloud, Clock clock)
@@ -211,7 +196,7 @@ void SyncPushService::markSingletonDirty(const SqlValue& id, bool dirty) {
     Database& db = database_();
     const BookkeepingWrites bookkeeping(db);
     if (dirty) {
-      markDirty(db, QStringLiteral("budgets"), {id}, currentUserId());
+      markDirty(db, kBudgetsTable, {id}, currentUserId());
     } else {
       db.execute(QStringLiteral("UPDATE budgets SET is_dirty = 0 WHERE id = ? AND is_dirty <> 0"), {id});
     }
@@ -319,6 +304,13 @@ void SyncPushService::pump() {
       break;
     }
     markQueuedDirty();
+    if (pullsRunning_ > 0) {
+      // A pull compares the queued rows first; they go when it lets the push go.
+      if (!queue_.isEmpty() && !std::exchange(pullHeldRows_, true)) {
+        logLine(lcSyncPush(), QStringLiteral("[SyncPush] Queued rows wait for the pull"));
+      }
+      break;
+    }
     while (inFlight_ < kMaxInFlight && slotWaiters_.empty()) {
       Batch batch = takeBatch();
       if (batch.keys.isEmpty()) break;
@@ -388,6 +380,8 @@ SyncPushService::Batch SyncPushService::takeBatch() {
 }
 
 QCoro::Task<> SyncPushService::uploadBatch(Batch batch) {
+  // Counted from the moment it is taken (the task runs to its first wait at once).
+  const Sending sending(this, batch.table);
   const auto entry = findSyncTable(batch.table);
   Outcome outcome = Outcome::refused;
   // The rows are read, their new cloud ids stored and the marks cleared after the upload, each
@@ -566,6 +560,18 @@ QCoro::Task<> SyncPushService::sendDelete(QString table, SqlValue localId, std::
   // The row is gone (or going): an upload of it still queued would bring it back.
   if (const auto queued = queue_.find(table); queued != queue_.end()) queued->rows.remove(lane);
   co_await LaneWait{this, &lane};
+  bool heldByPull = false;
+  while (pullsRunning_ > 0) {
+    heldByPull = true;
+    co_await PullWait{this};
+  }
+  // A pull that failed for the table leaves the delete to wait as at a session's start (its record
+  // or mark stays); one that brought a later copy of the row took the delete's place.
+  if (heldByPull && (heldAfterPull(table, lane) || !stillDeletedHere(table, localId))) {
+    leaveLane(lane);
+    co_return;
+  }
+  const Sending sending(this, table);
   co_await SlotWait{this};
   if (!stillOwned(owner)) {
     // Its record or mark stays: it goes at the next session start of the account that made it.
@@ -643,6 +649,20 @@ QCoro::Task<> SyncPushService::whenTurnIsFree(bool& waiting, void (SyncPushServi
 QCoro::Task<> SyncPushService::sendSingleton(Row row, Owner owner) {
   const QString lane = settingsLane();
   co_await LaneWait{this, &lane};
+  bool heldByPull = false;
+  while (pullsRunning_ > 0) {
+    heldByPull = true;
+    co_await PullWait{this};
+  }
+  if (heldByPull && heldAfterPull(kBudgetsTable, lane)) {
+    // Marked, it goes once a pull has brought the settings down and compared them.
+    co_await writeTurn();
+    markSingletonDirty(row.value(kPushIdColumn), true);
+    --pendingSingletons_;
+    leaveLane(lane);
+    co_return;
+  }
+  const Sending sending(this, kBudgetsTable);
   co_await SlotWait{this};
   bool sent = false;
   bool theirs = true;
@@ -655,7 +675,7 @@ QCoro::Task<> SyncPushService::sendSingleton(Row row, Owner owner) {
   } else if (sessionActive_) {
     // The settings as the ledger holds them now: a pull may have written a later copy meanwhile.
     try {
-      if (const auto current = newestLiveRow(database_(), QStringLiteral("budgets"));
+      if (const auto current = newestLiveRow(database_(), kBudgetsTable);
           current && current->value(kPushIdColumn) == row.value(kPushIdColumn)) {
         row = *current;
       }
@@ -712,40 +732,6 @@ void SyncPushService::forgetDelete(const QString& table, const SqlValue& localId
 
 void SyncPushService::startValidation() {
   startKeepingAlive([](SyncPushService& s) { return s.validateSessionInBackground(); });
-}
-
-QCoro::Task<> SyncPushService::validateSessionInBackground() {
-  if (lastValidatedAt_ && lastValidatedAt_->secsTo(clock_()) < kValidationSpacingSeconds) co_return;
-  const auto target = cloud();
-  if (!target) co_return;
-  const std::optional<QJsonObject> answer = co_await target->validateSession();
-  if (answer) handleValidation(*answer);
-}
-
-void SyncPushService::handleValidation(const QJsonObject& answer) {
-  try {
-    const QDateTime now = clock_();
-    const QString status = answer.value(QStringLiteral("status")).toString();
-    if (status == QLatin1String("active")) {
-      lastValidatedAt_ = now;
-      const QJsonValue expires = answer.value(QStringLiteral("expires_at"));
-      if (expires.isString()) {
-        const auto expiresAt = parseTimeText(expires.toString());
-        if (!expiresAt) throw AppException(QStringLiteral("Invalid date format: ") + expires.toString());
-        events_.add(SessionExtended{now, *expiresAt});
-      }
-    } else if (status == QLatin1String("session_expired") || status == QLatin1String("no_auth")) {
-      logLine(lcSyncPush(),
-              QStringLiteral("[SyncPush] Background validate: ") + status + QStringLiteral(" — deactivating"));
-      setSessionActive(false);
-      events_.add(SessionExpired{now});
-    } else {
-      logWarning(lcSyncPush(), QStringLiteral("[SyncPush] Unexpected validate status: ") + status);
-    }
-  } catch (...) {
-    logWarning(lcSyncPush(),
-               QStringLiteral("[SyncPush] Background validate failed: ") + errorText(std::current_exception()));
-  }
 }
 
 }  // namespace brumelo

@@ -35,9 +35,12 @@ struct SyncPushControl {
   std::function<void(bool)> setActive;
   // The push's session now; a pull remembers the one it started in.
   std::function<quint64()> session{};
-  // After a pull that answered success: lets the held rows of every table but the failed ones go,
-  // when the pull started in the push's current session; answers whether changes still wait.
+  // After a pull: lets the held rows of every table but the failed ones go, when the pull started
+  // in the push's current session; answers whether changes still wait.
   std::function<bool(quint64 session, const QStringList& failedTables)> release{};
+  // Holds the push while a pull runs (until the answer is dropped): nothing queued goes up before
+  // the pull has compared it.
+  std::function<std::shared_ptr<void>()> hold{};
 };
 
 class SyncService : public StateHolder<SyncStatus>, public std::enable_shared_from_this<SyncService> {
@@ -56,6 +59,7 @@ class SyncService : public StateHolder<SyncStatus>, public std::enable_shared_fr
 
  private:
   QCoro::Task<Result<SyncResult>> run(bool full);
+  bool release(quint64 session, const QStringList& failedTables);
 
   SyncPulls pulls_;
   SyncPushControl push_;
