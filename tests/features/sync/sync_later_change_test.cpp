@@ -71,6 +71,15 @@ class SyncLaterChangeTest : public test::SyncTest {
   }
   void writeElsewhere(const QJsonObject& row) { sync_.write("sync_expenses", QJsonArray{row}); }
   Row local(qint64 id) { return *db().queryFirst("SELECT * FROM expenses WHERE id = ?", {id}); }
+  // Uploads of categories whose answers the backend holds fill every request slot.
+  void fillRequestSlots() {
+    double_.holdNext("/rest/v1/sync_categories", SyncPushService::kMaxInFlight);
+    for (int i = 0; i < SyncPushService::kMaxInFlight; ++i) {
+      now_ = now_.addSecs(1);
+      categoryService().addCategory(QString("filler %1").arg(i), "🎁");
+    }
+    ASSERT_TRUE(test::waitUntil([&] { return double_.heldReplies() == SyncPushService::kMaxInFlight; }));
+  }
   void edit(qint64 id, const QString& store) {
     Expense e = *ExpenseDataSource(helper(), clock()).getById(id);
     e.store = store;
@@ -320,13 +329,8 @@ TEST_F(SyncLaterChangeTest, AnUploadQueuedWhenAPullStartsWaitsForThePullToCompar
   const qint64 edited = saveExpense("edited");
   const qint64 deleted = saveExpense("deleted");
   settle();
-  // Four uploads of categories fill every request slot; the PC's edits queue behind them.
-  double_.holdNext("/rest/v1/sync_categories", SyncPushService::kMaxInFlight);
-  for (int i = 0; i < SyncPushService::kMaxInFlight; ++i) {
-    now_ = now_.addSecs(1);
-    categoryService().addCategory(QString("filler %1").arg(i), "🎁");
-  }
-  ASSERT_TRUE(test::waitUntil([&] { return double_.heldReplies() == SyncPushService::kMaxInFlight; }));
+  // The PC's edits queue behind other uploads.
+  fillRequestSlots();
   edit(edited, "pc");
   edit(deleted, "pc");
   ASSERT_EQ(pushService().pendingRows(), SyncPushService::kMaxInFlight + 2);
@@ -359,12 +363,7 @@ TEST_F(SyncLaterChangeTest, AnUploadQueuedWhenAPullStartsWaitsForThePullToCompar
 TEST_F(SyncLaterChangeTest, AnUploadQueuedWhenAPullFailsForItsTableWaitsForAPullThatBringsItDown) {
   const qint64 id = saveExpense("edited");
   settle();
-  double_.holdNext("/rest/v1/sync_categories", SyncPushService::kMaxInFlight);
-  for (int i = 0; i < SyncPushService::kMaxInFlight; ++i) {
-    now_ = now_.addSecs(1);
-    categoryService().addCategory(QString("filler %1").arg(i), "🎁");
-  }
-  ASSERT_TRUE(test::waitUntil([&] { return double_.heldReplies() == SyncPushService::kMaxInFlight; }));
+  fillRequestSlots();
   edit(id, "pc");
   phoneWrites(cloudIdOf(id), now_.addSecs(5).toString(Qt::ISODateWithMs), "phone later");
 
