@@ -358,6 +358,31 @@ TEST_F(SyncLaterChangeTest, AnUploadQueuedWhenAPullStartsWaitsForThePullToCompar
   EXPECT_EQ(localCount("expenses", "is_dirty = 1"), 0);
 }
 
+// The PC's delete waiting for a request slot when a pull starts gives way to the phone's later edit
+// that the pull brings: the row stays, as the phone left it, on both sides.
+TEST_F(SyncLaterChangeTest, ADeleteWaitingWhenAPullStartsGivesWayToTheLaterEditThePullBrings) {
+  const qint64 id = saveExpense("deleted here");
+  settle();
+  fillRequestSlots();
+  ExpenseDataSource(helper(), clock()).remove(id);
+  phoneWrites(cloudIdOf(id), now_.addSecs(5).toString(Qt::ISODateWithMs), "phone later");
+
+  double_.holdRequestNext("/rest/v1/sync_expenses", 1, "GET");
+  auto pull = container().read(syncServiceProvider.notifier).syncNow();
+  ASSERT_TRUE(test::waitUntil([&] { return double_.heldReplies() == SyncPushService::kMaxInFlight + 1; }));
+  double_.releaseHeld("/rest/v1/sync_categories");
+  ASSERT_TRUE(test::waitUntil([&] { return localCount("categories", "is_dirty = 1") == 0; }));
+  double_.releaseHeld();
+  ASSERT_TRUE(test::await(std::move(pull)).isSuccess());
+  settle();
+
+  EXPECT_EQ(local(id).value("store"), SqlValue("phone later"));
+  EXPECT_TRUE(local(id).value("deleted_at").isNull());
+  EXPECT_TRUE(cloudRow(cloudIdOf(id))["deleted_at"].isNull());
+  EXPECT_EQ(cloudRow(cloudIdOf(id))["store"].toString(), "phone later");
+  EXPECT_EQ(localCount("expenses", "is_dirty = 1"), 0);
+}
+
 // A pull that cannot read the table compared nothing: the PC's queued edit waits, as an earlier
 // session's does, for a pull that brings the table down, and the user is told that changes wait.
 TEST_F(SyncLaterChangeTest, AnUploadQueuedWhenAPullFailsForItsTableWaitsForAPullThatBringsItDown) {

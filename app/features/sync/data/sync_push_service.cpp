@@ -560,6 +560,7 @@ QCoro::Task<> SyncPushService::sendDelete(QString table, SqlValue localId, std::
   // The row is gone (or going): an upload of it still queued would bring it back.
   if (const auto queued = queue_.find(table); queued != queue_.end()) queued->rows.remove(lane);
   co_await LaneWait{this, &lane};
+  co_await SlotWait{this};
   bool heldByPull = false;
   while (pullsRunning_ > 0) {
     heldByPull = true;
@@ -568,11 +569,11 @@ QCoro::Task<> SyncPushService::sendDelete(QString table, SqlValue localId, std::
   // A pull that failed for the table leaves the delete to wait as at a session's start (its record
   // or mark stays); one that brought a later copy of the row took the delete's place.
   if (heldByPull && (heldAfterPull(table, lane) || !stillDeletedHere(table, localId))) {
+    leaveSlot();
     leaveLane(lane);
     co_return;
   }
   const Sending sending(this, table);
-  co_await SlotWait{this};
   if (!stillOwned(owner)) {
     // Its record or mark stays: it goes at the next session start of the account that made it.
     logLine(lcSyncPush(), QStringLiteral("[SyncPush] pushDelete(") + table +
@@ -649,6 +650,7 @@ QCoro::Task<> SyncPushService::whenTurnIsFree(bool& waiting, void (SyncPushServi
 QCoro::Task<> SyncPushService::sendSingleton(Row row, Owner owner) {
   const QString lane = settingsLane();
   co_await LaneWait{this, &lane};
+  co_await SlotWait{this};
   bool heldByPull = false;
   while (pullsRunning_ > 0) {
     heldByPull = true;
@@ -659,11 +661,11 @@ QCoro::Task<> SyncPushService::sendSingleton(Row row, Owner owner) {
     co_await writeTurn();
     markSingletonDirty(row.value(kPushIdColumn), true);
     --pendingSingletons_;
+    leaveSlot();
     leaveLane(lane);
     co_return;
   }
   const Sending sending(this, kBudgetsTable);
-  co_await SlotWait{this};
   bool sent = false;
   bool theirs = true;
   if (sessionActive_) co_await writeTurn();
