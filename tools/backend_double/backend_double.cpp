@@ -215,12 +215,24 @@ void BackendDouble::failReadsNext(const QString& pathPrefix, int status, int tim
   faults_ << Fault{Fault::Kind::Status, pathPrefix, times, status, {}, 0, {}, QStringLiteral("GET")};
 }
 
-int BackendDouble::releaseHeld() {
-  const auto held = std::exchange(held_, {});
-  for (const auto& [socket, reply] : held) {
-    if (socket && socket->state() == QAbstractSocket::ConnectedState) writeReply(socket, reply);
+void BackendDouble::holdRequestNext(const QString& pathPrefix, int times, const QString& method) {
+  faults_ << Fault{Fault::Kind::HoldRequest, pathPrefix, times, 0, {}, 0, {}, method};
+}
+
+int BackendDouble::releaseHeld(const QString& pathPrefix) {
+  QList<Held> released;
+  for (qsizetype i = 0; i < held_.size();) {
+    if (held_[i].path.startsWith(pathPrefix)) {
+      released.append(held_.takeAt(i));
+    } else {
+      ++i;
+    }
   }
-  return static_cast<int>(held.size());
+  for (Held& held : released) {
+    if (held.call) held.reply = dispatch(*held.call);
+    if (held.socket && held.socket->state() == QAbstractSocket::ConnectedState) writeReply(held.socket, held.reply);
+  }
+  return static_cast<int>(released.size());
 }
 
 void BackendDouble::replyNext(const QString& pathPrefix, const DoubleReply& reply, int times) {
@@ -269,6 +281,10 @@ bool BackendDouble::handleRequest(const QHttpServerRequest& request, QTcpSocket*
     QTimer::singleShot(0, socket, [socket] { socket->disconnectFromHost(); });
     return true;
   }
+  if (fault && fault->kind == Fault::Kind::HoldRequest) {
+    held_.append({QPointer<QTcpSocket>(socket), call.path, {}, call});
+    return true;
+  }
   DoubleReply reply;
   if (fault && (fault->kind == Fault::Kind::Status || (fault->kind == Fault::Kind::Hold && fault->status > 0))) {
     reply = DoubleReply::json(fault->body.isUndefined() || fault->body.isNull()
@@ -281,7 +297,7 @@ bool BackendDouble::handleRequest(const QHttpServerRequest& request, QTcpSocket*
     reply = dispatch(call);
   }
   if (fault && fault->kind == Fault::Kind::Hold) {
-    held_.append({QPointer<QTcpSocket>(socket), reply});
+    held_.append({QPointer<QTcpSocket>(socket), call.path, reply, std::nullopt});
   } else if (fault && fault->kind == Fault::Kind::Delay) {
     QPointer<QTcpSocket> guard(socket);
     QTimer::singleShot(fault->delayMs, this, [guard, reply] {

@@ -108,10 +108,15 @@ class BackendDouble : public QAbstractHttpServer {
   void holdNext(const QString& pathPrefix, int times = 1);
   // Refuses the request with `status` without doing its work, the answer kept until releaseHeld().
   void holdRefusalNext(const QString& pathPrefix, int status, int times = 1);
+  // Keeps the request itself until releaseHeld(): its work is done then, as for a request still on
+  // its way to the backend. `method` (GET, POST, ...), when given, takes only requests of that kind.
+  void holdRequestNext(const QString& pathPrefix, int times = 1, const QString& method = {});
   // Fails the next `times` reads (GET) with `status`; writes to the path go through.
   void failReadsNext(const QString& pathPrefix, int status, int times = 1);
-  // Sends every answer held so far to the clients still connected; answers how many there were.
-  int releaseHeld();
+  // Sends every answer held so far (of the requests whose path starts with `pathPrefix`) to the
+  // clients still connected, doing first the work of the requests held whole; answers how many
+  // there were.
+  int releaseHeld(const QString& pathPrefix = {});
   int heldReplies() const { return static_cast<int>(held_.size()); }
   // Any reply at all: a body that is not JSON, JSON of the wrong shape, a redirect, ...
   void replyNext(const QString& pathPrefix, const DoubleReply& reply, int times = 1);
@@ -128,7 +133,7 @@ class BackendDouble : public QAbstractHttpServer {
 
  private:
   struct Fault {
-    enum class Kind { Status, Delay, Drop, Reply, Hold } kind;
+    enum class Kind { Status, Delay, Drop, Reply, Hold, HoldRequest } kind;
     QString pathPrefix;
     int remaining = 1;
     int status = 0;
@@ -182,7 +187,14 @@ class BackendDouble : public QAbstractHttpServer {
   QHash<QString, Handler> functions_;
   QHash<QString, std::function<void(const DoubleCall&)>> readHooks_;
   QList<Fault> faults_;
-  QList<std::pair<QPointer<QTcpSocket>, DoubleReply>> held_;
+  // An answer held, or a request held whole (its work not done yet).
+  struct Held {
+    QPointer<QTcpSocket> socket;
+    QString path;
+    DoubleReply reply;
+    std::optional<DoubleCall> call;
+  };
+  QList<Held> held_;
   QList<DoubleCall> requests_;
   quint16 port_ = 0;
 };

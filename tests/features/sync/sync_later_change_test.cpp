@@ -52,6 +52,15 @@ class SyncLaterChangeTest : public test::SyncTest {
   }
   void writeElsewhere(const QJsonObject& row) { sync_.write("sync_expenses", QJsonArray{row}); }
   Row local(qint64 id) { return *db().queryFirst("SELECT * FROM expenses WHERE id = ?", {id}); }
+  // Uploads of categories whose answers the backend holds fill every request slot.
+  void fillRequestSlots() {
+    double_.holdNext("/rest/v1/sync_categories", SyncPushService::kMaxInFlight);
+    for (int i = 0; i < SyncPushService::kMaxInFlight; ++i) {
+      now_ = now_.addSecs(1);
+      categoryService().addCategory(QString("filler %1").arg(i), "🎁");
+    }
+    ASSERT_TRUE(test::waitUntil([&] { return double_.heldReplies() == SyncPushService::kMaxInFlight; }));
+  }
   void edit(qint64 id, const QString& store) {
     Expense e = *ExpenseDataSource(helper(), clock()).getById(id);
     e.store = store;
@@ -285,10 +294,12 @@ TEST_F(SyncLaterChangeTest, AQueuedRowThatAPullReplacedOrDeletedIsNotSent) {
   const QString later = now_.addSecs(3600).toString(Qt::ISODateWithMs);
   phoneWrites(cloudIdOf(replaced), later, "phone 9999");
   phoneWrites(cloudIdOf(deleted), later, "phone 9999", true);
-  ASSERT_TRUE(test::await(container().read(syncServiceProvider.notifier).syncNow()).isSuccess());
+  // The pull reads the expenses once the uploads in flight have ended.
+  auto pull = container().read(syncServiceProvider.notifier).syncNow();
+  double_.releaseHeld();
+  ASSERT_TRUE(test::await(std::move(pull)).isSuccess());
   ASSERT_EQ(local(replaced).value("store"), SqlValue("phone 9999"));
   ASSERT_FALSE(local(deleted).value("deleted_at").isNull());
-  double_.releaseHeld();
   settle();
 
   EXPECT_EQ(cloudRow(cloudIdOf(replaced))["store"].toString(), "phone 9999");
@@ -300,6 +311,128 @@ TEST_F(SyncLaterChangeTest, AQueuedRowThatAPullReplacedOrDeletedIsNotSent) {
   settle();
   EXPECT_EQ(local(replaced).value("store"), SqlValue("phone 9999"));
   EXPECT_EQ(cloudRow(cloudIdOf(replaced))["store"].toString(), "phone 9999");
+}
+
+// Behind a queue of uploads (an import's, say), the PC's edit of a row waits while a pull runs: the
+// phone's later edit or delete that the pull brings replaces it, and it never goes over the phone's.
+TEST_F(SyncLaterChangeTest, AnUploadQueuedWhenAPullStartsWaitsForThePullToCompareIt) {
+  const qint64 edited = saveExpense("edited");
+  const qint64 deleted = saveExpense("deleted");
+  settle();
+  // The PC's edits queue behind other uploads.
+  fillRequestSlots();
+  edit(edited, "pc");
+  edit(deleted, "pc");
+  ASSERT_EQ(pushService().pendingRows(), SyncPushService::kMaxInFlight + 2);
+  const QString later = now_.addSecs(5).toString(Qt::ISODateWithMs);
+  phoneWrites(cloudIdOf(edited), later, "phone later");
+  phoneWrites(cloudIdOf(deleted), later, "phone later", true);
+
+  // The pull starts; its first read of the expenses waits while the slots free up.
+  double_.holdRequestNext("/rest/v1/sync_expenses", 1, "GET");
+  test::LogCapture log;
+  auto pull = container().read(syncServiceProvider.notifier).syncNow();
+  ASSERT_TRUE(test::waitUntil([&] { return double_.heldReplies() == SyncPushService::kMaxInFlight + 1; }));
+  double_.releaseHeld("/rest/v1/sync_categories");
+  ASSERT_TRUE(test::waitUntil([&] {
+    return log.contains("Queued rows wait for the pull") || cloudRow(cloudIdOf(edited))["store"].toString() == "pc";
+  }));
+  double_.releaseHeld();
+  ASSERT_TRUE(test::await(std::move(pull)).isSuccess());
+  settle();
+
+  EXPECT_EQ(local(edited).value("store"), SqlValue("phone later"));
+  EXPECT_EQ(cloudRow(cloudIdOf(edited))["store"].toString(), "phone later");
+  EXPECT_FALSE(local(deleted).value("deleted_at").isNull());
+  EXPECT_TRUE(cloudRow(cloudIdOf(deleted))["deleted_at"].isString());
+  EXPECT_EQ(localCount("expenses", "is_dirty = 1"), 0);
+}
+
+// The PC's delete waiting for a request slot when a pull starts gives way to the phone's later edit
+// that the pull brings: the row stays, as the phone left it, on both sides.
+TEST_F(SyncLaterChangeTest, ADeleteWaitingWhenAPullStartsGivesWayToTheLaterEditThePullBrings) {
+  const qint64 id = saveExpense("deleted here");
+  settle();
+  fillRequestSlots();
+  ExpenseDataSource(helper(), clock()).remove(id);
+  phoneWrites(cloudIdOf(id), now_.addSecs(5).toString(Qt::ISODateWithMs), "phone later");
+
+  double_.holdRequestNext("/rest/v1/sync_expenses", 1, "GET");
+  auto pull = container().read(syncServiceProvider.notifier).syncNow();
+  ASSERT_TRUE(test::waitUntil([&] { return double_.heldReplies() == SyncPushService::kMaxInFlight + 1; }));
+  double_.releaseHeld("/rest/v1/sync_categories");
+  ASSERT_TRUE(test::waitUntil([&] { return localCount("categories", "is_dirty = 1") == 0; }));
+  double_.releaseHeld();
+  ASSERT_TRUE(test::await(std::move(pull)).isSuccess());
+  settle();
+
+  EXPECT_EQ(local(id).value("store"), SqlValue("phone later"));
+  EXPECT_TRUE(local(id).value("deleted_at").isNull());
+  EXPECT_TRUE(cloudRow(cloudIdOf(id))["deleted_at"].isNull());
+  EXPECT_EQ(cloudRow(cloudIdOf(id))["store"].toString(), "phone later");
+  EXPECT_EQ(localCount("expenses", "is_dirty = 1"), 0);
+}
+
+// A pull that cannot read the table compared nothing: the PC's queued edit waits, as an earlier
+// session's does, for a pull that brings the table down, and the user is told that changes wait.
+TEST_F(SyncLaterChangeTest, AnUploadQueuedWhenAPullFailsForItsTableWaitsForAPullThatBringsItDown) {
+  const qint64 id = saveExpense("edited");
+  settle();
+  fillRequestSlots();
+  edit(id, "pc");
+  phoneWrites(cloudIdOf(id), now_.addSecs(5).toString(Qt::ISODateWithMs), "phone later");
+
+  SyncService& service = container().read(syncServiceProvider.notifier);
+  double_.failReadsNext("/rest/v1/sync_expenses", 500, 1000);
+  auto failed = service.syncNow();
+  double_.releaseHeld();
+  const auto result = test::await(std::move(failed));
+  ASSERT_TRUE(result.isSuccess());
+  EXPECT_EQ(result.data().failedTableNames, QStringList{"expenses"});
+  EXPECT_TRUE(result.data().changesWaiting);
+  settle();
+  EXPECT_EQ(cloudRow(cloudIdOf(id))["store"].toString(), "phone later");
+  EXPECT_EQ(local(id).value("is_dirty"), SqlValue(1));
+
+  double_.clearFaults();
+  const auto healed = test::await(service.syncNow());
+  ASSERT_TRUE(healed.isSuccess());
+  EXPECT_FALSE(healed.data().changesWaiting);
+  settle();
+  EXPECT_EQ(local(id).value("store"), SqlValue("phone later"));
+  EXPECT_EQ(cloudRow(cloudIdOf(id))["store"].toString(), "phone later");
+  EXPECT_EQ(localCount("expenses", "is_dirty = 1"), 0);
+}
+
+// An upload still on its way to the backend when a pull starts: the pull reads the table only once
+// it has landed, so both sides hold what the backend took last (the backend keeps the copy it is
+// sent last) and no mark is left behind.
+TEST_F(SyncLaterChangeTest, AnUploadOnItsWayWhenAPullStartsLandsBeforeThePullReadsItsTable) {
+  const qint64 edited = saveExpense("edited");
+  const qint64 deleted = saveExpense("deleted");
+  settle();
+  double_.holdRequestNext("/rest/v1/sync_expenses", 2, "POST");
+  edit(edited, "pc");
+  edit(deleted, "pc");
+  ASSERT_TRUE(test::waitUntil([&] { return double_.heldReplies() == 2; }));
+  const QString later = now_.addSecs(5).toString(Qt::ISODateWithMs);
+  phoneWrites(cloudIdOf(edited), later, "phone later");
+  phoneWrites(cloudIdOf(deleted), later, "phone later", true);
+
+  test::LogCapture log;
+  auto pull = container().read(syncServiceProvider.notifier).syncNow();
+  ASSERT_TRUE(test::waitUntil([&] { return pull.isReady() || log.contains("waits for its uploads in flight"); }));
+  double_.releaseHeld();
+  ASSERT_TRUE(test::await(std::move(pull)).isSuccess());
+  settle();
+
+  for (const qint64 id : {edited, deleted}) {
+    const Row row = local(id);
+    const QJsonObject cloud = cloudRow(*row.value("cloud_id").text());
+    EXPECT_EQ(row.value("store"), SqlValue(cloud["store"].toString()));
+    EXPECT_EQ(row.value("deleted_at").isNull(), cloud["deleted_at"].isNull());
+    EXPECT_EQ(row.value("is_dirty"), SqlValue(0));
+  }
 }
 
 // A logout and a sign-in while a pull runs: the old pull's end does not let the new session's held

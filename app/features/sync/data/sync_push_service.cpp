@@ -24,6 +24,7 @@ namespace {
 const QString kPushFlagKey = QStringLiteral("sync_push_session_active");
 const QString kPushIdColumn = QStringLiteral("id");
 const QString kPushCloudIdColumn = QStringLiteral("cloud_id");
+const QString kBudgetsTable = QStringLiteral("budgets");
 
 // The cloud id the ledger holds for the row, or none.
 std::optional<QString> storedCloudId(Database& db, const QString& table, const SqlValue& localId) {
@@ -57,7 +58,7 @@ QString SyncPushService::laneKey(const QString& table, const SqlValue& id) {
   return table + QChar(0x1F) + id.toDisplayText();
 }
 
-QString SyncPushService::settingsLane() { return findSyncTable(QStringLiteral("budgets"))->cloudTable; }
+QString SyncPushService::settingsLane() { return findSyncTable(kBudgetsTable)->cloudTable; }
 
 QString SyncPushService::markedFor() {
   return QStringLiteral("is_dirty = 1 AND (dirty_user_id IS NULL OR dirty_user_id = ?)");
@@ -211,7 +212,7 @@ void SyncPushService::markSingletonDirty(const SqlValue& id, bool dirty) {
     const BookkeepingWrites bookkeeping(db);
     if (dirty) {
       const QString owner = sessionAccount();
-      if (!owner.isEmpty()) markDirty(db, QStringLiteral("budgets"), {id}, owner);
+      if (!owner.isEmpty()) markDirty(db, kBudgetsTable, {id}, owner);
     } else {
       db.execute(QStringLiteral("UPDATE budgets SET is_dirty = 0 WHERE id = ? AND is_dirty <> 0"), {id});
     }
@@ -331,6 +332,13 @@ void SyncPushService::pump() {
       break;
     }
     markQueuedDirty();
+    if (pullsRunning_ > 0) {
+      // A pull compares the queued rows first; they go when it lets the push go.
+      if (!queue_.isEmpty() && !std::exchange(pullHeldRows_, true)) {
+        logLine(lcSyncPush(), QStringLiteral("[SyncPush] Queued rows wait for the pull"));
+      }
+      break;
+    }
     while (inFlight_ < kMaxInFlight && slotWaiters_.empty()) {
       Batch batch = takeBatch();
       if (batch.keys.isEmpty()) break;
@@ -402,6 +410,8 @@ SyncPushService::Batch SyncPushService::takeBatch() {
 }
 
 QCoro::Task<> SyncPushService::uploadBatch(Batch batch) {
+  // Counted from the moment it is taken (the task runs to its first wait at once).
+  const Sending sending(this, batch.table);
   const auto entry = findSyncTable(batch.table);
   Outcome outcome = Outcome::refused;
   // The rows are read, their new cloud ids stored and the marks cleared after the upload, each
@@ -581,6 +591,19 @@ QCoro::Task<> SyncPushService::sendDelete(QString table, SqlValue localId, std::
   if (const auto queued = queue_.find(table); queued != queue_.end()) queued->rows.remove(lane);
   co_await LaneWait{this, &lane};
   co_await SlotWait{this};
+  bool heldByPull = false;
+  while (pullsRunning_ > 0) {
+    heldByPull = true;
+    co_await PullWait{this};
+  }
+  // A pull that failed for the table leaves the delete to wait as at a session's start (its record
+  // or mark stays); one that brought a later copy of the row took the delete's place.
+  if (heldByPull && (heldAfterPull(table, lane) || !stillDeletedHere(table, localId))) {
+    leaveSlot();
+    leaveLane(lane);
+    co_return;
+  }
+  const Sending sending(this, table);
   if (!stillOwned(owner)) {
     // Its record or mark stays: it goes at the next session start of the account that made it.
     logLine(lcSyncPush(), QStringLiteral("[SyncPush] pushDelete(") + table +
@@ -660,6 +683,21 @@ QCoro::Task<> SyncPushService::sendSingleton(Row row, Owner owner) {
   const QString lane = settingsLane();
   co_await LaneWait{this, &lane};
   co_await SlotWait{this};
+  bool heldByPull = false;
+  while (pullsRunning_ > 0) {
+    heldByPull = true;
+    co_await PullWait{this};
+  }
+  if (heldByPull && heldAfterPull(kBudgetsTable, lane)) {
+    // Marked, it goes once a pull has brought the settings down and compared them.
+    co_await writeTurn();
+    markSingletonDirty(row.value(kPushIdColumn), true);
+    --pendingSingletons_;
+    leaveSlot();
+    leaveLane(lane);
+    co_return;
+  }
+  const Sending sending(this, kBudgetsTable);
   bool sent = false;
   bool theirs = true;
   if (sessionActive_) co_await writeTurn();
@@ -671,7 +709,7 @@ QCoro::Task<> SyncPushService::sendSingleton(Row row, Owner owner) {
   } else if (sessionActive_) {
     // The settings as the ledger holds them now: a pull may have written a later copy meanwhile.
     try {
-      if (const auto current = newestLiveRow(database_(), QStringLiteral("budgets"));
+      if (const auto current = newestLiveRow(database_(), kBudgetsTable);
           current && current->value(kPushIdColumn) == row.value(kPushIdColumn)) {
         row = *current;
       }

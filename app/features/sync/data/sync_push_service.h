@@ -100,12 +100,22 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
   // left.
   void resendDirtyRows();
   // After a pull started in `session`: the held rows of every table but `failedTables` (local
-  // names) were compared with the backend's and go now; those of a failed table wait for a pull
-  // that brings it down whole, or for the session's end (they stay marked for the next one). A
-  // pull of an earlier session lets nothing go. Answers whether changes still wait to go up.
+  // names) were compared with the backend's and go now; those of a failed table, and its rows the
+  // pull held back in the queue, wait for a pull that brings it down whole, or for the session's
+  // end (they stay marked for the next one). A pull of an earlier session lets nothing go. Answers
+  // whether changes still wait to go up.
   bool releaseResend(quint64 session, const QStringList& failedTables);
   // Whether a held table holds rows or deletes of the signed-in account not sent yet.
   bool changesWaiting();
+  // While a pull runs, no upload, delete or settings push starts: what is queued waits until the
+  // pull has compared it with the backend's rows and the hold is let go (the last copy of the
+  // answer dropped), after releaseResend. What a pull's failed table left waiting is held as at a
+  // session's start.
+  std::shared_ptr<void> holdForPull();
+  // Completes when no upload, delete or settings push of `table` (local name) is in flight. Each of
+  // them ends at the latest at the backend client's time-out, and none starts while a pull holds
+  // the push, so the wait ends.
+  QCoro::Task<> uploadsEnded(QString table);
   // Rows queued or in flight.
   int pendingRows() const;
   void pushDelete(const QString& table, const SqlValue& localId, const std::optional<QString>& cloudId = std::nullopt);
@@ -187,6 +197,43 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
     void await_resume() const noexcept {}
   };
   void leaveSlot();
+  // Holds only a pointer, as LaneWait: waits for the pulls that hold the push to end.
+  struct PullWait {
+    SyncPushService* service;
+    bool await_ready() const { return service->pullsRunning_ == 0; }
+    void await_suspend(std::coroutine_handle<> handle) { service->pullWaiters_.push_back(handle); }
+    void await_resume() const noexcept {}
+  };
+  // Holds only pointers: waits for the requests of one table in flight to end.
+  struct SendingWait {
+    SyncPushService* service;
+    const QString* table;
+    bool await_ready() const { return service->sending_.value(*table) == 0; }
+    void await_suspend(std::coroutine_handle<> handle) { service->sendingEnded_[*table].push_back(handle); }
+    void await_resume() const noexcept {}
+  };
+  // A request of `table` counted in flight while it lives.
+  class Sending {
+   public:
+    Sending(SyncPushService* service, QString table);
+    ~Sending();
+    Sending(const Sending&) = delete;
+    Sending& operator=(const Sending&) = delete;
+
+   private:
+    SyncPushService* service_;
+    QString table_;
+  };
+  void endSending(const QString& table);
+  void endPullHold();
+  // Whether a delete or settings push that a pull held back must wait as at a session's start: the
+  // pull failed for its table.
+  bool heldAfterPull(const QString& table, const QString& lane) const;
+  // After a pull failed for them: the tables' queued rows wait as an earlier session's do.
+  void holdUncompared(const QStringList& tables);
+  // A delete of a row the ledger keeps that a pull held back: false when the pull brought a later
+  // copy of the row meanwhile (its mark and delete are gone).
+  bool stillDeletedHere(const QString& table, const SqlValue& localId);
 
   // `mark`: the row is marked dirty before it goes (a write reported); a resend's rows are.
   void enqueue(const QString& table, const Row& row, bool mark = true);
@@ -266,6 +313,11 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
   QSet<QString> heldTables_;   // tables whose unsent rows wait for a pull to compare them
   QSet<QString> refusedHere_;  // lane keys whose upload or delete this session refused
   bool dirtyLeft_ = false;     // an upload failed: its rows wait in the ledger as dirty
+  int pullsRunning_ = 0;       // pulls that hold the push
+  bool pullHeldRows_ = false;  // the running pulls held back queued rows (said once)
+  std::deque<std::coroutine_handle<>> pullWaiters_;
+  QHash<QString, int> sending_;  // requests in flight by table
+  QHash<QString, std::deque<std::coroutine_handle<>>> sendingEnded_;
   qint64 nextAnonymous_ = 0;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

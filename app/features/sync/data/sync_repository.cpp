@@ -196,6 +196,12 @@ QCoro::Task<> SyncRepository::writePage(SyncTable table, QList<Row> page, PullRu
 QCoro::Task<> SyncRepository::pullTable(SyncTable table, PullRun* run, TablePull* pull) {
   if (!pull->error.isEmpty()) co_return;
   try {
+    // An upload of the table still on its way could land after the pull has written a later copy
+    // here; once it has ended, the pull reads what it left and compares the row's mark with it.
+    if (uploadWait_) {
+      QCoro::Task<> uploadsEnded = uploadWait_(table.localTable);
+      co_await uploadsEnded;
+    }
     pull->readsDeleted = run->full && !table.isSingleton && local_->hasUnsentRows(table.localTable);
     // Page after page by version, each written before the next is asked for.
     std::optional<qint64> next = run->full ? -1 : run->since;

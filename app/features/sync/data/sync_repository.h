@@ -6,6 +6,7 @@
 // and the stored watermark stays so that the failed table's rows are read again next time.
 #include <QCoroTask>
 #include <chrono>
+#include <functional>
 #include <memory>
 
 #include "core/clock.h"
@@ -49,6 +50,11 @@ class SyncRepository {
   void setRefreshPace(std::chrono::milliseconds pace) { refreshPace_ = pace; }
   // The most rows one pull reads of a table; a table with more goes on with the next pull.
   void setMaxRowsPerTable(qint64 rows) { maxRowsPerTable_ = rows; }
+  // Awaited before a table is read: completes when the table's uploads and deletes in flight
+  // have ended (each ends at its request's time-out at the latest), so that the pull sees what
+  // they did.
+  using UploadWait = std::function<QCoro::Task<>(QString localTable)>;
+  void setUploadWait(UploadWait wait) { uploadWait_ = std::move(wait); }
 
  private:
   struct PullRun;
@@ -66,6 +72,7 @@ class SyncRepository {
   std::shared_ptr<LongOperationGuard> longOperations_;
   std::chrono::milliseconds refreshPace_ = kRefreshPace;
   qint64 maxRowsPerTable_ = SyncCloudDataSource::kMaxReadRows;
+  UploadWait uploadWait_;
 };
 
 }  // namespace brumelo

@@ -15,9 +15,21 @@
 #include "features/sync/data/sync_local_data_source.h"
 #include "features/sync/data/sync_push_service.h"
 #include "features/sync/data/sync_repository.h"
+#include "features/sync/data/sync_table.h"
 #include "services/long_operation_guard.h"
 
 namespace brumelo {
+namespace {
+
+QCoro::Task<> uploadsEndedIn(QPointer<ProviderContainer> container, QString table) {
+  if (!container) co_return;
+  // Kept alive until its requests in flight have ended.
+  const std::shared_ptr<SyncPushService> push = container->read(syncPushServiceProvider);
+  QCoro::Task<> ended = push->uploadsEnded(std::move(table));
+  co_await ended;
+}
+
+}  // namespace
 
 const Provider<std::shared_ptr<SyncRepository>> syncRepositoryProvider{
     "syncRepositoryProvider", [](Ref& ref) {
@@ -37,8 +49,10 @@ const Provider<std::shared_ptr<SyncRepository>> syncRepositoryProvider{
         logWarning(lcSync(), QStringLiteral("[Sync] No backend client: ") + errorText(std::current_exception()));
       }
       auto cloud = std::make_shared<SyncCloudDataSource>(client, clock);
-      return std::make_shared<SyncRepository>(std::move(local), std::move(cloud), clock,
-                                              ref.read(longOperationGuardProvider));
+      auto repository = std::make_shared<SyncRepository>(std::move(local), std::move(cloud), clock,
+                                                         ref.read(longOperationGuardProvider));
+      repository->setUploadWait([container](QString table) { return uploadsEndedIn(container, std::move(table)); });
+      return repository;
     }};
 
 namespace {
@@ -74,6 +88,9 @@ const StateHolderProvider<SyncService> syncServiceProvider{
               },
               [container](quint64 session, QStringList failedTables) {
                 return settleRegistration(container, session, std::move(failedTables));
+              },
+              [container]() -> std::shared_ptr<void> {
+                return container ? container->read(syncPushServiceProvider)->holdForPull() : nullptr;
               }});
     }};
 
@@ -101,6 +118,8 @@ QCoro::Task<Result<SyncResult>> SyncService::run(bool full) {
   // Only a pull started in the session that holds unsent rows compares them.
   const quint64 session = push_.session ? push_.session() : 0;
   runningSession_ = session;
+  // Nothing of the push starts until the pull has compared it; what it holds goes after the release.
+  std::shared_ptr<void> pushHeld = push_.hold ? push_.hold() : nullptr;
   const SyncPulls::Pull pull = full ? pulls_.full : pulls_.incremental;
   Result<SyncResult> result = Result<SyncResult>::failure(QStringLiteral("Pull failed: nothing to pull"));
   try {
@@ -114,6 +133,10 @@ QCoro::Task<Result<SyncResult>> SyncService::run(bool full) {
   if (result.isFailure()) {
     setState(SyncStatus::error);
     logWarning(lcSync(), QStringLiteral("[SyncService] ") + kind + QStringLiteral(" failed: ") + result.message());
+    // No table was compared: what the pull held back waits as at a session's start.
+    QStringList tables;
+    for (const SyncTable& table : syncTables()) tables.append(table.localTable);
+    release(session, tables);
     co_return result;
   }
   // Still syncing: no other pull starts before the held rows are settled and let go.
@@ -128,19 +151,24 @@ QCoro::Task<Result<SyncResult>> SyncService::run(bool full) {
     if (expired(alive)) co_return result;
   }
   setState(result.data().errors.isEmpty() ? SyncStatus::synced : SyncStatus::error);
-  if (push_.release) {
-    try {
-      result.data().changesWaiting = push_.release(session, result.data().failedTableNames);
-    } catch (...) {
-      logWarning(lcSync(),
-                 QStringLiteral("[SyncService] Resend after the pull failed: ") + errorText(std::current_exception()));
-    }
-  }
+  result.data().changesWaiting = release(session, result.data().failedTableNames);
+  pushHeld.reset();
   if (full || result.data().pulled > 0) {
     logLine(lcSync(), QStringLiteral("[SyncService] ") + kind + QStringLiteral(": ") +
                           QString::number(result.data().pulled) + QStringLiteral(" pulled"));
   }
   co_return result;
+}
+
+bool SyncService::release(quint64 session, const QStringList& failedTables) {
+  if (!push_.release) return false;
+  try {
+    return push_.release(session, failedTables);
+  } catch (...) {
+    logWarning(lcSync(),
+               QStringLiteral("[SyncService] Resend after the pull failed: ") + errorText(std::current_exception()));
+    return false;
+  }
 }
 
 QCoro::Task<Result<SyncResult>> SyncService::smartPull() {

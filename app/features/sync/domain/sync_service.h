@@ -35,13 +35,16 @@ struct SyncPushControl {
   std::function<void(bool)> setActive;
   // The push's session now; a pull remembers the one it started in.
   std::function<quint64()> session{};
-  // After a pull that answered success: lets the held rows of every table but the failed ones go,
-  // when the pull started in the push's current session; answers whether changes still wait.
+  // After a pull: lets the held rows of every table but the failed ones go, when the pull started
+  // in the push's current session; answers whether changes still wait.
   std::function<bool(quint64 session, const QStringList& failedTables)> release{};
   // After a pull that answered success and before its held rows go: what the pull started in
   // `session` brought down may change what waits to go up (a provisional registration of the
   // month's fixed expenses, made from this ledger's copy before the pull).
   std::function<QCoro::Task<>(quint64 session, QStringList failedTables)> beforeRelease{};
+  // Holds the push while a pull runs (until the answer is dropped): nothing queued goes up before
+  // the pull has compared it.
+  std::function<std::shared_ptr<void>()> hold{};
 };
 
 class SyncService : public StateHolder<SyncStatus>, public std::enable_shared_from_this<SyncService> {
@@ -60,6 +63,7 @@ class SyncService : public StateHolder<SyncStatus>, public std::enable_shared_fr
 
  private:
   QCoro::Task<Result<SyncResult>> run(bool full);
+  bool release(quint64 session, const QStringList& failedTables);
 
   SyncPulls pulls_;
   SyncPushControl push_;

@@ -1,0 +1,112 @@
+// The push and the pulls take turns on a table: while a pull runs, nothing of the push starts, and
+// the pull reads a table only once that table's requests in flight have ended. So a pull compares
+// every unsent row before it goes and sees what each upload did, and an older copy never lands on
+// the backend after the pull has written a later one here.
+#include <QTimer>
+#include <utility>
+
+#include "core/error.h"
+#include "core/log.h"
+#include "core/log_categories.h"
+#include "data/database.h"
+#include "features/sync/data/sync_push_service.h"
+
+namespace brumelo {
+namespace {
+
+// Resumed from the event loop, not from inside the push or pull that let them go.
+void resumeLater(std::deque<std::coroutine_handle<>> waiters) {
+  for (const std::coroutine_handle<> waiter : waiters) QTimer::singleShot(0, [waiter] { waiter.resume(); });
+}
+
+}  // namespace
+
+std::shared_ptr<void> SyncPushService::holdForPull() {
+  ++pullsRunning_;
+  return std::shared_ptr<void>(nullptr, [this, alive = alive_](void*) {
+    if (*alive) endPullHold();
+  });
+}
+
+void SyncPushService::endPullHold() {
+  if (--pullsRunning_ > 0) return;
+  pullHeldRows_ = false;
+  resumeLater(std::exchange(pullWaiters_, {}));
+  schedulePump();
+}
+
+QCoro::Task<> SyncPushService::uploadsEnded(QString table) {
+  if (sending_.value(table) == 0) co_return;
+  logLine(lcSyncPush(), QStringLiteral("[SyncPush] The pull of ") + table +
+                            QStringLiteral(" waits for its uploads in flight"));
+  while (sending_.value(table) > 0) co_await SendingWait{this, &table};
+}
+
+SyncPushService::Sending::Sending(SyncPushService* service, QString table)
+    : service_(service), table_(std::move(table)) {
+  ++service_->sending_[table_];
+}
+
+SyncPushService::Sending::~Sending() { service_->endSending(table_); }
+
+void SyncPushService::endSending(const QString& table) {
+  const auto count = sending_.find(table);
+  if (count == sending_.end()) return;
+  if (--*count > 0) return;
+  sending_.erase(count);
+  resumeLater(sendingEnded_.take(table));
+}
+
+bool SyncPushService::heldAfterPull(const QString& table, const QString& lane) const {
+  return !sendsNow(table, lane);
+}
+
+// The rows were queued before or while the pull ran and were not compared with the backend's: an
+// older copy among them must not go over a later one the failed read did not bring. They stay
+// marked and go as an earlier session's rows do: after a pull that brings the table down whole,
+// with the row's next edit, or at the next session's start, and the user is told that changes wait.
+void SyncPushService::holdUncompared(const QStringList& tables) {
+  for (const QString& table : tables) {
+    if (!findSyncTable(table)) continue;
+    heldTables_.insert(table);
+    const auto queued = queue_.find(table);
+    if (queued == queue_.end()) continue;
+    // A row given without a local id is not in the ledger to wait there: it goes as it is.
+    for (auto row = queued->rows.begin(); row != queued->rows.end();) {
+      if (row->given)
+        ++row;
+      else
+        row = queued->rows.erase(row);
+    }
+    if (queued->rows.isEmpty()) queue_.erase(queued);
+  }
+}
+
+// A deleted row the ledger keeps (an expense, a fixed expense) is marked with its deleted_at until
+// the backend has taken the delete; a pull that brought a later live copy cleared both. A row
+// deleted for good waits in sync_pending_deletes, compared where the pull meets it.
+bool SyncPushService::stillDeletedHere(const QString& table, const SqlValue& localId) {
+  if (localId.isNull()) return true;
+  try {
+    Database& db = database_();
+    Database::checkIdentifier(table);
+    if (db.queryFirst(QStringLiteral("SELECT 1 AS pending FROM sync_pending_deletes WHERE table_name = ? AND "
+                                     "local_id = ?"),
+                      {table, localId})) {
+      return true;
+    }
+    const QStringList columns = db.tableColumns(table);
+    if (!columns.contains(QStringLiteral("deleted_at")) || !columns.contains(QStringLiteral("is_dirty"))) return true;
+    const auto row =
+        db.queryFirst(QStringLiteral("SELECT is_dirty, deleted_at FROM ") + table + QStringLiteral(" WHERE id = ?"),
+                      {localId});
+    if (!row) return true;
+    return row->value(QStringLiteral("is_dirty")) == SqlValue(1) && !row->value(QStringLiteral("deleted_at")).isNull();
+  } catch (...) {
+    logWarning(lcSyncPush(),
+               QStringLiteral("[SyncPush] Reading a deleted row failed: ") + errorText(std::current_exception()));
+    return true;
+  }
+}
+
+}  // namespace brumelo
