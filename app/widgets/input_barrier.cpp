@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "l10n/texts.h"
+#include "widgets/key_fence.h"
 #include "widgets/progress_spinner.h"
 
 namespace brumelo {
@@ -24,8 +25,12 @@ InputBarrier::InputBarrier(QWidget* stage, const QColor& dim) : QWidget(stage), 
   connect(qApp, &QApplication::focusChanged, this, &InputBarrier::focusChanged);
 }
 
-// The focus moves while the widget beneath is taken down: the barrier no longer follows it.
-InputBarrier::~InputBarrier() { disconnect(qApp, nullptr, this, nullptr); }
+// The focus moves while the widget beneath is taken down: the barrier no longer follows it. Keys
+// typed while it stood and not yet delivered are still its own when it says so.
+InputBarrier::~InputBarrier() {
+  disconnect(qApp, nullptr, this, nullptr);
+  if (fencesQueuedKeys_ && isVisible()) KeyFence::raise(parentWidget());
+}
 
 void InputBarrier::focusChanged(QWidget* old, QWidget* now) {
   const auto inside = [this](const QWidget* w) { return w && (w == this || isAncestorOf(w)); };
@@ -34,6 +39,7 @@ void InputBarrier::focusChanged(QWidget* old, QWidget* now) {
 
 bool InputBarrier::holdsKeysOver(const QWidget* widget) {
   if (!widget) return false;
+  if (KeyFence::holds(widget)) return true;
   for (const InputBarrier* barrier : widget->window()->findChildren<InputBarrier*>()) {
     const QWidget* stage = barrier->parentWidget();
     if (barrier->isVisible() && (stage == widget || stage->isAncestorOf(widget))) return true;
@@ -98,6 +104,7 @@ bool InputBarrier::focusNextPrevChild(bool next) {
 
 void InputBarrier::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
+  if (fencesQueuedKeys_) KeyFence::raise(parentWidget());
   giveFocusBack();
 }
 

@@ -2,7 +2,9 @@
 // A barrier laid over a stage (a page's body, or the whole window): it covers the stage and
 // follows its size, dims it, and takes every click, wheel turn and key, so nothing beneath reacts
 // while it stands: a key to a control on it goes no further than the barrier, no shortcut of the
-// window acts (the application's own ask `holdsKeysOver`).
+// window acts (the application's own ask `holdsKeysOver`). A barrier that stands through long
+// work (the sync's) keeps what it covered covered: keys typed while it stood and delivered only
+// after it went are dropped (`fenceQueuedKeys`, widgets/key_fence.h).
 // Tab moves the focus only as the barrier's focusNextPrevChild says: a card on the barrier (the
 // activation overlay's) cycles its own controls; the processing form stays put.
 // Whatever puts the focus on the barrier, the barrier remembers the control that had it, and
@@ -32,13 +34,18 @@ class InputBarrier : public QWidget {
   // focus, it gives the focus back to where it was.
   static InputBarrier* processing(QWidget* stage);
 
-  // Whether a shown barrier stands over `widget` (over its stage, or `widget` on the barrier):
-  // keys pressed there are the barrier's, never a shortcut's.
+  // Whether a shown barrier stands over `widget` (over its stage, or `widget` on the barrier), or
+  // one has just gone and keys typed under it may still arrive: keys pressed there are the
+  // barrier's, never a shortcut's.
   static bool holdsKeysOver(const QWidget* widget);
 
   // Where the focus goes when the control that had it is gone: the first control of the widget
   // this answers at that time (the page shown then), instead of the stage's.
   void setFocusFallback(std::function<QWidget*()> fallback) { fallback_ = std::move(fallback); }
+
+  // Keys and shortcuts typed while the barrier stood that the window delivers only after it was
+  // hidden or went (it was busy meanwhile) are dropped, not replayed beneath.
+  void fenceQueuedKeys() { fencesQueuedKeys_ = true; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -55,6 +62,7 @@ class InputBarrier : public QWidget {
   std::function<QWidget*()> fallback_;
   QColor dim_;
   bool staysPut_ = false;  // Tab does nothing (the processing form)
+  bool fencesQueuedKeys_ = false;
 };
 
 }  // namespace brumelo

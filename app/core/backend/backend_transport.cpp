@@ -3,54 +3,27 @@
 #include <QCoroNetworkReply>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QTimer>
+#include <algorithm>
+#include <limits>
 #include <memory>
 
 #include "core/backend/backend_error.h"
 
 namespace brumelo {
-namespace {
-
-constexpr int kQueuedTimeouts = 4;
-
-// Starts `timer` (and stops `queued`) when `reply`'s request goes out.
-void startWhenSent(QNetworkReply* reply, QTimer* timer, QTimer* queued, std::chrono::milliseconds timeout) {
-  const auto goesOut = [timer, queued, timeout] {
-    queued->stop();
-    timer->start(timeout);
-  };
-  QObject::connect(reply, &QNetworkReply::socketStartedConnecting, timer, goesOut);
-  QObject::connect(reply, &QNetworkReply::requestSent, timer, goesOut);
-}
-
-}  // namespace
 
 QCoro::Task<HttpResponse> BackendTransport::send(HttpRequest request) {
   QNetworkRequest networkRequest(request.url);
   networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
   for (const auto& [name, value] : request.headers) networkRequest.setRawHeader(name, value);
+  // The time-out counts from when the request is handed to the network and starts again with
+  // every bytes sent or received, so a reply that still comes in is never cut off, and a request
+  // that hears nothing ends at its time-out however its connection was opened.
+  networkRequest.setTransferTimeout(
+      static_cast<int>(std::clamp<qint64>(request.timeout.count(), 1, std::numeric_limits<int>::max())));
 
   std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
       network_->sendCustomRequest(networkRequest, request.method, request.body),
       [](QNetworkReply* r) { r->deleteLater(); });
-  bool timedOut = false;
-  QTimer timer;
-  timer.setSingleShot(true);
-  QObject::connect(&timer, &QTimer::timeout, reply.get(), [&timedOut, r = reply.get()] {
-    timedOut = true;
-    r->abort();
-  });
-  // The time-out counts from when the request goes out (its connection starts, or it is written
-  // on one already open), not from when it was queued behind the host's busy connections. A
-  // request that never gets that far still ends, after several time-outs.
-  QTimer queued;
-  queued.setSingleShot(true);
-  QObject::connect(&queued, &QTimer::timeout, reply.get(), [&timedOut, r = reply.get()] {
-    timedOut = true;
-    r->abort();
-  });
-  queued.start(request.timeout * kQueuedTimeouts);
-  startWhenSent(reply.get(), &timer, &queued, request.timeout);
   // A body larger than the caller takes is cut off as soon as it is announced or has arrived.
   bool tooLarge = false;
   if (request.maxReplyBytes > 0) {
@@ -62,8 +35,6 @@ QCoro::Task<HttpResponse> BackendTransport::send(HttpRequest request) {
                      });
   }
   co_await reply.get();
-  timer.stop();
-  queued.stop();
 
   const QString where = QString::fromUtf8(request.method) + QLatin1Char(' ') + request.url.path();
   if (tooLarge) {
@@ -72,6 +43,10 @@ QCoro::Task<HttpResponse> BackendTransport::send(HttpRequest request) {
                            .arg(request.maxReplyBytes)
                            .arg(where));
   }
+  // Qt ends a request whose time-out passed as cancelled (or, in later versions, as timed out);
+  // nothing else here cancels one but the size check above.
+  const bool timedOut =
+      reply->error() == QNetworkReply::TimeoutError || reply->error() == QNetworkReply::OperationCanceledError;
   if (timedOut) {
     throw BackendError(
         BackendError::Kind::Timeout, 0,

@@ -1,5 +1,6 @@
 #pragma once
-// Sends one HTTP request and waits for its reply, within the request's time-out. Redirects are
+// Sends one HTTP request and waits for its reply, within the request's time-out counted from when
+// it is handed to the network or from the last bytes sent or received. Redirects are
 // never followed (the reply of a redirect is an error), so the key never travels to another host.
 #include <QCoroTask>
 #include <QNetworkAccessManager>

@@ -1,3 +1,5 @@
+#include <QElapsedTimer>
+
 #include "backend_fixture.h"
 
 namespace brumelo::test {
@@ -90,6 +92,24 @@ TEST_F(RpcFunctionTest, TimeOutsAreErrorValues) {
   double_.delayNext("/rest/v1/rpc/slow", 300);
   double_.registerRpc("slow", [](const DoubleCall&) { return DoubleReply::json(QJsonObject{}); });
   EXPECT_EQ(awaitError(client_->rpc("slow", {}, {false, 50ms})).kind(), BackendError::Kind::Timeout);
+}
+
+// A request written on a connection another request opened ends at its own time-out, not at a
+// multiple of it. The time-out is short and the test waits for the failure; a hold that lasted
+// four time-outs would pass the bound below, which two missed turns of a busy machine do not.
+TEST_F(RpcFunctionTest, ARequestLeftUnansweredOnAnOpenConnectionEndsAtItsTimeOut) {
+  constexpr auto kTimeout = 250ms;
+  double_.defineTable("items");
+  EXPECT_TRUE(await(client_->from("items").fetch()).isEmpty());  // the connection is open now
+  double_.holdNext("/rest/v1/items");
+  QElapsedTimer waited;
+  waited.start();
+  const BackendError timeout = awaitError(client_->from("items").timeout(kTimeout).fetch());
+  const qint64 elapsed = waited.elapsed();
+  EXPECT_EQ(timeout.kind(), BackendError::Kind::Timeout);
+  EXPECT_EQ(double_.heldReplies(), 1);
+  EXPECT_LT(elapsed, 3 * kTimeout.count());
+  double_.releaseHeld();
 }
 
 TEST_F(RpcFunctionTest, InjectedStatusesDroppedAndRefusedConnections) {

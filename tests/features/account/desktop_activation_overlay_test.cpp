@@ -10,6 +10,7 @@
 #include "features/account/presentation/desktop_activation_overlay.h"
 #include "features/account/presentation/pairing_code_view.h"
 #include "features/main/presentation/desktop_shortcuts.h"
+#include "features/sync/domain/sync_service.h"
 #include "widgets/progress_spinner.h"
 #include "session_screen_fixture.h"
 #include "widgets/qr_code_widget.h"
@@ -43,7 +44,7 @@ TEST_F(DesktopActivationOverlayTest, CardContentAndActionByState) {
     DesktopSessionUiState state;
     SyncUiState sync;
     QStringList buttons;
-    QStringList texts;  // besides the heading and the instruction
+    QStringList texts;  // besides the heading and the instruction of the pairing, when it is asked for
   };
   const std::vector<Case> cases = {
       {"loading", Loading{}, sync_state::Idle{}, {"logoutButton"}, {}},
@@ -59,7 +60,18 @@ TEST_F(DesktopActivationOverlayTest, CardContentAndActionByState) {
        sync_state::Idle{},
        {"cancelActivationButton"},
        {"Waiting for mobile connection..."}},
+      // An active session asks for no pairing code: the card says what it waits for.
       {"active and syncing", activeFor(600), sync_state::Syncing{}, {"logoutButton"}, {"Syncing data"}},
+      {"active and waiting for the previous session's sync",
+       activeFor(600),
+       sync_state::Syncing{true},
+       {"logoutButton"},
+       {"Waiting for the previous sync to finish"}},
+      {"active after the wait for the previous session's sync ran out",
+       activeFor(600),
+       sync_state::Error{kEarlierSyncRunning},
+       {"logoutButton"},
+       {"The previous sync has not finished yet. Please sync again in a moment."}},
       // The backend's words go to the log; the card tells the failure in the user's language.
       {"active with a sync error",
        activeFor(600),
@@ -73,12 +85,11 @@ TEST_F(DesktopActivationOverlayTest, CardContentAndActionByState) {
   for (const Case& c : cases) {
     sync_->setState(c.sync);
     session_->setState(c.state);
-    const QStringList texts = visibleTexts(overlay);
-    ASSERT_GE(texts.size(), 2) << c.name.toStdString();
-    EXPECT_EQ(texts.mid(0, 2), QStringList({"Authenticate from your mobile app",
-                                            "Go to Mobile App → More → Account\nand enter the code shown on PC."}))
-        << c.name.toStdString();
-    EXPECT_EQ(texts.mid(2), c.texts) << c.name.toStdString();
+    const QStringList pairing{"Authenticate from your mobile app",
+                              "Go to Mobile App → More → Account\nand enter the code shown on PC."};
+    const bool active = std::holds_alternative<Active>(c.state);
+    EXPECT_EQ(visibleTexts(overlay), active ? c.texts : pairing + c.texts) << c.name.toStdString();
+    EXPECT_EQ(overlay->accessibleName(), active ? c.texts.value(0, "Syncing data") : pairing[0]) << c.name.toStdString();
     EXPECT_EQ(visibleButtons(overlay), c.buttons) << c.name.toStdString();
     EXPECT_EQ(overlay->findChild<QrCodeWidget*>() != nullptr, std::holds_alternative<WaitingForApproval>(c.state))
         << c.name.toStdString();
@@ -203,10 +214,50 @@ TEST_F(DesktopActivationOverlayTest, KeysOnThePairingOverlayReachNothingBeneath)
   EXPECT_EQ(QApplication::focusWidget(), code);
   EXPECT_TRUE(InputBarrier::holdsKeysOver(field));
 
-  overlay->hide();  // gone, the keys are the window's again
+  overlay->hide();  // gone, the keys are the window's again once what it held has been drained
   field->setFocus();
+  ASSERT_TRUE(runUntil([field] { return !InputBarrier::holdsKeysOver(field); }));
   QTest::keyClick(field, Qt::Key_N, Qt::ControlModifier);
   EXPECT_EQ(appShortcuts, QList<ShortcutAction>{ShortcutAction::newExpense});
+}
+
+// The window was busy while the sync's overlay stood (a pull of many rows): the keys typed
+// meanwhile, Ctrl+N among them, wait in its queue and arrive only after the overlay went in the
+// same turn. They were the overlay's: no entry form opens, nothing is typed. A key pressed once it
+// has gone acts as usual.
+TEST_F(DesktopActivationOverlayTest, KeysQueuedWhileTheSyncOverlayStoodDoNothingOnceItGoes) {
+  session_->setState(activeFor(600));
+  sync_->setState(sync_state::Syncing{});
+  auto* field = new QLineEdit(&window_);
+  field->show();
+  QList<ShortcutAction> appShortcuts;
+  const DesktopShortcutFilter shortcuts([](QObject*) { return true; },
+                                        [&appShortcuts](ShortcutAction action) { appShortcuts << action; });
+  showActive(&window_);
+  field->setFocus();
+  auto* overlay = makeOverlay();
+  nextTurn();
+  ASSERT_NE(QApplication::focusWidget(), field);
+  const auto queue = [field](Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text) {
+    QCoreApplication::postEvent(field, new QKeyEvent(QEvent::ShortcutOverride, key, modifiers, text));
+    QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyPress, key, modifiers, text));
+    QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyRelease, key, modifiers, text));
+  };
+  queue(Qt::Key_N, Qt::ControlModifier, QString());
+  queue(Qt::Key_1, Qt::NoModifier, "1");
+  queue(Qt::Key_2, Qt::NoModifier, "2");
+  sync_->setState(sync_state::Synced{std::make_shared<SyncResult>()});
+  overlay->hide();  // as the window does when the sync ends, before the queue is read
+  nextTurn();
+  ASSERT_TRUE(runUntil([field] { return !InputBarrier::holdsKeysOver(field); }));
+  EXPECT_TRUE(appShortcuts.isEmpty());
+  EXPECT_EQ(field->text(), "");
+  EXPECT_EQ(QApplication::focusWidget(), field);
+
+  QTest::keyClick(field, Qt::Key_N, Qt::ControlModifier);
+  QTest::keyClicks(field, "5");
+  EXPECT_EQ(appShortcuts, QList<ShortcutAction>{ShortcutAction::newExpense});
+  EXPECT_EQ(field->text(), "5");
 }
 
 TEST_F(DesktopActivationOverlayTest, APairingCodeTakesTheFocusAndIsSaidCharacterByCharacter) {

@@ -6,6 +6,7 @@
 #include "features/account/presentation/desktop_activation_overlay.h"
 #include "features/account/presentation/desktop_login_gate_screen.h"
 #include "features/main/presentation/brumelo_desktop_app.h"
+#include "features/sync/domain/sync_service.h"
 #include "session_screen_fixture.h"
 #include "support/layout_fit.h"
 #include "support/look_checks.h"
@@ -24,6 +25,7 @@ TEST_F(SessionScreensLookTest, GateAndOverlayFitInEveryLanguageThemeAndSize) {
   struct StateCase {
     QString name;
     DesktopSessionUiState state;
+    SyncUiState sync = sync_state::Idle{};
   };
   const std::vector<StateCase> states = {{"needs_login", NeedsLogin{}},
                                          {"needs_login_unreachable", NeedsLogin{SignInFailure::unreachable}},
@@ -33,7 +35,10 @@ TEST_F(SessionScreensLookTest, GateAndOverlayFitInEveryLanguageThemeAndSize) {
                                          {"needs_activation", NeedsActivation{}},
                                          {"pairing", WaitingForApproval{"ABCDEF", now_.addSecs(300)}},
                                          {"waiting_activation", WaitingForActivation{}},
-                                         {"error", Error{"The session could not be checked."}}};
+                                         {"error", Error{"The session could not be checked."}},
+                                         {"syncing", activeFor(600), sync_state::Syncing{}},
+                                         {"waiting_earlier_sync", activeFor(600), sync_state::Syncing{true}},
+                                         {"earlier_sync_running", activeFor(600), sync_state::Error{kEarlierSyncRunning}}};
   const std::function<QWidget*()> screens[] = {
       [this] {
         return new DesktopLoginGateScreen(
@@ -53,6 +58,7 @@ TEST_F(SessionScreensLookTest, GateAndOverlayFitInEveryLanguageThemeAndSize) {
           screen->setGeometry(window_.rect());
           screen->show();
           for (const StateCase& c : states) {
+            sync_->setState(c.sync);
             session_->setState(c.state);
             nextTurn();
             const QString name =

@@ -3,7 +3,10 @@
 #include <QCoroTimer>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/backend/backend_fixture.h"
+#include "support/event_loop.h"
 #include "support/log_capture.h"
 
 namespace brumelo {
@@ -62,6 +65,54 @@ TEST(SyncServiceTest, SmartPullChoosesByWatermarkAndUser) {
     EXPECT_TRUE(test::await(service.smartPull()).isSuccess());
     EXPECT_EQ(fake.ran, QStringList{c.kind});
   }
+}
+
+// A session's first pull asked for while a pull of the session before runs waits for it, and says
+// so; it waits at most its bound, then fails and leaves the earlier pull to end on its own.
+TEST(SyncServiceTest, ASessionsFirstPullWaitsForTheEarlierSessionsPullWithinItsBound) {
+  bool released = false;
+  const auto held = [&released]() -> QCoro::Task<Result<SyncResult>> {
+    while (!released) co_await QCoro::sleepFor(1ms);
+    co_return Result<SyncResult>::success(SyncResult{});
+  };
+  quint64 session = 1;
+  SyncService service(SyncPulls{held, held, [] { return SyncMeta{std::nullopt, 5, "u1"}; }, [] { return "u1"; }},
+                      SyncPushControl{{}, [&session] { return session; }});
+  std::vector<bool> waits;
+  const auto waiting = [&waits](bool now) { waits.push_back(now); };
+
+  // The earlier pull ends within the bound: the first pull runs after it.
+  service.setEarlierPullWait(std::chrono::hours(1));
+  auto earlier = service.syncNow();
+  session = 2;
+  auto first = service.smartPull(waiting);
+  test::nextTurn();
+  EXPECT_FALSE(first.isReady());
+  EXPECT_EQ(waits, std::vector<bool>{true});
+  released = true;
+  EXPECT_TRUE(test::await(std::move(earlier)).isSuccess());
+  EXPECT_TRUE(test::await(std::move(first)).isSuccess());
+  EXPECT_EQ(waits, (std::vector<bool>{true, false}));
+
+  // The earlier pull outlasts the bound: the first pull fails and runs nothing.
+  released = false;
+  waits.clear();
+  service.setEarlierPullWait(20ms);
+  earlier = service.syncNow();
+  session = 3;
+  const Result<SyncResult> refused = test::await(service.smartPull(waiting));
+  ASSERT_TRUE(refused.isFailure());
+  EXPECT_EQ(refused.message(), kEarlierSyncRunning);
+  EXPECT_EQ(waits, std::vector<bool>{true});
+  EXPECT_EQ(service.state(), SyncStatus::syncing);  // the earlier pull still runs
+  released = true;
+  EXPECT_TRUE(test::await(std::move(earlier)).isSuccess());
+  EXPECT_EQ(service.state(), SyncStatus::synced);
+
+  // No earlier pull: nothing is waited for.
+  waits.clear();
+  EXPECT_TRUE(test::await(service.smartPull(waiting)).isSuccess());
+  EXPECT_TRUE(waits.empty());
 }
 
 TEST(SyncServiceTest, StatusAndLogsFollowTheOutcome) {

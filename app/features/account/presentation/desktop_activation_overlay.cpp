@@ -12,14 +12,15 @@
 #include "core/overloaded.h"
 #include "features/account/presentation/desktop_session_view_model.h"
 #include "features/account/presentation/pairing_code_view.h"
-#include "widgets/progress_spinner.h"
 #include "features/account/presentation/session_screen_parts.h"
 #include "features/account/presentation/session_texts.h"
 #include "theme/app_colors.h"
 #include "theme/app_theme.h"
 #include "theme/style_role.h"
 #include "theme/theme_metrics.h"
+#include "widgets/accessible_role.h"
 #include "widgets/focus_cycle.h"
+#include "widgets/progress_spinner.h"
 #include "widgets/scroll_page.h"
 
 namespace brumelo {
@@ -33,6 +34,12 @@ constexpr PairingCodeLook kPairingLook{164, 180, 28};
 
 const Texts kLogout{"로그아웃", "ログアウト", "Log out"};
 
+// What a running sync is doing: waiting for the previous session's pull, or pulling.
+QString syncingText(const sync_state::Syncing& syncing, const QWidget* context) {
+  return syncing.waitingForEarlierSync ? session_texts::kWaitingForEarlierSync(context)
+                                       : session_texts::kSyncingData(context);
+}
+
 // A column of centred widgets.
 QVBoxLayout* newColumn(QWidget*& widget) { return newSessionColumn(widget, 12); }
 
@@ -41,10 +48,8 @@ QVBoxLayout* newColumn(QWidget*& widget) { return newSessionColumn(widget, 12); 
 DesktopActivationOverlay::DesktopActivationOverlay(std::shared_ptr<SessionScreenModel> model, QWidget* parent)
     : InputBarrier(parent, QColor(0, 0, 0, 138)), model_(std::move(model)) {  // black at 54 %
   setObjectName(QStringLiteral("desktopActivationOverlay"));
-  // Named, so a screen reader that lands on the layer itself says what it asks for.
-  setAccessibleName(session_texts::kAuthenticateHeading(this));
-  setAccessibleDescription(session_texts::kAuthenticateInstruction(this));
-
+  // It stands through the sync, while the window may be too busy to read the keys typed meanwhile.
+  fenceQueuedKeys();
   card_ = new QFrame(this);
   card_->setObjectName(QStringLiteral("activationCard"));
   setStyleRole(card_, StyleRole::card);
@@ -62,7 +67,12 @@ DesktopActivationOverlay::DesktopActivationOverlay(std::shared_ptr<SessionScreen
   bodyColumn_->setContentsMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding);
   bodyColumn_->setSpacing(Metrics::spaceL);
   bodyColumn_->addWidget(makeSessionIcon(QStringLiteral("smartphone"), session_colors::kTeal, 48), 0, Qt::AlignHCenter);
-  addAuthenticateTexts(bodyColumn_, 20, QFont::Bold, this);
+  pairingTexts_ = new QWidget(body_);
+  auto* pairingColumn = new QVBoxLayout(pairingTexts_);
+  pairingColumn->setContentsMargins(0, 0, 0, 0);
+  pairingColumn->setSpacing(Metrics::spaceL);
+  addAuthenticateTexts(pairingColumn, 20, QFont::Bold, this);
+  bodyColumn_->addWidget(pairingTexts_);
   scroll_->setWidget(body_);
   body_->installEventFilter(this);
 
@@ -76,6 +86,9 @@ DesktopActivationOverlay::DesktopActivationOverlay(std::shared_ptr<SessionScreen
 
 void DesktopActivationOverlay::rebuild() {
   const DesktopSessionUiState state = model_->sessionState();
+  // An active session asks for no pairing code.
+  pairingTexts_->setVisible(!std::holds_alternative<desktop_session::Active>(state));
+  nameLayer(state);
   QWidget* next = nullptr;
   QVBoxLayout* column = newColumn(next);
   next->setObjectName(QStringLiteral("activationState"));
@@ -100,6 +113,23 @@ void DesktopActivationOverlay::focusState() {
     return;
   }
   setFocus(Qt::OtherFocusReason);
+}
+
+void DesktopActivationOverlay::nameLayer(const DesktopSessionUiState& state) {
+  // Named, so a screen reader that lands on the layer itself says what it asks for or waits for.
+  if (!std::holds_alternative<desktop_session::Active>(state)) {
+    setReaderName(this, session_texts::kAuthenticateHeading(this));
+    setAccessibleDescription(session_texts::kAuthenticateInstruction(this));
+    return;
+  }
+  const QString status = std::visit(overloaded{
+                                        [this](const sync_state::Syncing& syncing) { return syncingText(syncing, this); },
+                                        [this](const sync_state::Error& error) { return failureSentence(error, this); },
+                                        [this](const auto&) { return session_texts::kSyncingData(this); },
+                                    },
+                                    model_->syncState());
+  setReaderName(this, status);
+  setAccessibleDescription(QString());
 }
 
 QWidget* DesktopActivationOverlay::buildContent(const DesktopSessionUiState& state) {
@@ -141,9 +171,9 @@ QWidget* DesktopActivationOverlay::buildSyncStatus() {
   QWidget* status = nullptr;
   QVBoxLayout* column = newColumn(status);
   std::visit(overloaded{
-                 [&](const sync_state::Syncing&) {
+                 [&](const sync_state::Syncing& syncing) {
                    column->addWidget(new ProgressSpinner(36, 4), 0, Qt::AlignHCenter);
-                   column->addWidget(makeSessionLabel(session_texts::kSyncingData(this), 15, QFont::DemiBold));
+                   column->addWidget(makeSessionLabel(syncingText(syncing, this), 15, QFont::DemiBold));
                  },
                  [&](const sync_state::Error& error) {
                    column->addWidget(makeSessionIcon(QStringLiteral("warning_amber"), session_colors::kAmber, 40), 0,
@@ -176,7 +206,9 @@ QWidget* DesktopActivationOverlay::buildActions(const DesktopSessionUiState& sta
 }
 
 void DesktopActivationOverlay::fitCard() {
-  const int contentHeight = body_->layout()->totalHeightForWidth(kOverlayCardWidth);
+  // A card of no wrapped text has no height for a width: its size hint says how tall it is.
+  int contentHeight = body_->layout()->totalHeightForWidth(kOverlayCardWidth);
+  if (contentHeight < 0) contentHeight = body_->layout()->totalSizeHint().height();
   const int room = std::max(0, height() - 2 * kWindowMargin);
   card_->setFixedHeight(std::min({contentHeight, kCardMaxHeight, room}));
   card_->move((width() - card_->width()) / 2, (height() - card_->height()) / 2);

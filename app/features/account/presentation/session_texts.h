@@ -25,6 +25,8 @@ inline const Texts kWaitingForConnection{"모바일에서 연결을 기다리는
 inline const Texts kSignInWithGoogle{"Google로 로그인", "Googleでログイン", "Sign in with Google"};
 inline const Texts kSignInWithKakao{"카카오로 로그인", "カカオでログイン", "Sign in with Kakao"};
 inline const Texts kSyncingData{"데이터 동기화 중", "データ同期中", "Syncing data"};
+inline const Texts kWaitingForEarlierSync{"이전 동기화가 끝나기를 기다리는 중", "前回の同期が終わるのを待っています",
+                                          "Waiting for the previous sync to finish"};
 
 inline const Texts kPinCode{"PIN 코드", "PINコード", "PIN code"};
 

@@ -1,6 +1,8 @@
 #include "features/sync/domain/sync_service.h"
 
 #include <QCoroTimer>
+#include <QElapsedTimer>
+#include <algorithm>
 
 #include "core/backend/backend_client.h"
 #include "core/error.h"
@@ -74,7 +76,7 @@ QCoro::Task<> settleRegistration(QPointer<ProviderContainer> container, quint64 
 const StateHolderProvider<SyncService> syncServiceProvider{
     "syncServiceProvider", [](Ref& ref) {
       QPointer<ProviderContainer> container(&ref.container());
-      return std::make_shared<SyncService>(
+      auto service = std::make_shared<SyncService>(
           SyncPulls::of(ref.watch(syncRepositoryProvider)),
           SyncPushControl{
               [container](bool active) {
@@ -92,6 +94,13 @@ const StateHolderProvider<SyncService> syncServiceProvider{
               [container]() -> std::shared_ptr<void> {
                 return container ? container->read(syncPushServiceProvider)->holdForPull() : nullptr;
               }});
+      // A session's first pull waits for an earlier session's pull as long as one request may take.
+      try {
+        if (const auto client = ref.read(backendClientProvider)) service->setEarlierPullWait(client->defaultTimeout());
+      } catch (...) {
+        // Without a usable backend there is no earlier pull to wait for.
+      }
+      return service;
     }};
 
 SyncPulls SyncPulls::of(std::shared_ptr<SyncRepository> repository) {
@@ -171,11 +180,29 @@ bool SyncService::release(quint64 session, const QStringList& failedTables) {
   }
 }
 
-QCoro::Task<Result<SyncResult>> SyncService::smartPull() {
+QCoro::Task<Result<SyncResult>> SyncService::smartPull(std::function<void(bool waiting)> waiting) {
   const auto alive = aliveWatch();
-  while (state() == SyncStatus::syncing && push_.session && push_.session() != runningSession_) {
-    co_await QCoro::sleepFor(std::chrono::milliseconds(50));
-    if (expired(alive)) co_return Result<SyncResult>::failure(QStringLiteral("Sync in progress"));
+  const auto earlierPullRuns = [this] {
+    return state() == SyncStatus::syncing && push_.session && push_.session() != runningSession_;
+  };
+  if (earlierPullRuns()) {
+    // Each request of the earlier pull ends at the client's time-out, but a slow backend can keep
+    // the pull itself going for minutes: the wait ends at its own bound.
+    if (waiting) waiting(true);
+    QElapsedTimer waited;
+    waited.start();
+    const std::chrono::milliseconds bound = earlierPullWait_;
+    while (earlierPullRuns()) {
+      const std::chrono::milliseconds left = bound - std::chrono::milliseconds(waited.elapsed());
+      if (left <= std::chrono::milliseconds(0)) {
+        logWarning(lcSync(), QStringLiteral("[SyncService] The earlier session's pull did not end within ") +
+                                 QString::number(bound.count()) + QStringLiteral(" ms; the first pull is not run"));
+        co_return Result<SyncResult>::failure(kEarlierSyncRunning);
+      }
+      co_await QCoro::sleepFor(std::min(left, std::chrono::milliseconds(50)));
+      if (expired(alive)) co_return Result<SyncResult>::failure(QStringLiteral("Sync in progress"));
+    }
+    if (waiting) waiting(false);
   }
   SyncMeta meta;
   QString user;

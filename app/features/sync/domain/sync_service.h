@@ -3,6 +3,8 @@
 // and an incremental pull. Its status is set before anything is awaited, so a second call in the
 // same moment is refused.
 #include <QCoroTask>
+#include <QString>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -47,6 +49,9 @@ struct SyncPushControl {
   std::function<std::shared_ptr<void>()> hold{};
 };
 
+// The failure of a session's first pull whose wait for a pull of an earlier session ran out.
+inline const QString kEarlierSyncRunning = QStringLiteral("An earlier session's sync is still running");
+
 class SyncService : public StateHolder<SyncStatus>, public std::enable_shared_from_this<SyncService> {
  public:
   SyncService(SyncPulls pulls, SyncPushControl push = {});
@@ -55,11 +60,16 @@ class SyncService : public StateHolder<SyncStatus>, public std::enable_shared_fr
   QCoro::Task<Result<SyncResult>> fullPull();
   // A full pull while no watermark is stored or the ledger holds another user's rows, else an
   // incremental one. It is a session's first pull: one asked for while a pull of an earlier
-  // session still runs waits for that pull to end (each of its requests has the client's time-out)
-  // instead of being refused, so the new session's held rows are compared without waiting for the
-  // user's next sync.
-  QCoro::Task<Result<SyncResult>> smartPull();
+  // session still runs waits for that pull to end instead of being refused, so the new session's
+  // held rows are compared without waiting for the user's next sync. It waits at most
+  // `earlierPullWait()`; when the earlier pull has not ended by then, it fails with
+  // kEarlierSyncRunning and the held rows wait for the next sync. `waiting` hears true when the
+  // wait begins and false when it ends.
+  QCoro::Task<Result<SyncResult>> smartPull(std::function<void(bool waiting)> waiting = {});
   void setSessionActive(bool active);
+
+  std::chrono::milliseconds earlierPullWait() const { return earlierPullWait_; }
+  void setEarlierPullWait(std::chrono::milliseconds wait) { earlierPullWait_ = wait; }
 
  private:
   QCoro::Task<Result<SyncResult>> run(bool full);
@@ -68,6 +78,7 @@ class SyncService : public StateHolder<SyncStatus>, public std::enable_shared_fr
   SyncPulls pulls_;
   SyncPushControl push_;
   quint64 runningSession_ = 0;  // the push's session the running pull started in
+  std::chrono::milliseconds earlierPullWait_{30000};
 };
 
 extern const Provider<std::shared_ptr<SyncRepository>> syncRepositoryProvider;

@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include "core/overloaded.h"
+#include "features/sync/domain/sync_service.h"
 #include "l10n/failure_text.h"
 
 namespace brumelo {
@@ -44,7 +45,11 @@ QString pullFailureSentence(const sync_state::Error& error, const QWidget* conte
       {{kSyncInProgress},
        {QStringLiteral("이미 동기화하고 있습니다. 끝나면 다시 시도해 주세요."),
         QStringLiteral("すでに同期中です。終わってからもう一度お試しください。"),
-        QStringLiteral("A sync is already running. Try again when it has finished.")}}};
+        QStringLiteral("A sync is already running. Try again when it has finished.")}},
+      {{kEarlierSyncRunning},
+       {QStringLiteral("이전 동기화가 아직 끝나지 않았습니다. 잠시 후 다시 동기화해 주세요."),
+        QStringLiteral("前回の同期がまだ終わっていません。しばらくしてからもう一度同期してください。"),
+        QStringLiteral("The previous sync has not finished yet. Please sync again in a moment.")}}};
   static const Texts failed{QStringLiteral("동기화하지 못했습니다. 잠시 후 다시 시도해 주세요."),
                             QStringLiteral("同期できませんでした。しばらくしてからもう一度お試しください。"),
                             QStringLiteral("Sync did not finish. Please try again in a moment.")};

@@ -16,6 +16,8 @@ struct Idle {
   bool operator==(const Idle&) const = default;
 };
 struct Syncing {
+  // A session's first pull waits for a pull of the session before it to end.
+  bool waitingForEarlierSync = false;
   bool operator==(const Syncing&) const = default;
 };
 // Two synced states are equal when they hold the same result object.

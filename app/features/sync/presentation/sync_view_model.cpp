@@ -32,10 +32,16 @@ QCoro::Task<> SyncViewModel::run(bool desktopStart) {
   std::optional<Result<SyncResult>> result;
   try {
     if (desktopStart) service->setSessionActive(true);
-    if (desktopStart)
-      result = co_await service->smartPull();
-    else
+    if (desktopStart) {
+      // While the first pull waits for a pull of the session before, the screens say so.
+      const auto waiting = [this, alive](bool earlier) {
+        if (!expired(alive)) setState(sync_state::Syncing{earlier});
+      };
+      result = co_await service->smartPull(waiting);
+    }
+    else {
       result = co_await service->syncNow();
+    }
   } catch (...) {
     result = Result<SyncResult>::failure(errorText(std::current_exception()), std::current_exception());
   }
