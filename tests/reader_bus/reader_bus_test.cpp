@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QTest>
 #include <gtest/gtest.h>
 
 #include "bus_reader.h"
