@@ -13,11 +13,25 @@ QHash<QString, QAccessible::Role>& roles() {
   return byClass;
 }
 
-// Qt asks with each class name of the object's hierarchy in turn, the most derived first.
+constexpr char kReaderRole[] = "readerRole";
+
+// Qt asks with each class name of the object's hierarchy in turn, the most derived first. A role
+// given to the widget itself comes before its class's.
 QAccessibleInterface* roleFactory(const QString& className, QObject* object) {
+  if (!object->isWidgetType()) return nullptr;
+  const QVariant own = object->property(kReaderRole);
+  if (own.isValid()) return new QAccessibleWidget(static_cast<QWidget*>(object), own.value<QAccessible::Role>());
   const auto found = roles().constFind(className);
-  if (found == roles().constEnd() || !object->isWidgetType()) return nullptr;
+  if (found == roles().constEnd()) return nullptr;
   return new QAccessibleWidget(static_cast<QWidget*>(object), *found);
+}
+
+void installRoleFactory() {
+  static const bool factoryInstalled = [] {
+    QAccessible::installFactory(&roleFactory);
+    return true;
+  }();
+  Q_UNUSED(factoryInstalled);
 }
 
 constexpr char kReadsAsOption[] = "readsAsOption";
@@ -130,12 +144,18 @@ QString nameWithValue(const QString& label, const QString& value) {
 }
 
 void registerAccessibleRole(const char* className, QAccessible::Role role) {
-  static const bool factoryInstalled = [] {
-    QAccessible::installFactory(&roleFactory);
-    return true;
-  }();
-  Q_UNUSED(factoryInstalled);
+  installRoleFactory();
   roles().insert(QString::fromLatin1(className), role);
+}
+
+void readWidgetAsRole(QWidget* widget, QAccessible::Role role) {
+  const QVariant own = widget->property(kReaderRole);
+  if (own.isValid() && own.value<QAccessible::Role>() == role) return;
+  installRoleFactory();
+  widget->setProperty(kReaderRole, QVariant::fromValue(role));
+  // An interface made earlier (a state change announces one) would keep the widget's old role.
+  QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget);
+  if (made != nullptr && made->role() != role) QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 void setReaderName(QWidget* widget, const QString& name) {

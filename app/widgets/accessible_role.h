@@ -21,6 +21,10 @@ void readAsRole(QAccessible::Role role) {
   registerAccessibleRole(Widget::staticMetaObject.className(), role);
 }
 
+// `widget` alone reads as `role`, with its own name and description, whatever its class reads as
+// (a form's error panel, a plain frame, reads as an alert).
+void readWidgetAsRole(QWidget* widget, QAccessible::Role role);
+
 // A button's interface whose one action presses it, as a click does (Space is its key): the base of
 // the kit's buttons that read as something else than a plain button (a page tab, an option).
 class PressableAccessible : public QAccessibleWidget {

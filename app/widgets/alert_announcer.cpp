@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QWidget>
 
+#include "widgets/accessible_role.h"
+
 namespace brumelo {
 
 AlertAnnouncer& AlertAnnouncer::instance() {
@@ -17,11 +19,16 @@ void AlertAnnouncer::announce(QWidget* widget) {
   emit announced(widget);
 }
 
+// A reader speaks an alert as it comes into view, as the message bar does: the box reads as one,
+// named with its sentence, and a new sentence in a box already shown brings it into view again.
 void showAlertText(QWidget* box, QLabel* label, const std::optional<QString>& text) {
   const bool news = text && (box->isHidden() || label->text() != *text);
+  readWidgetAsRole(box, QAccessible::AlertMessage);
   label->setText(text.value_or(QString()));
+  if (text) setReaderName(box, *text);
+  if (news && !box->isHidden()) box->hide();
   box->setVisible(text.has_value());
-  if (news) AlertAnnouncer::instance().announce(label);
+  if (news) AlertAnnouncer::instance().announce(box);
 }
 
 }  // namespace brumelo

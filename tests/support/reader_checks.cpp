@@ -272,6 +272,8 @@ ReaderEvents::ReaderEvents() { liveReaderEvents = this; }
 
 ReaderEvents::~ReaderEvents() { liveReaderEvents = nullptr; }
 
+ReaderEvents* ReaderEvents::live() { return liveReaderEvents; }
+
 int ReaderEvents::count(QAccessible::Event type, const QObject* object) const {
   return static_cast<int>(events_.count({type, object}));
 }
@@ -285,12 +287,3 @@ AlertRecorder::AlertRecorder() {
 }
 
 }  // namespace brumelo::test
-
-// The offscreen platform of the tests has no accessibility bridge, and Qt's own function drops
-// every event while none is active. The test programs define it here instead, over Qt's: it
-// hands each event to the ReaderEvents alive, if any, and otherwise does nothing, as Qt's does
-// without a bridge.
-void QAccessible::updateAccessibility(QAccessibleEvent* event) {
-  if (brumelo::test::liveReaderEvents == nullptr || event == nullptr) return;
-  brumelo::test::liveReaderEvents->record(*event);
-}

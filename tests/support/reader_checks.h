@@ -65,14 +65,20 @@ QStringList roleAndDescriptionFaults(const TabWalk& walk);
 // (Qt calls toggle(), which emits `toggled` and never `clicked`). False when it offers none.
 bool toggleAsReader(QWidget* box);
 
-// Records the accessibility events (a name changed, an alert) that the screens send to a reader
-// while it lives. The platform the tests run on has no accessibility bridge: Qt would drop them.
+// Records the accessibility events (a name changed, an alert) that the screens and Qt's widgets
+// send to a reader while it lives. The platform the tests run on has no accessibility bridge: Qt
+// would drop them. The screen test programs take them in its place (support/reader_stand_in.cpp,
+// linked with their main); the program that runs the real bridge hears them on the bus instead
+// (tests/reader_bus).
 class ReaderEvents {
  public:
   ReaderEvents();
   ~ReaderEvents();
   ReaderEvents(const ReaderEvents&) = delete;
   ReaderEvents& operator=(const ReaderEvents&) = delete;
+
+  // The one recording now, if any.
+  static ReaderEvents* live();
 
   // How many events of `type` were sent for `object`.
   int count(QAccessible::Event type, const QObject* object) const;

@@ -5,8 +5,10 @@
 #include <QDir>
 #include <QTest>
 
+#include "features/account/presentation/session_extend_button.h"
 #include "features/account/presentation/session_timer_widget.h"
 #include "session_screen_fixture.h"
+#include "support/look_checks.h"
 #include "support/reader_checks.h"
 #include "support/tab_chain.h"
 #include "theme/app_theme.h"
@@ -25,8 +27,8 @@ class SessionTimerWidgetTest : public SessionScreenTest {
     timer->setGeometry(0, 0, 220, 40);
     return timer;
   }
-  QPushButton* extendButton(const SessionTimerWidget* timer) const {
-    return timer->findChild<QPushButton*>("sessionTimerExtend");
+  SessionExtendButton* extendButton(const SessionTimerWidget* timer) const {
+    return timer->findChild<SessionExtendButton*>("sessionTimerExtend");
   }
   QAbstractButton* compactButton(const SessionTimerWidget* timer) const {
     return timer->findChild<QAbstractButton*>("sessionTimerCompact");
@@ -95,24 +97,24 @@ TEST_F(SessionTimerWidgetTest, SuccessfulExtensionStartsAFiveMinuteCooldown) {
   setLanguage(QLocale::Japanese);
   session_->setState(activeFor(30 * 60));
   auto* timer = makeTimer(true);
-  QPushButton* extend = extendButton(timer);
-  EXPECT_EQ(extend->text(), "연장");
+  SessionExtendButton* extend = extendButton(timer);
+  EXPECT_EQ(extend->shownText(), "연장");
   EXPECT_EQ(expiryText(timer), "あと30分で期限切れ");
   extend->click();
-  EXPECT_TRUE(eventually([&] { return !session_->calls.isEmpty() && !extend->text().isEmpty(); }));
+  EXPECT_TRUE(eventually([&] { return !session_->calls.isEmpty() && !extend->shownText().isEmpty(); }));
   EXPECT_FALSE(extend->isEnabled());
 
   advance(500);
-  EXPECT_TRUE(eventually([&] { return extend->text() == "4:59"; }));
+  EXPECT_TRUE(eventually([&] { return extend->shownText() == "4:59"; }));
   advance(1000);
-  EXPECT_TRUE(eventually([&] { return extend->text() == "4:58"; }));
+  EXPECT_TRUE(eventually([&] { return extend->shownText() == "4:58"; }));
   EXPECT_FALSE(extend->isEnabled());
   advance(290'000);
-  EXPECT_TRUE(eventually([&] { return extend->text() == "0:08"; }));
+  EXPECT_TRUE(eventually([&] { return extend->shownText() == "0:08"; }));
   // A click during the cooldown does nothing.
   extend->click();
   advance(8'000);
-  EXPECT_TRUE(eventually([&] { return extend->text() == "연장"; }));
+  EXPECT_TRUE(eventually([&] { return extend->shownText() == "연장"; }));
   EXPECT_TRUE(extend->isEnabled());
   EXPECT_EQ(session_->calls, QStringList({"extendSession"}));
 }
@@ -129,14 +131,14 @@ TEST_F(SessionTimerWidgetTest, ExtendKeepsTheFocusWhileItCannotExtend) {
   timer->show();
   after->show();
   showActive(&window_);
-  QPushButton* extend = extendButton(timer);
+  SessionExtendButton* extend = extendButton(timer);
   extend->setFocus(Qt::TabFocusReason);
   QTest::keyClick(extend, Qt::Key_Return);
   ASSERT_TRUE(eventually([&] { return session_->calls.size() == 1; }));
   EXPECT_EQ(QApplication::focusWidget(), extend);
   EXPECT_FALSE(isButtonAvailable(extend));
   session_->pendingExtend->resolve(true);
-  EXPECT_TRUE(eventually([&] { return extend->text() == "5:00"; }));
+  EXPECT_TRUE(eventually([&] { return extend->shownText() == "5:00"; }));
   EXPECT_EQ(QApplication::focusWidget(), extend);
   if (const QString directory = qEnvironmentVariable("BRUMELO_SCREENSHOT_DIR"); !directory.isEmpty()) {
     QDir().mkpath(directory);
@@ -156,7 +158,7 @@ TEST_F(SessionTimerWidgetTest, ExtendKeepsTheFocusWhileItCannotExtend) {
   after->setFocus(Qt::TabFocusReason);
   EXPECT_FALSE(extend->isEnabled());
   advance(300'000);
-  EXPECT_TRUE(eventually([&] { return extend->text() == "Extend"; }));
+  EXPECT_TRUE(eventually([&] { return extend->shownText() == "Extend"; }));
   EXPECT_TRUE(extend->isEnabled());
   EXPECT_TRUE(isButtonAvailable(extend));
 }
@@ -169,13 +171,14 @@ TEST_F(SessionTimerWidgetTest, TheCountdownTellsAReaderOfNoNameThatDidNotChange)
   auto* timer = makeTimer(true);
   timer->show();
   showActive(&window_);
-  QPushButton* extend = extendButton(timer);
+  SessionExtendButton* extend = extendButton(timer);
   extend->setFocus(Qt::TabFocusReason);
   QTest::keyClick(extend, Qt::Key_Return);
-  ASSERT_TRUE(eventually([&] { return extend->text() == "5:00"; }));
+  ASSERT_TRUE(eventually([&] { return extend->shownText() == "5:00"; }));
   {
     const ReaderEvents events;
-    for (int i = 0; i < 4; ++i) ticks_.fire();  // twice a second: the same name
+    for (int i = 0; i < 6; ++i) advance(500);  // ticks twice a second: the countdown moves, the name stays
+    EXPECT_EQ(extend->shownText(), "4:57");
     EXPECT_EQ(events.count(QAccessible::NameChanged, extend), 0);
     EXPECT_EQ(extend->accessibleName(), "Extend");
   }
@@ -189,7 +192,7 @@ TEST_F(SessionTimerWidgetTest, TheCountdownTellsAReaderOfNoNameThatDidNotChange)
   EXPECT_EQ(events.count(QAccessible::NameChanged, compact), 0);
   advance(1000);  // the countdown's name says one second less
   EXPECT_EQ(events.count(QAccessible::NameChanged, compact), 1);
-  EXPECT_EQ(compact->accessibleName(), "Extend in 4:59");
+  EXPECT_EQ(compact->accessibleName(), "Extend in 4:56");
 }
 
 TEST_F(SessionTimerWidgetTest, FailedExtensionLeavesExtendEnabled) {
@@ -198,7 +201,7 @@ TEST_F(SessionTimerWidgetTest, FailedExtensionLeavesExtendEnabled) {
   session_->setState(activeFor(3 * 60));
   auto* timer = makeTimer(true);
   extendButton(timer)->click();
-  EXPECT_TRUE(eventually([&] { return extendButton(timer)->text() == "Extend"; }));
+  EXPECT_TRUE(eventually([&] { return extendButton(timer)->shownText() == "Extend"; }));
   EXPECT_TRUE(extendButton(timer)->isEnabled());
   extendButton(timer)->click();
   EXPECT_TRUE(eventually([&] { return session_->calls.size() == 2; }));
@@ -243,8 +246,30 @@ TEST_F(SessionTimerWidgetTest, CompactFormTooltipAndACooldownThatOutlivesAFormCh
 
   timer->setExtended(true);
   EXPECT_FALSE(compact->isVisible());
-  EXPECT_EQ(extendButton(timer)->text(), "4:58");
+  EXPECT_EQ(extendButton(timer)->shownText(), "4:58");
   EXPECT_FALSE(extendButton(timer)->isEnabled());
+}
+
+// The countdown drawn in place of Extend in each language and theme: the box fits its texts, and
+// the renders are saved to look at when BRUMELO_SCREENSHOT_DIR is set.
+TEST_F(SessionTimerWidgetTest, TheCountdownShowsInPlaceOfExtendInEveryLanguageAndTheme) {
+  session_->setState(activeFor(4 * 60));
+  for (const bool dark : {false, true}) {
+    AppTheme::apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+    for (const QLocale::Language language : {QLocale::Korean, QLocale::Japanese, QLocale::English}) {
+      setLanguage(language);
+      auto* timer = makeTimer(true);
+      timer->show();
+      extendButton(timer)->click();
+      ASSERT_TRUE(eventually([&] { return extendButton(timer)->shownText() == "5:00"; }));
+      advance(1000);
+      EXPECT_EQ(emptyOrCut(timer).join("\n").toStdString(), "");
+      saveScreenshot(timer, QStringLiteral("session_timer_countdown_%1_%2")
+                                .arg(QLocale(language).bcp47Name(), dark ? "dark" : "light"));
+      delete timer;
+    }
+  }
+  AppTheme::apply(AppTheme::lightTheme());
 }
 
 // Both forms walked with the keyboard: the one stop is shown, named and shows the focus, and

@@ -80,6 +80,12 @@ TEST_F(EntryScreenTest, TheRefusalOfAStaleSaveIsAnAlert) {
   save();
   const QString why = kLanguages.back().changedMeanwhile;
   EXPECT_EQ(alerts.texts(), QStringList{why});
+  // What appears is the panel, which a reader takes for an alert as it does a message bar.
+  ASSERT_EQ(alerts.objects().size(), 1);
+  EXPECT_EQ(alerts.objects().front(), find<QFrame>("errorBox"));
+  QAccessibleInterface* panel = QAccessible::queryAccessibleInterface(find<QFrame>("errorBox"));
+  EXPECT_EQ(panel->role(), QAccessible::AlertMessage);
+  EXPECT_EQ(panel->text(QAccessible::Name), why);
   typeInto("storeField", QStringLiteral("s"));
   EXPECT_EQ(alerts.texts(), QStringList{why});
 }

@@ -12,6 +12,7 @@
 
 #include "core/async.h"
 #include "features/account/presentation/desktop_session_view_model.h"
+#include "features/account/presentation/session_extend_button.h"
 #include "widgets/progress_spinner.h"
 #include "features/account/presentation/session_screen_parts.h"
 #include "features/account/presentation/session_texts.h"
@@ -144,7 +145,7 @@ SessionTimerWidget::SessionTimerWidget(std::shared_ptr<SessionScreenModel> model
   expiry_->setObjectName(QStringLiteral("sessionTimerExpiry"));
   expiry_->setFont(AppTheme::font(12, QFont::Medium));
   row->addWidget(expiry_, 1);
-  extendButton_ = new QPushButton;
+  extendButton_ = new SessionExtendButton;
   extendButton_->setObjectName(QStringLiteral("sessionTimerExtend"));
   extendButton_->setFixedHeight(kExtendHeight);
   extendButton_->setMinimumWidth(kExtendMinimumWidth);
@@ -218,9 +219,11 @@ void SessionTimerWidget::redraw() {
     expiry_->setText(expiryText);
     // Under the focus it keeps it while it cannot extend (Qt would hand it to the next control).
     setButtonAvailable(extendButton_, canExtend());
-    extendButton_->setText(isExtending_ ? QString() : inCooldown ? cooldownText() : kExtend(this));
-    // Named while its text gives way to the spinner or the countdown; named once, not on each tick.
+    // Its text, its name to a reader, stays while it shows the countdown or gives way to the
+    // spinner: a reader on it hears no new name on each tick.
+    extendButton_->setText(kExtend(this));
     setReaderName(extendButton_, kExtend(this));
+    extendButton_->showText(isExtending_ ? QString() : inCooldown ? cooldownText() : kExtend(this));
     buttonSpinner_->setVisible(isExtending_);
   } else {
     using Mode = CompactButton::Mode;

@@ -15,11 +15,11 @@
 
 class QFrame;
 class QLabel;
-class QPushButton;
 
 namespace brumelo {
 
 class ProgressSpinner;
+class SessionExtendButton;
 
 class SessionTimerWidget : public QWidget {
   Q_OBJECT
@@ -63,7 +63,7 @@ class SessionTimerWidget : public QWidget {
   QFrame* box_ = nullptr;
   QLabel* icon_ = nullptr;
   QLabel* expiry_ = nullptr;
-  QPushButton* extendButton_ = nullptr;
+  SessionExtendButton* extendButton_ = nullptr;
   ProgressSpinner* buttonSpinner_ = nullptr;
   // The compact form.
   class CompactButton;
