@@ -21,6 +21,7 @@ namespace brumelo::test {
 namespace {
 
 QString describe(QWidget* w) {
+  if (!w) return QStringLiteral("nothing");
   return QStringLiteral("%1 '%2' (%3)")
       .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName(), accessibleNameOf(w));
 }
@@ -176,7 +177,7 @@ QStringList dropDownFaults(const TabWalk& walk) {
       combo->hidePopup();
     } else if (QApplication::focusWidget() != combo) {
       faults << what + QStringLiteral(": Esc in its list left the focus on ") +
-                    (QApplication::focusWidget() ? describe(QApplication::focusWidget()) : QStringLiteral("nothing"));
+                    describe(QApplication::focusWidget());
     }
   }
   return faults;
@@ -219,7 +220,7 @@ QStringList escAgainFaults(QComboBox* combo) {
   if (!guard || !guard->isVisible()) return {what + QStringLiteral(": the Esc that closed its list, sent again, left the page")};
   if (QApplication::focusWidget() != guard) {
     return {what + QStringLiteral(": the Esc that closed its list, sent again, left the focus on ") +
-            (QApplication::focusWidget() ? describe(QApplication::focusWidget()) : QStringLiteral("nothing"))};
+            describe(QApplication::focusWidget())};
   }
   return {};
 }
