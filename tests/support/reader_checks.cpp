@@ -183,12 +183,19 @@ QStringList dropDownFaults(const TabWalk& walk) {
   return faults;
 }
 
-bool toggleAsReader(QWidget* box) {
-  QAccessibleInterface* face = QAccessible::queryAccessibleInterface(box);
-  QAccessibleActionInterface* actions = face ? face->actionInterface() : nullptr;
+bool toggleAsReader(QWidget* box) { return toggleAsReader(QAccessible::queryAccessibleInterface(box)); }
+
+bool toggleAsReader(QAccessibleInterface* cell) {
+  QAccessibleActionInterface* actions = cell ? cell->actionInterface() : nullptr;
   if (!actions || !actions->actionNames().contains(QAccessibleActionInterface::toggleAction())) return false;
   actions->doAction(QAccessibleActionInterface::toggleAction());
   return true;
+}
+
+QAccessibleInterface* cellAsReader(QAbstractItemView* view, int row, int column) {
+  QAccessibleInterface* face = QAccessible::queryAccessibleInterface(view);
+  QAccessibleTableInterface* table = face ? face->tableInterface() : nullptr;
+  return table ? table->cellAt(row, column) : nullptr;
 }
 
 QStringList escAgainFaults(QComboBox* combo) {
