@@ -21,6 +21,7 @@ namespace brumelo::test {
 namespace {
 
 QString describe(QWidget* w) {
+  if (!w) return QStringLiteral("nothing");
   return QStringLiteral("%1 '%2' (%3)")
       .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName(), accessibleNameOf(w));
 }
@@ -176,18 +177,25 @@ QStringList dropDownFaults(const TabWalk& walk) {
       combo->hidePopup();
     } else if (QApplication::focusWidget() != combo) {
       faults << what + QStringLiteral(": Esc in its list left the focus on ") +
-                    (QApplication::focusWidget() ? describe(QApplication::focusWidget()) : QStringLiteral("nothing"));
+                    describe(QApplication::focusWidget());
     }
   }
   return faults;
 }
 
-bool toggleAsReader(QWidget* box) {
-  QAccessibleInterface* face = QAccessible::queryAccessibleInterface(box);
-  QAccessibleActionInterface* actions = face ? face->actionInterface() : nullptr;
+bool toggleAsReader(QWidget* box) { return toggleAsReader(QAccessible::queryAccessibleInterface(box)); }
+
+bool toggleAsReader(QAccessibleInterface* cell) {
+  QAccessibleActionInterface* actions = cell ? cell->actionInterface() : nullptr;
   if (!actions || !actions->actionNames().contains(QAccessibleActionInterface::toggleAction())) return false;
   actions->doAction(QAccessibleActionInterface::toggleAction());
   return true;
+}
+
+QAccessibleInterface* cellAsReader(QAbstractItemView* view, int row, int column) {
+  QAccessibleInterface* face = QAccessible::queryAccessibleInterface(view);
+  QAccessibleTableInterface* table = face ? face->tableInterface() : nullptr;
+  return table ? table->cellAt(row, column) : nullptr;
 }
 
 QStringList escAgainFaults(QComboBox* combo) {
@@ -219,7 +227,7 @@ QStringList escAgainFaults(QComboBox* combo) {
   if (!guard || !guard->isVisible()) return {what + QStringLiteral(": the Esc that closed its list, sent again, left the page")};
   if (QApplication::focusWidget() != guard) {
     return {what + QStringLiteral(": the Esc that closed its list, sent again, left the focus on ") +
-            (QApplication::focusWidget() ? describe(QApplication::focusWidget()) : QStringLiteral("nothing"))};
+            describe(QApplication::focusWidget())};
   }
   return {};
 }

@@ -19,6 +19,7 @@
 
 #include "support/tab_chain.h"
 
+class QAbstractItemView;
 class QComboBox;
 
 namespace brumelo::test {
@@ -64,6 +65,14 @@ QStringList roleAndDescriptionFaults(const TabWalk& walk);
 // Toggles `box` as a screen reader does: through the Toggle action of its accessible interface
 // (Qt calls toggle(), which emits `toggled` and never `clicked`). False when it offers none.
 bool toggleAsReader(QWidget* box);
+
+// The same for a cell of an item view (a row's box in a table): through the view's accessible
+// interface, as a reader reaches the cell. False when the cell offers no Toggle.
+bool toggleAsReader(QAccessibleInterface* cell);
+
+// The accessible interface of the cell of `view` at `row` and `column`, as a reader finds it
+// through the view's table interface; null when there is none.
+QAccessibleInterface* cellAsReader(QAbstractItemView* view, int row, int column);
 
 // Records the accessibility events (a name changed, an alert) that the screens and Qt's widgets
 // send to a reader while it lives. The platform the tests run on has no accessibility bridge: Qt

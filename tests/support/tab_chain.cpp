@@ -26,6 +26,7 @@ namespace brumelo::test {
 namespace {
 
 QString describeStop(QWidget* w) {
+  if (!w) return QStringLiteral("(no widget)");
   QString name = accessibleNameOf(w);
   return QStringLiteral("%1 '%2' (%3)")
       .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName(), name.isEmpty() ? "no name" : name);
@@ -111,10 +112,16 @@ QStringList TabWalk::names() const {
 }
 
 QString accessibleNameOf(QWidget* widget) {
+  if (!widget) return {};
   QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
   QString name = face ? face->text(QAccessible::Name) : QString();
   if (name.isEmpty()) name = widget->accessibleName();
   return name.trimmed();
+}
+
+std::string describeFocus() {
+  QWidget* focus = QApplication::focusWidget();
+  return focus ? describeStop(focus).toStdString() : std::string("(no focus)");
 }
 
 void showActive(QWidget* window) {

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QPointer>
 #include <QStringList>
+#include <string>
 
 #include "support/qt_printers.h"
 
@@ -32,8 +33,12 @@ struct TabWalk {
 TabWalk walkTabChain(QWidget* screen, QWidget* first = nullptr, int maxStops = 200);
 
 // The accessible name a screen reader reads for `widget` (its own, a button's text, a field's
-// buddy label).
+// buddy label); empty for no widget.
 QString accessibleNameOf(QWidget* widget);
+
+// The widget that has the keyboard focus, for a failed expectation's message: its class, object
+// name and accessible name, or "(no focus)" when nothing has it.
+std::string describeFocus();
 
 // Why the role a screen reader announces for the control `widget` does not fit its kind (a field
 // that is no editable text, a plain button read as a check box, a painted control read as a bare

@@ -51,6 +51,14 @@ QList<QWidget*> keyedTabStops(QWidget* area) {
   return stops;
 }
 
+// The keyed Tab stop of `area` now at `place` among them, or the last when there are fewer: the
+// neighbour of a control that was there. Null when there is none.
+QWidget* stopInPlace(QWidget* area, int place) {
+  if (!area || place < 0) return nullptr;
+  const QList<QWidget*> stops = keyedTabStops(area);
+  return stops.isEmpty() ? nullptr : stops.at(std::min(place, static_cast<int>(stops.size()) - 1));
+}
+
 bool isLoadingView(const QWidget* w) { return w && w->property(kLoadingView).toBool(); }
 
 // The loading view `area` shows, or null.
@@ -204,6 +212,7 @@ FocusReturn FocusReturn::of(QWidget* widget, QWidget* fallback) {
   back.key_ = focusKey(back.widget_);
   back.fallback_ = fallback;
   back.window_ = back.widget_ ? back.widget_->window() : fallback ? fallback->window() : nullptr;
+  if (!back.key_.isEmpty() && back.window_) back.place_ = static_cast<int>(keyedTabStops(back.window_).indexOf(widget));
   return back;
 }
 
@@ -215,6 +224,11 @@ bool FocusReturn::restore() const {
   if (focusByKey(window_, key_)) return true;
   // Hidden behind its part's loading view (a table read again after a sync): the focus waits there.
   if (widget_ && widget_->window()->isVisible() && waitOnLoadingView(widget_, key_, -1)) return true;
+  // Its row was deleted meanwhile: the row now in its place, on the screen beneath.
+  if (QWidget* neighbour = stopInPlace(window_, place_); neighbour && (!fallback_ || fallback_->isAncestorOf(neighbour))) {
+    neighbour->setFocus(Qt::OtherFocusReason);
+    return true;
+  }
   if (!canTakeFocus(fallback_)) return false;
   focusFirstControl(fallback_);
   return true;
@@ -262,12 +276,9 @@ FocusKeeper::~FocusKeeper() {
     new PendingFocus(loading, widget_, key_, place_);
     return;
   }
-  if (place_ >= 0) {
-    const QList<QWidget*> stops = keyedTabStops(area_);
-    if (!stops.isEmpty()) {
-      stops.at(std::min(place_, static_cast<int>(stops.size()) - 1))->setFocus(Qt::OtherFocusReason);
-      return;
-    }
+  if (QWidget* neighbour = stopInPlace(area_, place_)) {
+    neighbour->setFocus(Qt::OtherFocusReason);
+    return;
   }
   if (QWidget* first = firstHomeStop(area_)) first->setFocus(Qt::OtherFocusReason);
 }

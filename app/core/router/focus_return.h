@@ -2,7 +2,8 @@
 // Where the keyboard focus goes when what held it closes or is rebuilt. A layer over the window
 // (a page on top, an in-window dialog, a sheet) gives it back, as it goes, to the control that had
 // it before; when that control is gone (its list was rebuilt meanwhile), to the control that now
-// carries the same focus key; else to the first control of the screen beneath.
+// carries the same focus key; when no control carries it any more (its row was deleted), to the
+// keyed control now in its place (its neighbour); else to the first control of the screen beneath.
 //
 //   setFocusKey(editButton, QStringLiteral("category/%1/edit").arg(id));  // the rebuilt one says the same
 //   const FocusReturn back = FocusReturn::capture(screen);                  // as the layer opens
@@ -76,6 +77,7 @@ class FocusReturn {
   QPointer<QWidget> window_;
   QPointer<QWidget> fallback_;
   QString key_;
+  int place_ = -1;  // among the window's keyed Tab stops
 };
 
 // Remembers the control inside `area` that has the focus and, when it is destroyed, puts the

@@ -4,6 +4,8 @@
 // The look test renders the tab in each language and theme at both window sizes.
 #include "features/calendar/presentation/desktop_calendar_screen.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
@@ -196,6 +198,54 @@ TEST_F(CalendarScreenTest, DeleteAsksFirstAndUpdatesTheListAndTheCell) {
            calendarMarker(dayData(*screen, 3), false) == CalendarMarker::noSpend;
   }));
   EXPECT_EQ(screen->dayPanel()->currentPage()->objectName(), "CalendarNoSpend");
+}
+
+// Tab away from the day's list, no row of it reads as focused, and back, its row is current again.
+// Read again, it keeps its current row (by the expense, wherever it moved), or the row now in its
+// place when the expense went, and Down goes on from there.
+TEST_F(CalendarScreenTest, TheDayListLetsGoOfItsRowWhenTheFocusLeavesAndKeepsItThroughARefresh) {
+  saveSample();
+  save("간식", 2000, aug(5, 12));
+  save("저녁", 9000, aug(5, 20));
+  auto screen = makeScreen();
+  test::showActive(screen.get());
+  screen->viewModel().selectDay(QDate(2026, 8, 5));
+  ASSERT_TRUE(test::runUntil([&] { return listed(*screen).size() == 4; }));
+  QListView* list = screen->dayPanel()->list();
+  const auto currentStore = [&] {
+    const QModelIndex current = list->currentIndex();
+    return current.isValid() ? screen->dayPanel()->rows()->expense(current.row()).store : QStringLiteral("(none)");
+  };
+  list->setFocus(Qt::TabFocusReason);
+  list->setCurrentIndex(list->model()->index(1, 0));
+  const QString kept = currentStore();
+
+  screen->previousButton()->setFocus(Qt::TabFocusReason);
+  QAccessibleInterface* face = QAccessible::queryAccessibleInterface(list);
+  ASSERT_NE(face, nullptr);
+  for (int i = 0; i < face->childCount(); ++i) {
+    EXPECT_FALSE(face->child(i)->state().focused) << face->child(i)->text(QAccessible::Name).toStdString();
+  }
+  list->setFocus(Qt::TabFocusReason);
+  EXPECT_EQ(currentStore(), kept);
+
+  save("아침", 4000, aug(5, 7));  // a row before it
+  notifyExpenseDataChanged(container());
+  ASSERT_TRUE(test::runUntil([&] { return listed(*screen).size() == 5; }));
+  EXPECT_EQ(QApplication::focusWidget(), list) << test::describeFocus();
+  ASSERT_EQ(currentStore(), kept);
+
+  const int place = list->currentIndex().row();
+  const qint64 id = *screen->dayPanel()->rows()->expense(place).id;
+  const QString next = listed(*screen).at(place + 1);
+  const QString afterNext = listed(*screen).at(place + 2);
+  ASSERT_TRUE(container().read(expenseRepositoryProvider)->remove(id).isSuccess());
+  notifyExpenseDataChanged(container());
+  ASSERT_TRUE(test::runUntil([&] { return listed(*screen).size() == 4; }));
+  EXPECT_EQ(QApplication::focusWidget(), list) << test::describeFocus();
+  EXPECT_EQ(currentStore(), next);
+  QTest::keyClick(list, Qt::Key_Down);
+  EXPECT_EQ(currentStore(), afterNext);
 }
 
 TEST_F(CalendarScreenTest, ADataChangeRefetchesTheMonthWhileTheTabIsHidden) {

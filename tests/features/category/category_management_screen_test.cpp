@@ -17,6 +17,7 @@
 #include "support/ledger_fixture.h"
 #include "support/look_case.h"
 #include "support/look_checks.h"
+#include "support/reader_checks.h"
 #include "support/scoped_app_language.h"
 #include "support/tab_chain.h"
 #include "theme/app_theme.h"
@@ -88,6 +89,35 @@ TEST_F(CategoryManagementScreenTest, IconClicksNameANewCategoryUntilTheUserTypes
   ASSERT_NE(MessageBar::current(screen.get()), nullptr);
   EXPECT_EQ(MessageBar::current(screen.get())->kind(), MessageBar::Kind::success);
   EXPECT_EQ(MessageBar::current(screen.get())->text(), "Category added");
+}
+
+// A reader's Toggle on an icon chooses it as a click does: one icon is ticked, and the one saved.
+// Toggled again, the chosen icon stays chosen.
+TEST_F(CategoryManagementScreenTest, AnIconToggledByAReaderIsTheOneChosenAndSaved) {
+  screen->addButton()->click();
+  CategoryEditDialog* dialog = screen->editDialog();
+  ASSERT_NE(dialog, nullptr);
+  const auto ticked = [dialog] {
+    QStringList names;
+    for (CategoryIconCell* cell : dialog->cells()) {
+      if (cell->isChecked()) names << cell->iconName();
+    }
+    return names;
+  };
+  CategoryIconCell* cafe = dialog->cells()[1];
+  EXPECT_EQ(test::accessibleNameOf(cafe), "카페");
+  ASSERT_TRUE(test::toggleAsReader(cafe));
+  EXPECT_EQ(ticked(), QStringList{cafe->iconName()});
+  EXPECT_EQ(dialog->selectedEmoji(), cafe->iconName());
+  EXPECT_EQ(dialog->nameField()->text(), "카페");
+  ASSERT_TRUE(test::toggleAsReader(cafe));
+  EXPECT_EQ(ticked(), QStringList{cafe->iconName()});
+  dialog->nameField()->setText(QStringLiteral("새 카페"));
+  dialog->saveButton()->click();
+  nextTurn();
+  EXPECT_EQ(screen->editDialog(), nullptr);
+  EXPECT_EQ(loaded().categories[loaded().categories.size() - 2].name, "새 카페");
+  EXPECT_EQ(loaded().categories[loaded().categories.size() - 2].emoji, cafe->iconName());
 }
 
 // The icon grid shows its columns whole beside its scroll bar, which does not scroll sideways.

@@ -35,6 +35,7 @@
 #include "features/expense/presentation/expense_table_model.h"
 #include "features/expense/presentation/expense_table_view.h"
 #include "features/expense/presentation/expense_table_view_model.h"
+#include "l10n/app_localizations.h"
 #include "services/expense_data_version.h"
 #include "support/event_loop.h"
 #include "support/tab_chain.h"
@@ -387,6 +388,44 @@ TEST_F(DesktopExpenseWrapperTest, TabFollowsTheLayoutAndSelectModeWorksFromTheKe
   QTest::keyClick(view, Qt::Key_Escape);
   EXPECT_FALSE(screen->viewModel().state().isSelectMode);
   EXPECT_TRUE(screen->viewModel().state().selectedIds.isEmpty());
+}
+
+// In select mode a row's box, reached by a reader through the table, is named after its row and
+// its Toggle selects the row as Space does, then lets it go.
+TEST_F(DesktopExpenseWrapperTest, ARowBoxToggledByAReaderSelectsItsRow) {
+  save(thisMonth("apple", 1000, 1));
+  const qint64 banana = save(thisMonth("banana", 2000, 2));
+  auto screen = open();
+  ExpenseResultPanel* panel = screen->resultPanel();
+  panel->selectButton()->click();
+  ExpenseTableView* view = panel->tableView();
+  int row = 0;
+  while (row < view->model()->rowCount() && view->model()->index(row, 0).data(ExpenseTableModel::kIdRole) != banana) {
+    ++row;
+  }
+  ASSERT_LT(row, view->model()->rowCount());
+  QAccessibleInterface* box = test::cellAsReader(view, row, ExpenseTableModel::kSelect);
+  ASSERT_NE(box, nullptr);
+  {
+    const test::ScopedAppLanguage language;
+    for (const auto& [locale, name] : {std::pair{"ko", "선택, banana, "}, std::pair{"ja", "選択, banana, "},
+                                       std::pair{"en", "Select, banana, "}}) {
+      AppLocalizations::setActive(QLocale(QString::fromLatin1(locale)));
+      EXPECT_TRUE(box->text(QAccessible::Name).startsWith(QString::fromUtf8(name)))
+          << box->text(QAccessible::Name).toStdString();
+    }
+  }
+  EXPECT_FALSE(box->state().checked);
+
+  ASSERT_TRUE(test::toggleAsReader(box));
+  EXPECT_EQ(screen->viewModel().state().selectedIds, QList<qint64>{banana});
+  box = test::cellAsReader(view, row, ExpenseTableModel::kSelect);
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->state().checked);
+  ASSERT_TRUE(test::toggleAsReader(box));
+  EXPECT_TRUE(screen->viewModel().state().selectedIds.isEmpty());
+  ASSERT_TRUE(test::toggleAsReader(test::cellAsReader(view, row, ExpenseTableModel::kSelect)));
+  EXPECT_EQ(screen->viewModel().state().selectedIds, QList<qint64>{banana});
 }
 
 TEST_F(DesktopExpenseWrapperTest, CustomRangeFromThePickerOrNothingWhenCancelled) {

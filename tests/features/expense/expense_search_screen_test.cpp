@@ -14,6 +14,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "core/calendar.h"
@@ -25,10 +26,12 @@
 #include "features/expense/presentation/expense_search_list_model.h"
 #include "features/expense/presentation/expense_search_period.h"
 #include "l10n/app_localizations.h"
+#include "services/expense_data_version.h"
 #include "support/event_loop.h"
 #include "support/ledger_fixture.h"
 #include "support/look_checks.h"
 #include "support/scoped_app_language.h"
+#include "support/tab_chain.h"
 #include "theme/app_theme.h"
 #include "widgets/bottom_sheet.h"
 #include "widgets/empty_state.h"
@@ -247,6 +250,38 @@ TEST_F(ExpenseSearchScreenTest, AResultOpensAndOnlyAnAnswerOfTrueReadsAgainAndEs
   QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
   QApplication::sendEvent(screen.get(), &escape);
   EXPECT_EQ(pops, 1);
+}
+
+// The results read again (after a sync, say) keep their current row, by the expense wherever it
+// moved, or the row now in its place when the expense went; Down goes on from there.
+TEST_F(ExpenseSearchScreenTest, TheResultsKeepTheirRowThroughARefresh) {
+  saveSample();
+  auto screen = makeScreen();
+  test::showActive(screen.get());
+  QListView* list = screen->resultList();
+  const auto currentRow = [&] {
+    const QModelIndex current = list->currentIndex();
+    return current.isValid() ? rows(*screen).at(current.row()) : QStringLiteral("(none)");
+  };
+  list->setFocus(Qt::TabFocusReason);
+  list->setCurrentIndex(list->model()->index(3, 0));
+  ASSERT_EQ(currentRow(), "스타벅스 ☕");
+
+  save("아침", 3000, 14, "food");  // two rows above it
+  notifyExpenseDataChanged(container());
+  ASSERT_TRUE(test::runUntil([&] { return rows(*screen).size() == 9 && !screen->viewModel().state().isLoading; }));
+  EXPECT_EQ(QApplication::focusWidget(), list) << test::describeFocus();
+  ASSERT_EQ(currentRow(), "스타벅스 ☕");
+
+  const int place = list->currentIndex().row();
+  ASSERT_TRUE(container().read(expenseRepositoryProvider)->remove(*screen->resultModel()->expense(place).id).isSuccess());
+  notifyExpenseDataChanged(container());
+  ASSERT_TRUE(test::runUntil([&] { return rows(*screen).size() == 7 && !screen->viewModel().state().isLoading; }));
+  EXPECT_EQ(QApplication::focusWidget(), list) << test::describeFocus();
+  EXPECT_EQ(list->currentIndex().row(), place);
+  EXPECT_EQ(currentRow(), "택시");  // its day's heading went with it
+  QTest::keyClick(list, Qt::Key_Down);
+  EXPECT_EQ(list->currentIndex().row(), place + 1);
 }
 
 class ExpenseSearchLookTest : public SearchScreenFixture,

@@ -348,7 +348,9 @@ TEST_F(EntryScreenTest, EnterPressesTheFocusedButtonOnTheScreenAndInItsDialog) {
   find<QPushButton>("deleteButton")->setFocus();
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   ASSERT_NE(dialog("deleteConfirmDialog"), nullptr);
-  EXPECT_EQ(qobject_cast<QPushButton*>(QApplication::focusWidget())->text(), "Cancel");  // the safe answer first
+  auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+  ASSERT_NE(focused, nullptr) << test::describeFocus();
+  EXPECT_EQ(focused->text(), "Cancel");  // the safe answer first
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   EXPECT_TRUE(rows().empty());
@@ -511,7 +513,9 @@ TEST_F(EntryScreenFixedTest, DeleteCompletelyTakesTheFixedExpenseAlong) {
   QApplication::setActiveWindow(&window);
   find<QPushButton>("deleteButton")->click();
   // Both answers delete: Enter on the opened dialog takes neither.
-  EXPECT_EQ(qobject_cast<QPushButton*>(QApplication::focusWidget())->text(), "Cancel");
+  auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+  ASSERT_NE(focused, nullptr) << test::describeFocus();
+  EXPECT_EQ(focused->text(), "Cancel");
   press(dialog("fixedExpenseDeleteDialog"), "Delete completely");
   EXPECT_TRUE(rows().empty());
   EXPECT_FALSE(fixedService()->getFixedExpense(fixedId).data());

@@ -173,7 +173,7 @@ TEST_F(BrumeloDesktopAppTest, ASyncGivesTheFocusBackToTheControlThatHadIt) {
   pull.release();
   ASSERT_TRUE(runUntil([&] { return !app->isOverlayShown(); }));
   nextTurn();
-  EXPECT_EQ(QApplication::focusWidget(), button) << test::accessibleNameOf(QApplication::focusWidget()).toStdString();
+  EXPECT_EQ(QApplication::focusWidget(), button) << test::describeFocus();
 }
 
 TEST_F(BrumeloDesktopAppTest, MainApplicationIsKeptAcrossTheGate) {

@@ -206,7 +206,7 @@ TEST_F(FocusAfterChangeTest, AnEditSavedFromATableRowLeavesTheFocusOnThatRow) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
     ASSERT_TRUE(runUntil([&] { return app.router().pageCount() == 1; }));
   }));
-  EXPECT_EQ(QApplication::focusWidget(), table) << test::accessibleNameOf(QApplication::focusWidget()).toStdString();
+  EXPECT_EQ(QApplication::focusWidget(), table) << test::describeFocus();
   EXPECT_EQ(currentId(table), id);
 }
 
@@ -220,12 +220,12 @@ TEST_F(FocusAfterChangeTest, ARefreshAfterCtrlRKeepsTheFocusOnTheTableRowOrItsNe
     QTest::keyClick(table, Qt::Key_R, Qt::ControlModifier);
     notifyExpenseDataChanged(*app.container);  // what the window does once the sync has ended
   }));
-  EXPECT_EQ(QApplication::focusWidget(), table) << test::accessibleNameOf(QApplication::focusWidget()).toStdString();
+  EXPECT_EQ(QApplication::focusWidget(), table) << test::describeFocus();
   EXPECT_EQ(currentId(table), id);
 
   // The sync's layer goes while the table still reads: the focus waits for the row.
   ASSERT_TRUE(tableReadAgainAfter([&] { syncUnderALayer(); }));
-  EXPECT_EQ(QApplication::focusWidget(), table) << test::accessibleNameOf(QApplication::focusWidget()).toStdString();
+  EXPECT_EQ(QApplication::focusWidget(), table) << test::describeFocus();
   EXPECT_EQ(currentId(table), id);
   shoot(QStringLiteral("focus_table_row_after_sync"));
 
@@ -257,6 +257,42 @@ TEST_F(FocusAfterChangeTest, ARefreshAfterCtrlRKeepsTheFocusOnTheStatisticsCateg
   EXPECT_EQ(focus->objectName(), "categoryRow") << test::accessibleNameOf(focus).toStdString();
   EXPECT_EQ(test::accessibleNameOf(focus), name);
   shoot(QStringLiteral("focus_stats_row_after_sync"));
+}
+
+// A sync that takes away every expense of the focused category row: the row now in its place has
+// the focus, not the month selector at the top of the tab.
+TEST_F(FocusAfterChangeTest, ARefreshThatRemovesTheFocusedStatisticsRowLeavesTheFocusOnItsNeighbour) {
+  storeExpense(QStringLiteral("Bean Cafe"), QStringLiteral("cafe"), 10);
+  storeExpense(QStringLiteral("Bus"), QStringLiteral("transport"), 11);
+  app.scaffold()->selectTab(kStatsTab);
+  nextTurn();
+  const auto rows = [&] { return app.scaffold()->findChildren<ClickCard*>("categoryRow"); };
+  ASSERT_TRUE(runUntil([&] { return rows().size() >= 3; }));
+  test::settlePage(shownTab());
+  QPointer<ClickCard> row;
+  for (ClickCard* candidate : rows()) {
+    if (test::accessibleNameOf(candidate).startsWith(QStringLiteral("Transport"))) row = candidate;
+  }
+  ASSERT_NE(row, nullptr);
+  ASSERT_EQ(rows().indexOf(row), 1);  // between Food and Cafe
+  row->setFocus(Qt::TabFocusReason);
+  // The sync's layer holds the focus while the pull deletes and the panels are drawn again.
+  auto* layer = InputBarrier::processing(app.window.get());
+  auto& repository = *app.container->read(expenseRepositoryProvider);
+  const Result<std::vector<Expense>> transport = repository.getByCategoryId(QStringLiteral("transport"));
+  ASSERT_TRUE(transport.isSuccess());
+  for (const Expense& expense : transport.data()) ASSERT_TRUE(repository.remove(*expense.id).isSuccess());
+  notifyExpenseDataChanged(*app.container);
+  ASSERT_TRUE(runUntil([&] { return row.isNull(); }));  // drawn anew
+  test::settlePage(shownTab());
+  ASSERT_TRUE(runUntil([&] { return rows().size() == 2; }));
+  layer->hide();
+  nextTurn();
+  delete layer;
+  QWidget* focus = QApplication::focusWidget();
+  ASSERT_NE(focus, nullptr);
+  EXPECT_EQ(focus->objectName(), "categoryRow") << test::describeFocus();
+  EXPECT_TRUE(test::accessibleNameOf(focus).startsWith(QStringLiteral("Cafe"))) << test::describeFocus();
 }
 
 TEST_F(FocusAfterChangeTest, EscFromTheSearchOfAStatisticsCategoryRowGivesTheFocusBackToTheRow) {
@@ -298,7 +334,7 @@ TEST_F(FocusAfterChangeTest, EscFromANewFixedExpenseFormWithAnAmountGivesTheFocu
   ASSERT_TRUE(runUntil([&] { return app.router().pageCount() == 2; }));
   test::settlePage(app.router().currentPage());
   ASSERT_TRUE(runUntil([&] { return add->isVisible(); }));
-  EXPECT_EQ(QApplication::focusWidget(), add) << test::accessibleNameOf(QApplication::focusWidget()).toStdString();
+  EXPECT_EQ(QApplication::focusWidget(), add) << test::describeFocus();
 }
 
 TEST_F(FocusAfterChangeTest, BackFromTheCategoryBudgetsTheFocusIsOnTheButtonThatOpenedThem) {

@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMenu>
@@ -28,7 +29,9 @@
 #include "features/sync/presentation/sync_view_model.h"
 #include "scaffold_fixture.h"
 #include "support/log_capture.h"
+#include "support/tab_chain.h"
 #include "widgets/message_bar.h"
+#include "widgets/plain_tool_tip.h"
 
 namespace brumelo {
 namespace {
@@ -305,7 +308,10 @@ TEST(RailTest, ExtendedFrom1200WindowWidth) {
   EXPECT_FALSE(scaffold.isRailExtended());
   EXPECT_FALSE(scaffold.sessionTimer()->isExtended());
   EXPECT_TRUE(scaffold.expenseButton()->text().isEmpty());
-  EXPECT_EQ(scaffold.syncButton()->toolTip(), QStringLiteral("동기화"));
+  EXPECT_EQ(plainToolTipOf(scaffold.syncButton()), QStringLiteral("동기화"));
+  EXPECT_EQ(test::accessibleNameOf(scaffold.syncButton()), QStringLiteral("동기화"));  // a reader names it too
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(scaffold.syncButton())->text(QAccessible::Description),
+            QString());  // and only once
   app.resize(1200);
   EXPECT_TRUE(scaffold.isRailExtended());
 }

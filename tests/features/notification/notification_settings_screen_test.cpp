@@ -8,6 +8,7 @@
 #include "support/event_loop.h"
 #include "support/look_case.h"
 #include "support/look_checks.h"
+#include "support/reader_checks.h"
 #include "support/scoped_app_language.h"
 #include "support/tab_chain.h"
 #include "widgets/app_bar.h"
@@ -96,6 +97,20 @@ TEST_F(NotificationSettingsScreenTest, ATypeSwitchIsStoredThoughItsCancelFails) 
   nextTurn();
   EXPECT_FALSE(stored->row.weeklyReminderEnabled);
   EXPECT_FALSE(screen->typeSwitch(2)->isChecked());
+}
+
+// A reader's Toggle on a switch (which Qt carries out without a click) is stored as a click is.
+TEST_F(NotificationSettingsScreenTest, SwitchesToggledByAReaderAreStored) {
+  open();
+  ASSERT_TRUE(test::toggleAsReader(screen->typeSwitch(2)));
+  nextTurn();
+  EXPECT_FALSE(stored->row.weeklyReminderEnabled);
+  EXPECT_FALSE(screen->typeSwitch(2)->isChecked());
+  ASSERT_TRUE(test::toggleAsReader(screen->masterSwitch()));
+  nextTurn();
+  EXPECT_FALSE(stored->row.masterEnabled);
+  EXPECT_FALSE(screen->masterSwitch()->isChecked());
+  EXPECT_TRUE(screen->disabledNotice()->isVisible());
 }
 
 TEST_F(NotificationSettingsScreenTest, TabFollowsTheLayoutAndEscGoesBack) {

@@ -16,6 +16,7 @@
 #include "theme/app_theme.h"
 #include "theme/style_role.h"
 #include "theme/theme_metrics.h"
+#include "widgets/item_view_focus.h"
 #include "widgets/material_icons.h"
 #include "widgets/page_chrome.h"
 
@@ -140,6 +141,8 @@ CalendarDayPanel::CalendarDayPanel(std::shared_ptr<const CategoryService> catego
   list_->setModel(model_);
   delegate_ = new CalendarDayRowsDelegate(model_, std::move(categories), list_);
   list_->setItemDelegate(delegate_);
+  // The current row outlives the day read again, and reads as focused only while the list has the focus.
+  releaseCurrentCellOnFocusOut(list_, CalendarDayRowsModel::kIdRole);
   const auto edit = [this](const QModelIndex& index) {
     if (!index.isValid()) return;
     if (const std::optional<qint64> id = model_->expense(index.row()).id) actions_.edit(*id);

@@ -38,6 +38,7 @@ int CalendarDayRowsModel::rowCount(const QModelIndex& parent) const {
 QVariant CalendarDayRowsModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
   const Expense& row = expense(index.row());
+  if (role == kIdRole) return row.id ? QVariant(*row.id) : QVariant();
   if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
     return row.store + QStringLiteral(", ") + QString::number(truncatedAmount(row.amount));
   }

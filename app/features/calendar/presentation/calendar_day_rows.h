@@ -18,6 +18,9 @@ class CalendarDayRowsModel : public QAbstractListModel {
   Q_OBJECT
 
  public:
+  // A row's expense id: the row a view keeps current when the day is read again.
+  static constexpr int kIdRole = Qt::UserRole + 1;
+
   using QAbstractListModel::QAbstractListModel;
 
   void setExpenses(std::vector<Expense> expenses);

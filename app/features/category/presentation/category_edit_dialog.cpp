@@ -19,6 +19,7 @@
 #include "theme/style_role.h"
 #include "theme/theme_metrics.h"
 #include "widgets/category_icon.h"
+#include "widgets/check_box_state.h"
 #include "widgets/focus_ring.h"
 
 namespace brumelo {
@@ -113,7 +114,8 @@ CategoryEditDialog::CategoryEditDialog(QWidget* context, std::optional<Category>
   for (int i = 0; i < names.size(); ++i) {
     auto* cell = new CategoryIconCell(names[i], CategoryIcons::labelOf(names[i]), gridHost);
     cell->setChecked(names[i] == selected_);
-    connect(cell, &QAbstractButton::clicked, this, [this, name = names[i]] { choose(name); });
+    // A click, Space, Enter or a reader's Toggle chooses the icon; the dialog draws the ticks.
+    onCheckChanged(cell, this, [this, name = names[i]](bool) { choose(name); });
     grid->addWidget(cell, i / kIconColumns, i % kIconColumns);
     cells_.push_back(cell);
   }
@@ -155,7 +157,7 @@ void CategoryEditDialog::setProcessing(bool processing) {
 
 void CategoryEditDialog::choose(const QString& iconName) {
   selected_ = iconName;
-  for (CategoryIconCell* cell : cells_) cell->setChecked(cell->iconName() == iconName);
+  for (CategoryIconCell* cell : cells_) showChecked(cell, cell->iconName() == iconName);
   if (!typed_) name_->setText(CategoryIcons::labelOf(iconName));
 }
 

@@ -44,10 +44,12 @@ QVariant ExpenseSearchListModel::data(const QModelIndex& index, int role) const 
   if (!index.isValid() || index.row() >= rowCount()) return {};
   const Entry& e = entry(index.row());
   if (e.isHeading()) {
+    if (role == kKeyRole) return e.day;
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return e.day.toString(Qt::ISODate);
     return {};
   }
   const Expense& expense = results_.at(e.result);
+  if (role == kKeyRole) return expense.id ? QVariant(*expense.id) : QVariant();
   if (role == Qt::DisplayRole) return expense.store;
   if (role != Qt::AccessibleTextRole) return {};
   QStringList parts{expense.store};

@@ -23,6 +23,9 @@ class ExpenseSearchListModel : public QAbstractListModel {
     bool operator==(const Entry&) const = default;
   };
 
+  // A result's expense id, a heading's day: the row a view keeps current when the results are read again.
+  static constexpr int kKeyRole = Qt::UserRole + 1;
+
   using QAbstractListModel::QAbstractListModel;
 
   // Replaces the rows; `grouped` inserts the day headings.

@@ -165,7 +165,6 @@ ExpenseSearchScreen::ExpenseSearchScreen(std::shared_ptr<ExpenseSearchViewModel>
   list_ = new QListView(pages_);
   list_->setObjectName(QStringLiteral("SearchResults"));
   list_->setAccessibleName(tr3(this, "검색 결과", "検索結果", "Search results"));
-  releaseCurrentCellOnFocusOut(list_);
   list_->setFrameShape(QFrame::NoFrame);
   list_->setUniformItemSizes(false);
   list_->setMouseTracking(true);
@@ -185,6 +184,9 @@ ExpenseSearchScreen::ExpenseSearchScreen(std::shared_ptr<ExpenseSearchViewModel>
   connect(list_, &QListView::clicked, this, open);
   connect(list_, &QListView::activated, this, open);
   list_->installEventFilter(this);
+  // Installed after the screen's own filter, so it runs first: the row kept while the focus was
+  // away (or through a read, by its key) is current again before the screen looks for a result row.
+  releaseCurrentCellOnFocusOut(list_, ExpenseSearchListModel::kKeyRole);
   pages_->addWidget(list_);
   layout->addWidget(pages_, 1);
 
@@ -208,7 +210,8 @@ bool ExpenseSearchScreen::eventFilter(QObject* watched, QEvent* event) {
   if (watched == list_ && event->type() == QEvent::FocusIn) {
     const QModelIndex current = list_->currentIndex();
     if (!current.isValid() || model_->entry(current.row()).isHeading()) {
-      for (int row = 0; row < model_->rowCount(); ++row) {
+      // The result under a heading kept current, else the first result.
+      for (int row = current.isValid() ? current.row() : 0; row < model_->rowCount(); ++row) {
         if (model_->entry(row).isHeading()) continue;
         list_->selectionModel()->setCurrentIndex(model_->index(row, 0), QItemSelectionModel::NoUpdate);
         break;

@@ -92,6 +92,11 @@ QVariant ExpenseTableModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::CheckStateRole && index.column() == kSelect) {
     return isSelected(index.row()) ? Qt::Checked : Qt::Unchecked;
   }
+  if (role == Qt::AccessibleTextRole && index.column() == kSelect) {
+    return QStringList{tr3("선택", "選択", "Select"), storeText(index.row()), amountText(index.row()),
+                       expenseTableDateTimeText(expense.date)}
+        .join(QStringLiteral(", "));
+  }
   if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) return {};
   switch (index.column()) {
     case kDate:
@@ -108,6 +113,11 @@ QVariant ExpenseTableModel::data(const QModelIndex& index, int role) const {
     default:
       return {};
   }
+}
+
+Qt::ItemFlags ExpenseTableModel::flags(const QModelIndex& index) const {
+  const Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+  return index.isValid() && index.column() == kSelect ? flags | Qt::ItemIsUserCheckable : flags;
 }
 
 QVariant ExpenseTableModel::headerData(int section, Qt::Orientation orientation, int role) const {

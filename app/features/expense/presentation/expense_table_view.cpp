@@ -100,6 +100,8 @@ ExpenseTableView::ExpenseTableView(ExpenseTableModel* model, std::shared_ptr<con
   setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   // The view's own selection is not the table's: the checkbox column shows the view model's.
   setSelectionMode(QAbstractItemView::NoSelection);
+  connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this](const QItemSelection& selected) { takeReaderToggles(selected); });
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
@@ -136,7 +138,26 @@ QRect ExpenseTableView::visualRect(const QModelIndex& index) const {
 
 void ExpenseTableView::setSelectMode(bool on) {
   setColumnHidden(ExpenseTableModel::kSelect, !on);
+  // A reader's Toggle on a cell selects it through the view's selection, which needs a mode that
+  // lets it; the view's own clicks and keys still select nothing (selectionCommand).
+  setSelectionMode(on ? QAbstractItemView::MultiSelection : QAbstractItemView::NoSelection);
   layoutColumns();
+}
+
+QItemSelectionModel::SelectionFlags ExpenseTableView::selectionCommand(const QModelIndex&, const QEvent*) const {
+  return QItemSelectionModel::NoUpdate;
+}
+
+void ExpenseTableView::takeReaderToggles(const QItemSelection& selected) {
+  QList<int> rows;
+  for (const QModelIndex& index : selected.indexes()) {
+    if (index.column() == ExpenseTableModel::kSelect && !rows.contains(index.row())) rows << index.row();
+  }
+  if (selected.isEmpty()) return;
+  // Let go at once, so that the next Toggle selects again and the view shows no selection of its own.
+  selectionModel()->clearSelection();
+  if (isColumnHidden(ExpenseTableModel::kSelect)) return;
+  for (const int row : rows) emit rowClicked(row);
 }
 
 void ExpenseTableView::layoutColumns() {

@@ -66,8 +66,13 @@ class ExpenseTableView : public QTableView {
   void focusOutEvent(QFocusEvent* event) override;
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  // Never from the view's own clicks and keys: its selection carries only a reader's Toggle.
+  QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                       const QEvent* event = nullptr) const override;
 
  private:
+  // A reader's Toggle on a row's box selects the box's cell: the row is clicked, as Space does.
+  void takeReaderToggles(const QItemSelection& selected);
   void layoutColumns();
   void measureAmounts();
   void setHoveredRow(int row);

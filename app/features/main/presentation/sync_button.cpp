@@ -7,8 +7,10 @@
 #include "features/sync/presentation/sync_view_model.h"
 #include "theme/app_theme.h"
 #include "theme/style_role.h"
+#include "widgets/accessible_role.h"
 #include "widgets/material_icons.h"
 #include "widgets/message_bar.h"
+#include "widgets/plain_tool_tip.h"
 
 namespace brumelo {
 namespace {
@@ -75,8 +77,7 @@ void SyncButton::showState(bool syncing) {
 }
 
 void SyncButton::showFailure(const QString& sentence) {
-  failure_ = sentence;
-  setAccessibleDescription(sentence);
+  failure_ = sentence;  // shown by the next look, with the state that comes with it
   if (!sentence.isEmpty()) MessageBar::show(this, sentence, MessageBar::Kind::failure, std::chrono::seconds(8));
 }
 
@@ -89,17 +90,22 @@ void SyncButton::updateLook() {
     setIcon(MaterialIcons::instance().icon(QStringLiteral("sync"), color, kSyncIconSize));
   }
   const QString label = syncing_ ? QStringLiteral("동기화 중...") : QStringLiteral("동기화");
+  // Named as it reads when extended, also while it shows only its icon.
+  setReaderName(this, label);
   if (extended_) {
     setText(label);
-    setToolTip(failure_);
+    setPlainToolTip(this, failure_);
     setMinimumSize(160, 38);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   } else {
     setText(QString());
-    setToolTip(failure_.isEmpty() ? QStringLiteral("동기화") : QStringLiteral("동기화") + QLatin1Char('\n') + failure_);
+    setPlainToolTip(this, failure_.isEmpty() ? QStringLiteral("동기화")
+                                             : QStringLiteral("동기화") + QLatin1Char('\n') + failure_);
     setMinimumSize(0, 0);
     setFixedSize(44, 44);
   }
+  // The name says the rest of the tooltip: a reader hears the failure alone as the description.
+  setAccessibleDescription(failure_);
 }
 
 }  // namespace brumelo

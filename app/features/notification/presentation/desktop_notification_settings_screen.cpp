@@ -5,7 +5,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QSignalBlocker>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 #include <optional>
@@ -17,6 +16,7 @@
 #include "theme/style_role.h"
 #include "theme/theme_metrics.h"
 #include "widgets/app_bar.h"
+#include "widgets/check_box_state.h"
 #include "widgets/material_icons.h"
 #include "widgets/message_bar.h"
 #include "widgets/page_chrome.h"
@@ -127,8 +127,8 @@ DesktopNotificationSettingsScreen::DesktopNotificationSettingsScreen(
   masterRow->addWidget(master_);
   column_->addWidget(masterCard_);
   column_->addWidget(makeDivider(content));
-  connect(master_, &QAbstractButton::clicked, this,
-          [this](bool on) { runGuarded(viewModel_->toggleMasterEnabled(on)); });
+  // A click, a key or a reader's Toggle asks for the change; the switch shows the stored setting.
+  onCheckChanged(master_, this, [this](bool on) { runGuarded(viewModel_->toggleMasterEnabled(on)); });
 
   auto* heading = new QLabel(tr3(this, "알림 유형", "通知タイプ", "Notification Type"), content);
   heading->setFont(AppTheme::font(Metrics::textBody, QFont::DemiBold));
@@ -171,8 +171,7 @@ DesktopNotificationSettingsScreen::DesktopNotificationSettingsScreen(
     layout->addWidget(row.toggle);
     typesColumn->addWidget(line);
     const Toggle toggle = toggles[i];
-    connect(row.toggle, &QAbstractButton::clicked, this,
-            [this, toggle](bool on) { runGuarded(((*viewModel_).*toggle)(on)); });
+    onCheckChanged(row.toggle, this, [this, toggle](bool on) { runGuarded(((*viewModel_).*toggle)(on)); });
   }
   column_->addWidget(typesCard);
 
@@ -211,10 +210,7 @@ void DesktopNotificationSettingsScreen::render(const NotificationSettingsUiState
   const AppColors& colors = AppColors::of(this);
   const NotificationSettings& s = state.settings;
   const bool on = s.masterEnabled;
-  {
-    const QSignalBlocker block(master_);
-    master_->setChecked(on);
-  }
+  showChecked(master_, on);
   setStyleRole(masterCard_, on ? StyleRole::statusBox : StyleRole::card);
   const QColor primary = AppTheme::active().colorScheme().primary;
   masterIcon_->setPixmap(MaterialIcons::instance().pixmap(
@@ -227,10 +223,7 @@ void DesktopNotificationSettingsScreen::render(const NotificationSettingsUiState
                                    s.monthlyReminderEnabled};
   for (size_t i = 0; i < rows_.size(); ++i) {
     TypeRow& row = rows_[i];
-    {
-      const QSignalBlocker block(row.toggle);
-      row.toggle->setChecked(on && stored[i]);
-    }
+    showChecked(row.toggle, on && stored[i]);
     row.toggle->setEnabled(on);
     row.icon->setPixmap(
         MaterialIcons::instance().pixmap(row.iconName, on ? row.color : colors.textTertiary(), kTypeIconSize));
