@@ -22,9 +22,12 @@
 #include "features/main/presentation/brumelo_desktop_app.h"
 #include "features/main/presentation/desktop_router.h"
 #include "l10n/category_gone_texts.h"
+#include "theme/app_theme.h"
 #include "support/active_session.h"
 #include "support/event_loop.h"
 #include "support/ledger_fixture.h"
+#include "support/look_case.h"
+#include "support/look_checks.h"
 #include "support/temp_folder.h"
 
 namespace brumelo {
@@ -45,19 +48,20 @@ struct FormCase {
   std::function<bool(QWidget* page)> offersGym;
 };
 
-class GoneCategoryFormsTest : public test::LedgerTest, public ::testing::WithParamInterface<FormCase> {
+// The window over a ledger with the category GYM, in `language`.
+class GoneCategoryWindow : public test::LedgerTest {
  protected:
-  void SetUp() override {
-    prefs->setString("selected_language", "ja");
+  void openWindow(const QString& language) {
+    prefs->setString("selected_language", language);
     resetLedger({sharedPreferencesProvider.overrideWithValue(prefs), test::activeSessionOverride()});
-    db().execute(QStringLiteral("INSERT INTO categories (id, name, emoji, sortOrder, isDefault) "
+    db().execute(QStringLiteral("INSERT OR REPLACE INTO categories (id, name, emoji, sortOrder, isDefault) "
                                 "VALUES ('gym', 'GYM', 'more_horiz', 10, 0)"));
     (void)categoryService().getCategories();
     app = std::make_unique<BrumeloDesktopApp>(container(), BrumeloDesktopApp::defaultScreens());
     app->resize(1200, 800);
     app->show();
   }
-  ~GoneCategoryFormsTest() override {
+  ~GoneCategoryWindow() override {
     app.reset();
     test::nextTurn();
   }
@@ -100,6 +104,11 @@ class GoneCategoryFormsTest : public test::LedgerTest, public ::testing::WithPar
   test::TempAppSupport folder;
   std::shared_ptr<PreferenceStore> prefs = std::make_shared<PreferenceStore>(folder.filePath("prefs.json"));
   std::unique_ptr<BrumeloDesktopApp> app;
+};
+
+class GoneCategoryFormsTest : public GoneCategoryWindow, public ::testing::WithParamInterface<FormCase> {
+ protected:
+  void SetUp() override { openWindow(QStringLiteral("ja")); }
 };
 
 TEST_P(GoneCategoryFormsTest, ASaveIntoItIsRefusedAndTheFormStopsOfferingIt) {
@@ -189,6 +198,38 @@ const FormCase kForms[] = {
        return false;
      }},
 };
+
+// The refusal in each form's error panel, in every language and theme: whole, nothing cut.
+class GoneCategoryRefusalLookTest : public GoneCategoryWindow, public ::testing::WithParamInterface<test::LookCase> {
+ protected:
+  ~GoneCategoryRefusalLookTest() override { AppTheme::apply(AppTheme::lightTheme()); }
+};
+
+TEST_P(GoneCategoryRefusalLookTest, TheRefusalShowsWhole) {
+  for (const FormCase& c : {kForms[0], kForms[1], kForms[2]}) {
+    SCOPED_TRACE(c.name);
+    if (app) {
+      app.reset();
+      test::nextTurn();
+    }
+    openWindow(GetParam().language);
+    // The window starts in the system's look; the case's theme goes over it.
+    AppTheme::apply(GetParam().dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+    QWidget* page = open(c.location);
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(runUntil([&] { return c.offersGym(page); }));
+    c.fill(page);
+    pullDeletesGym();
+    EXPECT_FALSE(c.save(page).isEmpty());
+    test::nextTurn();
+    EXPECT_EQ(test::emptyOrCut(page), QStringList());
+    test::saveScreenshot(page, QStringLiteral("gone_category_%1_%2").arg(QLatin1String(c.name),
+                                                                         test::lookCaseName(GetParam())));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(LanguagesAndThemes, GoneCategoryRefusalLookTest, test::allLookCases(),
+                         test::LookCaseNamer{});
 
 INSTANTIATE_TEST_SUITE_P(Forms, GoneCategoryFormsTest, ::testing::ValuesIn(kForms),
                          [](const ::testing::TestParamInfo<FormCase>& form) { return std::string(form.param.name); });
