@@ -2,7 +2,8 @@
 // UTF-8 text decoded once per distinct value: a read of many rows that repeat a few values (category
 // ids, store names) hands out one shared QString for each instead of decoding and allocating it
 // again for every row. It keeps at most `capacity` values, so text that never repeats costs a
-// lookup and no more memory.
+// lookup and no more memory. A `finish` given turns each decoded value into the one handed out
+// (once per kept value), such as a category id into the id it is shown under.
 #include <QByteArrayView>
 #include <QString>
 #include <functional>
@@ -15,8 +16,10 @@ namespace brumelo {
 class TextIntern {
  public:
   explicit TextIntern(std::size_t capacity = 1024) : capacity_(capacity) {}
+  explicit TextIntern(std::function<QString(const QString&)> finish, std::size_t capacity = 1024)
+      : capacity_(capacity), finish_(std::move(finish)) {}
 
-  // The text of `utf8` as QString::fromUtf8 decodes it.
+  // The text of `utf8` as QString::fromUtf8 decodes it (and `finish` turns it).
   QString text(QByteArrayView utf8);
 
  private:
@@ -25,6 +28,7 @@ class TextIntern {
     std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
   };
   std::size_t capacity_;
+  std::function<QString(const QString&)> finish_;
   std::unordered_map<std::string, QString, Hash, std::equal_to<>> texts_;
 };
 

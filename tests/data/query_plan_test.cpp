@@ -63,6 +63,14 @@ TEST_F(QueryPlanTest, HotReadsUseTheirIndexAndNeverSortInATemporaryTree) {
       {"category amounts",
        [&] { (void)expenses().getCategoryAmountsByDateRange(QStringLiteral("food"), monthStart, monthEnd); },
        "idx_expenses_category_date", false},
+      // 기타's rows with those of every category that is gone: the range's rows, through the
+      // spending index, each one's category looked at.
+      {"기타's spending rows",
+       [&] { (void)expenses().getCategorySpendingByDateRange(QStringLiteral("other"), yearStart, yearEnd); },
+       "idx_expenses_spending", true},
+      {"기타's amounts",
+       [&] { (void)expenses().getCategoryAmountsByDateRange(QStringLiteral("other"), monthStart, monthEnd); },
+       "idx_expenses_spending", true},
       // Dashboard and today's budget: the month's and today's sums.
       {"dashboard sums", [&] { (void)expenses().getTodayLivingExpenseSpent(); }, "idx_expenses_spending", true},
       // Category budgets: the month's spending per category.

@@ -147,7 +147,12 @@ class ExpenseTableViewModelTest : public ::testing::Test {
           }
           co_return Result<std::vector<Expense>>::success(found);
         },
-        .loadCategories = []() -> QCoro::Task<std::vector<Category>> { co_return std::vector<Category>{}; },
+        .loadCategories = []() -> QCoro::Task<std::vector<Category>> {
+          std::vector<Category> listed(2);
+          listed[0].id = "food";
+          listed[1].id = "cafe";
+          co_return listed;
+        },
         .remove = [this](qint64 id) -> QCoro::Task<Result<Unit>> {
           if (failingDeletes.contains(id)) co_return Result<Unit>::failure("no");
           deleted.push_back(id);

@@ -100,15 +100,16 @@ TEST_F(YearlyCategoryExpenseServiceTest, TheLedgersMonthlySumsEqualThoseOfTheRow
   ASSERT_TRUE(summed.isSuccess() && rows.isSuccess());
   const auto expected = bySpan(sumByCategoryAndSpan(rows.data(), bounds));
   EXPECT_EQ(bySpan(summed.data()), expected);
-  // March: cafe's newest row is its later one of the 5th; the unreadable amount counts nowhere.
+  // March: cafe's newest row is its later one of the 5th; the unreadable amount counts nowhere;
+  // the rows of no category are 기타's.
   ASSERT_EQ(expected.size(), 5u);
-  EXPECT_EQ(expected[1].categoryId, "");
-  EXPECT_EQ(expected[1].amount, 100);
-  EXPECT_EQ(expected[2].categoryId, "cafe");
-  EXPECT_EQ(expected[2].amount, 700);
-  EXPECT_EQ(expected[3].amount, 1250);
-  EXPECT_EQ(expected[2].newestDate, expected[3].newestDate);
-  EXPECT_GT(expected[2].newestId, expected[3].newestId);
+  EXPECT_EQ(expected[1].categoryId, "cafe");
+  EXPECT_EQ(expected[1].amount, 700);
+  EXPECT_EQ(expected[2].amount, 1250);
+  EXPECT_EQ(expected[3].categoryId, "other");
+  EXPECT_EQ(expected[3].amount, 100);
+  EXPECT_EQ(expected[1].newestDate, expected[2].newestDate);
+  EXPECT_GT(expected[1].newestId, expected[2].newestId);
 }
 
 TEST_F(YearlyCategoryExpenseServiceTest, AYearWithoutBudgetCountedSpendingIsEmpty) {

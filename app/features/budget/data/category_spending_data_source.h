@@ -13,7 +13,7 @@ class CategorySpendingDataSource {
  public:
   explicit CategorySpendingDataSource(DatabaseHelper& helper);
 
-  // Per category id, the sum of the live expenses dated in [start, end) that are not excluded
+  // Per category id (a category that is gone counts as "other", 기타), the sum of the live expenses dated in [start, end) that are not excluded
   // from the budget, each amount cut toward zero. Throws AppException when an amount is not a
   // number (a malformed synced row), as reading that expense would.
   QHash<QString, qint64> truncatedSpendingByCategory(const QDateTime& start, const QDateTime& end);

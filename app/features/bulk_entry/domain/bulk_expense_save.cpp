@@ -8,6 +8,7 @@
 #include "data/chunked_work.h"
 #include "data/database.h"
 #include "data/expense_database.h"
+#include "data/shown_categories.h"
 #include "features/expense/data/expense_repository.h"
 #include "services/long_operation_guard.h"
 
@@ -184,6 +185,9 @@ QCoro::Task<BulkSaveOutcome> saveBulkRows(BulkSaveJob job) {
     Database& database = job.database->database();
     co_await database.writeTurn();
     Transaction all(database, Transaction::Span::acrossTurns);
+    // Read inside the save's transaction, which holds the write turn: no pull deletes a category
+    // before the save has ended.
+    const ShownCategories listed = ShownCategories::read(database);
     ChunkClock clock(job.pacing, all);
     BulkSaveBatch batch(job, database, outcome);
     for (const std::shared_ptr<BulkExpenseRow>& row : job.rows) {
@@ -195,7 +199,11 @@ QCoro::Task<BulkSaveOutcome> saveBulkRows(BulkSaveJob job) {
       } catch (...) {
         qCWarning(lcExpenseEntry) << "Bulk entry: a row could not be read:" << errorText(std::current_exception());
       }
-      if (expense) {
+      if (expense && !listed.lists(expense->categoryId)) {
+        qCWarning(lcExpenseEntry) << "Bulk entry: a row's category is gone, the row is not saved";
+        ++outcome.categoryGone;
+        ++outcome.failed;
+      } else if (expense) {
         batch.add(row, std::move(*expense));
       } else {
         ++outcome.failed;
@@ -219,6 +227,7 @@ QCoro::Task<BulkSaveOutcome> saveBulkRows(BulkSaveJob job) {
                               << errorText(std::current_exception());
     outcome.saved = 0;
     outcome.failed = static_cast<int>(job.rows.size());
+    outcome.categoryGone = 0;
     outcome.savedRows.clear();
     outcome.savedTexts.clear();
   }

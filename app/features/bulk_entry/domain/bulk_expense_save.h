@@ -5,7 +5,8 @@
 // that fails is rolled back and stored again row by row, so one bad row fails alone), and the event
 // loop turns between chunks of batches, a chunk lasting a set time, so the window shows progress
 // and stays usable. The one commit at the end waits for the disk on a worker thread; when it fails,
-// no row is stored and every row counts as failed.
+// no row is stored and every row counts as failed. A row whose category is gone when the save's
+// transaction starts is refused: no other category is put in its place.
 #include <QCoroTask>
 #include <QString>
 #include <functional>
@@ -46,6 +47,9 @@ struct BulkSaveJob {
 struct BulkSaveOutcome {
   int saved = 0;
   int failed = 0;
+  // Of the failed rows, those whose category is gone (deleted here or by a pull since it was
+  // chosen): they are refused, not stored under another.
+  int categoryGone = 0;
   std::vector<std::shared_ptr<BulkExpenseRow>> savedRows;
   std::vector<BulkExpenseRow> savedTexts;  // what each of savedRows held when it was stored
 

@@ -23,10 +23,12 @@
 #include "features/bulk_entry/domain/bulk_expense_workbook.h"
 #include "features/bulk_entry/presentation/bulk_grid_delegate.h"
 #include "features/bulk_entry/presentation/bulk_grid_view.h"
+#include "l10n/category_gone_texts.h"
 #include "services/category_service.h"
 #include "theme/app_colors.h"
 #include "theme/style_role.h"
 #include "theme/theme_metrics.h"
+#include "widgets/alert_announcer.h"
 #include "widgets/app_bar.h"
 #include "widgets/material_icons.h"
 #include "widgets/message_bar.h"
@@ -229,6 +231,8 @@ QWidget* DesktopBulkExpenseScreen::buildBody() {
   return page;
 }
 
+void DesktopBulkExpenseScreen::followCategories() { loadCategories(); }
+
 void DesktopBulkExpenseScreen::loadCategories() {
   try {
     if (dependencies_.categories) table_->setCategories(dependencies_.categories->getCategories());
@@ -255,8 +259,7 @@ void DesktopBulkExpenseScreen::setSaving(bool saving, int saved) {
 }
 
 void DesktopBulkExpenseScreen::setError(const QString& message) {
-  errorText_->setText(message);
-  errorStrip_->setVisible(!message.isEmpty());
+  showAlertText(errorStrip_, errorText_, message.isEmpty() ? std::nullopt : std::optional<QString>(message));
 }
 
 void DesktopBulkExpenseScreen::showMessage(const QString& text) { MessageBar::show(this, text); }
@@ -318,6 +321,11 @@ QCoro::Task<> DesktopBulkExpenseScreen::saveAll() {
   QString text = outcome.message();
   if (unsaved > outcome.failed) text += QStringLiteral(", 저장되지 않은 %1건은 표에 남아 있습니다").arg(unsaved);
   showMessage(text);
+  // The category list is read again, so the gone one is no longer offered.
+  if (outcome.categoryGone > 0) {
+    loadCategories();
+    setError(kChosenCategoryGone(this));
+  }
   if (unsaved == 0 && outcome.failed == 0) close_(true);
 }
 

@@ -51,6 +51,12 @@ class DesktopBulkExpenseScreen : public QWidget {
   BulkGridView* grid() const { return grid_; }
   // The line under the grid that says why rows' amounts do not read (hidden when all do).
   QLabel* amountReasons() const { return amountReasons_; }
+  // The error strip's sentence (why an import or rows of a save failed).
+  QLabel* errorLabel() const { return errorText_; }
+
+  // The data changed: the category list is read again, so a category that is gone is no longer
+  // offered (a row that still names it is refused when saved).
+  void followCategories();
 
   QCoro::Task<> pasteFromClipboard();
   QCoro::Task<> saveAll();

@@ -7,6 +7,7 @@
 #include "core/providers/provider_container.h"
 #include "features/expense/data/expense_repository_provider.h"
 #include "features/fixed_expense/data/fixed_expense_repository_provider.h"
+#include "l10n/category_gone_texts.h"
 #include "services/categories_notifier.h"
 #include "services/category_service.h"
 
@@ -49,6 +50,20 @@ void CategoryManagementViewModel::load() {
     const QString text = errorText(std::current_exception());
     logFailure(QStringLiteral("Failed to load categories: ") + text);
     setState(cm::Error{QStringLiteral("Failed to load categories: ") + text});
+  }
+}
+
+void CategoryManagementViewModel::followCategories() {
+  const Loaded* current = std::get_if<Loaded>(&state());
+  if (!current || current->isProcessing) return;
+  try {
+    std::vector<Category> list = dependencies_.categories->getCategories();
+    // A message said already is not said again.
+    setState(current->copyWith({.categories = std::move(list),
+                                .errorMessage = std::optional<QString>(),
+                                .successMessage = std::optional<QString>()}));
+  } catch (...) {
+    logFailure(QStringLiteral("Failed to read categories again: ") + errorText(std::current_exception()));
   }
 }
 
@@ -110,6 +125,15 @@ void CategoryManagementViewModel::save(const Loaded& arrival, const QString& id,
   }
   setState(arrival.copyWith({.isProcessing = true, .errorMessage = std::optional<QString>()}));
   try {
+    // Read right before the write, nothing running between: a category a pull deleted is not
+    // renamed (nothing would change) nor said to be.
+    if (!adding && !dependencies_.categories->getCategoryById(id)) {
+      logFailure(QStringLiteral("Refused to update a category that is gone: ") + id);
+      std::vector<Category> list = dependencies_.categories->getCategories();
+      dependencies_.publish(list);
+      setState(Loaded{.categories = std::move(list), .errorMessage = kEditedCategoryGone()});
+      return;
+    }
     std::vector<Category> list = adding ? dependencies_.categories->addCategory(trimmed, emoji)
                                         : dependencies_.categories->updateCategory(id, trimmed, emoji);
     dependencies_.publish(list);

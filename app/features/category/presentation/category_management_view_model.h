@@ -3,7 +3,8 @@
 // dialogs, and the four changes (add, edit, delete with the category's expenses and fixed expenses
 // moved to another category, reorder). After each change the new list is published to every
 // screen that shows categories. The ledger answers at once, so every intent has finished when
-// onIntent returns. Its messages are English in every language.
+// onIntent returns. Its messages are English in every language, save the refusal of an edit of a
+// category that is gone, which is in the interface language.
 #include <functional>
 #include <memory>
 #include <vector>
@@ -36,6 +37,9 @@ class CategoryManagementViewModel : public StateHolder<CategoryManagementUiState
 
   // Every intent but LoadCategories is ignored unless the list is loaded.
   void onIntent(const CategoryManagementIntent& intent);
+  // Reads the list again (the data changed, a pull may have deleted a category); the open dialogs
+  // stay. Only a loaded list that is not being changed follows.
+  void followCategories();
 
  private:
   using Loaded = category_management::Loaded;

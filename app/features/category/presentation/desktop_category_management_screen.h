@@ -48,6 +48,7 @@ class DesktopCategoryManagementScreen : public QWidget {
   CategoryEditDialog* editDialog() const;
   CategoryDeleteDialog* deleteDialog() const;
   InputBarrier* processingLayer() const;
+  CategoryManagementViewModel& viewModel() const { return *viewModel_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -16,6 +16,7 @@
 #include "data/database_helper.h"
 #include "data/data_write_observer.h"
 #include "data/expense_schema.h"
+#include "data/shown_categories.h"
 #include "features/expense/data/expense_statement_reader.h"
 
 namespace brumelo {
@@ -177,40 +178,56 @@ bool ExpenseDataSource::hasAnyByDateRange(const QDateTime& start, const QDateTim
 
 std::vector<ExpenseSpendingRow> ExpenseDataSource::getSpendingRowsByDateRange(const QDateTime& start,
                                                                               const QDateTime& end) {
-  return spendingRows(QString(), {dayStartMillis(localDayOf(start)), dayStartMillis(localDayOf(end).addDays(1))});
+  return spendingRows(QString(), {dayStartMillis(localDayOf(start)), dayStartMillis(localDayOf(end).addDays(1))},
+                      ShownCategories::read(db()));
 }
 
 std::vector<ExpenseSpendingRow> ExpenseDataSource::getCategorySpendingRowsByDateRange(const QString& categoryId,
                                                                                       const QDateTime& start,
                                                                                       const QDateTime& end) {
-  return spendingRows(QStringLiteral(" AND categoryId = ?"),
-                      {dayStartMillis(localDayOf(start)), dayStartMillis(localDayOf(end).addDays(1)), categoryId});
+  const SqlArgs days{dayStartMillis(localDayOf(start)), dayStartMillis(localDayOf(end).addDays(1))};
+  const ShownCategories shown = ShownCategories::read(db());
+  if (!shown.isOther(categoryId)) {
+    SqlArgs args = days;
+    args.emplace_back(categoryId);
+    return spendingRows(QStringLiteral(" AND categoryId = ?"), args, shown);
+  }
+  std::vector<ExpenseSpendingRow> rows = spendingRows(QString(), days, shown);
+  std::erase_if(rows, [](const ExpenseSpendingRow& row) { return row.categoryId != QLatin1String(Category::kOtherId); });
+  return rows;
 }
 
 std::vector<ExpenseDatedAmount> ExpenseDataSource::getCategoryAmountsByDateRange(const QString& categoryId,
                                                                                  const QDateTime& start,
                                                                                  const QDateTime& end) {
   std::vector<ExpenseDatedAmount> rows;
+  const ShownCategories shown = ShownCategories::read(db());
+  const bool other = shown.isOther(categoryId);
+  // 기타 gathers the rows of every category that is gone: the range's rows, each one's category looked at.
+  TextIntern shownIds([&shown](const QString& id) { return shown.idOf(id); });
+  SqlArgs args{dayStartMillis(localDayOf(start)), dayStartMillis(localDayOf(end).addDays(1))};
+  if (!other) args.emplace_back(categoryId);
   db().forEachStatementRow(
-      QStringLiteral("SELECT date, CAST(amount AS INTEGER), amount FROM expenses "
-                     "WHERE date >= ? AND date < ? AND deleted_at IS NULL AND categoryId = ? ORDER BY ") +
-          kNewestFirst,
-      {dayStartMillis(localDayOf(start)), dayStartMillis(localDayOf(end).addDays(1)), categoryId},
-      [&](const StatementRun& run) {
+      QStringLiteral("SELECT date, CAST(amount AS INTEGER), amount, categoryId FROM expenses "
+                     "WHERE date >= ? AND date < ? AND deleted_at IS NULL") +
+          (other ? QString() : QStringLiteral(" AND categoryId = ?")) + QStringLiteral(" ORDER BY ") + kNewestFirst,
+      args, [&](const StatementRun& run) {
         sqlite3_stmt* statement = run.statement();
         const int amountType = sqlite3_column_type(statement, 2);  // before any column is converted
         // A row whose amount is no number counts in no sum.
         if (amountType != SQLITE_INTEGER && amountType != SQLITE_FLOAT) return;
+        if (other && internedColumnText(shownIds, statement, 3) != QLatin1String(Category::kOtherId)) return;
         rows.push_back({sqlite3_column_int64(statement, 0), sqlite3_column_int64(statement, 1)});
       });
   return rows;
 }
 
-std::vector<ExpenseSpendingRow> ExpenseDataSource::spendingRows(const QString& extraCondition, const SqlArgs& args) {
+std::vector<ExpenseSpendingRow> ExpenseDataSource::spendingRows(const QString& extraCondition, const SqlArgs& args,
+                                                                const ShownCategories& shown) {
   // A year holds tens of thousands of rows: read the columns straight off the statement, and share
-  // one QString per category id instead of decoding the same few ids again for every row.
+  // one QString per category id instead of decoding (and placing) the same few ids again for every row.
   std::vector<ExpenseSpendingRow> rows;
-  TextIntern categoryIds;
+  TextIntern categoryIds([&shown](const QString& id) { return shown.idOf(id); });
   db().forEachStatementRow(
       QStringLiteral("SELECT id, date, CAST(amount AS INTEGER), categoryId, is_excluded_from_budget = 1, amount, "
                      "is_fixed_expense = 1 FROM expenses WHERE date >= ? AND date < ? AND deleted_at IS NULL") +
@@ -245,12 +262,19 @@ std::vector<ExpenseCategorySpanSum> ExpenseDataSource::getBudgetSpendingByCatego
       "SELECT id, date, CAST(amount AS INTEGER), categoryId, is_excluded_from_budget = 1, amount "
       "FROM expenses WHERE date >= ? AND date < ? AND deleted_at IS NULL ORDER BY ") +
                              kNewestFirst;
-  // The category ids met so far, as stored, each with its sum of the current span.
+  // The category ids met so far, as stored, each with the category it is shown under; and those
+  // categories, each with its sum of the current span.
   struct Seen {
     QByteArray id;  // empty for NULL, as the spending rows read it
-    int sum = -1;   // index into `sums` for the current span, -1 when none yet
+    int shownAs = 0;  // index into `shownIds`
   };
+  struct Shown {
+    QString id;
+    int sum = -1;  // index into `sums` for the current span, -1 when none yet
+  };
+  const ShownCategories shown = ShownCategories::read(db());
   std::vector<Seen> seen;
+  std::vector<Shown> shownIds;
   int span = static_cast<int>(bounds.size()) - 2;
   db().forEachStatementRow(sql, {bounds.front(), bounds.back()}, [&](const StatementRun& run) {
     sqlite3_stmt* statement = run.statement();
@@ -261,18 +285,24 @@ std::vector<ExpenseCategorySpanSum> ExpenseDataSource::getBudgetSpendingByCatego
     const qint64 date = sqlite3_column_int64(statement, 1);
     if (date < bounds[static_cast<size_t>(span)]) {
       while (span > 0 && date < bounds[static_cast<size_t>(span)]) --span;
-      for (Seen& category : seen) category.sum = -1;
+      for (Shown& category : shownIds) category.sum = -1;
     }
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 3));
     const QByteArrayView id(text, sqlite3_column_bytes(statement, 3));
-    auto category =
+    auto stored =
         std::find_if(seen.begin(), seen.end(), [&](const Seen& known) { return QByteArrayView(known.id) == id; });
-    if (category == seen.end()) category = seen.insert(seen.end(), Seen{id.toByteArray(), -1});
-    if (category->sum < 0) {
-      category->sum = static_cast<int>(sums.size());
-      sums.push_back({span, QString::fromUtf8(id), 0, date, sqlite3_column_int64(statement, 0)});
+    if (stored == seen.end()) {
+      const QString shownId = shown.idOf(QString::fromUtf8(id));
+      auto place = std::find_if(shownIds.begin(), shownIds.end(), [&](const Shown& s) { return s.id == shownId; });
+      if (place == shownIds.end()) place = shownIds.insert(shownIds.end(), Shown{shownId, -1});
+      stored = seen.insert(seen.end(), Seen{id.toByteArray(), static_cast<int>(place - shownIds.begin())});
     }
-    ExpenseCategorySpanSum& sum = sums[static_cast<size_t>(category->sum)];
+    Shown& category = shownIds[static_cast<size_t>(stored->shownAs)];
+    if (category.sum < 0) {
+      category.sum = static_cast<int>(sums.size());
+      sums.push_back({span, category.id, 0, date, sqlite3_column_int64(statement, 0)});
+    }
+    ExpenseCategorySpanSum& sum = sums[static_cast<size_t>(category.sum)];
     sum.amount = saturatingAdd(sum.amount, sqlite3_column_int64(statement, 2));
   });
   return sums;

@@ -4,7 +4,9 @@
 // pull) unless asked to list it (Expense::isUnreadable), and no sum counts such a row; every write
 // stamps the rows it touches with one write time, deletes softly, runs as one transaction (a
 // savepoint inside the caller's) and hands the written rows to the push service once that commits,
-// without waiting. Database errors reach the caller unchanged.
+// without waiting. Database errors reach the caller unchanged. The spending reads give each row the
+// category it is shown under (ShownCategories): an expense of a category that is gone is one of
+// 기타, so what they sum per category, and what they read for 기타, holds it with 기타.
 #include <QCoroTask>
 #include <QDateTime>
 #include <QString>
@@ -23,6 +25,7 @@ namespace brumelo {
 
 class Database;
 class DatabaseHelper;
+class ShownCategories;
 
 struct ExpenseDateRange {
   QDateTime maxDate;
@@ -62,7 +65,9 @@ class ExpenseDataSource {
   // milliseconds) summed per span and category as the rows go by, none of them kept: the rows and
   // sums of getSpendingRowsByDateRange and sumByCategoryAndSpan.
   std::vector<ExpenseCategorySpanSum> getBudgetSpendingByCategoryAndSpan(const std::vector<qint64>& bounds);
-  // Those of one category, found through the category and date index.
+  // Those of one category, found through the category and date index; those of 기타 ("other", or
+  // an id whose category is gone) are 기타's own with every expense of a category that is gone,
+  // picked out of the range's rows.
   std::vector<ExpenseSpendingRow> getCategorySpendingRowsByDateRange(const QString& categoryId, const QDateTime& start,
                                                                      const QDateTime& end);
   // Only their times and amounts, in the same order.
@@ -96,7 +101,8 @@ class ExpenseDataSource {
   QString now() const;
   std::vector<Expense> select(const QString& where, const SqlArgs& args, const QString& orderBy,
                               Unreadable unreadable = Unreadable::leftOut);
-  std::vector<ExpenseSpendingRow> spendingRows(const QString& extraCondition, const SqlArgs& args);
+  std::vector<ExpenseSpendingRow> spendingRows(const QString& extraCondition, const SqlArgs& args,
+                                               const ShownCategories& shown);
   // Soft-deletes the live rows matching `where`, giving each a cloud id, and pushes the deletes.
   int softDeleteWhere(const QString& where, const SqlArgs& args);
   // Pushes every live row matching `where` (only while the session is active).

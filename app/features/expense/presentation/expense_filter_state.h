@@ -1,18 +1,22 @@
 #pragma once
-// The filters of a list of expenses, shared by the expense table and the search screen: the text,
-// the ticked categories, the period with its custom dates, and the order. Each screen's state
-// builds on it and reckons the period's range its own way.
+// The filters of a list of expenses, shared by the expense table and the search screen: the
+// categories offered, the text, the ticked categories, the period with its custom dates, and the
+// order. Each screen's state builds on it and reckons the period's range its own way.
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 #include "features/expense/presentation/expense_filter_options.h"
 #include "features/expense/presentation/expense_table_rows.h"
+#include "models/category.h"
 
 namespace brumelo {
 
 struct ExpenseFilterState {
+  // The categories offered; an expense of another (one that is gone) is one of 기타.
+  std::vector<Category> categories;
   QString searchText;
   QStringList selectedCategoryIds;
   PeriodFilter periodFilter = PeriodFilter::thisMonth;
@@ -22,7 +26,9 @@ struct ExpenseFilterState {
   SortOption sortOption = SortOption::date;
   bool isAscending = false;
 
-  ExpenseTableQuery query() const { return {searchText, selectedCategoryIds, sortOption, isAscending}; }
+  ExpenseTableQuery query() const {
+    return {searchText, selectedCategoryIds, sortOption, isAscending, ShownCategories(categories)};
+  }
 
   // Ticks the category, or unticks it when it was ticked.
   void toggleCategory(const QString& id);

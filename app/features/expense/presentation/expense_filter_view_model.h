@@ -6,6 +6,7 @@
 //
 // `State` derives from ExpenseFilterState and has a `formatter`.
 #include <QCoroTask>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -15,6 +16,8 @@
 #include "core/calendar.h"
 #include "core/currency/currency_formatter.h"
 #include "core/error.h"
+#include "core/log.h"
+#include "core/log_categories.h"
 #include "core/providers/provider_container.h"
 #include "core/providers/state_holder.h"
 #include "core/result.h"
@@ -24,6 +27,7 @@
 namespace brumelo {
 
 using ExpenseRangeReader = std::function<QCoro::Task<Result<std::vector<Expense>>>(QDateTime start, QDateTime end)>;
+using ExpenseCategoryLoader = std::function<QCoro::Task<std::vector<Category>>()>;
 
 template <class State>
 class ExpenseFilterViewModel : public StateHolder<State> {
@@ -106,6 +110,30 @@ class ExpenseFilterViewModel : public StateHolder<State> {
     const std::shared_ptr<const ExpenseTableRows>& rows = lastRead_.rows();
     outcome.results = ExpenseTableResults(rows, rows->select(query));
     co_return outcome;
+  }
+
+  // Reads the categories again, then searches: a category deleted since (here or on another
+  // device) leaves the list, and its tick with it, and its expenses are filtered as 기타's. A list
+  // that cannot be read is logged and leaves the categories as they were.
+  QCoro::Task<> reloadCategoriesAndSearch(ExpenseCategoryLoader load) {
+    const auto alive = this->aliveWatch();
+    std::optional<std::vector<Category>> categories;
+    try {
+      categories = co_await load();
+    } catch (...) {
+      logWarning(lcExpenseList(),
+                 QStringLiteral("The categories could not be read again: %1").arg(errorText(std::current_exception())));
+    }
+    if (expired(alive)) co_return;
+    if (categories) {
+      change([&](State& s) {
+        s.categories = std::move(*categories);
+        s.selectedCategoryIds.removeIf([&s](const QString& id) {
+          return std::none_of(s.categories.begin(), s.categories.end(), [&id](const Category& c) { return c.id == id; });
+        });
+      });
+    }
+    co_await performSearch();
   }
 
   ExpenseLastRead lastRead_;

@@ -26,7 +26,6 @@ struct ExpenseSearchState : ExpenseFilterState {
   bool hasSearched = false;  // set by the first search, never cleared
   // The sentence of the newest search's failure, in the interface language; empty after a success.
   QString failureText;
-  std::vector<Category> categories;
   CurrencyFormatter formatter{KrwConfig()};
 
   // A category or a period other than this month narrows the search (the reset button shows).

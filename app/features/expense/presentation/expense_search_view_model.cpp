@@ -106,24 +106,7 @@ void ExpenseSearchViewModel::reload() {
 
 void ExpenseSearchViewModel::dataVersionChanged(std::optional<int> previous, int next) {
   lastRead_.heardVersion(next);
-  if (previous && *previous < next && state().hasSearched) runGuarded(reloadCategoriesAndSearch());
-}
-
-// A category deleted since (here or on another device) leaves the filter, and its tick with it.
-QCoro::Task<> ExpenseSearchViewModel::reloadCategoriesAndSearch() {
-  const auto alive = aliveWatch();
-  QString failure;
-  std::optional<std::vector<Category>> categories = co_await readCategories(deps_.loadCategories, &failure);
-  if (expired(alive)) co_return;
-  if (categories) {
-    change([&](ExpenseSearchState& s) {
-      s.categories = std::move(*categories);
-      s.selectedCategoryIds.removeIf([&s](const QString& id) {
-        return std::none_of(s.categories.begin(), s.categories.end(), [&id](const Category& c) { return c.id == id; });
-      });
-    });
-  }
-  co_await performSearch();
+  if (previous && *previous < next && state().hasSearched) runGuarded(reloadCategoriesAndSearch(deps_.loadCategories));
 }
 
 calendar::ClosedRange ExpenseSearchViewModel::currentRange() const {

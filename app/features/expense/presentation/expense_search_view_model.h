@@ -23,7 +23,7 @@ class CategoryService;
 class ExpenseSearchViewModel : public ExpenseFilterViewModel<ExpenseSearchState> {
  public:
   using RangeReader = ExpenseRangeReader;
-  using CategoryLoader = std::function<QCoro::Task<std::vector<Category>>()>;
+  using CategoryLoader = ExpenseCategoryLoader;
 
   struct Dependencies {
     RangeReader read;
@@ -55,8 +55,6 @@ class ExpenseSearchViewModel : public ExpenseFilterViewModel<ExpenseSearchState>
   QDate today() const;
 
  private:
-  QCoro::Task<> reloadCategoriesAndSearch();
-
   Dependencies deps_;
 };
 

@@ -45,7 +45,7 @@ std::vector<int> ExpenseTableRows::select(const ExpenseTableQuery& query) const 
   kept.reserve(expenses_.size());
   for (int i = 0; i < size(); ++i) {
     const auto at = static_cast<std::size_t>(i);
-    if (!categories.isEmpty() && !categories.contains(expenses_[at].categoryId)) continue;
+    if (!categories.isEmpty() && !categories.contains(query.shown.idOf(expenses_[at].categoryId))) continue;
     // QString::contains takes the text as it is: "%", "_" and "\" are plain characters.
     if (!text.isEmpty()) {
       signed char& store = storeMatches[static_cast<std::size_t>(storeRanks_[at])];

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <vector>
 
+#include "data/shown_categories.h"
 #include "features/expense/presentation/expense_filter_options.h"
 #include "models/expense.h"
 
@@ -19,6 +20,8 @@ struct ExpenseTableQuery {
   QStringList categoryIds{};  // empty: every category
   SortOption sort = SortOption::date;
   bool ascending = false;
+  // The category each row is filtered under: one that is gone is 기타's.
+  ShownCategories shown{};
 };
 
 class ExpenseTableRows {

@@ -21,7 +21,6 @@ struct ExpenseTableState : ExpenseFilterState {
   bool isLoading = false;
   // The sentence of the newest search's failure, in the interface language; empty after a success.
   QString failureText;
-  std::vector<Category> categories;
   bool isExporting = false;
   QList<qint64> selectedIds;  // no id twice
   bool isSelectMode = false;

@@ -98,7 +98,7 @@ void ExpenseTableViewModel::resetFilters() {
 
 void ExpenseTableViewModel::dataVersionChanged(std::optional<int> previous, int next) {
   lastRead_.heardVersion(next);
-  if (previous && *previous < next) runGuarded(performSearch());
+  if (previous && *previous < next) runGuarded(reloadCategoriesAndSearch(deps_.loadCategories));
 }
 
 void ExpenseTableViewModel::toggleSelectMode() {

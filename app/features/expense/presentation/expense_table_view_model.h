@@ -30,7 +30,7 @@ struct BulkDeleteOutcome {
 class ExpenseTableViewModel : public ExpenseFilterViewModel<ExpenseTableState> {
  public:
   using RangeReader = ExpenseRangeReader;
-  using CategoryLoader = std::function<QCoro::Task<std::vector<Category>>()>;
+  using CategoryLoader = ExpenseCategoryLoader;
   using Remover = std::function<QCoro::Task<Result<Unit>>(qint64 id)>;
 
   struct Dependencies {
@@ -50,7 +50,8 @@ class ExpenseTableViewModel : public ExpenseFilterViewModel<ExpenseTableState> {
   void chooseCustomRange(const QDateTime& start, const QDateTime& end);
   // Every filter and the order back to where they start.
   void resetFilters();
-  // The data version heard by the screen: a growth from a known value searches again.
+  // The data version heard by the screen: a growth from a known value reads the categories again
+  // and searches again.
   void dataVersionChanged(std::optional<int> previous, int next);
 
   // Select mode and selection.

@@ -11,6 +11,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "core/async.h"
 #include "features/expense_entry/presentation/expense_entry_view_model.h"
 #include "core/router/focus_return.h"
 #include "l10n/texts.h"
@@ -81,6 +82,8 @@ void DesktopExpenseEntryScreen::renderDate(const Ready& form) {
 void DesktopExpenseEntryScreen::followDay() {
   if (const Ready* form = currentReady()) renderDate(*form);
 }
+
+void DesktopExpenseEntryScreen::followCategories() { runGuarded(viewModel_->followCategories()); }
 
 void DesktopExpenseEntryScreen::renderReady(const Ready& form) {
   const bool readOnly = isReadOnly();

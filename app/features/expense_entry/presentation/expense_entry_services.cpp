@@ -48,11 +48,13 @@ ExpenseEntryServices makeExpenseEntryServices(ProviderContainer& container) {
 }
 
 std::shared_ptr<ExpenseEntryViewModel> makeExpenseEntryViewModel(ProviderContainer& container) {
-  return std::make_shared<ExpenseEntryViewModel>(
+  auto model = std::make_shared<ExpenseEntryViewModel>(
       container.read(expenseRepositoryProvider), container.read(fixedExpenseServiceProvider),
       container.read(installmentServiceProvider),
       ExpenseEntryViewModel::categoriesOf(container.read(categoryServiceProvider)), container.read(clockProvider),
       container.read(analyticsServiceProvider), container.read(linkedExpenseOperationsProvider));
+  model->checkCategoriesWith(ExpenseEntryViewModel::storedCategoryOf(container.read(categoryServiceProvider)));
+  return model;
 }
 
 }  // namespace brumelo

@@ -1,5 +1,7 @@
 #include "features/expense_entry/presentation/expense_entry_view_model.h"
 
+#include <algorithm>
+
 #include "core/async.h"
 #include "core/error.h"
 #include "core/log.h"
@@ -9,7 +11,9 @@
 #include "features/expense/data/expense_repository_provider.h"
 #include "features/expense/domain/installment_service.h"
 #include "features/fixed_expense/domain/fixed_expense_service.h"
+#include "features/fixed_expense/domain/known_category.h"
 #include "features/fixed_expense/domain/linked_expense_operations.h"
+#include "l10n/category_gone_texts.h"
 #include "models/purchase_item.h"
 #include "services/analytics_service.h"
 #include "services/category_service.h"
@@ -33,15 +37,24 @@ const StateHolderProvider<ExpenseEntryViewModel> expenseEntryViewModelProvider{
     "expenseEntryViewModelProvider",
     [](Ref& ref) {
       // Read, not watched: a changed category list must not replace the form being edited.
-      return std::make_shared<ExpenseEntryViewModel>(
+      auto model = std::make_shared<ExpenseEntryViewModel>(
           ref.watch(expenseRepositoryProvider), ref.watch(fixedExpenseServiceProvider),
           ref.watch(installmentServiceProvider), ExpenseEntryViewModel::categoriesOf(ref.read(categoryServiceProvider)),
           ref.read(clockProvider), ref.read(analyticsServiceProvider), ref.watch(linkedExpenseOperationsProvider));
+      model->checkCategoriesWith(ExpenseEntryViewModel::storedCategoryOf(ref.read(categoryServiceProvider)));
+      return model;
     },
     Lifetime::autoDispose};
 
 ExpenseEntryViewModel::CategoryLoader ExpenseEntryViewModel::categoriesOf(std::shared_ptr<CategoryService> categories) {
   return [categories = std::move(categories)] { return readCategories(categories); };
+}
+
+ExpenseEntryViewModel::CategoryCheck ExpenseEntryViewModel::storedCategoryOf(
+    std::shared_ptr<CategoryService> categories) {
+  return [categories = std::move(categories)](const QString& id) {
+    return knownCategoryId(categories.get(), id).has_value();
+  };
 }
 
 ExpenseEntryViewModel::ExpenseEntryViewModel(std::shared_ptr<ExpenseRepository> repository,
@@ -74,6 +87,8 @@ QCoro::Task<> ExpenseEntryViewModel::onIntent(ExpenseEntryIntent intent) {
     const std::shared_ptr<ExpenseRepository> repository = repository_;
     co_await repository->writeTurn();
     if (expired(alive)) co_return;
+    // Nothing runs between this check and the write: a pull's delete comes before it or after.
+    if (refuseGoneCategory()) co_return;
     if (save) {
       saveExpense();
     } else {
@@ -253,6 +268,46 @@ QCoro::Task<> ExpenseEntryViewModel::loadCategories() {
   } else {
     setState(blankForm(std::move(categories)));
   }
+}
+
+QCoro::Task<> ExpenseEntryViewModel::followCategories() {
+  const auto alive = aliveWatch();
+  std::vector<Category> categories;
+  try {
+    categories = co_await loadCategories_();
+  } catch (...) {
+    // The form keeps the list it has; a save still checks its category.
+    logWarning(lcExpenseEntry(), QStringLiteral("[ExpenseEntry] 카테고리 다시 읽기 실패: ") +
+                                     errorText(std::current_exception()));
+    co_return;
+  }
+  if (expired(alive)) co_return;
+  const Ready* form = state().as<Ready>();
+  if (!form) co_return;
+  Changes changes{.categories = categories};
+  if (!keepsCategory(*form, categories)) changes.categoryId = QString();
+  setState(form->copyWith(changes));
+}
+
+bool ExpenseEntryViewModel::keepsCategory(const Ready& form, const std::vector<Category>& listed) {
+  if (form.categoryId.isEmpty()) return true;
+  if (form.originalExpense && form.originalExpense->categoryId == form.categoryId) return true;
+  return std::any_of(listed.begin(), listed.end(), [&](const Category& c) { return c.id == form.categoryId; });
+}
+
+bool ExpenseEntryViewModel::refuseGoneCategory() {
+  const Ready* form = state().as<Ready>();
+  if (!form || !categoryIsStored_ || form->categoryId.isEmpty()) return false;
+  if (form->originalExpense && form->originalExpense->categoryId == form->categoryId) return false;
+  if (categoryIsStored_(form->categoryId)) return false;
+  logWarning(lcExpenseEntry(), QStringLiteral("[ExpenseEntry] 저장 거부: 삭제된 카테고리 ") + form->categoryId);
+  std::vector<Category> listed = form->categories;
+  std::erase_if(listed, [&](const Category& c) { return c.id == form->categoryId; });
+  setState(form->copyWith({.categoryId = QString(),
+                           .categories = std::move(listed),
+                           .isSaving = false,
+                           .errorMessage = std::optional<QString>(kChosenCategoryGone())}));
+  return true;
 }
 
 QCoro::Task<> ExpenseEntryViewModel::loadExpenseForEdit(qint64 expenseId) {

@@ -41,8 +41,19 @@ class ExpenseEntryViewModel : public StateHolder<ExpenseEntryUiState> {
                         Clock clock, std::shared_ptr<AnalyticsService> analytics = nullptr,
                         std::shared_ptr<LinkedExpenseOperations> linked = nullptr);
 
+  // Whether an id names a category stored now (read from the ledger, not a cache).
+  using CategoryCheck = std::function<bool(const QString&)>;
+  static CategoryCheck storedCategoryOf(std::shared_ptr<CategoryService> categories);
+  // Checked right before a save writes: a form whose category is gone writes nothing. Without one
+  // a save takes the category as chosen.
+  void checkCategoriesWith(CategoryCheck check) { categoryIsStored_ = std::move(check); }
+
   // Completes when the intent's handler has completed; never throws.
   QCoro::Task<> onIntent(ExpenseEntryIntent intent);
+  // Reads the category list again (the data changed): a category that is gone is no longer
+  // offered, and the form's choice of it is dropped (save the stored row's own category, which an
+  // edit keeps).
+  QCoro::Task<> followCategories();
 
   // The answers to showInstallmentScopeDialog after an update of a series row, which is stored
   // by then: keep the change to this row, or give every live row of the series its category and
@@ -93,6 +104,11 @@ class ExpenseEntryViewModel : public StateHolder<ExpenseEntryUiState> {
   // with a sentence saying nothing was written; when it is gone, the form stays with that
   // sentence. True when the write must not happen.
   bool refuseStaleForm(const Ready& form);
+  // Whether the form chose a category that is gone (the stored row's own category aside); such a
+  // form then says so, drops the choice and writes nothing.
+  bool refuseGoneCategory();
+  // The form's category is one it may keep: listed, none, or the stored row's own.
+  static bool keepsCategory(const Ready& form, const std::vector<Category>& listed);
   // What registering the form as a new fixed expense creates.
   FixedExpenseService::AddArgs fixedExpenseArgsOf(const Ready& form) const;
   // Registers the form as a new fixed expense: its id, or the failure's message.
@@ -107,6 +123,7 @@ class ExpenseEntryViewModel : public StateHolder<ExpenseEntryUiState> {
   std::shared_ptr<FixedExpenseService> fixedExpenseService_;
   std::shared_ptr<InstallmentService> installmentService_;
   CategoryLoader loadCategories_;
+  CategoryCheck categoryIsStored_;
   Clock clock_;
   std::shared_ptr<AnalyticsService> analytics_;
   std::shared_ptr<LinkedExpenseOperations> linked_;

@@ -12,6 +12,7 @@
 #include "data/expense_database.h"
 #include "features/fixed_expense/domain/fixed_expense_service.h"
 #include "features/fixed_expense/domain/linked_expense_operations.h"
+#include "l10n/category_gone_texts.h"
 #include "l10n/failure_text.h"
 
 namespace brumelo {
@@ -99,14 +100,42 @@ void FixedExpenseEntryViewModel::onIntent(const FixedExpenseEntryIntent& intent)
                    // After a failed first read the form is not there yet: the retry builds it.
                    if (!std::holds_alternative<Ready>(state())) {
                      showBlankForm();
-                   } else if (std::optional<std::vector<Category>> categories = readCategories()) {
-                     change({.categories = std::move(*categories)});
+                   } else {
+                     followCategories();
                    }
                  },
                  [&](const fe::SaveFixedExpense&) { save(); },
                  [&](const fe::UpdateFixedExpense&) { update(); },
              },
              intent);
+}
+
+void FixedExpenseEntryViewModel::followCategories() {
+  const Ready* form = std::get_if<Ready>(&state());
+  if (!form) return;
+  std::optional<std::vector<Category>> categories = readCategories();
+  if (!categories) return;
+  const std::optional<QString> choice = listedCategory(form->categoryId, *categories);
+  change({.categoryId = choice, .categories = std::move(*categories)});
+}
+
+bool FixedExpenseEntryViewModel::refuseGoneCategory(const Ready& form) {
+  if (!form.categoryId) return false;
+  std::optional<std::vector<Category>> categories;
+  try {
+    categories = loadCategories_();
+  } catch (...) {
+    // The write itself will meet the same ledger; the form stays as it is.
+    entryWarn(QStringLiteral("Failed to read categories before a save: ") + errorText(std::current_exception()));
+    return false;
+  }
+  if (listedCategory(form.categoryId, *categories)) return false;
+  entryWarn(QStringLiteral("저장 거부: 삭제된 카테고리 ") + *form.categoryId);
+  setState(form.copyWith({.categoryId = std::optional<QString>(),
+                          .categories = std::move(*categories),
+                          .isSaving = false,
+                          .errorMessage = std::optional<QString>(kChosenCategoryGone())}));
+  return true;
 }
 
 void FixedExpenseEntryViewModel::change(const Changes& changes) {
@@ -148,6 +177,7 @@ void FixedExpenseEntryViewModel::failSave(const Ready& form, const QString& mess
 void FixedExpenseEntryViewModel::save() {
   const Ready* current = std::get_if<Ready>(&state());
   if (!current || !current->canSave()) return;
+  if (refuseGoneCategory(*current)) return;
   const Ready form = current->copyWith({.isSaving = true});
   setState(form);
   const Result<FixedExpense> added = service_->addFixedExpense({.name = form.name.trimmed(),
@@ -167,6 +197,7 @@ void FixedExpenseEntryViewModel::save() {
 void FixedExpenseEntryViewModel::update() {
   const Ready* current = std::get_if<Ready>(&state());
   if (!current || !current->canSave() || !current->editingFixedExpenseId) return;
+  if (refuseGoneCategory(*current)) return;
   const Ready form = current->copyWith({.isSaving = true});
   setState(form);
   if (!form.originalFixedExpense) {

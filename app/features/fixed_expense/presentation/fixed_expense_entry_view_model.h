@@ -31,6 +31,9 @@ class FixedExpenseEntryViewModel : public StateHolder<FixedExpenseEntryUiState> 
                              Clock clock);
 
   void onIntent(const FixedExpenseEntryIntent& intent);
+  // Reads the category list again (the data changed): a category that is gone is no longer
+  // offered and the form's choice of it is dropped. Only a shown form follows.
+  void followCategories();
   // Deletes the fixed expense `id` (its registered expenses stay); a failure is logged and answered.
   Result<Unit> deleteFixedExpense(const QString& id);
 
@@ -46,6 +49,9 @@ class FixedExpenseEntryViewModel : public StateHolder<FixedExpenseEntryUiState> 
   void save();
   void update();
   void failSave(const Ready& form, const QString& message);
+  // Right before a write: the list read again; when the form's category is gone it says so, drops
+  // the choice and the write must not happen (true).
+  bool refuseGoneCategory(const Ready& form);
 
   std::shared_ptr<FixedExpenseService> service_;
   std::shared_ptr<LinkedExpenseOperations> linked_;

@@ -76,9 +76,18 @@ QWidget* categoryBudgetSettings(const RouteState& state) { return categoryBudget
 
 QWidget* categoryManagement(const RouteState& state) {
   ProviderContainer* container = state.container;
-  return new DesktopCategoryManagementScreen(makeCategoryManagementViewModel(*container),
-                                             {.pop = [container] { desktopRouter(*container).pop(); },
-                                              .dataChanged = [container] { notifyExpenseDataChanged(*container); }});
+  std::shared_ptr<CategoryManagementViewModel> model = makeCategoryManagementViewModel(*container);
+  auto* page = new DesktopCategoryManagementScreen(
+      model, {.pop = [container] { desktopRouter(*container).pop(); },
+              .dataChanged = [container] { notifyExpenseDataChanged(*container); }});
+  // A category deleted meanwhile (a pull) leaves the list.
+  container
+      ->listen(expenseDataVersionProvider,
+               [weak = std::weak_ptr(model)](const int*, const int&) {
+                 if (const auto alive = weak.lock()) alive->followCategories();
+               })
+      .bindTo(page);
+  return page;
 }
 
 // The entry screen answers its route with what it closes with.
@@ -96,6 +105,9 @@ QWidget* expenseEntry(const RouteState& state, const ExpenseEntryArguments& argu
       container->read(clockProvider));
   // A form left open across midnight says its date against the new day.
   container->listen(currentDayProvider, [page](const QDate*, const QDate&) { page->followDay(); }).bindTo(page);
+  // A category deleted meanwhile (a pull, another screen) is no longer offered.
+  container->listen(expenseDataVersionProvider, [page](const int*, const int&) { page->followCategories(); })
+      .bindTo(page);
   return page;
 }
 
@@ -130,9 +142,13 @@ QWidget* expenseBulk(const RouteState& state) {
     return data->text();
   };
   dependencies.onDataChanged = [container] { notifyExpenseDataChanged(*container); };
-  return new DesktopBulkExpenseScreen(std::move(dependencies), [container](bool saved) {
+  auto* page = new DesktopBulkExpenseScreen(std::move(dependencies), [container](bool saved) {
     saved ? desktopRouter(*container).pop(true) : desktopRouter(*container).pop();
   });
+  // A category deleted meanwhile (a pull, another screen) is no longer offered.
+  container->listen(expenseDataVersionProvider, [page](const int*, const int&) { page->followCategories(); })
+      .bindTo(page);
+  return page;
 }
 
 QWidget* expenseDetail(const RouteState& state) {
@@ -221,8 +237,13 @@ QWidget* fixedExpenseSettings(const RouteState& state) {
 
 QWidget* fixedExpenseEntry(const RouteState& state, std::optional<QString> fixedExpenseId) {
   ProviderContainer* container = state.container;
-  return new DesktopFixedExpenseEntryScreen(makeFixedExpenseEntryViewModel(*container), std::move(fixedExpenseId),
-                                            fixedExpenseNavigation(container));
+  auto* page = new DesktopFixedExpenseEntryScreen(makeFixedExpenseEntryViewModel(*container),
+                                                  std::move(fixedExpenseId), fixedExpenseNavigation(container));
+  // A category deleted meanwhile (a pull, another screen) is no longer offered.
+  container
+      ->listen(expenseDataVersionProvider, [page](const int*, const int&) { page->viewModel().followCategories(); })
+      .bindTo(page);
+  return page;
 }
 
 QWidget* fixedExpenseAdd(const RouteState& state) { return fixedExpenseEntry(state, std::nullopt); }
