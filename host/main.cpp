@@ -33,6 +33,8 @@ namespace {
 // request to stop), also when the close waits for long work, so that a later start waits for the
 // folder and opens its own window instead of handing over to a program that is going.
 class CloseDecided : public QObject {
+  Q_OBJECT
+
  public:
   CloseDecided(QWidget* window, brumelo::SingleInstance& instance) : QObject(window), instance_(instance) {
     window->installEventFilter(this);
@@ -115,3 +117,5 @@ int main(int argc, char** argv) {
   Q_UNUSED(code);
   return 0;
 }
+
+#include "main.moc"

@@ -485,7 +485,8 @@ TEST_F(DesktopExpenseWrapperTest, ExportWritesTheShownRowsReadBackPerLanguage) {
     // Shown: the two rows of the ticked categories, smallest amount first.
     screen->viewModel().resetFilters();  // the container keeps the table's view model between screens
     screen->viewModel().toggleCategory("food");
-    screen->viewModel().toggleCategory("no-such-category");
+    // The expense of a missing category is one of 기타.
+    screen->viewModel().toggleCategory(Category::kOtherId);
     screen->viewModel().chooseSort(SortOption::amount);
     screen->viewModel().chooseSort(SortOption::amount);
     ASSERT_EQ(screen->resultPanel()->model()->rowCount(), 2);

@@ -160,7 +160,7 @@ QCoro::Task<Result<SyncResult>> SyncService::run(bool full) {
     if (expired(alive)) co_return result;
   }
   setState(result.data().errors.isEmpty() ? SyncStatus::synced : SyncStatus::error);
-  result.data().changesWaiting = release(session, result.data().failedTableNames);
+  if (push_.release) result.data().changesWaiting = release(session, result.data().failedTableNames);
   pushHeld.reset();
   if (full || result.data().pulled > 0) {
     logLine(lcSync(), QStringLiteral("[SyncService] ") + kind + QStringLiteral(": ") +
