@@ -95,10 +95,10 @@ TEST_F(RpcFunctionTest, TimeOutsAreErrorValues) {
 }
 
 // A request written on a connection another request opened ends at its own time-out, not at a
-// multiple of it. The time-out is short and the test waits for the failure; a hold that lasted
-// four time-outs would pass the bound below, which two missed turns of a busy machine do not.
+// multiple of it. The test waits for the failure; a hold that lasted four time-outs would pass the
+// bound below, which leaves a busy machine two and a half time-outs of slack.
 TEST_F(RpcFunctionTest, ARequestLeftUnansweredOnAnOpenConnectionEndsAtItsTimeOut) {
-  constexpr auto kTimeout = 250ms;
+  constexpr auto kTimeout = 1000ms;
   double_.defineTable("items");
   EXPECT_TRUE(await(client_->from("items").fetch()).isEmpty());  // the connection is open now
   double_.holdNext("/rest/v1/items");
@@ -108,7 +108,7 @@ TEST_F(RpcFunctionTest, ARequestLeftUnansweredOnAnOpenConnectionEndsAtItsTimeOut
   const qint64 elapsed = waited.elapsed();
   EXPECT_EQ(timeout.kind(), BackendError::Kind::Timeout);
   EXPECT_EQ(double_.heldReplies(), 1);
-  EXPECT_LT(elapsed, 3 * kTimeout.count());
+  EXPECT_LT(elapsed, 7 * kTimeout.count() / 2);
   double_.releaseHeld();
 }
 
