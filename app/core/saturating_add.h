@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+#include "core/error.h"
+
 namespace brumelo {
 
 inline qint64 saturatingAdd(qint64 a, qint64 b) {
@@ -26,6 +28,13 @@ inline qint64 saturatingMultiply(qint64 a, qint64 b) {
   qint64 product = 0;
   if (!qMulOverflow(a, b, &product)) return product;
   return (a < 0) != (b < 0) ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+}
+
+// Adds `amount` to `sum` as the ledger's SUM of integers does: past the edge of 64 bits it fails
+// as SQLite's "integer overflow" does (an AppException), so a sum folded outside SQL is an error,
+// never a wrong figure.
+inline void addAsLedgerSum(qint64& sum, qint64 amount) {
+  if (qAddOverflow(sum, amount, &sum)) throw AppException(QStringLiteral("integer overflow"), FailureCause::other);
 }
 
 // The magnitude of `a`; that of the most negative value stops at the largest.

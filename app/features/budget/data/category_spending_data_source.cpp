@@ -1,6 +1,7 @@
 #include "features/budget/data/category_spending_data_source.h"
 
 #include "core/error.h"
+#include "core/saturating_add.h"
 #include "data/database.h"
 #include "data/database_helper.h"
 #include "data/shown_categories.h"
@@ -25,10 +26,7 @@ QHash<QString, qint64> CategorySpendingDataSource::truncatedSpendingByCategory(c
                      "AND amount < '' GROUP BY categoryId"),
       {start.toMSecsSinceEpoch(), end.toMSecsSinceEpoch()}, [&](const StatementRun& run) {
         // Folded sums overflow as the ledger's own SUM does: an error, never a wrong figure.
-        qint64& sum = spent[shown.idOf(run.value(0).text().value_or(QString()))];
-        if (__builtin_add_overflow(sum, run.value(1).integer().value_or(0), &sum)) {
-          throw AppException(QStringLiteral("integer overflow"), FailureCause::other);
-        }
+        addAsLedgerSum(spent[shown.idOf(run.value(0).text().value_or(QString()))], run.value(1).integer().value_or(0));
       });
   return spent;
 }

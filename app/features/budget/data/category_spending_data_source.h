@@ -13,9 +13,10 @@ class CategorySpendingDataSource {
  public:
   explicit CategorySpendingDataSource(DatabaseHelper& helper);
 
-  // Per category id (a category that is gone counts as "other", 기타), the sum of the live expenses dated in [start, end) that are not excluded
-  // from the budget, each amount cut toward zero. Throws AppException when an amount is not a
-  // number (a malformed synced row), as reading that expense would.
+  // Per category id (a category that is gone counts as "other", 기타), the sum of the live expenses
+  // dated in [start, end) that are not excluded from the budget, each amount cut toward zero.
+  // Throws AppException when an amount is not a number (a malformed synced row), as reading that
+  // expense would, and when a sum passes the edge of 64 bits.
   QHash<QString, qint64> truncatedSpendingByCategory(const QDateTime& start, const QDateTime& end);
 
  private:

@@ -371,11 +371,6 @@ const ExpenseDataSource::SpendingSums& ExpenseDataSource::spendingSums() {
   const auto todayStart = static_cast<double>(dayStartMillis(today));
   const auto todayEnd = static_cast<double>(dayStartMillis(today.addDays(1)));
   SpendingSums sums{today, handle, changes};
-  const auto add = [](qint64& sum, qint64 amount) {
-    if (__builtin_add_overflow(sum, amount, &sum)) {
-      throw AppException(QStringLiteral("integer overflow"), FailureCause::other);
-    }
-  };
   const auto isIntegerOrNull = [](int type) { return type == SQLITE_INTEGER || type == SQLITE_NULL; };
   // A flag is set when it equals 1 as SQL compares: text and blobs never do.
   const auto isSet = [](sqlite3_stmt* statement, int column, int type) {
@@ -397,11 +392,11 @@ const ExpenseDataSource::SpendingSums& ExpenseDataSource::spendingSums() {
                              if (isSet(statement, 4, excludedType)) return;
                              const qint64 amount = sqlite3_column_int64(statement, 1);
                              if (isSet(statement, 3, fixedType)) {
-                               add(sums.monthFixed, amount);
+                               addAsLedgerSum(sums.monthFixed, amount);
                                return;
                              }
-                             add(sums.monthLiving, amount);
-                             if (isToday) add(sums.todayLiving, amount);
+                             addAsLedgerSum(sums.monthLiving, amount);
+                             if (isToday) addAsLedgerSum(sums.todayLiving, amount);
                            });
   sums_ = sums;
   return *sums_;

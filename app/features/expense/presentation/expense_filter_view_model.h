@@ -23,6 +23,7 @@
 #include "core/result.h"
 #include "features/expense/presentation/expense_filter_state.h"
 #include "features/expense/presentation/expense_last_read.h"
+#include "l10n/failure_text.h"
 
 namespace brumelo {
 
@@ -112,18 +113,26 @@ class ExpenseFilterViewModel : public StateHolder<State> {
     co_return outcome;
   }
 
+  // The categories `load` reads, or none when they cannot be read: that is logged, and `failure`
+  // (when given) gets the sentence for the user.
+  static QCoro::Task<std::optional<std::vector<Category>>> readCategories(ExpenseCategoryLoader load,
+                                                                          QString* failure = nullptr) {
+    try {
+      co_return co_await load();
+    } catch (...) {
+      logWarning(lcExpenseList(),
+                 QStringLiteral("The categories could not be read: %1").arg(errorText(std::current_exception())));
+      if (failure) *failure = errorSentence(std::current_exception());
+    }
+    co_return std::nullopt;
+  }
+
   // Reads the categories again, then searches: a category deleted since (here or on another
   // device) leaves the list, and its tick with it, and its expenses are filtered as 기타's. A list
   // that cannot be read is logged and leaves the categories as they were.
   QCoro::Task<> reloadCategoriesAndSearch(ExpenseCategoryLoader load) {
     const auto alive = this->aliveWatch();
-    std::optional<std::vector<Category>> categories;
-    try {
-      categories = co_await load();
-    } catch (...) {
-      logWarning(lcExpenseList(),
-                 QStringLiteral("The categories could not be read again: %1").arg(errorText(std::current_exception())));
-    }
+    std::optional<std::vector<Category>> categories = co_await readCategories(std::move(load));
     if (expired(alive)) co_return;
     if (categories) {
       change([&](State& s) {

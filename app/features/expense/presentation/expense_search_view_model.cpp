@@ -15,23 +15,6 @@
 #include "services/expense_data_version.h"
 
 namespace brumelo {
-namespace {
-
-// The categories, or none when they cannot be read: that is logged and `failure` gets the
-// sentence for the user.
-QCoro::Task<std::optional<std::vector<Category>>> readCategories(ExpenseSearchViewModel::CategoryLoader load,
-                                                                 QString* failure) {
-  try {
-    co_return co_await load();
-  } catch (...) {
-    logWarning(lcExpenseList(),
-               QStringLiteral("Search: categories could not be loaded: %1").arg(errorText(std::current_exception())));
-    *failure = errorSentence(std::current_exception());
-  }
-  co_return std::nullopt;
-}
-
-}  // namespace
 
 std::shared_ptr<ExpenseSearchViewModel> makeExpenseSearchViewModel(ProviderContainer& container,
                                                                    std::optional<calendar::ClosedRange> preset) {

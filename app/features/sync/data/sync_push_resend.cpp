@@ -28,9 +28,10 @@ bool SyncPushService::sendsNow(const QString& table, const QString& key) const {
 }
 
 // A pull that ran in an earlier session compared nothing this session holds. A table that failed
-// keeps its rows held, those the pull held back in the queue too, until a pull brings it down whole; when none ever does, they stay marked and
-// the next session holds them again, and a new write of such a row sends it as it is then. The
-// user is told that changes wait (the pull's failure says so).
+// keeps its rows held, those the pull held back in the queue too, until a pull brings it down
+// whole; when none ever does, they stay marked and the next session holds them again, and a new
+// write of such a row sends it as it is then. The user is told that changes wait (the pull's
+// failure says so).
 bool SyncPushService::releaseResend(quint64 session, const QStringList& failedTables) {
   if (session == session_ && sessionActive_) {
     holdUncompared(failedTables);

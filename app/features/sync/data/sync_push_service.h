@@ -10,11 +10,11 @@
 // session is active and the account it started with is still signed in (not while it signs out) is
 // marked dirty (is_dirty = 1, with that account) in the writer's own transaction and stays so until
 // its upload has gone through, so that one whose upload failed, or which a closed or killed process
-// never sent, goes up at the next push or the next session start of that account. A deleted row that stays in the ledger (an expense, a fixed
-// expense) is such a row, its deleted_at with it; a delete that leaves no row (a category) waits in
-// sync_pending_deletes until the backend has taken it. After an upload that went through it asks
-// the backend, at most once a minute, whether the PC session is still active, and tells the
-// session's listeners when it has expired or been extended.
+// never sent, goes up at the next push or the next session start of that account. A deleted row
+// that stays in the ledger (an expense, a fixed expense) is such a row, its deleted_at with it; a
+// delete that leaves no row (a category) waits in sync_pending_deletes until the backend has taken
+// it. After an upload that went through it asks the backend, at most once a minute, whether the PC
+// session is still active, and tells the session's listeners when it has expired or been extended.
 #include <QCoroTask>
 #include <QDateTime>
 #include <QHash>
