@@ -40,26 +40,29 @@ namespace {
 using sim::Change;
 using sim::Oracle;
 
+// A seed and the steps it runs; `name` names a kept case.
+struct SimulatedRun {
+  std::string name;
+  quint64 seed = 0;
+  int steps = 0;
+};
+
 // The seeds the ordinary run takes: a fixed set, fewer under a sanitizer; BRUMELO_SIM_SEEDS
-// chooses others.
-std::vector<quint64> simulatedSeeds() {
-  const QString chosen = qEnvironmentVariable("BRUMELO_SIM_SEEDS");
-  std::vector<quint64> seeds;
-  for (const QString& part : chosen.split(',', Qt::SkipEmptyParts)) {
+// ("7", "1-40", "3,9") chooses others and BRUMELO_SIM_STEPS the steps of each.
+std::vector<SimulatedRun> simulatedSeeds() {
+  const int chosenSteps = qEnvironmentVariableIntValue("BRUMELO_SIM_STEPS");
+  const int steps = chosenSteps > 0 ? chosenSteps : 40;
+  std::vector<SimulatedRun> runs;
+  for (const QString& part : qEnvironmentVariable("BRUMELO_SIM_SEEDS").split(',', Qt::SkipEmptyParts)) {
     const QStringList range = part.split('-');
     const quint64 first = range.first().trimmed().toULongLong();
     const quint64 last = range.size() > 1 ? range.last().trimmed().toULongLong() : first;
-    for (quint64 seed = first; seed <= last; ++seed) seeds.push_back(seed);
+    for (quint64 seed = first; seed <= last; ++seed) runs.push_back({"seed" + std::to_string(seed), seed, steps});
   }
-  if (!seeds.empty()) return seeds;
+  if (!runs.empty()) return runs;
   const bool sanitized = __asan_init != nullptr || __tsan_init != nullptr;
-  for (quint64 seed = 1; seed <= (sanitized ? 3u : 16u); ++seed) seeds.push_back(seed);
-  return seeds;
-}
-
-int simulatedSteps() {
-  const int steps = qEnvironmentVariableIntValue("BRUMELO_SIM_STEPS");
-  return steps > 0 ? steps : 40;
+  for (quint64 seed = 1; seed <= (sanitized ? 3u : 16u); ++seed) runs.push_back({"seed" + std::to_string(seed), seed, steps});
+  return runs;
 }
 
 class SyncSimulation : public test::SyncTest {
@@ -116,6 +119,9 @@ class SyncSimulation : public test::SyncTest {
     for (const Step& step : steps()) weights.push_back(step.weight);
     std::discrete_distribution<int> pick(weights.begin(), weights.end());
     for (int i = 0; i < count; ++i) {
+      // Each step draws from a generator of its own: what the product did in one step changes the
+      // draws of no later step, so a kept seed keeps its steps when the product changes.
+      random_.seed(seed_ * 1000003u + quint64(i));
       const Step* step = &steps()[size_t(pick(random_))];
       for (int tries = 0; tries < 20 && !(this->*step->can)(); ++tries) step = &steps()[size_t(pick(random_))];
       if (!(this->*step->can)()) continue;
@@ -130,17 +136,24 @@ class SyncSimulation : public test::SyncTest {
   }
 
   // Lifts the faults, lets every account sync until nothing moves, and answers what breaks.
+  // Each account's check follows its own sync: the account the ledger follows first, with the
+  // pulls it would make (a switch of accounts makes a full pull, which would hide what an
+  // incremental one lost), then the other.
   QStringList finish() {
     log_ << "-- faults lifted; each account syncs until nothing moves";
     liftFaults();
-    QString before;
-    for (int round = 0; round < 4; ++round) {
-      for (const char* user : {kUser, kOtherUser}) syncAccountUntilQuiet(user);
-      const QString after = oracle_.snapshot(db(), double_, {kUser, kOtherUser});
-      if (after == before) break;
-      before = after;
+    QString first = user_;
+    if (session_ != Session::active) {
+      const std::optional<Row> meta = db().queryFirst("SELECT sync_user_id FROM sync_meta WHERE id = 1");
+      first = meta ? meta->value("sync_user_id").text().value_or(kUser) : QString(kUser);
     }
-    return oracle_.check(db(), double_, {kUser, kOtherUser});
+    QStringList broken;
+    for (const QString& user : {first, QString(first == kUser ? kOtherUser : kUser)}) {
+      syncAccountUntilQuiet(user);
+      oracle_.observe(db(), double_, {kUser, kOtherUser});
+      broken << oracle_.check(db(), double_, user);
+    }
+    return broken << oracle_.checkUnsent(db());
   }
   QString report(const QStringList& broken) const {
     return QString("seed %1 (BRUMELO_SIM_SEEDS=%1): %2\nsteps:\n  %3\nbroken:\n  %4")
@@ -299,7 +312,8 @@ class SyncSimulation : public test::SyncTest {
     bulk.clock = clock();
     bulk.progress = [](int) {};
     bulk.shown = [] { return false; };
-    bulk.pacing = ChunkPacing{std::chrono::hours(1), 50};
+    // A few rows each turn of the event loop: the save still writes while the next steps run.
+    bulk.pacing = ChunkPacing{std::chrono::hours(1), between(2, 10)};
     runGuarded(runJob(std::move(bulk), job_.get()));
   }
   static QCoro::Task<> runJob(BulkSaveJob bulk, Job* job) {
@@ -506,14 +520,14 @@ class SyncSimulation : public test::SyncTest {
     pushService().setCloud(std::make_shared<SyncCloudDataSource>(client, clock()));
   }
   void signOut() {
-    current_ = QString("the user signs %1 out").arg(sim::who(user_));
+    current_ = QString("the user signs %1 out%2").arg(sim::who(user_), pullRunning() ? " while a pull runs" : "");
     container().read(syncServiceProvider.notifier).setSessionActive(false);
     test::await(client_->auth().signOut());
     session_ = Session::out;
     releaseFixedExpenseRegistration(container());
   }
   void signInAgain() {
-    const char* user = between(0, 2) == 0 ? kOtherUser : kUser;
+    const char* user = between(0, 1) == 0 ? kOtherUser : kUser;
     current_ = QString("%1 signs in").arg(sim::who(user));
     signInAs(user);
   }
@@ -561,14 +575,13 @@ class SyncSimulation : public test::SyncTest {
 
   // --- Waiting ---
   // Runs the event loop until what runs has ended or waits on something only a later step lets go
-  // (a held request, the held commit of a long job).
+  // (a held request, the held commit of a long job); a long job goes on meanwhile.
   void settleAll() {
     const auto blocked = [&] { return double_.heldReplies() > 0 || (job_ && job_->gate && job_->gate->entered()); };
     const auto quiet = [&] {
       const bool pullQuiet = !pullRunning() || blocked();
       const bool pushQuiet = pushService().pendingRows() == 0 || blocked() || pullRunning() || !active();
-      const bool jobQuiet = !jobRunning() || job_->gate->entered();
-      return pullQuiet && pushQuiet && jobQuiet;
+      return pullQuiet && pushQuiet;
     };
     for (int round = 0; round < 5; ++round) {
       EXPECT_TRUE(test::waitUntil(quiet, std::chrono::seconds(60))) << "the simulation did not settle: " << current_.toStdString();
@@ -593,7 +606,7 @@ class SyncSimulation : public test::SyncTest {
   // The account's session starts again (a start of the program when it is the one active), as
   // a user's next day would begin, so that the month is registered in its own session; then it
   // pulls until nothing is left to send.
-  void syncAccountUntilQuiet(const char* user) {
+  void syncAccountUntilQuiet(const QString& user) {
     if (session_ == Session::active && user_ == user) {
       kill();
     } else {
@@ -669,7 +682,7 @@ const std::vector<SyncSimulation::Step>& SyncSimulation::steps() {
       {"the client gives up", 4, &S::somethingHeld, &S::timeOut},
       {"late requests land", 3, &S::somethingHeldWhole, &S::landLate},
       {"kill and restart", 2, &S::canKill, &S::kill},
-      {"sign out", 2, &S::canSignOut, &S::signOut},
+      {"sign out", 3, &S::canSignOut, &S::signOut},
       {"sign in", 4, &S::canSignIn, &S::signInAgain},
       {"pair again", 3, &S::lapsed, &S::pairAgain},
       {"clock moves", 4, &S::always, &S::moveClock},
@@ -677,7 +690,7 @@ const std::vector<SyncSimulation::Step>& SyncSimulation::steps() {
   return table;
 }
 
-class SyncSimulationTest : public ::testing::TestWithParam<quint64> {};
+class SyncSimulationTest : public ::testing::TestWithParam<SimulatedRun> {};
 
 // Each seed: its steps, the faults lifted, every account synced, and (a)–(f) of
 // sync_simulation_checks.h hold.
@@ -688,16 +701,21 @@ TEST_P(SyncSimulationTest, EveryOrderOfEventsEndsWithBothSidesWhole) {
     using SyncSimulation::finish;
     using SyncSimulation::report;
     using SyncSimulation::run;
-  } run(GetParam());
-  run.run(simulatedSteps());
+  } run(GetParam().seed);
+  run.run(GetParam().steps);
   const QStringList broken = run.finish();
   if (!broken.isEmpty()) {
-    std::printf("SIMULATION FAILED: seed %llu\n", static_cast<unsigned long long>(GetParam()));
+    std::printf("SIMULATION FAILED: seed %llu\n", static_cast<unsigned long long>(GetParam().seed));
     ADD_FAILURE() << run.report(broken).toStdString();
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, SyncSimulationTest, ::testing::ValuesIn(simulatedSeeds()));
+std::string nameOf(const ::testing::TestParamInfo<SimulatedRun>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, SyncSimulationTest, ::testing::ValuesIn(simulatedSeeds()), nameOf);
+
+// Seeds that once found a fault, kept with the steps they found it in.
+INSTANTIATE_TEST_SUITE_P(Found, SyncSimulationTest, ::testing::ValuesIn(std::vector<SimulatedRun>{}), nameOf);
 
 }  // namespace
 }  // namespace brumelo
