@@ -495,12 +495,17 @@ class SyncSimulation : public test::SyncTest {
   void kill() {
     current_ = "the program is killed and started again";
     ++generation_;
-    // Nothing of the killed process is answered: each request it still makes fails.
+    // Nothing of the killed process is answered: each request it still makes fails, and its pull
+    // ends before its ledger closes.
+    EXPECT_TRUE(test::waitUntil([&] {
+      double_.cutHeld();
+      return !pull_ || pull_->done;
+    }));
     const std::weak_ptr<SyncPushService> last = container().read(syncPushServiceProvider);
     container_.reset();
     EXPECT_TRUE(test::waitUntil([&] {
       double_.cutHeld();
-      return last.expired() && (!pull_ || pull_->done);
+      return last.expired();
     }));
     startProcess();
     container().read(syncServiceProvider.notifier).setEarlierPullWait(std::chrono::milliseconds(100));
@@ -584,7 +589,10 @@ class SyncSimulation : public test::SyncTest {
       return pullQuiet && pushQuiet;
     };
     for (int round = 0; round < 5; ++round) {
-      EXPECT_TRUE(test::waitUntil(quiet, std::chrono::seconds(60))) << "the simulation did not settle: " << current_.toStdString();
+      EXPECT_TRUE(test::waitUntil(quiet, std::chrono::seconds(60)))
+          << "the simulation did not settle: " << current_.toStdString() << "; a pull runs: " << pullRunning()
+          << ", rows to send: " << pushService().pendingRows() << ", the write turn taken: " << db().writeTurnTaken()
+          << ", writers waiting for it: " << db().turnWaiterCount();
       const qsizetype requests = double_.requests().size();
       for (int turn = 0; turn < 10; ++turn) test::nextTurn();
       if (quiet() && requests == double_.requests().size()) return;
