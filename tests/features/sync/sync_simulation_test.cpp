@@ -11,7 +11,9 @@
 
 #include <QCoroTask>
 #include <QPointer>
+#include <QSemaphore>
 #include <algorithm>
+#include <atomic>
 #include <random>
 
 #include "core/async.h"
@@ -26,7 +28,6 @@
 #include "features/sync/data/sync_push_service.h"
 #include "features/sync/domain/sync_service.h"
 #include "services/long_operation_guard.h"
-#include "support/commit_gate.h"
 #include "support/event_loop.h"
 #include "sync_fixture.h"
 #include "sync_simulation_checks.h"
@@ -47,6 +48,8 @@ struct SimulatedRun {
   int steps = 0;
 };
 
+void PrintTo(const SimulatedRun& run, std::ostream* out) { *out << run.name << " (" << run.steps << " steps)"; }
+
 // The seeds the ordinary run takes: a fixed set, fewer under a sanitizer; BRUMELO_SIM_SEEDS
 // ("7", "1-40", "3,9") chooses others and BRUMELO_SIM_STEPS the steps of each.
 std::vector<SimulatedRun> simulatedSeeds() {
@@ -61,9 +64,42 @@ std::vector<SimulatedRun> simulatedSeeds() {
   }
   if (!runs.empty()) return runs;
   const bool sanitized = __asan_init != nullptr || __tsan_init != nullptr;
-  for (quint64 seed = 1; seed <= (sanitized ? 3u : 16u); ++seed) runs.push_back({"seed" + std::to_string(seed), seed, steps});
+  for (quint64 seed = 1; seed <= (sanitized ? 4u : 30u); ++seed) runs.push_back({"seed" + std::to_string(seed), seed, steps});
   return runs;
 }
+
+// Holds every statement the ledger runs on its worker (a long job's commit; a pull's checkpoint
+// that comes meanwhile) until it is let go; from then on none.
+class WorkerGate {
+ public:
+  explicit WorkerGate(Database& db) : db_(db) {
+    db_.setBeforeOffThreadStep([state = state_] {
+      if (!state->holding) return;
+      state->entered = true;
+      QCoreApplication::postEvent(qApp, new QEvent(QEvent::User));  // wakes a wait on the UI thread
+      state->open.acquire();
+    });
+  }
+  ~WorkerGate() {
+    release();
+    db_.setBeforeOffThreadStep({});
+  }
+  WorkerGate(const WorkerGate&) = delete;
+  WorkerGate& operator=(const WorkerGate&) = delete;
+  bool entered() const { return state_->entered; }
+  void release() {
+    if (state_->holding.exchange(false)) state_->open.release(1 << 20);
+  }
+
+ private:
+  struct State {
+    QSemaphore open;
+    std::atomic<bool> holding = true;
+    std::atomic<bool> entered = false;
+  };
+  Database& db_;
+  std::shared_ptr<State> state_ = std::make_shared<State>();
+};
 
 class SyncSimulation : public test::SyncTest {
  protected:
@@ -85,7 +121,7 @@ class SyncSimulation : public test::SyncTest {
     int startSeq = 0;
     QDateTime startedAt;
     int saved = 0;
-    std::unique_ptr<test::CommitGate> gate;
+    std::unique_ptr<WorkerGate> gate;
   };
   struct Step {
     const char* name;
@@ -166,6 +202,10 @@ class SyncSimulation : public test::SyncTest {
   bool active() { return session_ == Session::active; }
   bool userAtPc() { return active() && !pullRunning(); }
   bool pullRunning() { return pull_ && !pull_->done; }
+  // Any pull still runs: the latest, or an earlier one a session's first pull waits for.
+  bool anyPullRunning() {
+    return std::any_of(pulls_.begin(), pulls_.end(), [](const auto& run) { return !run->done; });
+  }
   bool canPull() { return userAtPc(); }
   bool always() { return true; }
   bool canStartJob() { return userAtPc() && !jobRunning(); }
@@ -294,7 +334,7 @@ class SyncSimulation : public test::SyncTest {
     job_->rows = between(100, 300);
     job_->startSeq = oracle_.seq;
     job_->startedAt = now_;
-    job_->gate = std::make_unique<test::CommitGate>(db());
+    job_->gate = std::make_unique<WorkerGate>(db());
     current_ = QString("pc starts a bulk save of %1 rows (j%2) as %3").arg(job_->rows).arg(job_->number).arg(sim::who(user_));
     BulkSaveJob bulk;
     for (int i = 0; i < job_->rows; ++i) {
@@ -420,6 +460,7 @@ class SyncSimulation : public test::SyncTest {
     run->startSeq = oracle_.seq;
     run->user = user_;
     pull_ = run;
+    pulls_.push_back(run);
     SyncService& service = container().read(syncServiceProvider.notifier);
     if (first) service.setSessionActive(true);
     runGuarded(runPull(&service, QPointer<ProviderContainer>(&container()), generation_, full, first, run, this));
@@ -499,7 +540,7 @@ class SyncSimulation : public test::SyncTest {
     // ends before its ledger closes.
     EXPECT_TRUE(test::waitUntil([&] {
       double_.cutHeld();
-      return !pull_ || pull_->done;
+      return !anyPullRunning();
     }));
     const std::weak_ptr<SyncPushService> last = container().read(syncPushServiceProvider);
     container_.reset();
@@ -602,13 +643,8 @@ class SyncSimulation : public test::SyncTest {
     double_.clearFaults();
     double_.cutHeld();
     if (!double_.heldRequests().isEmpty()) landLate();
-    if (jobRunning()) {
-      EXPECT_TRUE(test::waitUntil([&] { return job_->gate->entered(); }));
-      commitJob();
-    }
-    if (pull_) {
-      EXPECT_TRUE(test::waitUntil([&] { return pull_->done; }));
-    }
+    if (jobRunning()) commitJob();
+    EXPECT_TRUE(test::waitUntil([&] { return !anyPullRunning(); }));
     settleAll();
   }
   // The account's session starts again (a start of the program when it is the one active), as
@@ -664,6 +700,7 @@ class SyncSimulation : public test::SyncTest {
   QString user_;
   Session session_ = Session::out;
   std::shared_ptr<PullRun> pull_;
+  std::vector<std::shared_ptr<PullRun>> pulls_;
   std::unique_ptr<Job> job_;
   int jobs_ = 0;
   int generation_ = 0;
@@ -723,7 +760,21 @@ std::string nameOf(const ::testing::TestParamInfo<SimulatedRun>& info) { return 
 INSTANTIATE_TEST_SUITE_P(Seeds, SyncSimulationTest, ::testing::ValuesIn(simulatedSeeds()), nameOf);
 
 // Seeds that once found a fault, kept with the steps they found it in.
-INSTANTIATE_TEST_SUITE_P(Found, SyncSimulationTest, ::testing::ValuesIn(std::vector<SimulatedRun>{}), nameOf);
+INSTANTIATE_TEST_SUITE_P(
+    Found, SyncSimulationTest,
+    ::testing::Values(
+        // A's bulk save still writes when A signs out and B signs in: its rows reached B's cloud.
+        SimulatedRun{"ALongJobAcrossTwoAccounts", 332, 60},
+        // B signs out while the first pull of its session waits: the pull's later reads, made
+        // with nobody signed in, came back empty and its watermark passed B's rows for good.
+        SimulatedRun{"APullCutShortByASignOut", 902, 60},
+        // A held upload reaches the backend after the client gave up on it: the two sides stayed
+        // different.
+        SimulatedRun{"AnUploadLandingAfterItsTimeOut", 26, 60},
+        // The session's first pull fails for the expenses only: the month registered before it was
+        // taken back at the next pull and never registered again.
+        SimulatedRun{"AMonthLostAfterAFailedFirstPull", 465, 60}),
+    nameOf);
 
 }  // namespace
 }  // namespace brumelo
