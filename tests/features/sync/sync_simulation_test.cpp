@@ -11,9 +11,7 @@
 
 #include <QCoroTask>
 #include <QPointer>
-#include <QSemaphore>
 #include <algorithm>
-#include <atomic>
 #include <random>
 
 #include "core/async.h"
@@ -28,6 +26,7 @@
 #include "features/sync/data/sync_push_service.h"
 #include "features/sync/domain/sync_service.h"
 #include "services/long_operation_guard.h"
+#include "support/commit_gate.h"
 #include "support/event_loop.h"
 #include "sync_fixture.h"
 #include "sync_simulation_checks.h"
@@ -68,39 +67,6 @@ std::vector<SimulatedRun> simulatedSeeds() {
   return runs;
 }
 
-// Holds every statement the ledger runs on its worker (a long job's commit; a pull's checkpoint
-// that comes meanwhile) until it is let go; from then on none.
-class WorkerGate {
- public:
-  explicit WorkerGate(Database& db) : db_(db) {
-    db_.setBeforeOffThreadStep([state = state_] {
-      if (!state->holding) return;
-      state->entered = true;
-      QCoreApplication::postEvent(qApp, new QEvent(QEvent::User));  // wakes a wait on the UI thread
-      state->open.acquire();
-    });
-  }
-  ~WorkerGate() {
-    release();
-    db_.setBeforeOffThreadStep({});
-  }
-  WorkerGate(const WorkerGate&) = delete;
-  WorkerGate& operator=(const WorkerGate&) = delete;
-  bool entered() const { return state_->entered; }
-  void release() {
-    if (state_->holding.exchange(false)) state_->open.release(1 << 20);
-  }
-
- private:
-  struct State {
-    QSemaphore open;
-    std::atomic<bool> holding = true;
-    std::atomic<bool> entered = false;
-  };
-  Database& db_;
-  std::shared_ptr<State> state_ = std::make_shared<State>();
-};
-
 class SyncSimulation : public test::SyncTest {
  protected:
   enum class Session { out, lapsed, active };
@@ -121,7 +87,7 @@ class SyncSimulation : public test::SyncTest {
     int startSeq = 0;
     QDateTime startedAt;
     int saved = 0;
-    std::unique_ptr<WorkerGate> gate;
+    std::unique_ptr<test::CommitGate> gate;
   };
   struct Step {
     const char* name;
@@ -334,7 +300,7 @@ class SyncSimulation : public test::SyncTest {
     job_->rows = between(100, 300);
     job_->startSeq = oracle_.seq;
     job_->startedAt = now_;
-    job_->gate = std::make_unique<WorkerGate>(db());
+    job_->gate = std::make_unique<test::CommitGate>(db());
     current_ = QString("pc starts a bulk save of %1 rows (j%2) as %3").arg(job_->rows).arg(job_->number).arg(sim::who(user_));
     BulkSaveJob bulk;
     for (int i = 0; i < job_->rows; ++i) {
