@@ -739,7 +739,10 @@ INSTANTIATE_TEST_SUITE_P(
         SimulatedRun{"AnUploadLandingAfterItsTimeOut", 26, 60},
         // The session's first pull fails for the expenses only: the month registered before it was
         // taken back at the next pull and never registered again.
-        SimulatedRun{"AMonthLostAfterAFailedFirstPull", 465, 60}),
+        SimulatedRun{"AMonthLostAfterAFailedFirstPull", 465, 60},
+        // The phone deletes an expense and the user's full pull passes the delete: the expense
+        // stayed live here for good.
+        SimulatedRun{"ADeleteAFullPullPassed", 10, 40}),
     nameOf);
 
 }  // namespace
