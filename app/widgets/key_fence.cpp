@@ -59,10 +59,14 @@ KeyFence* KeyFence::instance(bool create) {
 }
 
 // The filter installed last sees an event first: the fence goes before any filter that takes keys
-// to hand them back later (the accessibility bridge's, installed when a reader starts).
+// to hand them back later (the accessibility bridge's, installed when a reader starts). It moves on
+// the next turn, never while the application's filters are being run for an event (a barrier shown
+// by a shortcut), which would run one of them twice.
 void KeyFence::putFirst() {
-  qApp->removeEventFilter(this);
-  qApp->installEventFilter(this);
+  QTimer::singleShot(0, this, [this] {
+    qApp->removeEventFilter(this);
+    qApp->installEventFilter(this);
+  });
 }
 
 void KeyFence::watch(QWidget* stage) {
