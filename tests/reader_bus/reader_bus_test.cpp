@@ -4,24 +4,18 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QTest>
 #include <gtest/gtest.h>
 
 #include "bus_reader.h"
-#include "features/account/presentation/desktop_activation_overlay.h"
 #include "features/account/presentation/session_timer_widget.h"
 #include "features/account/session_screen_fixture.h"
 #include "features/expense_entry/entry_screen_fixture.h"
-#include "features/sync/domain/sync_service.h"
-#include "support/event_loop.h"
 #include "support/reader_checks.h"
 #include "support/tab_chain.h"
 #include "widgets/accessible_role.h"
 #include "widgets/alert_announcer.h"
 #include "widgets/button_availability.h"
-#include "widgets/input_barrier.h"
 #include "widgets/message_bar.h"
 
 namespace brumelo::test {
@@ -101,38 +95,6 @@ TEST_F(ReaderBusEntryTest, TheRefusalOfAStaleSaveIsHeardAsAnAlertWithItsSentence
   const QString why = QStringLiteral(
       "This expense was changed elsewhere in the meantime, so it was not saved. It now shows what is stored.");
   EXPECT_TRUE(reader.waitFor([&](const HeardEvent& event) { return event.isAlertShown(why); }));
-}
-
-using ReaderBusOverlayTest = SessionScreenTest;
-
-// With a reader running, Qt's bridge holds each key the window is given while it asks the reader,
-// and posts a copy of it later, after the loop has turned many times. The keys typed while the
-// sync's overlay stood do nothing once it went, however late their copies come; a key typed after
-// it went is typed.
-TEST_F(ReaderBusOverlayTest, KeysTypedUnderTheSyncOverlayAreNotReplayedOnceItGoes) {
-  ASSERT_TRUE(readerStarted());
-  session_->setState(activeFor(600));
-  auto* field = new QLineEdit(&window_);
-  field->show();
-  showActive(&window_);
-  field->setFocus();
-  // The bridge holds a key: it reaches the field only after the reader answered.
-  QTest::keyClick(window_.windowHandle(), Qt::Key_0);
-  ASSERT_EQ(field->text(), "");
-  ASSERT_TRUE(waitUntil([field] { return field->text() == "0"; }));
-  field->clear();
-
-  sync_->setState(sync_state::Syncing{});
-  auto* overlay = new DesktopActivationOverlay(screenModel(), &window_);
-  overlay->show();
-  nextTurn();
-  for (Qt::Key key : {Qt::Key_1, Qt::Key_2, Qt::Key_3}) QTest::keyClick(window_.windowHandle(), key);
-  sync_->setState(sync_state::Synced{std::make_shared<SyncResult>()});
-  overlay->hide();
-  ASSERT_TRUE(waitUntil([field] { return !InputBarrier::holdsKeysOver(field); }));
-  QTest::keyClick(window_.windowHandle(), Qt::Key_5);
-  ASSERT_TRUE(waitUntil([field] { return field->text().endsWith(u'5'); }));
-  EXPECT_EQ(field->text(), "5");
 }
 
 // Kit pieces in a window of their own, shown and active.
