@@ -26,6 +26,14 @@ constexpr int kKnockAttemptMs = 250;
 // process that cannot run (stopped): only its answer tells that it will bring its window to the
 // front. The holder answers from its listening thread, whatever its main thread is doing.
 constexpr int kReplyPatienceMs = 2000;
+// On the listening thread: sends `reply` on a knock's connection and closes it.
+void lastAnswer(QLocalSocket* socket, char reply) {
+  socket->write(&reply, 1);
+  socket->flush();
+  socket->disconnectFromServer();
+  socket->deleteLater();
+}
+
 // What the holder answers a knock with: it will bring its window to the front, or it is closing.
 // After the first, once its event loop has brought the window to the front, it says that it has,
 // or that its close was decided meanwhile, and closes the connection.
@@ -184,7 +192,7 @@ void SingleInstance::listen() {
           while (QLocalSocket* socket = server->nextPendingConnection()) {
             // Answered here and now, while the main thread may still be starting the program.
             if (isClosing()) {
-              settle(QPointer<QLocalSocket>(socket), kClosingReply);
+              lastAnswer(socket, kClosingReply);
               continue;
             }
             socket->write(&kReply, 1);
@@ -222,18 +230,9 @@ void SingleInstance::comeForward(const QPointer<QLocalSocket>& socket) {
 }
 
 void SingleInstance::settle(const QPointer<QLocalSocket>& socket, char reply) {
-  const auto answer = [socket, reply] {
-    if (!socket) return;
-    socket->write(&reply, 1);
-    socket->flush();
-    socket->disconnectFromServer();
-    socket->deleteLater();
-  };
-  if (QThread::currentThread() == listener_.get()) {
-    answer();
-  } else if (server_) {
-    QMetaObject::invokeMethod(server_, answer, Qt::QueuedConnection);
-  }
+  if (!server_) return;
+  QMetaObject::invokeMethod(
+      server_, [socket, reply] { if (socket) lastAnswer(socket, reply); }, Qt::QueuedConnection);
 }
 
 SingleInstance::Knock SingleInstance::knock(qint64 holderPid) const {

@@ -103,8 +103,8 @@ class SingleInstance : public QObject {
   void listen();
   // On this object's thread, for a knock the listening thread promised a window to.
   void comeForward(const QPointer<QLocalSocket>& socket);
-  // Sends `reply` on the knock's connection and closes it, on the listening thread (the socket is
-  // only ever read there).
+  // Has `reply` sent on the knock's connection, which is then closed, by the listening thread (the
+  // socket is only ever used there).
   void settle(const QPointer<QLocalSocket>& socket, char reply);
   Knock knock(qint64 holderPid) const;
 
