@@ -144,16 +144,15 @@ SingleInstance::Claim SingleInstance::claim() {
       return Claim::owner;
     }
     if (patience.hasExpired()) {
-      if (toldClosing && canWriteIn(folder)) {
+      if (toldClosing) {
         logWarning(lcInstance(), QStringLiteral("[Instance] %1 is locked by process %2, which is still closing")
                                      .arg(folder)
                                      .arg(pid));
         return Claim::stillClosing;
       }
-      logWarning(lcInstance(), QStringLiteral("[Instance] %1 is locked by process %2, which did not answer%3%4")
+      logWarning(lcInstance(), QStringLiteral("[Instance] %1 is locked by process %2, which did not answer%3")
                                    .arg(folder)
                                    .arg(pid)
-                                   .arg(toldClosing ? QStringLiteral(" and did not end its close") : QString())
                                    .arg(canWriteIn(folder) ? QString() : QStringLiteral("; the folder cannot be written")));
       return Claim::unanswered;
     }

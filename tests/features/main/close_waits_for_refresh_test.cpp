@@ -32,6 +32,10 @@ TEST_F(CloseWaitsForRefreshTest, AStopDuringARefreshKeepsWhatItBringsForTheNextS
     // The kept access token has expired by the next start, which refreshes it first thing.
     now_ = now_.addSecs(7200);
     double_.holdNext("/auth/v1/token");
+    // The program's credential store; what it holds as the window closes is what its process
+    // leaves behind.
+    auto programStore = std::make_shared<MemoryCredentialStore>(*store_);
+    store_ = programStore;
     auto program = makeClient();
     await(program->start());
     ASSERT_TRUE(waitUntil([&] { return double_.heldReplies() == 1; }));
@@ -45,9 +49,11 @@ TEST_F(CloseWaitsForRefreshTest, AStopDuringARefreshKeepsWhatItBringsForTheNextS
     EXPECT_TRUE(window.isVisible());
     if (c.answerComes) double_.releaseHeld();
     ASSERT_TRUE(waitUntil([&] { return !window.isVisible(); }));
-    // The program ends with its window; an answer it did not wait for reaches nobody.
-    program.reset();
+    // The program ends with its window: an answer it did not wait for is not kept.
+    store_ = std::make_shared<MemoryCredentialStore>(*programStore);
     double_.releaseHeld();
+    ASSERT_TRUE(waitUntil([&] { return !program->auth().isRefreshing(); }));
+    program.reset();
 
     auto next = makeClient();
     await(next->start());
