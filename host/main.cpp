@@ -34,7 +34,7 @@ namespace {
 // until it is closed (or the system asks the program to stop).
 int sayDataFolderHeld(const QString& folder, bool holderClosing, brumelo::host::TerminationSignals& stopRequests) {
   brumelo::AppTheme::apply(brumelo::AppTheme::forBrightness(brumelo::systemBrightness()));
-  const brumelo::DataFolderHeld why = holderClosing                     ? brumelo::DataFolderHeld::stillClosing
+  const brumelo::DataFolderHeld why = holderClosing                 ? brumelo::DataFolderHeld::stillClosing
                                       : brumelo::canWriteIn(folder) ? brumelo::DataFolderHeld::unanswered
                                                                     : brumelo::DataFolderHeld::readOnly;
   std::unique_ptr<QMessageBox> window(brumelo::makeDataFolderHeldWindow(folder, why));

@@ -145,15 +145,16 @@ SingleInstance::Claim SingleInstance::claim() {
     }
     if (patience.hasExpired()) {
       if (toldClosing) {
-        logWarning(lcInstance(), QStringLiteral("[Instance] %1 is locked by process %2, which is still closing")
-                                     .arg(folder)
-                                     .arg(pid));
+        logWarning(
+            lcInstance(),
+            QStringLiteral("[Instance] %1 is locked by process %2, which is still closing").arg(folder).arg(pid));
         return Claim::stillClosing;
       }
-      logWarning(lcInstance(), QStringLiteral("[Instance] %1 is locked by process %2, which did not answer%3")
-                                   .arg(folder)
-                                   .arg(pid)
-                                   .arg(canWriteIn(folder) ? QString() : QStringLiteral("; the folder cannot be written")));
+      logWarning(lcInstance(),
+                 QStringLiteral("[Instance] %1 is locked by process %2, which did not answer%3")
+                     .arg(folder)
+                     .arg(pid)
+                     .arg(canWriteIn(folder) ? QString() : QStringLiteral("; the folder cannot be written")));
       return Claim::unanswered;
     }
   }
@@ -200,9 +201,8 @@ void SingleInstance::listen() {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
             // The window is asked for on the main thread, once its event loop runs (a knock
             // before the window exists brings it to the front as soon as it is there).
-            QMetaObject::invokeMethod(this, [this, socket = QPointer<QLocalSocket>(socket)] {
-              comeForward(socket);
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, socket = QPointer<QLocalSocket>(socket)] { comeForward(socket); }, Qt::QueuedConnection);
           }
         });
       },
@@ -224,14 +224,17 @@ void SingleInstance::comeForward(const QPointer<QLocalSocket>& socket) {
   // A close that the window system sent before the knock was read (the main thread was busy) is
   // delivered in the loop's pass after this one: the start hears of the window only after it.
   QMetaObject::invokeMethod(
-      this, [this, socket] { settle(socket, isClosing() ? kClosingReply : kCameForwardReply); },
-      Qt::QueuedConnection);
+      this, [this, socket] { settle(socket, isClosing() ? kClosingReply : kCameForwardReply); }, Qt::QueuedConnection);
 }
 
 void SingleInstance::settle(const QPointer<QLocalSocket>& socket, char reply) {
   if (!server_) return;
   QMetaObject::invokeMethod(
-      server_, [socket, reply] { if (socket) lastAnswer(socket, reply); }, Qt::QueuedConnection);
+      server_,
+      [socket, reply] {
+        if (socket) lastAnswer(socket, reply);
+      },
+      Qt::QueuedConnection);
 }
 
 SingleInstance::Knock SingleInstance::knock(qint64 holderPid) const {

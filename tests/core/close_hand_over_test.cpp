@@ -91,13 +91,15 @@ TEST(CloseHandOverTest, ASlowStartClosedByTheWindowLetsASecondStartOpenItsOwnWin
     QTemporaryDir home;
     Holder holder(home);
     const auto sendClose = [&] {
-      QMetaObject::invokeMethod(holder.window.get(), [w = holder.window.get()] { w->close(); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          holder.window.get(), [w = holder.window.get()] { w->close(); }, Qt::QueuedConnection);
     };
     if (closeFirst) sendClose();
 
     // This thread runs no event loop until the start has been promised a window.
     BrumeloProgram start(QStringLiteral(BRUMELO_PROGRAM_PATH), home);
-    ASSERT_TRUE(start.waitForLog("will bring its window to the front; waiting until it has")) << start.log().constData();
+    ASSERT_TRUE(start.waitForLog("will bring its window to the front; waiting until it has"))
+        << start.log().constData();
     if (!closeFirst) sendClose();
     ASSERT_TRUE(serveUntilLog(start, "is closing; waiting for it to let the folder go")) << start.log().constData();
     EXPECT_FALSE(holder.window->isVisible());

@@ -30,12 +30,13 @@ std::tuple<QString, QString, QString> sentence(DataFolderHeld why) {
     case DataFolderHeld::unanswered:
       break;
   }
-  return {QStringLiteral("다른 브루멜로가 이 데이터 폴더를 쓰고 있지만 응답하지 않습니다. 그 프로그램을 닫은 뒤 다시 "
-                         "시작해 주세요."),
-          QStringLiteral("別のブルメロがこのデータフォルダーを使用中ですが、応答しません。そのプログラムを終了してから、"
-                         "もう一度起動してください。"),
-          QStringLiteral(
-              "Another Brumelo is using this data folder but does not respond. Close it, then start Brumelo again.")};
+  return {
+      QStringLiteral("다른 브루멜로가 이 데이터 폴더를 쓰고 있지만 응답하지 않습니다. 그 프로그램을 닫은 뒤 다시 "
+                     "시작해 주세요."),
+      QStringLiteral("別のブルメロがこのデータフォルダーを使用中ですが、応答しません。そのプログラムを終了してから、"
+                     "もう一度起動してください。"),
+      QStringLiteral(
+          "Another Brumelo is using this data folder but does not respond. Close it, then start Brumelo again.")};
 }
 
 }  // namespace
