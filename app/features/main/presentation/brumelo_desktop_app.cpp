@@ -7,6 +7,7 @@
 
 #include "core/providers/clock_provider.h"
 #include "core/async.h"
+#include "core/backend/backend_client.h"
 #include "core/calendar.h"
 #include "core/log.h"
 #include "core/log_categories.h"
@@ -64,8 +65,10 @@ BrumeloDesktopApp::BrumeloDesktopApp(ProviderContainer& container, Screens scree
 
   stack_ = new QStackedLayout(this);
   stack_->setContentsMargins(0, 0, 0, 0);
-  // Closing the window never leaves an import's transaction half done.
-  new CloseWaitsForLongWork(parent ? parent->window() : this, container_.read(longOperationGuardProvider));
+  // Closing the window never leaves an import's transaction half done, nor a refreshed session
+  // unkept.
+  new CloseWaitsForLongWork(parent ? parent->window() : this, container_.read(longOperationGuardProvider),
+                            &container_.read(backendClientProvider)->auth());
 
   container_
       .listen(desktopSessionViewModelProvider,
