@@ -185,8 +185,6 @@ TEST_F(FixedExpenseAutoRegistrationTest, TheFoldDeletesOnlyUntouchedDuplicatesOf
   EXPECT_EQ(liveCloudIdsOf(card), (std::vector<QString>{"card-by-hand", "card-edited"}));
 }
 
-// While the session's first pull is awaited, the month is not registered: a run does nothing; once
-// let go, the run registers what the pull did not bring.
 // No session mirrors the ledger: each registration and its stamp are kept to send, for the account
 // that last synced this ledger, or for the first to pair a ledger never synced.
 TEST_F(FixedExpenseAutoRegistrationTest, AMonthRegisteredWithoutASessionWaitsForTheLedgersAccount) {
@@ -236,6 +234,9 @@ TEST_F(FixedExpenseAutoRegistrationTest, TheExpenseAndItsStampAreKeptTogetherOrN
   EXPECT_EQ(fixed->value("is_dirty"), SqlValue(1));
 }
 
+// While the hold waits for a pull of the ledger's account, the month is not registered: a run does
+// nothing, and another account's pull does not let it go; once let go, the run registers what the
+// pull did not bring.
 TEST_F(FixedExpenseAutoRegistrationTest, AHeldRegistrationWritesNothingUntilLetGo) {
   auto hold = std::make_shared<FixedExpenseRegistrationHold>();
   FixedExpenseAutoRegistrationService held{fixedExpenses, expenses, nullptr, [this] { return now; }, hold};
