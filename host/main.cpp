@@ -5,7 +5,6 @@
 // command-line arguments to the application library and runs the event loop until the window is
 // closed. SIGTERM, SIGINT and SIGHUP close the window as the user would.
 #include <QApplication>
-#include <QEvent>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QTimer>
@@ -18,6 +17,8 @@
 #include "core/platform/platform_services.h"
 #include "core/private_files.h"
 #include "core/single_instance.h"
+#include "data/database_factory.h"
+#include "features/main/presentation/close_decided_watch.h"
 #include "features/main/presentation/data_folder_held_window.h"
 #include "host_window.h"
 #include "main_desktop.h"
@@ -29,32 +30,14 @@
 
 namespace {
 
-// Tells the data folder's guard as soon as the main window's close is decided (the user's, or a
-// request to stop), also when the close waits for long work, so that a later start waits for the
-// folder and opens its own window instead of handing over to a program that is going.
-class CloseDecided : public QObject {
-  Q_OBJECT
-
- public:
-  CloseDecided(QWidget* window, brumelo::SingleInstance& instance) : QObject(window), instance_(instance) {
-    window->installEventFilter(this);
-  }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == parent() && event->type() == QEvent::Close) instance_.stopAnswering();
-    return false;
-  }
-
- private:
-  brumelo::SingleInstance& instance_;
-};
-
 // The start cannot go on: says why in a window in the system's light or dark look and waits
 // until it is closed (or the system asks the program to stop).
-int sayDataFolderHeld(const QString& folder, brumelo::host::TerminationSignals& stopRequests) {
+int sayDataFolderHeld(const QString& folder, bool holderClosing, brumelo::host::TerminationSignals& stopRequests) {
   brumelo::AppTheme::apply(brumelo::AppTheme::forBrightness(brumelo::systemBrightness()));
-  std::unique_ptr<QMessageBox> window(brumelo::makeDataFolderHeldWindow(folder, brumelo::canWriteIn(folder)));
+  const brumelo::DataFolderHeld why = holderClosing                 ? brumelo::DataFolderHeld::stillClosing
+                                      : brumelo::canWriteIn(folder) ? brumelo::DataFolderHeld::unanswered
+                                                                    : brumelo::DataFolderHeld::readOnly;
+  std::unique_ptr<QMessageBox> window(brumelo::makeDataFolderHeldWindow(folder, why));
   QObject::connect(&stopRequests, &brumelo::host::TerminationSignals::requested, window.get(), &QWidget::close);
   brumelo::logLine(brumelo::lcInstance(), QStringLiteral("[Instance] Said in a window that the data folder is held"));
   window->exec();
@@ -85,7 +68,9 @@ int main(int argc, char** argv) {
     case brumelo::SingleInstance::Claim::heldElsewhere:
       return 0;
     case brumelo::SingleInstance::Claim::unanswered:
-      return sayDataFolderHeld(instance.folder(), stopRequests);
+      return sayDataFolderHeld(instance.folder(), false, stopRequests);
+    case brumelo::SingleInstance::Claim::stillClosing:
+      return sayDataFolderHeld(instance.folder(), true, stopRequests);
     case brumelo::SingleInstance::Claim::owner:
     case brumelo::SingleInstance::Claim::unguarded:
       break;
@@ -106,16 +91,19 @@ int main(int argc, char** argv) {
                                                    brumelo::host::TerminationSignals::nameOf(signalNumber));
         if (w->close()) QApplication::quit();
       });
-  brumelo::desktopMain(window.get(), arguments, platform);
-  // Installed last, so it sees the close before the filter that puts it off for long work.
-  new CloseDecided(window.get(), instance);
+  // From the window's close on (also one put off for long work) a later start waits for the
+  // folder and opens its own window instead of handing over to a program that is going.
+  new brumelo::CloseDecidedWatch(window.get(), [&instance] { instance.stopAnswering(); });
   QObject::connect(&application, &QCoreApplication::aboutToQuit, &instance, [&instance] { instance.stopAnswering(); });
+  brumelo::desktopMain(window.get(), arguments, platform);
 
   // Show the window once the first frame is laid out.
   QTimer::singleShot(0, window.get(), [w = window.get()] { w->show(); });
   const int code = QApplication::exec();
   Q_UNUSED(code);
+  // The ledger is closed before the folder is let go: a later start may open it at once.
+  window.reset();
+  brumelo::closeSharedDatabases();
+  instance.release();
   return 0;
 }
-
-#include "main.moc"

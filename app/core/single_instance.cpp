@@ -7,6 +7,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QPointer>
 #include <QThread>
 
 #include "core/app_support.h"
@@ -25,20 +26,38 @@ constexpr int kKnockAttemptMs = 250;
 // process that cannot run (stopped): only its answer tells that it will bring its window to the
 // front. The holder answers from its listening thread, whatever its main thread is doing.
 constexpr int kReplyPatienceMs = 2000;
-// What the holder answers a knock with before it closes the connection: it brings its window to the
-// front, or it is closing.
+// On the listening thread: sends `reply` on a knock's connection and closes it.
+void lastAnswer(QLocalSocket* socket, char reply) {
+  socket->write(&reply, 1);
+  socket->flush();
+  socket->disconnectFromServer();
+  socket->deleteLater();
+}
+
+// What the holder answers a knock with: it will bring its window to the front, or it is closing.
+// After the first, once its event loop has brought the window to the front, it says that it has,
+// or that its close was decided meanwhile, and closes the connection.
 constexpr char kReply = '!';
 constexpr char kClosingReply = '-';
+constexpr char kCameForwardReply = '+';
 
 }  // namespace
 
 SingleInstance::SingleInstance(QString folder, QObject* parent) : QObject(parent), folder_(std::move(folder)) {}
 
-SingleInstance::~SingleInstance() {
+SingleInstance::~SingleInstance() { release(); }
+
+void SingleInstance::release() {
   if (listener_) {
     // The socket is closed on its own thread as the thread ends.
     listener_->quit();
     listener_->wait();
+    listener_.reset();
+    server_ = nullptr;
+  }
+  if (lock_) {
+    lock_.reset();
+    logLine(lcInstance(), QStringLiteral("[Instance] Let %1 go").arg(folder_));
   }
 }
 
@@ -90,10 +109,10 @@ SingleInstance::Claim SingleInstance::claim() {
   QDeadlineTimer patience(kKnockPatienceMs);
   bool toldClosing = false;
   while (true) {
-    switch (knock()) {
+    switch (knock(pid)) {
       case Knock::answered:
         logLine(lcInstance(),
-                QStringLiteral("[Instance] Already running for %1 (process %2); its window was asked to come to the front")
+                QStringLiteral("[Instance] Already running for %1 (process %2); its window came to the front")
                     .arg(folder)
                     .arg(pid));
         return Claim::heldElsewhere;
@@ -107,7 +126,7 @@ SingleInstance::Claim SingleInstance::claim() {
       case Knock::closing:
         if (!toldClosing) {
           toldClosing = true;
-          patience = QDeadlineTimer(kClosePatienceMs);
+          patience = QDeadlineTimer(closePatienceMs_);
           logLine(lcInstance(), QStringLiteral("[Instance] The program holding %1 (process %2) is closing; waiting "
                                                "for it to let the folder go")
                                     .arg(folder)
@@ -125,11 +144,17 @@ SingleInstance::Claim SingleInstance::claim() {
       return Claim::owner;
     }
     if (patience.hasExpired()) {
-      logWarning(lcInstance(), QStringLiteral("[Instance] %1 is locked by process %2, which did not answer%3%4")
-                                   .arg(folder)
-                                   .arg(pid)
-                                   .arg(toldClosing ? QStringLiteral(" and did not end its close") : QString())
-                                   .arg(canWriteIn(folder) ? QString() : QStringLiteral("; the folder cannot be written")));
+      if (toldClosing) {
+        logWarning(
+            lcInstance(),
+            QStringLiteral("[Instance] %1 is locked by process %2, which is still closing").arg(folder).arg(pid));
+        return Claim::stillClosing;
+      }
+      logWarning(lcInstance(),
+                 QStringLiteral("[Instance] %1 is locked by process %2, which did not answer%3")
+                     .arg(folder)
+                     .arg(pid)
+                     .arg(canWriteIn(folder) ? QString() : QStringLiteral("; the folder cannot be written")));
       return Claim::unanswered;
     }
   }
@@ -141,7 +166,7 @@ void SingleInstance::stopAnswering() {
   }
 }
 
-bool SingleInstance::closing() const { return closing_.load() || (closingCheck_ && closingCheck_()); }
+bool SingleInstance::isClosing() const { return closing_.load() || (closingCheck_ && closingCheck_()); }
 
 void SingleInstance::listen() {
   const QString name = socketName(folder_);
@@ -166,41 +191,72 @@ void SingleInstance::listen() {
         connect(server, &QLocalServer::newConnection, server, [this, server] {
           while (QLocalSocket* socket = server->nextPendingConnection()) {
             // Answered here and now, while the main thread may still be starting the program.
-            const bool closing = this->closing();
-            socket->write(closing ? &kClosingReply : &kReply, 1);
+            if (isClosing()) {
+              lastAnswer(socket, kClosingReply);
+              continue;
+            }
+            socket->write(&kReply, 1);
             socket->flush();
-            socket->disconnectFromServer();
-            socket->deleteLater();
-            if (closing) continue;
+            // A start that stops waiting closes its end.
+            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
             // The window is asked for on the main thread, once its event loop runs (a knock
             // before the window exists brings it to the front as soon as it is there).
             QMetaObject::invokeMethod(
-                this,
-                [this] {
-                  logLine(lcInstance(), QStringLiteral("[Instance] Another start on this folder asked for the window"));
-                  emit activationRequested();
-                },
-                Qt::QueuedConnection);
+                this, [this, socket = QPointer<QLocalSocket>(socket)] { comeForward(socket); }, Qt::QueuedConnection);
           }
         });
       },
       Qt::BlockingQueuedConnection);
   listener_ = std::move(listener);
+  server_ = server;
   if (!failure.isEmpty()) {
     logLine(lcInstance(), QStringLiteral("[Instance] Cannot listen for later starts: ") + failure);
   }
 }
 
-SingleInstance::Knock SingleInstance::knock() const {
+void SingleInstance::comeForward(const QPointer<QLocalSocket>& socket) {
+  if (isClosing()) {
+    settle(socket, kClosingReply);
+    return;
+  }
+  logLine(lcInstance(), QStringLiteral("[Instance] Another start on this folder asked for the window"));
+  emit activationRequested();
+  // A close that the window system sent before the knock was read (the main thread was busy) is
+  // delivered in the loop's pass after this one: the start hears of the window only after it.
+  QMetaObject::invokeMethod(
+      this, [this, socket] { settle(socket, isClosing() ? kClosingReply : kCameForwardReply); }, Qt::QueuedConnection);
+}
+
+void SingleInstance::settle(const QPointer<QLocalSocket>& socket, char reply) {
+  if (!server_) return;
+  QMetaObject::invokeMethod(
+      server_,
+      [socket, reply] {
+        if (socket) lastAnswer(socket, reply);
+      },
+      Qt::QueuedConnection);
+}
+
+SingleInstance::Knock SingleInstance::knock(qint64 holderPid) const {
   QLocalSocket socket;
   socket.connectToServer(socketName(folder_), QIODevice::ReadWrite);
   if (!socket.waitForConnected(kKnockAttemptMs)) return Knock::absent;
   // The answer, or the connection closed by a holder whose listening thread is ending.
   char reply = 0;
   if (socket.bytesAvailable() > 0 || socket.waitForReadyRead(kReplyPatienceMs)) socket.getChar(&reply);
+  if (reply == kReply) {
+    // A promise: the holder's event loop brings the window to the front, unless its close is
+    // decided first; it then says which, or ends (its lock goes with it) without a word.
+    logLine(lcInstance(), QStringLiteral("[Instance] The program holding %1 (process %2) will bring its window to "
+                                         "the front; waiting until it has")
+                              .arg(folder_)
+                              .arg(holderPid));
+    reply = 0;
+    if (socket.bytesAvailable() > 0 || socket.waitForReadyRead(closePatienceMs_)) socket.getChar(&reply);
+  }
   const bool stillConnected = socket.state() == QLocalSocket::ConnectedState;
   socket.abort();
-  if (reply == kReply) return Knock::answered;
+  if (reply == kCameForwardReply) return Knock::answered;
   if (reply == kClosingReply) return Knock::closing;
   return stillConnected ? Knock::silent : Knock::absent;
 }

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "core/log.h"
 #include "core/log_categories.h"
@@ -84,6 +86,13 @@ void initDatabaseFactory() {
                       QString::fromLatin1(sqlite3_libversion()) + QStringLiteral(", synchronous)"));
 }
 
-void closeSharedDatabases() { openConnections().clear(); }
+void closeSharedDatabases() {
+  auto& connections = openConnections();
+  std::vector<std::pair<QString, std::weak_ptr<Database>>> closing(connections.begin(), connections.end());
+  connections.clear();
+  for (const auto& [path, connection] : closing) {
+    if (!connection.expired()) logWarning(lcDb(), QStringLiteral("[DB] %1 stays open: still in use").arg(path));
+  }
+}
 
 }  // namespace brumelo

@@ -29,7 +29,9 @@ void initDatabaseFactory();
 std::shared_ptr<Database> openSharedDatabase(const QString& path, int version, const CreateStep& onCreate,
                                              const UpgradeStep& onUpgrade = {});
 
-// Forgets every shared connection (tests start each case with a fresh file).
+// Forgets every shared connection, which closes those nobody else holds (the program before it lets
+// its data folder go; tests, which start each case with a fresh file). One still held elsewhere is
+// logged.
 void closeSharedDatabases();
 
 }  // namespace brumelo

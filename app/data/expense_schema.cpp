@@ -199,17 +199,10 @@ const QString kSyncPendingDeletes = QStringLiteral(R"(CREATE TABLE IF NOT EXISTS
   PRIMARY KEY (table_name, local_id)
 ))");
 
-// A month's registration of fixed expenses made while nobody mirrored the ledger, one row per
-// fixed expense, as it was written: the fixed expense's change time and the expense it wrote. The
-// session's first pull may bring another state of the fixed expense; this ledger alone keeps it.
-const QString kProvisionalRegistrations =
-    QStringLiteral(R"(CREATE TABLE IF NOT EXISTS fixed_expense_provisional_registrations (
-  fixed_expense_id TEXT PRIMARY KEY,
-  month INTEGER NOT NULL,
-  fixed_expense_updated_at TEXT,
-  expense_id INTEGER NOT NULL,
-  expense_updated_at TEXT
-))");
+// Where an earlier version noted a month's registration of fixed expenses made before the
+// session's first pull; the month now waits for that pull, and nothing reads the notes.
+const QString kDropProvisionalRegistrations =
+    QStringLiteral("DROP TABLE IF EXISTS fixed_expense_provisional_registrations");
 
 const QString kBudgetHistory = QStringLiteral(R"(CREATE TABLE IF NOT EXISTS budget_history (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -399,7 +392,7 @@ void runEveryOpenSteps(Database& db) {
 
   db.execute(kSyncMeta);
   db.execute(kSyncPendingDeletes);
-  db.execute(kProvisionalRegistrations);
+  db.execute(kDropProvisionalRegistrations);
   db.execute(kBudgetHistory);
   db.execute(kCategoryBudgetHistory);
   for (const QString& table : syncedTables()) {

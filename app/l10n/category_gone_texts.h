@@ -9,5 +9,9 @@ namespace brumelo {
 extern const Texts kChosenCategoryGone;
 // The category being renamed is gone.
 extern const Texts kEditedCategoryGone;
+// The category that a delete would move the expenses to is gone.
+extern const Texts kMoveTargetGone;
+// An open form's chosen category was deleted before any save: the form chooses none now.
+extern const Texts kChosenCategoryRemoved;
 
 }  // namespace brumelo

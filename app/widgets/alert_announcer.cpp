@@ -21,7 +21,7 @@ void AlertAnnouncer::announce(QWidget* widget) {
 
 // A reader speaks an alert as it comes into view, as the message bar does: the box reads as one,
 // named with its sentence, and a new sentence in a box already shown brings it into view again.
-void showAlertText(QWidget* box, QLabel* label, const std::optional<QString>& text) {
+bool showAlertText(QWidget* box, QLabel* label, const std::optional<QString>& text) {
   const bool news = text && (box->isHidden() || label->text() != *text);
   readWidgetAsRole(box, QAccessible::AlertMessage);
   label->setText(text.value_or(QString()));
@@ -29,6 +29,7 @@ void showAlertText(QWidget* box, QLabel* label, const std::optional<QString>& te
   if (news && !box->isHidden()) box->hide();
   box->setVisible(text.has_value());
   if (news) AlertAnnouncer::instance().announce(box);
+  return news;
 }
 
 }  // namespace brumelo

@@ -31,7 +31,7 @@ class AlertAnnouncer : public QObject {
 // Shows `text` in `label` and `box` with it, or hides `box` when there is none. A text that
 // appears or changes is announced as an alert, as a message bar is: `box` reads as an alert named
 // with the text, and comes into view with each new one, so a form's error panel (why nothing was
-// saved) is heard wherever the focus is.
-void showAlertText(QWidget* box, QLabel* label, const std::optional<QString>& text);
+// saved) is heard wherever the focus is. Answers whether a new text came.
+bool showAlertText(QWidget* box, QLabel* label, const std::optional<QString>& text);
 
 }  // namespace brumelo

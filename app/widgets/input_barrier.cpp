@@ -37,14 +37,30 @@ void InputBarrier::focusChanged(QWidget* old, QWidget* now) {
   if (old && inside(now) && !inside(old)) returnFocus_ = FocusReturn::of(old, parentWidget());
 }
 
-bool InputBarrier::holdsKeysOver(const QWidget* widget) {
-  if (!widget) return false;
-  if (KeyFence::holds(widget)) return true;
+namespace {
+
+// Whether a shown barrier stands over `widget`: over its stage, or `widget` on the barrier.
+bool shownOver(const QWidget* widget) {
   for (const InputBarrier* barrier : widget->window()->findChildren<InputBarrier*>()) {
     const QWidget* stage = barrier->parentWidget();
     if (barrier->isVisible() && (stage == widget || stage->isAncestorOf(widget))) return true;
   }
   return false;
+}
+
+}  // namespace
+
+bool InputBarrier::holdsKeysOver(const QWidget* widget) {
+  return widget && (KeyFence::holds(widget) || shownOver(widget));
+}
+
+bool InputBarrier::holdsKey(const QWidget* widget, const QKeyEvent& key) {
+  return widget && (KeyFence::drops(widget, key) || shownOver(widget));
+}
+
+void InputBarrier::fenceQueuedKeys() {
+  fencesQueuedKeys_ = true;
+  if (isVisible()) KeyFence::watch(parentWidget());
 }
 
 void InputBarrier::giveFocusBack() {
@@ -100,6 +116,12 @@ bool InputBarrier::event(QEvent* event) {
 bool InputBarrier::focusNextPrevChild(bool next) {
   if (staysPut_) return true;
   return QWidget::focusNextPrevChild(next);
+}
+
+// From now on the keys the window system gives are noted with when they were pressed.
+void InputBarrier::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (fencesQueuedKeys_) KeyFence::watch(parentWidget());
 }
 
 void InputBarrier::hideEvent(QHideEvent* event) {

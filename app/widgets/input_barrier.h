@@ -4,7 +4,7 @@
 // while it stands: a key to a control on it goes no further than the barrier, no shortcut of the
 // window acts (the application's own ask `holdsKeysOver`). A barrier that stands through long
 // work (the sync's) keeps what it covered covered: keys typed while it stood and delivered only
-// after it went are dropped (`fenceQueuedKeys`, widgets/key_fence.h).
+// after it went are dropped (`fenceQueuedKeys`, widgets/key_fence.h), by when they were pressed.
 // Tab moves the focus only as the barrier's focusNextPrevChild says: a card on the barrier (the
 // activation overlay's) cycles its own controls; the processing form stays put.
 // Whatever puts the focus on the barrier, the barrier remembers the control that had it, and
@@ -19,6 +19,8 @@
 #include <functional>
 
 #include "core/router/focus_return.h"
+
+class QKeyEvent;
 
 namespace brumelo {
 
@@ -38,20 +40,25 @@ class InputBarrier : public QWidget {
   // one has just gone and keys typed under it may still arrive: keys pressed there are the
   // barrier's, never a shortcut's.
   static bool holdsKeysOver(const QWidget* widget);
+  // Whether `key` on its way to `widget` is a barrier's: one stands over it, or the key was pressed
+  // before one over it went.
+  static bool holdsKey(const QWidget* widget, const QKeyEvent& key);
 
   // Where the focus goes when the control that had it is gone: the first control of the widget
   // this answers at that time (the page shown then), instead of the stage's.
   void setFocusFallback(std::function<QWidget*()> fallback) { fallback_ = std::move(fallback); }
 
-  // Keys and shortcuts typed while the barrier stood that the window delivers only after it was
-  // hidden or went (it was busy meanwhile) are dropped, not replayed beneath.
-  void fenceQueuedKeys() { fencesQueuedKeys_ = true; }
+  // Keys and shortcuts typed while the barrier stood that reach the window only after it was
+  // hidden or went (it was busy meanwhile, or the accessibility bridge held them) are dropped, not
+  // replayed beneath.
+  void fenceQueuedKeys();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   bool event(QEvent* event) override;
   bool focusNextPrevChild(bool next) override;
   void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
 
  private:

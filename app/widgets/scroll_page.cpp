@@ -1,8 +1,12 @@
 #include "widgets/scroll_page.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include "theme/theme_metrics.h"
 
 namespace brumelo {
 
@@ -28,6 +32,16 @@ QVBoxLayout* addCentredColumn(QScrollArea* scroll, int maxWidth, const QMargins&
   column->setContentsMargins(0, 0, 0, 0);
   scroll->setWidget(page);
   return column;
+}
+
+void scrollIntoView(QWidget* widget) {
+  QScrollArea* scroll = nullptr;
+  for (QWidget* up = widget->parentWidget(); up && !scroll; up = up->parentWidget()) {
+    scroll = qobject_cast<QScrollArea*>(up);
+  }
+  if (!scroll || !widget->isVisibleTo(scroll)) return;
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  scroll->ensureWidgetVisible(widget, 0, Metrics::spaceXxl);
 }
 
 }  // namespace brumelo

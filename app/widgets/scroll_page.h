@@ -24,4 +24,8 @@ QScrollArea* makeScrollPage(QWidget* parent = nullptr);
 // page; answers the column's layout (no margins of its own), whose widget parents the content.
 QVBoxLayout* addCentredColumn(QScrollArea* scroll, int maxWidth, const QMargins& margins);
 
+// Scrolls the area that holds `widget` until it shows whole, where the layouts place it now that it
+// appeared (a form's error panel under the fields of a low window).
+void scrollIntoView(QWidget* widget);
+
 }  // namespace brumelo

@@ -66,6 +66,9 @@ class BrumeloProgram {
     return log_.contains(fragment);
   }
 
+  // Adds what the program has written to its log since the last look, without waiting.
+  void readLog() { log_ += process_.readAllStandardError(); }
+
   QProcess& process() { return process_; }
   const QByteArray& log() const { return log_; }
 

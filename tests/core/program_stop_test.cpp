@@ -40,6 +40,25 @@ TEST(ProgramStopTest, SigtermSigintAndSighupCloseTheProgramCleanly) {
   }
 }
 
+// The ledger is closed before the data folder's lock goes: a start that takes the folder at once
+// finds no connection of the program before it still open on its ledger.
+TEST(ProgramStopTest, TheLedgerIsClosedBeforeTheLockGoes) {
+  QTemporaryDir home;
+  QProcessEnvironment extra;
+  extra.insert("LD_PRELOAD", QStringLiteral(BRUMELO_PROBE_PATH));
+  const QString sanitizer = qEnvironmentVariable("ASAN_OPTIONS");
+  extra.insert("ASAN_OPTIONS", (sanitizer.isEmpty() ? QString() : sanitizer + ':') + "verify_asan_link_order=0");
+  test::BrumeloProgram program(QStringLiteral(BRUMELO_PROGRAM_PATH), home, false, extra);
+  ASSERT_TRUE(program.waitForLog("[Desktop] Login gate shown")) << program.log().constData();
+  ASSERT_TRUE(QFile::exists(home.filePath("data/brumelo/expense_database.db")));
+  ASSERT_EQ(::kill(static_cast<pid_t>(program.process().processId()), SIGTERM), 0);
+  ASSERT_TRUE(program.process().waitForFinished(test::BrumeloProgram::kPatienceMs));
+  program.waitForLog("");
+  EXPECT_EQ(program.process().exitCode(), 0) << program.log().constData();
+  EXPECT_TRUE(program.log().contains("[Probe] The ledger was closed when the lock went")) << program.log().constData();
+  EXPECT_FALSE(program.log().contains("[Probe] The ledger was open")) << program.log().constData();
+}
+
 // The backend double as a child process, listening on a free port of 127.0.0.1; it approves each
 // pairing code at once.
 class BackendDoubleProcess {

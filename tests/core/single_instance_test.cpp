@@ -8,9 +8,12 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QLockFile>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QScopeGuard>
 #include <atomic>
@@ -62,6 +65,12 @@ SingleInstance::Claim claimFromAnotherThread(const QString& folder) {
   return claim;
 }
 
+// Runs this thread's event loop (a holder's, in this process) until `program` has ended.
+bool serveUntilEnded(test::BrumeloProgram& program) {
+  return test::waitUntil([&] { return program.process().state() == QProcess::NotRunning; },
+                         std::chrono::milliseconds(test::BrumeloProgram::kPatienceMs));
+}
+
 struct Program : test::BrumeloProgram {
   explicit Program(const QTemporaryDir& home, bool asAnotherAccount = false)
       : BrumeloProgram(QStringLiteral(BRUMELO_PROGRAM_PATH), home, asAnotherAccount) {}
@@ -93,9 +102,10 @@ TEST(SingleInstanceTest, ProgramStartedOnAHeldFolderLeavesWithoutWritingAnything
   const auto before = snapshot(home.filePath("data"));
 
   Program second(home);
-  // The knock is answered by the holder's listening thread; this thread's loop then tells of it.
+  // The knock is answered by the holder's listening thread; this thread's loop then tells of it
+  // and, the window come forward, lets the start go.
   ASSERT_TRUE(knocks.wait(test::BrumeloProgram::kPatienceMs)) << second.log().constData();
-  ASSERT_TRUE(second.process().waitForFinished(test::BrumeloProgram::kPatienceMs));
+  ASSERT_TRUE(serveUntilEnded(second));
   EXPECT_EQ(second.process().exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(second.process().exitCode(), 0);
   EXPECT_EQ(snapshot(home.filePath("data")), before);
@@ -149,15 +159,69 @@ TEST(SingleInstanceTest, AStartBesideAHolderStillStartingHandsOver) {
   ASSERT_EQ(holder.claim(), SingleInstance::Claim::owner);
   QSignalSpy knocks(&holder, &SingleInstance::activationRequested);
 
-  // This thread runs no event loop until the start has ended: the holder is busy starting.
+  // This thread runs no event loop until the start has been promised the window: the holder is
+  // busy starting. The start waits until the window has come to the front.
   Program start(home);
-  ASSERT_FALSE(start.waitForLog("[Instance] Said in a window that the data folder is held")) << start.log().constData();
-  ASSERT_EQ(start.process().state(), QProcess::NotRunning) << start.log().constData();
+  ASSERT_TRUE(start.waitForLog("will bring its window to the front; waiting until it has")) << start.log().constData();
+  EXPECT_EQ(start.process().state(), QProcess::Running);
+  EXPECT_EQ(knocks.count(), 0);
+  EXPECT_TRUE(knocks.wait(test::BrumeloProgram::kPatienceMs));
+  ASSERT_TRUE(serveUntilEnded(start));
+  start.readLog();
   EXPECT_EQ(start.process().exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(start.process().exitCode(), 0);
   EXPECT_TRUE(start.log().contains("[Instance] Already running for")) << start.log().constData();
-  EXPECT_EQ(knocks.count(), 0);
-  EXPECT_TRUE(knocks.wait(test::BrumeloProgram::kPatienceMs));
+}
+
+// A holder whose connection closes without a word (its listening thread ending as it goes) has not
+// answered: the start takes the folder once it is let go.
+TEST(SingleInstanceTest, AConnectionClosedWithoutAWordIsNoAnswer) {
+  QTemporaryDir dir;
+  const QString folder = dir.filePath("data/brumelo");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  QLockFile held(folder + "/" + SingleInstance::kLockFileName);
+  held.setStaleLockTime(0);
+  ASSERT_TRUE(held.tryLock(0));
+  // The going holder: it takes the knock, closes it without a word and lets the folder go.
+  QThread going;
+  auto* server = new QLocalServer;
+  server->moveToThread(&going);
+  QObject::connect(&going, &QThread::finished, server, &QObject::deleteLater);
+  going.start();
+  bool listening = false;
+  QMetaObject::invokeMethod(
+      server,
+      [&] {
+        listening = server->listen(SingleInstance::socketName(folder));
+        QObject::connect(server, &QLocalServer::newConnection, server, [&] {
+          while (QLocalSocket* socket = server->nextPendingConnection()) {
+            socket->abort();
+            socket->deleteLater();
+          }
+          held.unlock();
+        });
+      },
+      Qt::BlockingQueuedConnection);
+  const auto stop = qScopeGuard([&] {
+    going.quit();
+    going.wait();
+  });
+  ASSERT_TRUE(listening);
+
+  SingleInstance start(folder);
+  EXPECT_EQ(start.claim(), SingleInstance::Claim::owner);
+}
+
+// A holder still closing when the start's patience runs out is said to be closing, not to hang.
+TEST(SingleInstanceTest, AHolderStillClosingWhenThePatienceRunsOutIsSaidToBeClosing) {
+  QTemporaryDir dir;
+  const QString folder = dir.filePath("data/brumelo");
+  SingleInstance holder(folder);
+  ASSERT_EQ(holder.claim(), SingleInstance::Claim::owner);
+  holder.stopAnswering();
+  SingleInstance start(folder);
+  start.setClosePatience(0);
+  EXPECT_EQ(start.claim(), SingleInstance::Claim::stillClosing);
 }
 
 // A holder that cannot run (stopped with SIGSTOP) still has its connections taken by the system;

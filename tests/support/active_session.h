@@ -11,12 +11,16 @@
 
 namespace brumelo::test {
 
-inline Override activeSessionOverride() {
+// The state of such a session.
+inline DesktopSessionUiState activeSession() {
   auto session = std::make_shared<DesktopSessionEntity>();
   session->id = QStringLiteral("1");
   session->expiresAt = QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59));
-  return desktopSessionViewModelProvider.overrideWithValue(
-      std::make_shared<DesktopSessionViewModel>(desktop_session::Active{std::move(session)}));
+  return desktop_session::Active{std::move(session)};
+}
+
+inline Override activeSessionOverride() {
+  return desktopSessionViewModelProvider.overrideWithValue(std::make_shared<DesktopSessionViewModel>(activeSession()));
 }
 
 }  // namespace brumelo::test

@@ -66,6 +66,10 @@ class BackendAuth : public QObject {
   // The user as the backend knows it now; throws BackendError (Auth) when nobody is signed in.
   QCoro::Task<AuthUser> fetchUser();
 
+  // Whether a refresh is on its way (sent, or its answer still being kept); refreshFinished tells
+  // when it has ended.
+  bool isRefreshing() const { return refreshing_; }
+
   std::optional<AuthSession> currentSession() const { return session_; }
   std::optional<AuthUser> currentUser() const;
 

@@ -6,11 +6,19 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTest>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QSpontaneKeyEvent>
+#include <memory>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "features/account/presentation/desktop_activation_overlay.h"
 #include "features/account/presentation/pairing_code_view.h"
 #include "features/main/presentation/desktop_shortcuts.h"
 #include "features/sync/domain/sync_service.h"
+#include "widgets/key_fence.h"
 #include "widgets/progress_spinner.h"
 #include "session_screen_fixture.h"
 #include "widgets/qr_code_widget.h"
@@ -27,6 +35,26 @@ class DesktopActivationOverlayTest : public SessionScreenTest {
     overlay->show();
     return overlay;
   }
+  // A field of the window that had the focus when the sync's overlay came; the application's
+  // shortcuts go to appShortcuts_.
+  std::pair<QLineEdit*, DesktopActivationOverlay*> fieldUnderSyncOverlay() {
+    session_->setState(activeFor(600));
+    sync_->setState(sync_state::Syncing{});
+    auto* field = new QLineEdit(&window_);
+    field->show();
+    shortcuts_ = std::make_unique<DesktopShortcutFilter>(
+        [](QObject*) { return true; }, [this](ShortcutAction action) { appShortcuts_ << action; });
+    showActive(&window_);
+    field->setFocus();
+    auto* overlay = makeOverlay();
+    nextTurn();
+    return {field, overlay};
+  }
+  // The sync ends and the window takes its overlay away.
+  void endSync(DesktopActivationOverlay* overlay) {
+    sync_->setState(sync_state::Synced{std::make_shared<SyncResult>()});
+    overlay->hide();
+  }
   static QStringList visibleButtons(const QWidget* root) {
     QStringList names;
     for (const QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
@@ -34,6 +62,9 @@ class DesktopActivationOverlayTest : public SessionScreenTest {
     }
     return names;
   }
+
+  QList<ShortcutAction> appShortcuts_;
+  std::unique_ptr<DesktopShortcutFilter> shortcuts_;
 };
 
 TEST_F(DesktopActivationOverlayTest, CardContentAndActionByState) {
@@ -226,17 +257,10 @@ TEST_F(DesktopActivationOverlayTest, KeysOnThePairingOverlayReachNothingBeneath)
 // same turn. They were the overlay's: no entry form opens, nothing is typed. A key pressed once it
 // has gone acts as usual.
 TEST_F(DesktopActivationOverlayTest, KeysQueuedWhileTheSyncOverlayStoodDoNothingOnceItGoes) {
-  session_->setState(activeFor(600));
-  sync_->setState(sync_state::Syncing{});
-  auto* field = new QLineEdit(&window_);
-  field->show();
-  QList<ShortcutAction> appShortcuts;
-  const DesktopShortcutFilter shortcuts([](QObject*) { return true; },
-                                        [&appShortcuts](ShortcutAction action) { appShortcuts << action; });
-  showActive(&window_);
-  field->setFocus();
-  auto* overlay = makeOverlay();
-  nextTurn();
+  QLineEdit* field = nullptr;
+  DesktopActivationOverlay* overlay = nullptr;
+  std::tie(field, overlay) = fieldUnderSyncOverlay();
+  const QList<ShortcutAction>& appShortcuts = appShortcuts_;
   ASSERT_NE(QApplication::focusWidget(), field);
   const auto queue = [field](Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text) {
     QCoreApplication::postEvent(field, new QKeyEvent(QEvent::ShortcutOverride, key, modifiers, text));
@@ -246,8 +270,7 @@ TEST_F(DesktopActivationOverlayTest, KeysQueuedWhileTheSyncOverlayStoodDoNothing
   queue(Qt::Key_N, Qt::ControlModifier, QString());
   queue(Qt::Key_1, Qt::NoModifier, "1");
   queue(Qt::Key_2, Qt::NoModifier, "2");
-  sync_->setState(sync_state::Synced{std::make_shared<SyncResult>()});
-  overlay->hide();  // as the window does when the sync ends, before the queue is read
+  endSync(overlay);  // as the window does when the sync ends, before the queue is read
   nextTurn();
   ASSERT_TRUE(runUntil([field] { return !InputBarrier::holdsKeysOver(field); }));
   EXPECT_TRUE(appShortcuts.isEmpty());
@@ -258,6 +281,111 @@ TEST_F(DesktopActivationOverlayTest, KeysQueuedWhileTheSyncOverlayStoodDoNothing
   QTest::keyClicks(field, "5");
   EXPECT_EQ(appShortcuts, QList<ShortcutAction>{ShortcutAction::newExpense});
   EXPECT_EQ(field->text(), "5");
+}
+
+// Stands in for Qt's accessibility bridge with a screen reader running: it takes each key the
+// window system gives a window and, when told (the reader has answered), posts a copy of it to that
+// window, which carries no time of its own.
+class HeldByTheBridge : public QObject {
+ public:
+  HeldByTheBridge() { qApp->installEventFilter(this); }
+  void handBack() {
+    for (auto& [target, copy] : held_) {
+      if (target) QCoreApplication::postEvent(target, copy.release());
+    }
+    held_.clear();
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (!watched->isWindowType() || !event->spontaneous()) return false;
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+    const auto& key = static_cast<const QKeyEvent&>(*event);
+    held_.emplace_back(watched,
+                       std::make_unique<QKeyEvent>(key.type(), key.key(), key.modifiers(), key.nativeScanCode(),
+                                                   key.nativeVirtualKey(), key.nativeModifiers(), key.text(),
+                                                   key.isAutoRepeat(), key.count()));
+    return true;
+  }
+
+ private:
+  std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QKeyEvent>>> held_;
+};
+
+// The window system's time of events, set by the test; the reckoned one again afterwards.
+struct EventClockScope {
+  explicit EventClockScope(quint32* now) {
+    KeyFence::setEventClock([now] { return *now; });
+  }
+  ~EventClockScope() { KeyFence::setEventClock({}); }
+  EventClockScope(const EventClockScope&) = delete;
+  EventClockScope& operator=(const EventClockScope&) = delete;
+};
+
+// A key as the window system gives the window: pressed and released at `time`.
+void pressOnWindow(QWidget* window, quint32 time, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text) {
+  for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+    QKeyEvent event(type, key, modifiers, text);
+    event.setTimestamp(time);
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    qApp->notify(window->windowHandle(), &event);
+  }
+}
+
+// A key pressed at `time` that the window, busy, delivers to `target` only later.
+void queueKey(QWidget* target, quint32 time, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text) {
+  for (QEvent::Type type : {QEvent::ShortcutOverride, QEvent::KeyPress, QEvent::KeyRelease}) {
+    auto* event = new QKeyEvent(type, key, modifiers, text);
+    event->setTimestamp(time);
+    QCoreApplication::postEvent(target, event);
+  }
+}
+
+// With a screen reader the bridge holds every key while it asks the reader, and hands it back
+// later, after the loop has turned many times. The keys pressed while the sync's overlay stood
+// still do nothing once it went, Ctrl+N among them; those pressed after it went act.
+TEST_F(DesktopActivationOverlayTest, KeysTheBridgeHandsBackLateActByWhenTheyWerePressed) {
+  quint32 now = 5000;
+  const EventClockScope clock(&now);
+  HeldByTheBridge bridge;
+  QLineEdit* field = nullptr;
+  DesktopActivationOverlay* overlay = nullptr;
+  std::tie(field, overlay) = fieldUnderSyncOverlay();
+  pressOnWindow(&window_, 4900, Qt::Key_N, Qt::ControlModifier, QString());
+  pressOnWindow(&window_, 4910, Qt::Key_1, Qt::NoModifier, "1");
+  pressOnWindow(&window_, 4920, Qt::Key_2, Qt::NoModifier, "2");
+  endSync(overlay);
+  for (int turn = 0; turn < 2 * KeyFence::kQuietTurns; ++turn) nextTurn();
+  ASSERT_EQ(QApplication::focusWidget(), field);
+  bridge.handBack();
+  nextTurn();
+  EXPECT_TRUE(appShortcuts_.isEmpty());
+  EXPECT_EQ(field->text(), "");
+
+  now = 6000;
+  pressOnWindow(&window_, 5010, Qt::Key_5, Qt::NoModifier, "5");
+  pressOnWindow(&window_, 5020, Qt::Key_N, Qt::ControlModifier, QString());
+  bridge.handBack();
+  nextTurn();
+  EXPECT_EQ(field->text(), "5");
+  EXPECT_EQ(appShortcuts_, QList<ShortcutAction>{ShortcutAction::newExpense});
+}
+
+// The window delivers in one busy turn right after the overlay went a key pressed before it went
+// and keys pressed after: only those pressed after act.
+TEST_F(DesktopActivationOverlayTest, KeysPressedJustAfterTheOverlayWentActInTheBusyTurnThatFollows) {
+  quint32 now = 5000;
+  const EventClockScope clock(&now);
+  QLineEdit* field = nullptr;
+  DesktopActivationOverlay* overlay = nullptr;
+  std::tie(field, overlay) = fieldUnderSyncOverlay();
+  queueKey(field, 4990, Qt::Key_1, Qt::NoModifier, "1");
+  endSync(overlay);
+  queueKey(field, 5010, Qt::Key_2, Qt::NoModifier, "2");
+  queueKey(field, 5020, Qt::Key_N, Qt::ControlModifier, QString());
+  nextTurn();
+  EXPECT_EQ(field->text(), "2");
+  EXPECT_EQ(appShortcuts_, QList<ShortcutAction>{ShortcutAction::newExpense});
 }
 
 TEST_F(DesktopActivationOverlayTest, APairingCodeTakesTheFocusAndIsSaidCharacterByCharacter) {

@@ -152,7 +152,8 @@ TEST_F(BulkExpenseSaveTest, AFailedFinalCommitStoresNoRowAndCountsEveryRowFailed
     if (call == 2) db().execute(QStringLiteral("INSERT INTO child (parent_id) VALUES (99)"));
   };
   const auto rows = std::vector{validRow(1), validRow(2, "FAIL"), validRow(3)};
-  const BulkSaveOutcome outcome = run(rows);
+  // One chunk whatever the machine's load: the batch fails, then its rows are written alone.
+  const BulkSaveOutcome outcome = run(rows, ChunkPacing{std::chrono::milliseconds(60000), 0});
   EXPECT_EQ(outcome.message(), QStringLiteral("0건 저장 완료, 3건 실패"));
   EXPECT_TRUE(outcome.savedRows.empty());
   EXPECT_TRUE(stored().empty());

@@ -13,6 +13,7 @@
 #include "features/category/presentation/category_edit_dialog.h"
 #include "features/category/presentation/category_reorder_list.h"
 #include "features/category/presentation/category_tile.h"
+#include "l10n/category_gone_texts.h"
 #include "support/event_loop.h"
 #include "support/ledger_fixture.h"
 #include "support/look_case.h"
@@ -36,10 +37,17 @@ struct CategoryScreenHarness {
   int dataChanges = 0;
   int backs = 0;
 
-  void open(ProviderContainer& container, QSize size = {960, 640}) {
+  // With `followsChanges` a change the screen tells of makes its view model read its categories
+  // again, as the route's data-change listener does.
+  void open(ProviderContainer& container, QSize size = {960, 640}, bool followsChanges = false) {
     model = makeCategoryManagementViewModel(container);
     screen = std::make_unique<DesktopCategoryManagementScreen>(
-        model, CategoryManagementNavigation{.pop = [this] { ++backs; }, .dataChanged = [this] { ++dataChanges; }});
+        model, CategoryManagementNavigation{.pop = [this] { ++backs; },
+                                            .dataChanged =
+                                                [this, followsChanges] {
+                                                  ++dataChanges;
+                                                  if (followsChanges) model->followCategories();
+                                                }});
     screen->resize(size);
     screen->show();
     nextTurn();
@@ -105,6 +113,8 @@ TEST_F(CategoryManagementScreenTest, AnIconToggledByAReaderIsTheOneChosenAndSave
     return names;
   };
   CategoryIconCell* cafe = dialog->cells()[1];
+  // The dialog and its cells go with the save.
+  const QString cafeIcon = cafe->iconName();
   EXPECT_EQ(test::accessibleNameOf(cafe), "카페");
   ASSERT_TRUE(test::toggleAsReader(cafe));
   EXPECT_EQ(ticked(), QStringList{cafe->iconName()});
@@ -117,7 +127,7 @@ TEST_F(CategoryManagementScreenTest, AnIconToggledByAReaderIsTheOneChosenAndSave
   nextTurn();
   EXPECT_EQ(screen->editDialog(), nullptr);
   EXPECT_EQ(loaded().categories[loaded().categories.size() - 2].name, "새 카페");
-  EXPECT_EQ(loaded().categories[loaded().categories.size() - 2].emoji, cafe->iconName());
+  EXPECT_EQ(loaded().categories[loaded().categories.size() - 2].emoji, cafeIcon);
 }
 
 // The icon grid shows its columns whole beside its scroll bar, which does not scroll sideways.
@@ -185,6 +195,66 @@ TEST_F(CategoryManagementScreenTest, DeletingMovesExpensesToTheChosenCategory) {
   EXPECT_EQ(db().queryFirst(QStringLiteral("SELECT categoryId FROM expenses"))->value("categoryId"), SqlValue("food"));
   EXPECT_EQ(screen->customList()->tiles().size(), 5u);
   EXPECT_EQ(dataChanges, 1);
+}
+
+// Each change is said in its message bar, which a reader hears as an alert with that sentence,
+// also when telling of the change has the list read again before the bar shows.
+TEST_F(CategoryManagementScreenTest, EachChangeIsHeardWithItsSentenceWhileTheListIsReadAgain) {
+  screen.reset();
+  open(container(), {960, 640}, true);
+  const struct {
+    const char* message;
+    std::function<void()> act;
+  } changes[] = {
+      {"Category added",
+       [this] {
+         model->onIntent(cm::AddCategory{QStringLiteral("여행"), QStringLiteral("flight")});
+       }},
+      {"Category updated",
+       [this] {
+         model->onIntent(
+             cm::UpdateCategory{QStringLiteral("cafe"), QStringLiteral("카페 2"), QStringLiteral("local_cafe")});
+       }},
+      {"Category deleted",
+       [this] {
+         model->onIntent(cm::DeleteCategory{QStringLiteral("cafe"), std::nullopt});
+       }},
+  };
+  for (const auto& change : changes) {
+    SCOPED_TRACE(change.message);
+    test::AlertRecorder alerts;
+    change.act();
+    nextTurn();
+    ASSERT_NE(MessageBar::current(screen.get()), nullptr);
+    EXPECT_EQ(MessageBar::current(screen.get())->text(), change.message);
+    EXPECT_EQ(alerts.texts(), QStringList{change.message});
+  }
+  EXPECT_EQ(dataChanges, 3);
+}
+
+// A pull deleted the move target while the delete dialog stood open: the delete is refused with
+// a sentence, and no expense moves into the category that is gone, nor does the category go.
+TEST_F(CategoryManagementScreenTest, ADeleteIntoAMoveTargetAPullDeletedIsRefused) {
+  const test::ScopedAppLanguage language;
+  AppLocalizations::setActive(QLocale(QStringLiteral("ja")));
+  db().execute(QStringLiteral("INSERT INTO expenses (store, amount, categoryId, date) VALUES ('s', 1, 'cafe', 0)"));
+  hover(tile(1));
+  tile(1)->deleteButton()->click();
+  CategoryDeleteDialog* dialog = screen->deleteDialog();
+  ASSERT_NE(dialog, nullptr);
+  dialog->targetChoice()->setCurrentIndex(dialog->targetChoice()->findData(QStringLiteral("food")));
+  db().execute(QStringLiteral("UPDATE categories SET deleted_at = '2026-03-08T00:00:00.000' WHERE id = 'food'"));
+  test::AlertRecorder alerts;
+  dialog->deleteButton()->click();
+  nextTurn();
+  EXPECT_EQ(db().queryFirst(QStringLiteral("SELECT categoryId FROM expenses"))->value("categoryId"), SqlValue("cafe"));
+  EXPECT_TRUE(categoryService().getCategoryById(QStringLiteral("cafe")).has_value());
+  ASSERT_NE(MessageBar::current(screen.get()), nullptr);
+  EXPECT_EQ(MessageBar::current(screen.get())->text(), kMoveTargetGone(screen.get()));
+  EXPECT_EQ(alerts.texts(), QStringList{kMoveTargetGone(screen.get())});
+  EXPECT_EQ(dataChanges, 0);
+  // The list no longer offers the target that is gone.
+  for (const Category& c : loaded().categories) EXPECT_NE(c.id, "food");
 }
 
 TEST_F(CategoryManagementScreenTest, TheProcessingLayerTakesEveryClickAndKey) {
@@ -303,7 +373,7 @@ class CategoryManagementLookTest : public test::ThemedLookTest<>, protected Cate
 };
 
 // A fresh ledger per case, in the case's language, with the hovered row, the icon grid, the
-// delete dialog and the processing layer shown in turn.
+// delete dialog, the processing layer and the refusal of a delete shown in turn.
 TEST_P(CategoryManagementLookTest, RowsDialogsAndTheProcessingLayer) {
   AppLocalizations::setActive(QLocale(GetParam().language));
   struct Ledger : test::LedgerTest {
@@ -333,6 +403,20 @@ TEST_P(CategoryManagementLookTest, RowsDialogsAndTheProcessingLayer) {
     shot("delete_dialog");
     model->setState(loaded().copyWith({.isProcessing = true}));
     shot("processing");
+    if (size == QSize(960, 640)) {
+      // The refusal of a delete into a target a pull deleted meanwhile, in the message bar.
+      model->setState(loaded().copyWith({.isProcessing = false}));
+      model->onIntent(cm::CloseDeleteDialog{});
+      tile(1)->deleteButton()->click();
+      QComboBox* target = screen->deleteDialog()->targetChoice();
+      target->setCurrentIndex(target->findData(QStringLiteral("food")));
+      ledger.db().execute(
+          QStringLiteral("UPDATE categories SET deleted_at = '2026-03-08T00:00:00.000' WHERE id = 'food'"));
+      screen->deleteDialog()->deleteButton()->click();
+      ASSERT_NE(MessageBar::current(screen.get()), nullptr);
+      EXPECT_EQ(MessageBar::current(screen.get())->text(), kMoveTargetGone(screen.get()));
+      shot("move_target_gone");
+    }
     screen.reset();
     model.reset();
   }

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -223,6 +224,43 @@ TEST_F(ExpenseSearchScreenTest, SheetsChangeTheFilterAndLeaveTheSearchField) {
     EXPECT_EQ(screen->viewModel().state().isAscending, tap == 0);
   }
   EXPECT_EQ(rows(*screen).first(), "# 3/14");
+}
+
+// A pull deletes a ticked category while the category sheet is open: the sheet drops its box,
+// the other ticks stay as the state has them, and a click on a box the sheet still showed when
+// the pull came never ticks the category that is gone.
+TEST_F(ExpenseSearchScreenTest, TheOpenCategorySheetFollowsAPullThatDeletesATickedCategory) {
+  saveSample();
+  auto screen = makeScreen();
+  BottomSheet* sheet = screen->showCategorySheet();
+  const auto box = [&](const QString& name) {
+    for (QCheckBox* b : sheet->panel()->findChildren<QCheckBox*>()) {
+      if (b->accessibleName() == name) return QPointer<QCheckBox>(b);
+    }
+    return QPointer<QCheckBox>();
+  };
+  const QString cafe = categoryService().getCategoryById(QStringLiteral("cafe"))->name;
+  const QString food = categoryService().getCategoryById(QStringLiteral("food"))->name;
+  const QPointer<QCheckBox> cafeBox = box(cafe);
+  ASSERT_TRUE(cafeBox && box(food));
+  cafeBox->click();
+  box(food)->click();
+  ASSERT_TRUE(test::runUntil([&] { return !screen->viewModel().state().isLoading; }));
+
+  db().execute(QStringLiteral("UPDATE categories SET deleted_at = '2026-03-14T00:00:00.000' WHERE id = 'cafe'"));
+  notifyExpenseDataChanged(container());
+  ASSERT_TRUE(test::runUntil([&] { return !cafeBox; }));
+  EXPECT_TRUE(sheet->isVisible());
+  EXPECT_EQ(screen->viewModel().state().selectedCategoryIds, QStringList{"food"});
+  EXPECT_TRUE(box(food)->isChecked());
+  EXPECT_EQ(screen->categoryChip()->text(), "1개");
+
+  // The state's own toggle of a category no longer offered ticks nothing.
+  screen->viewModel().toggleCategory(QStringLiteral("cafe"));
+  EXPECT_EQ(screen->viewModel().state().selectedCategoryIds, QStringList{"food"});
+  box(food)->click();
+  EXPECT_TRUE(screen->viewModel().state().selectedCategoryIds.isEmpty());
+  EXPECT_FALSE(box(food)->isChecked());
 }
 
 TEST_F(ExpenseSearchScreenTest, AResultOpensAndOnlyAnAnswerOfTrueReadsAgainAndEscGoesBack) {

@@ -8,7 +8,6 @@
 #include "core/providers/clock_provider.h"
 #include "features/expense/data/expense_repository_provider.h"
 #include "features/fixed_expense/data/fixed_expense_repository_provider.h"
-#include "features/fixed_expense/data/provisional_registrations.h"
 #include "core/time_text.h"
 #include "features/fixed_expense/domain/fixed_expense_registration_hold.h"
 #include "features/fixed_expense/domain/fixed_expense_service.h"
@@ -186,8 +185,6 @@ TEST_F(FixedExpenseAutoRegistrationTest, TheFoldDeletesOnlyUntouchedDuplicatesOf
   EXPECT_EQ(liveCloudIdsOf(card), (std::vector<QString>{"card-by-hand", "card-edited"}));
 }
 
-// While the session's first pull is awaited, the month is not registered: a run does nothing; once
-// let go, the run registers what the pull did not bring.
 // No session mirrors the ledger: each registration and its stamp are kept to send, for the account
 // that last synced this ledger, or for the first to pair a ledger never synced.
 TEST_F(FixedExpenseAutoRegistrationTest, AMonthRegisteredWithoutASessionWaitsForTheLedgersAccount) {
@@ -237,62 +234,23 @@ TEST_F(FixedExpenseAutoRegistrationTest, TheExpenseAndItsStampAreKeptTogetherOrN
   EXPECT_EQ(fixed->value("is_dirty"), SqlValue(1));
 }
 
-// A month registered while nobody mirrors the ledger, then the session's first pull: the expense
-// is taken back only when the pull replaced or deleted its fixed expense and nobody changed or sent
-// the expense since; the notes go either way.
-TEST_F(FixedExpenseAutoRegistrationTest, OnlyUntouchedUnsentRegistrationsOfReplacedFixedExpensesAreTakenBack) {
-  FixedExpenseAutoRegistrationService kept{fixedExpenses, expenses, container().read(categoryServiceProvider),
-                                           [this] { return now; }, nullptr,
-                                           container().read(databaseHelperProvider)};
-  const QString replaced =
-      "UPDATE fixed_expenses SET amount = 520000, updated_at = '2026-03-02 09:00:00.000', is_dirty = 0, "
-      "dirty_user_id = NULL WHERE id = ?";
-  const QString deleted =
-      "UPDATE fixed_expenses SET deleted_at = '2026-03-02 09:00:00.000', is_dirty = 0, dirty_user_id = NULL "
-      "WHERE id = ?";
-  const struct {
-    const char* name;
-    QString pulled;  // what the pull did to the fixed expense
-    QString since;   // what became of the expense meanwhile
-    bool takenBack;
-  } cases[] = {
-      {"replaced", replaced, "", true},
-      {"deleted", deleted, "", true},
-      {"left as it was", "", "", false},
-      {"replaced, the expense edited here", replaced,
-       "UPDATE expenses SET amount = 1, updated_at = '2026-03-10 09:30:00.000' WHERE fixed_expense_id = ?", false},
-      {"replaced, the expense deleted here", replaced,
-       "UPDATE expenses SET deleted_at = '2026-03-10 09:30:00.000', updated_at = '2026-03-10 09:30:00.000' WHERE "
-       "fixed_expense_id = ?",
-       false},
-      {"replaced, the expense sent", replaced, "UPDATE expenses SET is_dirty = 0 WHERE fixed_expense_id = ?", false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const FixedExpense rent = add({.name = "월세", .amount = 500000, .paymentDay = 25});
-    ASSERT_EQ(kept.registerMonthlyFixedExpenses().data(), 1);
-    if (!c.pulled.isEmpty()) db().execute(c.pulled, {rent.id});
-    if (!c.since.isEmpty()) db().execute(c.since, {rent.id});
-    EXPECT_EQ(provisional_registrations::takeBackReplaced(db()), c.takenBack ? 1 : 0);
-    EXPECT_EQ(db().queryFirst("SELECT COUNT(*) AS n FROM expenses WHERE fixed_expense_id = ?", {rent.id})->value("n"),
-              SqlValue(qint64(c.takenBack ? 0 : 1)));
-    EXPECT_FALSE(provisional_registrations::any(db()));
-    db().execute("DELETE FROM expenses");
-    db().execute("DELETE FROM fixed_expenses");
-  }
-}
-
+// While the hold waits for a pull of the ledger's account, the month is not registered: a run does
+// nothing, and another account's pull does not let it go; once let go, the run registers what the
+// pull did not bring.
 TEST_F(FixedExpenseAutoRegistrationTest, AHeldRegistrationWritesNothingUntilLetGo) {
   auto hold = std::make_shared<FixedExpenseRegistrationHold>();
   FixedExpenseAutoRegistrationService held{fixedExpenses, expenses, nullptr, [this] { return now; }, hold};
   const FixedExpense rent = add({.name = "월세", .amount = 500000, .paymentDay = 25});
   const FixedExpense phone = add({.name = "통신", .amount = 50000, .paymentDay = 3});
-  hold->hold();
+  hold->hold("user-1");
+  hold->hold("user-2");  // another account signs in: the hold still waits for the ledger's
   EXPECT_EQ(held.registerMonthlyFixedExpenses(), Result<int>::success(0));
   EXPECT_TRUE(linkedTo(rent).empty());
+  EXPECT_FALSE(hold->releaseFor("user-2"));
+  EXPECT_TRUE(hold->isHeld());
   pulledRegistration(phone, "phone-march", midnight(2026, 3, 3), now);
-  EXPECT_TRUE(hold->release());
-  EXPECT_FALSE(hold->release());
+  EXPECT_TRUE(hold->releaseFor("user-1"));
+  EXPECT_FALSE(hold->releaseFor("user-1"));
   EXPECT_EQ(held.registerMonthlyFixedExpenses(), Result<int>::success(1));
   EXPECT_EQ(linkedTo(rent).size(), 1u);
   EXPECT_EQ(liveCloudIdsOf(phone), std::vector<QString>{"phone-march"});

@@ -136,6 +136,27 @@ TEST_F(FixedExpenseRepositoryTest, PushesOnlyWritesThatChangeARow) {
   EXPECT_EQ(repository.getById("phone").data(), std::nullopt);
 }
 
+// An insert and each edit carry the time they were made, by the ledger's clock, here and in what
+// goes up, so that a pull weighs them against the other device's changes; a write that changes
+// nothing keeps the time of the last change.
+TEST_F(FixedExpenseRepositoryTest, EachWriteCarriesTheTimeItWasMade) {
+  QDateTime now = QDateTime(QDate(2026, 3, 4), QTime(9, 10), Qt::LocalTime);
+  FixedExpenseRepositoryImpl clocked{std::make_shared<FixedExpenseDataSource>(helper(), [&] { return now; })};
+  auto pushes = recordPushes();
+  ASSERT_TRUE(clocked.save(fixedRow("rent", 50000, 25)).isSuccess());
+  EXPECT_EQ(stored("rent").value("updated_at").text(), "2026-03-04T09:10:00.000");
+
+  now = now.addSecs(600);
+  ASSERT_TRUE(clocked.update(fixedRow("rent", 50000, 25)).isSuccess());
+  EXPECT_EQ(stored("rent").value("updated_at").text(), "2026-03-04T09:10:00.000");
+  ASSERT_TRUE(clocked.update(fixedRow("rent", 50000, 25).addSkippedMonth(2026, 3)).isSuccess());
+  EXPECT_EQ(stored("rent").value("updated_at").text(), "2026-03-04T09:20:00.000");
+
+  ASSERT_EQ(pushes->upserts().size(), 2u);
+  EXPECT_EQ(pushes->upserts()[0].row.value("updated_at").text(), "2026-03-04T09:10:00.000");
+  EXPECT_EQ(pushes->upserts()[1].row.value("updated_at").text(), "2026-03-04T09:20:00.000");
+}
+
 // The month's total reads a cut-down form of the active list: the same rows in the same order,
 // the same values, and the same refusal of a row whatever column is malformed.
 TEST_F(FixedExpenseRepositoryTest, BudgetLinesAgreeWithTheActiveList) {

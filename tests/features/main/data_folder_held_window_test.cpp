@@ -22,23 +22,26 @@ TEST_P(DataFolderHeldWindowTest, SaysWhyInTheUsersLanguageAndClosesOnEnterOrEsc)
   test::ScopedAppLanguage language;
   AppLocalizations::setActive(QLocale(c.language));
   const struct {
-    bool writable;
+    DataFolderHeld why;
     const char* name;
     const char* ko;
     const char* ja;
     const char* en;
   } forms[] = {
-      {false, "read_only", "데이터 폴더에 쓸 수 없어", "データフォルダーに書き込めない",
+      {DataFolderHeld::readOnly, "read_only", "데이터 폴더에 쓸 수 없어", "データフォルダーに書き込めない",
        "The data folder cannot be written"},
-      {true, "not_answering", "다른 브루멜로가 이 데이터 폴더를 쓰고 있지만 응답하지 않습니다",
+      {DataFolderHeld::unanswered, "not_answering", "다른 브루멜로가 이 데이터 폴더를 쓰고 있지만 응답하지 않습니다",
        "別のブルメロがこのデータフォルダーを使用中ですが",
        "Another Brumelo is using this data folder but does not respond"},
+      {DataFolderHeld::stillClosing, "still_closing", "이 데이터 폴더를 쓰던 다른 브루멜로가 아직 닫히는 중입니다",
+       "このデータフォルダーを使用していた別のブルメロは、まだ終了処理中です",
+       "Another Brumelo that was using this data folder is still closing"},
   };
   for (const auto& form : forms) {
     SCOPED_TRACE(form.name);
     for (int key : {Qt::Key_Return, Qt::Key_Escape}) {
       std::unique_ptr<QMessageBox> window(
-          makeDataFolderHeldWindow(QStringLiteral("/home/kim/.local/share/brumelo"), form.writable));
+          makeDataFolderHeldWindow(QStringLiteral("/home/kim/.local/share/brumelo"), form.why));
       window->show();
       ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
       const char* sentence = c.language == "ko" ? form.ko : c.language == "ja" ? form.ja : form.en;

@@ -28,6 +28,7 @@
 #include "features/dashboard/presentation/desktop_dashboard_wrapper.h"
 #include "features/expense/data/expense_repository_provider.h"
 #include "features/fixed_expense/data/fixed_expense_repository_provider.h"
+#include "features/fixed_expense/domain/fixed_expense_registration_hold.h"
 #include "features/main/presentation/brumelo_desktop_app.h"
 #include "features/main/presentation/day_watch.h"
 #include "features/main/presentation/desktop_tabs.h"
@@ -41,6 +42,7 @@
 #include "features/sync/domain/sync_service.h"
 #include "features/sync/presentation/sync_view_model.h"
 #include "services/expense_data_version.h"
+#include "support/active_session.h"
 #include "support/event_loop.h"
 #include "support/ledger_fixture.h"
 #include "support/log_capture.h"
@@ -53,12 +55,7 @@ namespace {
 
 using test::runUntil;
 
-DesktopSessionUiState activeSession() {
-  auto session = std::make_shared<DesktopSessionEntity>();
-  session->id = "1";
-  session->expiresAt = QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59));
-  return desktop_session::Active{std::move(session)};
-}
+using test::activeSession;
 
 class DayAndMonthTest : public test::LedgerTest {
  protected:
@@ -80,7 +77,8 @@ class DayAndMonthTest : public test::LedgerTest {
       co_return Result<SyncResult>::success(SyncResult{0, pulled, {}, {}});
     };
     // The real sync service over the pull above: a session's start switches the push on with its
-    // resend held, and a pull that ended lets the rows left to send go up.
+    // resend held, a pull of the session lets the month's registration go, and a pull that ended
+    // lets the rows left to send go up.
     auto service = std::make_shared<SyncService>(
         SyncPulls{pull, pull, {}, {}},
         SyncPushControl{
@@ -88,6 +86,12 @@ class DayAndMonthTest : public test::LedgerTest {
             [this] { return pushService().session(); },
             [this](quint64 pulledIn, const QStringList& failedTables) {
               return pushService().releaseResend(pulledIn, failedTables);
+            },
+            [this](quint64 pulledIn, QStringList failedTables) -> QCoro::Task<> {
+              if (pulledIn == pushService().session() && pushService().isSessionActive()) {
+                settleFixedExpenseRegistration(container(), QString(), failedTables);
+              }
+              co_return;
             }});
     sync = std::make_shared<SyncViewModel>(service, nullptr, std::chrono::milliseconds(0));
     resetLedger({sharedPreferencesProvider.overrideWithValue(prefs),
@@ -274,22 +278,20 @@ TEST_F(DayAndMonthTest, ARegistrationPulledAfterOursIsFoldedIntoTheFirstOnBothSi
   EXPECT_EQ(container().read(expenseRepositoryProvider)->getCurrentMonthFixedExpenseSpent().data(), 80000);
 }
 
-// The PC session lapsed, or was never paired: the window registers December for the user on its
-// own, and once the session pairs the registration goes up with its stamps, one row each, whether
-// the session's first pull brings nothing or the phone's fixed expenses stamped November.
-TEST_F(DayAndMonthTest, AMonthRegisteredWithoutASessionGoesUpWithItsStampsOncePaired) {
+// The PC session lapsed, or was never paired: the window registers nothing while it stands behind
+// the pairing, since the phone may have registered the month or changed its fixed expenses. Once
+// the session's first pull has brought them, December is registered from what it brought and goes
+// up with its stamps, one row each, whether the pull brings nothing or the phone's fixed expenses
+// stamped November.
+TEST_F(DayAndMonthTest, WithoutASessionTheMonthWaitsForTheFirstPullThenGoesUpWithItsStamps) {
   for (const bool pullBringsStamps : {false, true}) {
     SCOPED_TRACE(pullBringsStamps ? "the pull brings the phone's stamps" : "the pull brings nothing");
     pushOnAtStart = false;
     phonePull = nullptr;
     open(desktop_session::NeedsActivation{});
-    ASSERT_TRUE(runUntil([&] {
-      return registrations(rent, now.date()).size() == 1 && registrations(phone, now.date()).size() == 1;
-    }));
-    const QString ourRent = *registrations(rent, now.date()).begin();
-    const QString ourPhone = *registrations(phone, now.date()).begin();
     test::nextTurn();
-    EXPECT_TRUE(onBackend(rent, {}).empty());
+    EXPECT_TRUE(registrations(rent, now.date()).empty());
+    EXPECT_TRUE(registrations(phone, now.date()).empty());
     if (pullBringsStamps) {
       phonePull = [&] {
         // As a pull stores the backend's newer copies: over the local rows, their marks cleared.
@@ -301,12 +303,14 @@ TEST_F(DayAndMonthTest, AMonthRegisteredWithoutASessionGoesUpWithItsStampsOncePa
     sessionModel->setState(activeSession());
     auto first = sync->startDesktopSync();
     ASSERT_TRUE(runUntil([&] { return first.isReady(); }));
+    ASSERT_EQ(registrations(rent, now.date()).size(), 1u);
+    ASSERT_EQ(registrations(phone, now.date()).size(), 1u);
+    const QString ourRent = *registrations(rent, now.date()).begin();
+    const QString ourPhone = *registrations(phone, now.date()).begin();
     EXPECT_TRUE(runUntil([&] {
       return onBackend(rent, {}) == std::set<QString>{ourRent} && onBackend(phone, {}) == std::set<QString>{ourPhone} &&
              stampOnBackend(rent) == 202712 && stampOnBackend(phone) == 202712;
     }));
-    EXPECT_EQ(registrations(rent, now.date()), std::set<QString>{ourRent});
-    EXPECT_EQ(registrations(phone, now.date()), std::set<QString>{ourPhone});
     EXPECT_TRUE(runUntil([&] { return pushService().pendingRows() == 0; }));
     app.reset();
     test::nextTurn();

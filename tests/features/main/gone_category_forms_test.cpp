@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollArea>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -22,12 +23,14 @@
 #include "features/main/presentation/brumelo_desktop_app.h"
 #include "features/main/presentation/desktop_router.h"
 #include "l10n/category_gone_texts.h"
+#include "services/expense_data_version.h"
 #include "theme/app_theme.h"
 #include "support/active_session.h"
 #include "support/event_loop.h"
 #include "support/ledger_fixture.h"
 #include "support/look_case.h"
 #include "support/look_checks.h"
+#include "support/reader_checks.h"
 #include "support/temp_folder.h"
 
 namespace brumelo {
@@ -46,7 +49,20 @@ struct FormCase {
   std::function<QString(QWidget* page)> save;
   // Whether the form still offers GYM.
   std::function<bool(QWidget* page)> offersGym;
+  // Whether `fill` chose GYM in the form (rather than in a row or a dialog).
+  bool choosesGym = false;
 };
+
+// Whether `widget` shows whole in the scroll area it is in (or is in none).
+bool inView(const QWidget* widget) {
+  for (const QWidget* up = widget->parentWidget(); up; up = up->parentWidget()) {
+    if (const auto* scroll = qobject_cast<const QScrollArea*>(up)) {
+      const QRect shown(widget->mapTo(scroll->viewport(), QPoint(0, 0)), widget->size());
+      return scroll->viewport()->rect().contains(shown);
+    }
+  }
+  return true;
+}
 
 // The window over a ledger with the category GYM, in `language`.
 class GoneCategoryWindow : public test::LedgerTest {
@@ -80,6 +96,16 @@ class GoneCategoryWindow : public test::LedgerTest {
       return false;
     };
     EXPECT_TRUE(runUntil(find));
+    return page;
+  }
+
+  // `c`'s form open on the smallest window, filled.
+  QWidget* openFilledOnTheSmallestWindow(const FormCase& c) {
+    app->resize(BrumeloDesktopApp::kMinimumSize);
+    QWidget* page = open(c.location);
+    if (!page || !runUntil([&] { return c.offersGym(page); })) return nullptr;
+    c.fill(page);
+    test::nextTurn();
     return page;
   }
 
@@ -131,6 +157,28 @@ TEST_P(GoneCategoryFormsTest, ASaveIntoItIsRefusedAndTheFormStopsOfferingIt) {
   EXPECT_TRUE(runUntil([&] { return shown && !c.offersGym(shown); }));
 }
 
+// No save comes: the data version moving is what makes the open form read its categories again.
+// A form that had chosen GYM chooses none and says why, as an alert, in view on the smallest
+// window.
+TEST_P(GoneCategoryFormsTest, APullThatDeletesItTakesItOutOfTheOpenFormAndSaysWhy) {
+  const FormCase& c = GetParam();
+  QWidget* page = openFilledOnTheSmallestWindow(c);
+  ASSERT_TRUE(page);
+  test::AlertRecorder alerts;
+  pullDeletesGym();
+  notifyExpenseDataChanged(container());
+  EXPECT_TRUE(runUntil([&] { return !c.offersGym(page); }));
+  EXPECT_EQ(rowsOfGym(), 0);
+  if (!c.choosesGym) return;
+  EXPECT_EQ(alerts.texts(), QStringList{kChosenCategoryRemoved(page)});
+  ASSERT_EQ(alerts.objects().size(), 1);
+  const auto* panel = qobject_cast<QWidget*>(alerts.objects().first().data());
+  ASSERT_TRUE(panel);
+  test::nextTurn();  // the layouts have placed it
+  EXPECT_TRUE(panel->isVisible());
+  EXPECT_TRUE(inView(panel));
+}
+
 const FormCase kForms[] = {
     {"entry", "/expense/add",
      [](QWidget* page) {
@@ -144,7 +192,7 @@ const FormCase kForms[] = {
        const auto* form = vm.state().as<ExpenseEntryUiState::Ready>();
        return form && form->errorMessage ? *form->errorMessage : QString();
      },
-     [](QWidget* page) { return offers(page->findChild<QComboBox*>("categoryDropdown"), "GYM"); }},
+     [](QWidget* page) { return offers(page->findChild<QComboBox*>("categoryDropdown"), "GYM"); }, true},
     {"bulk", "/expense/bulk",
      [](QWidget* page) {
        (void)static_cast<DesktopBulkExpenseScreen*>(page)->table().paste(QStringLiteral("2026-03-01\t12000\tGYM\tgym"), 0);
@@ -173,7 +221,8 @@ const FormCase kForms[] = {
        const auto* form = std::get_if<fixed_expense_entry::Ready>(&vm.state());
        return form && form->errorMessage ? *form->errorMessage : QString();
      },
-     [](QWidget* page) { return offers(static_cast<DesktopFixedExpenseEntryScreen*>(page)->categoryBox(), "GYM"); }},
+     [](QWidget* page) { return offers(static_cast<DesktopFixedExpenseEntryScreen*>(page)->categoryBox(), "GYM"); },
+     true},
     {"category", "/settings/category",
      [](QWidget* page) {
        CategoryManagementViewModel& vm = static_cast<DesktopCategoryManagementScreen*>(page)->viewModel();
@@ -203,18 +252,23 @@ const FormCase kForms[] = {
 class GoneCategoryRefusalLookTest : public GoneCategoryWindow, public ::testing::WithParamInterface<test::LookCase> {
  protected:
   ~GoneCategoryRefusalLookTest() override { AppTheme::apply(AppTheme::lightTheme()); }
-};
 
-TEST_P(GoneCategoryRefusalLookTest, TheRefusalShowsWhole) {
-  for (const FormCase& c : {kForms[0], kForms[1], kForms[2]}) {
-    SCOPED_TRACE(c.name);
+  // A new window in the case's language; the window starts in the system's look, the case's theme
+  // goes over it.
+  void openCaseWindow() {
     if (app) {
       app.reset();
       test::nextTurn();
     }
     openWindow(GetParam().language);
-    // The window starts in the system's look; the case's theme goes over it.
     AppTheme::apply(GetParam().dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+  }
+};
+
+TEST_P(GoneCategoryRefusalLookTest, TheRefusalShowsWhole) {
+  for (const FormCase& c : {kForms[0], kForms[1], kForms[2]}) {
+    SCOPED_TRACE(c.name);
+    openCaseWindow();
     QWidget* page = open(c.location);
     ASSERT_TRUE(page);
     ASSERT_TRUE(runUntil([&] { return c.offersGym(page); }));
@@ -225,6 +279,26 @@ TEST_P(GoneCategoryRefusalLookTest, TheRefusalShowsWhole) {
     EXPECT_EQ(test::emptyOrCut(page), QStringList());
     test::saveScreenshot(page, QStringLiteral("gone_category_%1_%2").arg(QLatin1String(c.name),
                                                                          test::lookCaseName(GetParam())));
+  }
+}
+
+// What a form that had chosen GYM says once a pull deleted it, on the smallest window: whole,
+// nothing cut, in view.
+TEST_P(GoneCategoryRefusalLookTest, TheSentenceOfARemovedChoiceShowsWholeInView) {
+  for (const FormCase& c : {kForms[0], kForms[2]}) {
+    SCOPED_TRACE(c.name);
+    openCaseWindow();
+    QWidget* page = openFilledOnTheSmallestWindow(c);
+    ASSERT_TRUE(page);
+    test::AlertRecorder alerts;
+    pullDeletesGym();
+    notifyExpenseDataChanged(container());
+    ASSERT_TRUE(runUntil([&] { return !alerts.objects().isEmpty(); }));
+    test::nextTurn();
+    EXPECT_TRUE(inView(qobject_cast<QWidget*>(alerts.objects().first().data())));
+    EXPECT_EQ(test::emptyOrCut(page), QStringList());
+    test::saveScreenshot(page, QStringLiteral("gone_category_removed_%1_%2").arg(QLatin1String(c.name),
+                                                                                test::lookCaseName(GetParam())));
   }
 }
 

@@ -171,6 +171,15 @@ void CategoryManagementViewModel::remove(const Loaded& arrival, const cm::Delete
   setState(arrival.copyWith({.isProcessing = true, .errorMessage = std::optional<QString>()}));
   const QString target = intent.moveTo.value_or(QString::fromLatin1(Category::kOtherId));
   try {
+    // Read right before the writes, nothing running between: expenses never move into a category
+    // a pull deleted while the dialog was open.
+    if (!dependencies_.categories->getCategoryById(target)) {
+      logFailure(QStringLiteral("Refused to move expenses into a category that is gone: ") + target);
+      std::vector<Category> list = dependencies_.categories->getCategories();
+      dependencies_.publish(list);
+      setState(Loaded{.categories = std::move(list), .errorMessage = kMoveTargetGone()});
+      return;
+    }
     const Result<int> moved = dependencies_.expenses->updateCategoryToEtc(intent.categoryId, target);
     if (moved.isFailure()) throw AppException(moved.failureValue().message);
     const Result<int> movedFixed = dependencies_.fixedExpenses->moveCategory(intent.categoryId, target);

@@ -139,14 +139,18 @@ void DesktopCategoryManagementScreen::placeAddButton() {
   if (processing_) processing_->raise();
 }
 
+// The messages are copied first: telling of the change makes the view model read its categories
+// again, which replaces the state they are in.
 void DesktopCategoryManagementScreen::showMessages(const CategoryManagementUiState& state) {
   const auto* loaded = std::get_if<cm::Loaded>(&state);
   if (!loaded) return;
-  if (loaded->successMessage) {
+  const std::optional<QString> success = loaded->successMessage;
+  const std::optional<QString> failure = loaded->errorMessage;
+  if (success) {
     if (navigation_.dataChanged) navigation_.dataChanged();
-    MessageBar::show(this, *loaded->successMessage, MessageBar::Kind::success);
+    MessageBar::show(this, *success, MessageBar::Kind::success);
   }
-  if (loaded->errorMessage) MessageBar::show(this, *loaded->errorMessage, MessageBar::Kind::failure);
+  if (failure) MessageBar::show(this, *failure, MessageBar::Kind::failure);
 }
 
 void DesktopCategoryManagementScreen::render(const CategoryManagementUiState& state) {

@@ -1,9 +1,15 @@
 #include "features/expense/presentation/expense_filter_state.h"
 
+#include <algorithm>
+
 namespace brumelo {
 
 void ExpenseFilterState::toggleCategory(const QString& id) {
-  if (!selectedCategoryIds.removeOne(id)) selectedCategoryIds.append(id);
+  if (selectedCategoryIds.removeOne(id)) return;
+  // A category no longer offered (deleted since the control that asked was drawn) is never ticked.
+  if (std::any_of(categories.begin(), categories.end(), [&id](const Category& c) { return c.id == id; })) {
+    selectedCategoryIds.append(id);
+  }
 }
 
 void ExpenseFilterState::choosePeriod(PeriodFilter period) {

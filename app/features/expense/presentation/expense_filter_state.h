@@ -30,7 +30,7 @@ struct ExpenseFilterState {
     return {searchText, selectedCategoryIds, sortOption, isAscending, ShownCategories(categories)};
   }
 
-  // Ticks the category, or unticks it when it was ticked.
+  // Ticks the category when it is offered, or unticks it when it was ticked.
   void toggleCategory(const QString& id);
   // A period other than custom drops the custom dates.
   void choosePeriod(PeriodFilter period);

@@ -28,6 +28,7 @@
 #include "theme/theme_metrics.h"
 #include "widgets/accessible_role.h"
 #include "widgets/app_bar.h"
+#include "widgets/bottom_sheet.h"
 #include "widgets/empty_state.h"
 #include "widgets/error_view.h"
 #include "widgets/item_view_focus.h"
@@ -233,6 +234,7 @@ void ExpenseSearchScreen::showState() {
           expenseSearchCategoryChipText(static_cast<int>(state.selectedCategoryIds.size()), this),
           !state.selectedCategoryIds.isEmpty(), tr3(this, "카테고리", "カテゴリー", "Category"));
   reset_->setVisible(state.hasActiveFilter());
+  followCategorySheet();
 
   const ExpenseSearchSummary summary = state.summary();
   summary_->setVisible(!state.isLoading && !state.results.isEmpty());

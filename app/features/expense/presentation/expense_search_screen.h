@@ -5,15 +5,19 @@
 // opens on the entry screen; when that answers true the search reads again. The chips open their
 // sheets; after every change and every close the search field gives up the focus.
 #include <QCoroTask>
+#include <QPointer>
 #include <QVariant>
 #include <QWidget>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "features/expense/presentation/expense_search_view_model.h"
 #include "widgets/date_range_picker_dialog.h"
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -77,6 +81,9 @@ class ExpenseSearchScreen : public QWidget {
 
  private:
   void showState();
+  // The open category sheet shows the categories and ticks of the state: a category deleted
+  // meanwhile (a pull) leaves it.
+  void followCategorySheet();
   BottomSheet* openSheet(const QString& title, QPushButton* chip);
   // The search field gives up the focus (to the chip that opened a sheet).
   void leaveSearchField(QPushButton* chip);
@@ -103,6 +110,8 @@ class ExpenseSearchScreen : public QWidget {
   QListView* list_ = nullptr;
   ExpenseSearchListModel* model_ = nullptr;
   ExpenseSearchDelegate* delegate_ = nullptr;
+  QPointer<BottomSheet> categorySheet_;
+  std::vector<std::pair<QString, QPointer<QCheckBox>>> categoryBoxes_;
 };
 
 // "총 3건", "合計3件", "Total 3 items".

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/async.h"
 #include "features/expense/presentation/choice_row_button.h"
@@ -19,6 +20,7 @@
 #include "theme/theme_metrics.h"
 #include "widgets/bottom_sheet.h"
 #include "widgets/category_icon.h"
+#include "widgets/check_box_state.h"
 #include "widgets/scroll_page.h"
 
 namespace brumelo {
@@ -76,16 +78,39 @@ BottomSheet* ExpenseSearchScreen::showCategorySheet() {
     setStyleRole(box, StyleRole::checkListItem);
     box->setChecked(viewModel_->state().selectedCategoryIds.contains(category.id));
     const QString id = category.id;
-    connect(box, &QCheckBox::toggled, this, [this, id](bool) { viewModel_->toggleCategory(id); });
+    onCheckChanged(box, this, [this, id](bool) { viewModel_->toggleCategory(id); });
     rows->addWidget(box);
     setTabOrder(previous, box);
     previous = box;
+    categoryBoxes_.emplace_back(id, box);
   }
   rows->addStretch(1);
   scroll->setWidget(list);
   sheet->body()->addWidget(scroll, 1);
+  categorySheet_ = sheet;
   sheet->open();
   return sheet;
+}
+
+void ExpenseSearchScreen::followCategorySheet() {
+  if (!categorySheet_) {
+    categoryBoxes_.clear();
+    return;
+  }
+  const ExpenseSearchState& state = viewModel_->state();
+  for (auto& [id, box] : categoryBoxes_) {
+    if (!box) continue;
+    const bool offered = std::any_of(state.categories.begin(), state.categories.end(),
+                                     [&id = id](const Category& c) { return c.id == id; });
+    if (offered) {
+      showChecked(box, state.selectedCategoryIds.contains(id));
+      continue;
+    }
+    // The focus goes on to the next row of the sheet rather than out of it.
+    if (box->hasFocus()) box->nextInFocusChain()->setFocus(Qt::OtherFocusReason);
+    delete box;
+  }
+  std::erase_if(categoryBoxes_, [](const auto& entry) { return !entry.second; });
 }
 
 BottomSheet* ExpenseSearchScreen::showPeriodSheet() {

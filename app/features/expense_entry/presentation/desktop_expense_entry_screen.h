@@ -79,7 +79,8 @@ class DesktopExpenseEntryScreen : public QWidget {
   // date again against the new today, so that it never calls another day today. The date itself
   // stays: the expense is saved on the day the field shows.
   void followDay();
-  // The data changed: the category list is read again, and a category that is gone leaves it.
+  // The data changed: the category list is read again, and a category that is gone leaves it (a
+  // chosen one with a sentence in the error panel).
   void followCategories();
 
   // Reads the receipt at `path` and fills the form from its first payment; on success the image

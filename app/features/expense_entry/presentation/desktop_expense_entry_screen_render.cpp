@@ -20,6 +20,7 @@
 #include "widgets/category_icon.h"
 #include "widgets/check_box_state.h"
 #include "widgets/error_view.h"
+#include "widgets/scroll_page.h"
 
 // Drawing a state: which page is shown, the form's fields and the app bar's actions.
 
@@ -133,7 +134,8 @@ void DesktopExpenseEntryScreen::renderReady(const Ready& form) {
 
   renderInstallment(form);
   renderItems(form);
-  showAlertText(errorBox_, errorBoxText_, form.errorMessage);
+  // The panel stands under the form: on a low window a new sentence scrolls it into view.
+  if (showAlertText(errorBox_, errorBoxText_, form.errorMessage)) scrollIntoView(errorBox_);
 }
 
 void DesktopExpenseEntryScreen::renderInstallment(const Ready& form) {

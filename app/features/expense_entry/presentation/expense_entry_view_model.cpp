@@ -285,7 +285,11 @@ QCoro::Task<> ExpenseEntryViewModel::followCategories() {
   const Ready* form = state().as<Ready>();
   if (!form) co_return;
   Changes changes{.categories = categories};
-  if (!keepsCategory(*form, categories)) changes.categoryId = QString();
+  // The form no longer chooses a category that is gone, and says why its save waits for one.
+  if (!keepsCategory(*form, categories)) {
+    changes.categoryId = QString();
+    changes.errorMessage = std::optional<QString>(kChosenCategoryRemoved());
+  }
   setState(form->copyWith(changes));
 }
 

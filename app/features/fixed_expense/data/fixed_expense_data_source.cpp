@@ -117,7 +117,8 @@ std::optional<FixedExpense> FixedExpenseDataSource::getById(const QString& id) {
 
 int FixedExpenseDataSource::insert(const FixedExpense& fixedExpense) {
   requireValidPaymentDay(fixedExpense);
-  const Row row = fixedExpense.toMap();
+  Row row = fixedExpense.toMap();
+  row.set(QStringLiteral("updated_at"), formatTimeText(clock_()));
   Transaction transaction(db());
   db().insert(kFixedExpenseTable, row);
   reportWritten(row);
@@ -127,12 +128,15 @@ int FixedExpenseDataSource::insert(const FixedExpense& fixedExpense) {
 
 int FixedExpenseDataSource::update(const FixedExpense& fixedExpense) {
   requireValidPaymentDay(fixedExpense);
-  const Row row = fixedExpense.toMap();
+  Row row = fixedExpense.toMap();
   Database& database = db();
   Transaction transaction(database);
   const auto stored = database.queryFirst(kSelectFixedExpenses + QStringLiteral("id = ?"), {fixedExpense.id});
   if (!stored) return 0;
   if (*stored == row) return 1;
+  // The edit carries the time it was made, so that a pull weighs it against the other device's
+  // change of the same row by when each was made.
+  row.set(QStringLiteral("updated_at"), formatTimeText(clock_()));
   const int changed = database.update(kFixedExpenseTable, row, QStringLiteral("id = ?"), {fixedExpense.id});
   if (changed > 0) reportWritten(row);
   transaction.commit();

@@ -25,10 +25,12 @@ class FixedExpenseDataSource {
   std::vector<FixedExpenseBudgetLine> getActiveBudgetLines();
   std::optional<FixedExpense> getById(const QString& id);
 
-  // Returns 1. Throws on an id already in the table and on a payment day outside 1..31.
+  // Returns 1. Throws on an id already in the table and on a payment day outside 1..31. Stamps
+  // updated_at with the clock's time.
   int insert(const FixedExpense& fixedExpense);
   // The number of rows with the record's id (soft-deleted ones included); a row that already holds
-  // every value is left alone. Throws on a payment day outside 1..31.
+  // every value is left alone, any other gets updated_at stamped with the clock's time. Throws on a
+  // payment day outside 1..31.
   int update(const FixedExpense& fixedExpense);
   // The number of live rows deleted (0 or 1). The data source's `delete`.
   int remove(const QString& id);

@@ -1,6 +1,7 @@
 #include "features/fixed_expense/domain/fixed_expense_auto_registration_service.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <optional>
 #include <utility>
@@ -17,7 +18,6 @@
 #include "data/database_helper.h"
 #include "features/expense/data/expense_repository_provider.h"
 #include "features/fixed_expense/data/fixed_expense_repository_provider.h"
-#include "features/fixed_expense/data/provisional_registrations.h"
 #include "features/fixed_expense/domain/fixed_expense_registration_hold.h"
 #include "features/fixed_expense/domain/known_category.h"
 #include "models/category.h"
@@ -29,28 +29,50 @@ namespace {
 void registrationLog(const QString& line) { logLine(lcFixedExpense(), line); }
 void registrationWarning(const QString& line) { qCWarning(lcFixedExpense, "%s", qUtf8Printable(line)); }
 
-// The live expenses of one month, read once per run and only when some fixed expense is due.
+// The expenses of one month linked to a fixed expense, read once per run and only when some fixed
+// expense is due. With the ledger at hand a deleted one counts too: a payment the user deleted,
+// here or on the phone, leaves the month paid as the user wanted, whatever stamp a pull brings
+// later. Without it, the live expenses of the repository are read.
 class MonthExpenses {
  public:
-  MonthExpenses(ExpenseRepository& expenses, int year, int month) : expenses_(expenses), year_(year), month_(month) {}
+  MonthExpenses(ExpenseRepository& expenses, DatabaseHelper* ledger, int year, int month)
+      : expenses_(expenses), ledger_(ledger), year_(year), month_(month) {}
 
   // Success with whether an expense linked to `fixedExpenseId` is dated in the month.
   Result<bool> hasLinked(const QString& fixedExpenseId) {
-    if (!loaded_) {
-      loaded_ = expenses_.getByDateRange(calendar::startOfDay(QDate(year_, month_, 1)),
-                                         calendar::startOfDay(calendar::lastDayOfMonth(year_, month_)));
-    }
-    return loaded_->map([&](const std::vector<Expense>& rows) {
-      return std::any_of(rows.begin(), rows.end(),
-                         [&](const Expense& e) { return e.fixedExpenseId == fixedExpenseId; });
-    });
+    if (!loaded_) loaded_ = ledger_ ? readLedger() : readRepository();
+    return loaded_->map([&](const QSet<QString>& linked) { return linked.contains(fixedExpenseId); });
   }
 
  private:
+  Result<QSet<QString>> readLedger() {
+    const calendar::Span span = calendar::monthSpan(year_, month_);
+    QSet<QString> linked;
+    ledger_->database().queryEach(
+        QStringLiteral("SELECT DISTINCT fixed_expense_id FROM expenses WHERE fixed_expense_id IS NOT NULL AND "
+                       "date >= ? AND date < ?"),
+        {span.start.toMSecsSinceEpoch(), span.end.toMSecsSinceEpoch()},
+        [&](const Row& row) { linked.insert(row.value(QStringLiteral("fixed_expense_id")).toDisplayText()); });
+    return Result<QSet<QString>>::success(std::move(linked));
+  }
+  Result<QSet<QString>> readRepository() {
+    return expenses_
+        .getByDateRange(calendar::startOfDay(QDate(year_, month_, 1)),
+                        calendar::startOfDay(calendar::lastDayOfMonth(year_, month_)))
+        .map([](const std::vector<Expense>& rows) {
+          QSet<QString> linked;
+          for (const Expense& e : rows) {
+            if (e.fixedExpenseId) linked.insert(*e.fixedExpenseId);
+          }
+          return linked;
+        });
+  }
+
   ExpenseRepository& expenses_;
+  DatabaseHelper* ledger_;
   int year_;
   int month_;
-  std::optional<Result<std::vector<Expense>>> loaded_;
+  std::optional<Result<QSet<QString>>> loaded_;
 };
 
 }  // namespace
@@ -103,10 +125,7 @@ Result<int> FixedExpenseAutoRegistrationService::registerMonthlyFixedExpenses() 
       return Result<int>::failure(active.message());
     }
 
-    MonthExpenses month(*expenses_, today.year(), today.month());
-    // Nobody mirrors the ledger: the session's first pull may bring another state of the fixed
-    // expenses, and what is written now is noted to be taken back then.
-    const bool provisional = ledger_ && !ledger_->writeObserver().wantsRows();
+    MonthExpenses month(*expenses_, ledger_.get(), today.year(), today.month());
     const auto stamp = [&](const FixedExpense& f) {
       // A failed stamp is mended by the next run, which finds the expense already written.
       const Result<Unit> stamped = fixedExpenses_->update(f.copyWith({.lastRegisteredMonth = std::optional<int>(key)}));
@@ -143,7 +162,7 @@ Result<int> FixedExpenseAutoRegistrationService::registerMonthlyFixedExpenses() 
         continue;
       }
       if (ledger_) keepForNextSession(ledger_->database(), QStringLiteral("expenses"), SqlValue(saved.data()));
-      if (stamp(f) && provisional) provisional_registrations::note(ledger_->database(), f.id, key, saved.data());
+      stamp(f);
       if (together) together->commit();
       ++count;
     }

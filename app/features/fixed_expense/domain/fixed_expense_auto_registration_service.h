@@ -1,13 +1,13 @@
 #pragma once
 // Turns each active fixed expense into one expense of the current month and stamps the fixed
 // expense with the month. A month is registered at most once per fixed expense: an expense already
-// linked to it and dated in the month (registered by a run whose stamp failed, or entered by hand)
-// counts as the registration. The expense and its stamp are written together and, when no session
+// linked to it and dated in the month (registered by a run whose stamp failed, or entered by hand;
+// with the ledger given, also one the user deleted since) counts as the registration. The expense and its stamp are written together and, when no session
 // is active, kept to go up together at the next session's start: the other device reads the stamp
-// as "registered" and would otherwise never see the month's expense. Written so, the registration
-// is provisional until the session's first pull (features/fixed_expense/data/provisional_registrations.h).
-// A month registered on another device too comes down with a pull; such duplicates are folded into
-// one.
+// as "registered" and would otherwise never see the month's expense. While `hold` is held (until
+// this ledger's copy is up to date, features/fixed_expense/domain/fixed_expense_registration_hold.h)
+// nothing is registered. A month registered on another device too comes down with a pull; such
+// duplicates are folded into one.
 #include <memory>
 
 #include "core/clock.h"

@@ -1,10 +1,16 @@
 #pragma once
-// Holds the month's registration of fixed expenses back while the program waits for the PC
-// session's first pull: the phone may have registered the month already. Whoever follows the
-// session holds it while a session is on its way (a stored one verified, a sign-in, a pairing code
-// asked for) and lets it go (and runs the registration) once that pull has ended, failed
-// included, or the session settled in another state than active; a registration written then,
-// with no session, goes up at the next session's start.
+// Holds the month's registration of fixed expenses back until this ledger's copy is known to be up
+// to date: the phone may have registered the month, or deleted, paused or changed a fixed expense,
+// since this ledger last synced. Whoever follows the PC session holds it whenever no session is
+// active (at the start, while a session is on its way, after it lapsed or ended), for the account
+// that last synced the ledger then; only a pull of that account's active session (of any account
+// when the ledger was never synced) that brought the fixed expenses and the expenses down whole
+// lets it go and registers the month from what that pull brought. So a month is registered only
+// from an up-to-date copy of its account's fixed expenses, never needs to be taken back, and
+// another account signed in meanwhile registers nothing of them. Nothing waits on the hold: it only
+// keeps the registration from running, and the next such pull (a session's first, or the user's
+// sync) ends it. Until then the month's payments are not in the ledger.
+#include <QString>
 #include <QStringList>
 #include <memory>
 #include <utility>
@@ -15,30 +21,36 @@ namespace brumelo {
 
 class FixedExpenseRegistrationHold {
  public:
-  void hold() { held_ = true; }
-  // Lets go; true when it was held.
-  bool release() { return std::exchange(held_, false); }
+  // Holds for `account` (empty: any account); a hold already in force keeps the account it waits for.
+  void hold(const QString& account = {}) {
+    if (std::exchange(held_, true)) return;
+    account_ = account;
+  }
+  // Lets go when held for `account` or for any; true when it did.
+  bool releaseFor(const QString& account) {
+    if (!held_ || (!account_.isEmpty() && account_ != account)) return false;
+    held_ = false;
+    return true;
+  }
   bool isHeld() const { return held_; }
 
  private:
   bool held_ = false;
+  QString account_;
 };
 
 // One for the process, never held unless someone holds it.
 inline const Provider<std::shared_ptr<FixedExpenseRegistrationHold>> fixedExpenseRegistrationHoldProvider{
     "fixedExpenseRegistrationHoldProvider", [](Ref&) { return std::make_shared<FixedExpenseRegistrationHold>(); }};
 
-// Lets the hold go and, when it was held, registers the month now. Failures are logged.
-void releaseFixedExpenseRegistration(ProviderContainer& container);
 // After a pull that brought rows: a month another device registered as well is folded into one
 // registration. Failures are logged.
 void foldPulledFixedExpenseRegistrations(ProviderContainer& container);
-// After a pull of the active session, before what waited for it goes up: when the pull brought
-// both the expenses and the fixed expenses down (neither is among `failedTables`), the provisional
-// registration's untouched expenses of the fixed expenses the pull replaced are taken back and the
-// month is registered again from what the pull brought (unless the registration is held: then its
-// release does it). When the expenses came down but not the fixed expenses, the registration goes
-// up as written. Failures are logged; the notes then stay for the next pull.
-void settleProvisionalFixedExpenseRegistration(ProviderContainer& container, const QStringList& failedTables);
+// After a pull of `account`'s active session, before what waited for it goes up: when the pull
+// brought the fixed expenses and the expenses down whole (neither is among `failedTables`, local
+// names) and the hold waits for that account, lets it go and registers the month now. Else the hold
+// stays as it is. Failures are logged.
+void settleFixedExpenseRegistration(ProviderContainer& container, const QString& account,
+                                    const QStringList& failedTables);
 
 }  // namespace brumelo

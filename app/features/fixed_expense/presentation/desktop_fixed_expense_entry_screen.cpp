@@ -283,7 +283,8 @@ void DesktopFixedExpenseEntryScreen::renderReady(const fe::Ready& form) {
   day_->setSelectedDay(form.paymentDay);
   showChecked(excluded_, form.isExcludedFromBudget);
   excludedNote_->setVisible(form.isExcludedFromBudget);
-  showAlertText(errorBox_, errorText_, form.errorMessage);
+  // The panel stands under the form: on a low window a new sentence scrolls it into view.
+  if (showAlertText(errorBox_, errorText_, form.errorMessage)) scrollIntoView(errorBox_);
   save_->setEnabled(form.canSave() && !form.isSaving);
   save_->setText(form.isSaving ? QString() : saveText());
   saving_->setVisible(form.isSaving);

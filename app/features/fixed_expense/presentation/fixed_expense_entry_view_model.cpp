@@ -116,6 +116,13 @@ void FixedExpenseEntryViewModel::followCategories() {
   std::optional<std::vector<Category>> categories = readCategories();
   if (!categories) return;
   const std::optional<QString> choice = listedCategory(form->categoryId, *categories);
+  if (form->categoryId && !choice) {
+    // The form no longer chooses a category that is gone, and says why its save waits for one.
+    change({.categoryId = choice,
+            .categories = std::move(*categories),
+            .errorMessage = std::optional<QString>(kChosenCategoryRemoved())});
+    return;
+  }
   change({.categoryId = choice, .categories = std::move(*categories)});
 }
 

@@ -7,7 +7,9 @@
 
 #include "core/providers/clock_provider.h"
 #include "core/async.h"
+#include "core/backend/backend_client.h"
 #include "core/calendar.h"
+#include "core/error.h"
 #include "core/log.h"
 #include "core/log_categories.h"
 #include "core/router/focus_return.h"
@@ -23,6 +25,8 @@
 #include "features/fixed_expense/domain/fixed_expense_registration_hold.h"
 #include "features/main/presentation/day_watch.h"
 #include "features/expense_list/presentation/expense_list_view_model.h"
+#include "features/sync/data/sync_repository.h"
+#include "features/sync/domain/sync_service.h"
 #include "features/sync/presentation/sync_view_model.h"
 #include "l10n/app_locale_provider.h"
 #include "l10n/app_localizations.h"
@@ -64,8 +68,10 @@ BrumeloDesktopApp::BrumeloDesktopApp(ProviderContainer& container, Screens scree
 
   stack_ = new QStackedLayout(this);
   stack_->setContentsMargins(0, 0, 0, 0);
-  // Closing the window never leaves an import's transaction half done.
-  new CloseWaitsForLongWork(parent ? parent->window() : this, container_.read(longOperationGuardProvider));
+  // Closing the window never leaves an import's transaction half done, nor a refreshed session
+  // unkept.
+  new CloseWaitsForLongWork(parent ? parent->window() : this, container_.read(longOperationGuardProvider),
+                            &container_.read(backendClientProvider)->auth());
 
   container_
       .listen(desktopSessionViewModelProvider,
@@ -100,16 +106,11 @@ BrumeloDesktopApp::~BrumeloDesktopApp() = default;
 void BrumeloDesktopApp::followSession() {
   const DesktopSessionUiState& session = container_.read(desktopSessionViewModelProvider);
   const bool oauth = container_.read(desktopSessionViewModelProvider.notifier).isOAuthInProgress();
-  // A session is on its way (a stored one verified, a sign-in, a pairing code asked for): the
-  // month's fixed expenses are registered once its first pull has ended, when the phone's
-  // registration of the month is in the ledger. No session to wait for (none stored, or it did
-  // not become active: the user works offline): the month is registered now, and kept to go up
-  // with its stamps at the next session's start.
-  if (std::holds_alternative<desktop_session::Loading>(session)) {
-    container_.read(fixedExpenseRegistrationHoldProvider)->hold();
-  } else if (!std::holds_alternative<desktop_session::Active>(session)) {
-    releaseFixedExpenseRegistration(container_);
-  }
+  // No session is active (one on its way, lapsed or ended): the phone may change the fixed
+  // expenses or register the month meanwhile, so the month's fixed expenses wait for a pull of the
+  // account that last synced this ledger that brings both tables down whole, and are registered
+  // from what it brought.
+  if (!std::holds_alternative<desktop_session::Active>(session)) holdFixedExpenseRegistration();
   if (wantsLoginGate(session, oauth)) {
     showGate();
     return;
@@ -136,6 +137,18 @@ void BrumeloDesktopApp::followSession() {
       focusFirstControl(shownPage());
     }
   }
+}
+
+void BrumeloDesktopApp::holdFixedExpenseRegistration() {
+  QString account;
+  try {
+    account = container_.read(syncRepositoryProvider)->getSyncMeta().syncUserId;
+  } catch (...) {
+    // Unreadable: the next pull of any account lets it go.
+    logWarning(lcDesktop(), QStringLiteral("[Desktop] Reading the ledger's account failed: ") +
+                                errorText(std::current_exception()));
+  }
+  container_.read(fixedExpenseRegistrationHoldProvider)->hold(account);
 }
 
 QWidget* BrumeloDesktopApp::shownPage() const {
@@ -195,10 +208,7 @@ void BrumeloDesktopApp::refreshAppData() {
 
 void BrumeloDesktopApp::followPull(const SyncUiState& next) {
   const auto* synced = std::get_if<sync_state::Synced>(&next);
-  const auto* failed = std::get_if<sync_state::Error>(&next);
   if (synced && synced->result && synced->result->pulled > 0) foldPulledFixedExpenseRegistrations(container_);
-  // A pull refused because one runs is no end of a pull.
-  if (synced || (failed && failed->message != kSyncInProgress)) releaseFixedExpenseRegistration(container_);
 }
 
 void BrumeloDesktopApp::startNewDay(const QDate& previous, const QDate& day) {

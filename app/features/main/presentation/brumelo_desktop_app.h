@@ -61,8 +61,10 @@ class BrumeloDesktopApp : public QWidget {
   QWidget* shownPage() const;
   void refreshAppData();
   // After the sync state changed: a pull that brought rows folds a month registered on both
-  // devices; the end of a pull lets the month's registration go.
+  // devices.
   void followPull(const SyncUiState& next);
+  // Holds the month's registration of fixed expenses for the account that last synced the ledger.
+  void holdFixedExpenseRegistration();
   // The local date changed: what a new start does for the day (the month's housekeeping with a
   // new dashboard view model), and every screen reads today again.
   void startNewDay(const QDate& previous, const QDate& day);

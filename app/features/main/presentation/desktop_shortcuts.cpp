@@ -53,7 +53,7 @@ bool DesktopShortcutFilter::eventFilter(QObject* watched, QEvent* event) {
   const std::optional<ShortcutAction> action = shortcutActionFor(key);
   // Under a layer that takes every key (the pairing or sync overlay, a processing layer) the key
   // is the layer's: nothing beneath opens or saves.
-  if (!action || !isActive_(watched) || InputBarrier::holdsKeysOver(static_cast<QWidget*>(watched))) return false;
+  if (!action || !isActive_(watched) || InputBarrier::holdsKey(static_cast<QWidget*>(watched), key)) return false;
   if (type == QEvent::ShortcutOverride) {
     event->accept();  // ours: deliver it as a key press rather than to a widget's own shortcut
     return true;

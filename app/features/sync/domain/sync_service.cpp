@@ -59,8 +59,8 @@ const Provider<std::shared_ptr<SyncRepository>> syncRepositoryProvider{
 
 namespace {
 
-// A provisional registration of the month's fixed expenses meets what the pull of the push's
-// current session brought, once no long job holds the ledger's write turn.
+// The month's fixed expenses, held back until a pull of the push's current session brought them
+// down, are registered from what it brought, once no long job holds the ledger's write turn.
 QCoro::Task<> settleRegistration(QPointer<ProviderContainer> container, quint64 session, QStringList failedTables) {
   if (!container) co_return;
   const std::shared_ptr<DatabaseHelper> ledger = container->read(databaseHelperProvider);
@@ -68,7 +68,9 @@ QCoro::Task<> settleRegistration(QPointer<ProviderContainer> container, quint64 
   if (!container) co_return;
   const std::shared_ptr<SyncPushService> push = container->read(syncPushServiceProvider);
   if (session != push->session() || !push->isSessionActive()) co_return;
-  settleProvisionalFixedExpenseRegistration(*container, failedTables);
+  // The pull has just stored the account it read for.
+  const QString account = container->read(syncRepositoryProvider)->getSyncMeta().syncUserId;
+  settleFixedExpenseRegistration(*container, account, failedTables);
 }
 
 }  // namespace

@@ -41,8 +41,8 @@ struct SyncPushControl {
   // in the push's current session; answers whether changes still wait.
   std::function<bool(quint64 session, const QStringList& failedTables)> release{};
   // After a pull that answered success and before its held rows go: what the pull started in
-  // `session` brought down may change what waits to go up (a provisional registration of the
-  // month's fixed expenses, made from this ledger's copy before the pull).
+  // `session` brought down may let writes that waited for it be made (the month's registration of
+  // fixed expenses, held until this ledger's copy is up to date).
   std::function<QCoro::Task<>(quint64 session, QStringList failedTables)> beforeRelease{};
   // Holds the push while a pull runs (until the answer is dropped): nothing queued goes up before
   // the pull has compared it.

@@ -1,0 +1,423 @@
+// The PC session lapsed for days while the phone changed the fixed expenses; the window, started
+// again, registers the month's fixed expenses only from what a pull of its account brought: the
+// month is as the phone left it, here and on the backend, whatever the first pull does. Through
+// the window, the real push, pull and registration against the backend double, the phone's changes
+// written through the double as the other device would, the clock moved by the test.
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "core/backend/backend_client.h"
+#include "core/calendar.h"
+#include "core/preference_store.h"
+#include "core/providers/clock_provider.h"
+#include "core/providers/shared_preferences_provider.h"
+#include "features/account/presentation/desktop_session_view_model.h"
+#include "features/dashboard/presentation/dashboard_view_model.h"
+#include "features/expense/data/expense_repository_provider.h"
+#include "features/fixed_expense/domain/fixed_expense_auto_registration_service.h"
+#include "features/fixed_expense/domain/fixed_expense_service.h"
+#include "features/fixed_expense/domain/linked_expense_operations.h"
+#include "features/main/presentation/brumelo_desktop_app.h"
+#include "features/sync/data/sync_push_service.h"
+#include "features/sync/domain/sync_service.h"
+#include "features/sync/presentation/sync_view_model.h"
+#include "support/active_session.h"
+#include "support/event_loop.h"
+#include "support/scoped_app_language.h"
+#include "sync_fixture.h"
+
+namespace brumelo {
+namespace {
+
+using Month = std::map<QString, std::vector<qint64>>;
+
+constexpr qint64 kRent = 500000;
+constexpr qint64 kCard = 45000;
+
+using test::activeSession;
+
+class SyncMonthRegistrationTest : public test::SyncTest {
+ protected:
+  // Synced in February: the phone's five fixed expenses, each stamped February, are here.
+  SyncMonthRegistrationTest() {
+    double_.setAccessTokenLifetime(30 * 24 * 3600);
+    signIn();
+    QJsonArray fixed;
+    for (const char* id : {"gym", "paper", "rent", "phone"}) fixed.append(phoneFixed(id, kRent, 202502, kFebruary));
+    fixed.append(phoneFixed("card", kCard, 202502, kFebruary));
+    sync_.write("sync_fixed_expenses", fixed);
+    now_ = QDateTime(QDate(2025, 2, 20), QTime(0, 0), Qt::UTC);
+    newProcess();
+    startSession();
+    EXPECT_EQ(localCount("fixed_expenses", "last_registered_month = 202502 AND is_dirty = 0"), 5);
+    container().read(syncServiceProvider.notifier).setSessionActive(false);  // the hour is up
+  }
+  ~SyncMonthRegistrationTest() override {
+    closeWindow();
+    endProcessAndItsPushes();
+  }
+
+  static constexpr auto kFebruary = "2025-02-01T00:00:00.000Z";
+  static constexpr auto kSecond = "2025-03-02T00:00:00.000Z";
+
+  // A fixed expense as the phone writes it, due on the 25th, changed at `at`.
+  static QJsonObject phoneFixed(const QString& id, qint64 amount, int registered, const QString& at) {
+    return QJsonObject{{"user_id", kUser},
+                       {"cloud_id", id},
+                       {"name", id},
+                       {"amount", amount},
+                       {"payment_day", 25},
+                       {"category_id", "food"},
+                       {"is_active", true},
+                       {"last_registered_month", registered},
+                       {"skipped_months", QJsonValue::Null},
+                       {"is_excluded_from_budget", false},
+                       {"created_at", qint64(1738368000000)},
+                       {"updated_at", at},
+                       {"deleted_at", QJsonValue::Null},
+                       {"source_device", "mobile"}};
+  }
+
+  // The phone's registration of `fixedExpenseId` for March, written on 2 March.
+  QJsonObject phonesPayment(const QString& cloudId, const QString& fixedExpenseId, qint64 amount) {
+    QJsonObject row = cloudExpense(cloudId, 0, kSecond);
+    row.remove("id");
+    row.remove("sync_version");
+    row["is_fixed_expense"] = true;
+    row["fixed_expense_id"] = fixedExpenseId;
+    row["amount"] = amount;
+    row["date"] = calendar::localDateTime(2025, 3, 25).toMSecsSinceEpoch();
+    return row;
+  }
+
+  // On 2 March the phone deletes "gym", pauses "paper", raises "rent" to 520,000 and registers
+  // March for "phone", whose registered row the user then deletes there; "card" it leaves alone.
+  void phoneChangesOfMarch() {
+    QJsonObject gym = phoneFixed("gym", kRent, 202502, kSecond);
+    gym["deleted_at"] = kSecond;
+    QJsonObject paper = phoneFixed("paper", kRent, 202502, kSecond);
+    paper["is_active"] = false;
+    sync_.write("sync_fixed_expenses",
+                {gym, paper, phoneFixed("rent", 520000, 202502, kSecond), phoneFixed("phone", kRent, 202503, kSecond)});
+    QJsonObject deletedRow = phonesPayment("phone-march", "phone", kRent);
+    deletedRow["deleted_at"] = kSecond;
+    sync_.write("sync_expenses", {deletedRow});
+  }
+
+  // The program starts at the test's clock with the session kept from before; its check finds the
+  // session lapsed, and the window stands behind the pairing.
+  void startLapsed() {
+    endProcessAndItsPushes();
+    prefs_ = std::make_shared<PreferenceStore>(folder_.filePath("prefs.json"));
+    prefs_->setString("selected_currency", "KRW");
+    prefs_->setString("selected_language", "ko");
+    session_ = std::make_shared<DesktopSessionViewModel>(desktop_session::Loading{});
+    BackendClient* client = client_.get();
+    resetLedger({clockProvider.overrideWithValue(clock()),
+                 backendClientProvider.overrideWith(
+                     [client](Ref&) { return std::shared_ptr<BackendClient>(client, [](BackendClient*) {}); }),
+                 sharedPreferencesProvider.overrideWithValue(prefs_),
+                 desktopSessionViewModelProvider.overrideWithValue(session_),
+                 syncViewModelProvider.overrideWith([](Ref& ref) {
+                   return std::make_shared<SyncViewModel>(ref.watch(syncServiceProvider.notifier).shared_from_this(),
+                                                          refreshAfterSync(ref.container()),
+                                                          std::chrono::milliseconds(0));
+                 })});
+    pushService().setCloud(std::make_shared<SyncCloudDataSource>(client_.get(), clock()));
+    app_ = std::make_unique<BrumeloDesktopApp>(container(), BrumeloDesktopApp::defaultScreens());
+    app_->resize(1200, 800);
+    app_->show();
+    ASSERT_TRUE(test::waitUntil([&] { return dashboardLoaded(); }));
+    session_->setState(desktop_session::NeedsActivation{});
+    test::nextTurn();
+  }
+  void closeWindow() {
+    app_.reset();
+    test::nextTurn();
+  }
+  bool dashboardLoaded() { return container().read(dashboardViewModelProvider).as<DashboardUiState::Loaded>(); }
+
+  // The phone approves the pairing: the session is active and its first pull runs; `failing`
+  // (cloud tables) fail to read in it. Answers how many tables it did not bring down whole.
+  int pair(const QStringList& failing = {}) {
+    session_->setState(activeSession());
+    return pull([&] { return container().read(syncViewModelProvider.notifier).startDesktopSync(); }, failing);
+  }
+  // The user's sync (the sidebar's button).
+  int syncNow(const QStringList& failing = {}) {
+    return pull([&] { return container().read(syncViewModelProvider.notifier).syncNow(); }, failing);
+  }
+  int pull(const std::function<QCoro::Task<>()>& start, const QStringList& failing) {
+    for (const QString& table : failing) double_.failReadsNext("/rest/v1/" + table, 500, 1000);
+    auto run = start();
+    EXPECT_TRUE(test::waitUntil([&] { return run.isReady(); }));
+    double_.clearFaults();
+    settle();
+    const SyncUiState& state = container().read(syncViewModelProvider);
+    if (std::holds_alternative<sync_state::Synced>(state)) return 0;
+    const auto* failed = std::get_if<sync_state::Error>(&state);
+    return failed ? failed->failedTables : -1;
+  }
+  // The dashboard reads again, as after a sync or at a new day, and runs the month's housekeeping.
+  void dashboardAgain() {
+    container().invalidate(dashboardViewModelProvider);
+    EXPECT_TRUE(test::waitUntil([&] { return dashboardLoaded(); }));
+    settle();
+  }
+
+  // The live March registrations of each fixed expense here, by id: their amounts.
+  Month marchHere() {
+    Month out;
+    const auto span = calendar::monthSpan(2025, 3);
+    for (const Row& row : db().query("SELECT fixed_expense_id, amount FROM expenses WHERE deleted_at IS NULL AND "
+                                     "is_fixed_expense = 1 AND date >= ? AND date < ? ORDER BY id",
+                                     {span.start.toMSecsSinceEpoch(), span.end.toMSecsSinceEpoch()})) {
+      out[*row.value("fixed_expense_id").text()].push_back(qint64(*row.value("amount").real()));
+    }
+    return out;
+  }
+  Month marchOnBackend(const char* user = kUser) {
+    Month out;
+    const auto span = calendar::monthSpan(2025, 3);
+    for (const QJsonValue& row : double_.tableRows("sync_expenses")) {
+      const qint64 date = row["date"].toInteger();
+      if (row["user_id"].toString() != user || !row["deleted_at"].isNull() ||
+          row["fixed_expense_id"].toString().isEmpty() || date < span.start.toMSecsSinceEpoch() ||
+          date >= span.end.toMSecsSinceEpoch()) {
+        continue;
+      }
+      out[row["fixed_expense_id"].toString()].push_back(qint64(row["amount"].toDouble()));
+    }
+    return out;
+  }
+  QJsonObject fixedOnBackend(const QString& id) {
+    for (const QJsonValue& row : double_.tableRows("sync_fixed_expenses")) {
+      if (row["cloud_id"].toString() == id && row["user_id"].toString() == kUser) return row.toObject();
+    }
+    return {};
+  }
+
+  // The month as the phone left it, here and on the backend: no charge for the deleted or paused
+  // fixed expense, the new amount for the raised one, the row deleted on the phone still deleted,
+  // and every month stamp that went up with its payment; nothing left to send.
+  void expectMarchAsThePhoneLeftIt(const Month& expected) {
+    EXPECT_EQ(marchHere(), expected);
+    EXPECT_EQ(marchOnBackend(), expected);
+    EXPECT_EQ(localCount("fixed_expenses", "id = 'gym' AND deleted_at IS NOT NULL"), 1);
+    EXPECT_EQ(localCount("fixed_expenses", "id = 'paper' AND is_active = 0"), 1);
+    EXPECT_EQ(localCount("fixed_expenses", "id = 'rent' AND amount = 520000"), 1);
+    EXPECT_EQ(localCount("expenses", "is_dirty = 1") + localCount("fixed_expenses", "is_dirty = 1"), 0);
+    for (const char* id : {"gym", "paper", "rent", "phone", "card"}) {
+      SCOPED_TRACE(id);
+      const bool due = QString(id) == "rent" || QString(id) == "card";
+      EXPECT_EQ(localCount("fixed_expenses", QString("id = '%1' AND last_registered_month = 202503").arg(id)),
+                due || QString(id) == "phone" ? 1 : 0);
+      EXPECT_EQ(fixedOnBackend(id)["last_registered_month"].toInt(), due || QString(id) == "phone" ? 202503 : 202502);
+    }
+  }
+
+  test::ScopedAppLanguage language_;
+  QTemporaryDir folder_;
+  std::shared_ptr<PreferenceStore> prefs_;
+  std::shared_ptr<DesktopSessionViewModel> session_;
+  std::unique_ptr<BrumeloDesktopApp> app_;
+};
+
+// The usual start after the session lapsed: nothing is registered behind the pairing; the
+// session's first pull brings the phone's changes, and the month is registered from them.
+TEST_F(SyncMonthRegistrationTest, AMonthRegisteredAfterALapsedStartFollowsWhatTheFirstPullBrings) {
+  phoneChangesOfMarch();
+  now_ = QDateTime(QDate(2025, 3, 4), QTime(0, 0), Qt::UTC);
+  startLapsed();
+  EXPECT_EQ(marchHere(), Month{});
+  EXPECT_EQ(pair(), 0);
+  expectMarchAsThePhoneLeftIt({{"rent", {520000}}, {"card", {kCard}}});
+}
+
+// The session's first pull fails in part or whole; nothing is registered while the ledger's copy
+// is not known to be up to date, and the month then follows the first pull that brings both the
+// fixed expenses and the expenses down, in the same session or at the next day's start, whatever
+// the user changed in between.
+struct FailedFirstPull {
+  const char* name;
+  QStringList failing;  // the cloud tables the first pull cannot read
+  int failed;           // how many tables it then says it did not bring down
+  bool nextDay;         // the good pull is the next day's start, else the user's sync
+  bool userRaisesCard;  // between the two, the user raises "card" to 47,000 here
+};
+
+class SyncFailedFirstPullTest : public SyncMonthRegistrationTest,
+                                public ::testing::WithParamInterface<FailedFirstPull> {};
+
+TEST_P(SyncFailedFirstPullTest, LosesNoPaymentAndChargesNothingStale) {
+  const FailedFirstPull& c = GetParam();
+  phoneChangesOfMarch();
+  now_ = QDateTime(QDate(2025, 3, 4), QTime(0, 0), Qt::UTC);
+  startLapsed();
+  EXPECT_EQ(pair(c.failing), c.failed);
+  // What the user sees until a pull brings both down: the month without its fixed payments.
+  EXPECT_EQ(marchHere(), Month{});
+  EXPECT_EQ(marchOnBackend(), Month{});
+  if (c.userRaisesCard) {
+    now_ = now_.addSecs(600);
+    const auto service = container().read(fixedExpenseServiceProvider);
+    FixedExpense card = *service->getFixedExpense("card").data();
+    card.amount = 47000;
+    ASSERT_TRUE(service->updateFixedExpense(card).isSuccess());
+    settle();
+  }
+  if (c.nextDay) {
+    closeWindow();
+    now_ = QDateTime(QDate(2025, 3, 5), QTime(0, 0), Qt::UTC);
+    startLapsed();
+    EXPECT_EQ(pair(), 0);
+  } else {
+    now_ = now_.addSecs(600);
+    EXPECT_EQ(syncNow(), 0);
+  }
+  dashboardAgain();
+  expectMarchAsThePhoneLeftIt({{"rent", {520000}}, {"card", {c.userRaisesCard ? 47000 : kCard}}});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SyncFailedFirstPullTest,
+    ::testing::Values(
+        FailedFirstPull{"ExpensesThenTheUsersSync", {"sync_expenses"}, 1, false, false},
+        FailedFirstPull{"ExpensesThenTheNextDaysStart", {"sync_expenses"}, 1, true, false},
+        FailedFirstPull{"FixedExpensesThenTheUsersSync", {"sync_fixed_expenses"}, 1, false, false},
+        FailedFirstPull{"EveryTableThenAnEditThenTheUsersSync", {"sync_"}, 11, false, true},
+        FailedFirstPull{"EveryTableThenTheNextDaysStart", {"sync_"}, 11, true, false}),
+    [](const ::testing::TestParamInfo<FailedFirstPull>& param) { return std::string(param.param.name); });
+
+// After a failed first pull the phone had only renamed "card"; the month is registered once a pull
+// brings both tables, and the user deletes the card's payment here. The phone, not synced since,
+// renames it again from its own copy, stamped February: the payment stays deleted on both sides,
+// and the card's stamp stays March.
+TEST_F(SyncMonthRegistrationTest, APaymentTheUserDeletedStaysDeletedWhateverStampAPullBrings) {
+  phoneChangesOfMarch();
+  QJsonObject renamed = phoneFixed("card", kCard, 202502, kSecond);
+  renamed["name"] = "카드";
+  sync_.write("sync_fixed_expenses", {renamed});
+  now_ = QDateTime(QDate(2025, 3, 4), QTime(0, 0), Qt::UTC);
+  startLapsed();
+  EXPECT_EQ(pair({"sync_expenses"}), 1);
+  now_ = now_.addSecs(600);
+  EXPECT_EQ(syncNow(), 0);
+  ASSERT_EQ(marchHere(), (Month{{"rent", {520000}}, {"card", {kCard}}}));
+  const auto card = db().queryFirst("SELECT id FROM expenses WHERE fixed_expense_id = 'card' AND deleted_at IS NULL");
+  ASSERT_TRUE(card.has_value());
+  now_ = now_.addSecs(600);
+  ASSERT_TRUE(container().read(expenseRepositoryProvider)->remove(*card->value("id").integer()).isSuccess());
+  settle();
+
+  now_ = now_.addSecs(600);
+  renamed["name"] = "카드 (신한)";
+  renamed["updated_at"] = now_.toString(Qt::ISODateWithMs);
+  sync_.write("sync_fixed_expenses", {renamed});
+  now_ = now_.addSecs(600);
+  EXPECT_EQ(syncNow(), 0);
+  dashboardAgain();
+  const Month expected{{"rent", {520000}}};
+  EXPECT_EQ(marchHere(), expected);
+  EXPECT_EQ(marchOnBackend(), expected);
+  EXPECT_EQ(localCount("fixed_expenses", "id = 'card' AND name = '카드 (신한)' AND last_registered_month = 202503"), 1);
+  EXPECT_EQ(fixedOnBackend("card")["last_registered_month"].toInt(), 202503);
+  EXPECT_EQ(localCount("expenses", "is_dirty = 1") + localCount("fixed_expenses", "is_dirty = 1"), 0);
+}
+
+// The phone registered March for "card" and renamed it; the first pull brings the expenses but not
+// the fixed expenses, and the user cancels the card's March payment for this month only ("이번 달만
+// 취소") while the backend refuses the upload. The next pull weighs the skip, made later, against
+// the phone's earlier change by when each was made: the skip stays here and on the backend, the
+// payment stays deleted and the month is not registered again.
+TEST_F(SyncMonthRegistrationTest, AMonthCancelledAfterAFailedFirstPullKeepsItsChangeTime) {
+  phoneChangesOfMarch();
+  QJsonObject renamed = phoneFixed("card", kCard, 202503, kSecond);
+  renamed["name"] = "카드";
+  sync_.write("sync_fixed_expenses", {renamed});
+  sync_.write("sync_expenses", {phonesPayment("card-march", "card", kCard)});
+  now_ = QDateTime(QDate(2025, 3, 4), QTime(0, 0), Qt::UTC);
+  startLapsed();
+  EXPECT_EQ(pair({"sync_fixed_expenses"}), 1);
+  const auto payment = db().queryFirst("SELECT id FROM expenses WHERE cloud_id = 'card-march' AND deleted_at IS NULL");
+  ASSERT_TRUE(payment.has_value());
+
+  now_ = now_.addSecs(600);
+  double_.failNext("/rest/v1/sync_", 500, {}, 2);
+  ASSERT_TRUE(container()
+                  .read(linkedExpenseOperationsProvider)
+                  ->skipMonthAndDelete(*payment->value("id").integer(), "card", 2025, 3)
+                  .isSuccess());
+  settle();
+  double_.clearFaults();
+  ASSERT_EQ(localCount("fixed_expenses", "id = 'card' AND is_dirty = 1"), 1);
+
+  now_ = now_.addSecs(600);
+  EXPECT_EQ(syncNow(), 0);
+  dashboardAgain();
+  EXPECT_EQ(marchHere(), (Month{{"rent", {520000}}}));
+  EXPECT_EQ(marchOnBackend(), (Month{{"rent", {520000}}}));
+  EXPECT_EQ(localCount("fixed_expenses", "id = 'card' AND skipped_months = '[202503]' AND "
+                                         "last_registered_month = 202503 AND is_dirty = 0"),
+            1);
+  EXPECT_EQ(fixedOnBackend("card")["skipped_months"].toString(), "[202503]");
+  EXPECT_EQ(fixedOnBackend("card")["last_registered_month"].toInt(), 202503);
+}
+
+// Account B signs in on this PC while A's session has lapsed, and its pull runs; then A pairs
+// again. B's session registers nothing of the ledger's fixed expenses, which are A's, and B's cloud
+// gets nothing of them; A's month is registered from what A's pull brought.
+TEST_F(SyncMonthRegistrationTest, AnotherAccountInBetweenRegistersNothingOfTheLedgersAccount) {
+  phoneChangesOfMarch();
+  now_ = QDateTime(QDate(2025, 3, 4), QTime(0, 0), Qt::UTC);
+  startLapsed();
+  signIn(kOtherUser);
+  EXPECT_EQ(pair(), 0);
+  dashboardAgain();
+  EXPECT_EQ(marchHere(), Month{});
+  const auto bsRows = [&] {
+    int rows = 0;
+    for (const char* table : {"sync_expenses", "sync_fixed_expenses"}) {
+      for (const QJsonValue& row : double_.tableRows(table)) rows += row["user_id"].toString() == kOtherUser;
+    }
+    return rows;
+  };
+  EXPECT_EQ(bsRows(), 0);
+
+  container().read(syncServiceProvider.notifier).setSessionActive(false);
+  session_->setState(desktop_session::NeedsLogin{});  // B signs out
+  signIn(kUser);
+  now_ = now_.addSecs(600);
+  EXPECT_EQ(pair(), 0);
+  dashboardAgain();
+  // A's month follows what A's pull brought: nothing for the paused one, the raised amount.
+  Month march = marchOnBackend();
+  EXPECT_EQ(march.count("paper"), 0u);
+  EXPECT_EQ(march["rent"], std::vector<qint64>{520000});
+  EXPECT_EQ(march["card"], std::vector<qint64>{kCard});
+  EXPECT_EQ(marchOnBackend(kOtherUser), Month{});
+  EXPECT_EQ(bsRows(), 0);
+}
+
+// The first pull is killed part-way through (the process ends for good); the next day's start
+// registers the month from its own first pull.
+TEST_F(SyncMonthRegistrationTest, AKillDuringTheFirstPullThenTheNextDaysStart) {
+  phoneChangesOfMarch();
+  now_ = QDateTime(QDate(2025, 3, 4), QTime(0, 0), Qt::UTC);
+  startLapsed();
+  closeWindow();
+  const ChildRun run = runSyncChild(
+      {db().path(), double_.url().toString(), double_.publishableKey(), double_.issueAuthCode(kUser), "1"},
+      [](const QString& line) { return line == "holding"; });
+  ASSERT_TRUE(run.killed) << run.lines.join(" | ").toStdString();
+  now_ = QDateTime(QDate(2025, 3, 5), QTime(0, 0), Qt::UTC);
+  startLapsed();
+  EXPECT_EQ(pair(), 0);
+  dashboardAgain();
+  expectMarchAsThePhoneLeftIt({{"rent", {520000}}, {"card", {kCard}}});
+}
+
+}  // namespace
+}  // namespace brumelo
