@@ -105,6 +105,7 @@ class SyncSimulation : public test::SyncTest {
     user_ = kUser;
     session_ = Session::active;
     oracle_.enterMonth(monthNow(), 0);
+    holdRegistration();
     startFirstPull();
     settleAll();
   }
@@ -151,6 +152,9 @@ class SyncSimulation : public test::SyncTest {
     }
     QStringList broken;
     for (const QString& user : {first, QString(first == kUser ? kOtherUser : kUser)}) {
+      // Both devices sync: the phone, opened, registers the month where the backend shows it due.
+      phoneRegistersFor(user);
+      log_ << "   " + current_;
       syncAccountUntilQuiet(user);
       oracle_.observe(db(), double_, {kUser, kOtherUser});
       broken << oracle_.check(db(), double_, user);
@@ -381,8 +385,8 @@ class SyncSimulation : public test::SyncTest {
   }
   // The phone registers the month's payments of its account's fixed expenses that the backend
   // does not show registered yet.
-  void phoneRegisters() {
-    const char* user = between(0, 9) < 7 ? kUser : kOtherUser;
+  void phoneRegisters() { phoneRegistersFor(between(0, 9) < 7 ? kUser : kOtherUser); }
+  void phoneRegistersFor(const QString& user) {
     const int month = monthNow();
     int count = 0;
     for (const QJsonValue& value : double_.tableRows("sync_fixed_expenses")) {
@@ -445,12 +449,10 @@ class SyncSimulation : public test::SyncTest {
     if (!container || generation != sim->generation_) co_return;
     sim->pullEnded(*run, result);
   }
-  // What the window does at a pull's end: folds the month's duplicates after one that brought rows,
-  // and lets the held registration go.
+  // What the window does at a pull's end: folds the month's duplicates after one that brought rows.
   void pullEnded(PullRun& run, const Result<SyncResult>& result) {
     if (result.isFailure()) {
       log_ << QString("   the pull ended: %1").arg(result.message());
-      if (result.message() != "Sync in progress") releaseFixedExpenseRegistration(container());
       return;
     }
     const SyncResult& pulled = result.data();
@@ -458,7 +460,6 @@ class SyncSimulation : public test::SyncTest {
     run.wholeTables = !pulled.failedTableNames.contains("expenses") && !pulled.failedTableNames.contains("fixed_expenses");
     if (run.wholeTables) oracle_.pcPulled(run.user, run.startSeq);
     if (pulled.errors.isEmpty() && pulled.pulled > 0) foldPulledFixedExpenseRegistrations(container());
-    releaseFixedExpenseRegistration(container());
   }
 
   // --- Faults of the backend ---
@@ -516,12 +517,14 @@ class SyncSimulation : public test::SyncTest {
     }));
     startProcess();
     container().read(syncServiceProvider.notifier).setEarlierPullWait(std::chrono::milliseconds(100));
-    if (session_ == Session::active) {
-      container().read(fixedExpenseRegistrationHoldProvider)->hold();
-      startFirstPull();
-    } else {
-      registerMonth();
-    }
+    holdRegistration();
+    if (session_ == Session::active) startFirstPull();
+  }
+  // While no session is active the window holds the month's registration for the account that last
+  // synced the ledger.
+  void holdRegistration() {
+    const QString account = container().read(syncRepositoryProvider)->getSyncMeta().syncUserId;
+    container().read(fixedExpenseRegistrationHoldProvider)->hold(account);
   }
   // A new process on the same ledger, its sync reaching the double as the signed-in user.
   void startProcess() {
@@ -536,7 +539,7 @@ class SyncSimulation : public test::SyncTest {
     container().read(syncServiceProvider.notifier).setSessionActive(false);
     test::await(client_->auth().signOut());
     session_ = Session::out;
-    releaseFixedExpenseRegistration(container());
+    holdRegistration();
   }
   void signInAgain() {
     const char* user = between(0, 1) == 0 ? kOtherUser : kUser;
@@ -544,7 +547,7 @@ class SyncSimulation : public test::SyncTest {
     signInAs(user);
   }
   void signInAs(const QString& user) {
-    container().read(fixedExpenseRegistrationHoldProvider)->hold();
+    holdRegistration();
     signIn(user == kUser ? kUser : kOtherUser);
     user_ = user;
     session_ = Session::active;
@@ -552,7 +555,7 @@ class SyncSimulation : public test::SyncTest {
   }
   void pairAgain() {
     current_ = QString("the lapsed session of %1 is paired again").arg(sim::who(user_));
-    container().read(fixedExpenseRegistrationHoldProvider)->hold();
+    holdRegistration();
     session_ = Session::active;
     startFirstPull();
   }
@@ -571,7 +574,7 @@ class SyncSimulation : public test::SyncTest {
       if (session_ == Session::active) {
         container().read(syncServiceProvider.notifier).setSessionActive(false);
         session_ = Session::lapsed;
-        releaseFixedExpenseRegistration(container());
+        holdRegistration();
       }
     }
     current_ += " (" + now_.toLocalTime().toString("yyyy-MM-dd HH:mm") + ")";
