@@ -22,6 +22,10 @@
 namespace brumelo {
 namespace {
 
+// Where a long import's rows are written: after the account that began it signed out, or, held back
+// by another job's write turn, in the other account's session.
+enum class ImportWrites { whileSignedOut, inTheOtherSession };
+
 class SyncSessionChangeTest : public test::SyncTest {
  protected:
   SyncSessionChangeTest() {
@@ -82,8 +86,9 @@ class SyncSessionChangeTest : public test::SyncTest {
   static constexpr int kImported = 40;
   // Imports kImported expenses ("imported 0", …) a few rows a chunk. As it begins, the account signs
   // out (when `beganInSession`; else nobody was signed in); then the other account signs in and its
-  // session starts while the import's commit is held, and its first pull runs after the commit.
-  void importWhileTheOtherAccountSignsIn(bool beganInSession) {
+  // session starts while the import's commit is held (and, for `inTheOtherSession`, before the
+  // import has the write turn), and its first pull runs after the commit.
+  void importWhileTheOtherAccountSignsIn(bool beganInSession, ImportWrites writes) {
     if (!beganInSession) signInAgainAs(nullptr);
     const auto cell = [](const QString& ref, const QString& text) {
       return QString("<c r=\"%1\" t=\"inlineStr\"><is><t>%2</t></is></c>").arg(ref, text);
@@ -102,6 +107,12 @@ class SyncSessionChangeTest : public test::SyncTest {
     QStringList names;
     for (const Category& c : categoryService().getCategories()) names << c.name;
 
+    std::optional<Transaction> otherJob;
+    std::optional<Transaction::Paused> otherJobWaits;
+    if (writes == ImportWrites::inTheOtherSession) {
+      otherJob.emplace(db(), Transaction::Span::acrossTurns);
+      otherJobWaits.emplace(*otherJob);
+    }
     std::optional<test::CommitGate> gate(std::in_place, db());
     UniversalImportService importer(*container().read(expenseRepositoryProvider), categoryService(), db(), {},
                                     ImportPacing{.chunkTime = std::chrono::seconds(10), .chunkRows = 5});
@@ -114,6 +125,10 @@ class SyncSessionChangeTest : public test::SyncTest {
       signIn(kOtherUser);
     }
     service().setSessionActive(true);
+    if (otherJob) {
+      otherJobWaits.reset();
+      otherJob->commit();
+    }
     ASSERT_TRUE(test::waitUntil([&] { return gate->entered(); }));
     gate->release();
     const ImportResult result = test::await(std::move(importing));
@@ -237,30 +252,36 @@ TEST_F(SyncSessionChangeTest, ADeleteThatWaitedForItsLaneGoesOnlyToTheAccountTha
   EXPECT_EQ(cloudRow("sync_expenses", cloudId)["store"].toString(), "edited");
 }
 
+struct LongImportCase {
+  const char* name;
+  bool beganInSession;
+  ImportWrites writes;
+  friend void PrintTo(const LongImportCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class SyncLongImportTest : public SyncSessionChangeTest, public ::testing::WithParamInterface<LongImportCase> {};
+
 // A long import begun in one account's session, which ends at once, commits after another account
-// signed in and started its session: none of it reaches that account, nor is it marked for it, and
-// the first account's next session sends all of it.
-TEST_F(SyncSessionChangeTest, ALongImportBelongsToTheAccountSignedInAsItBegan) {
-  ASSERT_NO_FATAL_FAILURE(importWhileTheOtherAccountSignsIn(true));
+// signed in and started its session: none of it reaches that account, nor is any of it marked for
+// it, and the first account's next session sends all of it. One begun while nobody was signed in
+// belongs to nobody: it is sent to neither account.
+TEST_P(SyncLongImportTest, ItsRowsGoOnlyToTheAccountSignedInAsItBegan) {
+  ASSERT_NO_FATAL_FAILURE(importWhileTheOtherAccountSignsIn(GetParam().beganInSession, GetParam().writes));
   EXPECT_EQ(importedIn(kOtherUser), 0);
   EXPECT_EQ(localCount("expenses", QString("dirty_user_id = '%1'").arg(kOtherUser)), 0);
 
   signInAgainAs(kUser);
   startSession();
-  EXPECT_EQ(importedIn(kUser), kImported);
+  EXPECT_EQ(importedIn(kUser), GetParam().beganInSession ? kImported : 0);
   EXPECT_EQ(localCount("expenses", "is_dirty = 1"), 0);
 }
 
-// One begun while nobody was signed in belongs to nobody: it is sent to neither account.
-TEST_F(SyncSessionChangeTest, ALongImportBegunWithNobodySignedInIsSentToNoAccount) {
-  ASSERT_NO_FATAL_FAILURE(importWhileTheOtherAccountSignsIn(false));
-  EXPECT_EQ(importedIn(kOtherUser), 0);
-  EXPECT_EQ(localCount("expenses", "is_dirty = 1"), 0);
-
-  signInAgainAs(kUser);
-  startSession();
-  EXPECT_EQ(importedIn(kUser), 0);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Sync, SyncLongImportTest,
+    ::testing::Values(LongImportCase{"BegunInASessionWrittenSignedOut", true, ImportWrites::whileSignedOut},
+                      LongImportCase{"BegunInASessionWrittenInTheNext", true, ImportWrites::inTheOtherSession},
+                      LongImportCase{"BegunWithNoSession", false, ImportWrites::inTheOtherSession}),
+    [](const ::testing::TestParamInfo<LongImportCase>& c) { return std::string(c.param.name); });
 
 }  // namespace
 }  // namespace brumelo

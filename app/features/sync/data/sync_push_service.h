@@ -310,7 +310,7 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
   QHash<QString, TableQueue> queue_;
   // Queued ids not yet marked dirty, by the account they are marked for and by table.
   QHash<QString, QHash<QString, QList<SqlValue>>> unmarked_;
-  int pendingSingletons_ = 0;                 // budget settings pushes started and not yet ended
+  int pendingSingletons_ = 0;  // budget settings pushes started and not yet ended
   int inFlight_ = 0;
   int inFlightRows_ = 0;
   std::deque<std::coroutine_handle<>> slotWaiters_;
