@@ -27,6 +27,11 @@ class DataWriteObserver {
   // The one-row budget settings.
   virtual void singletonWritten(const Row& row) = 0;
 
+  // Whom a write that begins now belongs to: the account it is marked and sent for, or nobody
+  // (empty). The ledger asks as each write begins (Database::setWriteOwnerSource) and answers it
+  // back to the marks and reports of that write (Database::writeOwner). Nobody, unless overridden.
+  virtual QString ownerOfNewWrite() { return {}; }
+
   // Inside the writer's transaction on `db`: the rows of `table` with these local ids were written,
   // or the row was deleted (a row kept as deleted, or one gone for good). An observer that throws
   // fails the write. None of them marks anything here.

@@ -497,11 +497,26 @@ void Database::afterCommit(std::function<void()> report) {
   pendingReports_.back().push_back(std::move(report));
 }
 
-Transaction::Transaction(Database& db, Mode mode, Span span) : db_(db), level_(db.pendingReports_.size()) {
+WriteOwner Database::claimWrite() const {
+  if (!ownerSource_) return std::nullopt;
+  return ownerSource_();
+}
+
+Transaction::Transaction(Database& db, Mode mode, Span span) : Transaction(db, mode, span, std::nullopt) {}
+
+Transaction::Transaction(Database& db, Span span, WriteOwner owner)
+    : Transaction(db, Mode::Immediate, span, std::optional<WriteOwner>(std::move(owner))) {}
+
+Transaction::Transaction(Database& db, Mode mode, Span span, std::optional<WriteOwner> claimed)
+    : db_(db), level_(db.pendingReports_.size()) {
   if (span == Span::acrossTurns && (nested() || db_.heldAcross_)) {
     db_.refuseBusy(QStringLiteral("A transaction across turns of the event loop"));
   }
   if (db_.heldElsewhere() && mode != Mode::Deferred) db_.refuseBusy(QStringLiteral("A write transaction"));
+  // The write begins here, unless its job claimed it when it started; a nested one is part of the
+  // outer one's.
+  WriteOwner owner;
+  if (!nested()) owner = claimed ? std::move(*claimed) : db_.claimWrite();
   if (nested()) {
     db_.execute(QStringLiteral("SAVEPOINT ") + savepoint());
   } else {
@@ -518,6 +533,7 @@ Transaction::Transaction(Database& db, Mode mode, Span span) : db_(db), level_(d
     }
   }
   db_.pendingReports_.emplace_back();
+  if (!nested()) db_.openOwner_ = std::move(owner);
   if (span == Span::acrossTurns) db_.heldAcross_ = this;
 }
 
@@ -546,6 +562,7 @@ Transaction::~Transaction() {
   // Its own job ends it, also from a paused coroutine that is destroyed.
   if (db_.heldAcross_ == this) db_.heldPaused_ = false;
   db_.pendingReports_.resize(level_);
+  if (!nested()) db_.openOwner_.reset();
   try {
     if (nested()) {
       db_.execute(QStringLiteral("ROLLBACK TO ") + savepoint());
@@ -561,7 +578,18 @@ Transaction::~Transaction() {
 
 std::vector<std::function<void()>> Transaction::commitKeepingReports() {
   db_.execute(nested() ? QStringLiteral("RELEASE ") + savepoint() : QStringLiteral("COMMIT"));
-  return takeReports();
+  return owned(takeReports());
+}
+
+std::vector<std::function<void()>> Transaction::owned(std::vector<std::function<void()>> reports) const {
+  if (!owner_) return reports;
+  for (std::function<void()>& report : reports) {
+    report = [db = &db_, owner = owner_, run = std::move(report)] {
+      const Database::Reporting reporting(*db, owner);
+      run();
+    };
+  }
+  return reports;
 }
 
 std::vector<std::function<void()>> Transaction::takeReports() {
@@ -573,6 +601,7 @@ std::vector<std::function<void()>> Transaction::takeReports() {
     outer.insert(outer.end(), std::make_move_iterator(reports.begin()), std::make_move_iterator(reports.end()));
     return {};
   }
+  owner_ = std::exchange(db_.openOwner_, std::nullopt);
   releaseTurn();
   return reports;
 }
@@ -662,7 +691,7 @@ QCoro::Task<std::vector<std::function<void()>>> Transaction::commitOffThread() {
     const Paused waiting(*this);
     co_await db_.runOffThread(QStringLiteral("COMMIT"));
   }
-  co_return takeReports();
+  co_return owned(takeReports());
 }
 
 void Database::refuseBusy(const QString& what) {

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/error.h"
@@ -30,6 +31,11 @@ namespace brumelo {
 
 class OffThreadStep;
 class Transaction;
+
+// Whom a write belongs to, as the ledger's write observer named it when the write began: an
+// account, or nobody (empty). None on a connection whose observer names nobody (Database::
+// setWriteOwnerSource).
+using WriteOwner = std::optional<QString>;
 
 // What a user can be told of an SQLite result code (extended codes included): read-only, disk
 // full, locked by another connection, damaged file, input/output; `other` for the rest.
@@ -93,6 +99,16 @@ class Database {
   // Throws unless `name` is a plain SQL identifier (letters, digits, underscore).
   static void checkIdentifier(const QString& name);
 
+  // Whose the writes are. `source` (the ledger's write observer) names whom a write that begins
+  // now belongs to. A write begins when its outermost transaction opens, or, for a long job, when
+  // the job starts: it claims the write then and opens its transaction with the answer. While the
+  // transaction is open, and while a report of its commit runs however much later, writeOwner()
+  // answers that owner, so the observer marks and sends the write for the account it began in,
+  // whoever is signed in by then. Outside both it answers none: what is written begins now.
+  void setWriteOwnerSource(std::function<QString()> source) { ownerSource_ = std::move(source); }
+  WriteOwner claimWrite() const;
+  WriteOwner writeOwner() const { return pendingReports_.empty() ? reportOwner_ : openOwner_; }
+
   // `listener` runs after each commit on this connection that changed rows, whoever wrote: a
   // statement outside a transaction, or the outermost COMMIT of a transaction that wrote. A rolled
   // back transaction, a read or a transaction that changed nothing runs nothing. It runs on the
@@ -152,6 +168,18 @@ class Database {
   // Resumes the writeTurn() waiters on a later turn of the event loop once the turn is free.
   void wakeTurnWaiters();
   struct TurnAwaiter;
+  // While one lives, a report of a committed transaction runs: writeOwner() answers its owner.
+  class Reporting {
+   public:
+    Reporting(Database& db, WriteOwner owner) : db_(db), outer_(std::exchange(db.reportOwner_, std::move(owner))) {}
+    ~Reporting() { db_.reportOwner_ = std::move(outer_); }
+    Reporting(const Reporting&) = delete;
+    Reporting& operator=(const Reporting&) = delete;
+
+   private:
+    Database& db_;
+    WriteOwner outer_;
+  };
   static int onCommit(void* self);
   static void onRollback(void* self);
 
@@ -182,6 +210,11 @@ class Database {
   // One entry a Transaction open on this connection, outermost first: the reports waiting for
   // that level's commit.
   std::vector<std::vector<std::function<void()>>> pendingReports_;
+  // Who names the owner of a write that begins, the owner of the open transaction, and that of the
+  // committed one whose report runs now.
+  std::function<QString()> ownerSource_;
+  WriteOwner openOwner_;
+  WriteOwner reportOwner_;
   // The connection's change count at the last commit or rollback: a commit whose count differs
   // changed rows. Set by SQLite's commit hook, announced when the statement that committed ends.
   // SQLite runs its hooks on the thread that runs the statement, a worker's for an off-thread
@@ -331,6 +364,9 @@ class Transaction {
   enum class Span { withinTurn, acrossTurns };
   explicit Transaction(Database& db, Mode mode = Mode::Immediate, Span span = Span::withinTurn);
   Transaction(Database& db, Span span) : Transaction(db, Mode::Immediate, span) {}
+  // The transaction of a long job that claimed its write when it started (Database::claimWrite):
+  // what it writes and reports belongs to `owner`. Nested in another, it belongs to that one's.
+  Transaction(Database& db, Span span, WriteOwner owner);
   ~Transaction();
 
   // While one lives, the transaction's job waits for the event loop: what runs meanwhile is
@@ -364,8 +400,11 @@ class Transaction {
   [[nodiscard]] QCoro::Task<std::vector<std::function<void()>>> commitOffThread();
 
  private:
+  Transaction(Database& db, Mode mode, Span span, std::optional<WriteOwner> claimed);
   bool nested() const { return level_ > 0; }
   std::vector<std::function<void()>> takeReports();
+  // The reports of the outermost commit, each run as a report of this transaction's owner.
+  std::vector<std::function<void()>> owned(std::vector<std::function<void()>> reports) const;
   QString savepoint() const;
   // Hands the write turn back when this transaction held it.
   void releaseTurn();
@@ -373,6 +412,8 @@ class Transaction {
   Database& db_;
   size_t level_;
   bool done_ = false;
+  // The outermost one's owner, kept for its reports once it has committed.
+  WriteOwner owner_;
 };
 
 }  // namespace brumelo

@@ -40,6 +40,11 @@ Database& ExpenseDatabase::database() {
         path, schema::kVersion, [&](Database& created) { schema::runCreateStep(created, language); },
         [](Database& older, int from) { schema::runRevisions(older, from); });
     schema::runEveryOpenSteps(*db);
+    // Held weakly: the connection is shared and may outlive this object and its observer.
+    db->setWriteOwnerSource([observer = std::weak_ptr<DataWriteObserver>(observer_)] {
+      const auto named = observer.lock();
+      return named ? named->ownerOfNewWrite() : QString();
+    });
     db_ = std::move(db);
     connectionListener_ = db_->addCommitListener([this] { announceCommit(); });
   } catch (...) {

@@ -7,16 +7,24 @@
 #include "core/backend/backend_client.h"
 #include "core/providers/clock_provider.h"
 #include "data/expense_database.h"
+#include "features/data_transfer/domain/universal_import_service.h"
 #include "features/expense/data/expense_data_source.h"
+#include "features/expense/data/expense_repository_provider.h"
 #include "features/sync/data/sync_push_service.h"
 #include "features/sync/domain/sync_service.h"
 #include "models/category.h"
+#include "support/commit_gate.h"
 #include "support/event_loop.h"
 #include "support/log_capture.h"
+#include "support/xlsx_package.h"
 #include "sync_fixture.h"
 
 namespace brumelo {
 namespace {
+
+// Where a long import's rows are written: after the account that began it signed out, or, held back
+// by another job's write turn, in the other account's session.
+enum class ImportWrites { whileSignedOut, inTheOtherSession };
 
 class SyncSessionChangeTest : public test::SyncTest {
  protected:
@@ -39,11 +47,11 @@ class SyncSessionChangeTest : public test::SyncTest {
     ASSERT_TRUE(pulled.isSuccess());
     settle();
   }
-  // The session ends and `user` signs in; its session is not started yet.
+  // The session ends and `user` signs in (none: nobody does); its session is not started yet.
   void signInAgainAs(const char* user) {
     service().setSessionActive(false);
     test::await(client_->auth().signOut());
-    signIn(user);
+    if (user) signIn(user);
   }
   QString cloudIdOf(qint64 id) {
     return *db().queryFirst("SELECT cloud_id FROM expenses WHERE id = ?", {id})->value("cloud_id").text();
@@ -73,6 +81,69 @@ class SyncSessionChangeTest : public test::SyncTest {
       writes += theirs ? 1 : 0;
     }
     return writes;
+  }
+
+  static constexpr int kImported = 40;
+  // Imports kImported expenses ("imported 0", …) a few rows a chunk. As it begins, the account signs
+  // out (when `beganInSession`; else nobody was signed in); then the other account signs in and its
+  // session starts while the import's commit is held (and, for `inTheOtherSession`, before the
+  // import has the write turn), and its first pull runs after the commit.
+  void importWhileTheOtherAccountSignsIn(bool beganInSession, ImportWrites writes) {
+    if (!beganInSession) signInAgainAs(nullptr);
+    const auto cell = [](const QString& ref, const QString& text) {
+      return QString("<c r=\"%1\" t=\"inlineStr\"><is><t>%2</t></is></c>").arg(ref, text);
+    };
+    QString rows = "<row r=\"1\">" + cell("A1", "Date") + "</row>";
+    for (int i = 0; i < kImported; ++i) {
+      const QString n = QString::number(i + 2);
+      rows += "<row r=\"" + n + "\">" + cell("A" + n, "2025-01-15") + cell("B" + n, "1000") +
+              cell("D" + n, QString("imported %1").arg(i)) + "</row>";
+    }
+    const QString path = support_.filePath("import.xlsx");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(test::xlsxPackage(test::XlsxParts{.sheets = {{"Data", rows}}, .sharedStrings = {}, .styles = {}}));
+    file.close();
+    QStringList names;
+    for (const Category& c : categoryService().getCategories()) names << c.name;
+
+    std::optional<Transaction> otherJob;
+    std::optional<Transaction::Paused> otherJobWaits;
+    if (writes == ImportWrites::inTheOtherSession) {
+      otherJob.emplace(db(), Transaction::Span::acrossTurns);
+      otherJobWaits.emplace(*otherJob);
+    }
+    std::optional<test::CommitGate> gate(std::in_place, db());
+    UniversalImportService importer(*container().read(expenseRepositoryProvider), categoryService(), db(), {},
+                                    ImportPacing{.chunkTime = std::chrono::seconds(10), .chunkRows = 5});
+    // It runs to its read of the file, then on with the event loop.
+    QCoro::Task<ImportResult> importing =
+        importer.importFromXls(path, ImportLocalizedStrings::of(AppLanguage::en, names));
+    if (beganInSession) {
+      signInAgainAs(kOtherUser);
+    } else {
+      signIn(kOtherUser);
+    }
+    service().setSessionActive(true);
+    if (otherJob) {
+      otherJobWaits.reset();
+      otherJob->commit();
+    }
+    ASSERT_TRUE(test::waitUntil([&] { return gate->entered(); }));
+    gate->release();
+    const ImportResult result = test::await(std::move(importing));
+    gate.reset();
+    ASSERT_EQ(result.importedCount, kImported) << result.summary().toStdString();
+    ASSERT_TRUE(test::await(service().smartPull()).isSuccess());
+    settle();
+  }
+  // How many of the imported rows the account holds in its cloud.
+  int importedIn(const char* user) {
+    int rows = 0;
+    for (const QJsonValue& row : double_.tableRows("sync_expenses")) {
+      rows += row["user_id"].toString() == user && row["store"].toString().startsWith("imported ") ? 1 : 0;
+    }
+    return rows;
   }
 };
 
@@ -180,6 +251,37 @@ TEST_F(SyncSessionChangeTest, ADeleteThatWaitedForItsLaneGoesOnlyToTheAccountTha
   EXPECT_EQ(writesFor(kOtherUser, "sync_expenses"), 0);
   EXPECT_EQ(cloudRow("sync_expenses", cloudId)["store"].toString(), "edited");
 }
+
+struct LongImportCase {
+  const char* name;
+  bool beganInSession;
+  ImportWrites writes;
+  friend void PrintTo(const LongImportCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class SyncLongImportTest : public SyncSessionChangeTest, public ::testing::WithParamInterface<LongImportCase> {};
+
+// A long import begun in one account's session, which ends at once, commits after another account
+// signed in and started its session: none of it reaches that account, nor is any of it marked for
+// it, and the first account's next session sends all of it. One begun while nobody was signed in
+// belongs to nobody: it is sent to neither account.
+TEST_P(SyncLongImportTest, ItsRowsGoOnlyToTheAccountSignedInAsItBegan) {
+  ASSERT_NO_FATAL_FAILURE(importWhileTheOtherAccountSignsIn(GetParam().beganInSession, GetParam().writes));
+  EXPECT_EQ(importedIn(kOtherUser), 0);
+  EXPECT_EQ(localCount("expenses", QString("dirty_user_id = '%1'").arg(kOtherUser)), 0);
+
+  signInAgainAs(kUser);
+  startSession();
+  EXPECT_EQ(importedIn(kUser), GetParam().beganInSession ? kImported : 0);
+  EXPECT_EQ(localCount("expenses", "is_dirty = 1"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sync, SyncLongImportTest,
+    ::testing::Values(LongImportCase{"BegunInASessionWrittenSignedOut", true, ImportWrites::whileSignedOut},
+                      LongImportCase{"BegunInASessionWrittenInTheNext", true, ImportWrites::inTheOtherSession},
+                      LongImportCase{"BegunWithNoSession", false, ImportWrites::inTheOtherSession}),
+    [](const ::testing::TestParamInfo<LongImportCase>& c) { return std::string(c.param.name); });
 
 }  // namespace
 }  // namespace brumelo

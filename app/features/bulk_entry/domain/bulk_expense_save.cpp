@@ -183,8 +183,10 @@ QCoro::Task<BulkSaveOutcome> saveBulkRows(BulkSaveJob job) {
   if (job.longOperations) running.emplace(job.longOperations);
   try {
     Database& database = job.database->database();
+    // The rows belong to whoever was signed in as the save began, also after its wait for the turn.
+    const WriteOwner owner = database.claimWrite();
     co_await database.writeTurn();
-    Transaction all(database, Transaction::Span::acrossTurns);
+    Transaction all(database, Transaction::Span::acrossTurns, owner);
     // Read inside the save's transaction, which holds the write turn: no pull deletes a category
     // before the save has ended.
     const ShownCategories listed = ShownCategories::read(database);

@@ -59,9 +59,11 @@ class SpillLater {
 
 QCoro::Task<> resetExpenseData(Database& database, ResetProgress progress, ChunkPacing pacing) {
   const QString work = QStringLiteral("the reset");
+  // The reset belongs to whoever was signed in as it began, also after its wait for the turn.
+  const WriteOwner owner = database.claimWrite();
   co_await database.writeTurn();
   const SpillLater spill(database);
-  Transaction all(database, Transaction::Span::acrossTurns);
+  Transaction all(database, Transaction::Span::acrossTurns, owner);
   int total = 0;
   for (const QLatin1String table : kResetTables) total += rowCount(database, table);
   const int perStatement = pacing.chunkRows > 0 ? pacing.chunkRows : kRowsPerStatement;

@@ -156,6 +156,8 @@ QCoro::Task<ImportResult> UniversalImportService::importFromXls(QString path, Im
     qCWarning(lcFiles) << "Import failed:" << errorText(error);
     return ImportResult::failed(texts.importFailed(importFailureText(error, texts.language, texts.unknownError)));
   };
+  // The rows belong to whoever was signed in as the import began, also once the file is read.
+  const WriteOwner owner = database_.claimWrite();
   // The future is named: a temporary inside a co_await expression is not safe with every compiler.
   QFuture<ParsedImportFile> reading =
       QtConcurrent::run(parseImportFile, path, texts.sheetName, texts.guideSheetName, limits_);
@@ -194,7 +196,7 @@ QCoro::Task<ImportResult> UniversalImportService::importFromXls(QString path, Im
     // The import keeps its transaction across turns of the event loop: it waits for a job that
     // holds the write turn, then holds it to its end.
     co_await database_.writeTurn();
-    Transaction all(database_, Transaction::Span::acrossTurns);
+    Transaction all(database_, Transaction::Span::acrossTurns, owner);
     // SQLite may end the transaction itself (a full disk, an I/O error); a savepoint opened after
     // that would start a transaction of its own and store the rows that follow one by one.
     const auto stopIfTransactionEnded = [&] { requireOpenTransaction(database_, QStringLiteral("the import")); };

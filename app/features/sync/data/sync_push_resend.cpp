@@ -112,7 +112,7 @@ void SyncPushService::resendDirtyRows() {
                      if (key.isEmpty() || lanes_.contains(key) || !sendsNow(table.localTable, key)) return;
                      const auto queued = queue_.constFind(table.localTable);
                      if (queued != queue_.constEnd() && queued->rows.contains(key)) return;
-                     enqueue(table.localTable, row, false);
+                     enqueue(table.localTable, row);
                    });
     }
     // Deletes of rows that are gone, in the order they were made.

@@ -175,11 +175,23 @@ void SyncPushService::startKeepingAlive(Start start) {
   }
 }
 
+void SyncPushService::rowWritten(const QString& table, const Row& row) {
+  if (reportedHere()) pushRow(table, row);
+}
+
+void SyncPushService::rowDeleted(const QString& table, const SqlValue& localId, const std::optional<QString>& cloudId) {
+  if (reportedHere()) pushDelete(table, localId, cloudId);
+}
+
+void SyncPushService::singletonWritten(const Row& row) {
+  if (reportedHere()) pushSingleton(row);
+}
+
 void SyncPushService::pushRow(const QString& table, const Row& row) {
   if (!sessionActive_) return;
   const auto entry = findSyncTable(table);
   if (!entry) return;
-  enqueue(table, row);
+  enqueue(table, row, sessionAccount());
   resendWhatFailed();
   // A single write goes out at once; the rows of a bulk write gather while the slots are busy and
   // go in batches.
@@ -236,6 +248,21 @@ QString SyncPushService::sessionAccount() {
   return sessionUser_;
 }
 
+QString SyncPushService::ownerOf(Database& db) {
+  if (const WriteOwner named = db.writeOwner()) return *named;
+  return sessionAccount();
+}
+
+bool SyncPushService::reportedHere() {
+  const QString account = sessionAccount();
+  if (account.isEmpty()) return false;
+  try {
+    return ownerOf(database_()) == account;
+  } catch (...) {
+    return false;  // the ledger is gone: nothing of it is sent
+  }
+}
+
 SyncPushService::Owner SyncPushService::owner() { return Owner{sessionUser_, session_}; }
 
 bool SyncPushService::stillOwned(const Owner& owner) {
@@ -262,8 +289,8 @@ void SyncPushService::markDirty(Database& db, const QString& table, const SqlArg
 }
 
 void SyncPushService::markWritten(Database& db, const QString& table, const SqlArgs& localIds) {
-  if (!sessionActive_ || localIds.empty() || !findSyncTable(table)) return;
-  const QString owner = sessionAccount();
+  if (localIds.empty() || !findSyncTable(table)) return;
+  const QString owner = ownerOf(db);
   if (owner.isEmpty()) return;
   const BookkeepingWrites bookkeeping(db);
   markDirty(db, table, localIds, owner);
@@ -271,8 +298,8 @@ void SyncPushService::markWritten(Database& db, const QString& table, const SqlA
 
 void SyncPushService::markDeleted(Database& db, const QString& table, const SqlValue& localId,
                                   const std::optional<QString>& cloudId) {
-  if (!sessionActive_ || localId.isNull() || !findSyncTable(table)) return;
-  const QString owner = sessionAccount();
+  if (localId.isNull() || !findSyncTable(table)) return;
+  const QString owner = ownerOf(db);
   if (owner.isEmpty()) return;
   const BookkeepingWrites bookkeeping(db);
   db.execute(QStringLiteral("INSERT OR REPLACE INTO sync_pending_deletes (table_name, local_id, cloud_id, user_id, "
@@ -281,7 +308,7 @@ void SyncPushService::markDeleted(Database& db, const QString& table, const SqlV
               clock_().toUTC().toString(Qt::ISODateWithMs)});
 }
 
-void SyncPushService::enqueue(const QString& table, const Row& row, bool mark) {
+void SyncPushService::enqueue(const QString& table, const Row& row, const QString& markFor) {
   const SqlValue id = row.value(kPushIdColumn);
   const QString key = id.isNull() ? QString(kAnonymousKey) + QString::number(++nextAnonymous_) : laneKey(table, id);
   TableQueue& queued = queue_[table];
@@ -293,7 +320,7 @@ void SyncPushService::enqueue(const QString& table, const Row& row, bool mark) {
   } else {
     *found = std::move(entry);
   }
-  if (!id.isNull() && mark) unmarked_[table].append(id);
+  if (!id.isNull() && !markFor.isEmpty()) unmarked_[markFor][table].append(id);
 }
 
 int SyncPushService::pendingRows() const {
@@ -352,19 +379,19 @@ void SyncPushService::pump() {
 
 void SyncPushService::markQueuedDirty() {
   if (unmarked_.isEmpty()) return;
+  // Each row for the account it was reported for, whoever is signed in by now.
   const auto unmarked = std::exchange(unmarked_, {});
-  // Rows reported once the session's account is no longer signed in are marked for nobody.
-  const QString owner = sessionAccount();
-  if (owner.isEmpty()) return;
   try {
     Database& db = database_();
     const BookkeepingWrites bookkeeping(db);
     Transaction transaction(db);
-    for (auto it = unmarked.begin(); it != unmarked.end(); ++it) {
-      Database::checkIdentifier(it.key());
-      // Rows written by the ledger's own writers were marked in their transaction already.
-      SqlArgs ids(it->begin(), it->end());
-      markDirty(db, it.key(), ids, owner, MarkRows::clean);
+    for (auto owner = unmarked.begin(); owner != unmarked.end(); ++owner) {
+      for (auto it = owner->begin(); it != owner->end(); ++it) {
+        Database::checkIdentifier(it.key());
+        // Rows written by the ledger's own writers were marked in their transaction already.
+        SqlArgs ids(it->begin(), it->end());
+        markDirty(db, it.key(), ids, owner.key(), MarkRows::clean);
+      }
     }
     transaction.commit();
   } catch (...) {

@@ -6,15 +6,17 @@
 // up is the row as the ledger holds it then, and a row whose mark a pull cleared (its copy was
 // newer, or it deleted the row) is not sent. A batch, a delete and the budget settings remember the
 // account and the session they were made in, and after any wait go only while that session lasts
-// and that account is signed in; else they stay marked for their account. A row written while the
-// session is active and the account it started with is still signed in (not while it signs out) is
-// marked dirty (is_dirty = 1, with that account) in the writer's own transaction and stays so until
-// its upload has gone through, so that one whose upload failed, or which a closed or killed process
-// never sent, goes up at the next push or the next session start of that account. A deleted row
-// that stays in the ledger (an expense, a fixed expense) is such a row, its deleted_at with it; a
-// delete that leaves no row (a category) waits in sync_pending_deletes until the backend has taken
-// it. After an upload that went through it asks the backend, at most once a minute, whether the PC
-// session is still active, and tells the session's listeners when it has expired or been extended.
+// and that account is signed in; else they stay marked for their account. A row of a write begun
+// while the session is active and the account it started with is still signed in (not while it
+// signs out) is marked dirty (is_dirty = 1, with that account) in the writer's own transaction, also
+// when a long job writes it after the session has ended, and stays so until its upload has gone
+// through, so that one whose upload failed, which a closed or killed process never sent, or which
+// another account's session found, goes up at the next push or the next session start of that
+// account. A deleted row that stays in the ledger (an expense, a fixed expense) is such a row, its
+// deleted_at with it; a delete that leaves no row (a category) waits in sync_pending_deletes until
+// the backend has taken it. After an upload that went through it asks the backend, at most once a
+// minute, whether the PC session is still active, and tells the session's listeners when it has
+// expired or been extended.
 #include <QCoroTask>
 #include <QDateTime>
 #include <QHash>
@@ -121,15 +123,17 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
   void pushDelete(const QString& table, const SqlValue& localId, const std::optional<QString>& cloudId = std::nullopt);
   void pushSingleton(const Row& row);
 
-  // What the ledger reports, pushed as above.
+  // What the ledger reports, pushed as above when the write belongs to this session's account; a
+  // write begun in another session (a long job's) waits marked for its own account.
   bool wantsRows() const override { return sessionActive_; }
-  void rowWritten(const QString& table, const Row& row) override { pushRow(table, row); }
-  void rowDeleted(const QString& table, const SqlValue& localId, const std::optional<QString>& cloudId) override {
-    pushDelete(table, localId, cloudId);
-  }
-  void singletonWritten(const Row& row) override { pushSingleton(row); }
-  // Inside the writer's transaction, while the session is active and its account still signed in:
-  // marks the rows dirty for that account, or records the delete of a row that is gone.
+  void rowWritten(const QString& table, const Row& row) override;
+  void rowDeleted(const QString& table, const SqlValue& localId, const std::optional<QString>& cloudId) override;
+  void singletonWritten(const Row& row) override;
+  // A write belongs to the account whose session is active, and still signed in, as it begins.
+  QString ownerOfNewWrite() override { return sessionAccount(); }
+  // Inside the writer's transaction, when the write belongs to an account (whether or not its
+  // session still lasts): marks the rows dirty for that account, or records the delete of a row
+  // that is gone.
   void markWritten(Database& db, const QString& table, const SqlArgs& localIds) override;
   void markDeleted(Database& db, const QString& table, const SqlValue& localId,
                    const std::optional<QString>& cloudId) override;
@@ -235,8 +239,9 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
   // copy of the row meanwhile (its mark and delete are gone).
   bool stillDeletedHere(const QString& table, const SqlValue& localId);
 
-  // `mark`: the row is marked dirty before it goes (a write reported); a resend's rows are.
-  void enqueue(const QString& table, const Row& row, bool mark = true);
+  // `markFor`: the account the row is marked dirty for before it goes (a write reported); a
+  // resend's rows are marked already (empty).
+  void enqueue(const QString& table, const Row& row, const QString& markFor = {});
   Owner owner();
   // Whether what `owner` made may go now: its session lasts and its account is signed in.
   bool stillOwned(const Owner& owner);
@@ -270,6 +275,11 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
   // The account the session started with while it is still the one signed in, else empty: a
   // write made once a sign-out has begun is marked for nobody.
   QString sessionAccount();
+  // The account the write on `db` being marked or reported belongs to: the one named when it
+  // began, else (nothing named) the session's as now.
+  QString ownerOf(Database& db);
+  // Whether the write being reported belongs to this session's account.
+  bool reportedHere();
   // Sends again what a failed upload or delete left, once something new is pushed.
   void resendWhatFailed();
   // After a delete went through (or had nothing to delete): its record and the row's mark go.
@@ -298,8 +308,9 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
   SessionEventStream events_;
   QHash<QString, Lane> lanes_;
   QHash<QString, TableQueue> queue_;
-  QHash<QString, QList<SqlValue>> unmarked_;  // queued ids not yet marked dirty, by table
-  int pendingSingletons_ = 0;                 // budget settings pushes started and not yet ended
+  // Queued ids not yet marked dirty, by the account they are marked for and by table.
+  QHash<QString, QHash<QString, QList<SqlValue>>> unmarked_;
+  int pendingSingletons_ = 0;  // budget settings pushes started and not yet ended
   int inFlight_ = 0;
   int inFlightRows_ = 0;
   std::deque<std::coroutine_handle<>> slotWaiters_;
