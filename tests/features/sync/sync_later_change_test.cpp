@@ -358,6 +358,7 @@ TEST_F(SyncLaterChangeTest, ADeleteWaitingWhenAPullStartsGivesWayToTheLaterEditT
   phoneWrites(cloudIdOf(id), now_.addSecs(5).toString(Qt::ISODateWithMs), "phone later");
 
   double_.holdRequestNext("/rest/v1/sync_expenses", 1, "GET");
+  test::LogCapture log;
   auto pull = container().read(syncServiceProvider.notifier).syncNow();
   ASSERT_TRUE(test::waitUntil([&] { return double_.heldReplies() == SyncPushService::kMaxInFlight + 1; }));
   double_.releaseHeld("/rest/v1/sync_categories");
@@ -365,6 +366,14 @@ TEST_F(SyncLaterChangeTest, ADeleteWaitingWhenAPullStartsGivesWayToTheLaterEditT
   double_.releaseHeld();
   ASSERT_TRUE(test::await(std::move(pull)).isSuccess());
   settle();
+  // The delete has ended: dropped, or sent over the phone's copy.
+  ASSERT_TRUE(test::waitUntil([&] {
+    const auto& calls = double_.requests();
+    return log.contains("pushDelete(expenses) not sent") ||
+           std::any_of(calls.begin(), calls.end(), [](const DoubleCall& call) {
+             return call.method == "PATCH" && call.path == "/rest/v1/sync_expenses";
+           });
+  }));
 
   EXPECT_EQ(local(id).value("store"), SqlValue("phone later"));
   EXPECT_TRUE(local(id).value("deleted_at").isNull());

@@ -54,7 +54,8 @@ TEST_F(SyncLocalDataSourceTest, UpsertByCloudIdInsertsUpdatesOnlyNewerAndSkipsRo
       "INSERT INTO expenses (store, amount, categoryId, date, cloud_id, updated_at, is_dirty) VALUES "
       "('old', 1, 'food', 1, 'a', '2025-03-01T00:00:00Z', 1), ('kept', 1, 'food', 1, 'b', '2025-03-05T00:00:00Z', 1), "
       "('sent later', 1, 'food', 1, 'd', '2025-03-05T00:00:00Z', 0)");
-  db().execute("INSERT INTO expenses (store, amount, categoryId, date, cloud_id) VALUES ('same', 1500, 'food', 1, 'e')");
+  db().execute(
+      "INSERT INTO expenses (store, amount, categoryId, date, cloud_id) VALUES ('same', 1500, 'food', 1, 'e')");
   db().update("expenses", expense("e", "2025-03-02T00:00:00Z"), "cloud_id = 'e'");
   const QList<Row> rows = {expense("a", "2025-03-02T00:00:00Z"), expense("b", "2025-03-02T00:00:00Z"),
                            expense("c", "2025-03-02T00:00:00Z"), Row{{"store", "no key"}},

@@ -203,7 +203,8 @@ bool SyncLocalDataSource::upsertRow(ChunkWriter& writer, const Row& pulled, QSet
   // a row with nothing unsent takes the backend's copy, whatever the two clocks said, so that both
   // sides end equal.
   const Row written = withoutUploadMark(writer, row);
-  if (holdsUnsentChange(writer.columns, *found) ? !isServerNewer(*found, row) : holdsCopy(*found, written)) return false;
+  if (holdsUnsentChange(writer.columns, *found) ? !isServerNewer(*found, row) : holdsCopy(*found, written))
+    return false;
   db.update(writer.table, written, QStringLiteral("id = ?"), {found->value(kIdColumn)});
   return true;
 }
