@@ -181,5 +181,38 @@ TEST_F(SyncSessionChangeTest, ADeleteThatWaitedForItsLaneGoesOnlyToTheAccountTha
   EXPECT_EQ(cloudRow("sync_expenses", cloudId)["store"].toString(), "edited");
 }
 
+// The user presses 로그아웃 while the session's first pull waits for a page of the phone's expenses:
+// the pull reads nothing more for the session that ended and keeps the table's place, so after
+// signing in again and pressing 동기화 every row arrives.
+TEST_F(SyncSessionChangeTest, APullCutShortByALogoutKeepsItsPlaceSoEveryRowArrivesAfterSigningInAgain) {
+  constexpr int kRows = 2 * SyncCloudDataSource::kReadPage + 500;
+  sync_.seed("sync_expenses", cloudExpenses(kRows));
+  signInAgainAs(kUser);
+  service().setSessionActive(true);
+  // The expenses' version read answers; their first page waits while the other tables come down.
+  double_.holdNext("/rest/v1/sync_expenses", 2);
+  test::LogCapture log;
+  auto first = service().smartPull();
+  ASSERT_TRUE(test::waitUntil([&] { return double_.heldReplies() == 1; }));
+  double_.releaseHeld();
+  ASSERT_TRUE(test::waitUntil([&] { return log.count("[Sync] Pull ") == syncTables().size() - 1; }));
+  ASSERT_EQ(double_.heldReplies(), 1);
+  service().setSessionActive(false);
+  test::await(client_->auth().signOut());
+  double_.releaseHeld();
+  const auto cut = test::await(std::move(first));
+  ASSERT_TRUE(cut.isSuccess());
+  EXPECT_TRUE(cut.data().failedTableNames.contains("expenses"));
+
+  signIn();
+  service().setSessionActive(true);
+  const auto pulled = test::await(service().syncNow());
+  ASSERT_TRUE(pulled.isSuccess());
+  EXPECT_TRUE(pulled.data().errors.isEmpty());
+  settle();
+  EXPECT_EQ(localCount("expenses", "cloud_id IS NOT NULL AND deleted_at IS NULL"), kRows);
+  EXPECT_EQ(*db().queryFirst("SELECT last_sync_version FROM sync_meta")->value("last_sync_version").integer(), kRows);
+}
+
 }  // namespace
 }  // namespace brumelo

@@ -64,10 +64,10 @@ const Row* newestRow(const QList<Row>& rows) {
   return newest;
 }
 
-QCoro::Task<> readHighestVersion(std::shared_ptr<SyncCloudDataSource> cloud, SyncTable table, qint64* highest,
-                                 QString* error) {
+QCoro::Task<> readHighestVersion(std::shared_ptr<SyncCloudDataSource> cloud, SyncTable table,
+                                 SyncCloudDataSource::Reader reader, qint64* highest, QString* error) {
   try {
-    *highest = co_await cloud->highestVersion(table.cloudTable);
+    *highest = co_await cloud->highestVersion(table.cloudTable, std::move(reader));
   } catch (...) {
     *error = tableError(table, errorText(std::current_exception()));
   }
@@ -112,6 +112,8 @@ struct SyncRepository::TablePull {
 // What the readers of one pull share.
 struct SyncRepository::PullRun {
   bool full = false;
+  // The account and session the pull reads for: a read once they have ended fails its table.
+  SyncCloudDataSource::Reader reader;
   qint64 since = 0;    // the stored watermark
   qint64 ceiling = 0;  // what the watermark may not pass (see pull)
   qint64 highest = 0;  // the backend's highest version before the reads
@@ -208,7 +210,7 @@ QCoro::Task<> SyncRepository::pullTable(SyncTable table, PullRun* run, TablePull
     while (next && !run->ledgerFailure) {
       const qint64 above = *next;
       const bool liveOnly = run->full && !pull->readsDeleted;
-      QList<Row> page = co_await cloud_->readPage(table.cloudTable, liveOnly, above);
+      QList<Row> page = co_await cloud_->readPage(table.cloudTable, liveOnly, above, run->reader);
       pull->rowsRead += page.size();
       next = SyncCloudDataSource::nextVersionAbove(page, above);
       co_await writePage(table, std::move(page), run, pull);
@@ -258,8 +260,10 @@ QCoro::Task<Result<SyncResult>> SyncRepository::pull(bool full) {
   run.full = full;
   std::optional<Result<SyncResult>> outcome;
   try {
-    const QString user = cloud_->userId();
-    if (user.isEmpty()) throw AppException(QStringLiteral("nobody is signed in"));
+    const std::optional<SyncCloudDataSource::Reader> reader = cloud_->reader();
+    if (!reader) throw AppException(QStringLiteral("nobody is signed in"));
+    run.reader = *reader;
+    const QString user = reader->userId;
     const SyncMeta stored = local_->getSyncMeta();
     // A read-only ledger fails the pull at once, not row by row.
     local_->requireWritable();
@@ -271,7 +275,7 @@ QCoro::Task<Result<SyncResult>> SyncRepository::pull(bool full) {
     // asks for it. The eleven version reads run a few at once, then the eleven tables' pages.
     co_await forEveryTable([this, &run](qsizetype i) {
       TablePull& table = run.tables[size_t(i)];
-      return readHighestVersion(cloud_, syncTables()[i], &table.highestBefore, &table.error);
+      return readHighestVersion(cloud_, syncTables()[i], run.reader, &table.highestBefore, &table.error);
     });
     // What the stored watermark may not pass: the highest version before the reads, a failed
     // table's start and the version below each row that could not be stored.

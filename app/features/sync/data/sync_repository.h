@@ -3,7 +3,10 @@
 // few cloud tables at once, page after page, and write each page before they read the next, so
 // that a pull holds at most kMaxRowsHeld rows however many it brings.
 // A table that fails (its read or its writes) becomes an error of the result; the others go on,
-// and the stored watermark stays so that the failed table's rows are read again next time.
+// and the stored watermark stays so that the failed table's rows are read again next time. A pull
+// reads for the account and session signed in when it starts: a read once they have ended (a
+// sign-out, another sign-in) fails its table, so a watermark is stored only past tables read whole
+// within that session.
 #include <QCoroTask>
 #include <chrono>
 #include <functional>
