@@ -291,7 +291,7 @@ bool BackendDouble::handleRequest(const QHttpServerRequest& request, QTcpSocket*
     return true;
   }
   if (fault && fault->kind == Fault::Kind::Trickle) {
-    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100000000\r\n\r\n");
+    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 1000000\r\n\r\n");
     auto* trickle = new QTimer(socket);
     QObject::connect(trickle, &QTimer::timeout, socket, [socket, trickle] {
       if (socket->state() == QAbstractSocket::ConnectedState)

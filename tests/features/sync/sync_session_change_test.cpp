@@ -214,5 +214,33 @@ TEST_F(SyncSessionChangeTest, APullCutShortByALogoutKeepsItsPlaceSoEveryRowArriv
   EXPECT_EQ(*db().queryFirst("SELECT last_sync_version FROM sync_meta")->value("last_sync_version").integer(), kRows);
 }
 
+// An upload still on its way when the next session's first pull starts: the pull waits for it no
+// longer than it would for an earlier session's pull. The table it could not compare fails and
+// keeps its place and its unsent row, which the next sync compares.
+TEST_F(SyncSessionChangeTest, TheSessionsFirstPullWaitsForAnUploadInFlightNoLongerThanForAnEarlierPull) {
+  const qint64 id = saveExpense("first");
+  settle();
+  double_.holdRequestNext("/rest/v1/sync_expenses", 1, "POST");
+  edit(id, "pc");
+  ASSERT_TRUE(test::waitUntil([&] { return double_.heldReplies() == 1; }));
+  service().setSessionActive(false);
+  service().setSessionActive(true);
+  service().setEarlierPullWait(std::chrono::milliseconds(100));
+  auto first = service().smartPull();
+  ASSERT_TRUE(test::waitUntil([&] { return first.isReady(); }));
+  EXPECT_EQ(double_.heldReplies(), 1);
+  const auto result = test::await(std::move(first));
+  ASSERT_TRUE(result.isSuccess());
+  EXPECT_EQ(result.data().failedTableNames, QStringList{"expenses"});
+
+  double_.releaseHeld();
+  settle();
+  ASSERT_TRUE(test::await(service().syncNow()).isSuccess());
+  settle();
+  EXPECT_EQ(cloudRow("sync_expenses", cloudIdOf(id))["store"].toString(), "pc");
+  EXPECT_EQ(local(id).value("store"), SqlValue("pc"));
+  EXPECT_EQ(localCount("expenses", "is_dirty = 1"), 0);
+}
+
 }  // namespace
 }  // namespace brumelo

@@ -1,5 +1,7 @@
 #include "features/sync/data/sync_repository.h"
 
+#include <QDeadlineTimer>
+
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -114,6 +116,8 @@ struct SyncRepository::PullRun {
   bool full = false;
   // The account and session the pull reads for: a read once they have ended fails its table.
   SyncCloudDataSource::Reader reader;
+  // When the pull stops waiting for uploads in flight.
+  QDeadlineTimer uploadWaitEnds;
   qint64 since = 0;    // the stored watermark
   qint64 ceiling = 0;  // what the watermark may not pass (see pull)
   qint64 highest = 0;  // the backend's highest version before the reads
@@ -201,8 +205,12 @@ QCoro::Task<> SyncRepository::pullTable(SyncTable table, PullRun* run, TablePull
     // An upload of the table still on its way could land after the pull has written a later copy
     // here; once it has ended, the pull reads what it left and compares the row's mark with it.
     if (uploadWait_) {
-      QCoro::Task<> uploadsEnded = uploadWait_(table.localTable);
-      co_await uploadsEnded;
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(run->uploadWaitEnds.remainingTimeAsDuration());
+      QCoro::Task<bool> uploadsEnded = uploadWait_(table.localTable, left);
+      if (!co_await uploadsEnded) {
+        throw AppException(
+            QStringLiteral("its uploads in flight did not end within %1 ms").arg(qint64(uploadWaitBound_.count())));
+      }
     }
     pull->readsDeleted = run->full && !table.isSingleton && local_->hasUnsentRows(table.localTable);
     // Page after page by version, each written before the next is asked for.
@@ -258,6 +266,7 @@ QCoro::Task<Result<SyncResult>> SyncRepository::pull(bool full) {
   // log's scope through its awaited end.
   PullRun run;
   run.full = full;
+  run.uploadWaitEnds = QDeadlineTimer(uploadWaitBound_);
   std::optional<Result<SyncResult>> outcome;
   try {
     const std::optional<SyncCloudDataSource::Reader> reader = cloud_->reader();

@@ -54,10 +54,12 @@ class SyncRepository {
   // The most rows one pull reads of a table; a table with more goes on with the next pull.
   void setMaxRowsPerTable(qint64 rows) { maxRowsPerTable_ = rows; }
   // Awaited before a table is read: completes when the table's uploads and deletes in flight
-  // have ended (each ends at its request's time-out at the latest), so that the pull sees what
-  // they did.
-  using UploadWait = std::function<QCoro::Task<>(QString localTable)>;
+  // have ended, so that the pull sees what they did, or once `bound` has passed; answers whether
+  // they have ended. A table whose uploads have not ended is not read: it fails and keeps its place.
+  using UploadWait = std::function<QCoro::Task<bool>(QString localTable, std::chrono::milliseconds bound)>;
   void setUploadWait(UploadWait wait) { uploadWait_ = std::move(wait); }
+  // How long a pull waits in all for uploads in flight, from its start.
+  void setUploadWaitBound(std::chrono::milliseconds bound) { uploadWaitBound_ = bound; }
 
  private:
   struct PullRun;
@@ -76,6 +78,7 @@ class SyncRepository {
   std::chrono::milliseconds refreshPace_ = kRefreshPace;
   qint64 maxRowsPerTable_ = SyncCloudDataSource::kMaxReadRows;
   UploadWait uploadWait_;
+  std::chrono::milliseconds uploadWaitBound_{30000};
 };
 
 }  // namespace brumelo
