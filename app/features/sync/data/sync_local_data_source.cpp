@@ -259,6 +259,8 @@ QCoro::Task<> SyncLocalDataSource::writeTurn() {
   co_await db.writeTurn();
 }
 
+bool SyncLocalDataSource::writeTurnTaken() { return database_().writeTurnTaken(); }
+
 QCoro::Task<int> SyncLocalDataSource::upsertByCloudId(QString table, bool needsCloudId, QList<Row> rows,
                                                       QList<RowFailure>* failures) {
   if (rows.isEmpty()) co_return 0;

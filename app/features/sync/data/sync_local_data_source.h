@@ -61,6 +61,8 @@ class SyncLocalDataSource {
   std::unique_ptr<PacedCommits> paceCommits(std::chrono::milliseconds pace);
   // Completes when no long job (an import, a bulk save) holds the ledger's write turn.
   QCoro::Task<> writeTurn();
+  // Whether a long job holds the write turn now.
+  bool writeTurnTaken();
   // Writes converted rows in transactions of 50, letting the event loop turn between them; a
   // killed pull keeps whole chunks only. Answers the rows inserted or updated. A row that cannot
   // be stored (a value of the wrong kind, a NOT NULL, UNIQUE or CHECK it breaks, no cloud id) is

@@ -326,7 +326,13 @@ QCoro::Task<Result<SyncResult>> SyncRepository::pull(bool full) {
     // An incremental pull never moves the watermark back; a failed table keeps it where it was.
     meta.lastSyncVersion = full ? run.ceiling : std::max(stored.lastSyncVersion, run.ceiling);
     meta.syncUserId = user;
-    local_->updateSyncMeta(meta);
+    if (!run.writesBegun && local_->writeTurnTaken()) {
+      // A pull that wrote nothing does not wait for a long job to store its bookkeeping: the stored
+      // watermark stays, and the next pull reads the same rows again.
+      logLine(lcSync(), QStringLiteral("[Sync] A long job holds the ledger: the watermark stays for the next pull"));
+    } else {
+      local_->updateSyncMeta(meta);
+    }
     outcome = Result<SyncResult>::success(std::move(result));
   } catch (...) {
     outcome = Result<SyncResult>::failure(QStringLiteral("Pull failed: ") + errorText(std::current_exception()),

@@ -12,6 +12,7 @@
 #include "data/data_providers.h"
 #include "data/database.h"
 #include "data/database_helper.h"
+#include "features/fixed_expense/data/provisional_registrations.h"
 #include "features/fixed_expense/domain/fixed_expense_registration_hold.h"
 #include "features/sync/data/sync_cloud_data_source.h"
 #include "features/sync/data/sync_local_data_source.h"
@@ -63,10 +64,12 @@ const Provider<std::shared_ptr<SyncRepository>> syncRepositoryProvider{
 namespace {
 
 // A provisional registration of the month's fixed expenses meets what the pull of the push's
-// current session brought, once no long job holds the ledger's write turn.
+// current session brought, once no long job holds the ledger's write turn. Without one there is
+// nothing to settle, and the pull does not wait for a long job's turn.
 QCoro::Task<> settleRegistration(QPointer<ProviderContainer> container, quint64 session, QStringList failedTables) {
   if (!container) co_return;
   const std::shared_ptr<DatabaseHelper> ledger = container->read(databaseHelperProvider);
+  if (!provisional_registrations::any(ledger->database())) co_return;
   co_await ledger->database().writeTurn();
   if (!container) co_return;
   const std::shared_ptr<SyncPushService> push = container->read(syncPushServiceProvider);
