@@ -219,6 +219,14 @@ void BackendDouble::holdRequestNext(const QString& pathPrefix, int times, const 
   faults_ << Fault{Fault::Kind::HoldRequest, pathPrefix, times, 0, {}, 0, {}, method};
 }
 
+void BackendDouble::landLateNext(const QString& pathPrefix, int times, const QString& method) {
+  faults_ << Fault{Fault::Kind::LandLate, pathPrefix, times, 0, {}, 0, {}, method};
+}
+
+void BackendDouble::trickleNext(const QString& pathPrefix, int intervalMs, int times, const QString& method) {
+  faults_ << Fault{Fault::Kind::Trickle, pathPrefix, times, 0, {}, intervalMs, {}, method};
+}
+
 int BackendDouble::releaseHeld(const QString& pathPrefix) {
   QList<Held> released;
   for (qsizetype i = 0; i < held_.size();) {
@@ -304,8 +312,21 @@ bool BackendDouble::handleRequest(const QHttpServerRequest& request, QTcpSocket*
   requests_ << call;
 
   const std::optional<Fault> fault = takeFault(call.path, call.method);
-  if (fault && fault->kind == Fault::Kind::Drop) {
+  if (fault && (fault->kind == Fault::Kind::Drop || fault->kind == Fault::Kind::LandLate)) {
+    if (fault->kind == Fault::Kind::LandLate) held_.append({QPointer<QTcpSocket>(), call.path, {}, call});
     cutOff(socket);
+    return true;
+  }
+  if (fault && fault->kind == Fault::Kind::Trickle) {
+    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 1000000\r\n\r\n");
+    auto* trickle = new QTimer(socket);
+    QObject::connect(trickle, &QTimer::timeout, socket, [socket, trickle] {
+      if (socket->state() == QAbstractSocket::ConnectedState)
+        socket->write(" ");
+      else
+        trickle->stop();
+    });
+    trickle->start(fault->delayMs);
     return true;
   }
   if (fault && fault->kind == Fault::Kind::HoldRequest) {

@@ -111,6 +111,13 @@ class BackendDouble : public QAbstractHttpServer {
   // Keeps the request itself until releaseHeld(): its work is done then, as for a request still on
   // its way to the backend. `method` (GET, POST, ...), when given, takes only requests of that kind.
   void holdRequestNext(const QString& pathPrefix, int times = 1, const QString& method = {});
+  // Keeps the request as holdRequestNext does, but ends its connection in the middle of a reply at
+  // once: the client hears a failure, and the request's work is done only at releaseHeld(), as for
+  // one that reaches the backend after the client gave up on it.
+  void landLateNext(const QString& pathPrefix, int times = 1, const QString& method = {});
+  // Answers with a status line and headers, then one byte of blank every `intervalMs` and never
+  // the end, until the client gives up: the request's work is not done.
+  void trickleNext(const QString& pathPrefix, int intervalMs, int times = 1, const QString& method = {});
   // Fails the next `times` reads (GET) with `status`; writes to the path go through.
   void failReadsNext(const QString& pathPrefix, int status, int times = 1);
   // Sends every answer held so far (of the requests whose path starts with `pathPrefix`) to the
@@ -140,7 +147,7 @@ class BackendDouble : public QAbstractHttpServer {
 
  private:
   struct Fault {
-    enum class Kind { Status, Delay, Drop, Reply, Hold, HoldRequest } kind;
+    enum class Kind { Status, Delay, Drop, Reply, Hold, HoldRequest, LandLate, Trickle } kind;
     QString pathPrefix;
     int remaining = 1;
     int status = 0;

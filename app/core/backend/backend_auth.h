@@ -71,6 +71,9 @@ class BackendAuth : public QObject {
   bool isRefreshing() const { return refreshing_; }
 
   std::optional<AuthSession> currentSession() const { return session_; }
+  // Grows at every sign-in and sign-out: two requests made under the same value went for the same
+  // session.
+  quint64 sessionGeneration() const { return generation_; }
   std::optional<AuthUser> currentUser() const;
 
   // The bearer for a request: the access token, refreshed first when it is about to expire, or

@@ -57,6 +57,7 @@ QCoro::Task<HttpResponse> BackendClient::send(HttpRequest request) {
   if (!config_.isSameOrigin(request.url)) {
     throw AppException(QStringLiteral("Refusing to send the backend key to ") + request.url.host());
   }
+  if (request.ceiling.count() == 0) request.ceiling = options_.ceiling;
   if (!request.hasHeader("apikey")) request.setHeader("apikey", config_.publishableKey.toUtf8());
   if (!request.hasHeader("Authorization")) {
     const std::optional<QString> token = co_await auth_->accessTokenForRequest();

@@ -54,6 +54,9 @@ class BackendClient : public QObject {
     std::shared_ptr<PreferenceStore> preferences;  // where the PKCE verifier waits
     Clock clock;                                   // required
     std::chrono::milliseconds timeout{30000};      // a call's time-out when it names none
+    // The most a whole call may take, however its reply trickles in; 0: kRequestCeilingTimeouts
+    // of its time-out.
+    std::chrono::milliseconds ceiling{0};
     std::chrono::seconds refreshMargin{90};
     std::chrono::milliseconds autoRefreshInterval{30000};
   };

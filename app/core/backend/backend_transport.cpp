@@ -3,6 +3,7 @@
 #include <QCoroNetworkReply>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 #include <algorithm>
 #include <limits>
 #include <memory>
@@ -34,9 +35,27 @@ QCoro::Task<HttpResponse> BackendTransport::send(HttpRequest request) {
                        r->abort();
                      });
   }
+  // A reply that trickles a byte at a time never lets the time-out pass: the whole request ends at
+  // its ceiling.
+  bool overran = false;
+  QTimer ceiling;
+  ceiling.setSingleShot(true);
+  QObject::connect(&ceiling, &QTimer::timeout, reply.get(), [&overran, r = reply.get()] {
+    overran = true;
+    r->abort();
+  });
+  ceiling.start(std::chrono::milliseconds(
+      std::clamp<qint64>(request.wholeCeiling().count(), 1, std::numeric_limits<int>::max())));
   co_await reply.get();
+  ceiling.stop();
 
   const QString where = QString::fromUtf8(request.method) + QLatin1Char(' ') + request.url.path();
+  if (overran) {
+    throw BackendError(BackendError::Kind::Timeout, 0,
+                       QStringLiteral("The backend's reply did not end within %1 ms (%2)")
+                           .arg(request.wholeCeiling().count())
+                           .arg(where));
+  }
   if (tooLarge) {
     throw BackendError(BackendError::Kind::BadReply, 0,
                        QStringLiteral("The backend's reply passed %1 bytes; it was refused (%2)")

@@ -1,6 +1,7 @@
 #pragma once
 // Sends one HTTP request and waits for its reply, within the request's time-out counted from when
-// it is handed to the network or from the last bytes sent or received. Redirects are
+// it is handed to the network or from the last bytes sent or received, and within its ceiling
+// counted from when it is handed to the network, however its bytes trickle in. Redirects are
 // never followed (the reply of a redirect is an error), so the key never travels to another host.
 #include <QCoroTask>
 #include <QNetworkAccessManager>

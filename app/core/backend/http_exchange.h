@@ -22,14 +22,25 @@ inline QString encodeQuery(const QueryItems& items) {
   return QString::fromLatin1(text);
 }
 
+// A whole request ends at this many of its time-outs, however its bytes trickle in.
+inline constexpr int kRequestCeilingTimeouts = 3;
+
 struct HttpRequest {
   QByteArray method = "GET";
   QUrl url;
   HttpHeaders headers;
   QByteArray body;
+  // Ends a request that has sent and heard nothing for this long.
   std::chrono::milliseconds timeout{30000};
+  // Ends the request this long after it was handed to the network; 0: kRequestCeilingTimeouts
+  // time-outs.
+  std::chrono::milliseconds ceiling{0};
   // A reply whose body would pass this many bytes is refused while it arrives; 0: no limit.
   qint64 maxReplyBytes = 0;
+
+  std::chrono::milliseconds wholeCeiling() const {
+    return ceiling.count() > 0 ? ceiling : kRequestCeilingTimeouts * timeout;
+  }
 
   bool hasHeader(const QByteArray& name) const {
     for (const auto& header : headers) {

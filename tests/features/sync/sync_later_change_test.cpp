@@ -358,6 +358,7 @@ TEST_F(SyncLaterChangeTest, ADeleteWaitingWhenAPullStartsGivesWayToTheLaterEditT
   phoneWrites(cloudIdOf(id), now_.addSecs(5).toString(Qt::ISODateWithMs), "phone later");
 
   double_.holdRequestNext("/rest/v1/sync_expenses", 1, "GET");
+  test::LogCapture log;
   auto pull = container().read(syncServiceProvider.notifier).syncNow();
   ASSERT_TRUE(test::waitUntil([&] { return double_.heldReplies() == SyncPushService::kMaxInFlight + 1; }));
   double_.releaseHeld("/rest/v1/sync_categories");
@@ -365,12 +366,61 @@ TEST_F(SyncLaterChangeTest, ADeleteWaitingWhenAPullStartsGivesWayToTheLaterEditT
   double_.releaseHeld();
   ASSERT_TRUE(test::await(std::move(pull)).isSuccess());
   settle();
+  // The delete has ended: dropped, or sent over the phone's copy.
+  ASSERT_TRUE(test::waitUntil([&] {
+    const auto& calls = double_.requests();
+    return log.contains("pushDelete(expenses) not sent") ||
+           std::any_of(calls.begin(), calls.end(), [](const DoubleCall& call) {
+             return call.method == "PATCH" && call.path == "/rest/v1/sync_expenses";
+           });
+  }));
 
   EXPECT_EQ(local(id).value("store"), SqlValue("phone later"));
   EXPECT_TRUE(local(id).value("deleted_at").isNull());
   EXPECT_TRUE(cloudRow(cloudIdOf(id))["deleted_at"].isNull());
   EXPECT_EQ(cloudRow(cloudIdOf(id))["store"].toString(), "phone later");
   EXPECT_EQ(localCount("expenses", "is_dirty = 1"), 0);
+}
+
+// A row with nothing unsent here takes the backend's copy whatever the two clocks said, so both
+// sides end equal: the PC's edits land on the backend after the client gave up on them, behind the
+// phone's later edit and delete that a pull brought meanwhile; the phone's later edit is stamped by
+// a clock ten minutes behind.
+TEST_F(SyncLaterChangeTest, ARowWithNothingUnsentTakesTheBackendsCopySoBothSidesEndEqual) {
+  const qint64 edited = saveExpense("edited");
+  const qint64 deleted = saveExpense("deleted");
+  const qint64 slowClock = saveExpense("slow clock");
+  settle();
+  double_.landLateNext("/rest/v1/sync_expenses", 2, "POST");
+  test::LogCapture log;
+  edit(edited, "pc 4444");
+  edit(deleted, "pc 4444");
+  ASSERT_TRUE(test::waitUntil([&] { return log.count("upsertRows(sync_expenses) failed") == 2; }));
+  settle();
+  ASSERT_EQ(localCount("expenses", "is_dirty = 1"), 2);
+  const QString later = now_.addSecs(3600).toString(Qt::ISODateWithMs);
+  phoneWrites(cloudIdOf(edited), later, "phone 9999");
+  phoneWrites(cloudIdOf(deleted), later, "phone 9999", true);
+  phoneWrites(cloudIdOf(slowClock), now_.addSecs(-600).toString(Qt::ISODateWithMs), "phone slow clock");
+
+  SyncService& service = container().read(syncServiceProvider.notifier);
+  ASSERT_TRUE(test::await(service.syncNow()).isSuccess());
+  settle();
+  ASSERT_EQ(local(edited).value("store"), SqlValue("phone 9999"));
+  ASSERT_EQ(double_.releaseHeld(), 2);
+  for (int sync = 0; sync < 2; ++sync) {
+    SCOPED_TRACE(sync == 0 ? "after the late uploads landed" : "a further sync");
+    ASSERT_TRUE(test::await(service.syncNow()).isSuccess());
+    settle();
+    for (const qint64 id : {edited, deleted, slowClock}) {
+      const Row row = local(id);
+      const QJsonObject cloud = cloudRow(*row.value("cloud_id").text());
+      EXPECT_EQ(row.value("store").text().value_or(""), cloud["store"].toString());
+      EXPECT_EQ(row.value("deleted_at").isNull(), cloud["deleted_at"].isNull());
+      EXPECT_EQ(row.value("is_dirty"), SqlValue(0));
+    }
+  }
+  EXPECT_EQ(local(slowClock).value("store").text().value_or(""), "phone slow clock");
 }
 
 // A pull that cannot read the table compared nothing: the PC's queued edit waits, as an earlier

@@ -46,17 +46,28 @@ TEST_F(SyncLocalDataSourceTest, ServerNewerComparesInstants) {
   EXPECT_THROW(SyncLocalDataSource::isServerNewer(Row{{"updated_at", 5}}, Row{}), AppException);
 }
 
+// A row holding a change not sent yet meets the pulled one by updated_at; a row with nothing unsent
+// takes the pulled copy whatever the clocks said, and one that holds that copy already is not
+// written again.
 TEST_F(SyncLocalDataSourceTest, UpsertByCloudIdInsertsUpdatesOnlyNewerAndSkipsRowsWithoutKey) {
   db().execute(
-      "INSERT INTO expenses (store, amount, categoryId, date, cloud_id, updated_at) VALUES "
-      "('old', 1, 'food', 1, 'a', '2025-03-01T00:00:00Z'), ('kept', 1, 'food', 1, 'b', '2025-03-05T00:00:00Z')");
+      "INSERT INTO expenses (store, amount, categoryId, date, cloud_id, updated_at, is_dirty) VALUES "
+      "('old', 1, 'food', 1, 'a', '2025-03-01T00:00:00Z', 1), ('kept', 1, 'food', 1, 'b', '2025-03-05T00:00:00Z', 1), "
+      "('sent later', 1, 'food', 1, 'd', '2025-03-05T00:00:00Z', 0)");
+  db().execute(
+      "INSERT INTO expenses (store, amount, categoryId, date, cloud_id) VALUES ('same', 1500, 'food', 1, 'e')");
+  db().update("expenses", expense("e", "2025-03-02T00:00:00Z"), "cloud_id = 'e'");
   const QList<Row> rows = {expense("a", "2025-03-02T00:00:00Z"), expense("b", "2025-03-02T00:00:00Z"),
-                           expense("c", "2025-03-02T00:00:00Z"), Row{{"store", "no key"}}};
-  EXPECT_EQ(test::await(local_->upsertByCloudId("expenses", true, rows)), 2);
+                           expense("c", "2025-03-02T00:00:00Z"), Row{{"store", "no key"}},
+                           expense("d", "2025-03-02T00:00:00Z"), expense("e", "2025-03-02T09:00:00+09:00")};
+  EXPECT_EQ(test::await(local_->upsertByCloudId("expenses", true, rows)), 3);
   EXPECT_EQ(storeOf("a"), "pulled");
   EXPECT_EQ(storeOf("b"), "kept");
   EXPECT_EQ(storeOf("c"), "pulled");
-  EXPECT_EQ(localCount("expenses"), 3);
+  EXPECT_EQ(storeOf("d"), "pulled");
+  EXPECT_EQ(storeOf("e"), "pulled");
+  EXPECT_EQ(localCount("expenses"), 5);
+  EXPECT_EQ(localCount("expenses", "is_dirty = 1"), 1);
   // Text-id tables meet by id.
   const QList<Row> categories = {
       Row{{"id", "food"}, {"name", "Pulled"}, {"emoji", "x"}, {"sortOrder", 0}, {"updated_at", "2999-01-01T00:00:00Z"}},
@@ -103,9 +114,15 @@ TEST_F(SyncLocalDataSourceTest, SingletonGoesIntoTheNewestLiveRow) {
   EXPECT_EQ(local_->upsertSingleton("budgets", pulled), 1);
   EXPECT_EQ(localCount("budgets", "monthly_budget = 700"), 2);  // the second row now, not the deleted one
   EXPECT_EQ(localCount("budgets", "monthly_budget = 5"), 1);
-  // A newer local row stays, and the step still counts.
-  EXPECT_EQ(local_->upsertSingleton("budgets", Row{{"monthly_budget", 1}, {"updated_at", "2020-01-01T00:00:00Z"}}), 1);
+  // A newer local row not sent yet stays, and the step still counts; one with nothing unsent takes
+  // the pulled copy.
+  const Row older{{"monthly_budget", 1}, {"updated_at", "2020-01-01T00:00:00Z"}};
+  db().execute("UPDATE budgets SET is_dirty = 1 WHERE deleted_at IS NULL");
+  EXPECT_EQ(local_->upsertSingleton("budgets", older), 1);
   EXPECT_EQ(localCount("budgets", "monthly_budget = 1"), 0);
+  db().execute("UPDATE budgets SET is_dirty = 0");
+  EXPECT_EQ(local_->upsertSingleton("budgets", older), 1);
+  EXPECT_EQ(localCount("budgets", "monthly_budget = 1 AND deleted_at IS NULL"), 1);
 }
 
 TEST_F(SyncLocalDataSourceTest, SoftDeletesGoBy50KeysAndMetaIsOneRow) {

@@ -91,6 +91,28 @@ TEST_F(SyncPullBoundsTest, APulledDeletionWaitsForALongJobAndOneThatFailsHoldsTh
   EXPECT_EQ(watermark(), 6);
 }
 
+// A pull that brought nothing beside a long job (an import holding the write turn) ends at once:
+// it neither fails on its bookkeeping nor waits for the job with nothing of its own to settle.
+TEST_F(SyncPullBoundsTest, APullThatWroteNothingBesideALongJobEndsAtOnce) {
+  newProcess();
+  SyncService& service = container().read(syncServiceProvider.notifier);
+  service.setSessionActive(true);
+  ASSERT_TRUE(test::await(service.smartPull()).isSuccess());
+  auto job = std::make_unique<Transaction>(db(), Transaction::Span::acrossTurns);
+  db().execute("INSERT INTO expenses (store, amount, categoryId, date) VALUES ('imported', 1, 'food', 1)");
+  auto paused = std::make_unique<Transaction::Paused>(*job);
+
+  auto pull = service.syncNow();
+  ASSERT_TRUE(test::waitUntil([&] { return pull.isReady(); }));
+  const auto result = test::await(std::move(pull));
+  ASSERT_TRUE(result.isSuccess());
+  EXPECT_EQ(result.data().pulled, 0);
+  paused.reset();
+  job->commit();
+  job.reset();
+  endProcessAndItsPushes();
+}
+
 // A phone installed again writes the day's no-spend row once more under a new cloud id: it meets
 // the local row of that date, the later updated_at winning, and later pulls are clean.
 TEST_F(SyncPullBoundsTest, ANoSpendDayOfTheSameDateUnderAnotherCloudIdMergesIntoTheLocalRow) {

@@ -29,6 +29,16 @@ class SyncPullHostileTest : public test::SyncTest {
     });
   }
   qint64 watermark() { return local_->getSyncMeta().lastSyncVersion; }
+  // The phone's category "Pet" at `version`, a table beside the expenses.
+  void seedPetCategory(qint64 version) {
+    sync_.seed("sync_categories", QJsonArray{QJsonObject{{"user_id", kUser},
+                                                         {"cloud_id", "pet"},
+                                                         {"name", "Pet"},
+                                                         {"emoji", "🐶"},
+                                                         {"sort_order", 12},
+                                                         {"deleted_at", QJsonValue::Null},
+                                                         {"sync_version", version}}});
+  }
   // Empties the table on both sides and forgets the watermark.
   void startOver(const QString& localTable) {
     db().execute("DELETE FROM " + localTable);
@@ -179,13 +189,7 @@ TEST_F(SyncPullHostileTest, ATableThatFailsIsAnErrorAndKeepsTheWatermark) {
        "pull expenses: The backend answered a page of 1000 rows without a version above 1000"},
   };
   sync_.seed("sync_expenses", cloudExpenses(2, 10));
-  sync_.seed("sync_categories", QJsonArray{QJsonObject{{"user_id", kUser},
-                                                       {"cloud_id", "pet"},
-                                                       {"name", "Pet"},
-                                                       {"emoji", "🐶"},
-                                                       {"sort_order", 12},
-                                                       {"deleted_at", QJsonValue::Null},
-                                                       {"sync_version", 5000}}});
+  seedPetCategory(5000);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     db().execute("DELETE FROM categories WHERE id = 'pet'");
@@ -200,6 +204,33 @@ TEST_F(SyncPullHostileTest, ATableThatFailsIsAnErrorAndKeepsTheWatermark) {
     EXPECT_EQ(watermark(), 5);
   }
   double_.clearFaults();
+}
+
+// A reply that trickles a byte at a time, each well within the time-out, ends at the request's
+// ceiling: its table fails and keeps the watermark, and the other tables come down.
+TEST_F(SyncPullHostileTest, AReplyThatTricklesWithoutEndStopsAtTheRequestsCeiling) {
+  BackendClient::Options options;
+  options.credentials = store_;
+  options.clock = clock();
+  options.ceiling = std::chrono::seconds(1);
+  client_ = std::make_unique<BackendClient>(BackendConfig{double_.url(), double_.publishableKey()}, options);
+  test::await(client_->start());
+  signIn();
+  sync_.seed("sync_expenses", cloudExpenses(2, 10));
+  seedPetCategory(1);
+  double_.delayNext("/rest/v1/sync_expenses", 0);  // the version read answers
+  double_.trickleNext("/rest/v1/sync_expenses", 20);
+  const auto repo = repository();
+  auto pulling = repo->pullIncremental();
+  ASSERT_TRUE(test::waitUntil([&] { return pulling.isReady(); }));
+  const auto result = test::await(std::move(pulling));
+  ASSERT_TRUE(result.isSuccess());
+  EXPECT_EQ(result.data().failedTableNames, QStringList{"expenses"});
+  ASSERT_EQ(result.data().errors.size(), 1);
+  EXPECT_TRUE(result.data().errors[0].contains("did not end within 1000 ms")) << result.data().errors[0].toStdString();
+  EXPECT_EQ(localCount("categories", "id = 'pet'"), 1);
+  EXPECT_EQ(localCount("expenses", "cloud_id IS NOT NULL"), 0);
+  EXPECT_EQ(watermark(), 0);
 }
 
 TEST_F(SyncPullHostileTest, AReadOnlyLedgerFailsThePullAtOnce) {

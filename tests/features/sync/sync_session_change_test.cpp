@@ -283,5 +283,66 @@ INSTANTIATE_TEST_SUITE_P(
                       LongImportCase{"BegunWithNoSession", false, ImportWrites::inTheOtherSession}),
     [](const ::testing::TestParamInfo<LongImportCase>& c) { return std::string(c.param.name); });
 
+// The user presses 로그아웃 while the session's first pull waits for a page of the phone's expenses:
+// the pull reads nothing more for the session that ended and keeps the table's place, so after
+// signing in again and pressing 동기화 every row arrives.
+TEST_F(SyncSessionChangeTest, APullCutShortByALogoutKeepsItsPlaceSoEveryRowArrivesAfterSigningInAgain) {
+  constexpr int kRows = 2 * SyncCloudDataSource::kReadPage + 500;
+  sync_.seed("sync_expenses", cloudExpenses(kRows));
+  signInAgainAs(kUser);
+  service().setSessionActive(true);
+  // The expenses' version read answers; their first page waits while the other tables come down.
+  double_.holdNext("/rest/v1/sync_expenses", 2);
+  test::LogCapture log;
+  auto first = service().smartPull();
+  ASSERT_TRUE(test::waitUntil([&] { return double_.heldReplies() == 1; }));
+  double_.releaseHeld();
+  ASSERT_TRUE(test::waitUntil([&] { return log.count("[Sync] Pull ") == syncTables().size() - 1; }));
+  ASSERT_EQ(double_.heldReplies(), 1);
+  service().setSessionActive(false);
+  test::await(client_->auth().signOut());
+  double_.releaseHeld();
+  const auto cut = test::await(std::move(first));
+  ASSERT_TRUE(cut.isSuccess());
+  EXPECT_TRUE(cut.data().failedTableNames.contains("expenses"));
+
+  signIn();
+  service().setSessionActive(true);
+  const auto pulled = test::await(service().syncNow());
+  ASSERT_TRUE(pulled.isSuccess());
+  EXPECT_TRUE(pulled.data().errors.isEmpty());
+  settle();
+  EXPECT_EQ(localCount("expenses", "cloud_id IS NOT NULL AND deleted_at IS NULL"), kRows);
+  EXPECT_EQ(*db().queryFirst("SELECT last_sync_version FROM sync_meta")->value("last_sync_version").integer(), kRows);
+}
+
+// An upload still on its way when the next session's first pull starts: the pull waits for it no
+// longer than it would for an earlier session's pull. The table it could not compare fails and
+// keeps its place and its unsent row, which the next sync compares.
+TEST_F(SyncSessionChangeTest, TheSessionsFirstPullWaitsForAnUploadInFlightNoLongerThanForAnEarlierPull) {
+  const qint64 id = saveExpense("first");
+  settle();
+  double_.holdRequestNext("/rest/v1/sync_expenses", 1, "POST");
+  edit(id, "pc");
+  ASSERT_TRUE(test::waitUntil([&] { return double_.heldReplies() == 1; }));
+  service().setSessionActive(false);
+  service().setSessionActive(true);
+  service().setEarlierPullWait(std::chrono::milliseconds(100));
+  auto first = service().smartPull();
+  ASSERT_TRUE(test::waitUntil([&] { return first.isReady(); }));
+  EXPECT_EQ(double_.heldReplies(), 1);
+  const auto result = test::await(std::move(first));
+  ASSERT_TRUE(result.isSuccess());
+  EXPECT_EQ(result.data().failedTableNames, QStringList{"expenses"});
+
+  double_.releaseHeld();
+  settle();
+  ASSERT_TRUE(test::await(service().syncNow()).isSuccess());
+  settle();
+  EXPECT_EQ(cloudRow("sync_expenses", cloudIdOf(id))["store"].toString(), "pc");
+  EXPECT_EQ(local(id).value("store"), SqlValue("pc"));
+  EXPECT_EQ(localCount("expenses", "is_dirty = 1"), 0);
+}
+
 }  // namespace
 }  // namespace brumelo

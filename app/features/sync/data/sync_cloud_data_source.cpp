@@ -19,6 +19,18 @@ QString SyncCloudDataSource::userId() const {
   return user ? user->id : QString();
 }
 
+std::optional<SyncCloudDataSource::Reader> SyncCloudDataSource::reader() const {
+  if (!client_) return std::nullopt;
+  const auto user = client_->auth().currentUser();
+  if (!user) return std::nullopt;
+  return Reader{user->id, client_->auth().sessionGeneration()};
+}
+
+void SyncCloudDataSource::requireSession(const Reader& reader) const {
+  if (!client_) throw AppException(QStringLiteral("The backend client is gone"));
+  if (this->reader() != reader) throw AppException(QStringLiteral("The session the read began in has ended"));
+}
+
 QCoro::Task<int> SyncCloudDataSource::upsertRows(QString cloudTable, QList<Row> rows) {
   const QString user = userId();
   if (user.isEmpty() || rows.isEmpty()) co_return 0;
@@ -63,17 +75,18 @@ QCoro::Task<bool> SyncCloudDataSource::softDelete(QString cloudTable, QString cl
   }
 }
 
-QCoro::Task<QList<Row>> SyncCloudDataSource::readPage(QString cloudTable, bool liveOnly, qint64 above) {
+QCoro::Task<QList<Row>> SyncCloudDataSource::readPage(QString cloudTable, bool liveOnly, qint64 above, Reader reader) {
   QList<Row> rows;
-  const QString user = userId();
-  if (user.isEmpty() || !client_) co_return rows;
-  TableQuery query = client_->from(cloudTable).select().eq(QStringLiteral("user_id"), user);
+  requireSession(reader);
+  TableQuery query = client_->from(cloudTable).select().eq(QStringLiteral("user_id"), reader.userId);
   if (liveOnly) query = query.is(QStringLiteral("deleted_at"), QVariant());
   query = query.gt(QStringLiteral("sync_version"), QVariant::fromValue(above))
               .order(QStringLiteral("sync_version"))
               .limit(kReadPage)
               .maxReplyBytes(maxPageBytes_);
   const QJsonArray page = co_await query.fetch();
+  // An answer heard once the session has ended is not taken for the account's read.
+  requireSession(reader);
   // The memory a pull holds is bounded by the pages it asks for, not by what a server sends.
   if (page.size() > kReadPage) {
     throw AppException(
@@ -106,26 +119,28 @@ std::optional<qint64> SyncCloudDataSource::nextVersionAbove(const QList<Row>& pa
 
 QCoro::Task<QList<Row>> SyncCloudDataSource::readPages(QString cloudTable, std::optional<qint64> aboveVersion) {
   QList<Row> rows;
+  const std::optional<Reader> session = reader();
+  if (!session) co_return rows;
   std::optional<qint64> next = aboveVersion.value_or(-1);
   while (next) {
     const qint64 above = *next;
-    QList<Row> page = co_await readPage(cloudTable, !aboveVersion.has_value(), above);
+    QList<Row> page = co_await readPage(cloudTable, !aboveVersion.has_value(), above, *session);
     rows.append(page);
     next = nextPageAbove(page, above, rows.size());
   }
   co_return rows;
 }
 
-QCoro::Task<qint64> SyncCloudDataSource::highestVersion(QString cloudTable) {
-  const QString user = userId();
-  if (user.isEmpty() || !client_) co_return 0;
+QCoro::Task<qint64> SyncCloudDataSource::highestVersion(QString cloudTable, Reader reader) {
   try {
+    requireSession(reader);
     const TableQuery query = client_->from(cloudTable)
                                  .select(QStringLiteral("sync_version"))
-                                 .eq(QStringLiteral("user_id"), user)
+                                 .eq(QStringLiteral("user_id"), reader.userId)
                                  .order(QStringLiteral("sync_version"), false)
                                  .limit(1);
     const QJsonArray page = co_await query.fetch();
+    requireSession(reader);
     if (page.isEmpty()) co_return 0;
     const SqlValue version = sync_rows::fromJson(page.first().toObject().value(QStringLiteral("sync_version")));
     if (!version.integer()) throw AppException(QStringLiteral("The backend answered a version that is not a number"));

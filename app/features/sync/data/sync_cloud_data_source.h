@@ -28,11 +28,20 @@ class SyncCloudDataSource {
   // takes a few hundred kilobytes).
   static constexpr qint64 kMaxPageBytes = 64LL * 1024 * 1024;
 
+  // Whose rows a read brings: the account signed in and the session it signed in with.
+  struct Reader {
+    QString userId;
+    quint64 session = 0;
+    bool operator==(const Reader&) const = default;
+  };
+
   SyncCloudDataSource(BackendClient* client, Clock clock);
   virtual ~SyncCloudDataSource() = default;
 
   // The signed-in user's id, or empty.
   virtual QString userId() const;
+  // The signed-in account and its session, or none.
+  std::optional<Reader> reader() const;
 
   // Rows sent (chunks of 200, each row stamped with the user's id); 0 when nothing was sent or a
   // request failed.
@@ -44,15 +53,18 @@ class SyncCloudDataSource {
   // The reads page by sync_version (each page asks for the versions above the last one read, so
   // a row changed meanwhile moves to a later page instead of shifting the others). They throw on
   // failure: a failed read must not look like an empty table; so does a page that brings no
-  // version above the last one read, and a read past kMaxReadRows.
+  // version above the last one read, and a read past kMaxReadRows. Each read is of one session's
+  // account: a page asked for or answered once that session has ended (a sign-out, another
+  // sign-in) fails the read. With nobody signed in, the two reads of the whole answer no rows.
   // The user's live rows.
   virtual QCoro::Task<QList<Row>> getAllRows(QString cloudTable);
   // The user's rows with sync_version above `version`, deleted ones included.
   virtual QCoro::Task<QList<Row>> getChangedRows(QString cloudTable, qint64 version);
-  // One page of those reads: up to kReadPage of the user's rows with sync_version above `above`
-  // in the order of their versions, live rows only (`liveOnly`) or deleted ones too. Throws on
-  // failure, for a page longer than asked and for a reply larger than the page's byte limit.
-  virtual QCoro::Task<QList<Row>> readPage(QString cloudTable, bool liveOnly, qint64 above);
+  // One page of those reads: up to kReadPage of the rows of `reader`'s account with sync_version
+  // above `above` in the order of their versions, live rows only (`liveOnly`) or deleted ones too.
+  // Throws on failure, when `reader`'s session is not the current one before the request or once
+  // it is answered, for a page longer than asked and for a reply larger than the page's byte limit.
+  virtual QCoro::Task<QList<Row>> readPage(QString cloudTable, bool liveOnly, qint64 above, Reader reader);
   void setMaxPageBytes(qint64 bytes) { maxPageBytes_ = bytes; }
   // After `page` of a read that asked for versions above `above` and has brought `rowsRead` rows
   // with it: the version the next page asks above, or none when the page ended the read. Throws
@@ -60,9 +72,9 @@ class SyncCloudDataSource {
   static std::optional<qint64> nextPageAbove(const QList<Row>& page, qint64 above, qint64 rowsRead);
   // The same without the bound on the rows read.
   static std::optional<qint64> nextVersionAbove(const QList<Row>& page, qint64 above);
-  // The highest sync_version among the user's rows, deleted ones included; 0 for none. Throws on
-  // failure.
-  virtual QCoro::Task<qint64> highestVersion(QString cloudTable);
+  // The highest sync_version among the rows of `reader`'s account, deleted ones included; 0 for
+  // none. Throws on failure and, as readPage, outside `reader`'s session.
+  virtual QCoro::Task<qint64> highestVersion(QString cloudTable, Reader reader);
 
   // The answer of sync_validate_session / sync_extend_session, or none when the call failed.
   virtual QCoro::Task<std::optional<QJsonObject>> validateSession();
@@ -70,6 +82,8 @@ class SyncCloudDataSource {
 
  private:
   QCoro::Task<QList<Row>> readPages(QString cloudTable, std::optional<qint64> aboveVersion);
+  // Throws unless `reader`'s session is the current one.
+  void requireSession(const Reader& reader) const;
   QCoro::Task<std::optional<QJsonObject>> callSessionRpc(QString name, QString logName);
 
   QPointer<BackendClient> client_;

@@ -32,6 +32,17 @@ QStringList naturalKeyOf(const QString& table) {
 
 // A failure that belongs to the row rather than to the ledger: the row is refused and the pull
 // goes on.
+// A column of REAL affinity stores a whole number the backend sent as an integer as a real.
+bool sameNumber(const SqlValue& a, const SqlValue& b) {
+  const auto number = [](const SqlValue& value) -> std::optional<double> {
+    if (const auto i = value.integer()) return double(*i);
+    return value.real();
+  };
+  const auto x = number(a);
+  const auto y = number(b);
+  return x && y && *x == *y;
+}
+
 bool isRowFailure(const std::exception_ptr& error) {
   try {
     std::rethrow_exception(error);
@@ -100,10 +111,9 @@ SyncLocalDataSource::ChunkWriter::ChunkWriter(Database& database, const QString&
   const QStringList names = db.tableColumns(table);
   columns = QSet<QString>(names.cbegin(), names.cend());
   check = std::make_unique<PulledValueCheck>(db, table);
-  // Only the key and the time the newer row is chosen by are read back, not the whole row.
-  lookupSql = QStringLiteral("SELECT id") +
-              (columns.contains(kUpdatedAtColumn) ? QStringLiteral(", updated_at") : QString()) +
-              QStringLiteral(" FROM ") + table +
+  // The whole row is read back: a row with nothing unsent is rewritten only where the pulled copy
+  // differs from it.
+  lookupSql = QStringLiteral("SELECT * FROM ") + table +
               (needsCloudId ? QStringLiteral(" WHERE cloud_id = ?") : QStringLiteral(" WHERE id = ?"));
   naturalKey = needsCloudId ? naturalKeyOf(table) : QStringList();
   if (!naturalKey.isEmpty()) {
@@ -189,8 +199,34 @@ bool SyncLocalDataSource::upsertRow(ChunkWriter& writer, const Row& pulled, QSet
     if (written && lostDelete) dropPendingDelete(writer, keyText, *lostDelete);
     return written;
   }
-  if (!isServerNewer(*found, row)) return false;
-  db.update(writer.table, withoutUploadMark(writer, row), QStringLiteral("id = ?"), {found->value(kIdColumn)});
+  // The change times decide only between a change made here and not sent yet and the pulled row;
+  // a row with nothing unsent takes the backend's copy, whatever the two clocks said, so that both
+  // sides end equal.
+  const Row written = withoutUploadMark(writer, row);
+  if (holdsUnsentChange(writer.columns, *found) ? !isServerNewer(*found, row) : holdsCopy(*found, written))
+    return false;
+  db.update(writer.table, written, QStringLiteral("id = ?"), {found->value(kIdColumn)});
+  return true;
+}
+
+bool SyncLocalDataSource::holdsUnsentChange(const QSet<QString>& columns, const Row& local) {
+  // A table without the mark keeps the rule of the later change.
+  if (!columns.contains(kDirtyColumn)) return true;
+  return local.value(kDirtyColumn).integer().value_or(1) != 0;
+}
+
+bool SyncLocalDataSource::holdsCopy(const Row& local, const Row& pulled) {
+  for (const auto& [column, value] : pulled.entries()) {
+    const SqlValue stored = local.value(column);
+    if (stored == value || sameNumber(stored, value)) continue;
+    // A time the backend wrote in another form is the same time.
+    if (column.endsWith(QLatin1String("_at")) && stored.isText() && value.isText()) {
+      const auto storedAt = parseTimeText(*stored.text());
+      const auto pulledAt = parseTimeText(*value.text());
+      if (storedAt && pulledAt && *storedAt == *pulledAt) continue;
+    }
+    return false;
+  }
   return true;
 }
 
@@ -222,6 +258,8 @@ QCoro::Task<> SyncLocalDataSource::writeTurn() {
   Database& db = database_();
   co_await db.writeTurn();
 }
+
+bool SyncLocalDataSource::writeTurnTaken() { return database_().writeTurnTaken(); }
 
 QCoro::Task<int> SyncLocalDataSource::upsertByCloudId(QString table, bool needsCloudId, QList<Row> rows,
                                                       QList<RowFailure>* failures) {
@@ -263,14 +301,15 @@ int SyncLocalDataSource::upsertSingleton(const QString& table, const Row& pulled
     Database::checkIdentifier(table);
     QSet<QString> reported;
     const QStringList names = db.tableColumns(table);
-    Row row = knownColumns(table, QSet<QString>(names.cbegin(), names.cend()), pulled, reported);
+    const QSet<QString> columns(names.cbegin(), names.cend());
+    Row row = knownColumns(table, columns, pulled, reported);
     PulledValueCheck(db, table).apply(row);
     row.remove(kIdColumn);
     Transaction transaction(db);
     const auto current = newestLiveRow(db, table);
     if (!current) {
       db.insert(table, row);
-    } else if (isServerNewer(*current, row)) {
+    } else if (!holdsUnsentChange(columns, *current) || isServerNewer(*current, row)) {
       if (names.contains(kDirtyColumn)) row.set(kDirtyColumn, 0);
       if (names.contains(kDirtyUserColumn)) row.set(kDirtyUserColumn, SqlValue());
       db.update(table, row, QStringLiteral("id = ?"), {current->value(kIdColumn)});

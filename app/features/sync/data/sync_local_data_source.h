@@ -1,7 +1,8 @@
 #pragma once
 // The ledger side of the pull: writes pulled rows straight into the local tables (never through
-// the data sources, so nothing is pushed back), applies cloud deletes and keeps sync_meta. The row
-// whose updated_at is later wins.
+// the data sources, so nothing is pushed back), applies cloud deletes and keeps sync_meta. Where the
+// ledger's row holds a change not sent yet, the row whose updated_at is later wins; a row with
+// nothing unsent takes the backend's copy.
 #include <QCoroTask>
 #include <QHash>
 #include <QList>
@@ -60,19 +61,24 @@ class SyncLocalDataSource {
   std::unique_ptr<PacedCommits> paceCommits(std::chrono::milliseconds pace);
   // Completes when no long job (an import, a bulk save) holds the ledger's write turn.
   QCoro::Task<> writeTurn();
+  // Whether a long job holds the write turn now.
+  bool writeTurnTaken();
   // Writes converted rows in transactions of 50, letting the event loop turn between them; a
   // killed pull keeps whole chunks only. Answers the rows inserted or updated. A row that cannot
   // be stored (a value of the wrong kind, a NOT NULL, UNIQUE or CHECK it breaks, no cloud id) is
-  // skipped and added to `failures`. A row of a table with a key of its own (a month's history row
-  // by year and month, a no-spend day by its date) whose cloud id is new here meets the local row
-  // of the same key, the later updated_at winning. A row deleted here for good whose delete has
-  // not gone up yet (sync_pending_deletes) meets that delete as an unsent edit: a pulled row
-  // changed later comes back and the delete is dropped, an older one is not written and the delete
-  // goes. Any other failure (read-only, disk full, ...) throws.
+  // skipped and added to `failures`. A local row marked as not sent yet meets the pulled row by
+  // updated_at, the later winning; any other local row takes the pulled copy (left as it is, and
+  // not counted, when it holds that copy already). A row of a table with a key of its own (a
+  // month's history row by year and month, a no-spend day by its date) whose cloud id is new here
+  // meets the local row of the same key, the later updated_at winning. A row deleted here for good
+  // whose delete has not gone up yet (sync_pending_deletes) meets that delete as an unsent edit: a
+  // pulled row changed later comes back and the delete is dropped, an older one is not written and
+  // the delete goes. Any other failure (read-only, disk full, ...) throws.
   QCoro::Task<int> upsertByCloudId(QString table, bool needsCloudId, QList<Row> rows,
                                    QList<RowFailure>* failures = nullptr);
-  // Writes a stripped singleton row into the current (newest live) local row, or inserts it.
-  // 1 when the step went through (also when the local row was newer), 0 on failure (the reason in
+  // Writes a stripped singleton row into the current (newest live) local row, or inserts it; a
+  // current row marked as not sent yet is kept when its updated_at is later. 1 when the step went
+  // through (also when the local row was kept), 0 on failure (the reason in
   // `error` when given).
   int upsertSingleton(const QString& table, const Row& row, QString* error = nullptr);
   // Stamps deleted_at on the rows whose cloud_id (needsCloudId) or id is among `keys`, 50 keys a
@@ -118,6 +124,10 @@ class SyncLocalDataSource {
   // The row without the columns the local table lacks; the first drop of each call is logged.
   static Row knownColumns(const QString& table, const QSet<QString>& columns, const Row& row, QSet<QString>& reported);
   static bool upsertRow(ChunkWriter& writer, const Row& row, QSet<QString>& reported);
+  // Whether the local row holds a change made here that has not gone up yet.
+  static bool holdsUnsentChange(const QSet<QString>& columns, const Row& local);
+  // Whether the local row already holds every value of the pulled copy.
+  static bool holdsCopy(const Row& local, const Row& pulled);
   // The pulled row as it overwrites a local one: the local row's upload mark goes with it.
   static Row withoutUploadMark(const ChunkWriter& writer, Row row);
   static QStringList keptLocalEdits(Database& db, const QString& table, const QString& keyColumn,

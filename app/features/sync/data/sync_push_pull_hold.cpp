@@ -3,6 +3,7 @@
 // every unsent row before it goes and sees what each upload did, and an older copy never lands on
 // the backend after the pull has written a later one here.
 #include <QTimer>
+#include <algorithm>
 #include <utility>
 
 #include "core/error.h"
@@ -35,11 +36,21 @@ void SyncPushService::endPullHold() {
   schedulePump();
 }
 
-QCoro::Task<> SyncPushService::uploadsEnded(QString table) {
-  if (sending_.value(table) == 0) co_return;
+QCoro::Task<bool> SyncPushService::uploadsEnded(QString table, std::chrono::milliseconds bound) {
+  if (sending_.value(table) == 0) co_return true;
   logLine(lcSyncPush(), QStringLiteral("[SyncPush] The pull of ") + table +
                             QStringLiteral(" waits for its uploads in flight"));
-  while (sending_.value(table) > 0) co_await SendingWait{this, &table};
+  // At the bound the table's waiters are woken as at the end of its requests; each looks again.
+  bool passed = false;
+  QTimer ceiling;
+  ceiling.setSingleShot(true);
+  QObject::connect(&ceiling, &QTimer::timeout, [this, &passed, &table] {
+    passed = true;
+    resumeLater(sendingEnded_.take(table));
+  });
+  ceiling.start(std::max(bound, std::chrono::milliseconds(0)));
+  while (sending_.value(table) > 0 && !passed) co_await SendingWait{this, &table};
+  co_return sending_.value(table) == 0;
 }
 
 SyncPushService::Sending::Sending(SyncPushService* service, QString table)

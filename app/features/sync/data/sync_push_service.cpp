@@ -625,7 +625,12 @@ QCoro::Task<> SyncPushService::sendDelete(QString table, SqlValue localId, std::
   }
   // A pull that failed for the table leaves the delete to wait as at a session's start (its record
   // or mark stays); one that brought a later copy of the row took the delete's place.
-  if (heldByPull && (heldAfterPull(table, lane) || !stillDeletedHere(table, localId))) {
+  const bool replacedByPull = heldByPull && !heldAfterPull(table, lane) && !stillDeletedHere(table, localId);
+  if (replacedByPull) {
+    logLine(lcSyncPush(), QStringLiteral("[SyncPush] pushDelete(") + table +
+                              QStringLiteral(") not sent: a pull brought a later copy of the row"));
+  }
+  if (heldByPull && (heldAfterPull(table, lane) || replacedByPull)) {
     leaveSlot();
     leaveLane(lane);
     co_return;

@@ -23,6 +23,7 @@
 #include <QSet>
 #include <QJsonObject>
 #include <QString>
+#include <chrono>
 #include <coroutine>
 #include <deque>
 #include <functional>
@@ -114,10 +115,9 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
   // answer dropped), after releaseResend. What a pull's failed table left waiting is held as at a
   // session's start.
   std::shared_ptr<void> holdForPull();
-  // Completes when no upload, delete or settings push of `table` (local name) is in flight. Each of
-  // them ends at the latest at the backend client's time-out, and none starts while a pull holds
-  // the push, so the wait ends.
-  QCoro::Task<> uploadsEnded(QString table);
+  // Completes when no upload, delete or settings push of `table` (local name) is in flight, or once
+  // `bound` has passed; answers whether they have ended. None starts while a pull holds the push.
+  QCoro::Task<bool> uploadsEnded(QString table, std::chrono::milliseconds bound);
   // Rows queued or in flight.
   int pendingRows() const;
   void pushDelete(const QString& table, const SqlValue& localId, const std::optional<QString>& cloudId = std::nullopt);

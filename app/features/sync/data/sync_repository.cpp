@@ -1,5 +1,7 @@
 #include "features/sync/data/sync_repository.h"
 
+#include <QDeadlineTimer>
+
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -64,10 +66,10 @@ const Row* newestRow(const QList<Row>& rows) {
   return newest;
 }
 
-QCoro::Task<> readHighestVersion(std::shared_ptr<SyncCloudDataSource> cloud, SyncTable table, qint64* highest,
-                                 QString* error) {
+QCoro::Task<> readHighestVersion(std::shared_ptr<SyncCloudDataSource> cloud, SyncTable table,
+                                 SyncCloudDataSource::Reader reader, qint64* highest, QString* error) {
   try {
-    *highest = co_await cloud->highestVersion(table.cloudTable);
+    *highest = co_await cloud->highestVersion(table.cloudTable, std::move(reader));
   } catch (...) {
     *error = tableError(table, errorText(std::current_exception()));
   }
@@ -112,6 +114,10 @@ struct SyncRepository::TablePull {
 // What the readers of one pull share.
 struct SyncRepository::PullRun {
   bool full = false;
+  // The account and session the pull reads for: a read once they have ended fails its table.
+  SyncCloudDataSource::Reader reader;
+  // When the pull stops waiting for uploads in flight.
+  QDeadlineTimer uploadWaitEnds;
   qint64 since = 0;    // the stored watermark
   qint64 ceiling = 0;  // what the watermark may not pass (see pull)
   qint64 highest = 0;  // the backend's highest version before the reads
@@ -197,8 +203,12 @@ QCoro::Task<> SyncRepository::pullTable(SyncTable table, PullRun* run, TablePull
     // An upload of the table still on its way could land after the pull has written a later copy
     // here; once it has ended, the pull reads what it left and compares the row's mark with it.
     if (uploadWait_) {
-      QCoro::Task<> uploadsEnded = uploadWait_(table.localTable);
-      co_await uploadsEnded;
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(run->uploadWaitEnds.remainingTimeAsDuration());
+      QCoro::Task<bool> uploadsEnded = uploadWait_(table.localTable, left);
+      if (!co_await uploadsEnded) {
+        throw AppException(
+            QStringLiteral("its uploads in flight did not end within %1 ms").arg(qint64(uploadWaitBound_.count())));
+      }
     }
     // The watermark a full pull stores passes every delete it reads, so no later pull brings them:
     // where the ledger holds rows, it reads the deleted rows too and applies them (an unsent later
@@ -209,7 +219,7 @@ QCoro::Task<> SyncRepository::pullTable(SyncTable table, PullRun* run, TablePull
     while (next && !run->ledgerFailure) {
       const qint64 above = *next;
       const bool liveOnly = run->full && !pull->readsDeleted;
-      QList<Row> page = co_await cloud_->readPage(table.cloudTable, liveOnly, above);
+      QList<Row> page = co_await cloud_->readPage(table.cloudTable, liveOnly, above, run->reader);
       pull->rowsRead += page.size();
       next = SyncCloudDataSource::nextVersionAbove(page, above);
       co_await writePage(table, std::move(page), run, pull);
@@ -257,10 +267,13 @@ QCoro::Task<Result<SyncResult>> SyncRepository::pull(bool full) {
   // log's scope through its awaited end.
   PullRun run;
   run.full = full;
+  run.uploadWaitEnds = QDeadlineTimer(uploadWaitBound_);
   std::optional<Result<SyncResult>> outcome;
   try {
-    const QString user = cloud_->userId();
-    if (user.isEmpty()) throw AppException(QStringLiteral("nobody is signed in"));
+    const std::optional<SyncCloudDataSource::Reader> reader = cloud_->reader();
+    if (!reader) throw AppException(QStringLiteral("nobody is signed in"));
+    run.reader = *reader;
+    const QString user = reader->userId;
     const SyncMeta stored = local_->getSyncMeta();
     // A read-only ledger fails the pull at once, not row by row.
     local_->requireWritable();
@@ -272,7 +285,7 @@ QCoro::Task<Result<SyncResult>> SyncRepository::pull(bool full) {
     // asks for it. The eleven version reads run a few at once, then the eleven tables' pages.
     co_await forEveryTable([this, &run](qsizetype i) {
       TablePull& table = run.tables[size_t(i)];
-      return readHighestVersion(cloud_, syncTables()[i], &table.highestBefore, &table.error);
+      return readHighestVersion(cloud_, syncTables()[i], run.reader, &table.highestBefore, &table.error);
     });
     // What the stored watermark may not pass: the highest version before the reads, a failed
     // table's start and the version below each row that could not be stored.
@@ -314,7 +327,13 @@ QCoro::Task<Result<SyncResult>> SyncRepository::pull(bool full) {
     // An incremental pull never moves the watermark back; a failed table keeps it where it was.
     meta.lastSyncVersion = full ? run.ceiling : std::max(stored.lastSyncVersion, run.ceiling);
     meta.syncUserId = user;
-    local_->updateSyncMeta(meta);
+    if (!run.writesBegun && local_->writeTurnTaken()) {
+      // A pull that wrote nothing does not wait for a long job to store its bookkeeping: the stored
+      // watermark stays, and the next pull reads the same rows again.
+      logLine(lcSync(), QStringLiteral("[Sync] A long job holds the ledger: the watermark stays for the next pull"));
+    } else {
+      local_->updateSyncMeta(meta);
+    }
     outcome = Result<SyncResult>::success(std::move(result));
   } catch (...) {
     outcome = Result<SyncResult>::failure(QStringLiteral("Pull failed: ") + errorText(std::current_exception()),

@@ -3,7 +3,10 @@
 // few cloud tables at once, page after page, and write each page before they read the next, so
 // that a pull holds at most kMaxRowsHeld rows however many it brings.
 // A table that fails (its read or its writes) becomes an error of the result; the others go on,
-// and the stored watermark stays so that the failed table's rows are read again next time.
+// and the stored watermark stays so that the failed table's rows are read again next time. A pull
+// reads for the account and session signed in when it starts: a read once they have ended (a
+// sign-out, another sign-in) fails its table, so a watermark is stored only past tables read whole
+// within that session.
 #include <QCoroTask>
 #include <chrono>
 #include <functional>
@@ -51,10 +54,12 @@ class SyncRepository {
   // The most rows one pull reads of a table; a table with more goes on with the next pull.
   void setMaxRowsPerTable(qint64 rows) { maxRowsPerTable_ = rows; }
   // Awaited before a table is read: completes when the table's uploads and deletes in flight
-  // have ended (each ends at its request's time-out at the latest), so that the pull sees what
-  // they did.
-  using UploadWait = std::function<QCoro::Task<>(QString localTable)>;
+  // have ended, so that the pull sees what they did, or once `bound` has passed; answers whether
+  // they have ended. A table whose uploads have not ended is not read: it fails and keeps its place.
+  using UploadWait = std::function<QCoro::Task<bool>(QString localTable, std::chrono::milliseconds bound)>;
   void setUploadWait(UploadWait wait) { uploadWait_ = std::move(wait); }
+  // How long a pull waits in all for uploads in flight, from its start.
+  void setUploadWaitBound(std::chrono::milliseconds bound) { uploadWaitBound_ = bound; }
 
  private:
   struct PullRun;
@@ -73,6 +78,7 @@ class SyncRepository {
   std::chrono::milliseconds refreshPace_ = kRefreshPace;
   qint64 maxRowsPerTable_ = SyncCloudDataSource::kMaxReadRows;
   UploadWait uploadWait_;
+  std::chrono::milliseconds uploadWaitBound_{30000};
 };
 
 }  // namespace brumelo

@@ -23,12 +23,13 @@
 namespace brumelo {
 namespace {
 
-QCoro::Task<> uploadsEndedIn(QPointer<ProviderContainer> container, QString table) {
-  if (!container) co_return;
-  // Kept alive until its requests in flight have ended.
+QCoro::Task<bool> uploadsEndedIn(QPointer<ProviderContainer> container, QString table,
+                                 std::chrono::milliseconds bound) {
+  if (!container) co_return true;
+  // Kept alive until the wait has ended.
   const std::shared_ptr<SyncPushService> push = container->read(syncPushServiceProvider);
-  QCoro::Task<> ended = push->uploadsEnded(std::move(table));
-  co_await ended;
+  QCoro::Task<bool> ended = push->uploadsEnded(std::move(table), bound);
+  co_return co_await ended;
 }
 
 }  // namespace
@@ -53,17 +54,21 @@ const Provider<std::shared_ptr<SyncRepository>> syncRepositoryProvider{
       auto cloud = std::make_shared<SyncCloudDataSource>(client, clock);
       auto repository = std::make_shared<SyncRepository>(std::move(local), std::move(cloud), clock,
                                                          ref.read(longOperationGuardProvider));
-      repository->setUploadWait([container](QString table) { return uploadsEndedIn(container, std::move(table)); });
+      repository->setUploadWait([container](QString table, std::chrono::milliseconds bound) {
+        return uploadsEndedIn(container, std::move(table), bound);
+      });
       return repository;
     }};
 
 namespace {
 
 // The month's fixed expenses, held back until a pull of the push's current session brought them
-// down, are registered from what it brought, once no long job holds the ledger's write turn.
+// down, are registered from what it brought, once no long job holds the ledger's write turn. With
+// nothing held there is nothing to register, and the pull does not wait for a long job's turn.
 QCoro::Task<> settleRegistration(QPointer<ProviderContainer> container, quint64 session, QStringList failedTables) {
   if (!container) co_return;
   const std::shared_ptr<DatabaseHelper> ledger = container->read(databaseHelperProvider);
+  if (!container->read(fixedExpenseRegistrationHoldProvider)->isHeld()) co_return;
   co_await ledger->database().writeTurn();
   if (!container) co_return;
   const std::shared_ptr<SyncPushService> push = container->read(syncPushServiceProvider);
@@ -108,11 +113,19 @@ const StateHolderProvider<SyncService> syncServiceProvider{
 SyncPulls SyncPulls::of(std::shared_ptr<SyncRepository> repository) {
   return SyncPulls{[repository] { return repository->pullIncremental(); },
                    [repository] { return repository->pullAll(); }, [repository] { return repository->getSyncMeta(); },
-                   [repository] { return repository->signedInUserId(); }};
+                   [repository] { return repository->signedInUserId(); },
+                   [repository](std::chrono::milliseconds bound) { repository->setUploadWaitBound(bound); }};
 }
 
 SyncService::SyncService(SyncPulls pulls, SyncPushControl push)
-    : StateHolder<SyncStatus>(SyncStatus::idle), pulls_(std::move(pulls)), push_(std::move(push)) {}
+    : StateHolder<SyncStatus>(SyncStatus::idle), pulls_(std::move(pulls)), push_(std::move(push)) {
+  setEarlierPullWait(earlierPullWait_);
+}
+
+void SyncService::setEarlierPullWait(std::chrono::milliseconds wait) {
+  earlierPullWait_ = wait;
+  if (pulls_.boundUploadWait) pulls_.boundUploadWait(wait);
+}
 
 void SyncService::setSessionActive(bool active) {
   if (push_.setActive) push_.setActive(active);

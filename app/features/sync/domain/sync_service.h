@@ -27,6 +27,8 @@ struct SyncPulls {
   Pull full;
   std::function<SyncMeta()> meta;
   std::function<QString()> userId;
+  // Bounds how long a pull waits for uploads in flight before it reads their tables.
+  std::function<void(std::chrono::milliseconds)> boundUploadWait{};
 
   static SyncPulls of(std::shared_ptr<SyncRepository> repository);
 };
@@ -64,12 +66,13 @@ class SyncService : public StateHolder<SyncStatus>, public std::enable_shared_fr
   // held rows are compared without waiting for the user's next sync. It waits at most
   // `earlierPullWait()`; when the earlier pull has not ended by then, it fails with
   // kEarlierSyncRunning and the held rows wait for the next sync. `waiting` hears true when the
-  // wait begins and false when it ends.
+  // wait begins and false when it ends. A pull waits for uploads in flight no longer than that
+  // either: a table whose uploads have not ended by then fails and keeps its place.
   QCoro::Task<Result<SyncResult>> smartPull(std::function<void(bool waiting)> waiting = {});
   void setSessionActive(bool active);
 
   std::chrono::milliseconds earlierPullWait() const { return earlierPullWait_; }
-  void setEarlierPullWait(std::chrono::milliseconds wait) { earlierPullWait_ = wait; }
+  void setEarlierPullWait(std::chrono::milliseconds wait);
 
  private:
   QCoro::Task<Result<SyncResult>> run(bool full);
