@@ -16,6 +16,7 @@ class CommitGate {
  public:
   explicit CommitGate(Database& db) : db_(db) {
     db_.setBeforeOffThreadStep([state = state_] {
+      if (state->released) return;
       state->worker = QThread::currentThread();
       state->entered = true;
       // An event of no meaning wakes a test that waits on the UI thread's event loop. A plain event
@@ -35,12 +36,14 @@ class CommitGate {
   bool entered() const { return state_->entered; }
   // The thread that reached the gate (read it after entered()).
   QThread* worker() const { return state_->worker.load(); }
-  // Lets the commit that waits (or the next one) go; a second call does nothing.
+  // Lets every statement that waits go (or the next one), and holds none after it; a second call
+  // does nothing.
   void release() {
-    if (!state_->released.exchange(true)) state_->open.release();
+    if (!state_->released.exchange(true)) state_->open.release(kAll);
   }
 
  private:
+  static constexpr int kAll = 1 << 20;
   struct State {
     QSemaphore open;
     std::atomic<bool> released = false;

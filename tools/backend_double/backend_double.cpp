@@ -243,6 +243,36 @@ int BackendDouble::releaseHeld(const QString& pathPrefix) {
   return static_cast<int>(released.size());
 }
 
+int BackendDouble::cutHeld(const QString& pathPrefix) {
+  int cut = 0;
+  for (qsizetype i = 0; i < held_.size();) {
+    Held& held = held_[i];
+    if (!held.path.startsWith(pathPrefix)) {
+      ++i;
+      continue;
+    }
+    if (held.socket && held.socket->state() == QAbstractSocket::ConnectedState) {
+      cutOff(held.socket);
+      ++cut;
+    }
+    held.socket.clear();
+    if (held.call) {
+      ++i;
+    } else {
+      held_.removeAt(i);
+    }
+  }
+  return cut;
+}
+
+QList<DoubleCall> BackendDouble::heldRequests() const {
+  QList<DoubleCall> calls;
+  for (const Held& held : held_) {
+    if (held.call) calls.append(*held.call);
+  }
+  return calls;
+}
+
 void BackendDouble::replyNext(const QString& pathPrefix, const DoubleReply& reply, int times) {
   faults_ << Fault{Fault::Kind::Reply, pathPrefix, times, 0, {}, 0, reply};
 }
@@ -284,10 +314,7 @@ bool BackendDouble::handleRequest(const QHttpServerRequest& request, QTcpSocket*
   const std::optional<Fault> fault = takeFault(call.path, call.method);
   if (fault && (fault->kind == Fault::Kind::Drop || fault->kind == Fault::Kind::LandLate)) {
     if (fault->kind == Fault::Kind::LandLate) held_.append({QPointer<QTcpSocket>(), call.path, {}, call});
-    // The connection ends in the middle of a reply, so the client cannot quietly send the
-    // request again as it does when a kept-alive connection closes before any answer.
-    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 1000\r\n\r\n{\"cut");
-    QTimer::singleShot(0, socket, [socket] { socket->disconnectFromHost(); });
+    cutOff(socket);
     return true;
   }
   if (fault && fault->kind == Fault::Kind::Trickle) {
@@ -332,6 +359,13 @@ bool BackendDouble::handleRequest(const QHttpServerRequest& request, QTcpSocket*
 
 void BackendDouble::missingHandler(const QHttpServerRequest&, QTcpSocket* socket) {
   writeReply(socket, DoubleReply::json(QJsonObject{{"message", "no route"}}, 404));
+}
+
+void BackendDouble::cutOff(QTcpSocket* socket) {
+  // The connection ends in the middle of a reply, so the client cannot quietly send the request
+  // again as it does when a kept-alive connection closes before any answer.
+  socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 1000\r\n\r\n{\"cut");
+  QTimer::singleShot(0, socket, [socket] { socket->disconnectFromHost(); });
 }
 
 void BackendDouble::writeReply(QTcpSocket* socket, const DoubleReply& reply) {

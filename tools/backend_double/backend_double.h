@@ -125,6 +125,13 @@ class BackendDouble : public QAbstractHttpServer {
   // there were.
   int releaseHeld(const QString& pathPrefix = {});
   int heldReplies() const { return static_cast<int>(held_.size()); }
+  // Ends the connections of the requests held so far (whose path starts with `pathPrefix`) in the
+  // middle of their answers, as a client's time-out ends them: the client hears a failure. A held
+  // answer is gone with its connection; a request held whole stays held, and its work is done at
+  // releaseHeld(), after the client gave up on it. Answers how many connections were ended.
+  int cutHeld(const QString& pathPrefix = {});
+  // The requests held whole, their work not done yet.
+  QList<DoubleCall> heldRequests() const;
   // Any reply at all: a body that is not JSON, JSON of the wrong shape, a redirect, ...
   void replyNext(const QString& pathPrefix, const DoubleReply& reply, int times = 1);
   void clearFaults() { faults_.clear(); }
@@ -177,6 +184,8 @@ class BackendDouble : public QAbstractHttpServer {
   QDateTime now() const;
   std::optional<Fault> takeFault(const QString& path, const QString& method);
   static void writeReply(QTcpSocket* socket, const DoubleReply& reply);
+  // Ends the connection in the middle of an answer.
+  static void cutOff(QTcpSocket* socket);
 
   QString key_ = QString::fromLatin1(kDefaultKey);
   QList<User> users_;

@@ -171,6 +171,24 @@ TEST_F(SyncRepositoryTest, PullsNothingWithoutASignedInUser) {
   EXPECT_EQ(localCount("sync_meta"), 0);
 }
 
+// The watermark a full pull stores passes the deletes it reads: a row of this ledger deleted on the
+// backend since is deleted here too, unless it holds a later edit not sent yet.
+TEST_F(SyncRepositoryTest, FullPullAppliesTheBackendsDeletesOfRowsThisLedgerHolds) {
+  for (const char* id : {"sent", "edited later"}) {
+    db().execute("INSERT INTO expenses (store, amount, categoryId, date, cloud_id, updated_at, is_dirty) "
+                 "VALUES (?, 1, 'food', 1, ?, ?, ?)",
+                 {id, id, QString(id) == "sent" ? "2025-03-01T00:00:00.000Z" : "2025-03-03T00:00:00.000Z",
+                  QString(id) == "sent" ? 0 : 1});
+    QJsonObject gone = cloudExpense(id, 0, "2025-03-02T00:00:00.000Z");
+    gone.remove("sync_version");
+    gone["deleted_at"] = "2025-03-02T00:00:00.000Z";
+    sync_.write("sync_expenses", {gone});
+  }
+  EXPECT_TRUE(pull(true).errors.isEmpty());
+  EXPECT_EQ(localCount("expenses", "cloud_id = 'sent' AND deleted_at IS NOT NULL AND is_dirty = 0"), 1);
+  EXPECT_EQ(localCount("expenses", "cloud_id = 'edited later' AND deleted_at IS NULL AND is_dirty = 1"), 1);
+}
+
 TEST_F(SyncRepositoryTest, FullPullLogsGifticonsWithImagesAndMarksNothingDeleted) {
   db().execute("INSERT INTO expenses (store, amount, categoryId, date, cloud_id) VALUES ('local', 1, 'food', 1, 'x')");
   sync_.seed("sync_gifticons", QJsonArray{QJsonObject{{"user_id", kUser},

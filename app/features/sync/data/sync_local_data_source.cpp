@@ -325,17 +325,13 @@ int SyncLocalDataSource::upsertSingleton(const QString& table, const Row& pulled
   }
 }
 
-bool SyncLocalDataSource::hasUnsentRows(const QString& table) {
+bool SyncLocalDataSource::hasRows(const QString& table) {
   Database::checkIdentifier(table);
-  Database& db = database_();
-  if (!db.tableColumns(table).contains(kDirtyColumn)) return false;
-  return db
-      .queryFirst(QStringLiteral("SELECT 1 AS unsent FROM ") + table + QStringLiteral(" WHERE is_dirty = 1 LIMIT 1"))
-      .has_value();
+  return database_().queryFirst(QStringLiteral("SELECT 1 AS found FROM ") + table + QStringLiteral(" LIMIT 1")).has_value();
 }
 
 QCoro::Task<int> SyncLocalDataSource::applySoftDeletes(QString table, bool byCloudId, QStringList keys,
-                                                       QStringList changedAt, bool onlyUnsent) {
+                                                       QStringList changedAt) {
   if (keys.isEmpty()) co_return 0;
   Database::checkIdentifier(table);
   const QString now = formatTimeText(clock_());
@@ -354,13 +350,14 @@ QCoro::Task<int> SyncLocalDataSource::applySoftDeletes(QString table, bool byClo
     for (const QString& key : batch) args.push_back(key);
     const QStringList columns = db.tableColumns(table);
     const bool marked = columns.contains(kDirtyColumn) && columns.contains(kDirtyUserColumn);
-    if (onlyUnsent && !marked) continue;
-    changed +=
-        db.execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET deleted_at = ?") +
-                       (marked ? QStringLiteral(", is_dirty = 0, dirty_user_id = NULL") : QString()) +
-                       QStringLiteral(" WHERE ") + (onlyUnsent ? QStringLiteral("is_dirty = 1 AND ") : QString()) +
-                       column + QStringLiteral(" IN (") + sqlPlaceholders(batch.size()) + QStringLiteral(")"),
-                   args);
+    // A row deleted here already changes only when its delete is still to be sent: the backend
+    // has it.
+    changed += db.execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET deleted_at = ?") +
+                              (marked ? QStringLiteral(", is_dirty = 0, dirty_user_id = NULL") : QString()) +
+                              QStringLiteral(" WHERE ") + column + QStringLiteral(" IN (") +
+                              sqlPlaceholders(batch.size()) + QStringLiteral(") AND (deleted_at IS NULL") +
+                              (marked ? QStringLiteral(" OR is_dirty = 1)") : QStringLiteral(")")),
+                          args);
   }
   co_return changed;
 }

@@ -86,11 +86,9 @@ class SyncLocalDataSource {
   // gives, in the same order, when the backend's row was deleted: a row whose local edit is not
   // sent yet and is later than that keeps the edit. A row deleted here is no longer to be sent. A
   // statement that fails throws: the deletions it carried were not applied.
-  // With `onlyUnsent`, only rows holding an edit not sent yet are deleted.
-  QCoro::Task<int> applySoftDeletes(QString table, bool byCloudId, QStringList keys, QStringList changedAt = {},
-                                    bool onlyUnsent = false);
-  // Whether the table holds rows written here and not sent yet.
-  bool hasUnsentRows(const QString& table);
+  QCoro::Task<int> applySoftDeletes(QString table, bool byCloudId, QStringList keys, QStringList changedAt = {});
+  // Whether the table holds any row, deleted ones included.
+  bool hasRows(const QString& table);
   // The live rows of the table; empty on failure.
   std::vector<Row> getAllRows(const QString& table);
 

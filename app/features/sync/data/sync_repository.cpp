@@ -107,7 +107,7 @@ struct SyncRepository::TablePull {
   QString firstRefusal;
   // A singleton's newest live row read so far.
   std::optional<Row> newest;
-  // A full pull reads the deleted rows too where the ledger holds unsent edits to compare them with.
+  // A full pull reads the deleted rows too where the ledger holds rows they may name.
   bool readsDeleted = false;
 };
 
@@ -192,9 +192,7 @@ QCoro::Task<> SyncRepository::writePage(SyncTable table, QList<Row> page, PullRu
   if (!deletedKeys.isEmpty() && (!run->full || pull->readsDeleted)) {
     beginWrites(*run);
     const bool byCloudId = table.needsCloudId || table.isSingleton;
-    // A full pull deletes nothing that was sent: only an unsent edit meets the backend's delete.
-    const int deleted =
-        co_await local_->applySoftDeletes(table.localTable, byCloudId, deletedKeys, deletedAt, run->full);
+    const int deleted = co_await local_->applySoftDeletes(table.localTable, byCloudId, deletedKeys, deletedAt);
     pull->count += run->full ? deleted : int(deletedKeys.size());
   }
 }
@@ -212,7 +210,10 @@ QCoro::Task<> SyncRepository::pullTable(SyncTable table, PullRun* run, TablePull
             QStringLiteral("its uploads in flight did not end within %1 ms").arg(qint64(uploadWaitBound_.count())));
       }
     }
-    pull->readsDeleted = run->full && !table.isSingleton && local_->hasUnsentRows(table.localTable);
+    // The watermark a full pull stores passes every delete it reads, so no later pull brings them:
+    // where the ledger holds rows, it reads the deleted rows too and applies them (an unsent later
+    // edit here still wins). A ledger that holds none of the table reads the live rows only.
+    pull->readsDeleted = run->full && !table.isSingleton && local_->hasRows(table.localTable);
     // Page after page by version, each written before the next is asked for.
     std::optional<qint64> next = run->full ? -1 : run->since;
     while (next && !run->ledgerFailure) {
