@@ -392,9 +392,12 @@ TEST_F(SyncMonthRegistrationTest, AnotherAccountInBetweenRegistersNothingOfTheLe
   now_ = now_.addSecs(600);
   EXPECT_EQ(pair(), 0);
   dashboardAgain();
-  // A's month follows what A's pull brought: nothing for the paused one, the raised amount.
+  // A's month follows what A's pull brought: nothing for the deleted or the paused one, the
+  // raised amount.
   Month march = marchOnBackend();
+  EXPECT_EQ(march.count("gym"), 0u);
   EXPECT_EQ(march.count("paper"), 0u);
+  EXPECT_EQ(marchHere().count("gym"), 0u);
   EXPECT_EQ(march["rent"], std::vector<qint64>{520000});
   EXPECT_EQ(march["card"], std::vector<qint64>{kCard});
   EXPECT_EQ(marchOnBackend(kOtherUser), Month{});
