@@ -30,8 +30,6 @@ QStringList naturalKeyOf(const QString& table) {
   return {};
 }
 
-// A failure that belongs to the row rather than to the ledger: the row is refused and the pull
-// goes on.
 // A column of REAL affinity stores a whole number the backend sent as an integer as a real.
 bool sameNumber(const SqlValue& a, const SqlValue& b) {
   const auto number = [](const SqlValue& value) -> std::optional<double> {
@@ -43,6 +41,8 @@ bool sameNumber(const SqlValue& a, const SqlValue& b) {
   return x && y && *x == *y;
 }
 
+// A failure that belongs to the row rather than to the ledger: the row is refused and the pull
+// goes on.
 bool isRowFailure(const std::exception_ptr& error) {
   try {
     std::rethrow_exception(error);

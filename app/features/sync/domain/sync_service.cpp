@@ -73,8 +73,10 @@ QCoro::Task<> settleRegistration(QPointer<ProviderContainer> container, quint64 
   if (!container) co_return;
   const std::shared_ptr<SyncPushService> push = container->read(syncPushServiceProvider);
   if (session != push->session() || !push->isSessionActive()) co_return;
-  // The pull has just stored the account it read for.
-  const QString account = container->read(syncRepositoryProvider)->getSyncMeta().syncUserId;
+  // The account of the session the pull ran in (checked just above), not what the ledger's
+  // bookkeeping says: a pull that wrote nothing beside a long job leaves that as it was.
+  const QString account = push->ownerOfNewWrite();
+  if (account.isEmpty()) co_return;
   settleFixedExpenseRegistration(*container, account, failedTables);
 }
 
