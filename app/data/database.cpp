@@ -176,16 +176,17 @@ void Database::tellPacedCommit() {
   });
 }
 
-PacedCommits::PacedCommits(Database& db, std::chrono::milliseconds pace) : db_(db) {
-  if (db_.pacedDepth_++ == 0) db_.pace_ = pace;
+PacedCommits::PacedCommits(Database& db, std::chrono::milliseconds pace) : db_(db.weak_from_this()) {
+  if (db.pacedDepth_++ == 0) db.pace_ = pace;
 }
 
 PacedCommits::~PacedCommits() {
-  if (--db_.pacedDepth_ > 0) return;
+  const std::shared_ptr<Database> db = db_.lock();
+  if (!db || --db->pacedDepth_ > 0) return;
   // The timer of this scope no longer counts; a commit it had not told yet is told now.
-  ++db_.paceGeneration_;
-  db_.paceTimerArmed_ = false;
-  if (std::exchange(db_.pacedCommitOwed_, false)) db_.runCommitListeners();
+  ++db->paceGeneration_;
+  db->paceTimerArmed_ = false;
+  if (std::exchange(db->pacedCommitOwed_, false)) db->runCommitListeners();
 }
 
 Database::~Database() {
