@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <utility>
 
 #include <QCoroFuture>
@@ -714,8 +715,27 @@ QCoro::Task<> Database::writeTurn() {
   while (writeTurnTaken()) co_await TurnAwaiter{this};
 }
 
+QCoro::Task<bool> Database::writeTurnWithin(std::chrono::milliseconds bound) {
+  if (!writeTurnTaken()) co_return true;
+  // At the bound every waiter is woken; the others find the turn still taken and wait on.
+  bool passed = false;
+  QTimer ceiling;
+  ceiling.setSingleShot(true);
+  QObject::connect(&ceiling, &QTimer::timeout, wakeContext_.get(), [this, &passed] {
+    passed = true;
+    postTurnWake();
+  });
+  ceiling.start(std::max(bound, std::chrono::milliseconds(0)));
+  while (writeTurnTaken() && !passed) co_await TurnAwaiter{this};
+  co_return !writeTurnTaken();
+}
+
 void Database::wakeTurnWaiters() {
-  if (turnWaiters_.empty() || wakePosted_ || writeTurnTaken()) return;
+  if (!writeTurnTaken()) postTurnWake();
+}
+
+void Database::postTurnWake() {
+  if (turnWaiters_.empty() || wakePosted_) return;
   wakePosted_ = true;
   QMetaObject::invokeMethod(
       wakeContext_.get(),

@@ -139,6 +139,9 @@ class Database : public std::enable_shared_from_this<Database> {
   // completes at once when the turn is free, else on a turn of the event loop after the holder
   // has ended (committed or rolled back). The connection must outlive the await.
   [[nodiscard]] QCoro::Task<> writeTurn();
+  // As writeTurn(), but the wait also ends once `bound` has passed: answers whether the turn is
+  // free then. The connection must outlive the await.
+  [[nodiscard]] QCoro::Task<bool> writeTurnWithin(std::chrono::milliseconds bound);
   // True while writeTurn() would wait.
   bool writeTurnTaken() const { return heldAcross_ != nullptr || stepsInFlight_ > 0; }
   // How many writers await the turn now (a test sees a writer held back).
@@ -169,6 +172,8 @@ class Database : public std::enable_shared_from_this<Database> {
   [[noreturn]] void refuseBusy(const QString& what);
   // Resumes the writeTurn() waiters on a later turn of the event loop once the turn is free.
   void wakeTurnWaiters();
+  // Resumes them on a later turn whether it is free or not: each looks again.
+  void postTurnWake();
   struct TurnAwaiter;
   // While one lives, a report of a committed transaction runs: writeOwner() answers its owner.
   class Reporting {
