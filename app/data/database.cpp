@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <utility>
 
 #include <QCoroFuture>
@@ -176,16 +177,17 @@ void Database::tellPacedCommit() {
   });
 }
 
-PacedCommits::PacedCommits(Database& db, std::chrono::milliseconds pace) : db_(db) {
-  if (db_.pacedDepth_++ == 0) db_.pace_ = pace;
+PacedCommits::PacedCommits(Database& db, std::chrono::milliseconds pace) : db_(db.weak_from_this()) {
+  if (db.pacedDepth_++ == 0) db.pace_ = pace;
 }
 
 PacedCommits::~PacedCommits() {
-  if (--db_.pacedDepth_ > 0) return;
+  const std::shared_ptr<Database> db = db_.lock();
+  if (!db || --db->pacedDepth_ > 0) return;
   // The timer of this scope no longer counts; a commit it had not told yet is told now.
-  ++db_.paceGeneration_;
-  db_.paceTimerArmed_ = false;
-  if (std::exchange(db_.pacedCommitOwed_, false)) db_.runCommitListeners();
+  ++db->paceGeneration_;
+  db->paceTimerArmed_ = false;
+  if (std::exchange(db->pacedCommitOwed_, false)) db->runCommitListeners();
 }
 
 Database::~Database() {
@@ -713,8 +715,27 @@ QCoro::Task<> Database::writeTurn() {
   while (writeTurnTaken()) co_await TurnAwaiter{this};
 }
 
+QCoro::Task<bool> Database::writeTurnWithin(std::chrono::milliseconds bound) {
+  if (!writeTurnTaken()) co_return true;
+  // At the bound every waiter is woken; the others find the turn still taken and wait on.
+  bool passed = false;
+  QTimer ceiling;
+  ceiling.setSingleShot(true);
+  QObject::connect(&ceiling, &QTimer::timeout, wakeContext_.get(), [this, &passed] {
+    passed = true;
+    postTurnWake();
+  });
+  ceiling.start(std::max(bound, std::chrono::milliseconds(0)));
+  while (writeTurnTaken() && !passed) co_await TurnAwaiter{this};
+  co_return !writeTurnTaken();
+}
+
 void Database::wakeTurnWaiters() {
-  if (turnWaiters_.empty() || wakePosted_ || writeTurnTaken()) return;
+  if (!writeTurnTaken()) postTurnWake();
+}
+
+void Database::postTurnWake() {
+  if (turnWaiters_.empty() || wakePosted_) return;
   wakePosted_ = true;
   QMetaObject::invokeMethod(
       wakeContext_.get(),

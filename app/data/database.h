@@ -51,7 +51,9 @@ class DatabaseException : public AppException {
   int code_;
 };
 
-class Database {
+// Held by shared_ptr only (open()): a scope that a coroutine keeps across its waits (PacedCommits,
+// WriteAheadScope) holds it weakly, so the ledger's close is never put off by it nor meets it later.
+class Database : public std::enable_shared_from_this<Database> {
  public:
   // Opens (creating) the file; throws DatabaseException when it cannot be opened.
   static std::shared_ptr<Database> open(const QString& path);
@@ -137,6 +139,9 @@ class Database {
   // completes at once when the turn is free, else on a turn of the event loop after the holder
   // has ended (committed or rolled back). The connection must outlive the await.
   [[nodiscard]] QCoro::Task<> writeTurn();
+  // As writeTurn(), but the wait also ends once `bound` has passed: answers whether the turn is
+  // free then. The connection must outlive the await.
+  [[nodiscard]] QCoro::Task<bool> writeTurnWithin(std::chrono::milliseconds bound);
   // True while writeTurn() would wait.
   bool writeTurnTaken() const { return heldAcross_ != nullptr || stepsInFlight_ > 0; }
   // How many writers await the turn now (a test sees a writer held back).
@@ -167,6 +172,8 @@ class Database {
   [[noreturn]] void refuseBusy(const QString& what);
   // Resumes the writeTurn() waiters on a later turn of the event loop once the turn is free.
   void wakeTurnWaiters();
+  // Resumes them on a later turn whether it is free or not: each looks again.
+  void postTurnWake();
   struct TurnAwaiter;
   // While one lives, a report of a committed transaction runs: writeOwner() answers its owner.
   class Reporting {
@@ -274,7 +281,8 @@ class BookkeepingWrites {
 // one `pace` after it), and once more when the last scope ends if a commit is still untold.
 // Whoever follows the commits (the screens, through the data version) reads again a few times a
 // second instead of after every chunk, and reads what is stored when the writer is done. Scopes
-// nest; the outermost sets the pace, and a pace of zero tells every commit as it comes.
+// nest; the outermost sets the pace, and a pace of zero tells every commit as it comes. One that
+// outlives its connection (the ledger closed while its writer waited) ends without it.
 class PacedCommits {
  public:
   PacedCommits(Database& db, std::chrono::milliseconds pace);
@@ -283,7 +291,7 @@ class PacedCommits {
   PacedCommits& operator=(const PacedCommits&) = delete;
 
  private:
-  Database& db_;
+  std::weak_ptr<Database> db_;
 };
 
 // One INSERT prepared for a fixed column list (checked against the table once), run for many

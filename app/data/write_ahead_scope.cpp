@@ -63,7 +63,8 @@ WriteAheadScope::WriteAheadScope(Database& db) {
                              QStringLiteral(" to write-ahead logging; the writes go through the rollback journal"));
       return;
     }
-    db_ = &db;
+    db_ = db.weak_from_this();
+    switched_ = true;
     db.execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
     setIntegerPragma(db, QStringLiteral("wal_autocheckpoint"), kCheckpointPages);
   } catch (...) {
@@ -72,8 +73,9 @@ WriteAheadScope::WriteAheadScope(Database& db) {
   }
 }
 
-Database* WriteAheadScope::release() {
-  Database* db = std::exchange(db_, nullptr);
+std::shared_ptr<Database> WriteAheadScope::release() {
+  if (!std::exchange(switched_, false)) return nullptr;
+  std::shared_ptr<Database> db = std::exchange(db_, {}).lock();
   if (!db) return nullptr;
   try {
     setIntegerPragma(*db, QStringLiteral("synchronous"), synchronous_);
@@ -86,18 +88,20 @@ Database* WriteAheadScope::release() {
 }
 
 WriteAheadScope::~WriteAheadScope() {
-  if (Database* db = release()) returnToRollbackJournal(*db);
+  if (const std::shared_ptr<Database> db = release()) returnToRollbackJournal(*db);
 }
 
 QCoro::Task<bool> WriteAheadScope::finish() {
-  if (!db_) co_return true;
+  if (!switched_) co_return true;
   // The switch back cannot run inside a transaction: one that another job keeps open across turns
   // of the event loop (an import begun during the pull) is waited for, and so is a statement
-  // still running on the connection's worker.
-  Database* waitFor = db_;
-  co_await waitFor->writeTurn();
-  Database* db = release();
-  if (!db) co_return true;
+  // still running on the connection's worker. Across these waits the connection is held weakly;
+  // one that closes meanwhile never wakes its waiters, and the statement on the worker holds it
+  // to its end.
+  if (Database* waitFor = db_.lock().get()) co_await waitFor->writeTurn();
+  std::shared_ptr<Database> db = release();
+  if (!db) co_return false;
+  const std::weak_ptr<Database> connection = db;
   const QString path = db->path();
   for (int attempt = 1;; ++attempt) {
     bool refusedInTransaction = false;
@@ -120,8 +124,14 @@ QCoro::Task<bool> WriteAheadScope::finish() {
     }
     logLine(lcDb(), QStringLiteral("[DB] The switch of ") + path +
                         QStringLiteral(" back to the rollback journal waits for a transaction to end"));
-    for (int turn = 0; turn < kTransactionTurns && db->inTransaction(); ++turn) co_await oneEventLoopTurn();
-    co_await db->writeTurn();
+    Database* waiting = db.get();
+    db.reset();
+    for (int turn = 0; turn < kTransactionTurns && !connection.expired() && waiting->inTransaction(); ++turn)
+      co_await oneEventLoopTurn();
+    if (connection.expired()) co_return false;
+    co_await waiting->writeTurn();
+    db = connection.lock();
+    if (!db) co_return false;
   }
 }
 

@@ -9,8 +9,12 @@
 // into the file and goes back to the rollback journal, so that a ledger at rest has no -wal or
 // -shm beside it and a read-only copy of it still opens. That end copies the whole log (tens of
 // megabytes after a large pull), so its owner awaits finish(), which does it on a worker thread.
+// The scope holds its connection weakly: one that outlives it (the ledger closed while the pull
+// waited on the network) ends without touching it, and does not keep the ledger open. Closing the
+// last connection copies the log into the file; the next open goes back to the rollback journal.
 #include <QCoroTask>
 #include <QtGlobal>
+#include <memory>
 
 namespace brumelo {
 
@@ -33,20 +37,23 @@ class WriteAheadScope {
   WriteAheadScope(const WriteAheadScope&) = delete;
   WriteAheadScope& operator=(const WriteAheadScope&) = delete;
 
-  bool active() const { return db_ != nullptr; }
+  bool active() const { return switched_ && !db_.expired(); }
 
   // Ends the scope: once the connection's write turn is free (Database::writeTurn), the write
   // settings come back, and the log is checkpointed into the file and the rollback journal
   // restored on a worker thread while the event loop turns. Answers whether
   // the file is in rollback mode afterwards; a failure is logged (never thrown) and the next open
-  // tries again. The connection must outlive the await; a second call does nothing.
+  // tries again. A connection that closes meanwhile is left alone (false); a second call does
+  // nothing.
   [[nodiscard]] QCoro::Task<bool> finish();
 
  private:
-  // Detaches the scope from its connection and restores the write settings; null when inactive.
-  Database* release();
+  // Detaches the scope from its connection and restores the write settings; null when inactive or
+  // when the connection has closed.
+  std::shared_ptr<Database> release();
 
-  Database* db_ = nullptr;
+  std::weak_ptr<Database> db_;
+  bool switched_ = false;
   qint64 synchronous_ = 2;
   qint64 checkpointPages_ = 1000;
 };

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <atomic>
 #include <functional>
+#include <optional>
 
 #include "core/error.h"
 #include "data/database.h"
@@ -32,9 +33,17 @@ class WriteTurnTest : public ::testing::Test {
     return found;
   }
   void insert(const QString& name) { db->insert(QStringLiteral("t"), Row{{"name", name}}); }
+  // A long job that has written a row and waits for the event loop, holding the write turn.
+  void holdTurn() {
+    longJob = std::make_unique<Transaction>(*db, Transaction::Span::acrossTurns);
+    insert(QStringLiteral("job"));
+    longJobPause = std::make_unique<Transaction::Paused>(*longJob);
+  }
 
   QTemporaryDir dir;
   std::shared_ptr<Database> db;
+  std::unique_ptr<Transaction> longJob;
+  std::unique_ptr<Transaction::Paused> longJobPause;
 };
 
 // Awaits the write turn, then writes `name` and notes it.
@@ -119,17 +128,15 @@ TEST_F(WriteTurnTest, WhileALongJobWaitsNoOtherWriteJoinsItsTransaction) {
 
 TEST_F(WriteTurnTest, AWriterThatAwaitsTheTurnWritesAfterTheJobEndsAndKeepsItsRowWhenTheJobRollsBack) {
   QStringList order;
-  auto job = std::make_unique<Transaction>(*db, Transaction::Span::acrossTurns);
-  insert(QStringLiteral("job"));
-  auto paused = std::make_unique<Transaction::Paused>(*job);
+  holdTurn();
   bool written = false;
   QCoro::Task<> writer = writeAfterTurn(*db, QStringLiteral("saved"), order, written);
   test::nextTurn();
   EXPECT_FALSE(written);
 
   order << QStringLiteral("job ends");
-  paused.reset();
-  job.reset();  // rolled back
+  longJobPause.reset();
+  longJob.reset();  // rolled back
   EXPECT_FALSE(written);  // woken on a later turn, never inside the job's end
   ASSERT_TRUE(test::runUntil([&] { return written; }));
   EXPECT_EQ(order, (QStringList{QStringLiteral("job ends"), QStringLiteral("writer")}));
@@ -157,6 +164,32 @@ struct HeldFirstStep {
   std::atomic<int> started = 0;
   std::atomic<bool> released = false;
 };
+
+// A bounded wait ends at its bound while the job still holds the turn, and a writer waiting beside
+// it without a bound goes on waiting until the job has ended.
+TEST_F(WriteTurnTest, ABoundedWaitEndsAtItsBoundAndLeavesTheOtherWaitersWaiting) {
+  QStringList order;
+  holdTurn();
+  bool written = false;
+  QCoro::Task<> writer = writeAfterTurn(*db, QStringLiteral("saved"), order, written);
+  std::optional<bool> turnFree;
+  const auto bounded = [&]() -> QCoro::Task<> { turnFree = co_await db->writeTurnWithin(std::chrono::milliseconds(1)); };
+  QCoro::Task<> waiting = bounded();
+  ASSERT_TRUE(test::waitUntil([&] { return turnFree.has_value(); }));
+  EXPECT_FALSE(*turnFree);
+  test::nextTurn();
+  EXPECT_FALSE(written);
+  EXPECT_EQ(db->turnWaiterCount(), 1u);
+
+  longJobPause.reset();
+  longJob->commit();
+  longJob.reset();
+  ASSERT_TRUE(test::waitUntil([&] { return written; }));
+  // With the turn free the bounded wait ends at once.
+  turnFree.reset();
+  QCoro::Task<> free = bounded();
+  EXPECT_EQ(turnFree, std::optional<bool>(true));
+}
 
 TEST_F(WriteTurnTest, OffThreadStatementsQueueAndEachCallerResumesWhenItsOwnHasEnded) {
   HeldFirstStep held(*db);

@@ -113,6 +113,61 @@ TEST_F(SyncPullBoundsTest, APullThatWroteNothingBesideALongJobEndsAtOnce) {
   endProcessAndItsPushes();
 }
 
+// A long job takes the write turn after a pull has written its rows and before it stores its
+// bookkeeping. The pull waits for the job's end, as its chunks do, and records what it wrote; a job
+// that outlasts the wait leaves the stored watermark as it was, and the pull still succeeds.
+TEST_F(SyncPullBoundsTest, APullThatWroteRowsBesideALongJobRecordsThemWhenTheJobEndsInTime) {
+  const struct {
+    const char* name;
+    std::chrono::milliseconds wait;
+    qint64 watermarkAfter;
+  } cases[] = {
+      {"the job ends while the pull waits", SyncRepository::kBookkeepingWait, 12},
+      {"the job outlasts the wait", std::chrono::milliseconds(1), 0},
+  };
+  sync_.seed("sync_expenses", cloudExpenses(12));
+  // The page read of the categories (after the read of their highest version) is held until the
+  // expenses are written.
+  int reads = 0;
+  double_.onRead("sync_categories", [&](const DoubleCall&) {
+    if (++reads == 1) double_.holdNext("/rest/v1/sync_categories");
+  });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    db().execute("DELETE FROM expenses");
+    db().execute("DELETE FROM sync_meta");
+    reads = 0;
+    const auto repo = repository();
+    repo->setBookkeepingWait(c.wait);
+    std::optional<Result<SyncResult>> outcome;
+    const auto run = [&]() -> QCoro::Task<> { outcome = co_await repo->pullIncremental(); };
+    QCoro::Task<> pulling = run();
+    ASSERT_TRUE(test::waitUntil([&] { return double_.heldReplies() == 1 && localCount("expenses") == 12; }));
+
+    auto job = std::make_unique<Transaction>(db(), Transaction::Span::acrossTurns);
+    db().execute("INSERT INTO expenses (store, amount, categoryId, date) VALUES ('imported', 1, 'food', 1)");
+    auto paused = std::make_unique<Transaction::Paused>(*job);
+    test::LogCapture log;
+    double_.releaseHeld();
+    // The pull waits for the turn, or has stopped waiting at its bound.
+    ASSERT_TRUE(test::waitUntil([&] {
+      return outcome.has_value() ||
+             (c.watermarkAfter > 0 ? db().turnWaiterCount() > 0 : log.contains("the watermark stays"));
+    }));
+    EXPECT_FALSE(outcome.has_value()) << "the pull did not wait for the job";
+    // The end of the pull's write-ahead scope waits for the job in either case.
+    paused.reset();
+    job->commit();
+    job.reset();
+    ASSERT_TRUE(test::waitUntil([&] { return outcome.has_value(); }));
+    ASSERT_TRUE(outcome->isSuccess()) << outcome->message().toStdString();
+    EXPECT_TRUE(outcome->data().errors.isEmpty()) << outcome->data().errors.join("; ").toStdString();
+    EXPECT_EQ(outcome->data().pulled, 12);
+    EXPECT_EQ(watermark(), c.watermarkAfter);
+    EXPECT_EQ(log.contains("the watermark stays for the next pull"), c.watermarkAfter == 0);
+  }
+}
+
 // A phone installed again writes the day's no-spend row once more under a new cloud id: it meets
 // the local row of that date, the later updated_at winning, and later pulls are clean.
 TEST_F(SyncPullBoundsTest, ANoSpendDayOfTheSameDateUnderAnotherCloudIdMergesIntoTheLocalRow) {

@@ -1,9 +1,11 @@
 // A pull killed part-way through (SIGKILL, in a process of its own) leaves a sound ledger with
-// whole chunks only and the stored watermark untouched, and the next pull completes it.
+// whole chunks only and the stored watermark untouched, and the next pull completes it; so does a
+// pull that outlives its ledger in the process (the ledger closed while the pull waited).
 #include <QFile>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
+#include "data/database_factory.h"
 #include "sync_fixture.h"
 
 namespace brumelo {
@@ -85,6 +87,52 @@ TEST_F(SyncPullKillTest, KilledAtARandomMomentKeepsWholeChunksAndTheNextPullComp
     EXPECT_GE(expectWholeChunksKept(), killAfter * SyncLocalDataSource::kChunk);
   }
   expectCompletePull();
+}
+
+class SyncPullOutlivesLedgerTest : public test::SyncTest {
+ protected:
+  SyncPullOutlivesLedgerTest() { signIn(); }
+  QString journalMode() { return *db().queryFirst("PRAGMA journal_mode")->value("journal_mode").text(); }
+};
+
+// The program closes the ledger (the window and its container go, then the shared connections)
+// while a pull that has written a page waits for the next one. The pull holds the ledger open for
+// none of its scopes, and when the answer comes after all it ends without the closed connection;
+// the ledger opened again holds the page, in the rollback journal, the watermark as it was.
+TEST_F(SyncPullOutlivesLedgerTest, APullWhoseLedgerClosedEndsWithoutItAndTheLedgerOpensWhole) {
+  constexpr int kPage = SyncCloudDataSource::kReadPage;
+  newProcess();
+  sync_.seed("sync_expenses", cloudExpenses(kPage + 10));
+  // Reads: the highest version, the first page, then the second page, whose answer is held.
+  int reads = 0;
+  double_.onRead("sync_expenses", [&](const DoubleCall&) {
+    if (++reads == 2) double_.holdNext("/rest/v1/sync_expenses");
+  });
+  auto pull = container().read(syncServiceProvider.notifier).syncNow();
+  ASSERT_TRUE(test::waitUntil([&] { return double_.heldReplies() == 1; }));
+  ASSERT_EQ(localCount("expenses"), kPage);
+  ASSERT_EQ(journalMode(), "wal");
+  const QString path = db().path();
+
+  test::LogCapture log;
+  const std::weak_ptr<SyncPushService> push = container().read(syncPushServiceProvider);
+  container_.reset();
+  ASSERT_TRUE(test::waitUntil([&] { return push.expired(); }));
+  closeSharedDatabases();
+  EXPECT_FALSE(log.contains("stays open")) << "the pull kept the ledger open";
+
+  double_.releaseHeld();
+  ASSERT_TRUE(test::waitUntil([&] { return pull.isReady(); }));
+  const Result<SyncResult> result = test::await(std::move(pull));
+  ASSERT_TRUE(result.isFailure());
+  EXPECT_TRUE(result.message().contains("The ledger is closed")) << result.message().toStdString();
+
+  resetLedger();
+  EXPECT_EQ(db().queryFirst("PRAGMA integrity_check")->value("integrity_check").text(), "ok");
+  EXPECT_EQ(journalMode(), "delete");
+  EXPECT_FALSE(QFile::exists(path + "-wal"));
+  EXPECT_EQ(localCount("expenses"), kPage);
+  EXPECT_EQ(local_->getSyncMeta().lastSyncVersion, 0);
 }
 
 }  // namespace

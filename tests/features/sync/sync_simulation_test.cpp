@@ -505,14 +505,11 @@ class SyncSimulation : public test::SyncTest {
 
   // --- The process and the session ---
   void kill() {
-    current_ = "the program is killed and started again";
+    current_ = QString("the program is killed and started again%1").arg(anyPullRunning() ? " while a pull runs" : "");
     ++generation_;
-    // Nothing of the killed process is answered: each request it still makes fails, and its pull
-    // ends before its ledger closes.
-    EXPECT_TRUE(test::waitUntil([&] {
-      double_.cutHeld();
-      return !anyPullRunning();
-    }));
+    // Nothing of the killed process is answered: each request it still makes fails. A pull still on
+    // its way outlives its ledger, which closes under it as a killed process leaves it; when its
+    // requests end it ends without that ledger, and nothing of it reaches the next process.
     const std::weak_ptr<SyncPushService> last = container().read(syncPushServiceProvider);
     container_.reset();
     EXPECT_TRUE(test::waitUntil([&] {
@@ -749,7 +746,10 @@ INSTANTIATE_TEST_SUITE_P(
         SimulatedRun{"AMonthLostAfterAFailedFirstPull", 465, 60},
         // The phone deletes an expense and the user's full pull passes the delete: the expense
         // stayed live here for good.
-        SimulatedRun{"ADeleteAFullPullPassed", 10, 40}),
+        SimulatedRun{"ADeleteAFullPullPassed", 10, 40},
+        // The program is killed while a pull that has written rows waits on the backend: when the
+        // pull's requests ended, it ended its scopes on the ledger its process had closed.
+        SimulatedRun{"APullOutlivingItsLedger", 185, 60}),
     nameOf);
 
 }  // namespace

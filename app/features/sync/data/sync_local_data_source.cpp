@@ -259,6 +259,11 @@ QCoro::Task<> SyncLocalDataSource::writeTurn() {
   co_await db.writeTurn();
 }
 
+QCoro::Task<bool> SyncLocalDataSource::writeTurnWithin(std::chrono::milliseconds bound) {
+  Database& db = database_();
+  co_return co_await db.writeTurnWithin(bound);
+}
+
 bool SyncLocalDataSource::writeTurnTaken() { return database_().writeTurnTaken(); }
 
 QCoro::Task<int> SyncLocalDataSource::upsertByCloudId(QString table, bool needsCloudId, QList<Row> rows,

@@ -61,6 +61,8 @@ class SyncLocalDataSource {
   std::unique_ptr<PacedCommits> paceCommits(std::chrono::milliseconds pace);
   // Completes when no long job (an import, a bulk save) holds the ledger's write turn.
   QCoro::Task<> writeTurn();
+  // The same, or once `bound` has passed: answers whether the turn is free.
+  QCoro::Task<bool> writeTurnWithin(std::chrono::milliseconds bound);
   // Whether a long job holds the write turn now.
   bool writeTurnTaken();
   // Writes converted rows in transactions of 50, letting the event loop turn between them; a

@@ -327,12 +327,19 @@ QCoro::Task<Result<SyncResult>> SyncRepository::pull(bool full) {
     // An incremental pull never moves the watermark back; a failed table keeps it where it was.
     meta.lastSyncVersion = full ? run.ceiling : std::max(stored.lastSyncVersion, run.ceiling);
     meta.syncUserId = user;
-    if (!run.writesBegun && local_->writeTurnTaken()) {
-      // A pull that wrote nothing does not wait for a long job to store its bookkeeping: the stored
-      // watermark stays, and the next pull reads the same rows again.
-      logLine(lcSync(), QStringLiteral("[Sync] A long job holds the ledger: the watermark stays for the next pull"));
-    } else {
+    // A long job (an import, a bulk save) that holds the write turn refuses the bookkeeping row.
+    // A pull that wrote rows waits for the job's end as its chunks do, at most bookkeepingWait_,
+    // so that what it wrote is recorded; one that wrote nothing does not wait. Without the turn
+    // the stored watermark stays, and the next pull reads the same rows again.
+    bool turnFree = !local_->writeTurnTaken();
+    if (!turnFree && run.writesBegun) {
+      logLine(lcSync(), QStringLiteral("[Sync] A long job holds the ledger: the pull's bookkeeping waits for it"));
+      turnFree = co_await local_->writeTurnWithin(bookkeepingWait_);
+    }
+    if (turnFree) {
       local_->updateSyncMeta(meta);
+    } else {
+      logLine(lcSync(), QStringLiteral("[Sync] A long job holds the ledger: the watermark stays for the next pull"));
     }
     outcome = Result<SyncResult>::success(std::move(result));
   } catch (...) {

@@ -36,6 +36,9 @@ class SyncRepository {
   // While a pull writes, the screens that follow the ledger's commits read again at most once
   // in this time, and once when its writes are done.
   static constexpr std::chrono::milliseconds kRefreshPace{250};
+  // How long a pull that wrote rows waits for a long job (an import, a bulk save) to hand back the
+  // write turn before it stores its bookkeeping; past it the stored watermark stays.
+  static constexpr std::chrono::milliseconds kBookkeepingWait{30000};
 
   // `longOperations`, when given, is held while a pull's end copies its writes into the ledger.
   SyncRepository(std::shared_ptr<SyncLocalDataSource> local, std::shared_ptr<SyncCloudDataSource> cloud, Clock clock,
@@ -60,6 +63,7 @@ class SyncRepository {
   void setUploadWait(UploadWait wait) { uploadWait_ = std::move(wait); }
   // How long a pull waits in all for uploads in flight, from its start.
   void setUploadWaitBound(std::chrono::milliseconds bound) { uploadWaitBound_ = bound; }
+  void setBookkeepingWait(std::chrono::milliseconds bound) { bookkeepingWait_ = bound; }
 
  private:
   struct PullRun;
@@ -79,6 +83,7 @@ class SyncRepository {
   qint64 maxRowsPerTable_ = SyncCloudDataSource::kMaxReadRows;
   UploadWait uploadWait_;
   std::chrono::milliseconds uploadWaitBound_{30000};
+  std::chrono::milliseconds bookkeepingWait_ = kBookkeepingWait;
 };
 
 }  // namespace brumelo
