@@ -599,7 +599,8 @@ class SyncSimulation : public test::SyncTest {
     const auto blocked = [&] { return double_.heldReplies() > 0 || (job_ && job_->gate && job_->gate->entered()); };
     const auto quiet = [&] {
       const bool pullQuiet = !pullRunning() || blocked();
-      const bool pushQuiet = pushService().pendingRows() == 0 || blocked() || pullRunning() || !active();
+      const bool pushQuiet = (pushService().pendingRows() == 0 && pushService().deletesUnderWay() == 0) || blocked() ||
+                             pullRunning() || !active();
       return pullQuiet && pushQuiet;
     };
     for (int round = 0; round < 5; ++round) {
