@@ -750,7 +750,10 @@ INSTANTIATE_TEST_SUITE_P(
         SimulatedRun{"AMonthLostAfterAFailedFirstPull", 465, 60},
         // The phone deletes an expense and the user's full pull passes the delete: the expense
         // stayed live here for good.
-        SimulatedRun{"ADeleteAFullPullPassed", 10, 40}),
+        SimulatedRun{"ADeleteAFullPullPassed", 10, 40},
+        // A session check made as A's session ended is answered once B's has begun: its "no_auth"
+        // switched B's push off, and what B saved never went up.
+        SimulatedRun{"ASessionCheckAnsweredInTheNextSession", 5362, 60}),
     nameOf);
 
 }  // namespace
