@@ -53,6 +53,12 @@ QCoro::Task<bool> SyncPushService::uploadsEnded(QString table, std::chrono::mill
   co_return sending_.value(table) == 0;
 }
 
+int SyncPushService::requestsInFlight() const {
+  int requests = 0;
+  for (const int count : sending_) requests += count;
+  return requests;
+}
+
 SyncPushService::Sending::Sending(SyncPushService* service, QString table)
     : service_(service), table_(std::move(table)) {
   ++service_->sending_[table_];

@@ -123,6 +123,9 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
   // Deletes started and not yet ended (waiting for their row's earlier push, a request slot or a
   // pull, or in flight).
   int deletesUnderWay() const { return deletesUnderWay_; }
+  // Uploads, deletes and settings pushes on their way, each from the moment it is sent (an upload:
+  // taken from the queue) until its answer has been handled.
+  int requestsInFlight() const;
   void pushDelete(const QString& table, const SqlValue& localId, const std::optional<QString>& cloudId = std::nullopt);
   void pushSingleton(const Row& row);
 
