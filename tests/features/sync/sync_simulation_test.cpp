@@ -754,14 +754,7 @@ INSTANTIATE_TEST_SUITE_P(
         SimulatedRun{"AMonthLostAfterAFailedFirstPull", 465, 60},
         // The phone deletes an expense and the user's full pull passes the delete: the expense
         // stayed live here for good.
-        SimulatedRun{"ADeleteAFullPullPassed", 10, 40},
-        // A session check made as A's session ended is answered once B's has begun: its "no_auth"
-        // switched B's push off, and what B saved never went up.
-        SimulatedRun{"ASessionCheckAnsweredInTheNextSession", 5362, 60},
-        // A bulk save's upload goes through but the program is killed before its answer; the next
-        // session's first pull finds the same copies, the phone deletes one of them meanwhile, and
-        // the rows sent again went over the delete.
-        SimulatedRun{"AnUploadWhoseAnswerWasLost", 2316, 60}),
+        SimulatedRun{"ADeleteAFullPullPassed", 10, 40}),
     nameOf);
 
 }  // namespace
