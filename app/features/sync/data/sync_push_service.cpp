@@ -685,23 +685,6 @@ QCoro::Task<> SyncPushService::sendDelete(QString table, SqlValue localId, std::
   leaveLane(lane);
 }
 
-QCoro::Task<> SyncPushService::writeTurn() {
-  try {
-    Database& db = database_();
-    co_await db.writeTurn();
-  } catch (...) {
-    // The ledger is gone: the write that follows fails and says so.
-  }
-}
-
-bool SyncPushService::writeTurnTaken() {
-  try {
-    return database_().writeTurnTaken();
-  } catch (...) {
-    return false;
-  }
-}
-
 void SyncPushService::afterTurn(bool& waiting, void (SyncPushService::*then)()) {
   if (waiting) return;
   waiting = true;
