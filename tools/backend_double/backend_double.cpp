@@ -265,6 +265,17 @@ int BackendDouble::cutHeld(const QString& pathPrefix) {
   return cut;
 }
 
+int BackendDouble::heldWritesWaiting() const {
+  int waiting = 0;
+  for (const Held& held : held_) {
+    waiting += held.method != QLatin1String("GET") && held.socket &&
+                       held.socket->state() == QAbstractSocket::ConnectedState
+                   ? 1
+                   : 0;
+  }
+  return waiting;
+}
+
 QList<DoubleCall> BackendDouble::heldRequests() const {
   QList<DoubleCall> calls;
   for (const Held& held : held_) {
@@ -313,7 +324,7 @@ bool BackendDouble::handleRequest(const QHttpServerRequest& request, QTcpSocket*
 
   const std::optional<Fault> fault = takeFault(call.path, call.method);
   if (fault && (fault->kind == Fault::Kind::Drop || fault->kind == Fault::Kind::LandLate)) {
-    if (fault->kind == Fault::Kind::LandLate) held_.append({QPointer<QTcpSocket>(), call.path, {}, call});
+    if (fault->kind == Fault::Kind::LandLate) held_.append({QPointer<QTcpSocket>(), call.path, {}, call, call.method});
     cutOff(socket);
     return true;
   }
@@ -330,7 +341,7 @@ bool BackendDouble::handleRequest(const QHttpServerRequest& request, QTcpSocket*
     return true;
   }
   if (fault && fault->kind == Fault::Kind::HoldRequest) {
-    held_.append({QPointer<QTcpSocket>(socket), call.path, {}, call});
+    held_.append({QPointer<QTcpSocket>(socket), call.path, {}, call, call.method});
     return true;
   }
   DoubleReply reply;
@@ -345,7 +356,7 @@ bool BackendDouble::handleRequest(const QHttpServerRequest& request, QTcpSocket*
     reply = dispatch(call);
   }
   if (fault && fault->kind == Fault::Kind::Hold) {
-    held_.append({QPointer<QTcpSocket>(socket), call.path, reply, std::nullopt});
+    held_.append({QPointer<QTcpSocket>(socket), call.path, reply, std::nullopt, call.method});
   } else if (fault && fault->kind == Fault::Kind::Delay) {
     QPointer<QTcpSocket> guard(socket);
     QTimer::singleShot(fault->delayMs, this, [guard, reply] {

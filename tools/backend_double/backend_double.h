@@ -125,6 +125,8 @@ class BackendDouble : public QAbstractHttpServer {
   // there were.
   int releaseHeld(const QString& pathPrefix = {});
   int heldReplies() const { return static_cast<int>(held_.size()); }
+  // The held requests other than reads whose client still waits for the answer.
+  int heldWritesWaiting() const;
   // Ends the connections of the requests held so far (whose path starts with `pathPrefix`) in the
   // middle of their answers, as a client's time-out ends them: the client hears a failure. A held
   // answer is gone with its connection; a request held whole stays held, and its work is done at
@@ -209,6 +211,7 @@ class BackendDouble : public QAbstractHttpServer {
     QString path;
     DoubleReply reply;
     std::optional<DoubleCall> call;
+    QString method;
   };
   QList<Held> held_;
   QList<DoubleCall> requests_;

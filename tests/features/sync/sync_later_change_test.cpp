@@ -208,6 +208,38 @@ TEST_F(SyncLaterChangeTest, ADeleteMadeWhileItsRowsUploadIsInFlightIsNeverLost) 
   }
 }
 
+// An upload goes through but its answer is lost: the row stays marked for the next session, whose
+// first pull finds the same copy on the backend. The phone deletes the row while that pull reads the
+// last tables: the row is not sent again over the delete, which the next pull brings.
+TEST_F(SyncLaterChangeTest, AnUploadWhoseAnswerWasLostIsNotSentAgainOverThePhonesLaterChange) {
+  double_.holdNext("/rest/v1/sync_expenses");
+  const qint64 id = saveExpense("pc");
+  ASSERT_TRUE(test::waitUntil([&] { return double_.heldReplies() == 1; }));
+  double_.cutHeld();
+  settle();
+  ASSERT_EQ(local(id).value("is_dirty"), SqlValue(1));
+  const QString cloudId = cloudIdOf(id);
+  ASSERT_EQ(cloudRow(cloudId)["store"].toString(), "pc");
+
+  newProcess();
+  int expensesRead = 0;
+  int gifticonsRead = 0;
+  double_.onRead("sync_expenses", [&](const DoubleCall&) { ++expensesRead; });
+  double_.onRead("sync_gifticons", [&](const DoubleCall&) {
+    // The last table's page, once the expenses have been read.
+    if (++gifticonsRead != 2) return;
+    EXPECT_EQ(expensesRead, 2);
+    phoneWrites(cloudId, now_.addSecs(60).toString(Qt::ISODateWithMs), "pc", true);
+  });
+  startSession();
+  ASSERT_EQ(gifticonsRead, 2);
+  ASSERT_TRUE(test::await(container().read(syncServiceProvider.notifier).syncNow()).isSuccess());
+  settle();
+  EXPECT_TRUE(cloudRow(cloudId)["deleted_at"].isString());
+  EXPECT_FALSE(local(id).value("deleted_at").isNull());
+  EXPECT_EQ(localCount("expenses", "is_dirty = 1"), 0);
+}
+
 // A pull that cannot read one table lets the other tables' unsent rows go; the failing table's
 // own rows wait for a pull that brings it down, and the user is told that changes wait. What this
 // session's uploads and deletes left goes with the next push, its table held or not.

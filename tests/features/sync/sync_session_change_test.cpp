@@ -220,6 +220,37 @@ TEST_F(SyncSessionChangeTest, ARefusalHeardInTheNextSessionWaitsForItsFirstPull)
   EXPECT_EQ(local(id).value("is_dirty"), SqlValue(0));
 }
 
+// The session check that follows an upload is answered only once the account has signed out (or
+// another account's session has begun): whatever it says, of a session over or of nobody signed
+// in, it ends nothing of the session active by then, and that account's writes go up.
+TEST_F(SyncSessionChangeTest, ASessionCheckAnsweredAfterItsSessionEndedLeavesTheNextSessionOn) {
+  struct Case {
+    const char* name;
+    const char* nextUser;  // signed in before the answer is heard; its session has begun
+  };
+  for (const Case& c : {Case{"the same account again", kUser}, Case{"another account", kOtherUser}}) {
+    SCOPED_TRACE(c.name);
+    sync_.setValidateAnswer(kUser, {{"status", "session_expired"}});
+    double_.holdNext("/rest/v1/rpc/sync_validate_session");
+    saveExpense(QString("before ") + c.name);
+    ASSERT_TRUE(test::waitUntil([&] { return double_.heldReplies() == 1; }));
+    signInAgainAs(c.nextUser);
+    sync_.setValidateAnswer(kUser, {{"status", "active"}});
+    startSession();
+    test::LogCapture log;
+    double_.releaseHeld();
+    ASSERT_TRUE(
+        test::waitUntil([&] { return log.contains("[SyncPush] A session check") || log.contains("deactivating"); }));
+    EXPECT_TRUE(pushService().isSessionActive());
+    const qint64 id = saveExpense(QString("after ") + c.name);
+    settle();
+    EXPECT_EQ(cloudRow("sync_expenses", cloudIdOf(id), c.nextUser)["store"].toString().toStdString(),
+              std::string("after ") + c.name);
+    signInAgainAs(kUser);
+    startSession();
+  }
+}
+
 // A delete waiting for its row's upload in flight while the session ends and another account signs
 // in and starts its own: nothing of it reaches the second account, and the first account's next
 // session sends it.

@@ -146,7 +146,8 @@ class Oracle {
     if (!kTables.contains(localTable(cloudTable))) return;
     for (const QJsonValue& row : call.json.isArray() ? call.json.toArray() : QJsonArray{call.json}) {
       const QString tag = tagOf(cloudLabel(cloudTable, row.toObject()));
-      if (rows_.contains(tag)) rows_[tag].landed.push_back(changeOf(cloudTable, row.toObject(), {}, seq));
+      const QDateTime stamp = QDateTime::fromString(row["updated_at"].toString(), Qt::ISODateWithMs);
+      if (rows_.contains(tag)) rows_[tag].landed.push_back(changeOf(cloudTable, row.toObject(), stamp, seq));
     }
     const QString cloudId = call.queryValue("cloud_id").mid(3);
     if (cloudId.isEmpty()) return;
@@ -315,6 +316,17 @@ class Oracle {
       if (change.stamp == latest->stamp) allowed.push_back(change);
     }
     allowed.insert(allowed.end(), row.landed.begin(), row.landed.end());
+    // A copy that landed late replaced whatever the backend held, the phone's later changes too;
+    // with no change of the phone after it, an unsent change made here before it and stamped
+    // later than it wins over it as any older copy.
+    for (const Change& copy : row.landed) {
+      const bool phoneAfter = std::any_of(row.changes.begin(), row.changes.end(),
+                                          [&](const Change& c) { return !c.here && c.seq >= copy.seq; });
+      if (phoneAfter || !copy.stamp.isValid()) continue;
+      for (const Change& change : row.changes) {
+        if (change.here && change.seq < copy.seq && change.stamp > copy.stamp) allowed.push_back(change);
+      }
+    }
     if (std::none_of(allowed.begin(), allowed.end(), [&](const Change& c) { return c.same(here.copy); })) {
       broken << QString("(%1) %2 shows %3 on both sides; the last change was %4")
                     .arg(here.copy.live || !row.changes.back().live ? "c" : "d")

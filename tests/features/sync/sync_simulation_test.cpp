@@ -62,11 +62,9 @@ std::vector<SimulatedRun> simulatedSeeds() {
     for (quint64 seed = first; seed <= last; ++seed) runs.push_back({"seed" + std::to_string(seed), seed, steps});
   }
   if (!runs.empty()) return runs;
-  // Seed 21 is left out: in some runs a fixed expense edited here twice keeps its later edit over
-  // the phone's still later write, which is not mended yet.
   const bool sanitized = __asan_init != nullptr || __tsan_init != nullptr;
   for (quint64 seed = 1; seed <= (sanitized ? 4u : 31u); ++seed) {
-    if (seed != 21) runs.push_back({"seed" + std::to_string(seed), seed, steps});
+    runs.push_back({"seed" + std::to_string(seed), seed, steps});
   }
   return runs;
 }
@@ -593,10 +591,17 @@ class SyncSimulation : public test::SyncTest {
   // Runs the event loop until what runs has ended or waits on something only a later step lets go
   // (a held request, the held commit of a long job); a long job goes on meanwhile.
   void settleAll() {
-    const auto blocked = [&] { return double_.heldReplies() > 0 || (job_ && job_->gate && job_->gate->entered()); };
+    const auto jobHeld = [&] { return job_ && job_->gate && job_->gate->entered(); };
+    const auto blocked = [&] { return double_.heldReplies() > 0 || jobHeld(); };
+    // What the push still has on its way waits for the requests the double holds: each of its
+    // requests in flight is one of them (a request not held goes on, and the next step waits for it).
+    const auto pushHeld = [&] {
+      return double_.heldReplies() > 0 && pushService().requestsInFlight() <= double_.heldWritesWaiting();
+    };
     const auto quiet = [&] {
       const bool pullQuiet = !pullRunning() || blocked();
-      const bool pushQuiet = pushService().pendingRows() == 0 || blocked() || pullRunning() || !active();
+      const bool pushQuiet = (pushService().pendingRows() == 0 && pushService().deletesUnderWay() == 0) || pushHeld() ||
+                             jobHeld() || pullRunning() || !active();
       return pullQuiet && pushQuiet;
     };
     for (int round = 0; round < 5; ++round) {

@@ -203,10 +203,29 @@ bool SyncLocalDataSource::upsertRow(ChunkWriter& writer, const Row& pulled, QSet
   // a row with nothing unsent takes the backend's copy, whatever the two clocks said, so that both
   // sides end equal.
   const Row written = withoutUploadMark(writer, row);
-  if (holdsUnsentChange(writer.columns, *found) ? !isServerNewer(*found, row) : holdsCopy(*found, written))
+  if (holdsUnsentChange(writer.columns, *found) ? !isServerNewer(*found, row) : holdsCopy(*found, written)) {
+    if (writer.columns.contains(kDirtyColumn)) clearMarkOfSentCopy(writer, *found, row);
     return false;
+  }
   db.update(writer.table, written, QStringLiteral("id = ?"), {found->value(kIdColumn)});
   return true;
+}
+
+// A row marked unsent whose change the backend already holds, its change time and every value as
+// this PC sent them (its upload went through, but the answer was lost to a time-out or a closed
+// process), has nothing left to send: sent again, it would go over whatever the phone changed since.
+void SyncLocalDataSource::clearMarkOfSentCopy(ChunkWriter& writer, const Row& local, Row pulled) {
+  if (local.value(kDirtyColumn).integer().value_or(0) == 0 || pulled.value(kUpdatedAtColumn).isNull()) return;
+  pulled.remove(kDirtyColumn);
+  pulled.remove(kDirtyUserColumn);
+  // The upload names the device that sent it; the ledger's row does not.
+  pulled.remove(QStringLiteral("source_device"));
+  if (!holdsCopy(local, pulled)) return;
+  writer.db.execute(QStringLiteral("UPDATE ") + writer.table +
+                        QStringLiteral(" SET is_dirty = 0") +
+                        (writer.columns.contains(kDirtyUserColumn) ? QStringLiteral(", dirty_user_id = NULL") : QString()) +
+                        QStringLiteral(" WHERE id = ?"),
+                    {local.value(kIdColumn)});
 }
 
 bool SyncLocalDataSource::holdsUnsentChange(const QSet<QString>& columns, const Row& local) {

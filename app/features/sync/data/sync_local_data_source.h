@@ -130,6 +130,8 @@ class SyncLocalDataSource {
   static bool holdsUnsentChange(const QSet<QString>& columns, const Row& local);
   // Whether the local row already holds every value of the pulled copy.
   static bool holdsCopy(const Row& local, const Row& pulled);
+  // Clears the upload mark of a local row that holds every value of the pulled copy.
+  static void clearMarkOfSentCopy(ChunkWriter& writer, const Row& local, Row pulled);
   // The pulled row as it overwrites a local one: the local row's upload mark goes with it.
   static Row withoutUploadMark(const ChunkWriter& writer, Row row);
   static QStringList keptLocalEdits(Database& db, const QString& table, const QString& keyColumn,

@@ -1,7 +1,8 @@
 // The push and the pulls take turns on a table: while a pull runs, nothing of the push starts, and
 // the pull reads a table only once that table's requests in flight have ended. So a pull compares
 // every unsent row before it goes and sees what each upload did, and an older copy never lands on
-// the backend after the pull has written a later one here.
+// the backend after the pull has written a later one here. The push's own writes take the ledger's
+// write turn after a long job (an import, a bulk save) that holds it.
 #include <QTimer>
 #include <algorithm>
 #include <utility>
@@ -51,6 +52,29 @@ QCoro::Task<bool> SyncPushService::uploadsEnded(QString table, std::chrono::mill
   ceiling.start(std::max(bound, std::chrono::milliseconds(0)));
   while (sending_.value(table) > 0 && !passed) co_await SendingWait{this, &table};
   co_return sending_.value(table) == 0;
+}
+
+QCoro::Task<> SyncPushService::writeTurn() {
+  try {
+    Database& db = database_();
+    co_await db.writeTurn();
+  } catch (...) {
+    // The ledger is gone: the write that follows fails and says so.
+  }
+}
+
+bool SyncPushService::writeTurnTaken() {
+  try {
+    return database_().writeTurnTaken();
+  } catch (...) {
+    return false;
+  }
+}
+
+int SyncPushService::requestsInFlight() const {
+  int requests = 0;
+  for (const int count : sending_) requests += count;
+  return requests;
 }
 
 SyncPushService::Sending::Sending(SyncPushService* service, QString table)

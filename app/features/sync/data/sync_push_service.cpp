@@ -204,6 +204,7 @@ void SyncPushService::pushRow(const QString& table, const Row& row) {
 void SyncPushService::pushDelete(const QString& table, const SqlValue& localId, const std::optional<QString>& cloudId) {
   if (sessionActive_) resendWhatFailed();
   const Owner made = owner();
+  ++deletesUnderWay_;
   startKeepingAlive(
       [table, localId, cloudId, made](SyncPushService& s) { return s.sendDelete(table, localId, cloudId, made); });
 }
@@ -610,6 +611,8 @@ void SyncPushService::leaveSlot() {
 
 QCoro::Task<> SyncPushService::sendDelete(QString table, SqlValue localId, std::optional<QString> cloudId,
                                           Owner owner) {
+  // Counted from pushDelete on, until this ends whichever way.
+  const std::unique_ptr<int, void (*)(int*)> underWay(&deletesUnderWay_, [](int* count) { --*count; });
   if (!sessionActive_) co_return;
   const auto entry = findSyncTable(table);
   if (!entry) co_return;
@@ -680,23 +683,6 @@ QCoro::Task<> SyncPushService::sendDelete(QString table, SqlValue localId, std::
   }
   leaveSlot();
   leaveLane(lane);
-}
-
-QCoro::Task<> SyncPushService::writeTurn() {
-  try {
-    Database& db = database_();
-    co_await db.writeTurn();
-  } catch (...) {
-    // The ledger is gone: the write that follows fails and says so.
-  }
-}
-
-bool SyncPushService::writeTurnTaken() {
-  try {
-    return database_().writeTurnTaken();
-  } catch (...) {
-    return false;
-  }
 }
 
 void SyncPushService::afterTurn(bool& waiting, void (SyncPushService::*then)()) {

@@ -120,6 +120,12 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
   QCoro::Task<bool> uploadsEnded(QString table, std::chrono::milliseconds bound);
   // Rows queued or in flight.
   int pendingRows() const;
+  // Deletes started and not yet ended (waiting for their row's earlier push, a request slot or a
+  // pull, or in flight).
+  int deletesUnderWay() const { return deletesUnderWay_; }
+  // Uploads, deletes and settings pushes on their way, each from the moment it is sent (an upload:
+  // taken from the queue) until its answer has been handled.
+  int requestsInFlight() const;
   void pushDelete(const QString& table, const SqlValue& localId, const std::optional<QString>& cloudId = std::nullopt);
   void pushSingleton(const Row& row);
 
@@ -311,6 +317,7 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
   // Queued ids not yet marked dirty, by the account they are marked for and by table.
   QHash<QString, QHash<QString, QList<SqlValue>>> unmarked_;
   int pendingSingletons_ = 0;  // budget settings pushes started and not yet ended
+  int deletesUnderWay_ = 0;    // deletes started and not yet ended
   int inFlight_ = 0;
   int inFlightRows_ = 0;
   std::deque<std::coroutine_handle<>> slotWaiters_;

@@ -30,8 +30,16 @@ QCoro::Task<> SyncPushService::validateSessionInBackground() {
   if (lastValidatedAt_ && lastValidatedAt_->secsTo(clock_()) < kValidationSpacingSeconds) co_return;
   const auto target = cloud();
   if (!target) co_return;
+  // The answer speaks of the session the check was made in: heard once that session has ended (a
+  // sign-out, another account's session), it neither ends nor extends the one active then.
+  const quint64 madeIn = sessionActive_ ? session_ : 0;
   const std::optional<QJsonObject> answer = co_await target->validateSession();
-  if (answer) handleValidation(*answer);
+  if (!answer) co_return;
+  if (madeIn == 0 || !sessionActive_ || session_ != madeIn) {
+    logLine(lcSyncPush(), QStringLiteral("[SyncPush] A session check answered after its session ended is not taken"));
+    co_return;
+  }
+  handleValidation(*answer);
 }
 
 void SyncPushService::handleValidation(const QJsonObject& answer) {
