@@ -234,23 +234,21 @@ TEST_F(FixedExpenseAutoRegistrationTest, TheExpenseAndItsStampAreKeptTogetherOrN
   EXPECT_EQ(fixed->value("is_dirty"), SqlValue(1));
 }
 
-// While the hold waits for a pull of the ledger's account, the month is not registered: a run does
-// nothing, and another account's pull does not let it go; once let go, the run registers what the
-// pull did not bring.
+// While the hold waits for a pull, the month is not registered: a run does nothing; once let go,
+// the run registers what the pull did not bring.
 TEST_F(FixedExpenseAutoRegistrationTest, AHeldRegistrationWritesNothingUntilLetGo) {
   auto hold = std::make_shared<FixedExpenseRegistrationHold>();
   FixedExpenseAutoRegistrationService held{fixedExpenses, expenses, nullptr, [this] { return now; }, hold};
   const FixedExpense rent = add({.name = "월세", .amount = 500000, .paymentDay = 25});
   const FixedExpense phone = add({.name = "통신", .amount = 50000, .paymentDay = 3});
-  hold->hold("user-1");
-  hold->hold("user-2");  // another account signs in: the hold still waits for the ledger's
+  hold->hold();
+  hold->hold();
   EXPECT_EQ(held.registerMonthlyFixedExpenses(), Result<int>::success(0));
   EXPECT_TRUE(linkedTo(rent).empty());
-  EXPECT_FALSE(hold->releaseFor("user-2"));
   EXPECT_TRUE(hold->isHeld());
   pulledRegistration(phone, "phone-march", midnight(2026, 3, 3), now);
-  EXPECT_TRUE(hold->releaseFor("user-1"));
-  EXPECT_FALSE(hold->releaseFor("user-1"));
+  EXPECT_TRUE(hold->release());
+  EXPECT_FALSE(hold->release());
   EXPECT_EQ(held.registerMonthlyFixedExpenses(), Result<int>::success(1));
   EXPECT_EQ(linkedTo(rent).size(), 1u);
   EXPECT_EQ(liveCloudIdsOf(phone), std::vector<QString>{"phone-march"});

@@ -524,12 +524,8 @@ class SyncSimulation : public test::SyncTest {
     holdRegistration();
     if (session_ == Session::active) startFirstPull();
   }
-  // While no session is active the window holds the month's registration for the account that last
-  // synced the ledger.
-  void holdRegistration() {
-    const QString account = container().read(syncRepositoryProvider)->getSyncMeta().syncUserId;
-    container().read(fixedExpenseRegistrationHoldProvider)->hold(account);
-  }
+  // While no session is active the window holds the month's registration.
+  void holdRegistration() { container().read(fixedExpenseRegistrationHoldProvider)->hold(); }
   // A new process on the same ledger, its sync reaching the double as the signed-in user.
   void startProcess() {
     BackendClient* client = client_.get();
@@ -749,7 +745,10 @@ INSTANTIATE_TEST_SUITE_P(
         SimulatedRun{"AMonthLostAfterAFailedFirstPull", 465, 60},
         // The phone deletes an expense and the user's full pull passes the delete: the expense
         // stayed live here for good.
-        SimulatedRun{"ADeleteAFullPullPassed", 10, 40}),
+        SimulatedRun{"ADeleteAFullPullPassed", 10, 40},
+        // Restarted with B signed in, the hold waited for B, which synced last: B's pull let it go
+        // and the month's registration wrote A's fixed expense and its payment into B's cloud.
+        SimulatedRun{"OneAccountsFixedExpenseRegisteredForAnother", 15, 40}),
     nameOf);
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "data/data_write_observer.h"
 #include "data/database.h"
 #include "data/database_helper.h"
+#include "data/expense_schema.h"
 #include "features/expense/data/expense_repository_provider.h"
 #include "features/fixed_expense/data/fixed_expense_repository_provider.h"
 #include "features/fixed_expense/domain/fixed_expense_registration_hold.h"
@@ -75,6 +76,25 @@ class MonthExpenses {
   std::optional<Result<QSet<QString>>> loaded_;
 };
 
+// The fixed expenses of other accounts than the one a run registers for: the account of the
+// session its writes begin in, else the one that last synced this ledger (whom keepForNextSession
+// marks them for); with neither, of every account. A fixed expense of no account is anyone's.
+QSet<QString> otherAccountsFixedExpenses(Database& db, const WriteOwner& claimed) {
+  SqlValue account;
+  if (claimed && !claimed->isEmpty()) {
+    account = SqlValue(*claimed);
+  } else if (const auto meta = db.queryFirst(
+                 QStringLiteral("SELECT NULLIF(sync_user_id, '') AS account FROM sync_meta WHERE id = 1"))) {
+    account = meta->value(QStringLiteral("account"));
+  }
+  const QString column = schema::fixedExpenseAccountColumn();
+  QSet<QString> ids;
+  db.queryEach(QStringLiteral("SELECT id FROM fixed_expenses WHERE ") + column + QStringLiteral(" IS NOT NULL AND ") +
+                   column + QStringLiteral(" IS NOT ?"),
+               {account}, [&](const Row& row) { ids.insert(row.value(QStringLiteral("id")).toDisplayText()); });
+  return ids;
+}
+
 }  // namespace
 
 FixedExpenseAutoRegistrationService::FixedExpenseAutoRegistrationService(
@@ -125,6 +145,12 @@ Result<int> FixedExpenseAutoRegistrationService::registerMonthlyFixedExpenses() 
       return Result<int>::failure(active.message());
     }
 
+    // The run is one write of the account it begins in: each fixed expense's transaction belongs to
+    // it, and only that account's fixed expenses are registered (the ledger holds the rows of each
+    // account that synced here).
+    const WriteOwner claimed = ledger_ ? ledger_->database().claimWrite() : std::nullopt;
+    const QSet<QString> others =
+        ledger_ ? otherAccountsFixedExpenses(ledger_->database(), claimed) : QSet<QString>();
     MonthExpenses month(*expenses_, ledger_.get(), today.year(), today.month());
     const auto stamp = [&](const FixedExpense& f) {
       // A failed stamp is mended by the next run, which finds the expense already written.
@@ -139,7 +165,7 @@ Result<int> FixedExpenseAutoRegistrationService::registerMonthlyFixedExpenses() 
     };
     int count = 0;
     for (const FixedExpense& f : active.data()) {
-      if (f.lastRegisteredMonth == key) continue;
+      if (f.lastRegisteredMonth == key || others.contains(f.id)) continue;
       const Result<bool> linked = month.hasLinked(f.id);
       if (linked.isFailure()) {
         // Unsure whether anything is registered: nothing is written, and the next run tries again.
@@ -150,7 +176,7 @@ Result<int> FixedExpenseAutoRegistrationService::registerMonthlyFixedExpenses() 
       // The expense and its stamp commit together, each kept for the next session when none is
       // active: the backend never holds the stamp without the expense.
       std::optional<Transaction> together;
-      if (ledger_) together.emplace(ledger_->database());
+      if (ledger_) together.emplace(ledger_->database(), Transaction::Span::withinTurn, claimed);
       if (linked.data()) {
         stamp(f);
         if (together) together->commit();

@@ -36,7 +36,9 @@ class FixedExpenseAutoRegistrationService {
                                       std::shared_ptr<FixedExpenseRegistrationHold> hold = nullptr,
                                       std::shared_ptr<DatabaseHelper> ledger = nullptr);
 
-  // The data is the number of expenses written by this run.
+  // Registers the fixed expenses of the account the run's writes begin in (none: the account that
+  // last synced the ledger) and those of no account; another account's stay as they are. The data
+  // is the number of expenses written by this run.
   Result<int> registerMonthlyFixedExpenses();
   // Folds the duplicate registrations of the previous and the current month. A row is a
   // registration of a fixed expense's month when it is linked to the fixed expense, dated on that

@@ -27,13 +27,12 @@ void foldPulledFixedExpenseRegistrations(ProviderContainer& container) {
                    [](FixedExpenseAutoRegistrationService& service) { return service.foldDuplicateRegistrations(); });
 }
 
-void settleFixedExpenseRegistration(ProviderContainer& container, const QString& account,
-                                    const QStringList& failedTables) {
+void settleFixedExpenseRegistration(ProviderContainer& container, const QStringList& failedTables) {
   // A table the pull did not bring down whole may hide the other device's registration or change.
   if (failedTables.contains(QStringLiteral("expenses")) || failedTables.contains(QStringLiteral("fixed_expenses"))) {
     return;
   }
-  if (!container.read(fixedExpenseRegistrationHoldProvider)->releaseFor(account)) return;
+  if (!container.read(fixedExpenseRegistrationHoldProvider)->release()) return;
   withRegistration(container, QStringLiteral("고정지출 자동 등록 실패: "),
                    [](FixedExpenseAutoRegistrationService& service) { return service.registerMonthlyFixedExpenses(); });
 }

@@ -11,6 +11,7 @@
 #include "core/log_categories.h"
 #include "core/time_text.h"
 #include "data/database.h"
+#include "data/expense_schema.h"
 #include "data/write_ahead_scope.h"
 #include "features/sync/data/sync_local_data_source.h"
 #include "services/long_operation_guard.h"
@@ -180,7 +181,12 @@ QCoro::Task<> SyncRepository::writePage(SyncTable table, QList<Row> page, PullRu
     if (newest && (!pull->newest || versionOf(*newest) > versionOf(*pull->newest))) pull->newest = *newest;
   } else if (!live.isEmpty()) {
     beginWrites(*run);
-    for (Row& row : live) row = sync_rows::cloudToLocal(table, row);
+    // A fixed expense is of the account whose cloud it came from.
+    const bool ofAccount = table.localTable == QLatin1String("fixed_expenses");
+    for (Row& row : live) {
+      row = sync_rows::cloudToLocal(table, row);
+      if (ofAccount) row.set(schema::fixedExpenseAccountColumn(), run->reader.userId);
+    }
     QList<SyncLocalDataSource::RowFailure> failures;
     pull->count += co_await local_->upsertByCloudId(table.localTable, table.needsCloudId, std::move(live), &failures);
     // The watermark stays below each refused row, so that the next pull tries it again.
