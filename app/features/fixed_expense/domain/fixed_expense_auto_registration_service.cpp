@@ -201,21 +201,48 @@ Result<int> FixedExpenseAutoRegistrationService::registerMonthlyFixedExpenses() 
   }
 }
 
-Result<int> FixedExpenseAutoRegistrationService::foldDuplicateRegistrations() {
+Result<int> FixedExpenseAutoRegistrationService::foldDuplicateRegistrations(const QList<int>& pulledMonths) {
   try {
     const QDate today = clock_().date();
     const QDate previousMonth = calendar::monthStart(today, -1);
-    const Result<std::vector<Expense>> rows = expenses_->getByDateRange(
+    // The previous and the current month, then each other month a pull brought payments of: one
+    // read of the date index a month.
+    Result<std::vector<Expense>> rows = expenses_->getByDateRange(
         calendar::startOfDay(previousMonth),
         calendar::startOfDay(calendar::lastDayOfMonth(today.year(), today.month())));
+    QSet<int> read{calendar::yearMonth(previousMonth), calendar::yearMonth(today)};
+    for (const int key : pulledMonths) {
+      const QDate first(key / 100, key % 100, 1);
+      if (rows.isFailure() || !first.isValid() || read.contains(key)) continue;
+      read.insert(key);
+      const Result<std::vector<Expense>> more = expenses_->getByDateRange(
+          calendar::startOfDay(first), calendar::startOfDay(calendar::lastDayOfMonth(first.year(), first.month())));
+      if (more.isFailure()) {
+        rows = more;
+        break;
+      }
+      rows.data().insert(rows.data().end(), more.data().begin(), more.data().end());
+    }
     const Result<std::vector<FixedExpense>> fixed =
         rows.isFailure() ? Result<std::vector<FixedExpense>>::failure(rows.message()) : fixedExpenses_->getAll();
     if (fixed.isFailure()) {
       registrationWarning(QStringLiteral("고정지출 중복 등록 정리 실패: ") + fixed.message());
       return Result<int>::failure(fixed.message());
     }
-    QHash<QString, const FixedExpense*> byId;
-    for (const FixedExpense& f : fixed.data()) byId.insert(f.id, &f);
+    QHash<QString, FixedExpense> byId;
+    for (const FixedExpense& f : fixed.data()) byId.insert(f.id, f);
+    // A fixed expense deleted since keeps the payments registered before, and a month both devices
+    // registered is folded by the payment day the ledger holds for it.
+    if (ledger_) {
+      ledger_->database().queryEach(
+          QStringLiteral("SELECT id, payment_day FROM fixed_expenses WHERE deleted_at IS NOT NULL"), {},
+          [&](const Row& row) {
+            FixedExpense gone;
+            gone.id = row.value(QStringLiteral("id")).toDisplayText();
+            gone.paymentDay = int(row.value(QStringLiteral("payment_day")).integer().value_or(0));
+            if (gone.paymentDay > 0) byId.insert(gone.id, gone);
+          });
+    }
     // The registrations of each fixed expense's month.
     QHash<QString, std::vector<const Expense*>> months;
     for (const Expense& e : rows.data()) {
@@ -223,8 +250,8 @@ Result<int> FixedExpenseAutoRegistrationService::foldDuplicateRegistrations() {
           !e.updatedAt) {
         continue;
       }
-      const FixedExpense* f = byId.value(*e.fixedExpenseId);
-      if (!f) continue;
+      const auto f = byId.constFind(*e.fixedExpenseId);
+      if (f == byId.constEnd()) continue;
       const QDate day = QDateTime::fromMSecsSinceEpoch(e.date).date();
       // Paid on another day (moved by the user, entered by hand) or written in another month (an
       // earlier month's payment moved into this one): not this month's registration.

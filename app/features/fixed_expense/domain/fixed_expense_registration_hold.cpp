@@ -22,9 +22,11 @@ void withRegistration(ProviderContainer& container, const QString& what, Step&& 
 
 }  // namespace
 
-void foldPulledFixedExpenseRegistrations(ProviderContainer& container) {
+void foldPulledFixedExpenseRegistrations(ProviderContainer& container, const QList<int>& pulledMonths) {
   withRegistration(container, QStringLiteral("고정지출 중복 등록 정리 실패: "),
-                   [](FixedExpenseAutoRegistrationService& service) { return service.foldDuplicateRegistrations(); });
+                   [&](FixedExpenseAutoRegistrationService& service) {
+                     return service.foldDuplicateRegistrations(pulledMonths);
+                   });
 }
 
 void settleFixedExpenseRegistration(ProviderContainer& container, const QStringList& failedTables) {

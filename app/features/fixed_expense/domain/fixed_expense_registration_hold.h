@@ -36,8 +36,9 @@ inline const Provider<std::shared_ptr<FixedExpenseRegistrationHold>> fixedExpens
     "fixedExpenseRegistrationHoldProvider", [](Ref&) { return std::make_shared<FixedExpenseRegistrationHold>(); }};
 
 // After a pull that brought rows: a month another device registered as well is folded into one
-// registration. Failures are logged.
-void foldPulledFixedExpenseRegistrations(ProviderContainer& container);
+// registration, in the previous and the current month and in `pulledMonths` (yyyymm), the months
+// of the payments the pull brought. Failures are logged.
+void foldPulledFixedExpenseRegistrations(ProviderContainer& container, const QList<int>& pulledMonths = {});
 // After a pull of the active session, before what waited for it goes up: when the pull brought
 // the fixed expenses and the expenses down whole (neither is among `failedTables`, local names),
 // lets the hold go and registers the month now. Else the hold stays as it is. Failures are logged.

@@ -198,7 +198,9 @@ void BrumeloDesktopApp::refreshAppData() {
 
 void BrumeloDesktopApp::followPull(const SyncUiState& next) {
   const auto* synced = std::get_if<sync_state::Synced>(&next);
-  if (synced && synced->result && synced->result->pulled > 0) foldPulledFixedExpenseRegistrations(container_);
+  if (synced && synced->result && synced->result->pulled > 0) {
+    foldPulledFixedExpenseRegistrations(container_, synced->result->paymentMonths);
+  }
 }
 
 void BrumeloDesktopApp::startNewDay(const QDate& previous, const QDate& day) {
