@@ -321,6 +321,11 @@ const QStringList& syncedTables() {
   return tables;
 }
 
+const QString& fixedExpenseAccountColumn() {
+  static const QString column = QStringLiteral("owner_user_id");
+  return column;
+}
+
 const QStringList& cloudIdTables() {
   static const QStringList tables = {QStringLiteral("expenses"),
                                      QStringLiteral("budget_history"),
@@ -400,6 +405,7 @@ void runEveryOpenSteps(Database& db) {
       addColumnWhereTableExists(db, table, QString::fromLatin1(c.column), QString::fromLatin1(c.declaration));
     }
   }
+  addColumnWhereTableExists(db, QStringLiteral("fixed_expenses"), fixedExpenseAccountColumn(), QStringLiteral("TEXT"));
   for (const QString& table : cloudIdTables()) {
     db.execute(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS idx_") + table + QStringLiteral("_cloud_id ON ") +
                table + QStringLiteral("(cloud_id) WHERE cloud_id IS NOT NULL"));
@@ -433,6 +439,15 @@ void runRevisions(Database& db, int from) {
                    {owner});
       }
     }
+  }
+  if (from < 4 && db.tableColumns(QStringLiteral("fixed_expenses")).contains(QStringLiteral("dirty_user_id"))) {
+    // A row left to upload goes to the account it was marked for (none: whoever finds it); a row
+    // sent since keeps the account it went to, and any other is taken for the account that last
+    // synced this ledger, the best the file knows.
+    db.execute(QStringLiteral("UPDATE fixed_expenses SET ") + fixedExpenseAccountColumn() +
+               QStringLiteral(" = CASE WHEN is_dirty = 1 THEN dirty_user_id ELSE COALESCE(dirty_user_id, (SELECT "
+                              "NULLIF(sync_user_id, '') FROM sync_meta WHERE id = 1)) END WHERE ") +
+               fixedExpenseAccountColumn() + QStringLiteral(" IS NULL"));
   }
 }
 

@@ -15,7 +15,8 @@ namespace schema {
 // directly. Revision 2: the spending reads' covering index also holds is_fixed_expense. Revision
 // 3: each row left to upload names the account it was written for (dirty_user_id), and deletes of
 // rows that leave no local row wait in sync_pending_deletes until the backend has taken them.
-constexpr int kVersion = 3;
+// Revision 4: each fixed expense names the account whose cloud holds it (fixedExpenseAccountColumn).
+constexpr int kVersion = 4;
 
 // The condition, in SQL, of an expense row that the record reader refuses: a column holds a value
 // of another kind than the reader accepts (stored by an older pull). The reads leave such rows out;
@@ -26,6 +27,13 @@ const QString& unreadableExpenseCondition();
 const QStringList& syncedTables();
 // The synced tables whose rows get a generated cloud id (the others use their local id).
 const QStringList& cloudIdTables();
+
+// The ledger's own column of the fixed expenses that names the account whose cloud holds the row:
+// the account a pull brought it for, or the one a write of its session marked it to go to. NULL
+// where no account took it yet (written before any session), which goes with whoever finds it.
+// The month's registration writes only the fixed expenses of its own account (and those of none).
+// It is never sent.
+const QString& fixedExpenseAccountColumn();
 
 // Creates every table of a new file, the notification-settings row and the default categories
 // of `languageCode`. Runs inside the open's transaction.

@@ -98,7 +98,7 @@ const std::map<QString, QStringList>& expectedSchema() {
            {"id TEXT PK", "name TEXT NOT NULL", "amount INTEGER NOT NULL", "payment_day INTEGER NOT NULL",
             "category_id TEXT", "is_active INTEGER NOT NULL DEFAULT 1", "last_registered_month INTEGER",
             "skipped_months TEXT", "is_excluded_from_budget INTEGER NOT NULL DEFAULT 0", "created_at INTEGER NOT NULL"},
-           plus(kSyncColumns, {"updated_at TEXT", kOwner}))},
+           plus(kSyncColumns, {"updated_at TEXT", kOwner, "owner_user_id TEXT"}))},
       {"batch_receipt_queue",
        {"id TEXT PK", "image_path TEXT", "captured_at INTEGER NOT NULL", "status TEXT NOT NULL DEFAULT 'pending'",
         "parsed_store TEXT", "parsed_amount REAL", "parsed_date TEXT", "parsed_time TEXT", "parsed_category_id TEXT",
@@ -360,6 +360,45 @@ TEST_F(SchemaTest, ARevisionTwoLedgersRowsLeftToUploadBelongToTheAccountThatLast
     EXPECT_EQ(reopened.queryFirst("SELECT dirty_user_id FROM categories WHERE id = 'food'")->value("dirty_user_id"),
               owner);
     EXPECT_TRUE(reopened.queryFirst("SELECT dirty_user_id FROM expenses WHERE store = 'b'")->value("dirty_user_id").isNull());
+  }
+}
+
+TEST_F(SchemaTest, ARevisionThreeLedgersFixedExpensesNameTheAccountTheyBelongTo) {
+  // A ledger as revision 3 left it: a fixed expense never sent, one sent to B, one left to send
+  // for B, and one left to send before accounts were recorded.
+  const struct {
+    const char* name;
+    const char* syncedUser;          // sync_meta's, or none
+    std::map<QString, QString> owners;  // what each row gets ("": none)
+  } cases[] = {
+      {"synced by A", "user-a", {{"kept", "user-a"}, {"sent", "user-b"}, {"marked", "user-b"}, {"unnamed", ""}}},
+      {"never synced", nullptr, {{"kept", ""}, {"sent", "user-b"}, {"marked", "user-b"}, {"unnamed", ""}}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    resetLedger();
+    Database& old = db();
+    old.execute("DELETE FROM fixed_expenses");
+    old.execute("DELETE FROM sync_meta");
+    if (c.syncedUser) old.execute("INSERT INTO sync_meta (id, sync_user_id) VALUES (1, ?)", {QString(c.syncedUser)});
+    const auto add = [&](const char* id, int dirty, const SqlValue& owner) {
+      old.execute("INSERT INTO fixed_expenses (id, name, amount, payment_day, created_at, is_dirty, dirty_user_id) "
+                  "VALUES (?, ?, 1, 1, 0, ?, ?)",
+                  {QString(id), QString(id), dirty, owner});
+    };
+    add("kept", 0, SqlValue());
+    add("sent", 0, SqlValue(QString("user-b")));
+    add("marked", 1, SqlValue(QString("user-b")));
+    add("unnamed", 1, SqlValue());
+    old.execute("ALTER TABLE fixed_expenses DROP COLUMN owner_user_id");
+    old.setUserVersion(3);
+    resetLedger();
+
+    Database& reopened = db();
+    EXPECT_EQ(reopened.userVersion(), schema::kVersion);
+    std::map<QString, QString> owners;
+    for (const Row& row : reopened.query("SELECT id, owner_user_id FROM fixed_expenses"))
+      owners[*row.value("id").text()] = row.value("owner_user_id").text().value_or(QString());
+    EXPECT_EQ(owners, c.owners);
   }
 }
 

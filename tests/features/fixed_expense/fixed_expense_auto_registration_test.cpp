@@ -185,6 +185,37 @@ TEST_F(FixedExpenseAutoRegistrationTest, TheFoldDeletesOnlyUntouchedDuplicatesOf
   EXPECT_EQ(liveCloudIdsOf(card), (std::vector<QString>{"card-by-hand", "card-edited"}));
 }
 
+// January was registered here and on the phone while the two did not sync; a pull in March brings
+// the phone's. January is older than the previous month, so only a fold that is told the pull
+// brought a payment of January folds it, by the same rules: the untouched duplicate goes, the
+// row the user moved stays.
+TEST_F(FixedExpenseAutoRegistrationTest, AnOlderMonthAPullBroughtIsFoldedToo) {
+  const FixedExpense rent = add({.name = "월세", .amount = 500000, .paymentDay = 25});
+  const QDateTime january = calendar::localDateTime(2026, 1, 10, 9, 0);
+  pulledRegistration(rent, "here-january", midnight(2026, 1, 25), january);
+  pulledRegistration(rent, "phone-january", midnight(2026, 1, 25), january.addSecs(-60));
+  pulledRegistration(rent, "moved-january", midnight(2026, 1, 25), january.addSecs(-120), now);
+  pulledRegistration(rent, "phone-december", midnight(2025, 12, 25), january);
+  EXPECT_EQ(registration.foldDuplicateRegistrations(), Result<int>::success(0));
+  EXPECT_EQ(registration.foldDuplicateRegistrations({202512, 202601, 202603}), Result<int>::success(2));
+  EXPECT_EQ(liveCloudIdsOf(rent), (std::vector<QString>{"moved-january", "phone-december"}));
+}
+
+// Both devices registered March, and the user deleted the fixed expense before the phone's
+// registration came down: the payments stay, and the month's duplicate is folded all the same.
+TEST_F(FixedExpenseAutoRegistrationTest, AMonthOfAFixedExpenseDeletedSinceIsFoldedToo) {
+  FixedExpenseAutoRegistrationService kept{fixedExpenses, expenses, container().read(categoryServiceProvider),
+                                           [this] { return now; }, nullptr,
+                                           container().read(databaseHelperProvider)};
+  const FixedExpense rent = add({.name = "월세", .amount = 500000, .paymentDay = 25});
+  ASSERT_EQ(kept.registerMonthlyFixedExpenses().data(), 1);
+  const QString ours = liveCloudIdsOf(rent).at(0);
+  ASSERT_TRUE(fixedExpenses->remove(rent.id).isSuccess());
+  pulledRegistration(rent, "phone-march", midnight(2026, 3, 25), now.addSecs(60));
+  EXPECT_EQ(kept.foldDuplicateRegistrations(), Result<int>::success(1));
+  EXPECT_EQ(liveCloudIdsOf(rent), std::vector<QString>{ours});
+}
+
 // No session mirrors the ledger: each registration and its stamp are kept to send, for the account
 // that last synced this ledger, or for the first to pair a ledger never synced.
 TEST_F(FixedExpenseAutoRegistrationTest, AMonthRegisteredWithoutASessionWaitsForTheLedgersAccount) {
@@ -234,23 +265,21 @@ TEST_F(FixedExpenseAutoRegistrationTest, TheExpenseAndItsStampAreKeptTogetherOrN
   EXPECT_EQ(fixed->value("is_dirty"), SqlValue(1));
 }
 
-// While the hold waits for a pull of the ledger's account, the month is not registered: a run does
-// nothing, and another account's pull does not let it go; once let go, the run registers what the
-// pull did not bring.
+// While the hold waits for a pull, the month is not registered: a run does nothing; once let go,
+// the run registers what the pull did not bring.
 TEST_F(FixedExpenseAutoRegistrationTest, AHeldRegistrationWritesNothingUntilLetGo) {
   auto hold = std::make_shared<FixedExpenseRegistrationHold>();
   FixedExpenseAutoRegistrationService held{fixedExpenses, expenses, nullptr, [this] { return now; }, hold};
   const FixedExpense rent = add({.name = "월세", .amount = 500000, .paymentDay = 25});
   const FixedExpense phone = add({.name = "통신", .amount = 50000, .paymentDay = 3});
-  hold->hold("user-1");
-  hold->hold("user-2");  // another account signs in: the hold still waits for the ledger's
+  hold->hold();
+  hold->hold();
   EXPECT_EQ(held.registerMonthlyFixedExpenses(), Result<int>::success(0));
   EXPECT_TRUE(linkedTo(rent).empty());
-  EXPECT_FALSE(hold->releaseFor("user-2"));
   EXPECT_TRUE(hold->isHeld());
   pulledRegistration(phone, "phone-march", midnight(2026, 3, 3), now);
-  EXPECT_TRUE(hold->releaseFor("user-1"));
-  EXPECT_FALSE(hold->releaseFor("user-1"));
+  EXPECT_TRUE(hold->release());
+  EXPECT_FALSE(hold->release());
   EXPECT_EQ(held.registerMonthlyFixedExpenses(), Result<int>::success(1));
   EXPECT_EQ(linkedTo(rent).size(), 1u);
   EXPECT_EQ(liveCloudIdsOf(phone), std::vector<QString>{"phone-march"});

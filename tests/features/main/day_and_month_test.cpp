@@ -89,7 +89,7 @@ class DayAndMonthTest : public test::LedgerTest {
             },
             [this](quint64 pulledIn, QStringList failedTables) -> QCoro::Task<> {
               if (pulledIn == pushService().session() && pushService().isSessionActive()) {
-                settleFixedExpenseRegistration(container(), QString(), failedTables);
+                settleFixedExpenseRegistration(container(), failedTables);
               }
               co_return;
             }});

@@ -404,6 +404,54 @@ TEST_F(SyncMonthRegistrationTest, AnotherAccountInBetweenRegistersNothingOfTheLe
   EXPECT_EQ(bsRows(), 0);
 }
 
+// A second account's pull keeps its fixed expense "lesson" beside the ledger's five of A. B, then
+// A, each signed in and then started again (the ledger's bookkeeping names the account that synced
+// last), registers only its own fixed expenses: neither cloud gets a payment or a month stamp of
+// the other's.
+TEST_F(SyncMonthRegistrationTest, EachAccountsMonthHasOnlyItsOwnFixedExpenses) {
+  QJsonObject lesson = phoneFixed("lesson", kCard, 202502, kFebruary);
+  lesson["user_id"] = kOtherUser;
+  sync_.write("sync_fixed_expenses", {lesson});
+  const Month onlyLesson{{"lesson", {kCard}}};
+  const auto fixedInCloudOf = [&](const char* user) {
+    QStringList ids;
+    for (const QJsonValue& row : double_.tableRows("sync_fixed_expenses")) {
+      if (row["user_id"].toString() == user) ids << row["cloud_id"].toString();
+    }
+    ids.sort();
+    return ids;
+  };
+  const auto startOn = [&](int day) {
+    closeWindow();
+    now_ = QDateTime(QDate(2025, 3, day), QTime(0, 0), Qt::UTC);
+    startLapsed();
+    EXPECT_EQ(pair(), 0);
+    dashboardAgain();
+  };
+  now_ = QDateTime(QDate(2025, 3, 4), QTime(0, 0), Qt::UTC);
+  startLapsed();
+  signIn(kOtherUser);
+  EXPECT_EQ(pair(), 0);
+  startOn(5);
+  EXPECT_EQ(marchOnBackend(kOtherUser), onlyLesson);
+  EXPECT_EQ(marchOnBackend(), Month{});
+
+  container().read(syncServiceProvider.notifier).setSessionActive(false);
+  session_->setState(desktop_session::NeedsLogin{});  // B signs out
+  signIn(kUser);
+  EXPECT_EQ(pair(), 0);
+  startOn(6);
+  const Month ofA{{"gym", {kRent}}, {"paper", {kRent}}, {"rent", {kRent}}, {"phone", {kRent}}, {"card", {kCard}}};
+  EXPECT_EQ(marchOnBackend(), ofA);
+  EXPECT_EQ(marchOnBackend(kOtherUser), onlyLesson);
+  Month here = ofA;
+  here["lesson"] = {kCard};
+  EXPECT_EQ(marchHere(), here);
+  EXPECT_EQ(fixedInCloudOf(kOtherUser), QStringList{"lesson"});
+  EXPECT_EQ(fixedInCloudOf(kUser), (QStringList{"card", "gym", "paper", "phone", "rent"}));
+  EXPECT_EQ(localCount("expenses", "is_dirty = 1") + localCount("fixed_expenses", "is_dirty = 1"), 0);
+}
+
 // The first pull is killed part-way through (the process ends for good); the next day's start
 // registers the month from its own first pull.
 TEST_F(SyncMonthRegistrationTest, AKillDuringTheFirstPullThenTheNextDaysStart) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/calendar.h"
 #include "services/expense_data_version.h"
 #include "support/event_loop.h"
 #include "support/log_capture.h"
@@ -57,6 +58,19 @@ TEST_F(SyncRepositoryTest, FullThenIncrementalPullBringsRowsChangesAndDeletes) {
   EXPECT_EQ(pull(false).pulled, 0);
   EXPECT_EQ(local_->getSyncMeta().lastSyncVersion, 7);
   EXPECT_EQ(local_->getSyncMeta().lastSyncAt, now_.toLocalTime());
+}
+
+// A pull names the months of the payments of fixed expenses it brought (a month registered on both
+// devices is folded there); an expense of no fixed expense names none.
+TEST_F(SyncRepositoryTest, APullNamesTheMonthsOfThePaymentsItBrought) {
+  QJsonObject january = cloudExpense("rent-january", 1);
+  january["is_fixed_expense"] = true;
+  january["fixed_expense_id"] = "rent";
+  january["date"] = calendar::localDateTime(2025, 1, 25).toMSecsSinceEpoch();
+  sync_.seed("sync_expenses", QJsonArray{january, cloudExpense("lunch", 2)});
+  EXPECT_EQ(pull(true).paymentMonths, QList<int>{202501});
+  sync_.seed("sync_expenses", QJsonArray{cloudExpense("dinner", 3)});
+  EXPECT_EQ(pull(false).paymentMonths, QList<int>{});
 }
 
 TEST_F(SyncRepositoryTest, AFailingTableKeepsTheWatermarkSoItsRowsArriveLater) {

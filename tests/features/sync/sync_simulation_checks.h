@@ -158,20 +158,10 @@ class Oracle {
   }
 
   // The payments live on either side now.
-  // One account's fixed expense (or its payment) in another account's cloud is the month's
-  // registration of that account's session, which registers every fixed expense the ledger holds
-  // (it holds the rows of each account that synced here) and marks it for that account: such a
-  // fixed expense is left out of the checks, a known gap of a ledger shared by two accounts.
   void observe(Database& db, BackendDouble& backend, const QStringList& users) {
     for (const auto& [key, count] : ledgerPayments(db)) seen_.insert(key);
     for (const QString& user : users) {
-      for (const auto& [key, count] : cloudPayments(backend, user)) {
-        seen_.insert(key);
-        if (fixedOwner(key.first) != user) crossedFixed_.insert(key.first.section('-', 1));
-      }
-      for (const auto& [tag, shown] : cloud(backend, "fixed_expenses", user)) {
-        if (owner(tag) != user) crossedFixed_.insert(tag);
-      }
+      for (const auto& [key, count] : cloudPayments(backend, user)) seen_.insert(key);
     }
   }
 
@@ -202,19 +192,19 @@ class Oracle {
       for (const QString& table : kTables) {
         const ShownRows there = cloud(backend, table, user);
         for (const auto& [tag, shown] : there) {
-          if (owner(tag) != user && !crossedFixed_.count(tag)) broken << QString("(b) %1 of %2 is in the cloud of %3").arg(tag, who(owner(tag)), who(user));
+          if (owner(tag) != user) broken << QString("(b) %1 of %2 is in the cloud of %3").arg(tag, who(owner(tag)), who(user));
         }
         for (const auto& [tag, row] : rows_) {
-          if (row.owner != user || row.table != table || crossedFixed_.count(tag)) continue;
+          if (row.owner != user || row.table != table) continue;
           checkRow(tag, row, lookup(here[table], tag), lookup(there, tag), broken);
         }
       }
       const Payments paymentsThere = cloudPayments(backend, user);
       for (const auto& [key, count] : paymentsThere) {
-        if (fixedOwner(key.first) != user && !crossedFixed_.count(key.first.section('-', 1))) broken << QString("(b) a payment of %1 is in the cloud of %2").arg(key.first, who(user));
+        if (fixedOwner(key.first) != user) broken << QString("(b) a payment of %1 is in the cloud of %2").arg(key.first, who(user));
       }
       for (const auto& [tag, row] : rows_) {
-        if (row.owner == user && row.table == "fixed_expenses" && !crossedFixed_.count(tag)) checkPayments(tag, row, paymentsHere, paymentsThere, broken);
+        if (row.owner == user && row.table == "fixed_expenses") checkPayments(tag, row, paymentsHere, paymentsThere, broken);
       }
     }
     return broken;
@@ -382,7 +372,6 @@ class Oracle {
   std::map<std::pair<QString, int>, bool> paymentsTouched_;
   std::map<QString, std::vector<std::pair<int, int>>> pulledWhole_;  // by account: each pull's start and end
   std::set<std::pair<QString, int>> seen_;  // payments seen live on either side after a step
-  std::set<QString> crossedFixed_;  // fixed expenses registered in another account's session
   int tags_ = 0;
 };
 

@@ -461,7 +461,7 @@ class SyncSimulation : public test::SyncTest {
     log_ << QString("   the pull ended: %1 pulled, failed %2").arg(pulled.pulled).arg(pulled.failedTableNames.join(","));
     run.wholeTables = !pulled.failedTableNames.contains("expenses") && !pulled.failedTableNames.contains("fixed_expenses");
     if (run.wholeTables) oracle_.pcPulled(run.user, run.startSeq);
-    if (pulled.errors.isEmpty() && pulled.pulled > 0) foldPulledFixedExpenseRegistrations(container());
+    if (pulled.errors.isEmpty() && pulled.pulled > 0) foldPulledFixedExpenseRegistrations(container(), pulled.paymentMonths);
   }
 
   // --- Faults of the backend ---
@@ -519,12 +519,8 @@ class SyncSimulation : public test::SyncTest {
     holdRegistration();
     if (session_ == Session::active) startFirstPull();
   }
-  // While no session is active the window holds the month's registration for the account that last
-  // synced the ledger.
-  void holdRegistration() {
-    const QString account = container().read(syncRepositoryProvider)->getSyncMeta().syncUserId;
-    container().read(fixedExpenseRegistrationHoldProvider)->hold(account);
-  }
+  // While no session is active the window holds the month's registration.
+  void holdRegistration() { container().read(fixedExpenseRegistrationHoldProvider)->hold(); }
   // A new process on the same ledger, its sync reaching the double as the signed-in user.
   void startProcess() {
     BackendClient* client = client_.get();
@@ -754,7 +750,16 @@ INSTANTIATE_TEST_SUITE_P(
         SimulatedRun{"ADeleteAFullPullPassed", 10, 40},
         // The program is killed while a pull that has written rows waits on the backend: when the
         // pull's requests ended, it ended its scopes on the ledger its process had closed.
-        SimulatedRun{"APullOutlivingItsLedger", 185, 60}),
+        SimulatedRun{"APullOutlivingItsLedger", 185, 60},
+        // Restarted with B signed in, the hold waited for B, which synced last: B's pull let it go
+        // and the month's registration wrote A's fixed expense and its payment into B's cloud.
+        SimulatedRun{"OneAccountsFixedExpenseRegisteredForAnother", 15, 40},
+        // A month both devices registered while the PC was signed out came down two months later:
+        // the fold looked at the previous and the current month only, and both payments stayed.
+        SimulatedRun{"AMonthRegisteredTwiceOlderThanTheFoldsWindow", 5048, 60},
+        // The PC deleted a fixed expense whose month both devices had registered: the fold left
+        // out the payments of a deleted fixed expense, and both stayed.
+        SimulatedRun{"AMonthRegisteredTwiceOfAFixedExpenseDeletedSince", 5734, 60}),
     nameOf);
 
 }  // namespace

@@ -43,6 +43,11 @@ TEST(SyncTableTest, RowPushMakesOrKeepsTheCloudIdAndRenames) {
   EXPECT_FALSE(expense.contains("imagePath"));
   EXPECT_EQ(expense.value("source_device").text(), "desktop");
 
+  // The ledger's own columns stay here.
+  const Row fixed = sync_rows::toCloudRow(
+      table("fixed_expenses"), Row{{"id", "rent"}, {"is_dirty", 1}, {"dirty_user_id", "u"}, {"owner_user_id", "u"}});
+  EXPECT_EQ(fixed.columns(), (QStringList{"cloud_id", "source_device"}));
+
   const Row kept = sync_rows::toCloudRow(table("expenses"), Row{{"id", 7}, {"cloud_id", "c-1"}}, &made);
   EXPECT_FALSE(made);
   EXPECT_EQ(kept.value("cloud_id").text(), "c-1");

@@ -16,6 +16,7 @@
 #include "data/data_write_observer.h"
 #include "data/database.h"
 #include "data/database_helper.h"
+#include "data/expense_schema.h"
 #include "features/expense/data/expense_repository_provider.h"
 #include "features/fixed_expense/data/fixed_expense_repository_provider.h"
 #include "features/fixed_expense/domain/fixed_expense_registration_hold.h"
@@ -75,6 +76,25 @@ class MonthExpenses {
   std::optional<Result<QSet<QString>>> loaded_;
 };
 
+// The fixed expenses of other accounts than the one a run registers for: the account of the
+// session its writes begin in, else the one that last synced this ledger (whom keepForNextSession
+// marks them for); with neither, of every account. A fixed expense of no account is anyone's.
+QSet<QString> otherAccountsFixedExpenses(Database& db, const WriteOwner& claimed) {
+  SqlValue account;
+  if (claimed && !claimed->isEmpty()) {
+    account = SqlValue(*claimed);
+  } else if (const auto meta = db.queryFirst(
+                 QStringLiteral("SELECT NULLIF(sync_user_id, '') AS account FROM sync_meta WHERE id = 1"))) {
+    account = meta->value(QStringLiteral("account"));
+  }
+  const QString column = schema::fixedExpenseAccountColumn();
+  QSet<QString> ids;
+  db.queryEach(QStringLiteral("SELECT id FROM fixed_expenses WHERE ") + column + QStringLiteral(" IS NOT NULL AND ") +
+                   column + QStringLiteral(" IS NOT ?"),
+               {account}, [&](const Row& row) { ids.insert(row.value(QStringLiteral("id")).toDisplayText()); });
+  return ids;
+}
+
 }  // namespace
 
 FixedExpenseAutoRegistrationService::FixedExpenseAutoRegistrationService(
@@ -125,6 +145,12 @@ Result<int> FixedExpenseAutoRegistrationService::registerMonthlyFixedExpenses() 
       return Result<int>::failure(active.message());
     }
 
+    // The run is one write of the account it begins in: each fixed expense's transaction belongs to
+    // it, and only that account's fixed expenses are registered (the ledger holds the rows of each
+    // account that synced here).
+    const WriteOwner claimed = ledger_ ? ledger_->database().claimWrite() : std::nullopt;
+    const QSet<QString> others =
+        ledger_ ? otherAccountsFixedExpenses(ledger_->database(), claimed) : QSet<QString>();
     MonthExpenses month(*expenses_, ledger_.get(), today.year(), today.month());
     const auto stamp = [&](const FixedExpense& f) {
       // A failed stamp is mended by the next run, which finds the expense already written.
@@ -139,7 +165,7 @@ Result<int> FixedExpenseAutoRegistrationService::registerMonthlyFixedExpenses() 
     };
     int count = 0;
     for (const FixedExpense& f : active.data()) {
-      if (f.lastRegisteredMonth == key) continue;
+      if (f.lastRegisteredMonth == key || others.contains(f.id)) continue;
       const Result<bool> linked = month.hasLinked(f.id);
       if (linked.isFailure()) {
         // Unsure whether anything is registered: nothing is written, and the next run tries again.
@@ -150,7 +176,7 @@ Result<int> FixedExpenseAutoRegistrationService::registerMonthlyFixedExpenses() 
       // The expense and its stamp commit together, each kept for the next session when none is
       // active: the backend never holds the stamp without the expense.
       std::optional<Transaction> together;
-      if (ledger_) together.emplace(ledger_->database());
+      if (ledger_) together.emplace(ledger_->database(), Transaction::Span::withinTurn, claimed);
       if (linked.data()) {
         stamp(f);
         if (together) together->commit();
@@ -175,21 +201,48 @@ Result<int> FixedExpenseAutoRegistrationService::registerMonthlyFixedExpenses() 
   }
 }
 
-Result<int> FixedExpenseAutoRegistrationService::foldDuplicateRegistrations() {
+Result<int> FixedExpenseAutoRegistrationService::foldDuplicateRegistrations(const QList<int>& pulledMonths) {
   try {
     const QDate today = clock_().date();
     const QDate previousMonth = calendar::monthStart(today, -1);
-    const Result<std::vector<Expense>> rows = expenses_->getByDateRange(
+    // The previous and the current month, then each other month a pull brought payments of: one
+    // read of the date index a month.
+    Result<std::vector<Expense>> rows = expenses_->getByDateRange(
         calendar::startOfDay(previousMonth),
         calendar::startOfDay(calendar::lastDayOfMonth(today.year(), today.month())));
+    QSet<int> read{calendar::yearMonth(previousMonth), calendar::yearMonth(today)};
+    for (const int key : pulledMonths) {
+      const QDate first(key / 100, key % 100, 1);
+      if (rows.isFailure() || !first.isValid() || read.contains(key)) continue;
+      read.insert(key);
+      const Result<std::vector<Expense>> more = expenses_->getByDateRange(
+          calendar::startOfDay(first), calendar::startOfDay(calendar::lastDayOfMonth(first.year(), first.month())));
+      if (more.isFailure()) {
+        rows = more;
+        break;
+      }
+      rows.data().insert(rows.data().end(), more.data().begin(), more.data().end());
+    }
     const Result<std::vector<FixedExpense>> fixed =
         rows.isFailure() ? Result<std::vector<FixedExpense>>::failure(rows.message()) : fixedExpenses_->getAll();
     if (fixed.isFailure()) {
       registrationWarning(QStringLiteral("고정지출 중복 등록 정리 실패: ") + fixed.message());
       return Result<int>::failure(fixed.message());
     }
-    QHash<QString, const FixedExpense*> byId;
-    for (const FixedExpense& f : fixed.data()) byId.insert(f.id, &f);
+    QHash<QString, FixedExpense> byId;
+    for (const FixedExpense& f : fixed.data()) byId.insert(f.id, f);
+    // A fixed expense deleted since keeps the payments registered before, and a month both devices
+    // registered is folded by the payment day the ledger holds for it.
+    if (ledger_) {
+      ledger_->database().queryEach(
+          QStringLiteral("SELECT id, payment_day FROM fixed_expenses WHERE deleted_at IS NOT NULL"), {},
+          [&](const Row& row) {
+            FixedExpense gone;
+            gone.id = row.value(QStringLiteral("id")).toDisplayText();
+            gone.paymentDay = int(row.value(QStringLiteral("payment_day")).integer().value_or(0));
+            if (gone.paymentDay > 0) byId.insert(gone.id, gone);
+          });
+    }
     // The registrations of each fixed expense's month.
     QHash<QString, std::vector<const Expense*>> months;
     for (const Expense& e : rows.data()) {
@@ -197,8 +250,8 @@ Result<int> FixedExpenseAutoRegistrationService::foldDuplicateRegistrations() {
           !e.updatedAt) {
         continue;
       }
-      const FixedExpense* f = byId.value(*e.fixedExpenseId);
-      if (!f) continue;
+      const auto f = byId.constFind(*e.fixedExpenseId);
+      if (f == byId.constEnd()) continue;
       const QDate day = QDateTime::fromMSecsSinceEpoch(e.date).date();
       // Paid on another day (moved by the user, entered by hand) or written in another month (an
       // earlier month's payment moved into this one): not this month's registration.

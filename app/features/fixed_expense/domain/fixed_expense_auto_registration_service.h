@@ -8,6 +8,7 @@
 // this ledger's copy is up to date, features/fixed_expense/domain/fixed_expense_registration_hold.h)
 // nothing is registered. A month registered on another device too comes down with a pull; such
 // duplicates are folded into one.
+#include <QList>
 #include <memory>
 
 #include "core/clock.h"
@@ -36,16 +37,21 @@ class FixedExpenseAutoRegistrationService {
                                       std::shared_ptr<FixedExpenseRegistrationHold> hold = nullptr,
                                       std::shared_ptr<DatabaseHelper> ledger = nullptr);
 
-  // The data is the number of expenses written by this run.
+  // Registers the fixed expenses of the account the run's writes begin in (none: the account that
+  // last synced the ledger) and those of no account; another account's stay as they are. The data
+  // is the number of expenses written by this run.
   Result<int> registerMonthlyFixedExpenses();
-  // Folds the duplicate registrations of the previous and the current month. A row is a
+  // Folds the duplicate registrations of the previous and the current month and of `pulledMonths`
+  // (yyyymm: the months of the payments a pull brought, which may be older). A row is a
   // registration of a fixed expense's month when it is linked to the fixed expense, dated on that
   // month's payment day and was written in that month; it is untouched while its update time is
   // its creation time. Of a fixed expense's month, untouched registrations beside one the user
   // changed are deleted; with none changed, all but the first registered (the earliest created,
   // then the lowest id) are. A row moved to another day or month, or edited, is never
-  // deleted here. The deletion goes up as any other; the data is the number deleted.
-  Result<int> foldDuplicateRegistrations();
+  // deleted here. With the ledger at hand, the months of a fixed expense deleted since are folded
+  // too, by the payment day it held. The deletion goes up as any other; the data is the number
+  // deleted.
+  Result<int> foldDuplicateRegistrations(const QList<int>& pulledMonths = {});
   // Saves the expense of `fixedExpense` for the month; the data is the new expense's id.
   Result<qint64> registerExpenseFromFixed(const FixedExpense& fixedExpense, int year, int month);
 

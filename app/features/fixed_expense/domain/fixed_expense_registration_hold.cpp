@@ -22,18 +22,19 @@ void withRegistration(ProviderContainer& container, const QString& what, Step&& 
 
 }  // namespace
 
-void foldPulledFixedExpenseRegistrations(ProviderContainer& container) {
+void foldPulledFixedExpenseRegistrations(ProviderContainer& container, const QList<int>& pulledMonths) {
   withRegistration(container, QStringLiteral("고정지출 중복 등록 정리 실패: "),
-                   [](FixedExpenseAutoRegistrationService& service) { return service.foldDuplicateRegistrations(); });
+                   [&](FixedExpenseAutoRegistrationService& service) {
+                     return service.foldDuplicateRegistrations(pulledMonths);
+                   });
 }
 
-void settleFixedExpenseRegistration(ProviderContainer& container, const QString& account,
-                                    const QStringList& failedTables) {
+void settleFixedExpenseRegistration(ProviderContainer& container, const QStringList& failedTables) {
   // A table the pull did not bring down whole may hide the other device's registration or change.
   if (failedTables.contains(QStringLiteral("expenses")) || failedTables.contains(QStringLiteral("fixed_expenses"))) {
     return;
   }
-  if (!container.read(fixedExpenseRegistrationHoldProvider)->releaseFor(account)) return;
+  if (!container.read(fixedExpenseRegistrationHoldProvider)->release()) return;
   withRegistration(container, QStringLiteral("고정지출 자동 등록 실패: "),
                    [](FixedExpenseAutoRegistrationService& service) { return service.registerMonthlyFixedExpenses(); });
 }

@@ -9,7 +9,6 @@
 #include "core/async.h"
 #include "core/backend/backend_client.h"
 #include "core/calendar.h"
-#include "core/error.h"
 #include "core/log.h"
 #include "core/log_categories.h"
 #include "core/router/focus_return.h"
@@ -25,7 +24,6 @@
 #include "features/fixed_expense/domain/fixed_expense_registration_hold.h"
 #include "features/main/presentation/day_watch.h"
 #include "features/expense_list/presentation/expense_list_view_model.h"
-#include "features/sync/data/sync_repository.h"
 #include "features/sync/domain/sync_service.h"
 #include "features/sync/presentation/sync_view_model.h"
 #include "l10n/app_locale_provider.h"
@@ -108,7 +106,7 @@ void BrumeloDesktopApp::followSession() {
   const bool oauth = container_.read(desktopSessionViewModelProvider.notifier).isOAuthInProgress();
   // No session is active (one on its way, lapsed or ended): the phone may change the fixed
   // expenses or register the month meanwhile, so the month's fixed expenses wait for a pull of the
-  // account that last synced this ledger that brings both tables down whole, and are registered
+  // next active session that brings both tables down whole, and that account's are registered
   // from what it brought.
   if (!std::holds_alternative<desktop_session::Active>(session)) holdFixedExpenseRegistration();
   if (wantsLoginGate(session, oauth)) {
@@ -140,15 +138,7 @@ void BrumeloDesktopApp::followSession() {
 }
 
 void BrumeloDesktopApp::holdFixedExpenseRegistration() {
-  QString account;
-  try {
-    account = container_.read(syncRepositoryProvider)->getSyncMeta().syncUserId;
-  } catch (...) {
-    // Unreadable: the next pull of any account lets it go.
-    logWarning(lcDesktop(), QStringLiteral("[Desktop] Reading the ledger's account failed: ") +
-                                errorText(std::current_exception()));
-  }
-  container_.read(fixedExpenseRegistrationHoldProvider)->hold(account);
+  container_.read(fixedExpenseRegistrationHoldProvider)->hold();
 }
 
 QWidget* BrumeloDesktopApp::shownPage() const {
@@ -208,7 +198,9 @@ void BrumeloDesktopApp::refreshAppData() {
 
 void BrumeloDesktopApp::followPull(const SyncUiState& next) {
   const auto* synced = std::get_if<sync_state::Synced>(&next);
-  if (synced && synced->result && synced->result->pulled > 0) foldPulledFixedExpenseRegistrations(container_);
+  if (synced && synced->result && synced->result->pulled > 0) {
+    foldPulledFixedExpenseRegistrations(container_, synced->result->paymentMonths);
+  }
 }
 
 void BrumeloDesktopApp::startNewDay(const QDate& previous, const QDate& day) {

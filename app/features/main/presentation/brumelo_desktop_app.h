@@ -63,7 +63,7 @@ class BrumeloDesktopApp : public QWidget {
   // After the sync state changed: a pull that brought rows folds a month registered on both
   // devices.
   void followPull(const SyncUiState& next);
-  // Holds the month's registration of fixed expenses for the account that last synced the ledger.
+  // Holds the month's registration of fixed expenses until a pull of the next active session.
   void holdFixedExpenseRegistration();
   // The local date changed: what a new start does for the day (the month's housekeeping with a
   // new dashboard view model), and every screen reads today again.

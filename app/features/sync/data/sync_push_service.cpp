@@ -14,6 +14,7 @@
 #include "core/providers/shared_preferences_provider.h"
 #include "data/data_providers.h"
 #include "data/database.h"
+#include "data/expense_schema.h"
 #include "features/sync/data/sync_cloud_data_source.h"
 #include "features/sync/data/sync_local_data_source.h"
 #include "features/sync/data/sync_table.h"
@@ -278,11 +279,20 @@ void SyncPushService::markDirty(Database& db, const QString& table, const SqlArg
                                 MarkRows which) {
   Database::checkIdentifier(table);
   const SqlValue ownerValue = owner.isEmpty() ? SqlValue() : SqlValue(owner);
+  // A fixed expense marked for an account is that account's from now on (one marked for nobody
+  // keeps what it was).
+  const bool ofAccount = table == QLatin1String("fixed_expenses");
+  const QString account = ofAccount ? QStringLiteral(", ") + schema::fixedExpenseAccountColumn() +
+                                          QStringLiteral(" = COALESCE(?, ") + schema::fixedExpenseAccountColumn() +
+                                          QStringLiteral(")")
+                                    : QString();
   for (size_t start = 0; start < localIds.size(); start += kMarkChunk) {
     const size_t count = std::min<size_t>(kMarkChunk, localIds.size() - start);
     SqlArgs args{ownerValue};
+    if (ofAccount) args.push_back(ownerValue);
     args.insert(args.end(), localIds.begin() + qsizetype(start), localIds.begin() + qsizetype(start + count));
-    db.execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET is_dirty = 1, dirty_user_id = ? WHERE ") +
+    db.execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET is_dirty = 1, dirty_user_id = ?") + account +
+               QStringLiteral(" WHERE ") +
                    (which == MarkRows::clean ? QStringLiteral("is_dirty = 0 AND ") : QString()) +
                    QStringLiteral("id IN (") + sqlPlaceholders(qsizetype(count)) + QStringLiteral(")"),
                args);

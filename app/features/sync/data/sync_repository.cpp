@@ -1,16 +1,19 @@
 #include "features/sync/data/sync_repository.h"
 
 #include <QDeadlineTimer>
+#include <QSet>
 
 #include <algorithm>
 #include <optional>
 #include <vector>
 
+#include "core/calendar.h"
 #include "core/error.h"
 #include "core/log.h"
 #include "core/log_categories.h"
 #include "core/time_text.h"
 #include "data/database.h"
+#include "data/expense_schema.h"
 #include "data/write_ahead_scope.h"
 #include "features/sync/data/sync_local_data_source.h"
 #include "services/long_operation_guard.h"
@@ -55,6 +58,14 @@ bool isLedgerFailure(const std::exception_ptr& error) {
     default:
       return false;
   }
+}
+
+// The month of a pulled expense that pays a fixed expense, into `months`.
+void notePaymentMonth(const Row& expense, QSet<int>& months) {
+  const auto fixedExpense = expense.value(QStringLiteral("fixed_expense_id")).text();
+  const auto date = expense.value(QStringLiteral("date")).integer();
+  if (!fixedExpense || fixedExpense->isEmpty() || !date) return;
+  months.insert(calendar::yearMonth(QDateTime::fromMSecsSinceEpoch(*date).date()));
 }
 
 // The live cloud row a singleton table keeps: the one with the highest sync_version.
@@ -126,6 +137,7 @@ struct SyncRepository::PullRun {
   bool writesBegun = false;
   std::unique_ptr<WriteAheadScope> writeAhead;
   std::unique_ptr<PacedCommits> paced;
+  QSet<int> paymentMonths;  // of the live payments of fixed expenses read
 };
 
 SyncRepository::SyncRepository(std::shared_ptr<SyncLocalDataSource> local, std::shared_ptr<SyncCloudDataSource> cloud,
@@ -180,7 +192,14 @@ QCoro::Task<> SyncRepository::writePage(SyncTable table, QList<Row> page, PullRu
     if (newest && (!pull->newest || versionOf(*newest) > versionOf(*pull->newest))) pull->newest = *newest;
   } else if (!live.isEmpty()) {
     beginWrites(*run);
-    for (Row& row : live) row = sync_rows::cloudToLocal(table, row);
+    // A fixed expense is of the account whose cloud it came from.
+    const bool ofAccount = table.localTable == QLatin1String("fixed_expenses");
+    const bool expenses = table.localTable == QLatin1String("expenses");
+    for (Row& row : live) {
+      row = sync_rows::cloudToLocal(table, row);
+      if (ofAccount) row.set(schema::fixedExpenseAccountColumn(), run->reader.userId);
+      if (expenses) notePaymentMonth(row, run->paymentMonths);
+    }
     QList<SyncLocalDataSource::RowFailure> failures;
     pull->count += co_await local_->upsertByCloudId(table.localTable, table.needsCloudId, std::move(live), &failures);
     // The watermark stays below each refused row, so that the next pull tries it again.
@@ -320,6 +339,8 @@ QCoro::Task<Result<SyncResult>> SyncRepository::pull(bool full) {
       result.pulled += pulled.count;
       result.pulledByTable.insert(table.localTable, pulled.count);
     }
+    result.paymentMonths = run.paymentMonths.values();
+    std::sort(result.paymentMonths.begin(), result.paymentMonths.end());
     if (full) pullGifticonImages();
 
     SyncMeta meta;

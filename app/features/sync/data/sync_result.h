@@ -1,6 +1,7 @@
 #pragma once
 // What one pull did: rows pushed (none in a pull), rows pulled in all and per table, one error
 // text per table that failed and the rows that could not be stored.
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -19,6 +20,9 @@ struct SyncResult {
   QStringList failedTableNames{};
   // Changes made here wait to go up until a pull brings their tables down whole.
   bool changesWaiting = false;
+  // The months (yyyymm, local time) of the live payments of fixed expenses the pull brought,
+  // ascending: a month the other device registered as well is folded there.
+  QList<int> paymentMonths{};
   bool operator==(const SyncResult&) const = default;
 };
 

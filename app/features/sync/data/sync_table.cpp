@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/time_text.h"
+#include "data/expense_schema.h"
 
 namespace brumelo {
 namespace {
@@ -44,10 +45,11 @@ void renameColumns(const QString& table, Row& row, bool toCloud) {
 
 bool hasText(const SqlValue& value) { return value.isText() && !value.text()->isEmpty(); }
 
-// Columns of the ledger's own upload bookkeeping, never sent.
+// Columns of the ledger's own bookkeeping (upload marks, a fixed expense's account), never sent.
 void removeLocalColumns(Row& row) {
   row.remove(QStringLiteral("is_dirty"));
   row.remove(QStringLiteral("dirty_user_id"));
+  row.remove(schema::fixedExpenseAccountColumn());
 }
 
 // A delete reaches the backend with its time in UTC with the zone, as a delete request stamps it;

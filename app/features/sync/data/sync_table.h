@@ -27,7 +27,7 @@ std::optional<SyncTable> findSyncTable(const QString& localTable);
 namespace sync_rows {
 
 // The cloud row of a non-singleton local row: cloud id kept or made (needsCloudId) or the local
-// id, id and the upload marks (is_dirty, dirty_user_id) removed, deleted_at in UTC with its zone,
+// id, id and the ledger's own columns (is_dirty, dirty_user_id, a fixed expense's account) removed, deleted_at in UTC with its zone,
 // camel-case columns renamed, source_device "desktop". `madeCloudId` receives a cloud id made here.
 Row toCloudRow(const SyncTable& table, const Row& local, std::optional<QString>* madeCloudId = nullptr);
 // The cloud row of the budgets singleton: no id, upload marks or cloud_id; source_device "desktop".

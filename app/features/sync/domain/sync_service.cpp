@@ -73,11 +73,10 @@ QCoro::Task<> settleRegistration(QPointer<ProviderContainer> container, quint64 
   if (!container) co_return;
   const std::shared_ptr<SyncPushService> push = container->read(syncPushServiceProvider);
   if (session != push->session() || !push->isSessionActive()) co_return;
-  // The account of the session the pull ran in (checked just above), not what the ledger's
-  // bookkeeping says: a pull that wrote nothing beside a long job leaves that as it was.
-  const QString account = push->ownerOfNewWrite();
-  if (account.isEmpty()) co_return;
-  settleFixedExpenseRegistration(*container, account, failedTables);
+  // The registration writes for the account of the session the pull ran in (checked just above),
+  // only that account's fixed expenses: none signed in, nothing.
+  if (push->ownerOfNewWrite().isEmpty()) co_return;
+  settleFixedExpenseRegistration(*container, failedTables);
 }
 
 }  // namespace
