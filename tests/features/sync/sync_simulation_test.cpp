@@ -754,7 +754,10 @@ INSTANTIATE_TEST_SUITE_P(
         SimulatedRun{"ADeleteAFullPullPassed", 10, 40},
         // The program is killed while a pull that has written rows waits on the backend: when the
         // pull's requests ended, it ended its scopes on the ledger its process had closed.
-        SimulatedRun{"APullOutlivingItsLedger", 185, 60}),
+        SimulatedRun{"APullOutlivingItsLedger", 185, 60},
+        // The client gives up on an upload the backend took, and the phone then edits the row: the
+        // next push sent the row again over the phone's later change.
+        SimulatedRun{"AnUploadOfUnknownOutcomeSentAgain", 2621, 60}),
     nameOf);
 
 }  // namespace
