@@ -52,6 +52,16 @@ class SyncLaterChangeTest : public test::SyncTest {
   }
   void writeElsewhere(const QJsonObject& row) { sync_.write("sync_expenses", QJsonArray{row}); }
   Row local(qint64 id) { return *db().queryFirst("SELECT * FROM expenses WHERE id = ?", {id}); }
+  // Saves an expense whose upload the backend takes while the client gives up on the answer: the
+  // row stays marked, its copy on the backend. Answers its id.
+  qint64 saveExpenseAnswerLost(const QString& store) {
+    double_.holdNext("/rest/v1/sync_expenses");
+    const qint64 id = saveExpense(store);
+    EXPECT_TRUE(test::waitUntil([&] { return double_.heldReplies() == 1; }));
+    double_.cutHeld();
+    settle();
+    return id;
+  }
   // Uploads of categories whose answers the backend holds fill every request slot.
   void fillRequestSlots() {
     double_.holdNext("/rest/v1/sync_categories", SyncPushService::kMaxInFlight);
@@ -212,11 +222,7 @@ TEST_F(SyncLaterChangeTest, ADeleteMadeWhileItsRowsUploadIsInFlightIsNeverLost) 
 // first pull finds the same copy on the backend. The phone deletes the row while that pull reads the
 // last tables: the row is not sent again over the delete, which the next pull brings.
 TEST_F(SyncLaterChangeTest, AnUploadWhoseAnswerWasLostIsNotSentAgainOverThePhonesLaterChange) {
-  double_.holdNext("/rest/v1/sync_expenses");
-  const qint64 id = saveExpense("pc");
-  ASSERT_TRUE(test::waitUntil([&] { return double_.heldReplies() == 1; }));
-  double_.cutHeld();
-  settle();
+  const qint64 id = saveExpenseAnswerLost("pc");
   ASSERT_EQ(local(id).value("is_dirty"), SqlValue(1));
   const QString cloudId = cloudIdOf(id);
   ASSERT_EQ(cloudRow(cloudId)["store"].toString(), "pc");
@@ -237,6 +243,66 @@ TEST_F(SyncLaterChangeTest, AnUploadWhoseAnswerWasLostIsNotSentAgainOverThePhone
   settle();
   EXPECT_TRUE(cloudRow(cloudId)["deleted_at"].isString());
   EXPECT_FALSE(local(id).value("deleted_at").isNull());
+  EXPECT_EQ(localCount("expenses", "is_dirty = 1"), 0);
+}
+
+// An upload fails without telling whether the backend took it: the row is not sent again until a
+// pull has compared it with the backend's copy. One the backend took and the phone then changed
+// takes the phone's change on both sides; one that never arrived goes after the pull.
+TEST_F(SyncLaterChangeTest, AnUploadOfUnknownOutcomeWaitsForAPullBeforeItGoesAgain) {
+  const struct {
+    const char* name;
+    bool taken;
+  } cases[] = {
+      {"cut after the backend took it", true},
+      {"dropped before it arrived", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::LogCapture log;
+    qint64 id = 0;
+    if (c.taken) {
+      id = saveExpenseAnswerLost("pc");
+    } else {
+      double_.dropNext("/rest/v1/sync_expenses");
+      id = saveExpense("pc");
+      ASSERT_TRUE(test::waitUntil([&] { return log.contains("upsertRows(sync_expenses) failed"); }));
+      settle();
+    }
+    ASSERT_EQ(local(id).value("is_dirty"), SqlValue(1));
+    const QString cloudId = cloudIdOf(id);
+    if (c.taken) phoneWrites(cloudId, now_.addSecs(60).toString(Qt::ISODateWithMs), "phone");
+
+    // The next push leaves the row to the pull.
+    now_ = now_.addSecs(120);
+    const QString next = cloudIdOf(saveExpense("next push"));
+    ASSERT_TRUE(test::waitUntil([&] { return !cloudRow(next).isEmpty(); }));
+    settle();
+    EXPECT_EQ(cloudRow(cloudId)["store"].toString(), c.taken ? "phone" : "");
+
+    ASSERT_TRUE(test::await(container().read(syncServiceProvider.notifier).syncNow()).isSuccess());
+    const QString last = c.taken ? "phone" : "pc";
+    ASSERT_TRUE(test::waitUntil([&] { return cloudRow(cloudId)["store"].toString() == last; }));
+    settle();
+    EXPECT_EQ(local(id).value("store"), SqlValue(last));
+    EXPECT_EQ(localCount("expenses", "is_dirty = 1"), 0);
+  }
+}
+
+// The row's own edit made after its upload of unknown outcome is the later change: it goes at
+// once, over the phone's earlier one, and stays on both sides.
+TEST_F(SyncLaterChangeTest, AnEditAfterAnUploadOfUnknownOutcomeGoesAtOnce) {
+  const qint64 id = saveExpenseAnswerLost("pc");
+  const QString cloudId = cloudIdOf(id);
+  phoneWrites(cloudId, now_.addSecs(60).toString(Qt::ISODateWithMs), "phone");
+  now_ = now_.addSecs(120);
+  edit(id, "pc later");
+  ASSERT_TRUE(test::waitUntil([&] { return cloudRow(cloudId)["store"].toString() == "pc later"; }));
+  settle();
+  ASSERT_TRUE(test::await(container().read(syncServiceProvider.notifier).syncNow()).isSuccess());
+  settle();
+  EXPECT_EQ(cloudRow(cloudId)["store"].toString(), "pc later");
+  EXPECT_EQ(local(id).value("store"), SqlValue(QStringLiteral("pc later")));
   EXPECT_EQ(localCount("expenses", "is_dirty = 1"), 0);
 }
 

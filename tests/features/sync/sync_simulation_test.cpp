@@ -759,7 +759,10 @@ INSTANTIATE_TEST_SUITE_P(
         SimulatedRun{"AMonthRegisteredTwiceOlderThanTheFoldsWindow", 5048, 60},
         // The PC deleted a fixed expense whose month both devices had registered: the fold left
         // out the payments of a deleted fixed expense, and both stayed.
-        SimulatedRun{"AMonthRegisteredTwiceOfAFixedExpenseDeletedSince", 5734, 60}),
+        SimulatedRun{"AMonthRegisteredTwiceOfAFixedExpenseDeletedSince", 5734, 60},
+        // The client gives up on an upload the backend took, and the phone then edits the row: the
+        // next push sent the row again over the phone's later change.
+        SimulatedRun{"AnUploadOfUnknownOutcomeSentAgain", 2621, 60}),
     nameOf);
 
 }  // namespace

@@ -1,14 +1,34 @@
 #include "features/sync/data/sync_cloud_data_source.h"
 
 #include <QJsonArray>
+#include <exception>
 
 #include "core/backend/backend_client.h"
+#include "core/backend/backend_error.h"
 #include "core/error.h"
 #include "core/log.h"
 #include "core/log_categories.h"
 #include "features/sync/data/sync_table.h"
 
 namespace brumelo {
+namespace {
+
+// Whether a failed write is known not to have been done: the backend answered it with a refusal,
+// or it never left (nobody signed in, the client gone). A time-out, a dropped connection or a reply
+// that cannot be read leaves it unknown.
+bool outcomeKnown(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const BackendError& backend) {
+    const BackendError::Kind kind = backend.kind();
+    return kind != BackendError::Kind::Timeout && kind != BackendError::Kind::Network &&
+           kind != BackendError::Kind::BadReply;
+  } catch (...) {
+    return true;
+  }
+}
+
+}  // namespace
 
 SyncCloudDataSource::SyncCloudDataSource(BackendClient* client, Clock clock)
     : client_(client), clock_(std::move(clock)) {}
@@ -51,7 +71,7 @@ QCoro::Task<int> SyncCloudDataSource::upsertRows(QString cloudTable, QList<Row> 
   } catch (...) {
     logWarning(lcSync(), QStringLiteral("[SyncCloud] upsertRows(") + cloudTable + QStringLiteral(") failed: ") +
                              errorText(std::current_exception()));
-    co_return 0;
+    co_return outcomeKnown(std::current_exception()) ? 0 : kOutcomeUnknown;
   }
   co_return sent;
 }

@@ -43,8 +43,12 @@ class SyncCloudDataSource {
   // The signed-in account and its session, or none.
   std::optional<Reader> reader() const;
 
-  // Rows sent (chunks of 200, each row stamped with the user's id); 0 when nothing was sent or a
-  // request failed.
+  // What upsertRows answers when a request failed without telling whether the backend took it: the
+  // client gave up waiting, the connection dropped, or the reply could not be read.
+  static constexpr int kOutcomeUnknown = -1;
+
+  // Rows sent (chunks of 200, each row stamped with the user's id); 0 when nothing was sent or the
+  // backend refused a request, kOutcomeUnknown when a request's outcome is not known.
   virtual QCoro::Task<int> upsertRows(QString cloudTable, QList<Row> rows);
   // Stamps deleted_at (`deletedAt`, else now; in UTC with its zone) on the user's row with
   // `cloudId`; true when the request went through, a row matched or not.

@@ -23,7 +23,20 @@ void SyncPushService::resendWhatFailed() {
   resendDirtyRows();
 }
 
+void SyncPushService::noteRefused(const QString& key, const Owner& owner) {
+  if (sessionActive_ && owner.session == session_) refusedHere_.insert(key);
+}
+
+void SyncPushService::noteUnknown(const QString& table, const QString& key, const Owner& owner) {
+  // Heard after its session ended, the row waits as every unsent row does at the next session's
+  // start.
+  if (!sessionActive_ || owner.session != session_) return;
+  refusedHere_.remove(key);
+  unknownHere_.insert(key, table);
+}
+
 bool SyncPushService::sendsNow(const QString& table, const QString& key) const {
+  if (unknownHere_.contains(key)) return false;
   return !heldTables_.contains(table) || refusedHere_.contains(key);
 }
 
@@ -35,6 +48,14 @@ bool SyncPushService::sendsNow(const QString& table, const QString& key) const {
 bool SyncPushService::releaseResend(quint64 session, const QStringList& failedTables) {
   if (session == session_ && sessionActive_) {
     holdUncompared(failedTables);
+    // A row uploaded with an unknown outcome was compared too: the pull brought the backend's later
+    // copy, or found the very copy sent (both clear its mark), or an older one (it goes now).
+    for (auto it = unknownHere_.begin(); it != unknownHere_.end();) {
+      if (failedTables.contains(it.value()))
+        ++it;
+      else
+        it = unknownHere_.erase(it);
+    }
     for (auto it = heldTables_.begin(); it != heldTables_.end();) {
       if (failedTables.contains(*it))
         ++it;

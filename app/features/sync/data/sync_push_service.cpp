@@ -107,6 +107,7 @@ void SyncPushService::setSessionActive(bool active, Resend resend) {
   if (!active || !sessionActive_) {
     heldTables_.clear();
     refusedHere_.clear();
+    unknownHere_.clear();
   }
   if (active && !sessionActive_) {
     ++session_;
@@ -269,10 +270,6 @@ SyncPushService::Owner SyncPushService::owner() { return Owner{sessionUser_, ses
 
 bool SyncPushService::stillOwned(const Owner& owner) {
   return sessionActive_ && owner.session == session_ && !owner.user.isEmpty() && currentUserId() == owner.user;
-}
-
-void SyncPushService::noteRefused(const QString& key, const Owner& owner) {
-  if (sessionActive_ && owner.session == session_) refusedHere_.insert(key);
 }
 
 void SyncPushService::markDirty(Database& db, const QString& table, const SqlArgs& localIds, const QString& owner,
@@ -472,6 +469,12 @@ QCoro::Task<> SyncPushService::uploadBatch(Batch batch) {
         if (target) count = co_await target->upsertRows(entry->cloudTable, std::move(upload));
         if (count > 0) {
           outcome = Outcome::sent;
+        } else if (count == SyncCloudDataSource::kOutcomeUnknown) {
+          outcome = Outcome::unknown;
+          logWarning(lcSyncPush(), QStringLiteral("[SyncPush] pushRow(") + batch.table + QStringLiteral("): ") +
+                                       QString::number(batch.rows.size()) +
+                                       QStringLiteral(" rows may have reached the backend; they stay dirty and wait "
+                                                      "for a pull to compare them"));
         } else {
           logWarning(lcSyncPush(), QStringLiteral("[SyncPush] pushRow(") + batch.table + QStringLiteral("): ") +
                                        QString::number(batch.rows.size()) +
@@ -555,6 +558,10 @@ void SyncPushService::finishBatch(const Batch& batch, Outcome outcome) {
   if (outcome == Outcome::refused) {
     dirtyLeft_ = true;
     for (const QString& key : batch.keys) noteRefused(key, batch.owner);
+  } else if (outcome == Outcome::unknown) {
+    for (const QString& key : batch.sentKeys) {
+      if (!key.startsWith(kAnonymousKey)) noteUnknown(batch.table, key, batch.owner);
+    }
   } else if (outcome == Outcome::sent) {
     try {
       Database& db = database_();
@@ -565,6 +572,7 @@ void SyncPushService::finishBatch(const Batch& batch, Outcome outcome) {
         const Row& row = batch.rows[i];
         const QString& key = batch.sentKeys[i];
         refusedHere_.remove(key);
+        unknownHere_.remove(key);
         if (row.value(kPushIdColumn).isNull()) continue;
         if (queued != queue_.constEnd() && queued->rows.contains(key)) continue;
         clearMarkIfUnchanged(db, batch.table, row);
@@ -775,6 +783,7 @@ void SyncPushService::forgetDelete(const QString& table, const SqlValue& localId
     const BookkeepingWrites bookkeeping(db);
     Transaction transaction(db);
     refusedHere_.remove(lane);
+    unknownHere_.remove(lane);
     db.execute(QStringLiteral("DELETE FROM sync_pending_deletes WHERE table_name = ? AND local_id = ?"),
                {table, localId});
     // A deleted row that stays in the ledger is clean now, unless it was queued again since.
