@@ -246,42 +246,55 @@ TEST_F(SyncLaterChangeTest, AnUploadWhoseAnswerWasLostIsNotSentAgainOverThePhone
   EXPECT_EQ(localCount("expenses", "is_dirty = 1"), 0);
 }
 
-// An upload fails without telling whether the backend took it: the row is not sent again until a
-// pull has compared it with the backend's copy. One the backend took and the phone then changed
-// takes the phone's change on both sides; one that never arrived goes after the pull.
+// An upload fails without telling whether the backend took it, or the backend refuses it: the row
+// is not sent again until a pull has compared it with the backend's copy, however long before the
+// next push. One the phone changed later takes the phone's change on both sides; one that never
+// arrived goes after the pull.
 TEST_F(SyncLaterChangeTest, AnUploadOfUnknownOutcomeWaitsForAPullBeforeItGoesAgain) {
+  enum class Failure { answerLost, dropped, refused };
   const struct {
     const char* name;
-    bool taken;
+    Failure failure;
   } cases[] = {
-      {"cut after the backend took it", true},
-      {"dropped before it arrived", false},
+      {"cut after the backend took it", Failure::answerLost},
+      {"dropped before it arrived", Failure::dropped},
+      {"an edit the backend refused", Failure::refused},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     test::LogCapture log;
     qint64 id = 0;
-    if (c.taken) {
+    if (c.failure == Failure::answerLost) {
       id = saveExpenseAnswerLost("pc");
-    } else {
+    } else if (c.failure == Failure::dropped) {
       double_.dropNext("/rest/v1/sync_expenses");
       id = saveExpense("pc");
       ASSERT_TRUE(test::waitUntil([&] { return log.contains("upsertRows(sync_expenses) failed"); }));
       settle();
+    } else {
+      id = saveExpense("pc");
+      ASSERT_TRUE(test::waitUntil([&] { return cloudRow(cloudIdOf(id))["store"].toString() == "pc"; }));
+      settle();
+      double_.failNext("/rest/v1/sync_expenses", 500);
+      now_ = now_.addSecs(1);
+      edit(id, "pc edit");
+      ASSERT_TRUE(test::waitUntil([&] { return log.contains("pushRow(expenses): 1 rows not sent"); }));
+      settle();
     }
     ASSERT_EQ(local(id).value("is_dirty"), SqlValue(1));
     const QString cloudId = cloudIdOf(id);
-    if (c.taken) phoneWrites(cloudId, now_.addSecs(60).toString(Qt::ISODateWithMs), "phone");
+    const bool phoneLater = c.failure != Failure::dropped;
+    if (phoneLater) phoneWrites(cloudId, now_.addSecs(60).toString(Qt::ISODateWithMs), "phone");
 
     // The next push leaves the row to the pull.
     now_ = now_.addSecs(120);
     const QString next = cloudIdOf(saveExpense("next push"));
     ASSERT_TRUE(test::waitUntil([&] { return !cloudRow(next).isEmpty(); }));
     settle();
-    EXPECT_EQ(cloudRow(cloudId)["store"].toString(), c.taken ? "phone" : "");
+    EXPECT_EQ(cloudRow(cloudId)["store"].toString(), phoneLater ? "phone" : "");
 
     ASSERT_TRUE(test::await(container().read(syncServiceProvider.notifier).syncNow()).isSuccess());
-    const QString last = c.taken ? "phone" : "pc";
+    const QString last = phoneLater ? "phone" : "pc";
     ASSERT_TRUE(test::waitUntil([&] { return cloudRow(cloudId)["store"].toString() == last; }));
     settle();
     EXPECT_EQ(local(id).value("store"), SqlValue(last));
@@ -308,7 +321,8 @@ TEST_F(SyncLaterChangeTest, AnEditAfterAnUploadOfUnknownOutcomeGoesAtOnce) {
 
 // A pull that cannot read one table lets the other tables' unsent rows go; the failing table's
 // own rows wait for a pull that brings it down, and the user is told that changes wait. What this
-// session's uploads and deletes left goes with the next push, its table held or not.
+// session's deletes left goes with the next push, its table held or not; an upload the backend
+// refused waits for a pull to compare it, here with its table's other rows.
 TEST_F(SyncLaterChangeTest, ATableThatFailsEveryPullHoldsOnlyItsOwnUnsentRows) {
   const QString old = addCategory("Old");
   settle();
@@ -354,25 +368,27 @@ TEST_F(SyncLaterChangeTest, ATableThatFailsEveryPullHoldsOnlyItsOwnUnsentRows) {
   ASSERT_TRUE(cloudCategory(gifts).isEmpty());
   ASSERT_TRUE(cloudCategory(old)["deleted_at"].isNull());
 
-  // The next push takes both along; the row of the failing table left by the earlier session waits.
+  // The next push takes the delete along; the refused upload waits, as does the row of the failing
+  // table left by the earlier session.
   saveExpense("next push");
-  ASSERT_TRUE(
-      test::waitUntil([&] { return !cloudCategory(gifts).isEmpty() && cloudCategory(old)["deleted_at"].isString(); }));
+  ASSERT_TRUE(test::waitUntil([&] { return cloudCategory(old)["deleted_at"].isString(); }));
   settle();
+  EXPECT_TRUE(cloudCategory(gifts).isEmpty());
   EXPECT_TRUE(cloudCategory(trips).isEmpty());
-  EXPECT_EQ(localCount("categories", "is_dirty = 1"), 1);
+  EXPECT_EQ(localCount("categories", "is_dirty = 1"), 2);
   EXPECT_EQ(localCount("expenses", "is_dirty = 1"), 0);
   EXPECT_EQ(localCount("sync_pending_deletes"), 0);
   EXPECT_TRUE(test::await(service.syncNow()).data().changesWaiting);
 
-  // Once the table comes down whole, its row is compared and goes.
+  // Once the table comes down whole, its rows are compared and go.
   double_.clearFaults();
   const auto healed = test::await(service.syncNow());
   ASSERT_TRUE(healed.isSuccess());
   EXPECT_TRUE(healed.data().errors.isEmpty());
   EXPECT_FALSE(healed.data().changesWaiting);
-  ASSERT_TRUE(test::waitUntil([&] { return !cloudCategory(trips).isEmpty(); }));
+  ASSERT_TRUE(test::waitUntil([&] { return !cloudCategory(trips).isEmpty() && !cloudCategory(gifts).isEmpty(); }));
   settle();
+  EXPECT_EQ(localCount("categories", "is_dirty = 1"), 0);
 }
 
 // A row queued behind its own upload in flight, then replaced or deleted by a pull (the phone's

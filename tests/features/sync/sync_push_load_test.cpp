@@ -5,6 +5,7 @@
 #include "features/budget/data/budget_data_source.h"
 #include "features/expense/data/expense_data_source.h"
 #include "features/sync/data/sync_push_service.h"
+#include "features/sync/domain/sync_service.h"
 #include "support/event_loop.h"
 #include "support/log_capture.h"
 #include "sync_fixture.h"
@@ -59,16 +60,26 @@ TEST_F(SyncPushLoadTest, ALargeSaveEndsWithEveryRowHoldingItsCloudId) {
     ASSERT_TRUE(cloudIds.contains(*row.value("cloud_id").text()));
 }
 
-TEST_F(SyncPushLoadTest, RefusedUploadsStayDirtyAndGoUpWithTheNextPush) {
+// Refused uploads stay dirty; the next push sends only its own row, since the phone may have
+// changed a refused row meanwhile, and a pull that compared them lets them go.
+TEST_F(SyncPushLoadTest, RefusedUploadsStayDirtyAndGoUpAfterAPull) {
+  newProcess();  // one whose pulls reach the backend
+  startPushSession();
   double_.failNext("/rest/v1/sync_expenses", 500, {}, 3);
   test::LogCapture log;
   saveExpenses(1000);
   ASSERT_TRUE(test::waitUntil([&] { return pushService().pendingRows() == 0; }));
-  EXPECT_TRUE(log.contains("rows not sent; they stay dirty for the next push"));
-  EXPECT_GT(unsent(), 0);
-  EXPECT_LT(cloudRows(), 1000);
+  EXPECT_TRUE(log.contains("rows not sent; they stay dirty and wait for a pull to compare them"));
+  const int refused = unsent();
+  EXPECT_GT(refused, 0);
+  EXPECT_EQ(cloudRows(), 1000 - refused);
 
   saveExpenses(1, 1000);
+  ASSERT_TRUE(test::waitUntil([&] { return cloudRows() == 1001 - refused; }));
+  ASSERT_TRUE(test::waitUntil([&] { return pushService().pendingRows() == 0; }));
+  EXPECT_EQ(unsent(), refused);
+
+  ASSERT_TRUE(test::await(container().read(syncServiceProvider.notifier).syncNow()).isSuccess());
   ASSERT_TRUE(test::waitUntil([&] { return unsent() == 0; }));
   EXPECT_EQ(cloudRows(), 1001);
 }

@@ -762,7 +762,10 @@ INSTANTIATE_TEST_SUITE_P(
         SimulatedRun{"AMonthRegisteredTwiceOfAFixedExpenseDeletedSince", 5734, 60},
         // The client gives up on an upload the backend took, and the phone then edits the row: the
         // next push sent the row again over the phone's later change.
-        SimulatedRun{"AnUploadOfUnknownOutcomeSentAgain", 2621, 60}),
+        SimulatedRun{"AnUploadOfUnknownOutcomeSentAgain", 2621, 60},
+        // The backend refuses the PC's upload of a row, and the phone then changes the row: the
+        // next push sent the row again over the phone's later change.
+        SimulatedRun{"ARefusedUploadSentAgain", 20058, 100}),
     nameOf);
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The push's resend: what earlier sessions left unsent, held at a session's start table by table
 // until a pull has compared it with the backend's rows, and what this session's uploads and
-// deletes left, which goes with the next push whether its table is held or not.
+// deletes left, which goes with the next push whether its table is held or not, but for an upload
+// of unknown outcome or one the backend refused, which waits for a pull of the session.
 #include "core/error.h"
 #include "core/log.h"
 #include "core/log_categories.h"
@@ -48,7 +49,7 @@ bool SyncPushService::sendsNow(const QString& table, const QString& key) const {
 bool SyncPushService::releaseResend(quint64 session, const QStringList& failedTables) {
   if (session == session_ && sessionActive_) {
     holdUncompared(failedTables);
-    // A row uploaded with an unknown outcome was compared too: the pull brought the backend's later
+    // A row uploaded with an unknown outcome, or refused, was compared too: the pull brought the backend's later
     // copy, or found the very copy sent (both clear its mark), or an older one (it goes now).
     for (auto it = unknownHere_.begin(); it != unknownHere_.end();) {
       if (failedTables.contains(it.value()))

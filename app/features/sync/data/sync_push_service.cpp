@@ -469,16 +469,14 @@ QCoro::Task<> SyncPushService::uploadBatch(Batch batch) {
         if (target) count = co_await target->upsertRows(entry->cloudTable, std::move(upload));
         if (count > 0) {
           outcome = Outcome::sent;
-        } else if (count == SyncCloudDataSource::kOutcomeUnknown) {
-          outcome = Outcome::unknown;
-          logWarning(lcSyncPush(), QStringLiteral("[SyncPush] pushRow(") + batch.table + QStringLiteral("): ") +
-                                       QString::number(batch.rows.size()) +
-                                       QStringLiteral(" rows may have reached the backend; they stay dirty and wait "
-                                                      "for a pull to compare them"));
         } else {
-          logWarning(lcSyncPush(), QStringLiteral("[SyncPush] pushRow(") + batch.table + QStringLiteral("): ") +
-                                       QString::number(batch.rows.size()) +
-                                       QStringLiteral(" rows not sent; they stay dirty for the next push"));
+          outcome = count == SyncCloudDataSource::kOutcomeUnknown ? Outcome::unknown : Outcome::declined;
+          logWarning(lcSyncPush(),
+                     QStringLiteral("[SyncPush] pushRow(") + batch.table + QStringLiteral("): ") +
+                         QString::number(batch.rows.size()) +
+                         (outcome == Outcome::unknown ? QStringLiteral(" rows may have reached the backend")
+                                                      : QStringLiteral(" rows not sent")) +
+                         QStringLiteral("; they stay dirty and wait for a pull to compare them"));
         }
       }
     } catch (...) {
@@ -555,10 +553,10 @@ QList<Row> SyncPushService::cloudRows(const SyncTable& entry, QList<Row>& rows) 
 // is queued, or a delete made while this one was in flight still has to go.
 void SyncPushService::finishBatch(const Batch& batch, Outcome outcome) {
   inFlightRows_ -= static_cast<int>(batch.keys.size());
+  if (outcome == Outcome::refused || outcome == Outcome::declined) dirtyLeft_ = true;
   if (outcome == Outcome::refused) {
-    dirtyLeft_ = true;
     for (const QString& key : batch.keys) noteRefused(key, batch.owner);
-  } else if (outcome == Outcome::unknown) {
+  } else if (outcome == Outcome::declined || outcome == Outcome::unknown) {
     for (const QString& key : batch.sentKeys) {
       if (!key.startsWith(kAnonymousKey)) noteUnknown(batch.table, key, batch.owner);
     }

@@ -100,10 +100,11 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
   void pushRow(const QString& table, const Row& row);
   // Queues every row the ledger holds as dirty that is not queued or in flight already; of a table
   // the session's start holds back (Resend::later), only what this session's uploads and deletes
-  // left; never a row whose upload had an unknown outcome, until a pull has compared it.
+  // left; never a row whose upload had an unknown outcome or was refused by the backend, until a
+  // pull has compared it.
   void resendDirtyRows();
   // After a pull started in `session`: the held rows of every table but `failedTables` (local
-  // names), those of uploads of unknown outcome too, were compared with the backend's and go now; those of a failed table, and its rows the
+  // names), those of uploads of unknown outcome or refused too, were compared with the backend's and go now; those of a failed table, and its rows the
   // pull held back in the queue, wait for a pull that brings it down whole, or for the session's
   // end (they stay marked for the next one). A pull of an earlier session lets nothing go. Answers
   // whether changes still wait to go up.
@@ -175,8 +176,9 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
     QList<Row> rows;
     QStringList sentKeys;
   };
-  // unknown: the request failed without telling whether the backend took the rows.
-  enum class Outcome { sent, refused, unknown, notTheirs };
+  // unknown: the request failed without telling whether the backend took the rows; declined: it is
+  // known not to have been done (the backend refused it, or it never left).
+  enum class Outcome { sent, refused, declined, unknown, notTheirs };
 
   // One push at a time per row: a push of a row waits for the earlier ones of the same row.
   struct Lane {
@@ -254,12 +256,14 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
   bool stillOwned(const Owner& owner);
   // The batch's rows the ledger holds marked for its owner, as it holds them now.
   void readBatch(Batch& batch);
-  // What this session's uploads and deletes left (refused) goes with the next push, held or not; a
-  // refusal heard after its session ended is left to the resend of a later session.
+  // What this session's uploads and deletes left (refused) goes with the next push, held or not,
+  // but an upload the backend refused waits for a pull (noteUnknown); a refusal heard after its
+  // session ended is left to the resend of a later session.
   void noteRefused(const QString& key, const Owner& owner);
-  // A row this session uploaded with an unknown outcome is not sent again until a pull of this
-  // session has compared it with the backend's copy, which may be the phone's later change made over
-  // the copy sent; its own next edit sends it as it is then.
+  // A row this session uploaded with an unknown outcome, or whose upload the backend refused, is not
+  // sent again until a pull of this session has compared it with the backend's copy, which may be
+  // the phone's later change made over the copy sent or since; its own next edit sends it as it is
+  // then.
   void noteUnknown(const QString& table, const QString& key, const Owner& owner);
   bool sendsNow(const QString& table, const QString& key) const;
   // Marks the queued rows dirty, then starts batches while a request slot is free.
