@@ -71,6 +71,18 @@ bool SyncPushService::writeTurnTaken() {
   }
 }
 
+void SyncPushService::afterTurn(bool& waiting, void (SyncPushService::*then)()) {
+  if (waiting) return;
+  waiting = true;
+  startKeepingAlive([&waiting, then](SyncPushService& s) { return s.whenTurnIsFree(waiting, then); });
+}
+
+QCoro::Task<> SyncPushService::whenTurnIsFree(bool& waiting, void (SyncPushService::*then)()) {
+  co_await writeTurn();
+  waiting = false;
+  (this->*then)();
+}
+
 int SyncPushService::requestsInFlight() const {
   int requests = 0;
   for (const int count : sending_) requests += count;

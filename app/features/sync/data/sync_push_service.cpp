@@ -701,18 +701,6 @@ QCoro::Task<> SyncPushService::sendDelete(QString table, SqlValue localId, std::
   leaveLane(lane);
 }
 
-void SyncPushService::afterTurn(bool& waiting, void (SyncPushService::*then)()) {
-  if (waiting) return;
-  waiting = true;
-  startKeepingAlive([&waiting, then](SyncPushService& s) { return s.whenTurnIsFree(waiting, then); });
-}
-
-QCoro::Task<> SyncPushService::whenTurnIsFree(bool& waiting, void (SyncPushService::*then)()) {
-  co_await writeTurn();
-  waiting = false;
-  (this->*then)();
-}
-
 QCoro::Task<> SyncPushService::sendSingleton(Row row, Owner owner) {
   const QString lane = settingsLane();
   co_await LaneWait{this, &lane};
