@@ -762,7 +762,11 @@ INSTANTIATE_TEST_SUITE_P(
         SimulatedRun{"AMonthRegisteredTwiceOfAFixedExpenseDeletedSince", 5734, 60},
         // The client gives up on an upload the backend took, and the phone then edits the row: the
         // next push sent the row again over the phone's later change.
-        SimulatedRun{"AnUploadOfUnknownOutcomeSentAgain", 2621, 60}),
+        SimulatedRun{"AnUploadOfUnknownOutcomeSentAgain", 2621, 60},
+        // A signs out while a pull that brought the phone's registration of a month the PC had
+        // registered runs: the fold after it deleted the duplicate with no session to mark the
+        // delete for, and the backend kept both payments.
+        SimulatedRun{"AFoldAfterItsSessionEnded", 8458, 60}),
     nameOf);
 
 }  // namespace
