@@ -216,6 +216,24 @@ TEST_F(FixedExpenseAutoRegistrationTest, AMonthOfAFixedExpenseDeletedSinceIsFold
   EXPECT_EQ(liveCloudIdsOf(rent), std::vector<QString>{ours});
 }
 
+// The session whose pull brought the phone's registration ended before the fold ran: the delete is
+// kept to send, for the account that last synced this ledger, as a registration made then is.
+TEST_F(FixedExpenseAutoRegistrationTest, AFoldWithoutASessionKeepsItsDeleteForTheLedgersAccount) {
+  FixedExpenseAutoRegistrationService kept{fixedExpenses, expenses, container().read(categoryServiceProvider),
+                                           [this] { return now; }, nullptr,
+                                           container().read(databaseHelperProvider)};
+  db().execute("INSERT INTO sync_meta (id, sync_user_id) VALUES (1, 'user-1')");
+  const FixedExpense rent = add({.name = "월세", .amount = 500000, .paymentDay = 25});
+  pulledRegistration(rent, "pc-march", midnight(2026, 3, 25), now.addSecs(-60));
+  pulledRegistration(rent, "phone-march", midnight(2026, 3, 25), now);
+  ASSERT_EQ(kept.foldDuplicateRegistrations(), Result<int>::success(1));
+  const auto folded = db().queryFirst("SELECT is_dirty, dirty_user_id FROM expenses WHERE cloud_id = 'phone-march' "
+                                      "AND deleted_at IS NOT NULL");
+  ASSERT_TRUE(folded);
+  EXPECT_EQ(folded->value("is_dirty"), SqlValue(1));
+  EXPECT_EQ(folded->value("dirty_user_id"), SqlValue("user-1"));
+}
+
 // No session mirrors the ledger: each registration and its stamp are kept to send, for the account
 // that last synced this ledger, or for the first to pair a ledger never synced.
 TEST_F(FixedExpenseAutoRegistrationTest, AMonthRegisteredWithoutASessionWaitsForTheLedgersAccount) {

@@ -9,7 +9,8 @@
 //   (d) nothing saved is missing on either side unless deleted;
 //   (e) each fixed expense has at most one live payment a month, the same on both sides: exactly
 //       one for a month it was active and unchanged through (unless its payment was deleted), none
-//       for a month it was deleted or paused before (by a change the PC had seen);
+//       for a month it was deleted or paused before (by a change the PC had seen); a copy that
+//       landed late changed the row when it landed;
 //   (f) nothing is left marked unsent.
 // Rows are known by a tag at the start of their label ("e12#3": the expense e12, its third
 // version); each remembered change is its whole row.
@@ -153,7 +154,10 @@ class Oracle {
     if (cloudId.isEmpty()) return;
     for (const QJsonValue& row : backend.tableRows(cloudTable)) {
       const QString tag = tagOf(cloudLabel(cloudTable, row.toObject()));
-      if (row["cloud_id"].toString() == cloudId && rows_.contains(tag)) rows_[tag].landed.push_back(deletedCopy());
+      if (row["cloud_id"].toString() != cloudId || !rows_.contains(tag)) continue;
+      Change gone = deletedCopy();
+      gone.seq = seq;
+      rows_[tag].landed.push_back(gone);
     }
   }
 
@@ -354,7 +358,11 @@ class Oracle {
       }
       // Made during the month, changed during it, or its payment deleted: one or none.
       if (row.changes.front().seq >= entered || paymentsTouched_.count({id, month})) continue;
-      if (std::any_of(row.changes.begin(), row.changes.end(), [&](const Change& c) { return c.seq >= entered && c.seq < left; }))
+      // A copy the backend took after the client gave up on it changed the row when it landed, as
+      // a change made then would: it may pause or resume the fixed expense for the month.
+      const auto during = [&](const Change& c) { return c.seq >= entered && c.seq < left; };
+      if (std::any_of(row.changes.begin(), row.changes.end(), during) ||
+          std::any_of(row.landed.begin(), row.landed.end(), during))
         continue;
       Change before;
       for (const Change& change : row.changes) {

@@ -765,7 +765,11 @@ INSTANTIATE_TEST_SUITE_P(
         SimulatedRun{"AnUploadOfUnknownOutcomeSentAgain", 2621, 60},
         // The backend refuses the PC's upload of a row, and the phone then changes the row: the
         // next push sent the row again over the phone's later change.
-        SimulatedRun{"ARefusedUploadSentAgain", 20058, 100}),
+        SimulatedRun{"ARefusedUploadSentAgain", 20058, 100},
+        // A signs out while a pull that brought the phone's registration of a month the PC had
+        // registered runs: the fold after it deleted the duplicate with no session to mark the
+        // delete for, and the backend kept both payments.
+        SimulatedRun{"AFoldAfterItsSessionEnded", 8458, 60}),
     nameOf);
 
 }  // namespace

@@ -264,6 +264,18 @@ Result<int> FixedExpenseAutoRegistrationService::foldDuplicateRegistrations(cons
       if (*a->createdAt != *b->createdAt) return *a->createdAt < *b->createdAt;
       return *a->id < *b->id;
     };
+    // Each delete is kept to send with it, as a registration is: the session whose pull brought
+    // the duplicate may have ended since, and its account's next session sends the delete.
+    const auto removeKept = [&](qint64 id) {
+      std::optional<Transaction> together;
+      if (ledger_) together.emplace(ledger_->database());
+      const Result<Unit> removed = expenses_->remove(id);
+      if (removed.isSuccess() && together) {
+        keepForNextSession(ledger_->database(), QStringLiteral("expenses"), SqlValue(id));
+        together->commit();
+      }
+      return removed;
+    };
     int count = 0;
     for (std::vector<const Expense*>& month : months) {
       if (month.size() < 2) continue;
@@ -273,7 +285,7 @@ Result<int> FixedExpenseAutoRegistrationService::foldDuplicateRegistrations(cons
       if (!changed) std::sort(month.begin(), month.end(), earlier);
       for (auto it = changed ? month.begin() : month.begin() + 1; it != month.end(); ++it) {
         if (!untouched(*it)) continue;
-        const Result<Unit> removed = expenses_->remove(*(*it)->id);
+        const Result<Unit> removed = removeKept(*(*it)->id);
         if (removed.isFailure()) {
           registrationWarning(QStringLiteral("고정지출 중복 등록 삭제 실패 (") + QString::number(*(*it)->id) +
                               QStringLiteral("): ") + removed.message());
