@@ -146,6 +146,9 @@ class SyncSimulation : public test::SyncTest {
   // incremental one lost), then the other.
   QStringList finish() {
     log_ << "-- faults lifted; each account syncs until nothing moves";
+    // What lands as the faults are lifted lands after every step: a change the phone made in the
+    // last step came before it.
+    ++oracle_.seq;
     liftFaults();
     QString first = user_;
     if (session_ != Session::active) {
@@ -769,7 +772,11 @@ INSTANTIATE_TEST_SUITE_P(
         // A signs out while a pull that brought the phone's registration of a month the PC had
         // registered runs: the fold after it deleted the duplicate with no session to mark the
         // delete for, and the backend kept both payments.
-        SimulatedRun{"AFoldAfterItsSessionEnded", 8458, 60}),
+        SimulatedRun{"AFoldAfterItsSessionEnded", 8458, 60},
+        // An upload held on its way lands as the faults are lifted, over the phone's registration of
+        // the month in the last step, and the PC's later edit and deletes go over it: the check took
+        // the phone's change for one made after the copy landed and asked for it on both sides.
+        SimulatedRun{"ALateCopyLandingAfterTheLastStep", 8152, 60}),
     nameOf);
 
 }  // namespace
