@@ -678,17 +678,16 @@ QCoro::Task<> SyncPushService::sendDelete(QString table, SqlValue localId, std::
       co_await writeTurn();
       forgetDelete(table, localId, lane);
     } else {
+      using DeleteOutcome = SyncCloudDataSource::DeleteOutcome;
       const auto target = cloud();
-      bool deleted = false;
-      if (target) deleted = co_await target->softDelete(entry->cloudTable, key, deletedAt);
-      if (deleted) {
+      DeleteOutcome outcome = DeleteOutcome::refused;
+      if (target) outcome = co_await target->softDelete(entry->cloudTable, key, deletedAt);
+      if (outcome == DeleteOutcome::done) {
         co_await writeTurn();
         forgetDelete(table, localId, lane);
         startValidation();
       } else {
-        // The mark or the record stays: it goes again with the next push or session start.
-        dirtyLeft_ = true;
-        noteRefused(lane, owner);
+        noteDeleteLeft(table, lane, owner, outcome == DeleteOutcome::unknown);
       }
     }
   } catch (...) {
