@@ -45,6 +45,14 @@ void SyncPushService::noteDeleteLeft(const QString& table, const QString& lane, 
   noteUnknown(table, lane, owner);
 }
 
+void SyncPushService::noteSettingsLeft(const QString& lane, const Owner& owner, bool asked) {
+  dirtyLeft_ = true;
+  if (asked)
+    noteUnknown(kBudgets, lane, owner);
+  else
+    noteRefused(lane, owner);
+}
+
 bool SyncPushService::sendsNow(const QString& table, const QString& key) const {
   if (unknownHere_.contains(key)) return false;
   return !heldTables_.contains(table) || refusedHere_.contains(key);

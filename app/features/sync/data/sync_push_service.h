@@ -269,6 +269,10 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
   // took it, waits as such an upload does: the phone's later change of its row, made over the delete
   // or before the next push, is compared by the pull first. Its record or mark stays.
   void noteDeleteLeft(const QString& table, const QString& lane, const Owner& owner, bool unknown);
+  // Settings that did not go up stay marked. Those whose request the backend refused, or which
+  // failed without telling whether the backend took them (`asked`), wait as such an upload does for a
+  // pull to compare them with the phone's; the others go with the next push.
+  void noteSettingsLeft(const QString& lane, const Owner& owner, bool asked);
   bool sendsNow(const QString& table, const QString& key) const;
   // Marks the queued rows dirty, then starts batches while a request slot is free.
   void pump();

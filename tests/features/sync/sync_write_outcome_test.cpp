@@ -1,9 +1,11 @@
-// A delete whose request failed: the backend refused it, or the client cannot tell whether the
-// backend took it. Meanwhile the phone may change the row; the later change wins on both sides.
+// A delete or the budget settings' push whose request failed: the backend refused it, or the client
+// cannot tell whether the backend took it. Meanwhile the phone may change the row; the later change
+// wins on both sides.
 // Through the real push and pull against the backend double, the phone's changes made through the
 // double as the other device would.
 #include <gtest/gtest.h>
 
+#include "features/budget/data/budget_data_source.h"
 #include "features/sync/data/sync_push_service.h"
 #include "features/sync/domain/sync_service.h"
 #include "services/category_service.h"
@@ -14,15 +16,15 @@
 namespace brumelo {
 namespace {
 
-class SyncDeleteOutcomeTest : public test::SyncTest {
+class SyncWriteOutcomeTest : public test::SyncTest {
  protected:
-  SyncDeleteOutcomeTest() {
+  SyncWriteOutcomeTest() {
     double_.setAccessTokenLifetime(24 * 3600);
     signIn();
     newProcess();
     startSession();
   }
-  ~SyncDeleteOutcomeTest() override { endProcessAndItsPushes(); }
+  ~SyncWriteOutcomeTest() override { endProcessAndItsPushes(); }
 
   // The backend's row of `cloudTable` under `cloudId`, or an empty object.
   QJsonObject cloudRow(const QString& cloudTable, const QString& cloudId) {
@@ -38,7 +40,7 @@ class SyncDeleteOutcomeTest : public test::SyncTest {
   }
 };
 
-TEST_F(SyncDeleteOutcomeTest, ADeleteThatFailedWaitsForAPullBeforeItGoesAgain) {
+TEST_F(SyncWriteOutcomeTest, ADeleteThatFailedWaitsForAPullBeforeItGoesAgain) {
   enum class Failure { answerLost, dropped, refused };
   const struct {
     const char* name;
@@ -126,6 +128,75 @@ TEST_F(SyncDeleteOutcomeTest, ADeleteThatFailedWaitsForAPullBeforeItGoesAgain) {
     }
     EXPECT_EQ(localCount("expenses", "is_dirty = 1") + localCount("categories", "is_dirty = 1"), 0);
     EXPECT_EQ(localCount("sync_pending_deletes"), 0);
+  }
+}
+
+// The budget settings' push waits the same way: the phone's later settings stay on both sides.
+TEST_F(SyncWriteOutcomeTest, BudgetSettingsWhosePushFailedWaitForAPullBeforeTheyGoAgain) {
+  enum class Failure { answerLost, dropped, refused };
+  const struct {
+    const char* name;
+    Failure failure;
+    bool phoneLater;
+  } cases[] = {
+      {"taken, its answer lost; the phone changes them later", Failure::answerLost, true},
+      {"refused; the phone changes them later", Failure::refused, true},
+      {"dropped before they arrived", Failure::dropped, false},
+  };
+  const QString path = "/rest/v1/sync_budgets";
+  BudgetDataSource budgets(helper(), clock());
+  const qint64 settings = budgets.insert(BudgetEntity{std::nullopt, 100000, 0, 0, std::nullopt, std::nullopt});
+  const auto cloudBudget = [&]() -> qint64 {
+    const QJsonArray rows = double_.tableRows("sync_budgets");
+    return rows.isEmpty() ? 0 : rows[0]["monthly_budget"].toInteger();
+  };
+  const auto localBudget = [&] { return budgets.getCurrent()->monthlyBudget; };
+  const auto settled = [&] { return pushService().requestsInFlight() == 0 && pushService().pendingRows() == 0; };
+  qint64 amount = 100000;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(test::waitUntil([&] { return cloudBudget() == amount && settled(); }));
+    test::nextTurn();
+
+    // The push of new settings fails.
+    test::LogCapture log;
+    now_ = now_.addSecs(60);
+    if (c.failure == Failure::answerLost) double_.holdNext(path);
+    if (c.failure == Failure::dropped) double_.dropNext(path);
+    if (c.failure == Failure::refused) double_.failNext(path, 500);
+    const qint64 pc = amount + 1000;
+    ASSERT_EQ(budgets.update(BudgetEntity{settings, pc, 0, 0, std::nullopt, std::nullopt}), 1);
+    if (c.failure == Failure::answerLost) {
+      ASSERT_TRUE(test::waitUntil([&] { return double_.heldReplies() == 1; }));
+      double_.cutHeld();
+    }
+    ASSERT_TRUE(test::waitUntil([&] { return log.contains("upsertRows(sync_budgets) failed") && settled(); }));
+    test::nextTurn();
+    ASSERT_EQ(localCount("budgets", "is_dirty = 1"), 1);
+    const qint64 phone = amount + 2000;
+    if (c.phoneLater) {
+      QJsonObject row = double_.tableRows("sync_budgets")[0].toObject();
+      row["monthly_budget"] = phone;
+      row["updated_at"] = now_.addSecs(60).toString(Qt::ISODateWithMs);
+      row["source_device"] = "mobile";
+      sync_.write("sync_budgets", QJsonArray{row});
+    }
+
+    // The next push leaves the settings to the pull.
+    now_ = now_.addSecs(120);
+    const qint64 next = saveExpense("next push");
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return localCount("expenses", QString("is_dirty = 0 AND id = %1").arg(next)) == 1 && settled(); }));
+    test::nextTurn();
+    EXPECT_EQ(cloudBudget(), c.phoneLater ? phone : amount);
+
+    ASSERT_TRUE(test::await(container().read(syncServiceProvider.notifier).syncNow()).isSuccess());
+    amount = c.phoneLater ? phone : pc;
+    ASSERT_TRUE(test::waitUntil([&] { return cloudBudget() == amount && settled(); }));
+    test::nextTurn();
+    EXPECT_EQ(cloudBudget(), amount);
+    EXPECT_EQ(localBudget(), amount);
+    EXPECT_EQ(localCount("budgets", "is_dirty = 1"), 0);
   }
 }
 
