@@ -68,11 +68,11 @@ class RecordingPushBackend : public SyncCloudDataSource {
     co_await gate.pass();
     co_return static_cast<int>(rows.size());
   }
-  QCoro::Task<bool> softDelete(QString backendTable, QString cloudId, QDateTime = {}) override {
+  QCoro::Task<DeleteOutcome> softDelete(QString backendTable, QString cloudId, QDateTime = {}) override {
     calls.push_back({backendTable, {}, cloudId, true});
     if (onCall) onCall();
     co_await gate.pass();
-    co_return true;
+    co_return DeleteOutcome::done;
   }
   QCoro::Task<std::optional<QJsonObject>> validateSession() override {
     ++validations;

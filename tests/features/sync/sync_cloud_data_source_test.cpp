@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "support/log_capture.h"
 #include "sync_fixture.h"
 
@@ -51,11 +53,36 @@ TEST_F(SyncCloudDataSourceTest, AFailedChunkAnswersZeroAndStopsTheUpload) {
   EXPECT_TRUE(log.contains("[SyncCloud] upsertRows(sync_expenses) failed: "));
 }
 
+// A failed upload or delete tells a request the backend refused from one that may have done its
+// work: a time-out, a dropped connection.
+TEST_F(SyncCloudDataSourceTest, AFailedWriteTellsARefusalFromAnUnknownOutcome) {
+  using Delete = SyncCloudDataSource::DeleteOutcome;
+  signIn();
+  sync_.seed("sync_expenses", cloudExpenses(1));
+  const struct {
+    const char* name;
+    std::function<void()> fail;
+    int upserted;
+    Delete deleted;
+  } cases[] = {
+      {"refused", [&] { double_.failNext("/rest/v1/sync_expenses", 500); }, 0, Delete::refused},
+      {"dropped", [&] { double_.dropNext("/rest/v1/sync_expenses"); }, SyncCloudDataSource::kOutcomeUnknown,
+       Delete::unknown},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.fail();
+    EXPECT_EQ(test::await(cloud().upsertRows("sync_expenses", expenses(1))), c.upserted);
+    c.fail();
+    EXPECT_EQ(test::await(cloud().softDelete("sync_expenses", "c-0")), c.deleted);
+  }
+}
+
 TEST_F(SyncCloudDataSourceTest, NothingIsAskedWithoutASignedInUser) {
   sync_.seed("sync_expenses", cloudExpenses(3));
   auto copy = cloud();
   EXPECT_EQ(test::await(copy.upsertRows("sync_expenses", expenses(2))), 0);
-  EXPECT_FALSE(test::await(copy.softDelete("sync_expenses", "c-0")));
+  EXPECT_EQ(test::await(copy.softDelete("sync_expenses", "c-0")), SyncCloudDataSource::DeleteOutcome::refused);
   EXPECT_TRUE(test::await(copy.getAllRows("sync_expenses")).isEmpty());
   EXPECT_TRUE(test::await(copy.getChangedRows("sync_expenses", 0)).isEmpty());
   EXPECT_EQ(calls("/rest/v1/sync_expenses").size(), 0);
@@ -103,8 +130,8 @@ TEST_F(SyncCloudDataSourceTest, ChangedRowsIncludeDeletesAndOnlyTheUsersRows) {
   QJsonArray rows = cloudExpenses(3);
   rows.append(cloudExpense("theirs", 9, "2025-03-01T00:00:00Z", kOtherUser));
   sync_.seed("sync_expenses", rows);
-  ASSERT_TRUE(test::await(cloud().softDelete("sync_expenses", "c-1")));
-  EXPECT_TRUE(test::await(cloud().softDelete("sync_expenses", "no-such-row")));
+  ASSERT_EQ(test::await(cloud().softDelete("sync_expenses", "c-1")), SyncCloudDataSource::DeleteOutcome::done);
+  EXPECT_EQ(test::await(cloud().softDelete("sync_expenses", "no-such-row")), SyncCloudDataSource::DeleteOutcome::done);
   const QList<Row> changed = test::await(cloud().getChangedRows("sync_expenses", 0));
   ASSERT_EQ(changed.size(), 3);
   EXPECT_EQ(changed.last().value("cloud_id").text(), "c-1");  // the delete raised its version

@@ -320,9 +320,9 @@ TEST_F(SyncLaterChangeTest, AnEditAfterAnUploadOfUnknownOutcomeGoesAtOnce) {
 }
 
 // A pull that cannot read one table lets the other tables' unsent rows go; the failing table's
-// own rows wait for a pull that brings it down, and the user is told that changes wait. What this
-// session's deletes left goes with the next push, its table held or not; an upload the backend
-// refused waits for a pull to compare it, here with its table's other rows.
+// own rows wait for a pull that brings it down, and the user is told that changes wait. An upload
+// and a delete the backend refused wait for a pull to compare them, here with their table's other
+// rows.
 TEST_F(SyncLaterChangeTest, ATableThatFailsEveryPullHoldsOnlyItsOwnUnsentRows) {
   const QString old = addCategory("Old");
   settle();
@@ -368,16 +368,18 @@ TEST_F(SyncLaterChangeTest, ATableThatFailsEveryPullHoldsOnlyItsOwnUnsentRows) {
   ASSERT_TRUE(cloudCategory(gifts).isEmpty());
   ASSERT_TRUE(cloudCategory(old)["deleted_at"].isNull());
 
-  // The next push takes the delete along; the refused upload waits, as does the row of the failing
-  // table left by the earlier session.
+  // The next push goes; the refused upload and delete wait, as does the row of the failing table
+  // left by the earlier session.
   saveExpense("next push");
-  ASSERT_TRUE(test::waitUntil([&] { return cloudCategory(old)["deleted_at"].isString(); }));
+  ASSERT_TRUE(test::waitUntil([&] { return localCount("expenses", "is_dirty = 1") == 0; }));
+  ASSERT_TRUE(test::waitUntil([&] { return pushService().deletesUnderWay() == 0; }));
   settle();
+  EXPECT_TRUE(cloudCategory(old)["deleted_at"].isNull());
   EXPECT_TRUE(cloudCategory(gifts).isEmpty());
   EXPECT_TRUE(cloudCategory(trips).isEmpty());
   EXPECT_EQ(localCount("categories", "is_dirty = 1"), 2);
   EXPECT_EQ(localCount("expenses", "is_dirty = 1"), 0);
-  EXPECT_EQ(localCount("sync_pending_deletes"), 0);
+  EXPECT_EQ(localCount("sync_pending_deletes"), 1);
   EXPECT_TRUE(test::await(service.syncNow()).data().changesWaiting);
 
   // Once the table comes down whole, its rows are compared and go.
@@ -386,9 +388,14 @@ TEST_F(SyncLaterChangeTest, ATableThatFailsEveryPullHoldsOnlyItsOwnUnsentRows) {
   ASSERT_TRUE(healed.isSuccess());
   EXPECT_TRUE(healed.data().errors.isEmpty());
   EXPECT_FALSE(healed.data().changesWaiting);
-  ASSERT_TRUE(test::waitUntil([&] { return !cloudCategory(trips).isEmpty() && !cloudCategory(gifts).isEmpty(); }));
+  ASSERT_TRUE(test::waitUntil([&] {
+    return !cloudCategory(trips).isEmpty() && !cloudCategory(gifts).isEmpty() &&
+           cloudCategory(old)["deleted_at"].isString();
+  }));
+  ASSERT_TRUE(test::waitUntil([&] { return pushService().deletesUnderWay() == 0; }));
   settle();
   EXPECT_EQ(localCount("categories", "is_dirty = 1"), 0);
+  EXPECT_EQ(localCount("sync_pending_deletes"), 0);
 }
 
 // A row queued behind its own upload in flight, then replaced or deleted by a pull (the phone's

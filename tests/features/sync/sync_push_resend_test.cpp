@@ -1,6 +1,6 @@
 // What a refused upload or delete leaves is sent again, against the backend double over HTTP:
-// deletes of every kind of row, the budget settings with the next push, and only ever for the
-// account that made them.
+// deletes of every kind of row, the budget settings once a pull has compared them, and only ever
+// for the account that made them.
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -109,11 +109,18 @@ TEST_F(SyncPushResendTest, ARefusedDeleteGoesUpAtTheNextSessionStartAndItsMarkGo
   }
 }
 
-TEST_F(SyncPushResendTest, RefusedBudgetSettingsGoUpWithTheNextPush) {
+TEST_F(SyncPushResendTest, RefusedBudgetSettingsGoUpAfterAPull) {
+  newProcess();  // one whose pulls reach the backend
+  startPushSession();
   saveRefusedBudgetSettings();
 
-  // No new session: the next write of anything takes the settings along.
+  // No new session: the next write of anything leaves the settings to a pull, which compares them
+  // with the backend's first.
   saveExpense("next push");
+  ASSERT_TRUE(test::waitUntil([&] { return settled() && pushService().requestsInFlight() == 0; }));
+  test::nextTurn();
+  EXPECT_TRUE(double_.tableRows("sync_budgets").isEmpty());
+  ASSERT_TRUE(test::await(container().read(syncServiceProvider.notifier).syncNow()).isSuccess());
   ASSERT_TRUE(test::waitUntil([&] { return double_.tableRows("sync_budgets").size() == 1 && settled(); }));
   EXPECT_EQ(double_.tableRows("sync_budgets")[0].toObject()["monthly_budget"].toInteger(), 300000);
   ASSERT_TRUE(test::waitUntil([&] { return localCount("budgets", "is_dirty = 1") == 0; }));

@@ -93,9 +93,9 @@ class RefusingBackend : public test::RecordingPushBackend {
     throw AppException("HTTP 500");
     co_return 0;
   }
-  QCoro::Task<bool> softDelete(QString, QString, QDateTime = {}) override {
+  QCoro::Task<DeleteOutcome> softDelete(QString, QString, QDateTime = {}) override {
     throw AppException("HTTP 500");
-    co_return false;
+    co_return DeleteOutcome::refused;
   }
 };
 

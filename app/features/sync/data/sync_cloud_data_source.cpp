@@ -76,9 +76,10 @@ QCoro::Task<int> SyncCloudDataSource::upsertRows(QString cloudTable, QList<Row> 
   co_return sent;
 }
 
-QCoro::Task<bool> SyncCloudDataSource::softDelete(QString cloudTable, QString cloudId, QDateTime deletedAt) {
+QCoro::Task<SyncCloudDataSource::DeleteOutcome> SyncCloudDataSource::softDelete(QString cloudTable, QString cloudId,
+                                                                                 QDateTime deletedAt) {
   const QString user = userId();
-  if (user.isEmpty()) co_return false;
+  if (user.isEmpty()) co_return DeleteOutcome::refused;
   try {
     if (!client_) throw AppException(QStringLiteral("The backend client is gone"));
     QJsonObject stamp;
@@ -87,11 +88,11 @@ QCoro::Task<bool> SyncCloudDataSource::softDelete(QString cloudTable, QString cl
     const TableQuery query =
         client_->from(cloudTable).eq(QStringLiteral("user_id"), user).eq(QStringLiteral("cloud_id"), cloudId);
     co_await query.update(stamp);
-    co_return true;
+    co_return DeleteOutcome::done;
   } catch (...) {
     logWarning(lcSync(), QStringLiteral("[SyncCloud] softDelete(") + cloudTable + QStringLiteral(", ") + cloudId +
                              QStringLiteral(") failed: ") + errorText(std::current_exception()));
-    co_return false;
+    co_return outcomeKnown(std::current_exception()) ? DeleteOutcome::refused : DeleteOutcome::unknown;
   }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The backend side of sync: uploads rows into the sync_ tables, marks cloud rows deleted, reads
 // the user's rows and calls the two session RPCs, always for the user signed in on the client.
-// No call throws: a failure is logged and answers the neutral value (0, false, none).
+// No call throws: a failure is logged and answers the neutral value (0, refused, none).
 #include <QCoroTask>
 #include <QDateTime>
 #include <QJsonObject>
@@ -50,9 +50,12 @@ class SyncCloudDataSource {
   // Rows sent (chunks of 200, each row stamped with the user's id); 0 when nothing was sent or the
   // backend refused a request, kOutcomeUnknown when a request's outcome is not known.
   virtual QCoro::Task<int> upsertRows(QString cloudTable, QList<Row> rows);
+  // What became of a delete's request: it went through (a row matched or not), it is known not to
+  // have been done (the backend refused it, or it never left), or it failed without telling.
+  enum class DeleteOutcome { done, refused, unknown };
   // Stamps deleted_at (`deletedAt`, else now; in UTC with its zone) on the user's row with
-  // `cloudId`; true when the request went through, a row matched or not.
-  virtual QCoro::Task<bool> softDelete(QString cloudTable, QString cloudId, QDateTime deletedAt = {});
+  // `cloudId`.
+  virtual QCoro::Task<DeleteOutcome> softDelete(QString cloudTable, QString cloudId, QDateTime deletedAt = {});
 
   // The reads page by sync_version (each page asks for the versions above the last one read, so
   // a row changed meanwhile moves to a later page instead of shifting the others). They throw on

@@ -1,7 +1,7 @@
 // The push's resend: what earlier sessions left unsent, held at a session's start table by table
 // until a pull has compared it with the backend's rows, and what this session's uploads and
 // deletes left, which goes with the next push whether its table is held or not, but for an upload
-// of unknown outcome or one the backend refused, which waits for a pull of the session.
+// or delete of unknown outcome or one the backend refused, which waits for a pull of the session.
 #include "core/error.h"
 #include "core/log.h"
 #include "core/log_categories.h"
@@ -34,6 +34,23 @@ void SyncPushService::noteUnknown(const QString& table, const QString& key, cons
   if (!sessionActive_ || owner.session != session_) return;
   refusedHere_.remove(key);
   unknownHere_.insert(key, table);
+}
+
+void SyncPushService::noteDeleteLeft(const QString& table, const QString& lane, const Owner& owner, bool unknown) {
+  logWarning(lcSyncPush(), QStringLiteral("[SyncPush] pushDelete(") + table + QStringLiteral("): ") +
+                               (unknown ? QStringLiteral("the delete may have reached the backend")
+                                        : QStringLiteral("the delete was not done")) +
+                               QStringLiteral("; it stays and waits for a pull to compare its row"));
+  dirtyLeft_ = true;
+  noteUnknown(table, lane, owner);
+}
+
+void SyncPushService::noteSettingsLeft(const QString& lane, const Owner& owner, bool asked) {
+  dirtyLeft_ = true;
+  if (asked)
+    noteUnknown(kBudgets, lane, owner);
+  else
+    noteRefused(lane, owner);
 }
 
 bool SyncPushService::sendsNow(const QString& table, const QString& key) const {

@@ -678,17 +678,16 @@ QCoro::Task<> SyncPushService::sendDelete(QString table, SqlValue localId, std::
       co_await writeTurn();
       forgetDelete(table, localId, lane);
     } else {
+      using DeleteOutcome = SyncCloudDataSource::DeleteOutcome;
       const auto target = cloud();
-      bool deleted = false;
-      if (target) deleted = co_await target->softDelete(entry->cloudTable, key, deletedAt);
-      if (deleted) {
+      DeleteOutcome outcome = DeleteOutcome::refused;
+      if (target) outcome = co_await target->softDelete(entry->cloudTable, key, deletedAt);
+      if (outcome == DeleteOutcome::done) {
         co_await writeTurn();
         forgetDelete(table, localId, lane);
         startValidation();
       } else {
-        // The mark or the record stays: it goes again with the next push or session start.
-        dirtyLeft_ = true;
-        noteRefused(lane, owner);
+        noteDeleteLeft(table, lane, owner, outcome == DeleteOutcome::unknown);
       }
     }
   } catch (...) {
@@ -722,6 +721,7 @@ QCoro::Task<> SyncPushService::sendSingleton(Row row, Owner owner) {
   const Sending sending(this, kBudgetsTable);
   bool sent = false;
   bool theirs = true;
+  bool asked = false;  // the request went, and the backend refused it or its outcome is not known
   if (sessionActive_) co_await writeTurn();
   if (sessionActive_ && !stillOwned(owner)) {
     // Its mark stays: it goes at the next session start of the account that made it.
@@ -744,7 +744,10 @@ QCoro::Task<> SyncPushService::sendSingleton(Row row, Owner owner) {
     try {
       const auto target = cloud();
       QList<Row> upload{sync_rows::toSingletonCloudRow(row)};
-      if (target) sent = co_await target->upsertRows(lane, std::move(upload)) > 0;
+      if (target) {
+        sent = co_await target->upsertRows(lane, std::move(upload)) > 0;
+        asked = !sent;
+      }
       if (sent) startValidation();
     } catch (...) {
       logWarning(lcSyncPush(),
@@ -754,10 +757,11 @@ QCoro::Task<> SyncPushService::sendSingleton(Row row, Owner owner) {
   // A later write of the settings, still waiting for the lane, keeps the mark for its own upload.
   if (sent) co_await writeTurn();
   if (--pendingSingletons_ == 0 && sent) markSingletonDirty(row.value(kPushIdColumn), false);
-  // Settings that did not go up are sent again with the next push, as rows are.
-  if (!sent && theirs && sessionActive_) {
-    dirtyLeft_ = true;
-    noteRefused(lane, owner);
+  if (sent) {
+    refusedHere_.remove(lane);
+    unknownHere_.remove(lane);
+  } else if (theirs && sessionActive_) {
+    noteSettingsLeft(lane, owner, asked);
   }
   leaveSlot();
   leaveLane(lane);

@@ -100,8 +100,8 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
   void pushRow(const QString& table, const Row& row);
   // Queues every row the ledger holds as dirty that is not queued or in flight already; of a table
   // the session's start holds back (Resend::later), only what this session's uploads and deletes
-  // left; never a row whose upload had an unknown outcome or was refused by the backend, until a
-  // pull has compared it.
+  // left; never a row whose upload or delete had an unknown outcome or was refused by the backend,
+  // until a pull has compared it.
   void resendDirtyRows();
   // After a pull started in `session`: the held rows of every table but `failedTables` (local
   // names), those of uploads of unknown outcome or refused too, were compared with the backend's and go now; those of a failed table, and its rows the
@@ -257,7 +257,7 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
   // The batch's rows the ledger holds marked for its owner, as it holds them now.
   void readBatch(Batch& batch);
   // What this session's uploads and deletes left (refused) goes with the next push, held or not,
-  // but an upload the backend refused waits for a pull (noteUnknown); a refusal heard after its
+  // but an upload or delete the backend refused waits for a pull (noteUnknown); a refusal heard after its
   // session ended is left to the resend of a later session.
   void noteRefused(const QString& key, const Owner& owner);
   // A row this session uploaded with an unknown outcome, or whose upload the backend refused, is not
@@ -265,6 +265,14 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
   // the phone's later change made over the copy sent or since; its own next edit sends it as it is
   // then.
   void noteUnknown(const QString& table, const QString& key, const Owner& owner);
+  // A delete whose request the backend refused, or which failed without telling whether the backend
+  // took it, waits as such an upload does: the phone's later change of its row, made over the delete
+  // or before the next push, is compared by the pull first. Its record or mark stays.
+  void noteDeleteLeft(const QString& table, const QString& lane, const Owner& owner, bool unknown);
+  // Settings that did not go up stay marked. Those whose request the backend refused, or which
+  // failed without telling whether the backend took them (`asked`), wait as such an upload does for a
+  // pull to compare them with the phone's; the others go with the next push.
+  void noteSettingsLeft(const QString& lane, const Owner& owner, bool asked);
   bool sendsNow(const QString& table, const QString& key) const;
   // Marks the queued rows dirty, then starts batches while a request slot is free.
   void pump();
@@ -339,7 +347,7 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
   QString sessionUser_;        // the account signed in when the session started
   QSet<QString> heldTables_;   // tables whose unsent rows wait for a pull to compare them
   QSet<QString> refusedHere_;  // lane keys whose upload or delete this session refused
-  QHash<QString, QString> unknownHere_;  // lane keys whose upload had an unknown outcome, and their tables
+  QHash<QString, QString> unknownHere_;  // lane keys whose upload or delete waits for a pull, and their tables
   bool dirtyLeft_ = false;     // an upload failed: its rows wait in the ledger as dirty
   int pullsRunning_ = 0;       // pulls that hold the push
   bool pullHeldRows_ = false;  // the running pulls held back queued rows (said once)

@@ -1,0 +1,204 @@
+// A delete or the budget settings' push whose request failed: the backend refused it, or the client
+// cannot tell whether the backend took it. Meanwhile the phone may change the row; the later change
+// wins on both sides.
+// Through the real push and pull against the backend double, the phone's changes made through the
+// double as the other device would.
+#include <gtest/gtest.h>
+
+#include "features/budget/data/budget_data_source.h"
+#include "features/sync/data/sync_push_service.h"
+#include "features/sync/domain/sync_service.h"
+#include "services/category_service.h"
+#include "support/event_loop.h"
+#include "support/log_capture.h"
+#include "sync_fixture.h"
+
+namespace brumelo {
+namespace {
+
+class SyncWriteOutcomeTest : public test::SyncTest {
+ protected:
+  SyncWriteOutcomeTest() {
+    double_.setAccessTokenLifetime(24 * 3600);
+    signIn();
+    newProcess();
+    startSession();
+  }
+  ~SyncWriteOutcomeTest() override { endProcessAndItsPushes(); }
+
+  // The backend's row of `cloudTable` under `cloudId`, or an empty object.
+  QJsonObject cloudRow(const QString& cloudTable, const QString& cloudId) {
+    for (const QJsonValue& row : double_.tableRows(cloudTable)) {
+      if (row["cloud_id"].toString() == cloudId) return row.toObject();
+    }
+    return {};
+  }
+  // Waits until nothing of the push is queued, in flight or on its way to a delete.
+  void settleDeletes() {
+    ASSERT_TRUE(test::waitUntil([&] { return pushService().deletesUnderWay() == 0; }));
+    settle();
+  }
+};
+
+TEST_F(SyncWriteOutcomeTest, ADeleteThatFailedWaitsForAPullBeforeItGoesAgain) {
+  enum class Failure { answerLost, dropped, refused };
+  const struct {
+    const char* name;
+    bool category;  // else an expense
+    Failure failure;
+    bool phoneLater;  // the phone changes the row after the delete, made over its own live copy
+  } cases[] = {
+      {"expense: taken, its answer lost; the phone edits it later", false, Failure::answerLost, true},
+      {"expense: refused; the phone edits it later", false, Failure::refused, true},
+      {"expense: dropped before it arrived", false, Failure::dropped, false},
+      {"category: taken, its answer lost; the phone renames it later", true, Failure::answerLost, true},
+      {"category: refused; the phone renames it later", true, Failure::refused, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString cloudTable = c.category ? "sync_categories" : "sync_expenses";
+    const QString path = "/rest/v1/" + cloudTable;
+    const QString value = c.category ? "name" : "store";
+    now_ = now_.addSecs(60);
+    qint64 expense = 0;
+    QString key;
+    if (c.category) {
+      categoryService().addCategory(c.name, "🎁");
+      key = *db().queryFirst("SELECT id FROM categories WHERE name = ?", {c.name})->value("id").text();
+    } else {
+      expense = saveExpense(c.name);
+      key = *db().queryFirst("SELECT cloud_id FROM expenses WHERE id = ?", {expense})->value("cloud_id").text();
+    }
+    ASSERT_TRUE(test::waitUntil([&] { return !cloudRow(cloudTable, key).isEmpty(); }));
+    settle();
+
+    // The delete's request fails.
+    test::LogCapture log;
+    now_ = now_.addSecs(1);
+    if (c.failure == Failure::answerLost) double_.holdNext(path);
+    if (c.failure == Failure::dropped) double_.dropNext(path);
+    if (c.failure == Failure::refused) double_.failNext(path, 500);
+    if (c.category)
+      categoryService().deleteCategory(key);
+    else
+      ExpenseDataSource(helper(), clock()).remove(expense);
+    if (c.failure == Failure::answerLost) {
+      ASSERT_TRUE(test::waitUntil([&] { return double_.heldReplies() == 1; }));
+      double_.cutHeld();
+    }
+    ASSERT_TRUE(test::waitUntil([&] { return log.contains("softDelete(" + cloudTable); }));
+    settleDeletes();
+    EXPECT_EQ(cloudRow(cloudTable, key)["deleted_at"].isString(), c.failure == Failure::answerLost);
+
+    if (c.phoneLater) {
+      QJsonObject row = cloudRow(cloudTable, key);
+      row[value] = "phone";
+      row["updated_at"] = now_.addSecs(60).toString(Qt::ISODateWithMs);
+      row["deleted_at"] = QJsonValue::Null;
+      row["source_device"] = "mobile";
+      sync_.write(cloudTable, QJsonArray{row});
+    }
+
+    // The next push leaves the delete to the pull.
+    now_ = now_.addSecs(120);
+    const qint64 next = saveExpense("next push");
+    ASSERT_TRUE(
+        test::waitUntil([&] { return localCount("expenses", QString("is_dirty = 0 AND id = %1").arg(next)) == 1; }));
+    settleDeletes();
+    EXPECT_TRUE(cloudRow(cloudTable, key)["deleted_at"].isNull());
+
+    ASSERT_TRUE(test::await(container().read(syncServiceProvider.notifier).syncNow()).isSuccess());
+    settleDeletes();
+    if (c.phoneLater) {
+      // The phone's change is the later one: the row is back here and stays on the backend.
+      EXPECT_TRUE(cloudRow(cloudTable, key)["deleted_at"].isNull());
+      EXPECT_EQ(cloudRow(cloudTable, key)[value].toString().toStdString(), "phone");
+      const auto here =
+          c.category
+              ? db().queryFirst("SELECT name AS value FROM categories WHERE id = ? AND deleted_at IS NULL", {key})
+              : db().queryFirst("SELECT store AS value FROM expenses WHERE id = ? AND deleted_at IS NULL", {expense});
+      EXPECT_TRUE(here.has_value());
+      if (here) {
+        EXPECT_EQ(here->value("value"), SqlValue("phone"));
+      }
+    } else {
+      // The delete never arrived: it goes once the pull has compared its row.
+      ASSERT_TRUE(test::waitUntil([&] { return cloudRow(cloudTable, key)["deleted_at"].isString(); }));
+      settleDeletes();
+    }
+    EXPECT_EQ(localCount("expenses", "is_dirty = 1") + localCount("categories", "is_dirty = 1"), 0);
+    EXPECT_EQ(localCount("sync_pending_deletes"), 0);
+  }
+}
+
+// The budget settings' push waits the same way: the phone's later settings stay on both sides.
+TEST_F(SyncWriteOutcomeTest, BudgetSettingsWhosePushFailedWaitForAPullBeforeTheyGoAgain) {
+  enum class Failure { answerLost, dropped, refused };
+  const struct {
+    const char* name;
+    Failure failure;
+    bool phoneLater;
+  } cases[] = {
+      {"taken, its answer lost; the phone changes them later", Failure::answerLost, true},
+      {"refused; the phone changes them later", Failure::refused, true},
+      {"dropped before they arrived", Failure::dropped, false},
+  };
+  const QString path = "/rest/v1/sync_budgets";
+  BudgetDataSource budgets(helper(), clock());
+  const qint64 settings = budgets.insert(BudgetEntity{std::nullopt, 100000, 0, 0, std::nullopt, std::nullopt});
+  const auto cloudBudget = [&]() -> qint64 {
+    const QJsonArray rows = double_.tableRows("sync_budgets");
+    return rows.isEmpty() ? 0 : rows[0]["monthly_budget"].toInteger();
+  };
+  const auto localBudget = [&] { return budgets.getCurrent()->monthlyBudget; };
+  const auto settled = [&] { return pushService().requestsInFlight() == 0 && pushService().pendingRows() == 0; };
+  qint64 amount = 100000;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(test::waitUntil([&] { return cloudBudget() == amount && settled(); }));
+    test::nextTurn();
+
+    // The push of new settings fails.
+    test::LogCapture log;
+    now_ = now_.addSecs(60);
+    if (c.failure == Failure::answerLost) double_.holdNext(path);
+    if (c.failure == Failure::dropped) double_.dropNext(path);
+    if (c.failure == Failure::refused) double_.failNext(path, 500);
+    const qint64 pc = amount + 1000;
+    ASSERT_EQ(budgets.update(BudgetEntity{settings, pc, 0, 0, std::nullopt, std::nullopt}), 1);
+    if (c.failure == Failure::answerLost) {
+      ASSERT_TRUE(test::waitUntil([&] { return double_.heldReplies() == 1; }));
+      double_.cutHeld();
+    }
+    ASSERT_TRUE(test::waitUntil([&] { return log.contains("upsertRows(sync_budgets) failed") && settled(); }));
+    test::nextTurn();
+    ASSERT_EQ(localCount("budgets", "is_dirty = 1"), 1);
+    const qint64 phone = amount + 2000;
+    if (c.phoneLater) {
+      QJsonObject row = double_.tableRows("sync_budgets")[0].toObject();
+      row["monthly_budget"] = phone;
+      row["updated_at"] = now_.addSecs(60).toString(Qt::ISODateWithMs);
+      row["source_device"] = "mobile";
+      sync_.write("sync_budgets", QJsonArray{row});
+    }
+
+    // The next push leaves the settings to the pull.
+    now_ = now_.addSecs(120);
+    const qint64 next = saveExpense("next push");
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return localCount("expenses", QString("is_dirty = 0 AND id = %1").arg(next)) == 1 && settled(); }));
+    test::nextTurn();
+    EXPECT_EQ(cloudBudget(), c.phoneLater ? phone : amount);
+
+    ASSERT_TRUE(test::await(container().read(syncServiceProvider.notifier).syncNow()).isSuccess());
+    amount = c.phoneLater ? phone : pc;
+    ASSERT_TRUE(test::waitUntil([&] { return cloudBudget() == amount && settled(); }));
+    test::nextTurn();
+    EXPECT_EQ(cloudBudget(), amount);
+    EXPECT_EQ(localBudget(), amount);
+    EXPECT_EQ(localCount("budgets", "is_dirty = 1"), 0);
+  }
+}
+
+}  // namespace
+}  // namespace brumelo
