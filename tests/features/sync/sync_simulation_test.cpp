@@ -776,7 +776,10 @@ INSTANTIATE_TEST_SUITE_P(
         // An upload held on its way lands as the faults are lifted, over the phone's registration of
         // the month in the last step, and the PC's later edit and deletes go over it: the check took
         // the phone's change for one made after the copy landed and asked for it on both sides.
-        SimulatedRun{"ALateCopyLandingAfterTheLastStep", 8152, 60}),
+        SimulatedRun{"ALateCopyLandingAfterTheLastStep", 8152, 60},
+        // The PC's delete of a fixed expense is refused with a 500; the phone then registers the
+        // month on it; the PC's next write sent the delete again over the phone's later change.
+        SimulatedRun{"ARefusedDeleteSentAgain", 60055, 100}),
     nameOf);
 
 }  // namespace
