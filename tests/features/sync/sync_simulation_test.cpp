@@ -769,7 +769,13 @@ INSTANTIATE_TEST_SUITE_P(
         // A signs out while a pull that brought the phone's registration of a month the PC had
         // registered runs: the fold after it deleted the duplicate with no session to mark the
         // delete for, and the backend kept both payments.
-        SimulatedRun{"AFoldAfterItsSessionEnded", 8458, 60}),
+        SimulatedRun{"AFoldAfterItsSessionEnded", 8458, 60},
+        // The PC's pause of a fixed expense lands after the client gave up on it, over the phone's
+        // later registration: the fixed expense stays paused, and no month after it is due.
+        SimulatedRun{"APauseLandingLateBeforeTheMonth", 30272, 60},
+        // A late copy of the PC's registration replaces the phone's later one, and the PC's pause
+        // made before the copy landed goes over it: the fixed expense stays paused.
+        SimulatedRun{"APauseGoingOverALateCopyBeforeTheMonth", 30765, 60}),
     nameOf);
 
 }  // namespace
