@@ -10,7 +10,9 @@
 //   (e) each fixed expense has at most one live payment a month, the same on both sides: exactly
 //       one for a month it was active and unchanged through (unless its payment was deleted), none
 //       for a month it was deleted or paused before (by a change the PC had seen); a copy that
-//       landed late changed the row when it landed;
+//       landed late changed the row when it landed, and where it (or a change here that wins
+//       over it) and the last change before a month differ on whether the row was due, the
+//       month has one payment or none;
 //   (f) nothing is left marked unsent.
 // Rows are known by a tag at the start of their label ("e12#3": the expense e12, its third
 // version); each remembered change is its whole row.
@@ -310,22 +312,38 @@ class Oracle {
       if (change.stamp == latest->stamp) allowed.push_back(change);
     }
     allowed.insert(allowed.end(), row.landed.begin(), row.landed.end());
-    // A copy that landed late replaced whatever the backend held, the phone's later changes too;
-    // with no change of the phone after it, an unsent change made here before it and stamped
-    // later than it wins over it as any older copy.
-    for (const Change& copy : row.landed) {
-      const bool phoneAfter = std::any_of(row.changes.begin(), row.changes.end(),
-                                          [&](const Change& c) { return !c.here && c.seq >= copy.seq; });
-      if (phoneAfter || !copy.stamp.isValid()) continue;
-      for (const Change& change : row.changes) {
-        if (change.here && change.seq < copy.seq && change.stamp > copy.stamp) allowed.push_back(change);
-      }
-    }
+    for (const Change& copy : row.landed) winsOverLanded(row, copy, std::numeric_limits<int>::max(), allowed);
     if (std::none_of(allowed.begin(), allowed.end(), [&](const Change& c) { return c.same(here.copy); })) {
       broken << QString("(%1) %2 shows %3 on both sides; the last change was %4")
                     .arg(here.copy.live || !row.changes.back().live ? "c" : "d")
                     .arg(tag, here.copy.text(), row.changes.back().text());
     }
+  }
+
+  // A copy that landed late replaced whatever the backend held, the phone's later changes too;
+  // with no change of the phone after it (before `until`), an unsent change made here before it
+  // and stamped later than it wins over it as any older copy: adds those to `out`.
+  static void winsOverLanded(const Row& row, const Change& copy, int until, std::vector<Change>& out) {
+    const bool phoneAfter = std::any_of(row.changes.begin(), row.changes.end(),
+                                        [&](const Change& c) { return !c.here && c.seq >= copy.seq && c.seq < until; });
+    if (phoneAfter || !copy.stamp.isValid()) return;
+    for (const Change& change : row.changes) {
+      if (change.here && change.seq < copy.seq && change.stamp > copy.stamp) out.push_back(change);
+    }
+  }
+  // What the row may have shown when the step `at` began: its last change before it, a copy that
+  // landed late after that change, or a change here that wins over such a copy.
+  static std::vector<Change> shownBefore(const Row& row, int at) {
+    std::vector<Change> shown{Change{}};
+    for (const Change& change : row.changes) {
+      if (change.seq < at) shown.front() = change;
+    }
+    for (const Change& copy : row.landed) {
+      if (copy.seq < shown.front().seq || copy.seq >= at) continue;
+      shown.push_back(copy);
+      winsOverLanded(row, copy, at, shown);
+    }
+    return shown;
   }
 
   // Whether a change made at `changed` was in the ledger by `at`: made here, or brought down by a
@@ -364,11 +382,13 @@ class Oracle {
       if (std::any_of(row.changes.begin(), row.changes.end(), during) ||
           std::any_of(row.landed.begin(), row.landed.end(), during))
         continue;
-      Change before;
-      for (const Change& change : row.changes) {
-        if (change.seq < entered) before = change;
-      }
-      const bool due = before.live && before.active;
+      // A copy that landed before the month, or a change here that wins over it, may have left
+      // the row paused or active whatever its last change said: where they differ, one or none.
+      const std::vector<Change> shown = shownBefore(row, entered);
+      const Change& before = shown.front();
+      const auto isDue = [](const Change& c) { return c.live && c.active; };
+      const bool due = isDue(before);
+      if (std::any_of(shown.begin(), shown.end(), [&](const Change& c) { return isDue(c) != due; })) continue;
       if (due && onPc != 1 && (last || seen_.count({id, month})))
         broken << what + (last ? " (due all month)" : " (due all month, registered once)");
       if (!due && onPc != 0 && seenHereBefore(row, before, entered)) broken << what + " (deleted or paused before the month)";

@@ -779,7 +779,13 @@ INSTANTIATE_TEST_SUITE_P(
         SimulatedRun{"ALateCopyLandingAfterTheLastStep", 8152, 60},
         // The PC's delete of a fixed expense is refused with a 500; the phone then registers the
         // month on it; the PC's next write sent the delete again over the phone's later change.
-        SimulatedRun{"ARefusedDeleteSentAgain", 60055, 100}),
+        SimulatedRun{"ARefusedDeleteSentAgain", 60055, 100},
+        // The PC's pause of a fixed expense lands after the client gave up on it, over the phone's
+        // later registration: the fixed expense stays paused, and no month after it is due.
+        SimulatedRun{"APauseLandingLateBeforeTheMonth", 30272, 60},
+        // A late copy of the PC's registration replaces the phone's later one, and the PC's pause
+        // made before the copy landed goes over it: the fixed expense stays paused.
+        SimulatedRun{"APauseGoingOverALateCopyBeforeTheMonth", 30765, 60}),
     nameOf);
 
 }  // namespace
