@@ -451,7 +451,7 @@ class SyncSimulation : public test::SyncTest {
     if (!container || generation != sim->generation_) co_return;
     sim->pullEnded(*run, result);
   }
-  // What the window does at a pull's end: folds the month's duplicates after one that brought rows.
+  // The pull's end as the oracle sees it (the service itself folds the month's duplicates).
   void pullEnded(PullRun& run, const Result<SyncResult>& result) {
     if (result.isFailure()) {
       log_ << QString("   the pull ended: %1").arg(result.message());
@@ -461,7 +461,6 @@ class SyncSimulation : public test::SyncTest {
     log_ << QString("   the pull ended: %1 pulled, failed %2").arg(pulled.pulled).arg(pulled.failedTableNames.join(","));
     run.wholeTables = !pulled.failedTableNames.contains("expenses") && !pulled.failedTableNames.contains("fixed_expenses");
     if (run.wholeTables) oracle_.pcPulled(run.user, run.startSeq);
-    if (pulled.errors.isEmpty() && pulled.pulled > 0) foldPulledFixedExpenseRegistrations(container(), pulled.paymentMonths);
   }
 
   // --- Faults of the backend ---
@@ -769,7 +768,12 @@ INSTANTIATE_TEST_SUITE_P(
         // A signs out while a pull that brought the phone's registration of a month the PC had
         // registered runs: the fold after it deleted the duplicate with no session to mark the
         // delete for, and the backend kept both payments.
-        SimulatedRun{"AFoldAfterItsSessionEnded", 8458, 60}),
+        SimulatedRun{"AFoldAfterItsSessionEnded", 8458, 60},
+        // B's phone registers a month B's PC had registered; the pull that brings its payment fails
+        // another table, and B's later pulls bring nothing: the fold ran only after a pull with no
+        // failed table that brought rows, so both payments stayed, and A's fold later deleted B's
+        // duplicate for A.
+        SimulatedRun{"AMonthRegisteredTwiceBesideAFailedTable", 60137, 100}),
     nameOf);
 
 }  // namespace
