@@ -43,8 +43,9 @@ class DataWriteObserver {
 // Inside a writer's transaction on `db`: a row written while nobody mirrors the ledger that must
 // still go up once a session starts (a month's registration of fixed expenses, which the other
 // device would otherwise register again) is marked to send, for the account that last synced this
-// ledger (for the first to pair one never synced), unless the observer has marked it already.
-void keepForNextSession(Database& db, const QString& table, const SqlValue& localId);
+// ledger (for the first to pair one never synced), or for `account` when one is given, unless the
+// observer has marked it already.
+void keepForNextSession(Database& db, const QString& table, const SqlValue& localId, const SqlValue& account = {});
 
 // Hears nothing: the ledger of a process that syncs with nobody.
 std::shared_ptr<DataWriteObserver> silentDataWriteObserver();

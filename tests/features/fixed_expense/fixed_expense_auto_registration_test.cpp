@@ -234,6 +234,31 @@ TEST_F(FixedExpenseAutoRegistrationTest, AFoldWithoutASessionKeepsItsDeleteForTh
   EXPECT_EQ(folded->value("dirty_user_id"), SqlValue("user-1"));
 }
 
+// The ledger holds two accounts' fixed expenses, each month registered twice, and B synced it last.
+// A fold for A (the account its pull read for, whoever is signed in by now) deletes only A's
+// duplicate, as A's write, and leaves B's payments as they are.
+TEST_F(FixedExpenseAutoRegistrationTest, AFoldForAnAccountFoldsAndMarksOnlyThatAccountsPayments) {
+  FixedExpenseAutoRegistrationService kept{fixedExpenses, expenses, container().read(categoryServiceProvider),
+                                           [this] { return now; }, nullptr,
+                                           container().read(databaseHelperProvider)};
+  db().execute("INSERT INTO sync_meta (id, sync_user_id) VALUES (1, 'user-b')");
+  const FixedExpense rent = add({.name = "월세", .amount = 500000, .paymentDay = 25});
+  const FixedExpense lesson = add({.name = "레슨", .amount = 45000, .paymentDay = 25});
+  db().execute("UPDATE fixed_expenses SET owner_user_id = 'user-a' WHERE id = ?", {rent.id});
+  db().execute("UPDATE fixed_expenses SET owner_user_id = 'user-b' WHERE id = ?", {lesson.id});
+  for (const FixedExpense& f : {rent, lesson}) {
+    pulledRegistration(f, f.name + "-pc", midnight(2026, 3, 25), now.addSecs(-60));
+    pulledRegistration(f, f.name + "-phone", midnight(2026, 3, 25), now);
+  }
+  ASSERT_EQ(kept.foldDuplicateRegistrations({}, "user-a"), Result<int>::success(1));
+  EXPECT_EQ(liveCloudIdsOf(rent), std::vector<QString>{"월세-pc"});
+  EXPECT_EQ(liveCloudIdsOf(lesson), (std::vector<QString>{"레슨-pc", "레슨-phone"}));
+  const auto folded = db().queryFirst("SELECT is_dirty, dirty_user_id FROM expenses WHERE cloud_id = '월세-phone'");
+  ASSERT_TRUE(folded);
+  EXPECT_EQ(folded->value("is_dirty"), SqlValue(1));
+  EXPECT_EQ(folded->value("dirty_user_id"), SqlValue("user-a"));
+}
+
 // No session mirrors the ledger: each registration and its stamp are kept to send, for the account
 // that last synced this ledger, or for the first to pair a ledger never synced.
 TEST_F(FixedExpenseAutoRegistrationTest, AMonthRegisteredWithoutASessionWaitsForTheLedgersAccount) {

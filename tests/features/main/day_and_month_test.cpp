@@ -73,12 +73,14 @@ class DayAndMonthTest : public test::LedgerTest {
     prefs->setString("selected_language", interfaceLanguage);
     sessionModel = std::make_shared<DesktopSessionViewModel>(session);
     const SyncViewModel::Pull pull = [this]() -> QCoro::Task<Result<SyncResult>> {
-      const int pulled = phonePull ? phonePull() : 0;
-      co_return Result<SyncResult>::success(SyncResult{0, pulled, {}, {}});
+      SyncResult result{0, phonePull ? phonePull() : 0, {}, {}};
+      result.account = backend ? backend->userId() : QString();
+      co_return Result<SyncResult>::success(result);
     };
-    // The real sync service over the pull above: a session's start switches the push on with its
-    // resend held, a pull of the session lets the month's registration go, and a pull that ended
-    // lets the rows left to send go up.
+    // The real sync service over the pull above, of the push's account: a session's start switches
+    // the push on with its resend held, a pull folds a month registered on both devices, a pull of
+    // the session lets the month's registration go, and a pull that ended lets the rows left to
+    // send go up.
     auto service = std::make_shared<SyncService>(
         SyncPulls{pull, pull, {}, {}},
         SyncPushControl{
@@ -87,9 +89,11 @@ class DayAndMonthTest : public test::LedgerTest {
             [this](quint64 pulledIn, const QStringList& failedTables) {
               return pushService().releaseResend(pulledIn, failedTables);
             },
-            [this](quint64 pulledIn, QStringList failedTables) -> QCoro::Task<> {
+            [this](quint64 pulledIn, SyncResult pulled) -> QCoro::Task<> {
+              foldPulledFixedExpenseRegistrations(container(), pulled.account, pulled.failedTableNames,
+                                                  pulled.paymentMonths);
               if (pulledIn == pushService().session() && pushService().isSessionActive()) {
-                settleFixedExpenseRegistration(container(), failedTables);
+                settleFixedExpenseRegistration(container(), pulled.failedTableNames);
               }
               co_return;
             }});

@@ -452,6 +452,97 @@ TEST_F(SyncMonthRegistrationTest, EachAccountsMonthHasOnlyItsOwnFixedExpenses) {
   EXPECT_EQ(localCount("expenses", "is_dirty = 1") + localCount("fixed_expenses", "is_dirty = 1"), 0);
 }
 
+// The phone registered March's rent as well, on 2 March; a pull brings its payment while one table
+// fails. The month is folded by a pull that brought the expenses and the fixed expenses down whole:
+// that same pull when only the categories failed, else the next such pull, though it brings nothing
+// new. Here and on the backend the first registered (the phone's) stays.
+struct PullBesideAFailedTable {
+  const char* name;
+  const char* failing;  // the cloud table the pull that brings the phone's payment cannot read
+  bool foldedAtOnce;
+};
+
+class SyncFoldBesideAFailedTableTest : public SyncMonthRegistrationTest,
+                                       public ::testing::WithParamInterface<PullBesideAFailedTable> {};
+
+TEST_P(SyncFoldBesideAFailedTableTest, TheMonthIsFoldedOnceBothItsTablesCameDownWhole) {
+  const PullBesideAFailedTable& c = GetParam();
+  now_ = QDateTime(QDate(2025, 3, 4), QTime(0, 0), Qt::UTC);
+  startLapsed();
+  EXPECT_EQ(pair(), 0);
+  dashboardAgain();
+  ASSERT_EQ(marchHere()["rent"], std::vector<qint64>{kRent});
+  sync_.write("sync_expenses", {phonesPayment("rent-march", "rent", kRent)});
+  now_ = now_.addSecs(600);
+  EXPECT_EQ(syncNow({c.failing}), 1);
+  EXPECT_EQ(marchHere()["rent"].size(), c.foldedAtOnce ? 1u : 2u);
+  now_ = now_.addSecs(600);
+  EXPECT_EQ(syncNow(), 0);
+  EXPECT_TRUE(test::waitUntil([&] { return localCount("expenses", "is_dirty = 1") == 0; }));
+  EXPECT_EQ(marchHere()["rent"], std::vector<qint64>{kRent});
+  EXPECT_EQ(marchOnBackend()["rent"], std::vector<qint64>{kRent});
+  EXPECT_EQ(localCount("expenses", "cloud_id = 'rent-march' AND deleted_at IS NULL"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SyncFoldBesideAFailedTableTest,
+                         ::testing::Values(PullBesideAFailedTable{"Categories", "sync_categories", true},
+                                           PullBesideAFailedTable{"FixedExpenses", "sync_fixed_expenses", false}),
+                         [](const ::testing::TestParamInfo<PullBesideAFailedTable>& param) {
+                           return std::string(param.param.name);
+                         });
+
+// Each account registered March here and on its phone: A its rent, B its lesson, whose phone
+// payment came down with a pull of B that failed on the fixed expenses. A's pull then folds A's
+// month only and sends A's cloud nothing of B's; B's duplicate waits for a pull of B, which folds
+// it in B's cloud.
+TEST_F(SyncMonthRegistrationTest, AFoldKeepsToTheAccountOfItsPull) {
+  QJsonObject lesson = phoneFixed("lesson", kCard, 202502, kFebruary);
+  lesson["user_id"] = kOtherUser;
+  sync_.write("sync_fixed_expenses", {lesson});
+  const auto switchTo = [&](const char* user) {
+    container().read(syncServiceProvider.notifier).setSessionActive(false);
+    session_->setState(desktop_session::NeedsLogin{});
+    signIn(user);
+    now_ = now_.addSecs(600);
+    EXPECT_EQ(pair(), 0);
+    dashboardAgain();
+  };
+  const auto lessonRowsInCloudOf = [&](const char* user) {
+    int rows = 0;
+    for (const QJsonValue& row : double_.tableRows("sync_expenses")) {
+      rows += row["user_id"].toString() == user && row["fixed_expense_id"].toString() == "lesson";
+    }
+    return rows;
+  };
+  now_ = QDateTime(QDate(2025, 3, 4), QTime(0, 0), Qt::UTC);
+  startLapsed();
+  EXPECT_EQ(pair(), 0);
+  dashboardAgain();
+  switchTo(kOtherUser);
+  ASSERT_EQ(marchHere()["lesson"], std::vector<qint64>{kCard});
+  QJsonObject lessonPaid = phonesPayment("lesson-march", "lesson", kCard);
+  lessonPaid["user_id"] = kOtherUser;
+  sync_.write("sync_expenses", {lessonPaid});
+  now_ = now_.addSecs(600);
+  EXPECT_EQ(syncNow({"sync_fixed_expenses"}), 1);
+  ASSERT_EQ(marchHere()["lesson"].size(), 2u);
+
+  sync_.write("sync_expenses", {phonesPayment("rent-march", "rent", kRent)});
+  switchTo(kUser);
+  EXPECT_TRUE(test::waitUntil([&] { return localCount("expenses", "is_dirty = 1") == 0; }));
+  EXPECT_EQ(marchHere()["rent"], std::vector<qint64>{kRent});
+  EXPECT_EQ(marchOnBackend()["rent"], std::vector<qint64>{kRent});
+  EXPECT_EQ(marchHere()["lesson"].size(), 2u);
+  EXPECT_EQ(lessonRowsInCloudOf(kUser), 0);
+
+  switchTo(kOtherUser);
+  EXPECT_TRUE(test::waitUntil([&] { return localCount("expenses", "is_dirty = 1") == 0; }));
+  EXPECT_EQ(marchHere()["lesson"], std::vector<qint64>{kCard});
+  EXPECT_EQ(marchOnBackend(kOtherUser)["lesson"], std::vector<qint64>{kCard});
+  EXPECT_EQ(localCount("expenses", "cloud_id = 'lesson-march' AND deleted_at IS NULL"), 1);
+  EXPECT_EQ(lessonRowsInCloudOf(kUser), 0);
+}
+
 // The first pull is killed part-way through (the process ends for good); the next day's start
 // registers the month from its own first pull.
 TEST_F(SyncMonthRegistrationTest, AKillDuringTheFirstPullThenTheNextDaysStart) {

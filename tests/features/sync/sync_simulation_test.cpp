@@ -454,7 +454,7 @@ class SyncSimulation : public test::SyncTest {
     if (!container || generation != sim->generation_) co_return;
     sim->pullEnded(*run, result);
   }
-  // What the window does at a pull's end: folds the month's duplicates after one that brought rows.
+  // The pull's end as the oracle sees it (the service itself folds the month's duplicates).
   void pullEnded(PullRun& run, const Result<SyncResult>& result) {
     if (result.isFailure()) {
       log_ << QString("   the pull ended: %1").arg(result.message());
@@ -464,7 +464,6 @@ class SyncSimulation : public test::SyncTest {
     log_ << QString("   the pull ended: %1 pulled, failed %2").arg(pulled.pulled).arg(pulled.failedTableNames.join(","));
     run.wholeTables = !pulled.failedTableNames.contains("expenses") && !pulled.failedTableNames.contains("fixed_expenses");
     if (run.wholeTables) oracle_.pcPulled(run.user, run.startSeq);
-    if (pulled.errors.isEmpty() && pulled.pulled > 0) foldPulledFixedExpenseRegistrations(container(), pulled.paymentMonths);
   }
 
   // --- Faults of the backend ---
@@ -785,7 +784,12 @@ INSTANTIATE_TEST_SUITE_P(
         SimulatedRun{"APauseLandingLateBeforeTheMonth", 30272, 60},
         // A late copy of the PC's registration replaces the phone's later one, and the PC's pause
         // made before the copy landed goes over it: the fixed expense stays paused.
-        SimulatedRun{"APauseGoingOverALateCopyBeforeTheMonth", 30765, 60}),
+        SimulatedRun{"APauseGoingOverALateCopyBeforeTheMonth", 30765, 60},
+        // B's phone registers a month B's PC had registered; the pull that brings its payment fails
+        // another table, and B's later pulls bring nothing: the fold ran only after a pull with no
+        // failed table that brought rows, so both payments stayed, and A's fold later deleted B's
+        // duplicate for A.
+        SimulatedRun{"AMonthRegisteredTwiceBesideAFailedTable", 60137, 100}),
     nameOf);
 
 }  // namespace

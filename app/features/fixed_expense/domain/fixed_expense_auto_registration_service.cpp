@@ -201,7 +201,8 @@ Result<int> FixedExpenseAutoRegistrationService::registerMonthlyFixedExpenses() 
   }
 }
 
-Result<int> FixedExpenseAutoRegistrationService::foldDuplicateRegistrations(const QList<int>& pulledMonths) {
+Result<int> FixedExpenseAutoRegistrationService::foldDuplicateRegistrations(const QList<int>& pulledMonths,
+                                                                            const QString& account) {
   try {
     const QDate today = clock_().date();
     const QDate previousMonth = calendar::monthStart(today, -1);
@@ -229,8 +230,15 @@ Result<int> FixedExpenseAutoRegistrationService::foldDuplicateRegistrations(cons
       registrationWarning(QStringLiteral("고정지출 중복 등록 정리 실패: ") + fixed.message());
       return Result<int>::failure(fixed.message());
     }
+    // The fold is one write of its account, each delete marked and kept for it; another account's
+    // fixed expenses and their payments stay as they are.
+    const WriteOwner owner =
+        !account.isEmpty() ? WriteOwner(account) : (ledger_ ? ledger_->database().claimWrite() : std::nullopt);
+    const QSet<QString> others = ledger_ ? otherAccountsFixedExpenses(ledger_->database(), owner) : QSet<QString>();
     QHash<QString, FixedExpense> byId;
-    for (const FixedExpense& f : fixed.data()) byId.insert(f.id, f);
+    for (const FixedExpense& f : fixed.data()) {
+      if (!others.contains(f.id)) byId.insert(f.id, f);
+    }
     // A fixed expense deleted since keeps the payments registered before, and a month both devices
     // registered is folded by the payment day the ledger holds for it.
     if (ledger_) {
@@ -240,7 +248,7 @@ Result<int> FixedExpenseAutoRegistrationService::foldDuplicateRegistrations(cons
             FixedExpense gone;
             gone.id = row.value(QStringLiteral("id")).toDisplayText();
             gone.paymentDay = int(row.value(QStringLiteral("payment_day")).integer().value_or(0));
-            if (gone.paymentDay > 0) byId.insert(gone.id, gone);
+            if (gone.paymentDay > 0 && !others.contains(gone.id)) byId.insert(gone.id, gone);
           });
     }
     // The registrations of each fixed expense's month.
@@ -268,10 +276,11 @@ Result<int> FixedExpenseAutoRegistrationService::foldDuplicateRegistrations(cons
     // the duplicate may have ended since, and its account's next session sends the delete.
     const auto removeKept = [&](qint64 id) {
       std::optional<Transaction> together;
-      if (ledger_) together.emplace(ledger_->database());
+      if (ledger_) together.emplace(ledger_->database(), Transaction::Span::withinTurn, owner);
       const Result<Unit> removed = expenses_->remove(id);
       if (removed.isSuccess() && together) {
-        keepForNextSession(ledger_->database(), QStringLiteral("expenses"), SqlValue(id));
+        keepForNextSession(ledger_->database(), QStringLiteral("expenses"), SqlValue(id),
+                           account.isEmpty() ? SqlValue() : SqlValue(account));
         together->commit();
       }
       return removed;

@@ -49,9 +49,12 @@ class FixedExpenseAutoRegistrationService {
   // changed are deleted; with none changed, all but the first registered (the earliest created,
   // then the lowest id) are. A row moved to another day or month, or edited, is never
   // deleted here. With the ledger at hand, the months of a fixed expense deleted since are folded
-  // too, by the payment day it held. The deletion goes up as any other; the data is the number
-  // deleted.
-  Result<int> foldDuplicateRegistrations(const QList<int>& pulledMonths = {});
+  // too, by the payment day it held. Only the payments of `account`'s fixed expenses (and of those
+  // no account took yet) are folded, and the deletes are that account's writes, kept for it when
+  // its session is not active; with no account given, the account the run's writes begin in (none:
+  // the account that last synced the ledger). The deletion goes up as any other; the data is the
+  // number deleted.
+  Result<int> foldDuplicateRegistrations(const QList<int>& pulledMonths = {}, const QString& account = {});
   // Saves the expense of `fixedExpense` for the month; the data is the new expense's id.
   Result<qint64> registerExpenseFromFixed(const FixedExpense& fixedExpense, int year, int month);
 

@@ -20,20 +20,24 @@ void withRegistration(ProviderContainer& container, const QString& what, Step&& 
   }
 }
 
+// A table the pull did not bring down whole may hide the other device's registration or change.
+bool broughtWhole(const QStringList& failedTables) {
+  return !failedTables.contains(QStringLiteral("expenses")) && !failedTables.contains(QStringLiteral("fixed_expenses"));
+}
+
 }  // namespace
 
-void foldPulledFixedExpenseRegistrations(ProviderContainer& container, const QList<int>& pulledMonths) {
+void foldPulledFixedExpenseRegistrations(ProviderContainer& container, const QString& account,
+                                         const QStringList& failedTables, const QList<int>& pulledMonths) {
+  if (account.isEmpty() || !broughtWhole(failedTables)) return;
   withRegistration(container, QStringLiteral("고정지출 중복 등록 정리 실패: "),
                    [&](FixedExpenseAutoRegistrationService& service) {
-                     return service.foldDuplicateRegistrations(pulledMonths);
+                     return service.foldDuplicateRegistrations(pulledMonths, account);
                    });
 }
 
 void settleFixedExpenseRegistration(ProviderContainer& container, const QStringList& failedTables) {
-  // A table the pull did not bring down whole may hide the other device's registration or change.
-  if (failedTables.contains(QStringLiteral("expenses")) || failedTables.contains(QStringLiteral("fixed_expenses"))) {
-    return;
-  }
+  if (!broughtWhole(failedTables)) return;
   if (!container.read(fixedExpenseRegistrationHoldProvider)->release()) return;
   withRegistration(container, QStringLiteral("고정지출 자동 등록 실패: "),
                    [](FixedExpenseAutoRegistrationService& service) { return service.registerMonthlyFixedExpenses(); });

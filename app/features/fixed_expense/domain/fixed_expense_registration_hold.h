@@ -35,10 +35,15 @@ class FixedExpenseRegistrationHold {
 inline const Provider<std::shared_ptr<FixedExpenseRegistrationHold>> fixedExpenseRegistrationHoldProvider{
     "fixedExpenseRegistrationHoldProvider", [](Ref&) { return std::make_shared<FixedExpenseRegistrationHold>(); }};
 
-// After a pull that brought rows: a month another device registered as well is folded into one
-// registration, in the previous and the current month and in `pulledMonths` (yyyymm), the months
-// of the payments the pull brought. Failures are logged.
-void foldPulledFixedExpenseRegistrations(ProviderContainer& container, const QList<int>& pulledMonths = {});
+// After a pull of `account` (the account it read for, whoever is signed in by now) that brought
+// the expenses and the fixed expenses down whole (neither is among `failedTables`, local names),
+// whatever else failed and whether or not it brought rows: a month another device registered as
+// well is folded into one registration, for that account's fixed expenses only, in the previous
+// and the current month and in `pulledMonths` (yyyymm), the months of the payments the pull
+// brought. A duplicate that an earlier pull brought while one of those tables failed is folded by
+// the next such pull. Else nothing is folded. Failures are logged.
+void foldPulledFixedExpenseRegistrations(ProviderContainer& container, const QString& account,
+                                         const QStringList& failedTables, const QList<int>& pulledMonths);
 // After a pull of the active session, before what waited for it goes up: when the pull brought
 // the fixed expenses and the expenses down whole (neither is among `failedTables`, local names),
 // lets the hold go and registers the month now. Else the hold stays as it is. Failures are logged.

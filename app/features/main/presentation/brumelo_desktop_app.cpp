@@ -80,7 +80,6 @@ BrumeloDesktopApp::BrumeloDesktopApp(ProviderContainer& container, Screens scree
       .listen(syncViewModelProvider,
               [this](const SyncUiState* previous, const SyncUiState& next) {
                 Q_UNUSED(previous);
-                followPull(next);
                 const auto* synced = std::get_if<sync_state::Synced>(&next);
                 // The date is looked at first (the machine may have slept past midnight and not yet
                 // been brought to the front): a new day moves every screen on and reads it again,
@@ -194,13 +193,6 @@ void BrumeloDesktopApp::refreshAppData() {
   notifyExpenseDataChanged(container_);
   for (const auto& action : container_.read(syncRefreshActionsProvider)) action(container_);
   logLine(lcDesktop(), QStringLiteral("[Desktop] Sync complete → refreshing app data"));
-}
-
-void BrumeloDesktopApp::followPull(const SyncUiState& next) {
-  const auto* synced = std::get_if<sync_state::Synced>(&next);
-  if (synced && synced->result && synced->result->pulled > 0) {
-    foldPulledFixedExpenseRegistrations(container_, synced->result->paymentMonths);
-  }
 }
 
 void BrumeloDesktopApp::startNewDay(const QDate& previous, const QDate& day) {

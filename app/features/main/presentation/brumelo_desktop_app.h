@@ -60,9 +60,6 @@ class BrumeloDesktopApp : public QWidget {
   // focus goes when what had it is gone (the dashboard after pairing).
   QWidget* shownPage() const;
   void refreshAppData();
-  // After the sync state changed: a pull that brought rows folds a month registered on both
-  // devices.
-  void followPull(const SyncUiState& next);
   // Holds the month's registration of fixed expenses until a pull of the next active session.
   void holdFixedExpenseRegistration();
   // The local date changed: what a new start does for the day (the month's housekeeping with a

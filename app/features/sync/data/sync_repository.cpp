@@ -339,6 +339,7 @@ QCoro::Task<Result<SyncResult>> SyncRepository::pull(bool full) {
       result.pulled += pulled.count;
       result.pulledByTable.insert(table.localTable, pulled.count);
     }
+    result.account = user;
     result.paymentMonths = run.paymentMonths.values();
     std::sort(result.paymentMonths.begin(), result.paymentMonths.end());
     if (full) pullGifticonImages();

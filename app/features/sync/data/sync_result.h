@@ -23,6 +23,8 @@ struct SyncResult {
   // The months (yyyymm, local time) of the live payments of fixed expenses the pull brought,
   // ascending: a month the other device registered as well is folded there.
   QList<int> paymentMonths{};
+  // The account the pull read for, as it was when the pull began.
+  QString account{};
   bool operator==(const SyncResult&) const = default;
 };
 

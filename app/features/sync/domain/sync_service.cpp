@@ -62,11 +62,15 @@ const Provider<std::shared_ptr<SyncRepository>> syncRepositoryProvider{
 
 namespace {
 
-// The month's fixed expenses, held back until a pull of the push's current session brought them
-// down, are registered from what it brought, once no long job holds the ledger's write turn. With
-// nothing held there is nothing to register, and the pull does not wait for a long job's turn.
-QCoro::Task<> settleRegistration(QPointer<ProviderContainer> container, quint64 session, QStringList failedTables) {
+// A month the other device registered as well is folded for the account the pull read for, whether
+// or not its session is still active. Then the month's fixed expenses, held back until a pull of
+// the push's current session brought them down, are registered from what it brought, once no long
+// job holds the ledger's write turn. With nothing held there is nothing to register, and the pull
+// does not wait for a long job's turn.
+QCoro::Task<> settleRegistration(QPointer<ProviderContainer> container, quint64 session, SyncResult pulled) {
   if (!container) co_return;
+  const QStringList failedTables = pulled.failedTableNames;
+  foldPulledFixedExpenseRegistrations(*container, pulled.account, failedTables, pulled.paymentMonths);
   const std::shared_ptr<DatabaseHelper> ledger = container->read(databaseHelperProvider);
   if (!container->read(fixedExpenseRegistrationHoldProvider)->isHeld()) co_return;
   co_await ledger->database().writeTurn();
@@ -96,8 +100,8 @@ const StateHolderProvider<SyncService> syncServiceProvider{
               [container](quint64 session, const QStringList& failedTables) {
                 return container && container->read(syncPushServiceProvider)->releaseResend(session, failedTables);
               },
-              [container](quint64 session, QStringList failedTables) {
-                return settleRegistration(container, session, std::move(failedTables));
+              [container](quint64 session, SyncResult pulled) {
+                return settleRegistration(container, session, std::move(pulled));
               },
               [container]() -> std::shared_ptr<void> {
                 return container ? container->read(syncPushServiceProvider)->holdForPull() : nullptr;
@@ -166,9 +170,8 @@ QCoro::Task<Result<SyncResult>> SyncService::run(bool full) {
   }
   // Still syncing: no other pull starts before the held rows are settled and let go.
   if (push_.beforeRelease) {
-    const QStringList failedTables = result.data().failedTableNames;
     try {
-      co_await push_.beforeRelease(session, failedTables);
+      co_await push_.beforeRelease(session, result.data());
     } catch (...) {
       logWarning(lcSync(), QStringLiteral("[SyncService] Settling what waits after the pull failed: ") +
                                errorText(std::current_exception()));
