@@ -789,7 +789,11 @@ INSTANTIATE_TEST_SUITE_P(
         // another table, and B's later pulls bring nothing: the fold ran only after a pull with no
         // failed table that brought rows, so both payments stayed, and A's fold later deleted B's
         // duplicate for A.
-        SimulatedRun{"AMonthRegisteredTwiceBesideAFailedTable", 60137, 100}),
+        SimulatedRun{"AMonthRegisteredTwiceBesideAFailedTable", 60137, 100},
+        // A's edit waits in the push's queue behind an upload of its row that hangs; A signs out,
+        // the phone deletes the row, and when the old upload ends in A's next session the edit went
+        // from the queue, compared by no pull, over the phone's later delete.
+        SimulatedRun{"AnEditQueuedWhenItsSessionEnded", 90195, 100}),
     nameOf);
 
 }  // namespace

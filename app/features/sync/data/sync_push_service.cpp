@@ -120,6 +120,9 @@ void SyncPushService::setSessionActive(bool active, Resend resend) {
   if (!active) {
     lastValidatedAt_.reset();
     sessionUser_.clear();
+    // What waits in the queue (a row behind an upload of it still on its way) stays marked and is
+    // the next session's to compare before it goes, not this queue's once that upload has ended.
+    queue_.clear();
   }
   logLine(lcSyncPush(),
           QStringLiteral("[SyncPush] Session active: ") + (active ? QStringLiteral("true") : QStringLiteral("false")));
