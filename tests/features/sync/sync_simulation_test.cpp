@@ -30,6 +30,7 @@
 #include "support/event_loop.h"
 #include "sync_fixture.h"
 #include "sync_simulation_checks.h"
+#include "sync_simulation_kept_runs.h"
 
 extern "C" void __asan_init() __attribute__((weak));
 extern "C" void __tsan_init() __attribute__((weak));
@@ -39,15 +40,6 @@ namespace {
 
 using sim::Change;
 using sim::Oracle;
-
-// A seed and the steps it runs; `name` names a kept case.
-struct SimulatedRun {
-  std::string name;
-  quint64 seed = 0;
-  int steps = 0;
-};
-
-void PrintTo(const SimulatedRun& run, std::ostream* out) { *out << run.name << " (" << run.steps << " steps)"; }
 
 // The seeds the ordinary run takes: a fixed set, fewer under a sanitizer; BRUMELO_SIM_SEEDS
 // ("7", "1-40", "3,9") chooses others and BRUMELO_SIM_STEPS the steps of each.
@@ -732,69 +724,7 @@ std::string nameOf(const ::testing::TestParamInfo<SimulatedRun>& info) { return 
 
 INSTANTIATE_TEST_SUITE_P(Seeds, SyncSimulationTest, ::testing::ValuesIn(simulatedSeeds()), nameOf);
 
-// Seeds that once found a fault, kept with the steps they found it in.
-INSTANTIATE_TEST_SUITE_P(
-    Found, SyncSimulationTest,
-    ::testing::Values(
-        // A's bulk save still writes when A signs out and B signs in: its rows reached B's cloud.
-        SimulatedRun{"ALongJobAcrossTwoAccounts", 332, 60},
-        // B signs out while the first pull of its session waits: the pull's later reads, made
-        // with nobody signed in, came back empty and its watermark passed B's rows for good.
-        SimulatedRun{"APullCutShortByASignOut", 902, 60},
-        // A held upload reaches the backend after the client gave up on it: the two sides stayed
-        // different.
-        SimulatedRun{"AnUploadLandingAfterItsTimeOut", 26, 60},
-        // The session's first pull fails for the expenses only: the month registered before it was
-        // taken back at the next pull and never registered again.
-        SimulatedRun{"AMonthLostAfterAFailedFirstPull", 465, 60},
-        // The phone deletes an expense and the user's full pull passes the delete: the expense
-        // stayed live here for good.
-        SimulatedRun{"ADeleteAFullPullPassed", 10, 40},
-        // The program is killed while a pull that has written rows waits on the backend: when the
-        // pull's requests ended, it ended its scopes on the ledger its process had closed.
-        SimulatedRun{"APullOutlivingItsLedger", 185, 60},
-        // Restarted with B signed in, the hold waited for B, which synced last: B's pull let it go
-        // and the month's registration wrote A's fixed expense and its payment into B's cloud.
-        SimulatedRun{"OneAccountsFixedExpenseRegisteredForAnother", 15, 40},
-        // A month both devices registered while the PC was signed out came down two months later:
-        // the fold looked at the previous and the current month only, and both payments stayed.
-        SimulatedRun{"AMonthRegisteredTwiceOlderThanTheFoldsWindow", 5048, 60},
-        // The PC deleted a fixed expense whose month both devices had registered: the fold left
-        // out the payments of a deleted fixed expense, and both stayed.
-        SimulatedRun{"AMonthRegisteredTwiceOfAFixedExpenseDeletedSince", 5734, 60},
-        // The client gives up on an upload the backend took, and the phone then edits the row: the
-        // next push sent the row again over the phone's later change.
-        SimulatedRun{"AnUploadOfUnknownOutcomeSentAgain", 2621, 60},
-        // The backend refuses the PC's upload of a row, and the phone then changes the row: the
-        // next push sent the row again over the phone's later change.
-        SimulatedRun{"ARefusedUploadSentAgain", 20058, 100},
-        // A signs out while a pull that brought the phone's registration of a month the PC had
-        // registered runs: the fold after it deleted the duplicate with no session to mark the
-        // delete for, and the backend kept both payments.
-        SimulatedRun{"AFoldAfterItsSessionEnded", 8458, 60},
-        // An upload held on its way lands as the faults are lifted, over the phone's registration of
-        // the month in the last step, and the PC's later edit and deletes go over it: the check took
-        // the phone's change for one made after the copy landed and asked for it on both sides.
-        SimulatedRun{"ALateCopyLandingAfterTheLastStep", 8152, 60},
-        // The PC's delete of a fixed expense is refused with a 500; the phone then registers the
-        // month on it; the PC's next write sent the delete again over the phone's later change.
-        SimulatedRun{"ARefusedDeleteSentAgain", 60055, 100},
-        // The PC's pause of a fixed expense lands after the client gave up on it, over the phone's
-        // later registration: the fixed expense stays paused, and no month after it is due.
-        SimulatedRun{"APauseLandingLateBeforeTheMonth", 30272, 60},
-        // A late copy of the PC's registration replaces the phone's later one, and the PC's pause
-        // made before the copy landed goes over it: the fixed expense stays paused.
-        SimulatedRun{"APauseGoingOverALateCopyBeforeTheMonth", 30765, 60},
-        // B's phone registers a month B's PC had registered; the pull that brings its payment fails
-        // another table, and B's later pulls bring nothing: the fold ran only after a pull with no
-        // failed table that brought rows, so both payments stayed, and A's fold later deleted B's
-        // duplicate for A.
-        SimulatedRun{"AMonthRegisteredTwiceBesideAFailedTable", 60137, 100},
-        // A's edit waits in the push's queue behind an upload of its row that hangs; A signs out,
-        // the phone deletes the row, and when the old upload ends in A's next session the edit went
-        // from the queue, compared by no pull, over the phone's later delete.
-        SimulatedRun{"AnEditQueuedWhenItsSessionEnded", 90195, 100}),
-    nameOf);
+INSTANTIATE_TEST_SUITE_P(Found, SyncSimulationTest, ::testing::ValuesIn(keptRuns()), nameOf);
 
 }  // namespace
 }  // namespace brumelo

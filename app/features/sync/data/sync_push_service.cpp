@@ -120,8 +120,7 @@ void SyncPushService::setSessionActive(bool active, Resend resend) {
   if (!active) {
     lastValidatedAt_.reset();
     sessionUser_.clear();
-    // What waits in the queue (a row behind an upload of it still on its way) stays marked and is
-    // the next session's to compare before it goes, not this queue's once that upload has ended.
+    // A queued row stays marked: the next session's pull compares it before it goes.
     queue_.clear();
   }
   logLine(lcSyncPush(),
