@@ -47,7 +47,7 @@ struct SyncPushControl {
   // fixed expenses, held until this ledger's copy is up to date).
   std::function<QCoro::Task<>(quint64 session, QStringList failedTables)> beforeRelease{};
   // Holds the push while a pull runs (until the answer is dropped): nothing queued goes up before
-  // the pull has compared it.
+  // the pull has compared it; each table's goes once the pull has brought that table down.
   std::function<std::shared_ptr<void>()> hold{};
 };
 
