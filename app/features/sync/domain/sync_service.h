@@ -42,7 +42,7 @@ struct SyncPushControl {
   // After a pull: lets the held rows of every table but the failed ones go, when the pull started
   // in the push's current session; answers whether changes still wait.
   std::function<bool(quint64 session, const QStringList& failedTables)> release{};
-  // After a pull that answered success and before its held rows go: what the pull started in
+  // After a pull that answered success and before the rows it still holds go: what the pull started in
   // `session` brought down may let writes that waited for it be made (the month's registration of
   // fixed expenses, held until this ledger's copy is up to date).
   std::function<QCoro::Task<>(quint64 session, QStringList failedTables)> beforeRelease{};
