@@ -5,6 +5,7 @@
 // would.
 #include <gtest/gtest.h>
 
+#include "features/budget/data/budget_data_source.h"
 #include "features/expense/data/expense_data_source.h"
 #include "features/sync/data/sync_push_service.h"
 #include "features/sync/domain/sync_service.h"
@@ -46,31 +47,36 @@ class SyncPullTableReleaseTest : public test::SyncTest {
   Row local(qint64 id) { return *db().queryFirst("SELECT * FROM expenses WHERE id = ?", {id}); }
 };
 
-// The PC edits one expense and deletes another while the pull runs and has not read the expenses
-// yet; the pull brings them down (nothing later there) while its read of the categories hangs. The
-// edit and the delete go then; the phone edits both rows later, and the pull's end sends nothing
-// over that: the next pull brings the phone's rows, the same on both sides.
+// The PC edits one expense, deletes another and saves the budget settings while the pull runs and
+// has not read the expenses and the settings yet; the pull brings them down (nothing later there)
+// while its read of the categories hangs. The edit, the delete and the settings go then; the phone
+// edits both rows later, and the pull's end sends nothing over that: the next pull brings the
+// phone's rows, the same on both sides.
 TEST_F(SyncPullTableReleaseTest, AHeldWriteGoesOnceItsTableCameDownNotOverThePhonesLaterChange) {
   const qint64 edited = saveExpense("edited");
   const qint64 deleted = saveExpense("deleted");
   settle();
 
   holdFirstPage("sync_expenses");
+  holdFirstPage("sync_budgets");
   holdFirstPage("sync_categories");
   auto pull = container().read(syncServiceProvider.notifier).syncNow();
-  ASSERT_TRUE(test::waitUntil([&] { return double_.heldReplies() == 2; }));
+  ASSERT_TRUE(test::waitUntil([&] { return double_.heldReplies() == 3; }));
   Expense e = *ExpenseDataSource(helper(), clock()).getById(edited);
   e.store = "pc";
   ASSERT_EQ(ExpenseDataSource(helper(), clock()).update(e), 1);
   ExpenseDataSource(helper(), clock()).remove(deleted);
+  BudgetDataSource(helper(), clock()).insert(BudgetEntity{std::nullopt, 300000, 0, 0, std::nullopt, std::nullopt});
   for (int turn = 0; turn < 10; ++turn) test::nextTurn();
   ASSERT_EQ(cloudRow(edited)["store"].toString(), "edited");  // held by the pull
   ASSERT_TRUE(cloudRow(deleted)["deleted_at"].isNull());
+  ASSERT_TRUE(double_.tableRows("sync_budgets").isEmpty());
 
   double_.releaseHeld("/rest/v1/sync_expenses");
+  double_.releaseHeld("/rest/v1/sync_budgets");
   EXPECT_TRUE(test::waitUntil([&] {
     return cloudRow(edited)["store"].toString() == "pc" && cloudRow(deleted)["deleted_at"].isString() &&
-           pushService().requestsInFlight() == 0;
+           double_.tableRows("sync_budgets").size() == 1 && pushService().requestsInFlight() == 0;
   }));
   EXPECT_EQ(double_.heldReplies(), 1);  // the pull still reads the categories
 
@@ -98,6 +104,7 @@ TEST_F(SyncPullTableReleaseTest, AHeldWriteGoesOnceItsTableCameDownNotOverThePho
     EXPECT_TRUE(local(id).value("deleted_at").isNull());
   }
   EXPECT_EQ(localCount("expenses", "is_dirty = 1"), 0);
+  EXPECT_EQ(localCount("budgets", "is_dirty = 1"), 0);
 }
 
 }  // namespace
