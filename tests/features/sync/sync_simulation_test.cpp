@@ -590,8 +590,10 @@ class SyncSimulation : public test::SyncTest {
     };
     const auto quiet = [&] {
       const bool pullQuiet = !pullRunning() || blocked();
+      // A pull holds what the push has of the tables it has not brought down yet; what it let go
+      // goes meanwhile.
       const bool pushQuiet = (pushService().pendingRows() == 0 && pushService().deletesUnderWay() == 0) || pushHeld() ||
-                             jobHeld() || pullRunning() || !active();
+                             jobHeld() || (pullRunning() && pushService().requestsInFlight() == 0) || !active();
       return pullQuiet && pushQuiet;
     };
     for (int round = 0; round < 5; ++round) {

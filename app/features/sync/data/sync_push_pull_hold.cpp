@@ -1,7 +1,10 @@
-// The push and the pulls take turns on a table: while a pull runs, nothing of the push starts, and
-// the pull reads a table only once that table's requests in flight have ended. So a pull compares
-// every unsent row before it goes and sees what each upload did, and an older copy never lands on
-// the backend after the pull has written a later one here. The push's own writes take the ledger's
+// The push and the pulls take turns on a table: while a pull runs, nothing of the push starts of a
+// table it has not brought down yet, and the pull reads a table only once that table's requests in
+// flight have ended. So a pull compares every unsent row before it goes and sees what each upload
+// did, and an older copy never lands on the backend after the pull has written a later one here.
+// A table the pull has brought down whole and written goes at once, not at the pull's end: a read
+// of another table that hangs does not hold it, and a later change the phone makes meanwhile is
+// not overwritten by a write compared before it. The push's own writes take the ledger's
 // write turn after a long job (an import, a bulk save) that holds it.
 #include <QTimer>
 #include <algorithm>
@@ -24,17 +27,56 @@ void resumeLater(std::deque<std::coroutine_handle<>> waiters) {
 }  // namespace
 
 std::shared_ptr<void> SyncPushService::holdForPull() {
-  ++pullsRunning_;
-  return std::shared_ptr<void>(nullptr, [this, alive = alive_](void*) {
-    if (*alive) endPullHold();
+  const quint64 hold = ++nextPullHold_;
+  pullHolds_[hold].session = session_;
+  return std::shared_ptr<void>(nullptr, [this, alive = alive_, hold](void*) {
+    if (*alive) endPullHold(hold);
   });
 }
 
-void SyncPushService::endPullHold() {
-  if (--pullsRunning_ > 0) return;
-  pullHeldRows_ = false;
+void SyncPushService::endPullHold(quint64 hold) {
+  pullHolds_.erase(hold);
+  if (pullHolds_.empty()) pullHeldRows_ = false;
+  // Each waiter looks again whether a pull still holds its table.
   resumeLater(std::exchange(pullWaiters_, {}));
   schedulePump();
+}
+
+bool SyncPushService::pullHolds(const QString& table) const {
+  return std::any_of(pullHolds_.begin(), pullHolds_.end(),
+                     [&table](const auto& hold) { return !hold.second.letGo.contains(table); });
+}
+
+QSet<QString> SyncPushService::tablesLetGo() const {
+  QSet<QString> tables;
+  for (const auto& [number, hold] : pullHolds_) {
+    if (hold.session == session_) tables.unite(hold.letGo);
+  }
+  return tables;
+}
+
+void SyncPushService::tablePulled(const QString& table) {
+  if (!sessionActive_ || !findSyncTable(table)) return;
+  bool letGo = false;
+  for (auto& [number, hold] : pullHolds_) {
+    if (hold.session != session_ || hold.letGo.contains(table)) continue;
+    hold.letGo.insert(table);
+    letGo = true;
+  }
+  if (!letGo) return;
+  logLine(lcSyncPush(), QStringLiteral("[SyncPush] The pull brought ") + table +
+                            QStringLiteral(" down: its held writes go"));
+  // Its rows were compared, those of uploads of unknown outcome or refused too, as releaseResend
+  // finds a table the pull did not fail.
+  for (auto it = unknownHere_.begin(); it != unknownHere_.end();) {
+    if (it.value() == table)
+      it = unknownHere_.erase(it);
+    else
+      ++it;
+  }
+  heldTables_.remove(table);
+  resumeLater(std::exchange(pullWaiters_, {}));
+  resendDirtyRows();
 }
 
 QCoro::Task<bool> SyncPushService::uploadsEnded(QString table, std::chrono::milliseconds bound) {

@@ -65,17 +65,25 @@ bool SyncPushService::sendsNow(const QString& table, const QString& key) const {
 // failure says so).
 bool SyncPushService::releaseResend(quint64 session, const QStringList& failedTables) {
   if (session == session_ && sessionActive_) {
-    holdUncompared(failedTables);
+    // A table the pull let go as it brought it down was settled then: what its uploads have left
+    // since was not compared by this pull.
+    const QSet<QString> letGo = tablesLetGo();
+    const auto settled = [&](const QString& table) { return failedTables.contains(table) || letGo.contains(table); };
+    QStringList failed;
+    for (const QString& table : failedTables) {
+      if (!letGo.contains(table)) failed.append(table);
+    }
+    holdUncompared(failed);
     // A row uploaded with an unknown outcome, or refused, was compared too: the pull brought the backend's later
     // copy, or found the very copy sent (both clear its mark), or an older one (it goes now).
     for (auto it = unknownHere_.begin(); it != unknownHere_.end();) {
-      if (failedTables.contains(it.value()))
+      if (settled(it.value()))
         ++it;
       else
         it = unknownHere_.erase(it);
     }
     for (auto it = heldTables_.begin(); it != heldTables_.end();) {
-      if (failedTables.contains(*it))
+      if (settled(*it))
         ++it;
       else
         it = heldTables_.erase(it);

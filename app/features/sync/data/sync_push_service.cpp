@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 #include <utility>
 
 #include "core/async.h"
@@ -369,12 +370,10 @@ void SyncPushService::pump() {
       break;
     }
     markQueuedDirty();
-    if (pullsRunning_ > 0) {
-      // A pull compares the queued rows first; they go when it lets the push go.
-      if (!queue_.isEmpty() && !std::exchange(pullHeldRows_, true)) {
-        logLine(lcSyncPush(), QStringLiteral("[SyncPush] Queued rows wait for the pull"));
-      }
-      break;
+    // A pull compares the queued rows first; a table's go when it lets that table go.
+    if (std::any_of(queue_.keyBegin(), queue_.keyEnd(), [this](const QString& table) { return pullHolds(table); }) &&
+        !std::exchange(pullHeldRows_, true)) {
+      logLine(lcSyncPush(), QStringLiteral("[SyncPush] Queued rows wait for the pull"));
     }
     while (inFlight_ < kMaxInFlight && slotWaiters_.empty()) {
       Batch batch = takeBatch();
@@ -412,6 +411,10 @@ void SyncPushService::markQueuedDirty() {
 
 SyncPushService::Batch SyncPushService::takeBatch() {
   for (auto it = queue_.begin(); it != queue_.end();) {
+    if (pullHolds(it.key())) {
+      ++it;
+      continue;
+    }
     TableQueue& queued = it.value();
     Batch batch;
     batch.table = it.key();
@@ -640,9 +643,9 @@ QCoro::Task<> SyncPushService::sendDelete(QString table, SqlValue localId, std::
   co_await LaneWait{this, &lane};
   co_await SlotWait{this};
   bool heldByPull = false;
-  while (pullsRunning_ > 0) {
+  while (pullHolds(table)) {
     heldByPull = true;
-    co_await PullWait{this};
+    co_await PullWait{this, &table};
   }
   // A pull that failed for the table leaves the delete to wait as at a session's start (its record
   // or mark stays); one that brought a later copy of the row took the delete's place.
@@ -707,9 +710,9 @@ QCoro::Task<> SyncPushService::sendSingleton(Row row, Owner owner) {
   co_await LaneWait{this, &lane};
   co_await SlotWait{this};
   bool heldByPull = false;
-  while (pullsRunning_ > 0) {
+  while (pullHolds(kBudgetsTable)) {
     heldByPull = true;
-    co_await PullWait{this};
+    co_await PullWait{this, &kBudgetsTable};
   }
   if (heldByPull && heldAfterPull(kBudgetsTable, lane)) {
     // Marked, it goes once a pull has brought the settings down and compared them.

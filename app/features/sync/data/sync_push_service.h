@@ -106,18 +106,24 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
   // After a pull started in `session`: the held rows of every table but `failedTables` (local
   // names), those of uploads of unknown outcome or refused too, were compared with the backend's and go now; those of a failed table, and its rows the
   // pull held back in the queue, wait for a pull that brings it down whole, or for the session's
-  // end (they stay marked for the next one). A pull of an earlier session lets nothing go. Answers
+  // end (they stay marked for the next one). A table the running pull let go already (tablePulled)
+  // was settled then and is left as it is. A pull of an earlier session lets nothing go. Answers
   // whether changes still wait to go up.
   bool releaseResend(quint64 session, const QStringList& failedTables);
+  // A pull of this session has brought `table` (local name) down whole and written it: what that
+  // pull held of the table goes now, as releaseResend lets a table go, while the pull goes on with
+  // the others. A pull of an earlier session lets nothing go.
+  void tablePulled(const QString& table);
   // Whether a held table holds rows or deletes of the signed-in account not sent yet.
   bool changesWaiting();
-  // While a pull runs, no upload, delete or settings push starts: what is queued waits until the
-  // pull has compared it with the backend's rows and the hold is let go (the last copy of the
-  // answer dropped), after releaseResend. What a pull's failed table left waiting is held as at a
-  // session's start.
+  // While a pull runs, no upload, delete or settings push of a table it has not brought down yet
+  // starts: what is queued waits until the pull has compared it with the backend's rows and lets
+  // its table go (tablePulled), or the hold is let go (the last copy of the answer dropped), after
+  // releaseResend. What a pull's failed table left waiting is held as at a session's start.
   std::shared_ptr<void> holdForPull();
   // Completes when no upload, delete or settings push of `table` (local name) is in flight, or once
-  // `bound` has passed; answers whether they have ended. None starts while a pull holds the push.
+  // `bound` has passed; answers whether they have ended. None of the table starts while a pull
+  // holds it.
   QCoro::Task<bool> uploadsEnded(QString table, std::chrono::milliseconds bound);
   // Rows queued or in flight.
   int pendingRows() const;
@@ -210,10 +216,11 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
     void await_resume() const noexcept {}
   };
   void leaveSlot();
-  // Holds only a pointer, as LaneWait: waits for the pulls that hold the push to end.
+  // Holds only pointers, as LaneWait: waits for the pulls that hold `table` to let it go or end.
   struct PullWait {
     SyncPushService* service;
-    bool await_ready() const { return service->pullsRunning_ == 0; }
+    const QString* table;
+    bool await_ready() const { return !service->pullHolds(*table); }
     void await_suspend(std::coroutine_handle<> handle) { service->pullWaiters_.push_back(handle); }
     void await_resume() const noexcept {}
   };
@@ -238,7 +245,11 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
     QString table_;
   };
   void endSending(const QString& table);
-  void endPullHold();
+  void endPullHold(quint64 hold);
+  // Whether a running pull holds `table` back: it has not brought the table down yet.
+  bool pullHolds(const QString& table) const;
+  // The tables the running pulls of this session have let go.
+  QSet<QString> tablesLetGo() const;
   // Whether a delete or settings push that a pull held back must wait as at a session's start: the
   // pull failed for its table.
   bool heldAfterPull(const QString& table, const QString& lane) const;
@@ -349,7 +360,13 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
   QSet<QString> refusedHere_;  // lane keys whose upload or delete this session refused
   QHash<QString, QString> unknownHere_;  // lane keys whose upload or delete waits for a pull, and their tables
   bool dirtyLeft_ = false;     // an upload failed: its rows wait in the ledger as dirty
-  int pullsRunning_ = 0;       // pulls that hold the push
+  // A pull that holds the push: the session it started in and the tables it has let go.
+  struct PullHold {
+    quint64 session = 0;
+    QSet<QString> letGo;
+  };
+  std::map<quint64, PullHold> pullHolds_;  // by the hold's number
+  quint64 nextPullHold_ = 0;
   bool pullHeldRows_ = false;  // the running pulls held back queued rows (said once)
   std::deque<std::coroutine_handle<>> pullWaiters_;
   QHash<QString, int> sending_;  // requests in flight by table

@@ -272,6 +272,7 @@ QCoro::Task<> SyncRepository::pullTable(SyncTable table, PullRun* run, TablePull
       logLine(lcSync(), QStringLiteral("[Sync] Pull ") + table.localTable + QStringLiteral(": ") +
                             QString::number(pull->rowsRead) + QStringLiteral(" rows"));
     }
+    if (tablePulled_ && !run->ledgerFailure) tablePulled_(table.localTable);
   } catch (...) {
     if (isLedgerFailure(std::current_exception())) {
       if (!run->ledgerFailure) run->ledgerFailure = std::current_exception();

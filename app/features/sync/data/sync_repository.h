@@ -61,6 +61,10 @@ class SyncRepository {
   // they have ended. A table whose uploads have not ended is not read: it fails and keeps its place.
   using UploadWait = std::function<QCoro::Task<bool>(QString localTable, std::chrono::milliseconds bound)>;
   void setUploadWait(UploadWait wait) { uploadWait_ = std::move(wait); }
+  // Told when the pull has brought a table down whole and written it, while it goes on with the
+  // others: not for a table that failed, nor once the ledger itself has failed.
+  using TablePulled = std::function<void(const QString& localTable)>;
+  void setTablePulled(TablePulled pulled) { tablePulled_ = std::move(pulled); }
   // How long a pull waits in all for uploads in flight, from its start.
   void setUploadWaitBound(std::chrono::milliseconds bound) { uploadWaitBound_ = bound; }
   void setBookkeepingWait(std::chrono::milliseconds bound) { bookkeepingWait_ = bound; }
@@ -82,6 +86,7 @@ class SyncRepository {
   std::chrono::milliseconds refreshPace_ = kRefreshPace;
   qint64 maxRowsPerTable_ = SyncCloudDataSource::kMaxReadRows;
   UploadWait uploadWait_;
+  TablePulled tablePulled_;
   std::chrono::milliseconds uploadWaitBound_{30000};
   std::chrono::milliseconds bookkeepingWait_ = kBookkeepingWait;
 };

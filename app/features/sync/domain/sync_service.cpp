@@ -57,6 +57,9 @@ const Provider<std::shared_ptr<SyncRepository>> syncRepositoryProvider{
       repository->setUploadWait([container](QString table, std::chrono::milliseconds bound) {
         return uploadsEndedIn(container, std::move(table), bound);
       });
+      repository->setTablePulled([container](const QString& table) {
+        if (container) container->read(syncPushServiceProvider)->tablePulled(table);
+      });
       return repository;
     }};
 

@@ -42,13 +42,13 @@ struct SyncPushControl {
   // After a pull: lets the held rows of every table but the failed ones go, when the pull started
   // in the push's current session; answers whether changes still wait.
   std::function<bool(quint64 session, const QStringList& failedTables)> release{};
-  // After a pull that answered success and before its held rows go: what the pull started in
-  // `session` brought down (`pulled`) may let writes that waited for it be made (the fold of a
+  // After a pull that answered success and before the rows it still holds go: what the pull started
+  // in `session` brought down (`pulled`) may let writes that waited for it be made (the fold of a
   // month registered on both devices, the month's registration of fixed expenses held until this
   // ledger's copy is up to date).
   std::function<QCoro::Task<>(quint64 session, SyncResult pulled)> beforeRelease{};
   // Holds the push while a pull runs (until the answer is dropped): nothing queued goes up before
-  // the pull has compared it.
+  // the pull has compared it; each table's goes once the pull has brought that table down.
   std::function<std::shared_ptr<void>()> hold{};
 };
 

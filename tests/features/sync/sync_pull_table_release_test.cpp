@@ -1,0 +1,111 @@
+// A pull lets each table's held writes go once it has brought that table down, while its read of
+// another table still hangs: a change the phone makes meanwhile is later than the comparison, and
+// nothing compared before it goes over it when the pull ends. Through the real push and pull
+// against the backend double, the phone's changes made through the double as the other device
+// would.
+#include <gtest/gtest.h>
+
+#include "features/budget/data/budget_data_source.h"
+#include "features/expense/data/expense_data_source.h"
+#include "features/sync/data/sync_push_service.h"
+#include "features/sync/domain/sync_service.h"
+#include "support/event_loop.h"
+#include "sync_fixture.h"
+
+namespace brumelo {
+namespace {
+
+class SyncPullTableReleaseTest : public test::SyncTest {
+ protected:
+  SyncPullTableReleaseTest() {
+    double_.setAccessTokenLifetime(24 * 3600);
+    signIn();
+    newProcess();
+    startSession();
+  }
+  ~SyncPullTableReleaseTest() override { endProcessAndItsPushes(); }
+
+  // The pull's first page of `table` waits on the double until released: its first read (the
+  // table's highest version) arms the hold for the next one.
+  void holdFirstPage(const QString& table) {
+    auto armed = std::make_shared<bool>(false);
+    double_.onRead(table, [this, table, armed](const DoubleCall&) {
+      if (std::exchange(*armed, true)) return;
+      double_.holdRequestNext("/rest/v1/" + table, 1, "GET");
+    });
+  }
+  QString cloudIdOf(qint64 id) {
+    return *db().queryFirst("SELECT cloud_id FROM expenses WHERE id = ?", {id})->value("cloud_id").text();
+  }
+  QJsonObject cloudRow(qint64 id) {
+    const QString cloudId = cloudIdOf(id);
+    for (const QJsonValue& row : double_.tableRows("sync_expenses")) {
+      if (row["cloud_id"].toString() == cloudId) return row.toObject();
+    }
+    return {};
+  }
+  Row local(qint64 id) { return *db().queryFirst("SELECT * FROM expenses WHERE id = ?", {id}); }
+};
+
+// The PC edits one expense, deletes another and saves the budget settings while the pull runs and
+// has not read the expenses and the settings yet; the pull brings them down (nothing later there)
+// while its read of the categories hangs. The edit, the delete and the settings go then; the phone
+// edits both rows later, and the pull's end sends nothing over that: the next pull brings the
+// phone's rows, the same on both sides.
+TEST_F(SyncPullTableReleaseTest, AHeldWriteGoesOnceItsTableCameDownNotOverThePhonesLaterChange) {
+  const qint64 edited = saveExpense("edited");
+  const qint64 deleted = saveExpense("deleted");
+  settle();
+
+  holdFirstPage("sync_expenses");
+  holdFirstPage("sync_budgets");
+  holdFirstPage("sync_categories");
+  auto pull = container().read(syncServiceProvider.notifier).syncNow();
+  ASSERT_TRUE(test::waitUntil([&] { return double_.heldReplies() == 3; }));
+  Expense e = *ExpenseDataSource(helper(), clock()).getById(edited);
+  e.store = "pc";
+  ASSERT_EQ(ExpenseDataSource(helper(), clock()).update(e), 1);
+  ExpenseDataSource(helper(), clock()).remove(deleted);
+  BudgetDataSource(helper(), clock()).insert(BudgetEntity{std::nullopt, 300000, 0, 0, std::nullopt, std::nullopt});
+  for (int turn = 0; turn < 10; ++turn) test::nextTurn();
+  ASSERT_EQ(cloudRow(edited)["store"].toString(), "edited");  // held by the pull
+  ASSERT_TRUE(cloudRow(deleted)["deleted_at"].isNull());
+  ASSERT_TRUE(double_.tableRows("sync_budgets").isEmpty());
+
+  double_.releaseHeld("/rest/v1/sync_expenses");
+  double_.releaseHeld("/rest/v1/sync_budgets");
+  EXPECT_TRUE(test::waitUntil([&] {
+    return cloudRow(edited)["store"].toString() == "pc" && cloudRow(deleted)["deleted_at"].isString() &&
+           double_.tableRows("sync_budgets").size() == 1 && pushService().requestsInFlight() == 0;
+  }));
+  EXPECT_EQ(double_.heldReplies(), 1);  // the pull still reads the categories
+
+  // The phone's later edits of both rows, the deleted one made live again.
+  now_ = now_.addSecs(60);
+  for (const qint64 id : {edited, deleted}) {
+    QJsonObject row = cloudRow(id);
+    row["store"] = "phone later";
+    row["updated_at"] = now_.toUTC().toString(Qt::ISODateWithMs);
+    row["deleted_at"] = QJsonValue::Null;
+    row["source_device"] = "mobile";
+    sync_.write("sync_expenses", QJsonArray{row});
+  }
+  double_.releaseHeld();
+  ASSERT_TRUE(test::await(std::move(pull)).isSuccess());
+  settle();
+  ASSERT_TRUE(test::await(container().read(syncServiceProvider.notifier).syncNow()).isSuccess());
+  settle();
+
+  for (const qint64 id : {edited, deleted}) {
+    SCOPED_TRACE(id == edited ? "edited" : "deleted");
+    EXPECT_EQ(cloudRow(id)["store"].toString(), "phone later");
+    EXPECT_TRUE(cloudRow(id)["deleted_at"].isNull());
+    EXPECT_EQ(local(id).value("store"), SqlValue("phone later"));
+    EXPECT_TRUE(local(id).value("deleted_at").isNull());
+  }
+  EXPECT_EQ(localCount("expenses", "is_dirty = 1"), 0);
+  EXPECT_EQ(localCount("budgets", "is_dirty = 1"), 0);
+}
+
+}  // namespace
+}  // namespace brumelo
