@@ -198,4 +198,23 @@ bool SyncPushService::stillDeletedHere(const QString& table, const SqlValue& loc
   }
 }
 
+// The requests on their way take turns too: at most kMaxInFlight at once.
+bool SyncPushService::SlotWait::await_ready() {
+  if (service->inFlight_ >= kMaxInFlight) return false;
+  ++service->inFlight_;
+  return true;
+}
+
+// Hands the slot to a waiting request, or frees it and sends what is queued.
+void SyncPushService::leaveSlot() {
+  if (!slotWaiters_.empty()) {
+    const std::coroutine_handle<> next = slotWaiters_.front();
+    slotWaiters_.pop_front();
+    QTimer::singleShot(0, [next] { next.resume(); });
+    return;
+  }
+  --inFlight_;
+  pump();
+}
+
 }  // namespace brumelo

@@ -612,24 +612,6 @@ void SyncPushService::clearMarkIfUnchanged(Database& db, const QString& table, c
   db.execute(sql, args);
 }
 
-bool SyncPushService::SlotWait::await_ready() {
-  if (service->inFlight_ >= kMaxInFlight) return false;
-  ++service->inFlight_;
-  return true;
-}
-
-// Hands the slot to a waiting request, or frees it and sends what is queued.
-void SyncPushService::leaveSlot() {
-  if (!slotWaiters_.empty()) {
-    const std::coroutine_handle<> next = slotWaiters_.front();
-    slotWaiters_.pop_front();
-    QTimer::singleShot(0, [next] { next.resume(); });
-    return;
-  }
-  --inFlight_;
-  pump();
-}
-
 QCoro::Task<> SyncPushService::sendDelete(QString table, SqlValue localId, std::optional<QString> cloudId,
                                           Owner owner) {
   // Counted from pushDelete on, until this ends whichever way.
