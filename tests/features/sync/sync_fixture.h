@@ -218,4 +218,25 @@ class SyncTest : public LedgerTest {
   }
 };
 
+// Signed in, in a process whose session has started as the PC's does; the process and its pushes
+// end with the test. The test's clock may move by hours.
+class SessionSyncTest : public SyncTest {
+ protected:
+  SessionSyncTest() {
+    double_.setAccessTokenLifetime(24 * 3600);
+    signIn();
+    newProcess();
+    startSession();
+  }
+  ~SessionSyncTest() override { endProcessAndItsPushes(); }
+
+  // The backend's row of `cloudTable` under `cloudId`, or an empty object.
+  QJsonObject cloudRowIn(const QString& cloudTable, const QString& cloudId) {
+    for (const QJsonValue& row : double_.tableRows(cloudTable)) {
+      if (row["cloud_id"].toString() == cloudId) return row.toObject();
+    }
+    return {};
+  }
+};
+
 }  // namespace brumelo::test

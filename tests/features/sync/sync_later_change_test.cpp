@@ -22,24 +22,13 @@
 namespace brumelo {
 namespace {
 
-class SyncLaterChangeTest : public test::SyncTest {
+class SyncLaterChangeTest : public test::SessionSyncTest {
  protected:
-  SyncLaterChangeTest() {
-    double_.setAccessTokenLifetime(24 * 3600);  // the test's clock moves by hours
-    signIn();
-    newProcess();
-    startSession();
-  }
-  ~SyncLaterChangeTest() override { endProcessAndItsPushes(); }
-
   QString cloudIdOf(qint64 id) {
     return *db().queryFirst("SELECT cloud_id FROM expenses WHERE id = ?", {id})->value("cloud_id").text();
   }
   QJsonObject cloudRow(const QString& cloudId) {
-    for (const QJsonValue& row : double_.tableRows("sync_expenses")) {
-      if (row["cloud_id"].toString() == cloudId) return row.toObject();
-    }
-    return {};
+    return cloudRowIn("sync_expenses", cloudId);
   }
   // The phone writes the row again at `at` (UTC), with `store`, or deletes it.
   void phoneWrites(const QString& cloudId, const QString& at, const QString& store, bool deletes = false) {

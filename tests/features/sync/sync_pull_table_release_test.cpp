@@ -15,16 +15,8 @@
 namespace brumelo {
 namespace {
 
-class SyncPullTableReleaseTest : public test::SyncTest {
+class SyncPullTableReleaseTest : public test::SessionSyncTest {
  protected:
-  SyncPullTableReleaseTest() {
-    double_.setAccessTokenLifetime(24 * 3600);
-    signIn();
-    newProcess();
-    startSession();
-  }
-  ~SyncPullTableReleaseTest() override { endProcessAndItsPushes(); }
-
   // The pull's first page of `table` waits on the double until released: its first read (the
   // table's highest version) arms the hold for the next one.
   void holdFirstPage(const QString& table) {
@@ -39,10 +31,7 @@ class SyncPullTableReleaseTest : public test::SyncTest {
   }
   QJsonObject cloudRow(qint64 id) {
     const QString cloudId = cloudIdOf(id);
-    for (const QJsonValue& row : double_.tableRows("sync_expenses")) {
-      if (row["cloud_id"].toString() == cloudId) return row.toObject();
-    }
-    return {};
+    return cloudRowIn("sync_expenses", cloudId);
   }
   Row local(qint64 id) { return *db().queryFirst("SELECT * FROM expenses WHERE id = ?", {id}); }
 };

@@ -13,21 +13,10 @@
 namespace brumelo {
 namespace {
 
-class SyncQueueAcrossSessionsTest : public test::SyncTest {
+class SyncQueueAcrossSessionsTest : public test::SessionSyncTest {
  protected:
-  SyncQueueAcrossSessionsTest() {
-    double_.setAccessTokenLifetime(24 * 3600);
-    signIn();
-    newProcess();
-    startSession();
-  }
-  ~SyncQueueAcrossSessionsTest() override { endProcessAndItsPushes(); }
-
   QJsonObject cloudRow(const QString& cloudId) {
-    for (const QJsonValue& row : double_.tableRows("sync_expenses")) {
-      if (row["cloud_id"].toString() == cloudId) return row.toObject();
-    }
-    return {};
+    return cloudRowIn("sync_expenses", cloudId);
   }
   Row local(qint64 id) { return *db().queryFirst("SELECT * FROM expenses WHERE id = ?", {id}); }
 };

@@ -16,23 +16,9 @@
 namespace brumelo {
 namespace {
 
-class SyncWriteOutcomeTest : public test::SyncTest {
+class SyncWriteOutcomeTest : public test::SessionSyncTest {
  protected:
-  SyncWriteOutcomeTest() {
-    double_.setAccessTokenLifetime(24 * 3600);
-    signIn();
-    newProcess();
-    startSession();
-  }
-  ~SyncWriteOutcomeTest() override { endProcessAndItsPushes(); }
-
-  // The backend's row of `cloudTable` under `cloudId`, or an empty object.
-  QJsonObject cloudRow(const QString& cloudTable, const QString& cloudId) {
-    for (const QJsonValue& row : double_.tableRows(cloudTable)) {
-      if (row["cloud_id"].toString() == cloudId) return row.toObject();
-    }
-    return {};
-  }
+  QJsonObject cloudRow(const QString& cloudTable, const QString& cloudId) { return cloudRowIn(cloudTable, cloudId); }
   // Waits until nothing of the push is queued, in flight or on its way to a delete.
   void settleDeletes() {
     ASSERT_TRUE(test::waitUntil([&] { return pushService().deletesUnderWay() == 0; }));
