@@ -289,7 +289,11 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
   void pump();
   void schedulePump();
   void markQueuedDirty();
-  void markSingletonDirty(const SqlValue& id, bool dirty);
+  void markSingletonDirty(const SqlValue& id);
+  // Whether the settings row is marked for `user` (or for no account in particular) already.
+  bool settingsMarked(const SqlValue& id, const QString& user);
+  // Clears the settings' mark unless they were changed since `sent` went.
+  void clearSettingsMark(const Row& sent);
   static void clearMarkIfUnchanged(Database& db, const QString& table, const Row& sent);
   // Completes when no long job (an import, a bulk save) holds the ledger's write turn, so that the
   // push's own bookkeeping is never refused as busy.
@@ -317,11 +321,13 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
   // Sends again what a failed upload or delete left, once something new is pushed.
   void resendWhatFailed();
   // After a delete went through (or had nothing to delete): its record and the row's mark go.
-  void forgetDelete(const QString& table, const SqlValue& localId, const QString& lane);
+  // `recorded`: the time its record in sync_pending_deletes held when it went.
+  void forgetDelete(const QString& table, const SqlValue& localId, const QString& lane, const SqlValue& recorded);
   Batch takeBatch();
   QCoro::Task<> uploadBatch(Batch batch);
   QList<Row> cloudRows(const SyncTable& entry, QList<Row>& rows);
-  void finishBatch(const Batch& batch, Outcome outcome);
+  void settleBatch(const Batch& batch, Outcome outcome);
+  void clearSentMarks(const Batch& batch);
   QCoro::Task<> sendDelete(QString table, SqlValue localId, std::optional<QString> cloudId, Owner owner);
   QCoro::Task<> sendSingleton(Row row, Owner owner);
 
