@@ -76,6 +76,8 @@ TEST_F(SyncAnswerDuringLongJobTest, ARowsNextPushGoesWhileTheJobRunsAndThePhones
     if (c.kind == Kind::expense) ExpenseDataSource(helper(), clock()).remove(expense);
     if (c.kind == Kind::fixedExpense) FixedExpenseDataSource(helper(), clock()).remove(rent);
     if (c.kind == Kind::settings) budgets.update(BudgetEntity{settings, pcAmount, 0, 0, std::nullopt, std::nullopt});
+    const QDateTime deletedHere = now_;
+    now_ = now_.addSecs(30);
 
     // A long job takes the ledger, and the upload is answered.
     auto job = std::make_unique<Transaction>(db(), Transaction::Span::acrossTurns);
@@ -86,6 +88,12 @@ TEST_F(SyncAnswerDuringLongJobTest, ARowsNextPushGoesWhileTheJobRunsAndThePhones
       return c.kind == Kind::settings ? cloudRow()["monthly_budget"].toInteger() == pcAmount
                                       : cloudRow()["deleted_at"].isString();
     })) << "the next push waited for the long job";
+    // A delete goes with the time the user deleted the row, not the time it is sent.
+    if (c.kind != Kind::settings && !c.refused) {
+      const QDateTime sent = QDateTime::fromString(cloudRow()["deleted_at"].toString(), Qt::ISODateWithMs);
+      EXPECT_EQ(sent.toUTC().toString(Qt::ISODateWithMs).toStdString(),
+                deletedHere.toUTC().toString(Qt::ISODateWithMs).toStdString());
+    }
 
     // The phone changes the row later, over its own live copy.
     now_ = now_.addSecs(60);

@@ -54,6 +54,16 @@ QDateTime stampTime(const SqlValue& stamp) {
   return text ? parseTimeText(*text).value_or(QDateTime()) : QDateTime();
 }
 
+// When the user deleted a row the ledger keeps (an expense, a fixed expense): its own deleted_at;
+// invalid when the table keeps no deleted rows or the row is not deleted.
+QDateTime keptDeleteTime(Database& db, const QString& table, const SqlValue& localId) {
+  if (localId.isNull() || !db.tableColumns(table).contains(QStringLiteral("deleted_at"))) return {};
+  Database::checkIdentifier(table);
+  const auto row =
+      db.queryFirst(QStringLiteral("SELECT deleted_at FROM ") + table + QStringLiteral(" WHERE id = ?"), {localId});
+  return row ? stampTime(row->value(QStringLiteral("deleted_at"))) : QDateTime();
+}
+
 // Queue keys of rows without a local id, which have no lane.
 constexpr QChar kAnonymousKey = QChar(0x1E);
 constexpr qsizetype kMarkChunk = 500;
@@ -655,8 +665,11 @@ QCoro::Task<> SyncPushService::sendDelete(QString table, SqlValue localId, std::
   SqlValue recorded;  // the time its record in sync_pending_deletes holds, if any
   try {
     Database& db = database_();
-    // A delete that waits in sync_pending_deletes goes with the time the user deleted the row.
+    // A delete goes with the time the user deleted the row, as its record in sync_pending_deletes
+    // or the row itself holds it, as the row's upload would carry it.
     recorded = pendingDeleteStamp(db, table, localId);
+    QDateTime deletedAt = stampTime(recorded);
+    if (!deletedAt.isValid()) deletedAt = keptDeleteTime(db, table, localId);
     QString key = cloudId.value_or(QString());
     if (key.isEmpty() && entry->needsCloudId && !localId.isNull()) {
       // An upload that ran before this delete may have stored the row's cloud id meanwhile.
@@ -671,7 +684,7 @@ QCoro::Task<> SyncPushService::sendDelete(QString table, SqlValue localId, std::
       using DeleteOutcome = SyncCloudDataSource::DeleteOutcome;
       const auto target = cloud();
       DeleteOutcome outcome = DeleteOutcome::refused;
-      if (target) outcome = co_await target->softDelete(entry->cloudTable, key, stampTime(recorded));
+      if (target) outcome = co_await target->softDelete(entry->cloudTable, key, deletedAt);
       sent = done = outcome == DeleteOutcome::done;
       if (!done) noteDeleteLeft(table, lane, owner, outcome == DeleteOutcome::unknown);
     }
