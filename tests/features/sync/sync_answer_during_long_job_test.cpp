@@ -140,5 +140,35 @@ TEST_F(SyncAnswerDuringLongJobTest, ARowsNextPushGoesWhileTheJobRunsAndThePhones
   }
 }
 
+// The rows left to send are read once the job has ended; a row whose upload was answered while it
+// ran is not among them, though its mark is cleared only after the job: it is not sent again over
+// the phone's later change.
+TEST_F(SyncAnswerDuringLongJobTest, ARowAnsweredWhileTheJobRanIsNotSentAgainAfterIt) {
+  double_.holdNext("/rest/v1/sync_expenses");
+  const qint64 expense = saveExpense("pc");
+  ASSERT_TRUE(test::waitUntil([&] { return double_.heldReplies() == 1; }));
+  const QString key =
+      *db().queryFirst("SELECT cloud_id FROM expenses WHERE id = ?", {expense})->value("cloud_id").text();
+
+  auto job = std::make_unique<Transaction>(db(), Transaction::Span::acrossTurns);
+  auto paused = std::make_unique<Transaction::Paused>(*job);
+  pushService().resendDirtyRows();  // as a pull that lets a table go does
+  double_.releaseHeld();
+  ASSERT_TRUE(test::waitUntil([&] { return db().turnWaiterCount() >= 2 && double_.heldReplies() == 0; }));
+  now_ = now_.addSecs(60);
+  QJsonObject phone = cloudRowIn("sync_expenses", key);
+  phone["store"] = "phone";
+  phone["updated_at"] = now_.toString(Qt::ISODateWithMs);
+  phone["source_device"] = "mobile";
+  sync_.write("sync_expenses", QJsonArray{phone});
+  paused.reset();
+  job->commit();
+  job.reset();
+  settleAll();
+
+  EXPECT_EQ(cloudRowIn("sync_expenses", key)["store"].toString().toStdString(), "phone");
+  EXPECT_EQ(localCount("expenses", "is_dirty = 1"), 0);
+}
+
 }  // namespace
 }  // namespace brumelo

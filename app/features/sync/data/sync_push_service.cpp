@@ -182,6 +182,17 @@ void SyncPushService::leaveLane(const QString& key) {
   QTimer::singleShot(0, [next] { next.resume(); });
 }
 
+void SyncPushService::settle(const QString& key) {
+  if (key.isEmpty()) return;
+  ++settling_[key];
+  leaveLane(key);
+}
+
+void SyncPushService::endSettling(const QString& key) {
+  const auto it = settling_.find(key);
+  if (it != settling_.end() && --*it <= 0) settling_.erase(it);
+}
+
 // A push outlives the write that started it: the task keeps the service alive until it ends.
 template <class Start>
 void SyncPushService::startKeepingAlive(Start start) {
@@ -495,6 +506,9 @@ QCoro::Task<> SyncPushService::uploadBatch(Batch batch) {
   if (outcome == Outcome::sent && !batch.rows.isEmpty()) {
     co_await writeTurn();
     clearSentMarks(batch);
+    for (const QString& key : batch.keys) {
+      if (!key.startsWith(kAnonymousKey)) endSettling(key);
+    }
     startValidation();
   }
   inFlightRows_ -= static_cast<int>(batch.keys.size());
@@ -574,8 +588,13 @@ void SyncPushService::settleBatch(const Batch& batch, Outcome outcome) {
       unknownHere_.remove(key);
     }
   }
+  const bool bookkeeping = outcome == Outcome::sent && !batch.rows.isEmpty();
   for (const QString& key : batch.keys) {
-    if (!key.startsWith(kAnonymousKey)) leaveLane(key);
+    if (key.startsWith(kAnonymousKey)) continue;
+    if (bookkeeping)
+      settle(key);
+    else
+      leaveLane(key);
   }
 }
 
@@ -633,12 +652,8 @@ QCoro::Task<> SyncPushService::sendDelete(QString table, SqlValue localId, std::
   // The row is gone (or going): an upload of it still queued would bring it back.
   if (const auto queued = queue_.find(table); queued != queue_.end()) queued->rows.remove(lane);
   co_await LaneWait{this, &lane};
-  co_await SlotWait{this};
-  bool heldByPull = false;
-  while (pullHolds(table)) {
-    heldByPull = true;
-    co_await PullWait{this, &table};
-  }
+  QCoro::Task<bool> slot = slotOutsidePulls(table);
+  const bool heldByPull = co_await slot;
   // A pull that failed for the table leaves the delete to wait as at a session's start (its record
   // or mark stays); one that brought a later copy of the row took the delete's place.
   const bool replacedByPull = heldByPull && !heldAfterPull(table, lane) && !stillDeletedHere(table, localId);
@@ -701,10 +716,13 @@ QCoro::Task<> SyncPushService::sendDelete(QString table, SqlValue localId, std::
   // The row's next push goes now; the delete's record and mark go once no long job holds the
   // ledger, and the delete counts as under way until then.
   leaveSlot();
-  leaveLane(lane);
   if (done) {
+    settle(lane);
     co_await writeTurn();
     forgetDelete(table, localId, lane, recorded);
+    endSettling(lane);
+  } else {
+    leaveLane(lane);
   }
   if (sent) startValidation();
 }

@@ -21,18 +21,14 @@ const QString kSettingsIdColumn = QStringLiteral("id");
 QCoro::Task<> SyncPushService::sendSingleton(Row row, Owner owner) {
   const QString lane = settingsLane();
   co_await LaneWait{this, &lane};
-  co_await SlotWait{this};
-  bool heldByPull = false;
-  while (pullHolds(kSettingsTable)) {
-    heldByPull = true;
-    co_await PullWait{this, &kSettingsTable};
-  }
+  QCoro::Task<bool> slot = slotOutsidePulls(kSettingsTable);
+  const bool heldByPull = co_await slot;
   if (heldByPull && heldAfterPull(kSettingsTable, lane)) {
     // Marked, it goes once a pull has brought the settings down and compared them.
+    leaveSlot();
     co_await writeTurn();
     markSingletonDirty(row.value(kSettingsIdColumn));
     --pendingSingletons_;
-    leaveSlot();
     leaveLane(lane);
     co_return;
   }
