@@ -7,9 +7,11 @@
 
 #include "features/budget/data/budget_data_source.h"
 #include "features/expense/data/expense_data_source.h"
+#include "features/fixed_expense/data/fixed_expense_data_source.h"
 #include "features/sync/data/sync_push_service.h"
 #include "features/sync/domain/sync_service.h"
 #include "support/event_loop.h"
+#include "support/log_capture.h"
 #include "sync_fixture.h"
 
 namespace brumelo {
@@ -94,6 +96,32 @@ TEST_F(SyncPullTableReleaseTest, AHeldWriteGoesOnceItsTableCameDownNotOverThePho
   }
   EXPECT_EQ(localCount("expenses", "is_dirty = 1"), 0);
   EXPECT_EQ(localCount("budgets", "is_dirty = 1"), 0);
+}
+
+// Deletes of a table the pull still reads wait for it without a request slot: more of them than
+// there are slots leave the push free to send a table the pull has let go.
+TEST_F(SyncPullTableReleaseTest, DeletesThePullHoldsLeaveTheSlotsToTheTablesItLetGo) {
+  std::vector<qint64> expenses;
+  for (int i = 0; i <= SyncPushService::kMaxInFlight; ++i) expenses.push_back(saveExpense(QString("e%1").arg(i)));
+  settle();
+
+  test::LogCapture log;
+  holdFirstPage("sync_expenses");
+  auto pull = container().read(syncServiceProvider.notifier).syncNow();
+  ASSERT_TRUE(test::waitUntil(
+      [&] { return double_.heldReplies() == 1 && log.contains("The pull brought fixed_expenses down"); }));
+  for (const qint64 id : expenses) ExpenseDataSource(helper(), clock()).remove(id);
+  saveRent("rent");
+  EXPECT_TRUE(test::waitUntil([&] { return !cloudRowIn("sync_fixed_expenses", "rent").isEmpty(); }))
+      << "the rent waited for a slot the held deletes kept";
+  for (const qint64 id : expenses) EXPECT_TRUE(cloudRow(id)["deleted_at"].isNull());  // held by the pull
+
+  double_.releaseHeld();
+  ASSERT_TRUE(test::await(std::move(pull)).isSuccess());
+  ASSERT_TRUE(test::waitUntil([&] { return pushService().deletesUnderWay() == 0; }));
+  settle();
+  for (const qint64 id : expenses) EXPECT_TRUE(cloudRow(id)["deleted_at"].isString());
+  EXPECT_EQ(localCount("expenses", "is_dirty = 1") + localCount("fixed_expenses", "is_dirty = 1"), 0);
 }
 
 }  // namespace

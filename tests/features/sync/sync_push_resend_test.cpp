@@ -171,9 +171,10 @@ TEST_F(SyncPushResendTest, WhatOneAccountLeftUnsentWaitsForThatAccount) {
 }
 
 // An upload and the budget settings' push taken while their rows' earlier uploads were in flight,
-// then made to wait by a long job while the session ends and another account signs in: they stay
-// marked for the first account, nothing of them reaches the second one's cloud, and the first
-// account's next session sends them.
+// then made to wait by a long job while the session ends and another account signs in: the upload
+// stays marked for the first account, nothing of it reaches the second one's cloud, and the first
+// account's next session sends it. The settings, marked by their writer, go at once, to the first
+// account's cloud; only their bookkeeping waits for the job.
 TEST_F(SyncPushResendTest, WhatWaitedForALongJobGoesOnlyToTheSessionAndAccountThatMadeIt) {
   double_.holdRefusalNext("/rest/v1/sync_expenses", 500);
   double_.holdRefusalNext("/rest/v1/sync_budgets", 500);
@@ -187,8 +188,8 @@ TEST_F(SyncPushResendTest, WhatWaitedForALongJobGoesOnlyToTheSessionAndAccountTh
   ASSERT_EQ(ExpenseDataSource(helper(), clock()).update(edited), 1);
   ASSERT_EQ(budgets.update(BudgetEntity{settings, 200000, 0, 0, std::nullopt, std::nullopt}), 1);
 
-  // A long job holds the ledger; the first uploads are refused, the waiting ones are taken and
-  // wait for the job.
+  // A long job holds the ledger; the first uploads are refused, the waiting upload is taken and
+  // waits for the job.
   auto job = std::make_unique<Transaction>(db(), Transaction::Span::acrossTurns);
   auto paused = std::make_unique<Transaction::Paused>(*job);
   double_.releaseHeld();
@@ -206,7 +207,8 @@ TEST_F(SyncPushResendTest, WhatWaitedForALongJobGoesOnlyToTheSessionAndAccountTh
   EXPECT_TRUE(cloudRowsWhere("sync_expenses", "user_id", kOtherUser).isEmpty());
   EXPECT_TRUE(cloudRowsWhere("sync_budgets", "user_id", kOtherUser).isEmpty());
   EXPECT_EQ(localCount("expenses", QString("is_dirty = 1 AND dirty_user_id = '%1'").arg(kUser)), 1);
-  EXPECT_EQ(localCount("budgets", QString("is_dirty = 1 AND dirty_user_id = '%1'").arg(kUser)), 1);
+  EXPECT_EQ(localCount("budgets", "is_dirty = 1"), 0);
+  EXPECT_EQ(cloudRowsWhere("sync_budgets", "user_id", kUser).size(), 1);
 
   // The first account's next session sends them, to its own cloud.
   pushService().setSessionActive(false);

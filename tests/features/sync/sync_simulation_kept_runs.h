@@ -80,6 +80,10 @@ inline std::vector<SimulatedRun> keptRuns() {
     // the phone deletes the row, and when the old upload ends in A's next session the edit went
     // from the queue, compared by no pull, over the phone's later delete.
     SimulatedRun{"AnEditQueuedWhenItsSessionEnded", 90195, 100},
+    // B deletes a fixed expense while its upload is on its way; the upload is answered while a
+    // bulk save holds the ledger, and its bookkeeping held the row's lane until the save ended: the
+    // delete went then, compared by no pull, over the month B's phone registered meanwhile.
+    SimulatedRun{"ADeleteHeldBehindItsUploadsBookkeepingDuringALongJob", 100393, 100},
   };
 }
 

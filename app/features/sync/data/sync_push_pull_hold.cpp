@@ -198,6 +198,19 @@ bool SyncPushService::stillDeletedHere(const QString& table, const SqlValue& loc
   }
 }
 
+QCoro::Task<bool> SyncPushService::slotOutsidePulls(QString table) {
+  bool held = false;
+  for (;;) {
+    while (pullHolds(table)) {
+      held = true;
+      co_await PullWait{this, &table};
+    }
+    co_await SlotWait{this};
+    if (!pullHolds(table)) co_return held;
+    leaveSlot();
+  }
+}
+
 // The requests on their way take turns too: at most kMaxInFlight at once.
 bool SyncPushService::SlotWait::await_ready() {
   if (service->inFlight_ >= kMaxInFlight) return false;

@@ -156,7 +156,7 @@ void SyncPushService::resendDirtyRows() {
       db.queryEach(QStringLiteral("SELECT id FROM ") + table.localTable + QStringLiteral(" WHERE ") + markedFor(),
                    {user}, [&](const Row& row) {
                      const QString key = laneKey(table.localTable, row.value(QStringLiteral("id")));
-                     if (key.isEmpty() || lanes_.contains(key) || !sendsNow(table.localTable, key)) return;
+                     if (key.isEmpty() || pushUnderWay(key) || !sendsNow(table.localTable, key)) return;
                      const auto queued = queue_.constFind(table.localTable);
                      if (queued != queue_.constEnd() && queued->rows.contains(key)) return;
                      enqueue(table.localTable, row);
@@ -170,7 +170,7 @@ void SyncPushService::resendDirtyRows() {
       const QString table = pending.value(QStringLiteral("table_name")).text().value_or(QString());
       const SqlValue localId = pending.value(QStringLiteral("local_id"));
       const QString key = laneKey(table, localId);
-      if (!findSyncTable(table) || lanes_.contains(key) || !sendsNow(table, key)) continue;
+      if (!findSyncTable(table) || pushUnderWay(key) || !sendsNow(table, key)) continue;
       pushDelete(table, localId, pending.value(QStringLiteral("cloud_id")).text());
     }
   } catch (...) {

@@ -38,15 +38,30 @@ std::optional<QString> storedCloudId(Database& db, const QString& table, const S
   return text;
 }
 
-// When the user deleted a row gone for good whose delete waits in sync_pending_deletes; invalid
-// when there is no record or its time cannot be read.
-QDateTime pendingDeleteTime(Database& db, const QString& table, const SqlValue& localId) {
+// When the user deleted a row gone for good whose delete waits in sync_pending_deletes, as its
+// record holds it; null when there is no record.
+SqlValue pendingDeleteStamp(Database& db, const QString& table, const SqlValue& localId) {
   if (localId.isNull()) return {};
   const auto record =
       db.queryFirst(QStringLiteral("SELECT deleted_at FROM sync_pending_deletes WHERE table_name = ? AND local_id = ?"),
                     {table, localId});
-  const auto text = record ? record->value(QStringLiteral("deleted_at")).text() : std::nullopt;
+  return record ? record->value(QStringLiteral("deleted_at")) : SqlValue();
+}
+
+// The time a stamp holds; invalid when there is none or it cannot be read.
+QDateTime stampTime(const SqlValue& stamp) {
+  const auto text = stamp.text();
   return text ? parseTimeText(*text).value_or(QDateTime()) : QDateTime();
+}
+
+// When the user deleted a row the ledger keeps (an expense, a fixed expense): its own deleted_at;
+// invalid when the table keeps no deleted rows or the row is not deleted.
+QDateTime keptDeleteTime(Database& db, const QString& table, const SqlValue& localId) {
+  if (localId.isNull() || !db.tableColumns(table).contains(QStringLiteral("deleted_at"))) return {};
+  Database::checkIdentifier(table);
+  const auto row =
+      db.queryFirst(QStringLiteral("SELECT deleted_at FROM ") + table + QStringLiteral(" WHERE id = ?"), {localId});
+  return row ? stampTime(row->value(QStringLiteral("deleted_at"))) : QDateTime();
 }
 
 // Queue keys of rows without a local id, which have no lane.
@@ -167,6 +182,17 @@ void SyncPushService::leaveLane(const QString& key) {
   QTimer::singleShot(0, [next] { next.resume(); });
 }
 
+void SyncPushService::settle(const QString& key) {
+  if (key.isEmpty()) return;
+  ++settling_[key];
+  leaveLane(key);
+}
+
+void SyncPushService::endSettling(const QString& key) {
+  const auto it = settling_.find(key);
+  if (it != settling_.end() && --*it <= 0) settling_.erase(it);
+}
+
 // A push outlives the write that started it: the task keeps the service alive until it ends.
 template <class Start>
 void SyncPushService::startKeepingAlive(Start start) {
@@ -221,23 +247,6 @@ void SyncPushService::pushSingleton(const Row& row) {
   resendWhatFailed();
   const Owner made = owner();
   startKeepingAlive([row, made](SyncPushService& s) { return s.sendSingleton(row, made); });
-}
-
-void SyncPushService::markSingletonDirty(const SqlValue& id, bool dirty) {
-  if (id.isNull()) return;
-  try {
-    Database& db = database_();
-    const BookkeepingWrites bookkeeping(db);
-    if (dirty) {
-      const QString owner = sessionAccount();
-      if (!owner.isEmpty()) markDirty(db, kBudgetsTable, {id}, owner);
-    } else {
-      db.execute(QStringLiteral("UPDATE budgets SET is_dirty = 0 WHERE id = ? AND is_dirty <> 0"), {id});
-    }
-  } catch (...) {
-    logWarning(lcSyncPush(),
-               QStringLiteral("[SyncPush] Marking the budget settings failed: ") + errorText(std::current_exception()));
-  }
 }
 
 QString SyncPushService::currentUserId() {
@@ -489,11 +498,20 @@ QCoro::Task<> SyncPushService::uploadBatch(Batch batch) {
                                    errorText(std::current_exception()));
     }
   }
-  const bool uploaded = outcome == Outcome::sent && !batch.rows.isEmpty();
-  if (uploaded) co_await writeTurn();
-  finishBatch(batch, outcome);
-  if (uploaded) startValidation();
+  // What the answer settles is settled now, and the rows' lanes and the request slot go: a later
+  // push of a row (its delete) goes at once, not after a long job that holds the ledger. The marks
+  // are cleared once the job has ended; the upload counts as under way until then.
+  settleBatch(batch, outcome);
   leaveSlot();
+  if (outcome == Outcome::sent && !batch.rows.isEmpty()) {
+    co_await writeTurn();
+    clearSentMarks(batch);
+    for (const QString& key : batch.keys) {
+      if (!key.startsWith(kAnonymousKey)) endSettling(key);
+    }
+    startValidation();
+  }
+  inFlightRows_ -= static_cast<int>(batch.keys.size());
 }
 
 // A row a pull has written since it was queued (its copy was the later one, or it deleted the row)
@@ -554,10 +572,9 @@ QList<Row> SyncPushService::cloudRows(const SyncTable& entry, QList<Row>& rows) 
   return upload;
 }
 
-// After the upload the rows are clean again, except those written again since: their own upload
-// is queued, or a delete made while this one was in flight still has to go.
-void SyncPushService::finishBatch(const Batch& batch, Outcome outcome) {
-  inFlightRows_ -= static_cast<int>(batch.keys.size());
+// What the backend's answer settles: a refused or failed upload's rows wait as such, a sent row
+// waits for nothing more; then the rows' lanes go.
+void SyncPushService::settleBatch(const Batch& batch, Outcome outcome) {
   if (outcome == Outcome::refused || outcome == Outcome::declined) dirtyLeft_ = true;
   if (outcome == Outcome::refused) {
     for (const QString& key : batch.keys) noteRefused(key, batch.owner);
@@ -566,28 +583,40 @@ void SyncPushService::finishBatch(const Batch& batch, Outcome outcome) {
       if (!key.startsWith(kAnonymousKey)) noteUnknown(batch.table, key, batch.owner);
     }
   } else if (outcome == Outcome::sent) {
-    try {
-      Database& db = database_();
-      const auto queued = queue_.constFind(batch.table);
-      const BookkeepingWrites bookkeeping(db);
-      Transaction transaction(db);
-      for (qsizetype i = 0; i < batch.rows.size(); ++i) {
-        const Row& row = batch.rows[i];
-        const QString& key = batch.sentKeys[i];
-        refusedHere_.remove(key);
-        unknownHere_.remove(key);
-        if (row.value(kPushIdColumn).isNull()) continue;
-        if (queued != queue_.constEnd() && queued->rows.contains(key)) continue;
-        clearMarkIfUnchanged(db, batch.table, row);
-      }
-      transaction.commit();
-    } catch (...) {
-      logWarning(lcSyncPush(), QStringLiteral("[SyncPush] Marking rows sent failed (") + batch.table +
-                                   QStringLiteral("): ") + errorText(std::current_exception()));
+    for (const QString& key : batch.sentKeys) {
+      refusedHere_.remove(key);
+      unknownHere_.remove(key);
     }
   }
+  const bool bookkeeping = outcome == Outcome::sent && !batch.rows.isEmpty();
   for (const QString& key : batch.keys) {
-    if (!key.startsWith(kAnonymousKey)) leaveLane(key);
+    if (key.startsWith(kAnonymousKey)) continue;
+    if (bookkeeping)
+      settle(key);
+    else
+      leaveLane(key);
+  }
+}
+
+// After the upload the rows are clean again, except those written again since: their own upload
+// is queued or on its way, or a delete made while this one was in flight still has to go.
+void SyncPushService::clearSentMarks(const Batch& batch) {
+  try {
+    Database& db = database_();
+    const auto queued = queue_.constFind(batch.table);
+    const BookkeepingWrites bookkeeping(db);
+    Transaction transaction(db);
+    for (qsizetype i = 0; i < batch.rows.size(); ++i) {
+      const Row& row = batch.rows[i];
+      const QString& key = batch.sentKeys[i];
+      if (row.value(kPushIdColumn).isNull() || lanes_.contains(key)) continue;
+      if (queued != queue_.constEnd() && queued->rows.contains(key)) continue;
+      clearMarkIfUnchanged(db, batch.table, row);
+    }
+    transaction.commit();
+  } catch (...) {
+    logWarning(lcSyncPush(), QStringLiteral("[SyncPush] Marking rows sent failed (") + batch.table +
+                                 QStringLiteral("): ") + errorText(std::current_exception()));
   }
 }
 
@@ -623,12 +652,8 @@ QCoro::Task<> SyncPushService::sendDelete(QString table, SqlValue localId, std::
   // The row is gone (or going): an upload of it still queued would bring it back.
   if (const auto queued = queue_.find(table); queued != queue_.end()) queued->rows.remove(lane);
   co_await LaneWait{this, &lane};
-  co_await SlotWait{this};
-  bool heldByPull = false;
-  while (pullHolds(table)) {
-    heldByPull = true;
-    co_await PullWait{this, &table};
-  }
+  QCoro::Task<bool> slot = slotOutsidePulls(table);
+  const bool heldByPull = co_await slot;
   // A pull that failed for the table leaves the delete to wait as at a session's start (its record
   // or mark stays); one that brought a later copy of the row took the delete's place.
   const bool replacedByPull = heldByPull && !heldAfterPull(table, lane) && !stillDeletedHere(table, localId);
@@ -650,32 +675,33 @@ QCoro::Task<> SyncPushService::sendDelete(QString table, SqlValue localId, std::
     leaveLane(lane);
     co_return;
   }
+  bool done = false;  // the backend took the delete, or there was nothing to delete
+  bool sent = false;
+  SqlValue recorded;  // the time its record in sync_pending_deletes holds, if any
   try {
-    // A delete that waits in sync_pending_deletes goes with the time the user deleted the row.
-    const QDateTime deletedAt = pendingDeleteTime(database_(), table, localId);
+    Database& db = database_();
+    // A delete goes with the time the user deleted the row, as its record in sync_pending_deletes
+    // or the row itself holds it, as the row's upload would carry it.
+    recorded = pendingDeleteStamp(db, table, localId);
+    QDateTime deletedAt = stampTime(recorded);
+    if (!deletedAt.isValid()) deletedAt = keptDeleteTime(db, table, localId);
     QString key = cloudId.value_or(QString());
     if (key.isEmpty() && entry->needsCloudId && !localId.isNull()) {
       // An upload that ran before this delete may have stored the row's cloud id meanwhile.
-      key = storedCloudId(database_(), table, localId).value_or(QString());
+      key = storedCloudId(db, table, localId).value_or(QString());
     }
     if (key.isEmpty() && !entry->needsCloudId && !localId.isNull()) key = localId.toDisplayText();
     if (key.isEmpty()) {
       logLine(lcSyncPush(), QStringLiteral("[SyncPush] pushDelete(") + table +
                                 QStringLiteral(") skipped: no cloud_id for needsCloudId table"));
-      co_await writeTurn();
-      forgetDelete(table, localId, lane);
+      done = true;
     } else {
       using DeleteOutcome = SyncCloudDataSource::DeleteOutcome;
       const auto target = cloud();
       DeleteOutcome outcome = DeleteOutcome::refused;
       if (target) outcome = co_await target->softDelete(entry->cloudTable, key, deletedAt);
-      if (outcome == DeleteOutcome::done) {
-        co_await writeTurn();
-        forgetDelete(table, localId, lane);
-        startValidation();
-      } else {
-        noteDeleteLeft(table, lane, owner, outcome == DeleteOutcome::unknown);
-      }
+      sent = done = outcome == DeleteOutcome::done;
+      if (!done) noteDeleteLeft(table, lane, owner, outcome == DeleteOutcome::unknown);
     }
   } catch (...) {
     dirtyLeft_ = true;
@@ -683,89 +709,38 @@ QCoro::Task<> SyncPushService::sendDelete(QString table, SqlValue localId, std::
     logWarning(lcSyncPush(), QStringLiteral("[SyncPush] pushDelete(") + table + QStringLiteral(") failed: ") +
                                  errorText(std::current_exception()));
   }
-  leaveSlot();
-  leaveLane(lane);
-}
-
-QCoro::Task<> SyncPushService::sendSingleton(Row row, Owner owner) {
-  const QString lane = settingsLane();
-  co_await LaneWait{this, &lane};
-  co_await SlotWait{this};
-  bool heldByPull = false;
-  while (pullHolds(kBudgetsTable)) {
-    heldByPull = true;
-    co_await PullWait{this, &kBudgetsTable};
-  }
-  if (heldByPull && heldAfterPull(kBudgetsTable, lane)) {
-    // Marked, it goes once a pull has brought the settings down and compared them.
-    co_await writeTurn();
-    markSingletonDirty(row.value(kPushIdColumn), true);
-    --pendingSingletons_;
-    leaveSlot();
-    leaveLane(lane);
-    co_return;
-  }
-  const Sending sending(this, kBudgetsTable);
-  bool sent = false;
-  bool theirs = true;
-  bool asked = false;  // the request went, and the backend refused it or its outcome is not known
-  if (sessionActive_) co_await writeTurn();
-  if (sessionActive_ && !stillOwned(owner)) {
-    // Its mark stays: it goes at the next session start of the account that made it.
-    theirs = false;
-    logLine(lcSyncPush(), QStringLiteral("[SyncPush] pushSingleton(budgets) kept for the session and account that "
-                                         "made it"));
-  } else if (sessionActive_) {
-    // The settings as the ledger holds them now: a pull may have written a later copy meanwhile.
-    try {
-      if (const auto current = newestLiveRow(database_(), kBudgetsTable);
-          current && current->value(kPushIdColumn) == row.value(kPushIdColumn)) {
-        row = *current;
-      }
-    } catch (...) {
-      // Sent as written; the ledger's failure shows where it is written next.
-    }
-    // Marked before it goes: one that fails, or that a closed process never sent, goes up at the
-    // next push or session start.
-    markSingletonDirty(row.value(kPushIdColumn), true);
-    try {
-      const auto target = cloud();
-      QList<Row> upload{sync_rows::toSingletonCloudRow(row)};
-      if (target) {
-        sent = co_await target->upsertRows(lane, std::move(upload)) > 0;
-        asked = !sent;
-      }
-      if (sent) startValidation();
-    } catch (...) {
-      logWarning(lcSyncPush(),
-                 QStringLiteral("[SyncPush] pushSingleton(budgets) failed: ") + errorText(std::current_exception()));
-    }
-  }
-  // A later write of the settings, still waiting for the lane, keeps the mark for its own upload.
-  if (sent) co_await writeTurn();
-  if (--pendingSingletons_ == 0 && sent) markSingletonDirty(row.value(kPushIdColumn), false);
-  if (sent) {
+  if (done) {
     refusedHere_.remove(lane);
     unknownHere_.remove(lane);
-  } else if (theirs && sessionActive_) {
-    noteSettingsLeft(lane, owner, asked);
   }
+  // The row's next push goes now; the delete's record and mark go once no long job holds the
+  // ledger, and the delete counts as under way until then.
   leaveSlot();
-  leaveLane(lane);
+  if (done) {
+    settle(lane);
+    co_await writeTurn();
+    forgetDelete(table, localId, lane, recorded);
+    endSettling(lane);
+  } else {
+    leaveLane(lane);
+  }
+  if (sent) startValidation();
 }
 
-void SyncPushService::forgetDelete(const QString& table, const SqlValue& localId, const QString& lane) {
+void SyncPushService::forgetDelete(const QString& table, const SqlValue& localId, const QString& lane,
+                                   const SqlValue& recorded) {
   try {
     Database& db = database_();
     const BookkeepingWrites bookkeeping(db);
     Transaction transaction(db);
-    refusedHere_.remove(lane);
-    unknownHere_.remove(lane);
-    db.execute(QStringLiteral("DELETE FROM sync_pending_deletes WHERE table_name = ? AND local_id = ?"),
-               {table, localId});
-    // A deleted row that stays in the ledger is clean now, unless it was queued again since.
+    // A later delete of the row recorded since keeps its record.
+    db.execute(QStringLiteral("DELETE FROM sync_pending_deletes WHERE table_name = ? AND local_id = ? AND "
+                              "deleted_at IS ?"),
+               {table, localId, recorded});
+    // A deleted row that stays in the ledger is clean now, unless it was queued again since or a
+    // later push of it is on its way.
     const auto queued = queue_.constFind(table);
-    if (queued == queue_.constEnd() || !queued->rows.contains(lane)) {
+    if (!lanes_.contains(lane) && (queued == queue_.constEnd() || !queued->rows.contains(lane))) {
       Database::checkIdentifier(table);
       db.execute(QStringLiteral("UPDATE ") + table +
                      QStringLiteral(" SET is_dirty = 0 WHERE id = ? AND is_dirty = 1 AND deleted_at IS NOT NULL"),

@@ -201,6 +201,11 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
     void await_resume() const noexcept {}
   };
   void leaveLane(const QString& key);
+  // The row's push was answered: its lane goes, and until endSettling it counts as settling.
+  void settle(const QString& key);
+  void endSettling(const QString& key);
+  // Whether a push of the row is on its way, or its bookkeeping waits.
+  bool pushUnderWay(const QString& key) const { return lanes_.contains(key) || settling_.contains(key); }
   // The lane of one local row: table and id; a row without an id has none. The budget settings
   // have one lane.
   static QString laneKey(const QString& table, const SqlValue& id);
@@ -216,6 +221,10 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
     void await_resume() const noexcept {}
   };
   void leaveSlot();
+  // Waits until no pull holds `table`, then for a request slot, so that a push a pull holds keeps
+  // no slot from the tables the pull has let go; a pull that took the table while it waited for
+  // the slot has it give the slot back and wait again. Answers whether a pull held it.
+  QCoro::Task<bool> slotOutsidePulls(QString table);
   // Holds only pointers, as LaneWait: waits for the pulls that hold `table` to let it go or end.
   struct PullWait {
     SyncPushService* service;
@@ -289,7 +298,11 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
   void pump();
   void schedulePump();
   void markQueuedDirty();
-  void markSingletonDirty(const SqlValue& id, bool dirty);
+  void markSingletonDirty(const SqlValue& id);
+  // Whether the settings row is marked for `user` (or for no account in particular) already.
+  bool settingsMarked(const SqlValue& id, const QString& user);
+  // Clears the settings' mark unless they were changed since `sent` went.
+  void clearSettingsMark(const Row& sent);
   static void clearMarkIfUnchanged(Database& db, const QString& table, const Row& sent);
   // Completes when no long job (an import, a bulk save) holds the ledger's write turn, so that the
   // push's own bookkeeping is never refused as busy.
@@ -317,11 +330,13 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
   // Sends again what a failed upload or delete left, once something new is pushed.
   void resendWhatFailed();
   // After a delete went through (or had nothing to delete): its record and the row's mark go.
-  void forgetDelete(const QString& table, const SqlValue& localId, const QString& lane);
+  // `recorded`: the time its record in sync_pending_deletes held when it went.
+  void forgetDelete(const QString& table, const SqlValue& localId, const QString& lane, const SqlValue& recorded);
   Batch takeBatch();
   QCoro::Task<> uploadBatch(Batch batch);
   QList<Row> cloudRows(const SyncTable& entry, QList<Row>& rows);
-  void finishBatch(const Batch& batch, Outcome outcome);
+  void settleBatch(const Batch& batch, Outcome outcome);
+  void clearSentMarks(const Batch& batch);
   QCoro::Task<> sendDelete(QString table, SqlValue localId, std::optional<QString> cloudId, Owner owner);
   QCoro::Task<> sendSingleton(Row row, Owner owner);
 
@@ -341,6 +356,9 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
   std::function<void(bool)> flagStore_;
   SessionEventStream events_;
   QHash<QString, Lane> lanes_;
+  // Lane keys of rows whose upload or delete was answered and whose marks or records wait for the
+  // write turn: they are not read as left to send meanwhile.
+  QHash<QString, int> settling_;
   QHash<QString, TableQueue> queue_;
   // Queued ids not yet marked dirty, by the account they are marked for and by table.
   QHash<QString, QHash<QString, QList<SqlValue>>> unmarked_;

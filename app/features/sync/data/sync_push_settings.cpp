@@ -1,0 +1,125 @@
+// The budget settings' push: the newest live settings go up whole, one push at a time. Settings
+// their writer marked go at once; after the backend's answer the next push of the settings goes,
+// and the mark is cleared once no long job holds the ledger, unless they were changed since.
+#include "core/error.h"
+#include "core/log.h"
+#include "core/log_categories.h"
+#include "data/database.h"
+#include "features/sync/data/sync_cloud_data_source.h"
+#include "features/sync/data/sync_local_data_source.h"
+#include "features/sync/data/sync_push_service.h"
+#include "features/sync/data/sync_table.h"
+
+namespace brumelo {
+namespace {
+
+const QString kSettingsTable = QStringLiteral("budgets");
+const QString kSettingsIdColumn = QStringLiteral("id");
+
+}  // namespace
+
+QCoro::Task<> SyncPushService::sendSingleton(Row row, Owner owner) {
+  const QString lane = settingsLane();
+  co_await LaneWait{this, &lane};
+  QCoro::Task<bool> slot = slotOutsidePulls(kSettingsTable);
+  const bool heldByPull = co_await slot;
+  if (heldByPull && heldAfterPull(kSettingsTable, lane)) {
+    // Marked, it goes once a pull has brought the settings down and compared them.
+    leaveSlot();
+    co_await writeTurn();
+    markSingletonDirty(row.value(kSettingsIdColumn));
+    --pendingSingletons_;
+    leaveLane(lane);
+    co_return;
+  }
+  const Sending sending(this, kSettingsTable);
+  bool sent = false;
+  bool theirs = true;
+  bool asked = false;  // the request went, and the backend refused it or its outcome is not known
+  // Settings their writer marked go at once; a long job that holds the ledger (none writes the
+  // settings) holds back only the mark of settings not marked yet.
+  const SqlValue id = row.value(kSettingsIdColumn);
+  const bool marked = sessionActive_ && settingsMarked(id, owner.user);
+  if (sessionActive_ && !marked) co_await writeTurn();
+  if (sessionActive_ && !stillOwned(owner)) {
+    // Its mark stays: it goes at the next session start of the account that made it.
+    theirs = false;
+    logLine(lcSyncPush(), QStringLiteral("[SyncPush] pushSingleton(budgets) kept for the session and account that "
+                                         "made it"));
+  } else if (sessionActive_) {
+    // The settings as the ledger holds them now: a pull may have written a later copy meanwhile.
+    try {
+      if (const auto current = newestLiveRow(database_(), kSettingsTable);
+          current && current->value(kSettingsIdColumn) == row.value(kSettingsIdColumn)) {
+        row = *current;
+      }
+    } catch (...) {
+      // Sent as written; the ledger's failure shows where it is written next.
+    }
+    // Marked before it goes: one that fails, or that a closed process never sent, goes up at the
+    // next push or session start.
+    if (!marked) markSingletonDirty(id);
+    try {
+      const auto target = cloud();
+      QList<Row> upload{sync_rows::toSingletonCloudRow(row)};
+      if (target) {
+        sent = co_await target->upsertRows(lane, std::move(upload)) > 0;
+        asked = !sent;
+      }
+      if (sent) startValidation();
+    } catch (...) {
+      logWarning(lcSyncPush(),
+                 QStringLiteral("[SyncPush] pushSingleton(budgets) failed: ") + errorText(std::current_exception()));
+    }
+  }
+  if (sent) {
+    refusedHere_.remove(lane);
+    unknownHere_.remove(lane);
+  } else if (theirs && sessionActive_) {
+    noteSettingsLeft(lane, owner, asked);
+  }
+  // The settings' next push goes now; the mark is cleared once no long job holds the ledger, and
+  // this push counts as under way until then.
+  leaveSlot();
+  leaveLane(lane);
+  if (sent) co_await writeTurn();
+  // A later write of the settings, still on its way, keeps the mark for its own upload.
+  if (--pendingSingletons_ == 0 && sent) clearSettingsMark(row);
+}
+
+void SyncPushService::markSingletonDirty(const SqlValue& id) {
+  if (id.isNull()) return;
+  try {
+    Database& db = database_();
+    const BookkeepingWrites bookkeeping(db);
+    const QString owner = sessionAccount();
+    if (!owner.isEmpty()) markDirty(db, kSettingsTable, {id}, owner);
+  } catch (...) {
+    logWarning(lcSyncPush(),
+               QStringLiteral("[SyncPush] Marking the budget settings failed: ") + errorText(std::current_exception()));
+  }
+}
+
+bool SyncPushService::settingsMarked(const SqlValue& id, const QString& user) {
+  if (id.isNull() || user.isEmpty()) return false;
+  try {
+    return database_()
+        .queryFirst(QStringLiteral("SELECT 1 AS marked FROM budgets WHERE id = ? AND ") + markedFor(), {id, user})
+        .has_value();
+  } catch (...) {
+    return false;  // marked under the write turn, where a failure is told
+  }
+}
+
+void SyncPushService::clearSettingsMark(const Row& sent) {
+  try {
+    Database& db = database_();
+    const BookkeepingWrites bookkeeping(db);
+    clearMarkIfUnchanged(db, kSettingsTable, sent);
+  } catch (...) {
+    logWarning(lcSyncPush(),
+               QStringLiteral("[SyncPush] Marking the budget settings failed: ") + errorText(std::current_exception()));
+  }
+}
+
+}  // namespace brumelo
