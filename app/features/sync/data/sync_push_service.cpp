@@ -323,7 +323,7 @@ void SyncPushService::enqueue(const QString& table, const Row& row, const QStrin
   const SqlValue id = row.value(kPushIdColumn);
   const QString key = id.isNull() ? QString(kAnonymousKey) + QString::number(++nextAnonymous_) : laneKey(table, id);
   TableQueue& queued = queue_[table];
-  Queued entry{id, id.isNull() ? std::optional<Row>(row) : std::nullopt};
+  Queued entry{id, id.isNull() ? std::optional<Row>(row) : std::nullopt, lanes_.contains(key)};
   auto found = queued.rows.find(key);
   if (found == queued.rows.end()) {
     queued.order.push_back(key);
@@ -427,6 +427,10 @@ SyncPushService::Batch SyncPushService::takeBatch() {
       const bool anonymous = key.startsWith(kAnonymousKey);
       if (!anonymous && lanes_.contains(key)) {
         waiting.push_back(std::move(key));
+        continue;
+      }
+      if (!anonymous && waitsBehindUnknown(batch.table, key, row->behindRequest)) {
+        queued.rows.erase(row);
         continue;
       }
       if (!anonymous) lanes_[key].busy = true;
@@ -622,7 +626,12 @@ QCoro::Task<> SyncPushService::sendDelete(QString table, SqlValue localId, std::
   const QString lane = laneKey(table, localId);
   // The row is gone (or going): an upload of it still queued would bring it back.
   if (const auto queued = queue_.find(table); queued != queue_.end()) queued->rows.remove(lane);
+  const bool behindRequest = lanes_.contains(lane);
   co_await LaneWait{this, &lane};
+  if (waitsBehindUnknown(table, lane, behindRequest)) {
+    leaveLane(lane);
+    co_return;
+  }
   co_await SlotWait{this};
   bool heldByPull = false;
   while (pullHolds(table)) {
@@ -689,6 +698,7 @@ QCoro::Task<> SyncPushService::sendDelete(QString table, SqlValue localId, std::
 
 QCoro::Task<> SyncPushService::sendSingleton(Row row, Owner owner) {
   const QString lane = settingsLane();
+  const bool behindRequest = lanes_.contains(lane);
   co_await LaneWait{this, &lane};
   co_await SlotWait{this};
   bool heldByPull = false;
@@ -696,7 +706,7 @@ QCoro::Task<> SyncPushService::sendSingleton(Row row, Owner owner) {
     heldByPull = true;
     co_await PullWait{this, &kBudgetsTable};
   }
-  if (heldByPull && heldAfterPull(kBudgetsTable, lane)) {
+  if ((heldByPull && heldAfterPull(kBudgetsTable, lane)) || waitsBehindUnknown(kBudgetsTable, lane, behindRequest)) {
     // Marked, it goes once a pull has brought the settings down and compared them.
     co_await writeTurn();
     markSingletonDirty(row.value(kPushIdColumn), true);
