@@ -1,6 +1,6 @@
 // A delete or the budget settings' push whose request failed: the backend refused it, or the client
-// cannot tell whether the backend took it. Meanwhile the phone may change the row; the later change
-// wins on both sides.
+// cannot tell whether the backend took it; and a write of the row made while such a request was on
+// its way. Meanwhile the phone may change the row; the later change wins on both sides.
 // Through the real push and pull against the backend double, the phone's changes made through the
 // double as the other device would.
 #include <gtest/gtest.h>
