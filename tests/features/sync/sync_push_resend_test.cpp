@@ -170,29 +170,30 @@ TEST_F(SyncPushResendTest, WhatOneAccountLeftUnsentWaitsForThatAccount) {
   ASSERT_TRUE(test::waitUntil([&] { return settled() && localCount("sync_pending_deletes") == 0; }));
 }
 
-// An upload and the budget settings' push taken while their rows' earlier uploads were in flight,
-// then made to wait by a long job while the session ends and another account signs in: the upload
-// stays marked for the first account, nothing of it reaches the second one's cloud, and the first
-// account's next session sends it. The settings, marked by their writer, go at once, to the first
-// account's cloud; only their bookkeeping waits for the job.
+// An upload and the budget settings' push held back by a pull, then made to wait by a long job
+// while the session ends and another account signs in: the upload stays marked for the first
+// account, nothing of it reaches the second one's cloud, and the first account's next session sends
+// it. The settings, marked by their writer, go at once, to the first account's cloud; only their
+// bookkeeping waits for the job.
 TEST_F(SyncPushResendTest, WhatWaitedForALongJobGoesOnlyToTheSessionAndAccountThatMadeIt) {
-  double_.holdRefusalNext("/rest/v1/sync_expenses", 500);
-  double_.holdRefusalNext("/rest/v1/sync_budgets", 500);
   const qint64 id = saveExpense("first");
   BudgetDataSource budgets(helper(), clock());
   const qint64 settings = budgets.insert(BudgetEntity{std::nullopt, 100000, 0, 0, std::nullopt, std::nullopt});
-  ASSERT_TRUE(test::waitUntil([&] { return double_.heldReplies() == 2; }));
-  // Written again while the first uploads are in flight: these wait for them.
+  ASSERT_TRUE(test::waitUntil([&] {
+    return settled() && double_.tableRows("sync_budgets").size() == 1 && localCount("budgets", "is_dirty = 1") == 0;
+  }));
+  // Written again while a pull holds the push: these wait for it.
+  auto pull = pushService().holdForPull();
   Expense edited = *ExpenseDataSource(helper(), clock()).getById(id);
   edited.store = "made by the first account";
   ASSERT_EQ(ExpenseDataSource(helper(), clock()).update(edited), 1);
   ASSERT_EQ(budgets.update(BudgetEntity{settings, 200000, 0, 0, std::nullopt, std::nullopt}), 1);
 
-  // A long job holds the ledger; the first uploads are refused, the waiting upload is taken and
+  // A long job holds the ledger; the pull lets the push go, and the waiting upload is taken and
   // waits for the job.
   auto job = std::make_unique<Transaction>(db(), Transaction::Span::acrossTurns);
   auto paused = std::make_unique<Transaction::Paused>(*job);
-  double_.releaseHeld();
+  pull.reset();
   ASSERT_TRUE(test::waitUntil([&] { return db().turnWaiterCount() >= 2; }));
   // The session ends, the second account signs in and its session starts.
   pushService().setSessionActive(false);

@@ -1,6 +1,6 @@
 // A delete or the budget settings' push whose request failed: the backend refused it, or the client
-// cannot tell whether the backend took it. Meanwhile the phone may change the row; the later change
-// wins on both sides.
+// cannot tell whether the backend took it; and a write of the row made while such a request was on
+// its way. Meanwhile the phone may change the row; the later change wins on both sides.
 // Through the real push and pull against the backend double, the phone's changes made through the
 // double as the other device would.
 #include <gtest/gtest.h>
@@ -184,6 +184,99 @@ TEST_F(SyncWriteOutcomeTest, BudgetSettingsWhosePushFailedWaitForAPullBeforeThey
     EXPECT_EQ(localBudget(), amount);
     EXPECT_EQ(localCount("budgets", "is_dirty = 1"), 0);
   }
+}
+
+// A delete or an edit made while the row's upload was on its way waits for it; when the upload
+// ends without telling whether the backend took it, the write that waited was made before the
+// phone's change of the meantime and waits for the pull to compare it.
+TEST_F(SyncWriteOutcomeTest, AWriteThatWaitedBehindAnUploadOfUnknownOutcomeWaitsForAPull) {
+  const struct {
+    const char* name;
+    bool remove;  // else an edit
+  } cases[] = {{"a delete", true}, {"an edit", false}};
+  const QString path = "/rest/v1/sync_expenses";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::LogCapture log;
+    now_ = now_.addSecs(60);
+    double_.holdNext(path);
+    const qint64 expense = saveExpense(c.name);
+    ASSERT_TRUE(test::waitUntil([&] { return double_.heldReplies() == 1; }));
+    const QString key = *db().queryFirst("SELECT cloud_id FROM expenses WHERE id = ?", {expense})->value("cloud_id").text();
+
+    // The PC's write waits behind the upload; the phone changes the row later.
+    now_ = now_.addSecs(1);
+    if (c.remove) {
+      ExpenseDataSource(helper(), clock()).remove(expense);
+    } else {
+      Expense edited = *ExpenseDataSource(helper(), clock()).getById(expense);
+      edited.store = "pc";
+      ASSERT_EQ(ExpenseDataSource(helper(), clock()).update(edited), 1);
+      ASSERT_TRUE(test::waitUntil([&] { return pushService().pendingRows() == 2; }));
+    }
+    QJsonObject row = cloudRow("sync_expenses", key);
+    row["store"] = "phone";
+    row["updated_at"] = now_.addSecs(60).toString(Qt::ISODateWithMs);
+    row["source_device"] = "mobile";
+    sync_.write("sync_expenses", QJsonArray{row});
+
+    double_.cutHeld();
+    ASSERT_TRUE(test::waitUntil([&] { return log.contains("rows may have reached the backend"); }));
+    settleDeletes();
+    EXPECT_TRUE(cloudRow("sync_expenses", key)["deleted_at"].isNull());
+    EXPECT_EQ(cloudRow("sync_expenses", key)["store"].toString().toStdString(), "phone");
+
+    // The pull finds the phone's change the later one: it stands on both sides.
+    ASSERT_TRUE(test::await(container().read(syncServiceProvider.notifier).syncNow()).isSuccess());
+    settleDeletes();
+    EXPECT_TRUE(cloudRow("sync_expenses", key)["deleted_at"].isNull());
+    EXPECT_EQ(cloudRow("sync_expenses", key)["store"].toString().toStdString(), "phone");
+    const auto here = db().queryFirst("SELECT store FROM expenses WHERE id = ? AND deleted_at IS NULL", {expense});
+    EXPECT_TRUE(here.has_value());
+    if (here) {
+      EXPECT_EQ(here->value("store"), SqlValue("phone"));
+    }
+    EXPECT_EQ(localCount("expenses", "is_dirty = 1"), 0);
+  }
+}
+
+// The budget settings changed again while their push was on its way wait the same way.
+TEST_F(SyncWriteOutcomeTest, SettingsChangedBehindAPushOfUnknownOutcomeWaitForAPull) {
+  BudgetDataSource budgets(helper(), clock());
+  const qint64 settings = budgets.insert(BudgetEntity{std::nullopt, 100000, 0, 0, std::nullopt, std::nullopt});
+  const auto cloudBudget = [&]() -> qint64 {
+    const QJsonArray rows = double_.tableRows("sync_budgets");
+    return rows.isEmpty() ? 0 : rows[0]["monthly_budget"].toInteger();
+  };
+  const auto settled = [&] { return pushService().requestsInFlight() == 0 && pushService().pendingRows() == 0; };
+  ASSERT_TRUE(test::waitUntil([&] { return cloudBudget() == 100000 && settled(); }));
+  test::nextTurn();
+
+  test::LogCapture log;
+  now_ = now_.addSecs(60);
+  double_.holdNext("/rest/v1/sync_budgets");
+  ASSERT_EQ(budgets.update(BudgetEntity{settings, 101000, 0, 0, std::nullopt, std::nullopt}), 1);
+  ASSERT_TRUE(test::waitUntil([&] { return double_.heldReplies() == 1; }));
+  now_ = now_.addSecs(1);
+  ASSERT_EQ(budgets.update(BudgetEntity{settings, 102000, 0, 0, std::nullopt, std::nullopt}), 1);
+  QJsonObject row = double_.tableRows("sync_budgets")[0].toObject();
+  row["monthly_budget"] = 103000;
+  row["updated_at"] = now_.addSecs(60).toString(Qt::ISODateWithMs);
+  row["source_device"] = "mobile";
+  sync_.write("sync_budgets", QJsonArray{row});
+
+  double_.cutHeld();
+  ASSERT_TRUE(test::waitUntil([&] { return log.contains("waits for a pull") || cloudBudget() == 102000; }));
+  ASSERT_TRUE(test::waitUntil(settled));
+  test::nextTurn();
+  EXPECT_EQ(cloudBudget(), 103000);
+
+  ASSERT_TRUE(test::await(container().read(syncServiceProvider.notifier).syncNow()).isSuccess());
+  ASSERT_TRUE(test::waitUntil(settled));
+  test::nextTurn();
+  EXPECT_EQ(cloudBudget(), 103000);
+  EXPECT_EQ(budgets.getCurrent()->monthlyBudget, 103000);
+  EXPECT_EQ(localCount("budgets", "is_dirty = 1"), 0);
 }
 
 }  // namespace

@@ -58,6 +58,13 @@ bool SyncPushService::sendsNow(const QString& table, const QString& key) const {
   return !heldTables_.contains(table) || refusedHere_.contains(key);
 }
 
+bool SyncPushService::waitsBehindUnknown(const QString& table, const QString& key, bool behindRequest) const {
+  if (!behindRequest || !unknownHere_.contains(key)) return false;
+  logLine(lcSyncPush(), QStringLiteral("[SyncPush] A write of ") + table +
+                            QStringLiteral(" made while its row's request was on its way waits for a pull"));
+  return true;
+}
+
 // A pull that ran in an earlier session compared nothing this session holds. A table that failed
 // keeps its rows held, those the pull held back in the queue too, until a pull brings it down
 // whole; when none ever does, they stay marked and the next session holds them again, and a new

@@ -332,7 +332,7 @@ void SyncPushService::enqueue(const QString& table, const Row& row, const QStrin
   const SqlValue id = row.value(kPushIdColumn);
   const QString key = id.isNull() ? QString(kAnonymousKey) + QString::number(++nextAnonymous_) : laneKey(table, id);
   TableQueue& queued = queue_[table];
-  Queued entry{id, id.isNull() ? std::optional<Row>(row) : std::nullopt};
+  Queued entry{id, id.isNull() ? std::optional<Row>(row) : std::nullopt, lanes_.contains(key)};
   auto found = queued.rows.find(key);
   if (found == queued.rows.end()) {
     queued.order.push_back(key);
@@ -436,6 +436,10 @@ SyncPushService::Batch SyncPushService::takeBatch() {
       const bool anonymous = key.startsWith(kAnonymousKey);
       if (!anonymous && lanes_.contains(key)) {
         waiting.push_back(std::move(key));
+        continue;
+      }
+      if (!anonymous && waitsBehindUnknown(batch.table, key, row->behindRequest)) {
+        queued.rows.erase(row);
         continue;
       }
       if (!anonymous) lanes_[key].busy = true;
@@ -651,7 +655,12 @@ QCoro::Task<> SyncPushService::sendDelete(QString table, SqlValue localId, std::
   const QString lane = laneKey(table, localId);
   // The row is gone (or going): an upload of it still queued would bring it back.
   if (const auto queued = queue_.find(table); queued != queue_.end()) queued->rows.remove(lane);
+  const bool behindRequest = lanes_.contains(lane);
   co_await LaneWait{this, &lane};
+  if (waitsBehindUnknown(table, lane, behindRequest)) {
+    leaveLane(lane);
+    co_return;
+  }
   QCoro::Task<bool> slot = slotOutsidePulls(table);
   const bool heldByPull = co_await slot;
   // A pull that failed for the table leaves the delete to wait as at a session's start (its record

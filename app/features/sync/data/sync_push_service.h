@@ -161,6 +161,9 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
   struct Queued {
     SqlValue id;
     std::optional<Row> given;
+    // Queued while an earlier upload or delete of the row was on its way: made before its outcome
+    // was known (waitsBehindUnknown).
+    bool behindRequest = false;
   };
   // The rows of one table waiting to go up, each local id once, in the order the ids were first
   // queued.
@@ -294,6 +297,10 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
   // pull to compare them with the phone's; the others go with the next push.
   void noteSettingsLeft(const QString& lane, const Owner& owner, bool asked);
   bool sendsNow(const QString& table, const QString& key) const;
+  // A write made while the row's earlier upload or delete was on its way, which then ended with an
+  // unknown outcome or was refused, was made before the phone's change of the meantime: it stays
+  // marked and goes once a pull of the session has compared it, as that row does.
+  bool waitsBehindUnknown(const QString& table, const QString& key, bool behindRequest) const;
   // Marks the queued rows dirty, then starts batches while a request slot is free.
   void pump();
   void schedulePump();

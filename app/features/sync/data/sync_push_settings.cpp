@@ -20,10 +20,11 @@ const QString kSettingsIdColumn = QStringLiteral("id");
 
 QCoro::Task<> SyncPushService::sendSingleton(Row row, Owner owner) {
   const QString lane = settingsLane();
+  const bool behindRequest = lanes_.contains(lane);
   co_await LaneWait{this, &lane};
   QCoro::Task<bool> slot = slotOutsidePulls(kSettingsTable);
   const bool heldByPull = co_await slot;
-  if (heldByPull && heldAfterPull(kSettingsTable, lane)) {
+  if ((heldByPull && heldAfterPull(kSettingsTable, lane)) || waitsBehindUnknown(kSettingsTable, lane, behindRequest)) {
     // Marked, it goes once a pull has brought the settings down and compared them.
     leaveSlot();
     co_await writeTurn();
