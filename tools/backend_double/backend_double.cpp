@@ -265,13 +265,15 @@ int BackendDouble::cutHeld(const QString& pathPrefix) {
   return cut;
 }
 
-int BackendDouble::heldWritesWaiting() const {
+int BackendDouble::heldWritesWaiting() const { return heldWaiting(true); }
+
+int BackendDouble::heldAnswersWaiting() const { return heldWaiting(false); }
+
+int BackendDouble::heldWaiting(bool writesOnly) const {
   int waiting = 0;
   for (const Held& held : held_) {
-    waiting += held.method != QLatin1String("GET") && held.socket &&
-                       held.socket->state() == QAbstractSocket::ConnectedState
-                   ? 1
-                   : 0;
+    const bool counted = !writesOnly || held.method != QLatin1String("GET");
+    waiting += counted && held.socket && held.socket->state() == QAbstractSocket::ConnectedState ? 1 : 0;
   }
   return waiting;
 }

@@ -127,6 +127,8 @@ class BackendDouble : public QAbstractHttpServer {
   int heldReplies() const { return static_cast<int>(held_.size()); }
   // The held requests other than reads whose client still waits for the answer.
   int heldWritesWaiting() const;
+  // The held requests of any kind whose client still waits for the answer.
+  int heldAnswersWaiting() const;
   // Ends the connections of the requests held so far (whose path starts with `pathPrefix`) in the
   // middle of their answers, as a client's time-out ends them: the client hears a failure. A held
   // answer is gone with its connection; a request held whole stays held, and its work is done at
@@ -148,6 +150,7 @@ class BackendDouble : public QAbstractHttpServer {
   void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
 
  private:
+  int heldWaiting(bool writesOnly) const;
   struct Fault {
     enum class Kind { Status, Delay, Drop, Reply, Hold, HoldRequest, LandLate, Trickle } kind;
     QString pathPrefix;

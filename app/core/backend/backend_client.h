@@ -81,6 +81,8 @@ class BackendClient : public QObject {
 
   // Sends a request to the project with the key headers added (see above).
   QCoro::Task<HttpResponse> send(HttpRequest request);
+  // The requests on their way whose reply has not been taken yet, the session's own included.
+  int requestsInFlight() const { return transport_.requestsInFlight(); }
 
   // Table, RPC and function names are ours: letters, digits, "_" and "-" only.
   static void checkName(const QString& kind, const QString& name);

@@ -13,6 +13,8 @@
 namespace brumelo {
 
 QCoro::Task<HttpResponse> BackendTransport::send(HttpRequest request) {
+  ++inFlight_;
+  const std::unique_ptr<int, void (*)(int*)> inFlight(&inFlight_, [](int* count) { --*count; });
   QNetworkRequest networkRequest(request.url);
   networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
   for (const auto& [name, value] : request.headers) networkRequest.setRawHeader(name, value);

@@ -18,8 +18,12 @@ class BackendTransport {
   // and a redirect.
   QCoro::Task<HttpResponse> send(HttpRequest request);
 
+  // The requests handed to the network whose reply (or failure) has not been taken yet.
+  int requestsInFlight() const { return inFlight_; }
+
  private:
   QNetworkAccessManager* network_;
+  int inFlight_ = 0;
 };
 
 }  // namespace brumelo

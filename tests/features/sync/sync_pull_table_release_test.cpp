@@ -1,6 +1,7 @@
 // A pull lets each table's held writes go once it has brought that table down, while its read of
 // another table still hangs: a change the phone makes meanwhile is later than the comparison, and
-// nothing compared before it goes over it when the pull ends. Through the real push and pull
+// nothing compared before it goes over it when the pull ends; a page that waited for a long job is
+// no comparison of what the phone wrote meanwhile. Through the real push and pull
 // against the backend double, the phone's changes made through the double as the other device
 // would.
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 #include "features/expense/data/expense_data_source.h"
 #include "features/fixed_expense/data/fixed_expense_data_source.h"
 #include "features/sync/data/sync_push_service.h"
+#include "core/backend/backend_client.h"
+#include "data/database.h"
 #include "features/sync/domain/sync_service.h"
 #include "support/event_loop.h"
 #include "support/log_capture.h"
@@ -122,6 +125,51 @@ TEST_F(SyncPullTableReleaseTest, DeletesThePullHoldsLeaveTheSlotsToTheTablesItLe
   settle();
   for (const qint64 id : expenses) EXPECT_TRUE(cloudRow(id)["deleted_at"].isString());
   EXPECT_EQ(localCount("expenses", "is_dirty = 1") + localCount("fixed_expenses", "is_dirty = 1"), 0);
+}
+
+// The pull has a page of the expenses in hand, an older copy of a row the PC deleted since, when a
+// long job (an import, a bulk save) holds the ledger: the page waits for the job's end, and the
+// phone edits the row meanwhile. What the pull read is older than that edit: the delete it held
+// does not go over it, and both sides end with the phone's row.
+TEST_F(SyncPullTableReleaseTest, AHeldDeleteDoesNotGoOnAPageThatWaitedForALongJob) {
+  const qint64 id = saveExpense("pc");
+  settle();
+  const auto phoneWrites = [&](const QString& store) {
+    now_ = now_.addSecs(60);
+    QJsonObject row = cloudRow(id);
+    row["store"] = store;
+    row["updated_at"] = now_.toUTC().toString(Qt::ISODateWithMs);
+    row["source_device"] = "mobile";
+    sync_.write("sync_expenses", QJsonArray{row});
+  };
+  phoneWrites("phone first");
+
+  holdFirstPage("sync_expenses");
+  auto pull = container().read(syncServiceProvider.notifier).syncNow();
+  ASSERT_TRUE(test::waitUntil([&] { return double_.heldReplies() == 1; }));
+  now_ = now_.addSecs(60);
+  ASSERT_EQ(ExpenseDataSource(helper(), clock()).remove(id), 1);
+
+  auto job = std::make_unique<Transaction>(db(), Transaction::Span::acrossTurns);
+  db().execute("INSERT INTO expenses (store, amount, categoryId, date) VALUES ('imported', 1, 'food', 1)");
+  auto paused = std::make_unique<Transaction::Paused>(*job);
+  double_.releaseHeld();
+  // The program has taken the page's answer and waits for the job.
+  ASSERT_TRUE(test::waitUntil([&] { return client_->requestsInFlight() == 0 && db().turnWaiterCount() > 0; }));
+  phoneWrites("phone later");
+  paused.reset();
+  job->commit();
+  job.reset();
+
+  ASSERT_TRUE(test::await(std::move(pull)).isSuccess());
+  settle();
+  ASSERT_TRUE(test::await(container().read(syncServiceProvider.notifier).syncNow()).isSuccess());
+  settle();
+  EXPECT_EQ(cloudRow(id)["store"].toString(), "phone later");
+  EXPECT_TRUE(cloudRow(id)["deleted_at"].isNull());
+  EXPECT_EQ(local(id).value("store"), SqlValue("phone later"));
+  EXPECT_TRUE(local(id).value("deleted_at").isNull());
+  EXPECT_EQ(localCount("expenses", "is_dirty = 1 AND store <> 'imported'"), 0);
 }
 
 }  // namespace

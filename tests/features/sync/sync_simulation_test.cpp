@@ -579,9 +579,18 @@ class SyncSimulation : public test::SyncTest {
 
   // --- Waiting ---
   // Runs the event loop until what runs has ended or waits on something only a later step lets go
-  // (a held request, the held commit of a long job); a long job goes on meanwhile.
+  // (a held request, the held commit of a long job); a long job goes on meanwhile. A request the
+  // double does not hold is answered at once, and the program takes its answer before the next
+  // step: the backend answers a read, and the phone writes in the milliseconds its answer travels
+  // back, only as it may write while any request is on its way.
   void settleAll() {
     const auto jobHeld = [&] { return job_ && job_->gate && job_->gate->entered(); };
+    // Qt sends at most six requests to one host at once: the others wait behind held ones.
+    constexpr int kConnectionsPerHost = 6;
+    const auto answersTaken = [&] {
+      const int held = double_.heldAnswersWaiting();
+      return client_->requestsInFlight() <= held || held >= kConnectionsPerHost;
+    };
     const auto blocked = [&] { return double_.heldReplies() > 0 || jobHeld(); };
     // What the push still has on its way waits for the requests the double holds: each of its
     // requests in flight is one of them (a request not held goes on, and the next step waits for it).
@@ -594,7 +603,7 @@ class SyncSimulation : public test::SyncTest {
       // goes meanwhile.
       const bool pushQuiet = (pushService().pendingRows() == 0 && pushService().deletesUnderWay() == 0) || pushHeld() ||
                              jobHeld() || (pullRunning() && pushService().requestsInFlight() == 0) || !active();
-      return pullQuiet && pushQuiet;
+      return pullQuiet && pushQuiet && answersTaken();
     };
     for (int round = 0; round < 5; ++round) {
       EXPECT_TRUE(test::waitUntil(quiet, std::chrono::seconds(60)))

@@ -216,6 +216,25 @@ QCoro::Task<> SyncRepository::writePage(SyncTable table, QList<Row> page, PullRu
   }
 }
 
+// A page that came while a long job (an import, a bulk save) holds the ledger's write turn would be
+// written, compared with the unsent rows and let go only at the job's end, older by then than what
+// the phone may have written meanwhile: it is read again once the job has ended. A page that brings
+// nothing does not wait.
+QCoro::Task<QList<Row>> SyncRepository::readPageToWrite(SyncTable table, PullRun* run, qint64 above, bool liveOnly) {
+  QList<Row> page = co_await cloud_->readPage(table.cloudTable, liveOnly, above, run->reader);
+  for (int again = 0; !page.isEmpty() && local_->writeTurnTaken(); ++again) {
+    if (again == kReadsAfterALongJob) {
+      throw AppException(QStringLiteral("a long job held the ledger each time its page came, %1 times")
+                             .arg(kReadsAfterALongJob + 1));
+    }
+    co_await local_->writeTurn();
+    logLine(lcSync(), QStringLiteral("[Sync] Pull ") + table.localTable +
+                          QStringLiteral(": a long job held the ledger as a page came; it is read again"));
+    page = co_await cloud_->readPage(table.cloudTable, liveOnly, above, run->reader);
+  }
+  co_return page;
+}
+
 QCoro::Task<> SyncRepository::pullTable(SyncTable table, PullRun* run, TablePull* pull) {
   if (!pull->error.isEmpty()) co_return;
   try {
@@ -238,7 +257,7 @@ QCoro::Task<> SyncRepository::pullTable(SyncTable table, PullRun* run, TablePull
     while (next && !run->ledgerFailure) {
       const qint64 above = *next;
       const bool liveOnly = run->full && !pull->readsDeleted;
-      QList<Row> page = co_await cloud_->readPage(table.cloudTable, liveOnly, above, run->reader);
+      QList<Row> page = co_await readPageToWrite(table, run, above, liveOnly);
       pull->rowsRead += page.size();
       next = SyncCloudDataSource::nextVersionAbove(page, above);
       co_await writePage(table, std::move(page), run, pull);

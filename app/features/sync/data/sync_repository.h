@@ -39,6 +39,9 @@ class SyncRepository {
   // How long a pull that wrote rows waits for a long job (an import, a bulk save) to hand back the
   // write turn before it stores its bookkeeping; past it the stored watermark stays.
   static constexpr std::chrono::milliseconds kBookkeepingWait{30000};
+  // How many times a page is read again because a long job held the ledger when it came; past it
+  // the table fails for this pull and its held writes wait for the next.
+  static constexpr int kReadsAfterALongJob = 3;
 
   // `longOperations`, when given, is held while a pull's end copies its writes into the ledger.
   SyncRepository(std::shared_ptr<SyncLocalDataSource> local, std::shared_ptr<SyncCloudDataSource> cloud, Clock clock,
@@ -74,6 +77,7 @@ class SyncRepository {
   struct TablePull;
   QCoro::Task<Result<SyncResult>> pull(bool full);
   QCoro::Task<> pullTable(SyncTable table, PullRun* run, TablePull* pull);
+  QCoro::Task<QList<Row>> readPageToWrite(SyncTable table, PullRun* run, qint64 above, bool liveOnly);
   QCoro::Task<> writePage(SyncTable table, QList<Row> page, PullRun* run, TablePull* pull);
   // Before the first write of a pull: the write-ahead log and the screens' pace.
   void beginWrites(PullRun& run);
