@@ -80,6 +80,10 @@ inline std::vector<SimulatedRun> keptRuns() {
     // the phone deletes the row, and when the old upload ends in A's next session the edit went
     // from the queue, compared by no pull, over the phone's later delete.
     SimulatedRun{"AnEditQueuedWhenItsSessionEnded", 90195, 100},
+    // The PC's edit, not sent yet, meets the phone's delete, made after an edit of the phone
+    // stamped later than the PC's edit but with the phone's clock gone back: the PC's edit is the
+    // later of the two and wins, and the check asked for the phone's edit, stamped latest of all.
+    SimulatedRun{"AnEditUnseenByThePhoneOverItsDeleteStampedEarlier", 240024, 100},
   };
 }
 
