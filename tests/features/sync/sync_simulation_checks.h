@@ -5,7 +5,8 @@
 //   (b) nothing of one account is in another account's cloud;
 //   (c) on every row both sides show the change made last, or (where a change here met one there,
 //       each unseen by the other) the one with the later stamp, or a copy the backend took after
-//       the client gave up on its request;
+//       the client gave up on its request; a change here the phone never saw meets the phone's
+//       last change, whatever the phone's earlier ones were stamped;
 //   (d) nothing saved is missing on either side unless deleted;
 //   (e) each fixed expense has at most one live payment a month, the same on both sides: exactly
 //       one for a month it was active and unchanged through (unless its payment was deleted), none
@@ -43,6 +44,7 @@ struct Change {
   QDateTime stamp;
   int seq = 0;
   bool here = false;  // made on the PC
+  QString saw = {};   // of a change of the phone: the text of the backend's copy it changed
   bool same(const Change& other) const {
     return live == other.live && (!live || (label == other.label && amount == other.amount && active == other.active));
   }
@@ -311,6 +313,7 @@ class Oracle {
     for (const Change& change : row.changes) {
       if (change.stamp == latest->stamp) allowed.push_back(change);
     }
+    if (const std::optional<Change> kept = keptOverUnseen(row)) allowed.push_back(*kept);
     allowed.insert(allowed.end(), row.landed.begin(), row.landed.end());
     for (const Change& copy : row.landed) winsOverLanded(row, copy, std::numeric_limits<int>::max(), allowed);
     if (std::none_of(allowed.begin(), allowed.end(), [&](const Change& c) { return c.same(here.copy); })) {
@@ -331,6 +334,19 @@ class Oracle {
       if (change.here && change.seq < copy.seq && change.stamp > copy.stamp) out.push_back(change);
     }
   }
+  // The last change here, where every change of the phone after it was made without it (its
+  // copy had not reached the backend) and the last is not stamped later: the pull that brings
+  // that last one compares the two and keeps it. Not where a pull brought down, while it waited,
+  // a change of the phone stamped later than it: it lost to that one.
+  std::optional<Change> keptOverUnseen(const Row& row) const {
+    const auto mine = std::find_if(row.changes.rbegin(), row.changes.rend(), [](const Change& c) { return c.here; });
+    if (row.changes.back().here || mine == row.changes.rend() || row.changes.back().stamp > mine->stamp) return {};
+    for (auto it = mine.base(); it != row.changes.end(); ++it) {
+      const int next = std::next(it) == row.changes.end() ? std::numeric_limits<int>::max() : std::next(it)->seq;
+      if (it->saw == mine->text() || (it->stamp > mine->stamp && pulledBetween(row.owner, it->seq, next))) return {};
+    }
+    return *mine;
+  }
   // What the row may have shown when the step `at` began: its last change before it, a copy that
   // landed late after that change, or a change here that wins over such a copy.
   static std::vector<Change> shownBefore(const Row& row, int at) {
@@ -349,11 +365,15 @@ class Oracle {
   // Whether a change made at `changed` was in the ledger by `at`: made here, or brought down by a
   // pull of its account that started after it and ended before `at`.
   bool seenHereBefore(const Row& row, const Change& change, int at) const {
-    if (change.here) return true;
-    const auto it = pulledWhole_.find(row.owner);
+    return change.here || pulledBetween(row.owner, change.seq, at);
+  }
+  // Whether a pull of `user` that brought expenses and fixed expenses down whole started after
+  // the step `from` and ended before the step `to`.
+  bool pulledBetween(const QString& user, int from, int to) const {
+    const auto it = pulledWhole_.find(user);
     if (it == pulledWhole_.end()) return false;
     return std::any_of(it->second.begin(), it->second.end(),
-                       [&](const std::pair<int, int>& pull) { return pull.first > change.seq && pull.second < at; });
+                       [&](const std::pair<int, int>& pull) { return pull.first > from && pull.second < to; });
   }
   void checkPayments(const QString& tag, const Row& row, const Payments& here, const Payments& there,
                      QStringList& broken) const {

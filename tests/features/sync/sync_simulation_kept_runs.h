@@ -84,6 +84,10 @@ inline std::vector<SimulatedRun> keptRuns() {
     // bulk save holds the ledger, and its bookkeeping held the row's lane until the save ended: the
     // delete went then, compared by no pull, over the month B's phone registered meanwhile.
     SimulatedRun{"ADeleteHeldBehindItsUploadsBookkeepingDuringALongJob", 100393, 100},
+    // The PC's edit, not sent yet, meets the phone's delete, made after an edit of the phone
+    // stamped later than the PC's edit but with the phone's clock gone back: the PC's edit is the
+    // later of the two and wins, and the check asked for the phone's edit, stamped latest of all.
+    SimulatedRun{"AnEditUnseenByThePhoneOverItsDeleteStampedEarlier", 240024, 100},
   };
 }
 

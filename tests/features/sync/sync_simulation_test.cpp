@@ -356,11 +356,13 @@ class SyncSimulation : public test::SyncTest {
     const int what = live.empty() ? 0 : between(0, 2);
     const QString at = stamp.toUTC().toString(Qt::ISODateWithMs);
     QJsonObject row;
+    QString saw;
     if (what == 0) {
       const QString tag = oracle_.newTag(table == "sync_expenses" ? "pe" : table == "sync_categories" ? "pc" : "pf");
       row = sim::phoneRow(table, user, "p-" + tag, tag + "#0", between(1, 99) * 1000, at, between(1, 28));
     } else {
       row = live[size_t(between(0, int(live.size()) - 1))];
+      saw = sim::changeOf(table, row, {}, 0).text();
       row.remove("sync_version");
       row["updated_at"] = at;
       const QString label = sim::cloudLabel(table, row);
@@ -373,7 +375,8 @@ class SyncSimulation : public test::SyncTest {
       }
     }
     sync_.write(table, {row});
-    const Change change = sim::changeOf(table, row, stamp, oracle_.seq);
+    Change change = sim::changeOf(table, row, stamp, oracle_.seq);
+    change.saw = saw;
     oracle_.record(sim::localTable(table), sim::tagOf(change.label), user, change);
     current_ = QString("phone of %1 (clock %2 s) %3 %4 in %5")
                    .arg(sim::who(user))
@@ -404,7 +407,8 @@ class SyncSimulation : public test::SyncTest {
       sync_.write("sync_expenses", {payment});
       sync_.write("sync_fixed_expenses", {f});
       oracle_.phoneRegistered(fixedId, month);
-      const Change change = sim::changeOf("sync_fixed_expenses", f, now_, oracle_.seq);
+      Change change = sim::changeOf("sync_fixed_expenses", f, now_, oracle_.seq);
+      change.saw = change.text();  // the month's registration changes none of what the text shows
       oracle_.record("fixed_expenses", sim::tagOf(change.label), user, change);
       ++count;
     }
