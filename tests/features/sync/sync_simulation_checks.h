@@ -13,7 +13,8 @@
 //       for a month it was deleted or paused before (by a change the PC had seen); a copy that
 //       landed late changed the row when it landed, and where it (or a change here that wins
 //       over it) and the last change before a month differ on whether the row was due, the
-//       month has one payment or none;
+//       month has one payment or none; so too where that last change was made here and a pull
+//       met it unsent and kept the phone's change before it, stamped later by the clocks;
 //   (f) nothing is left marked unsent.
 // Rows are known by a tag at the start of their label ("e12#3": the expense e12, its third
 // version); each remembered change is its whole row.
@@ -145,6 +146,8 @@ class Oracle {
   void phoneRegistered(const QString& fixedId, int month) { paymentsTouched_.erase({fixedId, month}); }
   // A pull of `user` that started at `startSeq` brought expenses and fixed expenses down whole.
   void pcPulled(const QString& user, int startSeq) { pulledWhole_[user].push_back({startSeq, seq}); }
+  // A pull of `user` that started at `startSeq` brought fixed expenses down whole.
+  void pcPulledFixed(const QString& user, int startSeq) { pulledFixed_[user].push_back({startSeq, seq}); }
   // A request the client gave up on reached the backend: the copies it carried may stand.
   void landed(const DoubleCall& call, BackendDouble& backend) {
     const QString cloudTable = call.path.section('/', -1);
@@ -348,8 +351,9 @@ class Oracle {
     return *mine;
   }
   // What the row may have shown when the step `at` began: its last change before it, a copy that
-  // landed late after that change, or a change here that wins over such a copy.
-  static std::vector<Change> shownBefore(const Row& row, int at) {
+  // landed late after that change, a change here that wins over such a copy, or the phone's copy
+  // a pull kept over that change.
+  std::vector<Change> shownBefore(const Row& row, int at) const {
     std::vector<Change> shown{Change{}};
     for (const Change& change : row.changes) {
       if (change.seq < at) shown.front() = change;
@@ -359,7 +363,21 @@ class Oracle {
       shown.push_back(copy);
       winsOverLanded(row, copy, at, shown);
     }
+    if (const std::optional<Change> kept = keptOverUnsent(row, shown.front(), at)) shown.push_back(*kept);
     return shown;
+  }
+  // The phone's change just before `mine` (a change here), where it is stamped later and a pull
+  // of fixed expenses started after `mine` and ended before `at`: where `mine` had not gone up
+  // yet, that pull compared the two and kept the phone's copy.
+  std::optional<Change> keptOverUnsent(const Row& row, const Change& mine, int at) const {
+    const auto it = std::find_if(row.changes.begin(), row.changes.end(), [&](const Change& c) { return c.seq == mine.seq; });
+    if (!mine.here || it == row.changes.begin() || it == row.changes.end()) return {};
+    const Change& theirs = *std::prev(it);
+    const bool landedBetween = std::any_of(row.landed.begin(), row.landed.end(),
+                                           [&](const Change& c) { return c.seq >= theirs.seq && c.seq < at; });
+    if (theirs.here || !(theirs.stamp > mine.stamp) || landedBetween) return {};
+    if (!pulledBetween(pulledFixed_, row.owner, mine.seq, at)) return {};
+    return theirs;
   }
 
   // Whether a change made at `changed` was in the ledger by `at`: made here, or brought down by a
@@ -369,9 +387,12 @@ class Oracle {
   }
   // Whether a pull of `user` that brought expenses and fixed expenses down whole started after
   // the step `from` and ended before the step `to`.
-  bool pulledBetween(const QString& user, int from, int to) const {
-    const auto it = pulledWhole_.find(user);
-    if (it == pulledWhole_.end()) return false;
+  bool pulledBetween(const QString& user, int from, int to) const { return pulledBetween(pulledWhole_, user, from, to); }
+  using Pulls = std::map<QString, std::vector<std::pair<int, int>>>;  // by account: each pull's start and end
+  // Whether one of `pulls` of `user` started after the step `from` and ended before the step `to`.
+  static bool pulledBetween(const Pulls& pulls, const QString& user, int from, int to) {
+    const auto it = pulls.find(user);
+    if (it == pulls.end()) return false;
     return std::any_of(it->second.begin(), it->second.end(),
                        [&](const std::pair<int, int>& pull) { return pull.first > from && pull.second < to; });
   }
@@ -418,7 +439,8 @@ class Oracle {
   std::map<QString, Row> rows_;
   std::vector<std::pair<int, int>> months_;  // each month entered and the step it was entered at
   std::map<std::pair<QString, int>, bool> paymentsTouched_;
-  std::map<QString, std::vector<std::pair<int, int>>> pulledWhole_;  // by account: each pull's start and end
+  Pulls pulledWhole_;  // pulls that brought expenses and fixed expenses down whole
+  Pulls pulledFixed_;  // pulls that brought fixed expenses down whole
   std::set<std::pair<QString, int>> seen_;  // payments seen live on either side after a step
   int tags_ = 0;
 };

@@ -88,6 +88,10 @@ inline std::vector<SimulatedRun> keptRuns() {
     // stamped later than the PC's edit but with the phone's clock gone back: the PC's edit is the
     // later of the two and wins, and the check asked for the phone's edit, stamped latest of all.
     SimulatedRun{"AnEditUnseenByThePhoneOverItsDeleteStampedEarlier", 240024, 100},
+    // The PC pauses a fixed expense while its uploads fail; the pull after a restart compares the
+    // pause with the phone's earlier save, stamped later by the phone's clock, and keeps the save:
+    // the check took the pause for what the row showed and asked for no payment in later months.
+    SimulatedRun{"APauseNotSentLosingToAnEarlierSaveStampedLater", 300265, 100},
   };
 }
 

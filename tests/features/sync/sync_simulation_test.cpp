@@ -460,6 +460,7 @@ class SyncSimulation : public test::SyncTest {
     log_ << QString("   the pull ended: %1 pulled, failed %2").arg(pulled.pulled).arg(pulled.failedTableNames.join(","));
     run.wholeTables = !pulled.failedTableNames.contains("expenses") && !pulled.failedTableNames.contains("fixed_expenses");
     if (run.wholeTables) oracle_.pcPulled(run.user, run.startSeq);
+    if (!pulled.failedTableNames.contains("fixed_expenses")) oracle_.pcPulledFixed(run.user, run.startSeq);
   }
 
   // --- Faults of the backend ---
