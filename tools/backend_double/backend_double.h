@@ -127,6 +127,9 @@ class BackendDouble : public QAbstractHttpServer {
   int heldReplies() const { return static_cast<int>(held_.size()); }
   // The held requests other than reads whose client still waits for the answer.
   int heldWritesWaiting() const;
+  // The held requests, answered or held whole, whose client still waits for the answer: at
+  // releaseHeld() it hears how they went.
+  QList<DoubleCall> heldAwaited() const;
   // Ends the connections of the requests held so far (whose path starts with `pathPrefix`) in the
   // middle of their answers, as a client's time-out ends them: the client hears a failure. A held
   // answer is gone with its connection; a request held whole stays held, and its work is done at
@@ -205,13 +208,13 @@ class BackendDouble : public QAbstractHttpServer {
   QHash<QString, Handler> functions_;
   QHash<QString, std::function<void(const DoubleCall&)>> readHooks_;
   QList<Fault> faults_;
-  // An answer held, or a request held whole (its work not done yet).
+  // An answer held, or a request held whole (`whole`: its work not done yet).
   struct Held {
     QPointer<QTcpSocket> socket;
-    QString path;
     DoubleReply reply;
-    std::optional<DoubleCall> call;
-    QString method;
+    DoubleCall call;
+    bool whole = false;
+    bool awaited() const { return socket && socket->state() == QAbstractSocket::ConnectedState; }
   };
   QList<Held> held_;
   QList<DoubleCall> requests_;

@@ -5,7 +5,9 @@
 //   (b) nothing of one account is in another account's cloud;
 //   (c) on every row both sides show the change made last, or (where a change here met one there,
 //       each unseen by the other) the one with the later stamp, or a copy the backend took after
-//       the client gave up on its request;
+//       the client gave up on its request, or a change here that waited, unsent, behind its row's
+//       request whose answer was held and then reached the client still waiting for it (it went
+//       then, over what the phone wrote meanwhile);
 //   (d) nothing saved is missing on either side unless deleted;
 //   (e) each fixed expense has at most one live payment a month, the same on both sides: exactly
 //       one for a month it was active and unchanged through (unless its payment was deleted), none
@@ -147,7 +149,7 @@ class Oracle {
   void landed(const DoubleCall& call, BackendDouble& backend) {
     const QString cloudTable = call.path.section('/', -1);
     if (!kTables.contains(localTable(cloudTable))) return;
-    for (const QJsonValue& row : call.json.isArray() ? call.json.toArray() : QJsonArray{call.json}) {
+    for (const QJsonValue& row : carried(call)) {
       const QString tag = tagOf(cloudLabel(cloudTable, row.toObject()));
       const QDateTime stamp = QDateTime::fromString(row["updated_at"].toString(), Qt::ISODateWithMs);
       if (rows_.contains(tag)) rows_[tag].landed.push_back(changeOf(cloudTable, row.toObject(), stamp, seq));
@@ -160,6 +162,27 @@ class Oracle {
       Change gone = deletedCopy();
       gone.seq = seq;
       rows_[tag].landed.push_back(gone);
+    }
+  }
+
+  // A held request's answer reaches the client still waiting for it: the changes here of the rows
+  // it carried, made after the copy it carried, waited unsent behind it in their row's lane and go
+  // now, as copies landing now would (over what the phone wrote meanwhile).
+  void answered(const DoubleCall& call) {
+    const QString cloudTable = call.path.section('/', -1);
+    for (const QJsonValue& value : carried(call)) {
+      const auto it = rows_.find(tagOf(cloudLabel(cloudTable, value.toObject())));
+      if (it == rows_.end() || it->second.table != localTable(cloudTable)) continue;
+      Row& row = it->second;
+      const Change copy = changeOf(cloudTable, value.toObject(), {}, 0);
+      const auto sent = std::find_if(row.changes.rbegin(), row.changes.rend(),
+                                     [&](const Change& c) { return c.here && c.same(copy); });
+      if (sent == row.changes.rend()) continue;
+      for (auto behind = sent.base(); behind != row.changes.end(); ++behind) {
+        if (!behind->here) continue;
+        row.landed.push_back(*behind);
+        row.landed.back().seq = seq;
+      }
     }
   }
 
@@ -234,6 +257,10 @@ class Oracle {
     std::vector<Change> landed;
   };
 
+  // The rows a request's body carried.
+  static QJsonArray carried(const DoubleCall& call) {
+    return call.json.isArray() ? call.json.toArray() : call.json.isObject() ? QJsonArray{call.json} : QJsonArray{};
+  }
   static Shown lookup(const ShownRows& rows, const QString& tag) {
     const auto it = rows.find(tag);
     return it == rows.end() ? Shown{0, deletedCopy()} : it->second;

@@ -84,6 +84,10 @@ inline std::vector<SimulatedRun> keptRuns() {
     // bulk save holds the ledger, and its bookkeeping held the row's lane until the save ended: the
     // delete went then, compared by no pull, over the month B's phone registered meanwhile.
     SimulatedRun{"ADeleteHeldBehindItsUploadsBookkeepingDuringALongJob", 100393, 100},
+    // The answer to A's upload of an expense hangs while A edits and deletes it, and the phone
+    // then edits it; the answer reaches the client still waiting for it, and the edit and delete
+    // that waited behind it go over the phone's change: the check asked for the phone's change.
+    SimulatedRun{"WritesWaitingBehindAnAnswerThatCameLate", 160687, 100},
   };
 }
 
