@@ -12,9 +12,9 @@
 //   (e) each fixed expense has at most one live payment a month, the same on both sides: exactly
 //       one for a month it was active and unchanged through (unless its payment was deleted), none
 //       for a month it was deleted or paused before (by a change the PC had seen); a copy that
-//       landed late changed the row when it landed, and where it (or a change here that wins
-//       over it) and the last change before a month differ on whether the row was due, the
-//       month has one payment or none;
+//       landed late (or a change here that went late, as in (c)) changed the row when it landed,
+//       and where it (or a change here that wins over it) and the last change before a month
+//       differ on whether the row was due, the month has one payment or none;
 //   (f) nothing is left marked unsent.
 // Rows are known by a tag at the start of their label ("e12#3": the expense e12, its third
 // version); each remembered change is its whole row.
