@@ -9,6 +9,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrlQuery>
+#include <algorithm>
 #include <utility>
 #include <QUuid>
 #include <stdexcept>
@@ -230,15 +231,15 @@ void BackendDouble::trickleNext(const QString& pathPrefix, int intervalMs, int t
 int BackendDouble::releaseHeld(const QString& pathPrefix) {
   QList<Held> released;
   for (qsizetype i = 0; i < held_.size();) {
-    if (held_[i].path.startsWith(pathPrefix)) {
+    if (held_[i].call.path.startsWith(pathPrefix)) {
       released.append(held_.takeAt(i));
     } else {
       ++i;
     }
   }
   for (Held& held : released) {
-    if (held.call) held.reply = dispatch(*held.call);
-    if (held.socket && held.socket->state() == QAbstractSocket::ConnectedState) writeReply(held.socket, held.reply);
+    if (held.whole) held.reply = dispatch(held.call);
+    if (held.awaited()) writeReply(held.socket, held.reply);
   }
   return static_cast<int>(released.size());
 }
@@ -247,16 +248,16 @@ int BackendDouble::cutHeld(const QString& pathPrefix) {
   int cut = 0;
   for (qsizetype i = 0; i < held_.size();) {
     Held& held = held_[i];
-    if (!held.path.startsWith(pathPrefix)) {
+    if (!held.call.path.startsWith(pathPrefix)) {
       ++i;
       continue;
     }
-    if (held.socket && held.socket->state() == QAbstractSocket::ConnectedState) {
+    if (held.awaited()) {
       cutOff(held.socket);
       ++cut;
     }
     held.socket.clear();
-    if (held.call) {
+    if (held.whole) {
       ++i;
     } else {
       held_.removeAt(i);
@@ -265,23 +266,24 @@ int BackendDouble::cutHeld(const QString& pathPrefix) {
   return cut;
 }
 
-int BackendDouble::heldWritesWaiting() const { return heldWaiting(true); }
+int BackendDouble::heldWritesWaiting() const {
+  const QList<DoubleCall> awaited = heldAwaited();
+  return static_cast<int>(
+      std::count_if(awaited.begin(), awaited.end(), [](const DoubleCall& call) { return call.method != QLatin1String("GET"); }));
+}
 
-int BackendDouble::heldAnswersWaiting() const { return heldWaiting(false); }
-
-int BackendDouble::heldWaiting(bool writesOnly) const {
-  int waiting = 0;
+QList<DoubleCall> BackendDouble::heldAwaited() const {
+  QList<DoubleCall> calls;
   for (const Held& held : held_) {
-    const bool counted = !writesOnly || held.method != QLatin1String("GET");
-    waiting += counted && held.socket && held.socket->state() == QAbstractSocket::ConnectedState ? 1 : 0;
+    if (held.awaited()) calls.append(held.call);
   }
-  return waiting;
+  return calls;
 }
 
 QList<DoubleCall> BackendDouble::heldRequests() const {
   QList<DoubleCall> calls;
   for (const Held& held : held_) {
-    if (held.call) calls.append(*held.call);
+    if (held.whole) calls.append(held.call);
   }
   return calls;
 }
@@ -326,7 +328,7 @@ bool BackendDouble::handleRequest(const QHttpServerRequest& request, QTcpSocket*
 
   const std::optional<Fault> fault = takeFault(call.path, call.method);
   if (fault && (fault->kind == Fault::Kind::Drop || fault->kind == Fault::Kind::LandLate)) {
-    if (fault->kind == Fault::Kind::LandLate) held_.append({QPointer<QTcpSocket>(), call.path, {}, call, call.method});
+    if (fault->kind == Fault::Kind::LandLate) held_.append({QPointer<QTcpSocket>(), {}, call, true});
     cutOff(socket);
     return true;
   }
@@ -343,7 +345,7 @@ bool BackendDouble::handleRequest(const QHttpServerRequest& request, QTcpSocket*
     return true;
   }
   if (fault && fault->kind == Fault::Kind::HoldRequest) {
-    held_.append({QPointer<QTcpSocket>(socket), call.path, {}, call, call.method});
+    held_.append({QPointer<QTcpSocket>(socket), {}, call, true});
     return true;
   }
   DoubleReply reply;
@@ -358,7 +360,7 @@ bool BackendDouble::handleRequest(const QHttpServerRequest& request, QTcpSocket*
     reply = dispatch(call);
   }
   if (fault && fault->kind == Fault::Kind::Hold) {
-    held_.append({QPointer<QTcpSocket>(socket), call.path, reply, std::nullopt, call.method});
+    held_.append({QPointer<QTcpSocket>(socket), reply, call, false});
   } else if (fault && fault->kind == Fault::Kind::Delay) {
     QPointer<QTcpSocket> guard(socket);
     QTimer::singleShot(fault->delayMs, this, [guard, reply] {

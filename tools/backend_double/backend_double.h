@@ -128,7 +128,10 @@ class BackendDouble : public QAbstractHttpServer {
   // The held requests other than reads whose client still waits for the answer.
   int heldWritesWaiting() const;
   // The held requests of any kind whose client still waits for the answer.
-  int heldAnswersWaiting() const;
+  int heldAnswersWaiting() const { return static_cast<int>(heldAwaited().size()); }
+  // The held requests, answered or held whole, whose client still waits for the answer: at
+  // releaseHeld() it hears how they went.
+  QList<DoubleCall> heldAwaited() const;
   // Ends the connections of the requests held so far (whose path starts with `pathPrefix`) in the
   // middle of their answers, as a client's time-out ends them: the client hears a failure. A held
   // answer is gone with its connection; a request held whole stays held, and its work is done at
@@ -150,7 +153,6 @@ class BackendDouble : public QAbstractHttpServer {
   void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
 
  private:
-  int heldWaiting(bool writesOnly) const;
   struct Fault {
     enum class Kind { Status, Delay, Drop, Reply, Hold, HoldRequest, LandLate, Trickle } kind;
     QString pathPrefix;
@@ -208,13 +210,13 @@ class BackendDouble : public QAbstractHttpServer {
   QHash<QString, Handler> functions_;
   QHash<QString, std::function<void(const DoubleCall&)>> readHooks_;
   QList<Fault> faults_;
-  // An answer held, or a request held whole (its work not done yet).
+  // An answer held, or a request held whole (`whole`: its work not done yet).
   struct Held {
     QPointer<QTcpSocket> socket;
-    QString path;
     DoubleReply reply;
-    std::optional<DoubleCall> call;
-    QString method;
+    DoubleCall call;
+    bool whole = false;
+    bool awaited() const { return socket && socket->state() == QAbstractSocket::ConnectedState; }
   };
   QList<Held> held_;
   QList<DoubleCall> requests_;

@@ -5,16 +5,19 @@
 //   (b) nothing of one account is in another account's cloud;
 //   (c) on every row both sides show the change made last, or (where a change here met one there,
 //       each unseen by the other) the one with the later stamp, or a copy the backend took after
-//       the client gave up on its request; a change here the phone never saw meets the phone's
-//       last change, whatever the phone's earlier ones were stamped;
+//       the client gave up on its request, or a change here that waited, unsent, behind its row's
+//       request whose answer was held and then reached the client still waiting for it (it went
+//       then, over what the phone wrote meanwhile); a change here the phone never saw meets the
+//       phone's last change, whatever the phone's earlier ones were stamped;
 //   (d) nothing saved is missing on either side unless deleted;
 //   (e) each fixed expense has at most one live payment a month, the same on both sides: exactly
 //       one for a month it was active and unchanged through (unless its payment was deleted), none
 //       for a month it was deleted or paused before (by a change the PC had seen); a copy that
-//       landed late changed the row when it landed, and where it (or a change here that wins
-//       over it) and the last change before a month differ on whether the row was due, the
-//       month has one payment or none; so too where that last change was made here and a pull
-//       met it unsent and kept the phone's change before it, stamped later by the clocks;
+//       landed late (or a change here that went late, as in (c)) changed the row when it landed,
+//       and where it (or a change here that wins over it) and the last change before a month
+//       differ on whether the row was due, the month has one payment or none; so too where that
+//       last change was made here and a pull met it unsent and kept the phone's change before it,
+//       stamped later by the clocks;
 //   (f) nothing is left marked unsent.
 // Rows are known by a tag at the start of their label ("e12#3": the expense e12, its third
 // version); each remembered change is its whole row.
@@ -152,7 +155,7 @@ class Oracle {
   void landed(const DoubleCall& call, BackendDouble& backend) {
     const QString cloudTable = call.path.section('/', -1);
     if (!kTables.contains(localTable(cloudTable))) return;
-    for (const QJsonValue& row : call.json.isArray() ? call.json.toArray() : QJsonArray{call.json}) {
+    for (const QJsonValue& row : carried(call)) {
       const QString tag = tagOf(cloudLabel(cloudTable, row.toObject()));
       const QDateTime stamp = QDateTime::fromString(row["updated_at"].toString(), Qt::ISODateWithMs);
       if (rows_.contains(tag)) rows_[tag].landed.push_back(changeOf(cloudTable, row.toObject(), stamp, seq));
@@ -165,6 +168,27 @@ class Oracle {
       Change gone = deletedCopy();
       gone.seq = seq;
       rows_[tag].landed.push_back(gone);
+    }
+  }
+
+  // A held request's answer reaches the client still waiting for it: the changes here of the rows
+  // it carried, made after the copy it carried, waited unsent behind it in their row's lane and go
+  // now, as copies landing now would (over what the phone wrote meanwhile).
+  void answered(const DoubleCall& call) {
+    const QString cloudTable = call.path.section('/', -1);
+    for (const QJsonValue& value : carried(call)) {
+      const auto it = rows_.find(tagOf(cloudLabel(cloudTable, value.toObject())));
+      if (it == rows_.end() || it->second.table != localTable(cloudTable)) continue;
+      Row& row = it->second;
+      const Change copy = changeOf(cloudTable, value.toObject(), {}, 0);
+      const auto sent = std::find_if(row.changes.rbegin(), row.changes.rend(),
+                                     [&](const Change& c) { return c.here && c.same(copy); });
+      if (sent == row.changes.rend()) continue;
+      for (auto behind = sent.base(); behind != row.changes.end(); ++behind) {
+        if (!behind->here) continue;
+        row.landed.push_back(*behind);
+        row.landed.back().seq = seq;
+      }
     }
   }
 
@@ -239,6 +263,10 @@ class Oracle {
     std::vector<Change> landed;
   };
 
+  // The rows a request's body carried.
+  static QJsonArray carried(const DoubleCall& call) {
+    return call.json.isArray() ? call.json.toArray() : call.json.isObject() ? QJsonArray{call.json} : QJsonArray{};
+  }
   static Shown lookup(const ShownRows& rows, const QString& tag) {
     const auto it = rows.find(tag);
     return it == rows.end() ? Shown{0, deletedCopy()} : it->second;

@@ -92,6 +92,10 @@ inline std::vector<SimulatedRun> keptRuns() {
     // pause with the phone's earlier save, stamped later by the phone's clock, and keeps the save:
     // the check took the pause for what the row showed and asked for no payment in later months.
     SimulatedRun{"APauseNotSentLosingToAnEarlierSaveStampedLater", 300265, 100},
+    // The answer to A's upload of an expense hangs while A edits and deletes it, and the phone
+    // then edits it; the answer reaches the client still waiting for it, and the edit and delete
+    // that waited behind it go over the phone's change: the check asked for the phone's change.
+    SimulatedRun{"WritesWaitingBehindAnAnswerThatCameLate", 160687, 100},
   };
 }
 

@@ -497,6 +497,7 @@ class SyncSimulation : public test::SyncTest {
   void timeOut() { current_ = QString("the client gives up on %1 held requests").arg(double_.cutHeld()); }
   void landLate() {
     for (const DoubleCall& call : double_.heldRequests()) oracle_.landed(call, double_);
+    for (const DoubleCall& call : double_.heldAwaited()) oracle_.answered(call);
     current_ = QString("%1 requests the client gave up on reach the backend").arg(double_.releaseHeld());
   }
 
