@@ -280,6 +280,14 @@ QList<DoubleCall> BackendDouble::heldAwaited() const {
   return calls;
 }
 
+QList<DoubleCall> BackendDouble::heldAnswers() const {
+  QList<DoubleCall> calls;
+  for (const Held& held : held_) {
+    if (!held.whole && held.awaited()) calls.append(held.call);
+  }
+  return calls;
+}
+
 QList<DoubleCall> BackendDouble::heldRequests() const {
   QList<DoubleCall> calls;
   for (const Held& held : held_) {

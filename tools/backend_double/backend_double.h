@@ -139,6 +139,9 @@ class BackendDouble : public QAbstractHttpServer {
   int cutHeld(const QString& pathPrefix = {});
   // The requests held whole, their work not done yet.
   QList<DoubleCall> heldRequests() const;
+  // The held answers whose client still waits for them: their work is done, the client has heard
+  // nothing yet.
+  QList<DoubleCall> heldAnswers() const;
   // Any reply at all: a body that is not JSON, JSON of the wrong shape, a redirect, ...
   void replyNext(const QString& pathPrefix, const DoubleReply& reply, int times = 1);
   void clearFaults() { faults_.clear(); }

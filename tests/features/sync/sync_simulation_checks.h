@@ -8,7 +8,9 @@
 //       the client gave up on its request, or a change here that waited, unsent, behind its row's
 //       request whose answer was held and then reached the client still waiting for it (it went
 //       then, over what the phone wrote meanwhile); a change here the phone never saw meets the
-//       phone's last change, whatever the phone's earlier ones were stamped;
+//       phone's last change, whatever the phone's earlier ones were stamped, and so does one the
+//       phone built on where the client gave up on the request that carried it only after that
+//       (the backend took it, but it stayed marked unsent, for a pull to compare by the stamps);
 //   (d) nothing saved is missing on either side unless deleted;
 //   (e) each fixed expense has at most one live payment a month, the same on both sides: exactly
 //       one for a month it was active and unchanged through (unless its payment was deleted), none
@@ -175,21 +177,18 @@ class Oracle {
   // it carried, made after the copy it carried, waited unsent behind it in their row's lane and go
   // now, as copies landing now would (over what the phone wrote meanwhile).
   void answered(const DoubleCall& call) {
-    const QString cloudTable = call.path.section('/', -1);
-    for (const QJsonValue& value : carried(call)) {
-      const auto it = rows_.find(tagOf(cloudLabel(cloudTable, value.toObject())));
-      if (it == rows_.end() || it->second.table != localTable(cloudTable)) continue;
-      Row& row = it->second;
-      const Change copy = changeOf(cloudTable, value.toObject(), {}, 0);
-      const auto sent = std::find_if(row.changes.rbegin(), row.changes.rend(),
-                                     [&](const Change& c) { return c.here && c.same(copy); });
-      if (sent == row.changes.rend()) continue;
-      for (auto behind = sent.base(); behind != row.changes.end(); ++behind) {
+    forEachSent(call, [&](Row& row, std::vector<Change>::iterator sent) {
+      for (auto behind = std::next(sent); behind != row.changes.end(); ++behind) {
         if (!behind->here) continue;
         row.landed.push_back(*behind);
         row.landed.back().seq = seq;
       }
-    }
+    });
+  }
+  // The client gives up on a request whose work the backend did: the changes here it carried stay
+  // marked unsent, and a pull meets them whatever the backend holds by then.
+  void gaveUp(const DoubleCall& call) {
+    forEachSent(call, [&](Row& row, std::vector<Change>::iterator sent) { row.givenUp.push_back({sent->seq, seq}); });
   }
 
   // The payments live on either side now.
@@ -261,11 +260,29 @@ class Oracle {
     QString owner;
     std::vector<Change> changes;
     std::vector<Change> landed;
+    // Requests the client gave up on after the backend took them: the step of the change here
+    // each carried and the step it was given up at.
+    std::vector<std::pair<int, int>> givenUp;
   };
 
   // The rows a request's body carried.
   static QJsonArray carried(const DoubleCall& call) {
     return call.json.isArray() ? call.json.toArray() : call.json.isObject() ? QJsonArray{call.json} : QJsonArray{};
+  }
+  // Calls `f` with each row a request carried and the change here it carried, the latest one made
+  // here with the copy's values.
+  template <typename F>
+  void forEachSent(const DoubleCall& call, F f) {
+    const QString cloudTable = call.path.section('/', -1);
+    for (const QJsonValue& value : carried(call)) {
+      const auto it = rows_.find(tagOf(cloudLabel(cloudTable, value.toObject())));
+      if (it == rows_.end() || it->second.table != localTable(cloudTable)) continue;
+      Row& row = it->second;
+      const Change copy = changeOf(cloudTable, value.toObject(), {}, 0);
+      const auto sent = std::find_if(row.changes.rbegin(), row.changes.rend(),
+                                     [&](const Change& c) { return c.here && c.same(copy); });
+      if (sent != row.changes.rend()) f(row, std::prev(sent.base()));
+    }
   }
   static Shown lookup(const ShownRows& rows, const QString& tag) {
     const auto it = rows.find(tag);
@@ -367,14 +384,20 @@ class Oracle {
   }
   // The last change here, where every change of the phone after it was made without it (its
   // copy had not reached the backend) and the last is not stamped later: the pull that brings
-  // that last one compares the two and keeps it. Not where a pull brought down, while it waited,
-  // a change of the phone stamped later than it: it lost to that one.
+  // that last one compares the two and keeps it. So too where the phone built on its copy but
+  // the client gave up on the request that carried it after that: it stayed marked unsent, and
+  // the backend no longer held it for a pull to find it sent. Not where a pull brought down,
+  // while it waited, a change of the phone stamped later than it: it lost to that one.
   std::optional<Change> keptOverUnseen(const Row& row) const {
     const auto mine = std::find_if(row.changes.rbegin(), row.changes.rend(), [](const Change& c) { return c.here; });
     if (row.changes.back().here || mine == row.changes.rend() || row.changes.back().stamp > mine->stamp) return {};
     for (auto it = mine.base(); it != row.changes.end(); ++it) {
       const int next = std::next(it) == row.changes.end() ? std::numeric_limits<int>::max() : std::next(it)->seq;
-      if (it->saw == mine->text() || (it->stamp > mine->stamp && pulledBetween(row.owner, it->seq, next))) return {};
+      const bool givenUpAfter = std::any_of(row.givenUp.begin(), row.givenUp.end(), [&](const std::pair<int, int>& g) {
+        return g.first == mine->seq && g.second > it->seq;
+      });
+      if ((it->saw == mine->text() && !givenUpAfter) || (it->stamp > mine->stamp && pulledBetween(row.owner, it->seq, next)))
+        return {};
     }
     return *mine;
   }

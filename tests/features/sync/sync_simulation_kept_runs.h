@@ -96,6 +96,11 @@ inline std::vector<SimulatedRun> keptRuns() {
     // then edits it; the answer reaches the client still waiting for it, and the edit and delete
     // that waited behind it go over the phone's change: the check asked for the phone's change.
     SimulatedRun{"WritesWaitingBehindAnAnswerThatCameLate", 160687, 100},
+    // A's save reaches the backend but the answer to its upload hangs; the phone edits the expense
+    // and deletes it, its clock gone back so that the delete is stamped before the save, and then
+    // the client gives up on the upload: the save stayed marked unsent, the pull kept it over the
+    // delete by the stamps, and the check asked for the delete since the phone had built on the save.
+    SimulatedRun{"ASaveGivenUpOnAfterThePhoneBuiltOnItOverADeleteStampedEarlier", 2217, 100},
   };
 }
 

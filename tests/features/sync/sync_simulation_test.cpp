@@ -494,7 +494,15 @@ class SyncSimulation : public test::SyncTest {
     double_.holdRequestNext(path, 1, "POST");
     current_ = QString("the next upload of %1 hangs on its way").arg(path);
   }
-  void timeOut() { current_ = QString("the client gives up on %1 held requests").arg(double_.cutHeld()); }
+  void timeOut() {
+    giveUpHeld();
+    current_ = QString("the client gives up on %1 held requests").arg(double_.cutHeld());
+  }
+  // The client is about to give up on the held requests: those whose work the backend did leave
+  // their rows marked unsent.
+  void giveUpHeld() {
+    for (const DoubleCall& call : double_.heldAnswers()) oracle_.gaveUp(call);
+  }
   void landLate() {
     for (const DoubleCall& call : double_.heldRequests()) oracle_.landed(call, double_);
     for (const DoubleCall& call : double_.heldAwaited()) oracle_.answered(call);
@@ -509,6 +517,7 @@ class SyncSimulation : public test::SyncTest {
     // its way outlives its ledger, which closes under it as a killed process leaves it; when its
     // requests end it ends without that ledger, and nothing of it reaches the next process.
     const std::weak_ptr<SyncPushService> last = container().read(syncPushServiceProvider);
+    giveUpHeld();
     container_.reset();
     EXPECT_TRUE(test::waitUntil([&] {
       double_.cutHeld();
