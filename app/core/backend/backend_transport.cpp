@@ -13,8 +13,9 @@
 namespace brumelo {
 
 QCoro::Task<HttpResponse> BackendTransport::send(HttpRequest request) {
-  ++inFlight_;
-  const std::unique_ptr<int, void (*)(int*)> inFlight(&inFlight_, [](int* count) { --*count; });
+  const std::shared_ptr<int> counted = inFlight_;
+  ++*counted;
+  const std::unique_ptr<int, void (*)(int*)> inFlight(counted.get(), [](int* count) { --*count; });
   QNetworkRequest networkRequest(request.url);
   networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
   for (const auto& [name, value] : request.headers) networkRequest.setRawHeader(name, value);

@@ -5,6 +5,7 @@
 // never followed (the reply of a redirect is an error), so the key never travels to another host.
 #include <QCoroTask>
 #include <QNetworkAccessManager>
+#include <memory>
 
 #include "core/backend/http_exchange.h"
 
@@ -19,11 +20,12 @@ class BackendTransport {
   QCoro::Task<HttpResponse> send(HttpRequest request);
 
   // The requests handed to the network whose reply (or failure) has not been taken yet.
-  int requestsInFlight() const { return inFlight_; }
+  int requestsInFlight() const { return *inFlight_; }
 
  private:
   QNetworkAccessManager* network_;
-  int inFlight_ = 0;
+  // Shared with each request on its way, which may end after the transport is gone.
+  std::shared_ptr<int> inFlight_ = std::make_shared<int>(0);
 };
 
 }  // namespace brumelo
