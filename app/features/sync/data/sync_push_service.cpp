@@ -505,9 +505,9 @@ QCoro::Task<> SyncPushService::uploadBatch(Batch batch) {
   // What the answer settles is settled now, and the rows' lanes and the request slot go: a later
   // push of a row (its delete) goes at once, not after a long job that holds the ledger. The marks
   // are cleared once the job has ended; the upload counts as under way until then.
-  settleBatch(batch, outcome);
+  const bool bookkeeping = settleBatch(batch, outcome);
   leaveSlot();
-  if (outcome == Outcome::sent && !batch.rows.isEmpty()) {
+  if (bookkeeping) {
     co_await writeTurn();
     clearSentMarks(batch);
     for (const QString& key : batch.keys) {
@@ -577,8 +577,8 @@ QList<Row> SyncPushService::cloudRows(const SyncTable& entry, QList<Row>& rows) 
 }
 
 // What the backend's answer settles: a refused or failed upload's rows wait as such, a sent row
-// waits for nothing more; then the rows' lanes go.
-void SyncPushService::settleBatch(const Batch& batch, Outcome outcome) {
+// waits for nothing more; then the rows' lanes go. Answers whether marks are left to clear.
+bool SyncPushService::settleBatch(const Batch& batch, Outcome outcome) {
   if (outcome == Outcome::refused || outcome == Outcome::declined) dirtyLeft_ = true;
   if (outcome == Outcome::refused) {
     for (const QString& key : batch.keys) noteRefused(key, batch.owner);
@@ -600,6 +600,7 @@ void SyncPushService::settleBatch(const Batch& batch, Outcome outcome) {
     else
       leaveLane(key);
   }
+  return bookkeeping;
 }
 
 // After the upload the rows are clean again, except those written again since: their own upload

@@ -342,7 +342,8 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
   Batch takeBatch();
   QCoro::Task<> uploadBatch(Batch batch);
   QList<Row> cloudRows(const SyncTable& entry, QList<Row>& rows);
-  void settleBatch(const Batch& batch, Outcome outcome);
+  // Answers whether the sent rows' marks are left to clear (under the write turn).
+  bool settleBatch(const Batch& batch, Outcome outcome);
   void clearSentMarks(const Batch& batch);
   QCoro::Task<> sendDelete(QString table, SqlValue localId, std::optional<QString> cloudId, Owner owner);
   QCoro::Task<> sendSingleton(Row row, Owner owner);
