@@ -4,7 +4,8 @@
 //   (a) each account's cloud holds, per table, the live rows and values the ledger holds of it;
 //   (b) nothing of one account is in another account's cloud;
 //   (c) on every row both sides show the change made last, or (where a change here met one there,
-//       each unseen by the other) the one with the later stamp, or a copy the backend took after
+//       each unseen by the other) the one with the later stamp (a month the PC registered stamps
+//       whatever copy the ledger held, an edit not sent yet too), or a copy the backend took after
 //       the client gave up on its request, or a change here that waited, unsent, behind its row's
 //       request whose answer was held and then reached the client still waiting for it (it went
 //       then, over what the phone wrote meanwhile); a change here the phone never saw meets the
@@ -191,8 +192,9 @@ class Oracle {
     forEachSent(call, [&](Row& row, std::vector<Change>::iterator sent) { row.givenUp.push_back({sent->seq, seq}); });
   }
 
-  // The payments live on either side now.
+  // The payments live on either side now, and the months the PC registered since the last look.
   void observe(Database& db, BackendDouble& backend, const QStringList& users) {
+    observeRegistrations(db);
     for (const auto& [key, count] : ledgerPayments(db)) seen_.insert(key);
     for (const QString& user : users) {
       for (const auto& [key, count] : cloudPayments(backend, user)) seen_.insert(key);
@@ -263,7 +265,27 @@ class Oracle {
     // Requests the client gave up on after the backend took them: the step of the change here
     // each carried and the step it was given up at.
     std::vector<std::pair<int, int>> givenUp;
+    // The copies the PC's registration of a month stamped and marked to send.
+    std::vector<Change> registeredHere;
   };
+
+  // A month the PC registered: the ledger's copy of the fixed expense, marked unsent, shows a later
+  // month than at the last look. A pull that brought a later month leaves it sent.
+  void observeRegistrations(Database& db) {
+    for (const brumelo::Row& row : db.query("SELECT name, amount, is_active, deleted_at, updated_at, is_dirty, "
+                                            "last_registered_month AS month FROM fixed_expenses")) {
+      const QString label = row.value("name").text().value_or(QString());
+      const auto it = rows_.find(tagOf(label));
+      const int month = int(row.value("month").integer().value_or(0));
+      if (it == rows_.end() || month <= registeredMonths_[it->first]) continue;
+      registeredMonths_[it->first] = month;
+      const QDateTime stamp = QDateTime::fromString(row.value("updated_at").text().value_or(QString()), Qt::ISODateWithMs);
+      if (row.value("is_dirty").integer().value_or(0) == 0 || !stamp.isValid()) continue;
+      it->second.registeredHere.push_back(Change{row.value("deleted_at").isNull(), label,
+                                                 qint64(row.value("amount").real().value_or(0)),
+                                                 row.value("is_active").integer().value_or(1) != 0, stamp, seq, true});
+    }
+  }
 
   // The rows a request's body carried.
   static QJsonArray carried(const DoubleCall& call) {
@@ -360,6 +382,11 @@ class Oracle {
                                          [](const Change& a, const Change& b) { return a.stamp < b.stamp; });
     for (const Change& change : row.changes) {
       if (change.stamp == latest->stamp) allowed.push_back(change);
+    }
+    // The PC's registration of a month stamped whatever copy the ledger held with the PC's clock:
+    // stamped at or after every change, that copy is the later one.
+    for (const Change& registered : row.registeredHere) {
+      if (registered.stamp >= latest->stamp) allowed.push_back(registered);
     }
     if (const std::optional<Change> kept = keptOverUnseen(row)) allowed.push_back(*kept);
     allowed.insert(allowed.end(), row.landed.begin(), row.landed.end());
@@ -493,6 +520,7 @@ class Oracle {
   Pulls pulledWhole_;  // pulls that brought expenses and fixed expenses down whole
   Pulls pulledFixed_;  // pulls that brought fixed expenses down whole
   std::set<std::pair<QString, int>> seen_;  // payments seen live on either side after a step
+  std::map<QString, int> registeredMonths_;  // by tag: the latest month the ledger showed registered
   int tags_ = 0;
 };
 

@@ -101,6 +101,12 @@ inline std::vector<SimulatedRun> keptRuns() {
     // the client gives up on the upload: the save stayed marked unsent, the pull kept it over the
     // delete by the stamps, and the check asked for the delete since the phone had built on the save.
     SimulatedRun{"ASaveGivenUpOnAfterThePhoneBuiltOnItOverADeleteStampedEarlier", 2217, 100},
+    // B's PC edits a fixed expense of the phone while the upload of its month's registration is
+    // on its way; that copy lands, and B's phone registers the next month over it. The PC, its
+    // edit still unsent, registers the month after, which stamps the edit later than every change
+    // of the phone, and the pull keeps it: the check knew no stamp of the PC's registrations and
+    // asked for the phone's registration.
+    SimulatedRun{"AnEditStampedAgainByTheRegistrationOfALaterMonth", 361559, 60},
   };
 }
 
