@@ -8,10 +8,13 @@
 //       whatever copy the ledger held, an edit not sent yet too), or a copy the backend took after
 //       the client gave up on its request, or a change here that waited, unsent, behind its row's
 //       request whose answer was held and then reached the client still waiting for it (it went
-//       then, over what the phone wrote meanwhile); a change here the phone never saw meets the
-//       phone's last change, whatever the phone's earlier ones were stamped, and so does one the
-//       phone built on where the client gave up on the request that carried it only after that
-//       (the backend took it, but it stayed marked unsent, for a pull to compare by the stamps);
+//       then, over what the phone wrote meanwhile), or one that waited in the push's queue for a
+//       request slot, all taken by requests whose answers were held, and went, compared by no
+//       pull, once a slot was free (over what the phone wrote meanwhile, as a request on its way
+//       lands whenever it lands); a change here the phone never saw meets the phone's last
+//       change, whatever the phone's earlier ones were stamped, and so does one the phone built on
+//       where the client gave up on the request that carried it only after that (the backend took
+//       it, but it stayed marked unsent, for a pull to compare by the stamps);
 //   (d) nothing saved is missing on either side unless deleted;
 //   (e) each fixed expense has at most one live payment a month, the same on both sides: exactly
 //       one for a month it was active and unchanged through (unless its payment was deleted), none
@@ -52,6 +55,9 @@ struct Change {
   int seq = 0;
   bool here = false;  // made on the PC
   QString saw = {};   // of a change of the phone: the text of the backend's copy it changed
+  // Of a change here: made while held requests the client still waited for took every request
+  // slot of the push, none of them its row's and no pull running, so it waited for a slot.
+  bool waitedForSlot = false;
   bool same(const Change& other) const {
     return live == other.live && (!live || (label == other.label && amount == other.amount && active == other.active));
   }
@@ -186,6 +192,22 @@ class Oracle {
       }
     });
   }
+  // A request reached the backend and the backend holds what it carried: a change here it carried
+  // that waited for a request slot, and then went, compared by no pull (none started since), over
+  // what the phone wrote meanwhile, landed now, as a request on its way would have.
+  void arrived(const DoubleCall& call, BackendDouble& backend) {
+    const QString cloudTable = call.path.section('/', -1);
+    if (call.method == "GET" || !kTables.contains(localTable(cloudTable))) return;
+    forEachSent(call, [&](Row& row, std::vector<Change>::iterator sent) {
+      if (!sent->waitedForSlot || !holds(backend, cloudTable, *sent) ||
+          std::any_of(pullStarts_.begin(), pullStarts_.end(), [&](int start) { return start >= sent->seq; }))
+        return;
+      if (std::none_of(std::next(sent), row.changes.end(), [&](const Change& c) { return !c.here && c.seq < seq; })) return;
+      row.landed.push_back(*sent);
+      row.landed.back().seq = seq;
+    });
+  }
+  void pullStarts() { pullStarts_.push_back(seq); }
   // The client gives up on a request whose work the backend did: the changes here it carried stay
   // marked unsent, and a pull meets them whatever the backend holds by then.
   void gaveUp(const DoubleCall& call) {
@@ -305,6 +327,16 @@ class Oracle {
                                      [&](const Change& c) { return c.here && c.same(copy); });
       if (sent != row.changes.rend()) f(row, std::prev(sent.base()));
     }
+  }
+  // Whether the backend holds the very copy of `change`: its values and its stamp.
+  static bool holds(BackendDouble& backend, const QString& cloudTable, const Change& change) {
+    const QJsonArray rows = backend.tableRows(cloudTable);
+    return std::any_of(rows.begin(), rows.end(), [&](const QJsonValue& value) {
+      const QJsonObject row = value.toObject();
+      return cloudLabel(cloudTable, row) == change.label &&
+             changeOf(cloudTable, row, {}, 0).same(change) &&
+             QDateTime::fromString(row["updated_at"].toString(), Qt::ISODateWithMs) == change.stamp;
+    });
   }
   static Shown lookup(const ShownRows& rows, const QString& tag) {
     const auto it = rows.find(tag);
@@ -521,6 +553,7 @@ class Oracle {
   Pulls pulledFixed_;  // pulls that brought fixed expenses down whole
   std::set<std::pair<QString, int>> seen_;  // payments seen live on either side after a step
   std::map<QString, int> registeredMonths_;  // by tag: the latest month the ledger showed registered
+  std::vector<int> pullStarts_;  // the step each pull of the PC started at, of any account
   int tags_ = 0;
 };
 

@@ -107,6 +107,11 @@ inline std::vector<SimulatedRun> keptRuns() {
     // of the phone, and the pull keeps it: the check knew no stamp of the PC's registrations and
     // asked for the phone's registration.
     SimulatedRun{"AnEditStampedAgainByTheRegistrationOfALaterMonth", 361559, 60},
+    // The answers to four of A's uploads hang and take every request slot of the push; A's edit of
+    // an expense waits in the push's queue for a slot, and the phone edits the expense meanwhile.
+    // When the client gives up on the four, the edit goes over the phone's later one, as a request
+    // on its way would land: the check asked for the phone's edit.
+    SimulatedRun{"AnEditWaitingForARequestSlotBehindHeldAnswers", 421287, 60},
   };
 }
 

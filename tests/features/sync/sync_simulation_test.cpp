@@ -128,6 +128,7 @@ class SyncSimulation : public test::SyncTest {
       (this->*step->run)();
       log_ << QString("%1. %2").arg(i + 1).arg(current_);
       settleAll();
+      noteArrivals();
       oracle_.observe(db(), double_, {kUser, kOtherUser});
     }
   }
@@ -142,6 +143,7 @@ class SyncSimulation : public test::SyncTest {
     // last step came before it.
     ++oracle_.seq;
     liftFaults();
+    noteArrivals();
     QString first = user_;
     if (session_ != Session::active) {
       const std::optional<Row> meta = db().queryFirst("SELECT sync_user_id FROM sync_meta WHERE id = 1");
@@ -430,6 +432,7 @@ class SyncSimulation : public test::SyncTest {
     run->first = first;
     run->startSeq = oracle_.seq;
     run->user = user_;
+    oracle_.pullStarts();
     pull_ = run;
     pulls_.push_back(run);
     SyncService& service = container().read(syncServiceProvider.notifier);
@@ -677,9 +680,30 @@ class SyncSimulation : public test::SyncTest {
     if (rows.empty()) return std::nullopt;
     return rows[size_t(between(0, int(rows.size()) - 1))];
   }
+  // Whether a change of the row `tag` made now waits in the push's queue for a request slot: held
+  // requests the client still waits for take them all, none of them carries the row, and no pull
+  // holds the table.
+  bool waitsForSlot(const QString& table, const QString& tag) {
+    if (anyPullRunning() || double_.heldWritesWaiting() < SyncPushService::kMaxInFlight) return false;
+    const QList<DoubleCall> awaited = double_.heldAwaited();
+    return std::none_of(awaited.begin(), awaited.end(), [&](const DoubleCall& call) {
+      if (call.path.section('/', -1) != "sync_" + table) return false;
+      const QJsonArray rows = call.json.isArray() ? call.json.toArray() : QJsonArray{call.json};
+      return std::any_of(rows.begin(), rows.end(), [&](const QJsonValue& row) {
+        return sim::tagOf(sim::cloudLabel(call.path.section('/', -1), row.toObject())) == tag;
+      });
+    });
+  }
+  // The requests the backend took since the last look, as the oracle sees them land.
+  void noteArrivals() {
+    for (const QList<DoubleCall>& calls = double_.requests(); requestsSeen_ < calls.size(); ++requestsSeen_)
+      oracle_.arrived(calls[requestsSeen_], double_);
+  }
   void remember(const QString& table, const QString& tag, bool live, const QString& label, qint64 amount, bool isActive,
                 const char* verb) {
-    oracle_.record(table, tag, user_, Change{live, label, amount, isActive, now_, oracle_.seq, true});
+    Change change{live, label, amount, isActive, now_, oracle_.seq, true};
+    change.waitedForSlot = waitsForSlot(table, tag);
+    oracle_.record(table, tag, user_, change);
     current_ = QString("pc of %1 %2 %3 in %4").arg(sim::who(user_), verb, label, table);
   }
 
@@ -695,6 +719,7 @@ class SyncSimulation : public test::SyncTest {
   std::unique_ptr<Job> job_;
   int jobs_ = 0;
   int generation_ = 0;
+  qsizetype requestsSeen_ = 0;
 };
 
 const std::vector<SyncSimulation::Step>& SyncSimulation::steps() {
