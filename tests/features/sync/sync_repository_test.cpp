@@ -96,6 +96,26 @@ TEST_F(SyncRepositoryTest, AFailingTableKeepsTheWatermarkSoItsRowsArriveLater) {
   EXPECT_EQ(local_->getSyncMeta().lastSyncVersion, 11);
 }
 
+// The watermark the ledger holds may be another account's, left where a switch of accounts found a
+// long job holding the ledger: an incremental pull of this account reads from the start, and a
+// failed table leaves it no watermark of its own, so rows below the other's still arrive.
+TEST_F(SyncRepositoryTest, AnIncrementalPullDoesNotGoOnFromAnotherAccountsWatermark) {
+  sync_.seed("sync_expenses", cloudExpenses(2, 5));
+  local_->updateSyncMeta(SyncMeta{std::nullopt, 20, kOtherUser});
+  double_.failNext("/rest/v1/sync_categories", 500);
+  EXPECT_EQ(pull(false).errors.size(), 1);
+  EXPECT_EQ(localCount("expenses", "cloud_id LIKE 'c-%'"), 2);
+  const SyncMeta afterFailure = local_->getSyncMeta();
+  EXPECT_EQ(afterFailure.lastSyncVersion, 0);
+  EXPECT_EQ(afterFailure.syncUserId, kUser);
+
+  db().execute("DELETE FROM expenses");
+  local_->updateSyncMeta(SyncMeta{std::nullopt, 20, kOtherUser});
+  EXPECT_TRUE(pull(false).errors.isEmpty());
+  EXPECT_EQ(localCount("expenses", "cloud_id LIKE 'c-%'"), 2);
+  EXPECT_EQ(local_->getSyncMeta().lastSyncVersion, 6);
+}
+
 TEST_F(SyncRepositoryTest, SingletonTakesTheNewestLiveRowAndDeletesOnlyByItsCloudId) {
   db().execute("INSERT INTO user_stats (current_streak, updated_at, cloud_id) VALUES (1, '2000-01-01', 'stats-1')");
   sync_.seed("sync_user_stats", QJsonArray{QJsonObject{{"user_id", kUser},

@@ -112,6 +112,10 @@ inline std::vector<SimulatedRun> keptRuns() {
     // When the client gives up on the four, the edit goes over the phone's later one, as a request
     // on its way would land: the check asked for the phone's edit.
     SimulatedRun{"AnEditWaitingForARequestSlotBehindHeldAnswers", 421287, 60},
+    // A signs in while B's bulk save holds the ledger: the first pull fails some tables and cannot
+    // record its watermark, so B's stays. A's pull by the sync button then went on from B's
+    // watermark and stored it as A's: the phone's rows of A below it never came down.
+    SimulatedRun{"AnIncrementalPullFromAnotherAccountsWatermark", 510772, 150},
   };
 }
 

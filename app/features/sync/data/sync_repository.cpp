@@ -313,7 +313,10 @@ QCoro::Task<Result<SyncResult>> SyncRepository::pull(bool full) {
     if (!reader) throw AppException(QStringLiteral("nobody is signed in"));
     run.reader = *reader;
     const QString user = reader->userId;
-    const SyncMeta stored = local_->getSyncMeta();
+    SyncMeta stored = local_->getSyncMeta();
+    // A watermark stored for another account (a switch of accounts whose full pull could not
+    // record its own) says nothing of this account's rows: the pull reads them from the start.
+    if (!stored.syncUserId.isEmpty() && stored.syncUserId != user) stored.lastSyncVersion = 0;
     // A read-only ledger fails the pull at once, not row by row.
     local_->requireWritable();
     run.since = stored.lastSyncVersion;
