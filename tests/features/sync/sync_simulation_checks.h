@@ -120,6 +120,18 @@ inline QJsonObject phoneRow(const QString& table, const QString& user, const QSt
   return row;
 }
 
+// The rows a request's body carried.
+inline QJsonArray carried(const DoubleCall& call) {
+  return call.json.isArray() ? call.json.toArray() : call.json.isObject() ? QJsonArray{call.json} : QJsonArray{};
+}
+// Whether a request carried a copy of the row `tag`.
+inline bool carries(const DoubleCall& call, const QString& tag) {
+  const QString cloudTable = call.path.section('/', -1);
+  const QJsonArray rows = carried(call);
+  return std::any_of(rows.begin(), rows.end(),
+                     [&](const QJsonValue& row) { return tagOf(cloudLabel(cloudTable, row.toObject())) == tag; });
+}
+
 // What one side shows of a row: its live copies (one, or none when deleted).
 struct Shown {
   int live = 0;
@@ -309,10 +321,6 @@ class Oracle {
     }
   }
 
-  // The rows a request's body carried.
-  static QJsonArray carried(const DoubleCall& call) {
-    return call.json.isArray() ? call.json.toArray() : call.json.isObject() ? QJsonArray{call.json} : QJsonArray{};
-  }
   // Calls `f` with each row a request carried and the change here it carried, the latest one made
   // here with the copy's values.
   template <typename F>

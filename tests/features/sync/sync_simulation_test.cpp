@@ -687,11 +687,7 @@ class SyncSimulation : public test::SyncTest {
     if (anyPullRunning() || double_.heldWritesWaiting() < SyncPushService::kMaxInFlight) return false;
     const QList<DoubleCall> awaited = double_.heldAwaited();
     return std::none_of(awaited.begin(), awaited.end(), [&](const DoubleCall& call) {
-      if (call.path.section('/', -1) != "sync_" + table) return false;
-      const QJsonArray rows = call.json.isArray() ? call.json.toArray() : QJsonArray{call.json};
-      return std::any_of(rows.begin(), rows.end(), [&](const QJsonValue& row) {
-        return sim::tagOf(sim::cloudLabel(call.path.section('/', -1), row.toObject())) == tag;
-      });
+      return call.path.section('/', -1) == "sync_" + table && sim::carries(call, tag);
     });
   }
   // The requests the backend took since the last look, as the oracle sees them land.
