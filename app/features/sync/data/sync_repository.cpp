@@ -1,6 +1,5 @@
 #include "features/sync/data/sync_repository.h"
 
-#include <QDeadlineTimer>
 #include <QSet>
 
 #include <algorithm>
@@ -127,8 +126,6 @@ struct SyncRepository::PullRun {
   bool full = false;
   // The account and session the pull reads for: a read once they have ended fails its table.
   SyncCloudDataSource::Reader reader;
-  // When the pull stops waiting for uploads in flight.
-  QDeadlineTimer uploadWaitEnds;
   qint64 since = 0;    // the stored watermark
   qint64 ceiling = 0;  // what the watermark may not pass (see pull)
   qint64 highest = 0;  // the backend's highest version before the reads
@@ -264,10 +261,11 @@ QCoro::Task<> SyncRepository::pullTable(SyncTable table, PullRun* run, TablePull
   if (!pull->error.isEmpty()) co_return;
   try {
     // An upload of the table still on its way could land after the pull has written a later copy
-    // here; once it has ended, the pull reads what it left and compares the row's mark with it.
+    // here; once it has ended, the pull reads what it left and compares the row's mark with it. Each
+    // such request ends within the client's time-out, so the wait for them has that bound from when
+    // it begins, however long the pull spent on other tables before.
     if (uploadWait_) {
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(run->uploadWaitEnds.remainingTimeAsDuration());
-      QCoro::Task<bool> uploadsEnded = uploadWait_(table.localTable, left);
+      QCoro::Task<bool> uploadsEnded = uploadWait_(table.localTable, uploadWaitBound_);
       if (!co_await uploadsEnded) {
         throw AppException(
             QStringLiteral("its uploads in flight did not end within %1 ms").arg(qint64(uploadWaitBound_.count())));
@@ -329,7 +327,6 @@ QCoro::Task<Result<SyncResult>> SyncRepository::pull(bool full) {
   // log's scope through its awaited end.
   PullRun run;
   run.full = full;
-  run.uploadWaitEnds = QDeadlineTimer(uploadWaitBound_);
   std::optional<Result<SyncResult>> outcome;
   try {
     const std::optional<SyncCloudDataSource::Reader> reader = cloud_->reader();

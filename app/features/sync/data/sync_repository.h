@@ -69,7 +69,8 @@ class SyncRepository {
   // others: not for a table that failed, nor once the ledger itself has failed.
   using TablePulled = std::function<void(const QString& localTable)>;
   void setTablePulled(TablePulled pulled) { tablePulled_ = std::move(pulled); }
-  // How long a pull waits in all for uploads in flight, from its start.
+  // How long a pull waits for one table's uploads in flight, from when that wait begins: the
+  // client's time-out, within which each of them ends.
   void setUploadWaitBound(std::chrono::milliseconds bound) { uploadWaitBound_ = bound; }
   void setBookkeepingWait(std::chrono::milliseconds bound) { bookkeepingWait_ = bound; }
 
