@@ -4,6 +4,7 @@
 // than after every chunk.
 #include <gtest/gtest.h>
 
+#include <QCoroTimer>
 #include <QHash>
 #include <optional>
 
@@ -14,6 +15,16 @@
 
 namespace brumelo {
 namespace {
+
+// A table's wait for its uploads in flight as the pull awaits it: notes the bound it was given and
+// ends at once, or, for a table whose uploads never end, at that bound without them.
+QCoro::Task<bool> uploadsOf(QHash<QString, std::chrono::milliseconds>* given, QString table,
+                            std::chrono::milliseconds bound, bool neverEnd) {
+  given->insert(table, bound);
+  if (!neverEnd) co_return true;
+  co_await QCoro::sleepFor(bound);
+  co_return false;
+}
 
 class SyncPullBoundsTest : public test::SyncTest {
  protected:
@@ -376,6 +387,30 @@ TEST_F(SyncPullBoundsTest, APageLongerOrLargerThanAskedIsTheTablesError) {
     EXPECT_TRUE(result.data().errors.value(0).contains(c.error)) << result.data().errors.value(0).toStdString();
     EXPECT_EQ(localCount("expenses"), 0);
     EXPECT_EQ(watermark(), 0);
+  }
+}
+
+// Each table's wait for its uploads in flight is bounded by the client's time-out from when that
+// wait begins: the time the pull spent on other tables does not cut it short. The first table of
+// each reader has uploads that never end, so every reader waits to the bound; the tables read after
+// them still get the whole of it.
+TEST_F(SyncPullBoundsTest, EachWaitForATablesUploadsGetsTheWholeTimeOutFromItsStart) {
+  constexpr std::chrono::milliseconds kTimeOut{20};
+  QStringList hung;
+  for (int i = 0; i < SyncRepository::kReadsInFlight; ++i) hung << syncTables()[i].localTable;
+  QHash<QString, std::chrono::milliseconds> given;
+  const auto repo = repository();
+  repo->setUploadWaitBound(kTimeOut);
+  repo->setUploadWait([&given, hung](QString table, std::chrono::milliseconds bound) {
+    const bool neverEnd = hung.contains(table);
+    return uploadsOf(&given, std::move(table), bound, neverEnd);
+  });
+  const auto pulled = test::await(repo->pullAll());
+  ASSERT_TRUE(pulled.isSuccess());
+  EXPECT_EQ(pulled.data().failedTableNames, hung);
+  ASSERT_EQ(given.size(), syncTables().size());
+  for (auto it = given.cbegin(); it != given.cend(); ++it) {
+    EXPECT_EQ(it.value().count(), kTimeOut.count()) << it.key().toStdString();
   }
 }
 

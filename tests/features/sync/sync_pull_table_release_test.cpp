@@ -12,6 +12,7 @@
 #include "features/sync/data/sync_push_service.h"
 #include "core/backend/backend_client.h"
 #include "data/database.h"
+#include "features/sync/data/sync_repository.h"
 #include "features/sync/domain/sync_service.h"
 #include "support/event_loop.h"
 #include "support/log_capture.h"
@@ -39,6 +40,25 @@ class SyncPullTableReleaseTest : public test::SessionSyncTest {
     return cloudRowIn("sync_expenses", cloudId);
   }
   Row local(qint64 id) { return *db().queryFirst("SELECT * FROM expenses WHERE id = ?", {id}); }
+  // The phone changes the expense's store, stamped now.
+  void phoneWrites(qint64 id, const QString& store) {
+    QJsonObject row = cloudRow(id);
+    row["store"] = store;
+    row["updated_at"] = now_.toUTC().toString(Qt::ISODateWithMs);
+    row["source_device"] = "mobile";
+    sync_.write("sync_expenses", QJsonArray{row});
+  }
+  // The long job ends, then the pull it held back; the next sync brings what that pull left.
+  void endJobThenSyncAgain(std::unique_ptr<Transaction>& job, std::unique_ptr<Transaction::Paused>& paused,
+                           QCoro::Task<Result<SyncResult>>& pull) {
+    paused.reset();
+    job->commit();
+    job.reset();
+    ASSERT_TRUE(test::await(std::move(pull)).isSuccess());
+    settle();
+    ASSERT_TRUE(test::await(container().read(syncServiceProvider.notifier).syncNow()).isSuccess());
+    settle();
+  }
 };
 
 // The PC edits one expense, deletes another and saves the budget settings while the pull runs and
@@ -134,15 +154,8 @@ TEST_F(SyncPullTableReleaseTest, DeletesThePullHoldsLeaveTheSlotsToTheTablesItLe
 TEST_F(SyncPullTableReleaseTest, AHeldDeleteDoesNotGoOnAPageThatWaitedForALongJob) {
   const qint64 id = saveExpense("pc");
   settle();
-  const auto phoneWrites = [&](const QString& store) {
-    now_ = now_.addSecs(60);
-    QJsonObject row = cloudRow(id);
-    row["store"] = store;
-    row["updated_at"] = now_.toUTC().toString(Qt::ISODateWithMs);
-    row["source_device"] = "mobile";
-    sync_.write("sync_expenses", QJsonArray{row});
-  };
-  phoneWrites("phone first");
+  now_ = now_.addSecs(60);
+  phoneWrites(id, "phone first");
 
   holdFirstPage("sync_expenses");
   auto pull = container().read(syncServiceProvider.notifier).syncNow();
@@ -156,20 +169,65 @@ TEST_F(SyncPullTableReleaseTest, AHeldDeleteDoesNotGoOnAPageThatWaitedForALongJo
   double_.releaseHeld();
   // The program has taken the page's answer and waits for the job.
   ASSERT_TRUE(test::waitUntil([&] { return client_->requestsInFlight() == 0 && db().turnWaiterCount() > 0; }));
-  phoneWrites("phone later");
-  paused.reset();
-  job->commit();
-  job.reset();
-
-  ASSERT_TRUE(test::await(std::move(pull)).isSuccess());
-  settle();
-  ASSERT_TRUE(test::await(container().read(syncServiceProvider.notifier).syncNow()).isSuccess());
-  settle();
+  now_ = now_.addSecs(60);
+  phoneWrites(id, "phone later");
+  ASSERT_NO_FATAL_FAILURE(endJobThenSyncAgain(job, paused, pull));
   EXPECT_EQ(cloudRow(id)["store"].toString(), "phone later");
   EXPECT_TRUE(cloudRow(id)["deleted_at"].isNull());
   EXPECT_EQ(local(id).value("store"), SqlValue("phone later"));
   EXPECT_TRUE(local(id).value("deleted_at").isNull());
   EXPECT_EQ(localCount("expenses", "is_dirty = 1 AND store <> 'imported'"), 0);
+}
+
+// A long job (an import, a bulk save) takes the ledger between two chunks of a page the pull
+// writes, and the phone changes a row of the later chunk meanwhile, a row this PC had edited before
+// (held by the pull). The rest of the page is compared after the job with what the phone wrote:
+// the phone's change stands on both sides.
+TEST_F(SyncPullTableReleaseTest, APageWhoseLaterChunkWaitedForALongJobIsComparedWithThePhonesChange) {
+  const qint64 id = saveExpense("pc");
+  settle();
+  const QString key = cloudIdOf(id);
+  // The phone's rows make a page of more than one chunk, its change of this row in the second.
+  now_ = now_.addSecs(10);
+  const int firstChunk = SyncLocalDataSource::kChunk;
+  for (int i = 0; i < firstChunk + 10; ++i) {
+    if (i == firstChunk + 5) phoneWrites(id, "phone first");
+    sync_.write("sync_expenses", QJsonArray{cloudExpense(QString("p-%1").arg(i), 1, now_.toString(Qt::ISODateWithMs))});
+  }
+
+  holdFirstPage("sync_expenses");
+  container().read(syncRepositoryProvider)->setRefreshPace(std::chrono::milliseconds(0));
+  auto pull = container().read(syncServiceProvider.notifier).syncNow();
+  ASSERT_TRUE(test::waitUntil([&] { return double_.heldReplies() == 1; }));
+  now_ = now_.addSecs(60);
+  Expense edited = *ExpenseDataSource(helper(), clock()).getById(id);
+  edited.store = "pc later";
+  ASSERT_EQ(ExpenseDataSource(helper(), clock()).update(edited), 1);
+
+  // The job starts as the page's first chunk has been written.
+  std::unique_ptr<Transaction> job;
+  std::unique_ptr<Transaction::Paused> paused;
+  bool armed = true;
+  const int listener = db().addCommitListener([&] {
+    if (!armed || localCount("expenses", "cloud_id LIKE 'p-%'") < firstChunk) return;
+    armed = false;
+    QTimer::singleShot(0, [&] {
+      job = std::make_unique<Transaction>(db(), Transaction::Span::acrossTurns);
+      paused = std::make_unique<Transaction::Paused>(*job);
+    });
+  });
+  double_.releaseHeld();
+  ASSERT_TRUE(test::waitUntil(
+      [&] { return paused && client_->requestsInFlight() == 0 && db().turnWaiterCount() > 0; }));
+  db().removeCommitListener(listener);
+  EXPECT_EQ(localCount("expenses", "cloud_id LIKE 'p-%'"), firstChunk);
+  now_ = now_.addSecs(60);
+  phoneWrites(id, "phone later");
+  ASSERT_NO_FATAL_FAILURE(endJobThenSyncAgain(job, paused, pull));
+  EXPECT_EQ(cloudRowIn("sync_expenses", key)["store"].toString().toStdString(), "phone later");
+  EXPECT_EQ(local(id).value("store"), SqlValue("phone later"));
+  EXPECT_EQ(localCount("expenses", "cloud_id LIKE 'p-%'"), firstChunk + 10);
+  EXPECT_EQ(localCount("expenses", "is_dirty = 1"), 0);
 }
 
 }  // namespace

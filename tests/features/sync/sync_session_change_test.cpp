@@ -7,6 +7,7 @@
 #include "core/backend/backend_client.h"
 #include "core/providers/clock_provider.h"
 #include "data/expense_database.h"
+#include "features/budget/data/budget_data_source.h"
 #include "features/data_transfer/domain/universal_import_service.h"
 #include "features/expense/data/expense_data_source.h"
 #include "features/expense/data/expense_repository_provider.h"
@@ -313,6 +314,118 @@ INSTANTIATE_TEST_SUITE_P(
                       LongImportCase{"BegunInASessionWrittenInTheNext", true, ImportWrites::inTheOtherSession},
                       LongImportCase{"BegunWithNoSession", false, ImportWrites::inTheOtherSession}),
     [](const ::testing::TestParamInfo<LongImportCase>& c) { return std::string(c.param.name); });
+
+// Why budget settings saved in one account's session waited for a long job's end to be marked.
+enum class SettingsWait { behindAnUnknownOutcome, afterAFailedPull };
+
+struct SettingsAcrossAccountsCase {
+  const char* name;
+  SettingsWait wait;
+  bool writerIsFirstAccount;  // else the second account saves them and the first signs in after
+  friend void PrintTo(const SettingsAcrossAccountsCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class SyncSettingsAcrossAccountsTest : public SyncSessionChangeTest,
+                                       public ::testing::WithParamInterface<SettingsAcrossAccountsCase> {
+ protected:
+  // The monthly budget of `user`'s settings in the cloud, or 0.
+  qint64 cloudBudgetOf(const char* user) {
+    for (const QJsonValue& row : double_.tableRows("sync_budgets")) {
+      if (row["user_id"].toString() == user) return row["monthly_budget"].toInteger();
+    }
+    return 0;
+  }
+};
+
+// An account saves the budget settings while their push has to wait for a long job (an import)
+// that holds the ledger: behind an earlier push of the settings whose outcome is not known, or
+// held by a pull that then fails for them. The account unlinks and another signs in before the
+// job ends. The settings stay the writer's: the other account's cloud keeps its own, and the
+// writer's next session sends them to the writer's cloud.
+TEST_P(SyncSettingsAcrossAccountsTest, SettingsThatWaitedForALongJobGoOnlyToTheAccountThatSavedThem) {
+  const char* writer = GetParam().writerIsFirstAccount ? kUser : kOtherUser;
+  const char* other = GetParam().writerIsFirstAccount ? kOtherUser : kUser;
+  BudgetDataSource budgets(helper(), clock());
+  const qint64 settings = budgets.insert(BudgetEntity{std::nullopt, 100000, 0, 0, std::nullopt, std::nullopt});
+  ASSERT_TRUE(test::waitUntil([&] { return cloudBudgetOf(kUser) == 100000 && pushService().requestsInFlight() == 0; }));
+  settle();
+  // The second account's own settings, saved on its phone.
+  QJsonObject theirs = double_.tableRows("sync_budgets")[0].toObject();
+  theirs["user_id"] = kOtherUser;
+  theirs["monthly_budget"] = 500000;
+  theirs["source_device"] = "mobile";
+  sync_.write("sync_budgets", QJsonArray{theirs});
+  const qint64 othersOwn = cloudBudgetOf(other);
+  if (!GetParam().writerIsFirstAccount) {
+    signInAgainAs(kOtherUser);
+    startSession();
+  }
+
+  const int othersWrites = writesFor(other, "sync_budgets");
+
+  now_ = now_.addSecs(60);
+  std::unique_ptr<Transaction> job;
+  std::optional<Transaction::Paused> paused;
+  if (GetParam().wait == SettingsWait::behindAnUnknownOutcome) {
+    // Two quick saves: the first one's push hangs and ends without telling how it went.
+    double_.holdNext("/rest/v1/sync_budgets");
+    ASSERT_EQ(budgets.update(BudgetEntity{settings, 200000, 0, 0, std::nullopt, std::nullopt}), 1);
+    ASSERT_TRUE(test::waitUntil([&] { return double_.heldReplies() == 1; }));
+    now_ = now_.addSecs(1);
+    ASSERT_EQ(budgets.update(BudgetEntity{settings, 210000, 0, 0, std::nullopt, std::nullopt}), 1);
+    job = std::make_unique<Transaction>(db(), Transaction::Span::acrossTurns);
+    paused.emplace(*job);
+    double_.cutHeld();
+  } else {
+    // Saved while a pull holds the settings; the pull's read of them fails.
+    auto armed = std::make_shared<bool>(false);
+    double_.onRead("sync_budgets", [this, armed](const DoubleCall&) {
+      if (!std::exchange(*armed, true)) double_.holdRequestNext("/rest/v1/sync_budgets", 1, "GET");
+    });
+    auto pull = service().syncNow();
+    ASSERT_TRUE(test::waitUntil([&] { return double_.heldReplies() == 1; }));
+    ASSERT_EQ(budgets.update(BudgetEntity{settings, 210000, 0, 0, std::nullopt, std::nullopt}), 1);
+    job = std::make_unique<Transaction>(db(), Transaction::Span::acrossTurns);
+    paused.emplace(*job);
+    double_.cutHeld();
+    const auto pulled = test::await(std::move(pull));
+    ASSERT_TRUE(pulled.isSuccess());
+    ASSERT_EQ(pulled.data().failedTableNames, QStringList{"budgets"});
+  }
+  // The settings' push waits for the job's end (after a failed pull, beside the read of the rows
+  // left to send).
+  const size_t waiters = GetParam().wait == SettingsWait::afterAFailedPull ? 2 : 1;
+  ASSERT_TRUE(
+      test::waitUntil([&] { return pushService().requestsInFlight() == 0 && db().turnWaiterCount() == waiters; }));
+
+  signInAgainAs(other);
+  service().setSessionActive(true);
+  paused.reset();
+  job->commit();
+  job.reset();
+  ASSERT_TRUE(test::waitUntil([&] { return db().turnWaiterCount() == 0; }));
+  ASSERT_TRUE(test::await(service().smartPull()).isSuccess());
+  settle();
+  EXPECT_EQ(cloudBudgetOf(other), othersOwn);
+  EXPECT_EQ(writesFor(other, "sync_budgets"), othersWrites);
+
+  signInAgainAs(writer);
+  startSession();
+  EXPECT_EQ(cloudBudgetOf(writer), 210000);
+  EXPECT_EQ(cloudBudgetOf(other), othersOwn);
+  EXPECT_EQ(budgets.getCurrent()->monthlyBudget, 210000);
+  EXPECT_EQ(localCount("budgets", "is_dirty = 1"), 0);
+  double_.releaseHeld();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sync, SyncSettingsAcrossAccountsTest,
+    ::testing::Values(
+        SettingsAcrossAccountsCase{"BehindAnUnknownOutcomeFirstAccount", SettingsWait::behindAnUnknownOutcome, true},
+        SettingsAcrossAccountsCase{"BehindAnUnknownOutcomeSecondAccount", SettingsWait::behindAnUnknownOutcome, false},
+        SettingsAcrossAccountsCase{"AfterAFailedPullFirstAccount", SettingsWait::afterAFailedPull, true},
+        SettingsAcrossAccountsCase{"AfterAFailedPullSecondAccount", SettingsWait::afterAFailedPull, false}),
+    [](const ::testing::TestParamInfo<SettingsAcrossAccountsCase>& c) { return std::string(c.param.name); });
 
 // The user presses 로그아웃 while the session's first pull waits for a page of the phone's expenses:
 // the pull reads nothing more for the session that ended and keeps the table's place, so after

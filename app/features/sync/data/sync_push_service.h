@@ -305,7 +305,9 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
   void pump();
   void schedulePump();
   void markQueuedDirty();
-  void markSingletonDirty(const SqlValue& id);
+  // Marks the settings as `written` for `owner`, the account whose session saved them, unless
+  // they were changed since; none: nothing is marked.
+  void markSingletonDirty(const Row& written, const QString& owner);
   // Whether the settings row is marked for `user` (or for no account in particular) already.
   bool settingsMarked(const SqlValue& id, const QString& user);
   // Clears the settings' mark unless they were changed since `sent` went.

@@ -1,6 +1,8 @@
 // The budget settings' push: the newest live settings go up whole, one push at a time. Settings
 // their writer marked go at once; after the backend's answer the next push of the settings goes,
-// and the mark is cleared once no long job holds the ledger, unless they were changed since.
+// and the mark is cleared once no long job holds the ledger, unless they were changed since. They
+// are marked for the account whose session saved them, as rows are, whoever is signed in by the
+// time a wait for the ledger has ended.
 #include "core/error.h"
 #include "core/log.h"
 #include "core/log_categories.h"
@@ -28,7 +30,7 @@ QCoro::Task<> SyncPushService::sendSingleton(Row row, Owner owner) {
     // Marked, it goes once a pull has brought the settings down and compared them.
     leaveSlot();
     co_await writeTurn();
-    markSingletonDirty(row.value(kSettingsIdColumn));
+    markSingletonDirty(row, owner.user);
     --pendingSingletons_;
     leaveLane(lane);
     co_return;
@@ -59,7 +61,7 @@ QCoro::Task<> SyncPushService::sendSingleton(Row row, Owner owner) {
     }
     // Marked before it goes: one that fails, or that a closed process never sent, goes up at the
     // next push or session start.
-    if (!marked) markSingletonDirty(id);
+    if (!marked) markSingletonDirty(row, owner.user);
     try {
       const auto target = cloud();
       QList<Row> upload{sync_rows::toSingletonCloudRow(row)};
@@ -88,13 +90,21 @@ QCoro::Task<> SyncPushService::sendSingleton(Row row, Owner owner) {
   if (--pendingSingletons_ == 0 && sent) clearSettingsMark(row);
 }
 
-void SyncPushService::markSingletonDirty(const SqlValue& id) {
-  if (id.isNull()) return;
+void SyncPushService::markSingletonDirty(const Row& written, const QString& owner) {
+  const SqlValue id = written.value(kSettingsIdColumn);
+  if (id.isNull() || owner.isEmpty()) return;
   try {
     Database& db = database_();
     const BookkeepingWrites bookkeeping(db);
-    const QString owner = sessionAccount();
-    if (!owner.isEmpty()) markDirty(db, kSettingsTable, {id}, owner);
+    // Settings changed since (a later save, a pull's copy) keep the mark that change left.
+    QString sql = QStringLiteral("UPDATE budgets SET is_dirty = 1, dirty_user_id = ? WHERE id = ?");
+    SqlArgs args{owner, id};
+    const QString updatedAt = QStringLiteral("updated_at");
+    if (written.contains(updatedAt)) {
+      sql += QStringLiteral(" AND updated_at IS ?");
+      args.push_back(written.value(updatedAt));
+    }
+    db.execute(sql, args);
   } catch (...) {
     logWarning(lcSyncPush(),
                QStringLiteral("[SyncPush] Marking the budget settings failed: ") + errorText(std::current_exception()));

@@ -1,6 +1,5 @@
 #include "features/sync/data/sync_repository.h"
 
-#include <QDeadlineTimer>
 #include <QSet>
 
 #include <algorithm>
@@ -127,8 +126,6 @@ struct SyncRepository::PullRun {
   bool full = false;
   // The account and session the pull reads for: a read once they have ended fails its table.
   SyncCloudDataSource::Reader reader;
-  // When the pull stops waiting for uploads in flight.
-  QDeadlineTimer uploadWaitEnds;
   qint64 since = 0;    // the stored watermark
   qint64 ceiling = 0;  // what the watermark may not pass (see pull)
   qint64 highest = 0;  // the backend's highest version before the reads
@@ -165,7 +162,10 @@ void SyncRepository::beginWrites(PullRun& run) {
   run.paced = local_->paceCommits(refreshPace_);
 }
 
-QCoro::Task<> SyncRepository::writePage(SyncTable table, QList<Row> page, PullRun* run, TablePull* pull) {
+// Answers false when a long job (an import, a bulk save) took the write turn between two chunks of
+// the page's live rows: the rows left and the page's deletions are not written, and nothing of the
+// page counts but the rows written.
+QCoro::Task<bool> SyncRepository::writePage(SyncTable table, QList<Row> page, PullRun* run, TablePull* pull) {
   QList<Row> live;
   QList<qint64> liveVersions;
   QStringList deletedKeys;
@@ -185,7 +185,7 @@ QCoro::Task<> SyncRepository::writePage(SyncTable table, QList<Row> page, PullRu
     }
   }
   page.clear();
-  pull->liveRows += int(live.size());
+  const int liveRows = int(live.size());
   if (table.isSingleton) {
     // Written when the table's read has ended: only its newest live row counts.
     const Row* newest = newestRow(live);
@@ -195,54 +195,77 @@ QCoro::Task<> SyncRepository::writePage(SyncTable table, QList<Row> page, PullRu
     // A fixed expense is of the account whose cloud it came from.
     const bool ofAccount = table.localTable == QLatin1String("fixed_expenses");
     const bool expenses = table.localTable == QLatin1String("expenses");
+    QSet<int> paymentMonths;
     for (Row& row : live) {
       row = sync_rows::cloudToLocal(table, row);
       if (ofAccount) row.set(schema::fixedExpenseAccountColumn(), run->reader.userId);
-      if (expenses) notePaymentMonth(row, run->paymentMonths);
+      if (expenses) notePaymentMonth(row, paymentMonths);
     }
     QList<SyncLocalDataSource::RowFailure> failures;
-    pull->count += co_await local_->upsertByCloudId(table.localTable, table.needsCloudId, std::move(live), &failures);
+    bool heldByALongJob = false;
+    pull->count += co_await local_->upsertByCloudId(table.localTable, table.needsCloudId, std::move(live), &failures,
+                                                    &heldByALongJob);
+    if (heldByALongJob) co_return false;
+    run->paymentMonths.unite(paymentMonths);
     // The watermark stays below each refused row, so that the next pull tries it again.
     for (const auto& failure : failures)
       run->ceiling = std::min(run->ceiling, liveVersions.value(failure.index, 1) - 1);
     if (!failures.isEmpty() && pull->firstRefusal.isEmpty()) pull->firstRefusal = failures.first().error;
     pull->refused += int(failures.size());
   }
+  pull->liveRows += liveRows;
   if (!deletedKeys.isEmpty() && (!run->full || pull->readsDeleted)) {
     beginWrites(*run);
     const bool byCloudId = table.needsCloudId || table.isSingleton;
     const int deleted = co_await local_->applySoftDeletes(table.localTable, byCloudId, deletedKeys, deletedAt);
     pull->count += run->full ? deleted : int(deletedKeys.size());
   }
+  co_return true;
 }
 
-// A page that came while a long job (an import, a bulk save) holds the ledger's write turn would be
+// A page read before a long job (an import, a bulk save) held the ledger's write turn would be
 // written, compared with the unsent rows and let go only at the job's end, older by then than what
-// the phone may have written meanwhile: it is read again once the job has ended. A page that brings
-// nothing does not wait.
-QCoro::Task<QList<Row>> SyncRepository::readPageToWrite(SyncTable table, PullRun* run, qint64 above, bool liveOnly) {
+// the phone may have written meanwhile: a page that came while a job held the turn, and one whose
+// write a job held back between two chunks, is read again once the job has ended and written as it
+// is then. Answers the version the next page asks above, or none when the read has ended. A page
+// that brings nothing does not wait.
+QCoro::Task<std::optional<qint64>> SyncRepository::pullPage(SyncTable table, PullRun* run, TablePull* pull,
+                                                            qint64 above, bool liveOnly) {
   QList<Row> page = co_await cloud_->readPage(table.cloudTable, liveOnly, above, run->reader);
-  for (int again = 0; !page.isEmpty() && local_->writeTurnTaken(); ++again) {
+  for (int again = 0;; ++again) {
+    const bool cameDuringAJob = !page.isEmpty() && local_->writeTurnTaken();
+    if (!cameDuringAJob) {
+      const qint64 read = page.size();
+      const std::optional<qint64> next = SyncCloudDataSource::nextVersionAbove(page, above);
+      QCoro::Task<bool> writing = writePage(table, std::move(page), run, pull);
+      if (co_await writing) {
+        pull->rowsRead += read;
+        co_return next;
+      }
+    }
     if (again == kReadsAfterALongJob) {
-      throw AppException(QStringLiteral("a long job held the ledger each time its page came, %1 times")
+      throw AppException(QStringLiteral("a long job held the ledger each time its page was to be written, %1 times")
                              .arg(kReadsAfterALongJob + 1));
     }
     co_await local_->writeTurn();
+    const QString when =
+        cameDuringAJob ? QStringLiteral("as a page came") : QStringLiteral("between two chunks of a page");
     logLine(lcSync(), QStringLiteral("[Sync] Pull ") + table.localTable +
-                          QStringLiteral(": a long job held the ledger as a page came; it is read again"));
+                          QStringLiteral(": a long job held the ledger ") + when +
+                          QStringLiteral("; it is read again"));
     page = co_await cloud_->readPage(table.cloudTable, liveOnly, above, run->reader);
   }
-  co_return page;
 }
 
 QCoro::Task<> SyncRepository::pullTable(SyncTable table, PullRun* run, TablePull* pull) {
   if (!pull->error.isEmpty()) co_return;
   try {
     // An upload of the table still on its way could land after the pull has written a later copy
-    // here; once it has ended, the pull reads what it left and compares the row's mark with it.
+    // here; once it has ended, the pull reads what it left and compares the row's mark with it. Each
+    // such request ends within the client's time-out, so the wait for them has that bound from when
+    // it begins, however long the pull spent on other tables before.
     if (uploadWait_) {
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(run->uploadWaitEnds.remainingTimeAsDuration());
-      QCoro::Task<bool> uploadsEnded = uploadWait_(table.localTable, left);
+      QCoro::Task<bool> uploadsEnded = uploadWait_(table.localTable, uploadWaitBound_);
       if (!co_await uploadsEnded) {
         throw AppException(
             QStringLiteral("its uploads in flight did not end within %1 ms").arg(qint64(uploadWaitBound_.count())));
@@ -257,10 +280,8 @@ QCoro::Task<> SyncRepository::pullTable(SyncTable table, PullRun* run, TablePull
     while (next && !run->ledgerFailure) {
       const qint64 above = *next;
       const bool liveOnly = run->full && !pull->readsDeleted;
-      QList<Row> page = co_await readPageToWrite(table, run, above, liveOnly);
-      pull->rowsRead += page.size();
-      next = SyncCloudDataSource::nextVersionAbove(page, above);
-      co_await writePage(table, std::move(page), run, pull);
+      QCoro::Task<std::optional<qint64>> paging = pullPage(table, run, pull, above, liveOnly);
+      next = co_await paging;
       // Rows above the version this pull may store come with the next pull.
       if (next && *next >= run->highest) break;
       if (next && pull->rowsRead >= maxRowsPerTable_) {
@@ -306,7 +327,6 @@ QCoro::Task<Result<SyncResult>> SyncRepository::pull(bool full) {
   // log's scope through its awaited end.
   PullRun run;
   run.full = full;
-  run.uploadWaitEnds = QDeadlineTimer(uploadWaitBound_);
   std::optional<Result<SyncResult>> outcome;
   try {
     const std::optional<SyncCloudDataSource::Reader> reader = cloud_->reader();

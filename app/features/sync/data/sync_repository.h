@@ -11,6 +11,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "core/clock.h"
 #include "core/result.h"
@@ -39,8 +40,8 @@ class SyncRepository {
   // How long a pull that wrote rows waits for a long job (an import, a bulk save) to hand back the
   // write turn before it stores its bookkeeping; past it the stored watermark stays.
   static constexpr std::chrono::milliseconds kBookkeepingWait{30000};
-  // How many times a page is read again because a long job held the ledger when it came; past it
-  // the table fails for this pull and its held writes wait for the next.
+  // How many times a page is read again because a long job held the ledger as it came or between
+  // two of its chunks; past it the table fails for this pull and its held writes wait for the next.
   static constexpr int kReadsAfterALongJob = 3;
 
   // `longOperations`, when given, is held while a pull's end copies its writes into the ledger.
@@ -68,7 +69,8 @@ class SyncRepository {
   // others: not for a table that failed, nor once the ledger itself has failed.
   using TablePulled = std::function<void(const QString& localTable)>;
   void setTablePulled(TablePulled pulled) { tablePulled_ = std::move(pulled); }
-  // How long a pull waits in all for uploads in flight, from its start.
+  // How long a pull waits for one table's uploads in flight, from when that wait begins: the
+  // client's time-out, within which each of them ends.
   void setUploadWaitBound(std::chrono::milliseconds bound) { uploadWaitBound_ = bound; }
   void setBookkeepingWait(std::chrono::milliseconds bound) { bookkeepingWait_ = bound; }
 
@@ -77,8 +79,9 @@ class SyncRepository {
   struct TablePull;
   QCoro::Task<Result<SyncResult>> pull(bool full);
   QCoro::Task<> pullTable(SyncTable table, PullRun* run, TablePull* pull);
-  QCoro::Task<QList<Row>> readPageToWrite(SyncTable table, PullRun* run, qint64 above, bool liveOnly);
-  QCoro::Task<> writePage(SyncTable table, QList<Row> page, PullRun* run, TablePull* pull);
+  QCoro::Task<std::optional<qint64>> pullPage(SyncTable table, PullRun* run, TablePull* pull, qint64 above,
+                                              bool liveOnly);
+  QCoro::Task<bool> writePage(SyncTable table, QList<Row> page, PullRun* run, TablePull* pull);
   // Before the first write of a pull: the write-ahead log and the screens' pace.
   void beginWrites(PullRun& run);
   void pullGifticonImages();

@@ -67,8 +67,9 @@ class SyncService : public StateHolder<SyncStatus>, public std::enable_shared_fr
   // held rows are compared without waiting for the user's next sync. It waits at most
   // `earlierPullWait()`; when the earlier pull has not ended by then, it fails with
   // kEarlierSyncRunning and the held rows wait for the next sync. `waiting` hears true when the
-  // wait begins and false when it ends. A pull waits for uploads in flight no longer than that
-  // either: a table whose uploads have not ended by then fails and keeps its place.
+  // wait begins and false when it ends. A pull waits for a table's uploads in flight no longer than
+  // that either, from when that wait begins: a table whose uploads have not ended by then fails and
+  // keeps its place.
   QCoro::Task<Result<SyncResult>> smartPull(std::function<void(bool waiting)> waiting = {});
   void setSessionActive(bool active);
 
