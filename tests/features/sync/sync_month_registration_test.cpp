@@ -236,6 +236,27 @@ TEST_F(SyncMonthRegistrationTest, AMonthRegisteredAfterALapsedStartFollowsWhatTh
   expectMarchAsThePhoneLeftIt({{"rent", {520000}}, {"card", {kCard}}});
 }
 
+// On 28 February the phone moved February's card payment (written on the 25th) to 2 March. The
+// moved row is February's payment: March's start registers March's own beside it, here and on the
+// backend, and a later pull folds neither away.
+TEST_F(SyncMonthRegistrationTest, APaymentMovedIntoMarchLeavesMarchsOwnToRegister) {
+  QJsonObject moved = phonesPayment("card-february", "card", kCard);
+  moved["created_at"] = "2025-02-25T00:00:00.000Z";
+  moved["updated_at"] = "2025-02-28T12:00:00.000Z";
+  moved["date"] = calendar::localDateTime(2025, 3, 2).toMSecsSinceEpoch();
+  sync_.write("sync_expenses", {moved});
+  now_ = QDateTime(QDate(2025, 3, 4), QTime(0, 0), Qt::UTC);
+  startLapsed();
+  EXPECT_EQ(pair(), 0);
+  const Month expected{
+      {"gym", {kRent}}, {"paper", {kRent}}, {"rent", {kRent}}, {"phone", {kRent}}, {"card", {kCard, kCard}}};
+  EXPECT_EQ(marchHere(), expected);
+  EXPECT_EQ(marchOnBackend(), expected);
+  EXPECT_EQ(syncNow(), 0);
+  EXPECT_EQ(marchHere(), expected);
+  EXPECT_EQ(marchOnBackend(), expected);
+}
+
 // The session's first pull fails in part or whole; nothing is registered while the ledger's copy
 // is not known to be up to date, and the month then follows the first pull that brings both the
 // fixed expenses and the expenses down, in the same session or at the next day's start, whatever
