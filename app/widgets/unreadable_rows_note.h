@@ -4,15 +4,11 @@
 //
 //   note_ = new UnreadableRowsNote(this);
 //   note_->setCount(count);
-#include <QFrame>
-
-#include "widgets/look_watch.h"
-
-class QLabel;
+#include "widgets/tip_note.h"
 
 namespace brumelo {
 
-class UnreadableRowsNote : public QFrame {
+class UnreadableRowsNote : public TipNote {
   Q_OBJECT
 
  public:
@@ -20,18 +16,11 @@ class UnreadableRowsNote : public QFrame {
 
   void setCount(int count);
   int count() const { return count_; }
-  QString text() const;
-
- protected:
-  void changeEvent(QEvent* event) override;
 
  private:
-  void paint();
+  QString sentence() const;
 
   int count_ = 0;
-  QLabel* icon_;
-  QLabel* text_;
-  LookWatch look_;
 };
 
 }  // namespace brumelo

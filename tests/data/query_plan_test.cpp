@@ -10,6 +10,8 @@
 #include "core/calendar.h"
 #include "features/budget/data/category_spending_data_source.h"
 #include "features/expense/data/expense_repository_provider.h"
+#include "features/fixed_expense/data/fixed_expense_repository_provider.h"
+#include "features/fixed_expense/domain/fixed_expense_auto_registration_service.h"
 #include "features/sync/data/sync_table.h"
 #include "support/ledger_fixture.h"
 #include "support/statement_log.h"
@@ -45,6 +47,19 @@ TEST_F(QueryPlanTest, HotReadsUseTheirIndexAndNeverSortInATemporaryTree) {
   const QDateTime yearEnd = calendar::localDateTime(2025, 12, 31);
   const QDateTime monthStart = calendar::localDateTime(2025, 6, 1);
   const QDateTime monthEnd = calendar::localDateTime(2025, 6, 30);
+  // Due and paid already: the registration reads the month and writes no expense.
+  FixedExpense rent;
+  rent.id = QStringLiteral("rent");
+  rent.name = QStringLiteral("월세");
+  rent.amount = 500000;
+  rent.paymentDay = 25;
+  ASSERT_TRUE(container().read(fixedExpenseRepositoryProvider)->save(rent).isSuccess());
+  db().execute("INSERT INTO expenses (store, amount, categoryId, date, is_fixed_expense, fixed_expense_id) "
+               "VALUES ('월세', 500000, 'other', ?, 1, 'rent')",
+               {calendar::localDateTime(2025, 6, 25).toMSecsSinceEpoch()});
+  FixedExpenseAutoRegistrationService registration{
+      container().read(fixedExpenseRepositoryProvider), container().read(expenseRepositoryProvider), nullptr,
+      [] { return calendar::localDateTime(2025, 6, 10, 9, 0); }, nullptr, container().read(databaseHelperProvider)};
   const struct {
     const char* read;
     std::function<void()> run;
@@ -103,6 +118,9 @@ TEST_F(QueryPlanTest, HotReadsUseTheirIndexAndNeverSortInATemporaryTree) {
       {"records of a category", [&] { (void)expenses().getByCategoryId(QStringLiteral("food")); },
        "idx_expenses_category_date", false},
       {"installments of a month", [&] { (void)expenses().getInstallmentsForMonth(2025, 6); }, "idx_expenses_date",
+       false},
+      // The month's registration of fixed expenses, once one is due: the month's linked payments.
+      {"linked payments of a month", [&] { (void)registration.registerMonthlyFixedExpenses(); }, "idx_expenses_date",
        false},
       // The export and the table's read of everything, newest first.
       {"export rows", [&] { (void)expenses().getExportRows(); }, "idx_expenses_date", false, true},

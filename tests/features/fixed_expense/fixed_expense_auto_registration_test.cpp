@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "core/calendar.h"
@@ -327,6 +328,57 @@ TEST_F(FixedExpenseAutoRegistrationTest, AHeldRegistrationWritesNothingUntilLetG
   EXPECT_EQ(linkedTo(rent).size(), 1u);
   EXPECT_EQ(liveCloudIdsOf(phone), std::vector<QString>{"phone-march"});
   EXPECT_EQ(stampOf(phone), 202603);
+}
+
+// The phone moves February's payment (29 February) to 2 March before March begins. February stays
+// paid by it and is not registered again; March's start registers March's own payment beside it,
+// and the fold keeps both: each month has its one payment. A payment written in March and moved
+// within it, or deleted, still stands for March.
+TEST_F(FixedExpenseAutoRegistrationTest, APaymentMovedIntoTheNextMonthDoesNotStandForItsOwn) {
+  FixedExpenseAutoRegistrationService kept{fixedExpenses, expenses, container().read(categoryServiceProvider),
+                                           [this] { return now; }, nullptr,
+                                           container().read(databaseHelperProvider)};
+  for (const bool withLedger : {true, false}) {
+    SCOPED_TRACE(withLedger ? "with the ledger" : "through the repository");
+    FixedExpenseAutoRegistrationService& runs = withLedger ? kept : registration;
+    now = calendar::localDateTime(2028, 2, 20, 9, 0);
+    const FixedExpense rent = add({.name = "월세", .amount = 500000, .paymentDay = 29});
+    const FixedExpense phone = add({.name = "통신", .amount = 50000, .paymentDay = 29});
+    ASSERT_EQ(runs.registerMonthlyFixedExpenses().data(), 2);
+    const auto move = [&](const FixedExpense& f, qint64 date, const QDateTime& at) {
+      db().execute("UPDATE expenses SET date = ?, updated_at = ? WHERE fixed_expense_id = ?",
+                   {date, formatTimeText(at), f.id});
+    };
+    move(rent, midnight(2028, 3, 2), calendar::localDateTime(2028, 2, 28, 21, 0));
+    now = calendar::localDateTime(2028, 2, 28, 22, 0);
+    EXPECT_EQ(runs.registerMonthlyFixedExpenses().data(), 0);  // February is not brought back
+
+    // March's own payment of the other one was registered by the phone, then moved within March.
+    pulledRegistration(phone, "phone-march", midnight(2028, 3, 29), calendar::localDateTime(2028, 3, 1, 0, 0, 5),
+                       calendar::localDateTime(2028, 3, 1, 0, 0, 20));
+    db().execute("UPDATE expenses SET date = ? WHERE cloud_id = 'phone-march'", {midnight(2028, 3, 30)});
+    now = calendar::localDateTime(2028, 3, 1, 0, 0, 30);
+    EXPECT_EQ(runs.registerMonthlyFixedExpenses().data(), 1);
+    std::vector<qint64> dates;
+    for (const Expense& e : linkedTo(rent)) dates.push_back(e.date);
+    std::sort(dates.begin(), dates.end());
+    EXPECT_EQ(dates, (std::vector<qint64>{midnight(2028, 3, 2), midnight(2028, 3, 29)}));
+    EXPECT_EQ(stampOf(rent), 202803);
+    EXPECT_EQ(linkedTo(phone).size(), 2u);
+    EXPECT_EQ(runs.foldDuplicateRegistrations(), Result<int>::success(0));
+    EXPECT_EQ(linkedTo(rent).size(), 2u);
+
+    // March's own payment, deleted by the user, stays deleted.
+    if (withLedger) {
+      const FixedExpense lesson = add({.name = "레슨", .amount = 45000, .paymentDay = 29});
+      pulledRegistration(lesson, "lesson-march", midnight(2028, 3, 29), now, now.addSecs(5));
+      db().execute("UPDATE expenses SET deleted_at = updated_at WHERE cloud_id = 'lesson-march'");
+      EXPECT_EQ(runs.registerMonthlyFixedExpenses().data(), 0);
+      EXPECT_TRUE(linkedTo(lesson).empty());
+    }
+    db().execute("DELETE FROM expenses");
+    db().execute("DELETE FROM fixed_expenses");
+  }
 }
 
 TEST_F(FixedExpenseAutoRegistrationTest, AFailedStampDoesNotRegisterTheMonthAgain) {

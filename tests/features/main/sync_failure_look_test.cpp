@@ -1,17 +1,29 @@
 // A pull whose tables failed, whose rows could not be stored or whose ledger is read-only,
 // rendered offscreen in each language and theme: the failure is told as a whole sentence in the
-// window's language, and the sync button is ready to try again.
+// window's language, and the sync button is ready to try again. While the month's fixed payments
+// wait for a sync, the dashboard and the sync say so, at the window's usual and smallest size.
 #include <gtest/gtest.h>
 
+#include "core/calendar.h"
+#include "core/providers/clock_provider.h"
+#include "features/dashboard/presentation/fixed_expense_wait_provider.h"
+#include "features/fixed_expense/domain/fixed_expense_registration_hold.h"
+#include "features/fixed_expense/domain/fixed_expense_service.h"
+#include "features/main/presentation/brumelo_desktop_app.h"
+#include "features/main/presentation/desktop_scaffold.h"
 #include "features/main/presentation/sync_button.h"
 #include "l10n/failure_text.h"
 #include "l10n/texts.h"
 #include "features/sync/presentation/sync_view_model.h"
 #include "scaffold_fixture.h"
+#include "support/active_session.h"
 #include "support/event_loop.h"
+#include "support/layout_fit.h"
 #include "support/look_case.h"
 #include "support/look_checks.h"
 #include "widgets/message_bar.h"
+#include "widgets/plain_tool_tip.h"
+#include "widgets/tip_note.h"
 
 namespace brumelo {
 namespace {
@@ -90,6 +102,52 @@ TEST_P(SyncFailureLookTest, TheFailureIsASentenceAndTheButtonIsReady) {
     test::saveScreenshot(app.window.get(),
                          QStringLiteral("sync_failure_%1_%2").arg(failure.name, test::lookCaseName(c)));
   }
+}
+
+// A session is active, the month's registration is held after a failed pull and the rent is due:
+// a note above the month's figures, and under the extended sync button (the compact one keeps it in
+// its tooltip, a dot on its icon), says that a sync adds the month's fixed expenses. It goes when
+// the hold is let go.
+TEST_P(SyncFailureLookTest, TheMonthWaitingForASyncIsSaidBesideItsFiguresAndTheSync) {
+  const test::LookCase& c = GetParam();
+  const QDateTime now = calendar::localDateTime(2026, 3, 14, 9, 30);
+  test::ScaffoldOptions options = test::ScaffoldOptions::forLook(c.language, QSize(1200, 800));
+  options.overrides.push_back(clockProvider.overrideWithValue(Clock([now] { return now; })));
+  options.overrides.push_back(test::activeSessionOverride());
+  test::ScaffoldHarness app(options);
+  ProviderContainer& container = *app.container;
+  ASSERT_TRUE(container.read(fixedExpenseServiceProvider)
+                  ->addFixedExpense({.name = "월세", .amount = 500000, .paymentDay = 25, .lastRegisteredMonth = 202602})
+                  .isSuccess());
+  container.read(fixedExpenseRegistrationHoldProvider)->hold();
+  DesktopScaffold* scaffold = app.scaffold();
+  SyncButton* button = scaffold->syncButton();
+  auto* note = scaffold->findChild<TipNote*>("fixedExpenseWaitNote");
+  ASSERT_TRUE(note);
+  const QString sentence = fixedExpensesWaitSentence(button);
+  EXPECT_EQ(sentence, tr3("이번 달 고정지출은 동기화가 끝나면 등록됩니다", "今月の固定支出は同期が終わると登録されます",
+                          "This month's fixed expenses are added once a sync finishes"));
+  for (const QSize size : {QSize(1200, 800), BrumeloDesktopApp::kMinimumSize}) {
+    const bool extended = size.width() >= DesktopScaffold::kExtendedRailFrom;
+    SCOPED_TRACE(extended ? "extended" : "compact");
+    app.resize(size.width(), size.height());
+    ASSERT_TRUE(test::waitUntil([&] { return note->isVisibleTo(scaffold); }));
+    EXPECT_EQ(note->accessibleName(), sentence);
+    EXPECT_EQ(scaffold->syncWaitNote()->isVisibleTo(scaffold), extended);
+    EXPECT_EQ(scaffold->syncWaitNote()->accessibleName(), sentence);
+    EXPECT_TRUE(button->showsWaiting());
+    EXPECT_TRUE(button->accessibleDescription().contains(sentence));
+    EXPECT_TRUE(plainToolTipOf(button).contains(sentence));
+    EXPECT_EQ(test::squeezedOrOverlapping(app.window.get()).join(" | ").toStdString(), "");
+    EXPECT_EQ(test::emptyOrCut(app.window.get()).join(" | ").toStdString(), "");
+    test::saveScreenshot(app.window.get(), QStringLiteral("fixed_expense_wait_%1_%2")
+                                               .arg(extended ? "extended" : "compact", test::lookCaseName(c)));
+  }
+  ASSERT_TRUE(container.read(fixedExpenseRegistrationHoldProvider)->release());
+  EXPECT_FALSE(note->isVisibleTo(scaffold));
+  EXPECT_FALSE(scaffold->syncWaitNote()->isVisibleTo(scaffold));
+  EXPECT_FALSE(button->showsWaiting());
+  EXPECT_FALSE(button->accessibleDescription().contains(sentence));
 }
 
 INSTANTIATE_TEST_SUITE_P(LanguagesAndThemes, SyncFailureLookTest, test::allLookCases(), test::LookCaseNamer{});

@@ -20,6 +20,7 @@
 #include "features/fixed_expense/domain/fixed_expense_service.h"
 #include "features/fixed_expense/domain/linked_expense_operations.h"
 #include "features/main/presentation/brumelo_desktop_app.h"
+#include "features/main/presentation/sync_button.h"
 #include "features/sync/data/sync_push_service.h"
 #include "features/sync/domain/sync_service.h"
 #include "features/sync/presentation/sync_view_model.h"
@@ -27,6 +28,7 @@
 #include "support/event_loop.h"
 #include "support/scoped_app_language.h"
 #include "sync_fixture.h"
+#include "widgets/tip_note.h"
 
 namespace brumelo {
 namespace {
@@ -234,6 +236,60 @@ TEST_F(SyncMonthRegistrationTest, AMonthRegisteredAfterALapsedStartFollowsWhatTh
   EXPECT_EQ(marchHere(), Month{});
   EXPECT_EQ(pair(), 0);
   expectMarchAsThePhoneLeftIt({{"rent", {520000}}, {"card", {kCard}}});
+}
+
+// On 28 February the phone moved February's card payment (written on the 25th) to 2 March. The
+// moved row is February's payment: March's start registers March's own beside it, here and on the
+// backend, and a later pull folds neither away.
+TEST_F(SyncMonthRegistrationTest, APaymentMovedIntoMarchLeavesMarchsOwnToRegister) {
+  QJsonObject moved = phonesPayment("card-february", "card", kCard);
+  moved["created_at"] = "2025-02-25T00:00:00.000Z";
+  moved["updated_at"] = "2025-02-28T12:00:00.000Z";
+  moved["date"] = calendar::localDateTime(2025, 3, 2).toMSecsSinceEpoch();
+  sync_.write("sync_expenses", {moved});
+  now_ = QDateTime(QDate(2025, 3, 4), QTime(0, 0), Qt::UTC);
+  startLapsed();
+  EXPECT_EQ(pair(), 0);
+  const Month expected{
+      {"gym", {kRent}}, {"paper", {kRent}}, {"rent", {kRent}}, {"phone", {kRent}}, {"card", {kCard, kCard}}};
+  EXPECT_EQ(marchHere(), expected);
+  EXPECT_EQ(marchOnBackend(), expected);
+  EXPECT_EQ(syncNow(), 0);
+  EXPECT_EQ(marchHere(), expected);
+  EXPECT_EQ(marchOnBackend(), expected);
+}
+
+// The session's first pull fails on the fixed expenses: the month's fixed payments wait, and the
+// dashboard above the month's figures and the sync button say so, in the window's language, until
+// the user's sync brings both tables down whole and registers them. Behind the pairing, with no
+// session to sync, nothing is said.
+TEST_F(SyncMonthRegistrationTest, TheMonthSaysItsFixedPaymentsWaitUntilAWholePull) {
+  phoneChangesOfMarch();
+  now_ = QDateTime(QDate(2025, 3, 4), QTime(0, 0), Qt::UTC);
+  startLapsed();
+  auto* note = app_->findChild<TipNote*>("fixedExpenseWaitNote");
+  auto* caption = app_->findChild<TipNote*>("syncWaitNote");
+  auto* button = app_->findChild<SyncButton*>("syncButton");
+  ASSERT_TRUE(note && caption && button);
+  const QString sentence = "이번 달 고정지출은 동기화가 끝나면 등록됩니다";
+  const auto said = [&] {
+    return note->isVisibleTo(app_.get()) && caption->isVisibleTo(app_.get()) &&
+           button->accessibleDescription().contains(sentence);
+  };
+  EXPECT_FALSE(note->isVisibleTo(app_.get()));
+  EXPECT_FALSE(button->accessibleDescription().contains(sentence));
+
+  EXPECT_EQ(pair({"sync_fixed_expenses"}), 1);
+  EXPECT_EQ(marchHere(), Month{});
+  EXPECT_TRUE(said());
+  EXPECT_EQ(note->accessibleName(), sentence);
+  EXPECT_EQ(caption->accessibleName(), sentence);
+
+  EXPECT_EQ(syncNow(), 0);
+  expectMarchAsThePhoneLeftIt({{"rent", {520000}}, {"card", {kCard}}});
+  EXPECT_FALSE(note->isVisibleTo(app_.get()));
+  EXPECT_FALSE(caption->isVisibleTo(app_.get()));
+  EXPECT_FALSE(button->accessibleDescription().contains(sentence));
 }
 
 // The session's first pull fails in part or whole; nothing is registered while the ledger's copy

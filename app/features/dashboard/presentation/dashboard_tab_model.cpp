@@ -6,6 +6,7 @@
 #include "features/budget/domain/no_budget_texts.h"
 #include "features/dashboard/domain/dashboard_providers.h"
 #include "features/dashboard/presentation/dashboard_view_model.h"
+#include "features/dashboard/presentation/fixed_expense_wait_provider.h"
 #include "features/expense/data/unreadable_expenses_provider.h"
 #include "features/statistics/domain/monthly_review_service.h"
 
@@ -21,6 +22,7 @@ DashboardTabModel::DashboardTabModel(ProviderContainer& container, Clock clock,
       today_(TodaySpendingSource::loading()),
       formatter_(container.read(currencyFormatterProvider)),
       unreadable_(0),
+      fixedWait_(false),
       day_(container.read(currentDayProvider)) {
   formatterSubscription_ =
       container_.listen(currencyFormatterProvider,
@@ -32,6 +34,8 @@ DashboardTabModel::DashboardTabModel(ProviderContainer& container, Clock clock,
       todayCategorySpendingProvider,
       [this](const TodaySpendingSource*, const TodaySpendingSource& next) { today_.setState(next); }, true);
   followUnreadable();
+  fixedWaitSubscription_ = container_.listen(
+      fixedExpensesWaitProvider, [this](const bool*, const bool& next) { fixedWait_.setState(next); }, true);
   daySubscription_ = container_.listen(currentDayProvider, [this](const QDate*, const QDate& next) {
     if (next == day_.state()) return;
     const bool newMonth = calendar::monthStart(next) != calendar::monthStart(day_.state());

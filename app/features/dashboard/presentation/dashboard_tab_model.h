@@ -1,7 +1,7 @@
 #pragma once
 // What the dashboard tab draws, gathered from the providers its panels follow: the dashboard view
-// model's state, the month's review service, today's spending per category and the currency
-// formatter, each a state holder of its own that a panel listens to. The tab knows neither the
+// model's state, the month's review service, today's spending per category, the currency formatter
+// and whether the month's fixed payments wait for a sync, each a state holder of its own that a panel listens to. The tab knows neither the
 // container nor the process's clock: the composition root makes the model with
 // makeDashboardTabModel, a test over its own ledger and clock.
 #include <QDate>
@@ -45,6 +45,8 @@ class DashboardTabModel {
   StateHolder<CurrencyFormatter>& formatter() { return formatter_; }
   // How many of this month's stored expenses cannot be read (and are left out of the figures).
   StateHolder<int>& unreadableRows() { return unreadable_; }
+  // Whether this month's fixed payments wait for a sync (fixed_expense_wait_provider.h).
+  StateHolder<bool>& fixedExpensesWait() { return fixedWait_; }
   // Today's local date, read anew at each call.
   QDate today() const { return clock_().date(); }
   // The day the tab shows as today (its date line, the year of its trend, the month of its note):
@@ -70,9 +72,11 @@ class DashboardTabModel {
   StateHolder<TodaySpendingSource> today_;
   StateHolder<CurrencyFormatter> formatter_;
   StateHolder<int> unreadable_;
+  StateHolder<bool> fixedWait_;
   StateHolder<QDate> day_;
   ProviderSubscription daySubscription_;
   ProviderSubscription unreadableSubscription_;
+  ProviderSubscription fixedWaitSubscription_;
   ProviderSubscription budgetSubscription_;
   ProviderSubscription reviewSubscription_;
   ProviderSubscription todaySubscription_;

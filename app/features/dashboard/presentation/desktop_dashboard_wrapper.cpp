@@ -9,10 +9,12 @@
 #include "features/dashboard/presentation/category_month_panel.h"
 #include "features/dashboard/presentation/dashboard_tab_model.h"
 #include "features/dashboard/presentation/dashboard_top_row.h"
+#include "features/dashboard/presentation/fixed_expense_wait_provider.h"
 #include "features/dashboard/presentation/today_spending_chips.h"
 #include "theme/theme_metrics.h"
-#include "widgets/tab_stops.h"
 #include "widgets/scroll_page.h"
+#include "widgets/tab_stops.h"
+#include "widgets/tip_note.h"
 #include "widgets/unreadable_rows_note.h"
 
 namespace brumelo {
@@ -64,6 +66,21 @@ DesktopDashboardWrapper::DesktopDashboardWrapper(std::shared_ptr<DashboardTabMod
   const int listener =
       model->unreadableRows().addListener([showUnreadable](const int&, const int& next) { showUnreadable(next); });
   connect(this, &QObject::destroyed, [model, listener] { model->unreadableRows().removeListener(listener); });
+
+  // This month's fixed payments wait for a sync that brings the phone's copy down whole: the tab
+  // says so above the month's figures, which leave them out until then.
+  fixedWait_ = new TipNote(
+      QStringLiteral("schedule"), [this] { return fixedExpensesWaitSentence(fixedWait_); }, page);
+  fixedWait_->setObjectName(QStringLiteral("fixedExpenseWaitNote"));
+  fixedWait_->refresh();
+  column->addWidget(fixedWait_);
+  const auto showWait = [note = QPointer<TipNote>(fixedWait_)](bool waiting) {
+    if (note) note->setVisible(waiting);
+  };
+  showWait(model->fixedExpensesWait().state());
+  const int waitListener =
+      model->fixedExpensesWait().addListener([showWait](const bool&, const bool& next) { showWait(next); });
+  connect(this, &QObject::destroyed, [model, waitListener] { model->fixedExpensesWait().removeListener(waitListener); });
 
   budgetPanel_ = new BudgetOverviewPanel(model, page);
   categoryPanel_ = new CategoryMonthPanel(model, page);

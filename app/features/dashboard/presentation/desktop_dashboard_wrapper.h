@@ -1,6 +1,7 @@
 #pragma once
 // The dashboard tab: a read-only overview on one scrolling page, in Korean whatever the interface
-// language. Top to bottom: today's date, the budget and category panels, today's spending per
+// language. Top to bottom: today's date, the notes on this month's figures (rows that cannot be
+// read, fixed payments that wait for a sync), the budget and category panels, today's spending per
 // category and the year's monthly trend. It is given the model of what it shows
 // (dashboard_tab_model.h) and the maker of the yearly chart, which brings its own links.
 #include <QWidget>
@@ -13,6 +14,7 @@ class BudgetOverviewPanel;
 class CategoryMonthPanel;
 class DashboardTabModel;
 class DashboardTopRow;
+class TipNote;
 class TodaySpendingChips;
 class UnreadableRowsNote;
 
@@ -30,6 +32,8 @@ class DesktopDashboardWrapper : public QWidget {
   CategoryMonthPanel* categoryPanel() const { return categoryPanel_; }
   TodaySpendingChips* todayChips() const { return todayChips_; }
   UnreadableRowsNote* unreadableNote() const { return unreadable_; }
+  // Shown while this month's fixed payments wait for a sync.
+  TipNote* fixedExpenseWaitNote() const { return fixedWait_; }
 
  private:
   DashboardTopRow* topRow_;
@@ -37,6 +41,7 @@ class DesktopDashboardWrapper : public QWidget {
   CategoryMonthPanel* categoryPanel_;
   TodaySpendingChips* todayChips_;
   UnreadableRowsNote* unreadable_;
+  TipNote* fixedWait_;
 };
 
 }  // namespace brumelo

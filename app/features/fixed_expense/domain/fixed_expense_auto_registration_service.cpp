@@ -12,6 +12,7 @@
 #include "core/log.h"
 #include "core/log_categories.h"
 #include "core/providers/clock_provider.h"
+#include "core/time_text.h"
 #include "data/data_providers.h"
 #include "data/data_write_observer.h"
 #include "data/database.h"
@@ -30,16 +31,28 @@ namespace {
 void registrationLog(const QString& line) { logLine(lcFixedExpense(), line); }
 void registrationWarning(const QString& line) { qCWarning(lcFixedExpense, "%s", qUtf8Printable(line)); }
 
+// Whether a payment dated in a month was made for it: written in the month (or later), or written
+// earlier and never changed since (an entry dated ahead, made as the month's payment). A payment of
+// an earlier month that the user moved into this one was written before the month began and
+// changed since: it is that month's payment, not this one's, and this month is still due. A time
+// that cannot be read counts as made for the month, so nothing is written twice on a guess.
+bool madeForMonth(const std::optional<QDateTime>& createdAt, const std::optional<QDateTime>& updatedAt,
+                  const QDateTime& monthStart) {
+  if (!createdAt || !updatedAt || *createdAt >= monthStart) return true;
+  return *updatedAt == *createdAt;
+}
+
 // The expenses of one month linked to a fixed expense, read once per run and only when some fixed
-// expense is due. With the ledger at hand a deleted one counts too: a payment the user deleted,
-// here or on the phone, leaves the month paid as the user wanted, whatever stamp a pull brings
-// later. Without it, the live expenses of the repository are read.
+// expense is due; a payment moved in from another month is left out (madeForMonth). With the
+// ledger at hand a deleted one counts too: a payment the user deleted, here or on the phone, leaves
+// the month paid as the user wanted, whatever stamp a pull brings later. Without it, the live
+// expenses of the repository are read.
 class MonthExpenses {
  public:
   MonthExpenses(ExpenseRepository& expenses, DatabaseHelper* ledger, int year, int month)
       : expenses_(expenses), ledger_(ledger), year_(year), month_(month) {}
 
-  // Success with whether an expense linked to `fixedExpenseId` is dated in the month.
+  // Success with whether an expense linked to `fixedExpenseId` is the month's payment.
   Result<bool> hasLinked(const QString& fixedExpenseId) {
     if (!loaded_) loaded_ = ledger_ ? readLedger() : readRepository();
     return loaded_->map([&](const QSet<QString>& linked) { return linked.contains(fixedExpenseId); });
@@ -48,22 +61,31 @@ class MonthExpenses {
  private:
   Result<QSet<QString>> readLedger() {
     const calendar::Span span = calendar::monthSpan(year_, month_);
+    const auto time = [](const Row& row, const char* column) {
+      const std::optional<QString> text = row.value(QLatin1String(column)).text();
+      return text ? parseTimeText(*text) : std::nullopt;
+    };
     QSet<QString> linked;
     ledger_->database().queryEach(
-        QStringLiteral("SELECT DISTINCT fixed_expense_id FROM expenses WHERE fixed_expense_id IS NOT NULL AND "
-                       "date >= ? AND date < ?"),
-        {span.start.toMSecsSinceEpoch(), span.end.toMSecsSinceEpoch()},
-        [&](const Row& row) { linked.insert(row.value(QStringLiteral("fixed_expense_id")).toDisplayText()); });
+        QStringLiteral("SELECT fixed_expense_id, created_at, updated_at, deleted_at FROM expenses WHERE "
+                       "fixed_expense_id IS NOT NULL AND date >= ? AND date < ?"),
+        {span.start.toMSecsSinceEpoch(), span.end.toMSecsSinceEpoch()}, [&](const Row& row) {
+          // A deleted payment counts whenever it was written: its delete is its last change.
+          if (row.value(QStringLiteral("deleted_at")).isNull() &&
+              !madeForMonth(time(row, "created_at"), time(row, "updated_at"), span.start)) {
+            return;
+          }
+          linked.insert(row.value(QStringLiteral("fixed_expense_id")).toDisplayText());
+        });
     return Result<QSet<QString>>::success(std::move(linked));
   }
   Result<QSet<QString>> readRepository() {
-    return expenses_
-        .getByDateRange(calendar::startOfDay(QDate(year_, month_, 1)),
-                        calendar::startOfDay(calendar::lastDayOfMonth(year_, month_)))
-        .map([](const std::vector<Expense>& rows) {
+    const QDateTime monthStart = calendar::startOfDay(QDate(year_, month_, 1));
+    return expenses_.getByDateRange(monthStart, calendar::startOfDay(calendar::lastDayOfMonth(year_, month_)))
+        .map([&](const std::vector<Expense>& rows) {
           QSet<QString> linked;
           for (const Expense& e : rows) {
-            if (e.fixedExpenseId) linked.insert(*e.fixedExpenseId);
+            if (e.fixedExpenseId && madeForMonth(e.createdAt, e.updatedAt, monthStart)) linked.insert(*e.fixedExpenseId);
           }
           return linked;
         });

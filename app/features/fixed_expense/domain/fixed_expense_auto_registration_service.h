@@ -2,7 +2,8 @@
 // Turns each active fixed expense into one expense of the current month and stamps the fixed
 // expense with the month. A month is registered at most once per fixed expense: an expense already
 // linked to it and dated in the month (registered by a run whose stamp failed, or entered by hand;
-// with the ledger given, also one the user deleted since) counts as the registration. The expense and its stamp are written together and, when no session
+// with the ledger given, also one the user deleted since) counts as the registration, save a
+// payment of an earlier month the user moved into it. The expense and its stamp are written together and, when no session
 // is active, kept to go up together at the next session's start: the other device reads the stamp
 // as "registered" and would otherwise never see the month's expense. While `hold` is held (until
 // this ledger's copy is up to date, features/fixed_expense/domain/fixed_expense_registration_hold.h)

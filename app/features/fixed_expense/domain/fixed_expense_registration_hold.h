@@ -10,30 +10,37 @@
 // month is registered only from an up-to-date copy of its account's fixed expenses, never needs to
 // be taken back, and another account's fixed expenses stay as they are. Nothing waits on the
 // hold: it only keeps the registration from running, and the next such pull (a session's first,
-// or the user's sync) ends it. Until then the month's payments are not in the ledger.
+// or the user's sync) ends it. Until then the month's payments are not in the ledger, and the
+// screens say so: its state (held or not) is told to its listeners at each change.
 #include <QString>
 #include <QStringList>
 #include <memory>
-#include <utility>
 
 #include "core/providers/provider.h"
+#include "core/providers/state_provider.h"
 
 namespace brumelo {
 
-class FixedExpenseRegistrationHold {
+class FixedExpenseRegistrationHold : public StateController<bool> {
  public:
-  void hold() { held_ = true; }
-  // Lets go; true when it was held.
-  bool release() { return std::exchange(held_, false); }
-  bool isHeld() const { return held_; }
+  FixedExpenseRegistrationHold() : StateController<bool>(false) {}
 
- private:
-  bool held_ = false;
+  void hold() { setState(true); }
+  // Lets go; true when it was held.
+  bool release() {
+    const bool held = state();
+    setState(false);
+    return held;
+  }
+  bool isHeld() const { return state(); }
 };
 
 // One for the process, never held unless someone holds it.
 inline const Provider<std::shared_ptr<FixedExpenseRegistrationHold>> fixedExpenseRegistrationHoldProvider{
     "fixedExpenseRegistrationHoldProvider", [](Ref&) { return std::make_shared<FixedExpenseRegistrationHold>(); }};
+// The same hold as a state for screens to follow: true while it is held.
+inline const StateHolderProvider<FixedExpenseRegistrationHold> fixedExpenseRegistrationHeldProvider{
+    "fixedExpenseRegistrationHeldProvider", [](Ref& ref) { return ref.read(fixedExpenseRegistrationHoldProvider); }};
 
 // After a pull of `account` (the account it read for, whoever is signed in by now) that brought
 // the expenses and the fixed expenses down whole (neither is among `failedTables`, local names),

@@ -15,6 +15,7 @@
 #include "features/calendar/presentation/desktop_calendar_screen.h"
 #include "features/dashboard/presentation/dashboard_tab_model.h"
 #include "features/dashboard/presentation/desktop_dashboard_wrapper.h"
+#include "features/dashboard/presentation/fixed_expense_wait_provider.h"
 #include "features/expense/presentation/desktop_expense_wrapper.h"
 #include "features/main/presentation/desktop_more_tab.h"
 #include "features/main/presentation/desktop_router.h"
@@ -34,6 +35,8 @@
 #include "features/statistics/presentation/yearly_expense_bar_chart.h"
 #include "features/sync/presentation/sync_view_model.h"
 #include "theme/style_role.h"
+#include "theme/theme_metrics.h"
+#include "widgets/tip_note.h"
 
 namespace brumelo {
 namespace {
@@ -96,8 +99,15 @@ DesktopScaffold::DesktopScaffold(ProviderContainer& container, const TabRefreshT
   expenseButton_ = new SidebarExpenseButton([this](const QString& location) { push(location); }, rail_);
   syncButton_ = new SyncButton(container_, rail_);
   sessionTimer_ = new SessionTimerWidget(std::make_shared<SessionScreenModel>(container_), true, rail_);
+  // Under the extended sync button, what waits for a sync; the compact one says it in its tooltip.
+  syncWait_ = new TipNote(
+      QStringLiteral("schedule"), [this] { return fixedExpensesWaitSentence(syncWait_); }, rail_);
+  syncWait_->setObjectName(QStringLiteral("syncWaitNote"));
+  syncWait_->setFixedWidth(NavigationRail::kExtendedWidth - 2 * Metrics::spaceM);
+  syncWait_->refresh();
   rail_->addBottomWidget(expenseButton_);
   rail_->addBottomWidget(syncButton_);
+  rail_->addBottomWidget(syncWait_);
   rail_->addBottomWidget(sessionTimer_);
   layout->addWidget(rail_);
   layout->addWidget(makeDivider(this, /*vertical=*/true));
@@ -134,6 +144,15 @@ DesktopScaffold::DesktopScaffold(ProviderContainer& container, const TabRefreshT
                   refreshTabIfNeeded(container_, container_.read(selectedTabIndexProvider), refreshActions_);
                 }
               })
+      .bindTo(this);
+  container_
+      .listen(
+          fixedExpensesWaitProvider,
+          [this](const bool*, const bool& waiting) {
+            waitingForSync_ = waiting;
+            updateRail();
+          },
+          true)
       .bindTo(this);
   showSelectedTab(container_.read(selectedTabIndexProvider));
   updateRail();
@@ -223,6 +242,7 @@ void DesktopScaffold::updateRail() {
   expenseButton_->setExtended(extended);
   syncButton_->setExtended(extended);
   sessionTimer_->setExtended(extended);
+  syncWait_->setVisible(extended && waitingForSync_);
 }
 
 void DesktopScaffold::push(const QString& location, QVariantMap extras) {

@@ -1,7 +1,7 @@
 #pragma once
 // The page of "/": the main window's frame. A navigation rail on the left switches between the
 // five tabs, whose screens are all made once and kept alive in a stack; the rail also holds the
-// add-expense menu, the sync button and the session timer. The scaffold owns the keyboard
+// add-expense menu, the sync button (and, extended, what waits for a sync) and the session timer. The scaffold owns the keyboard
 // shortcuts, takes an image file dropped anywhere on the window as the start of a new expense, and
 // refreshes a tab when the data version has grown since it last refreshed.
 #include <QPointer>
@@ -20,6 +20,7 @@ class ReceiptDropTarget;
 class SessionTimerWidget;
 class SidebarExpenseButton;
 class SyncButton;
+class TipNote;
 
 class DesktopScaffold : public QWidget {
   Q_OBJECT
@@ -46,6 +47,8 @@ class DesktopScaffold : public QWidget {
   SyncButton* syncButton() const { return syncButton_; }
   ReceiptDropTarget* dropTarget() const { return drop_; }
   SessionTimerWidget* sessionTimer() const { return sessionTimer_; }
+  // Under the extended rail's sync button while this month's fixed payments wait for a sync.
+  TipNote* syncWaitNote() const { return syncWait_; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -66,6 +69,8 @@ class DesktopScaffold : public QWidget {
   SidebarExpenseButton* expenseButton_;
   SyncButton* syncButton_;
   SessionTimerWidget* sessionTimer_;
+  TipNote* syncWait_;
+  bool waitingForSync_ = false;
   ReceiptDropTarget* drop_;
   DesktopShortcutFilter* shortcuts_;
 };

@@ -1,10 +1,14 @@
 #include "features/main/presentation/sync_button.h"
 
+#include <QEvent>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QVariantAnimation>
 
 #include "core/async.h"
+#include "features/dashboard/presentation/fixed_expense_wait_provider.h"
 #include "features/sync/presentation/sync_view_model.h"
+#include "theme/app_colors.h"
 #include "theme/app_theme.h"
 #include "theme/style_role.h"
 #include "widgets/accessible_role.h"
@@ -27,6 +31,19 @@ QIcon spinnerIcon(const QColor& color, double degrees) {
   painter.setPen(QPen(color, 2, Qt::SolidLine, Qt::RoundCap));
   const QRectF ring(2, 2, kSyncIconSize - 4, kSyncIconSize - 4);
   painter.drawArc(ring, static_cast<int>(-degrees * 16), 270 * 16);
+  return QIcon(pixmap);
+}
+
+// The sync glyph with a dot in its upper right corner: something waits for a sync.
+QIcon syncIconWithDot(const QColor& color, const QColor& dot) {
+  const qreal ratio = qGuiApp != nullptr ? qGuiApp->devicePixelRatio() : 1.0;
+  QPixmap pixmap = MaterialIcons::instance().pixmap(QStringLiteral("sync"), color, kSyncIconSize, ratio);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(dot);
+  constexpr qreal kDot = 6;
+  painter.drawEllipse(QRectF(kSyncIconSize - kDot, 0, kDot, kDot));
   return QIcon(pixmap);
 }
 
@@ -57,7 +74,21 @@ SyncButton::SyncButton(ProviderContainer& container, QWidget* parent)
                 showState(std::holds_alternative<sync_state::Syncing>(state));
               })
       .bindTo(this);
+  container_
+      .listen(
+          fixedExpensesWaitProvider,
+          [this](const bool*, const bool& waiting) {
+            waiting_ = waiting;
+            updateLook();
+          },
+          true)
+      .bindTo(this);
   showState(std::holds_alternative<sync_state::Syncing>(container_.read(syncViewModelProvider)));
+}
+
+void SyncButton::changeEvent(QEvent* event) {
+  QPushButton::changeEvent(event);
+  if (event->type() == QEvent::LanguageChange) updateLook();
 }
 
 void SyncButton::setExtended(bool extended) {
@@ -87,25 +118,30 @@ void SyncButton::updateLook() {
   if (syncing_) {
     setIcon(spinnerIcon(color, spinner_->currentValue().toDouble()));
   } else {
-    setIcon(MaterialIcons::instance().icon(QStringLiteral("sync"), color, kSyncIconSize));
+    setIcon(waiting_ ? syncIconWithDot(color, AppColors::of(this).tipText())
+                     : MaterialIcons::instance().icon(QStringLiteral("sync"), color, kSyncIconSize));
   }
+  // What the tooltip and a reader add to the name: the last failure, and what waits for a sync.
+  QStringList notes;
+  if (!failure_.isEmpty()) notes << failure_;
+  if (waiting_) notes << fixedExpensesWaitSentence(this);
+  const QString note = notes.join(QLatin1Char('\n'));
   const QString label = syncing_ ? QStringLiteral("동기화 중...") : QStringLiteral("동기화");
   // Named as it reads when extended, also while it shows only its icon.
   setReaderName(this, label);
   if (extended_) {
     setText(label);
-    setPlainToolTip(this, failure_);
+    setPlainToolTip(this, note);
     setMinimumSize(160, 38);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   } else {
     setText(QString());
-    setPlainToolTip(this, failure_.isEmpty() ? QStringLiteral("동기화")
-                                             : QStringLiteral("동기화") + QLatin1Char('\n') + failure_);
+    setPlainToolTip(this, note.isEmpty() ? QStringLiteral("동기화") : QStringLiteral("동기화") + QLatin1Char('\n') + note);
     setMinimumSize(0, 0);
     setFixedSize(44, 44);
   }
-  // The name says the rest of the tooltip: a reader hears the failure alone as the description.
-  setAccessibleDescription(failure_);
+  // The name says the rest of the tooltip: a reader hears the notes alone as the description.
+  setAccessibleDescription(note);
 }
 
 }  // namespace brumelo

@@ -4,6 +4,8 @@
 // Extended, an outlined button of at least 160 by 38 labelled "동기화"; compact, an icon button
 // with that tooltip. A pull that fails is told as a sentence in a failure message bar, which the
 // button also keeps as its description until the next pull; the button stays ready to try again.
+// While this month's fixed payments wait for a sync (fixed_expense_wait_provider.h), its icon
+// carries a dot and its tooltip and description say what waits.
 #include <QPushButton>
 
 class QVariantAnimation;
@@ -19,6 +21,10 @@ class SyncButton : public QPushButton {
 
   void setExtended(bool extended);
   bool isSyncing() const { return syncing_; }
+  bool showsWaiting() const { return waiting_; }
+
+ protected:
+  void changeEvent(QEvent* event) override;
 
  private:
   void showState(bool syncing);
@@ -29,6 +35,7 @@ class SyncButton : public QPushButton {
   QVariantAnimation* spinner_;
   bool extended_ = true;
   bool syncing_ = false;
+  bool waiting_ = false;
   QString failure_;
 };
 
