@@ -26,6 +26,7 @@
 #include "support/active_session.h"
 #include "support/event_loop.h"
 #include "support/log_capture.h"
+#include "support/look_checks.h"
 #include "support/scoped_app_language.h"
 #include "sync_fixture.h"
 
@@ -220,7 +221,9 @@ TEST_P(SyncMidnightTest, TheMonthIsRegisteredFromAPullBegunInIt) {
   ASSERT_TRUE(test::waitUntil([&] { return dashboardLoaded(); }));
   settle();
   if (!c.failing.isEmpty()) {
-    // The month waits: nothing of March on either side, and the phone's change stands there.
+    // The month waits: nothing of March on either side, and the phone's change stands there; the
+    // window says the sync failed, as at a session's start.
+    test::saveScreenshot(app_.get(), QStringLiteral("month_pull_failed_%1").arg(c.name));
     EXPECT_EQ(marchHere(), Month{});
     EXPECT_EQ(marchOnBackend(), Month{});
     EXPECT_EQ(fixedOnBackend("rent")["last_registered_month"].toInt(), 202502);
