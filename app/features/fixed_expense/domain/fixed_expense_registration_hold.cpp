@@ -41,8 +41,9 @@ void foldPulledFixedExpenseRegistrations(ProviderContainer& container, const QSt
 void settleFixedExpenseRegistration(ProviderContainer& container, const QStringList& failedTables,
                                     const QDateTime& pullBegan) {
   if (!broughtWhole(failedTables)) return;
-  const int month = calendar::yearMonth(container.read(clockProvider)().toLocalTime().date());
-  if (!pullBegan.isValid() || calendar::yearMonth(pullBegan.toLocalTime().date()) != month) return;
+  // The month as the registration reads it from the same clock.
+  const int month = calendar::yearMonth(container.read(clockProvider)().date());
+  if (!pullBegan.isValid() || calendar::yearMonth(pullBegan.date()) != month) return;
   const std::shared_ptr<FixedExpenseRegistrationHold> hold = container.read(fixedExpenseRegistrationHoldProvider);
   // This pull's copy is the month's: one not yet seen is held here and let go at once.
   hold->isHeldFor(month);
