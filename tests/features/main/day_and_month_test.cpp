@@ -75,6 +75,7 @@ class DayAndMonthTest : public test::LedgerTest {
     const SyncViewModel::Pull pull = [this]() -> QCoro::Task<Result<SyncResult>> {
       SyncResult result{0, phonePull ? phonePull() : 0, {}, {}};
       result.account = backend ? backend->userId() : QString();
+      result.startedAt = now;
       co_return Result<SyncResult>::success(result);
     };
     // The real sync service over the pull above, of the push's account: a session's start switches
@@ -93,7 +94,7 @@ class DayAndMonthTest : public test::LedgerTest {
               foldPulledFixedExpenseRegistrations(container(), pulled.account, pulled.failedTableNames,
                                                   pulled.paymentMonths);
               if (pulledIn == pushService().session() && pushService().isSessionActive()) {
-                settleFixedExpenseRegistration(container(), pulled.failedTableNames);
+                settleFixedExpenseRegistration(container(), pulled.failedTableNames, pulled.startedAt);
               }
               co_return;
             }});

@@ -6,8 +6,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include "core/backend/backend_client.h"
 #include "core/calendar.h"
 #include "core/preference_store.h"
@@ -24,6 +22,7 @@
 #include "features/sync/data/sync_push_service.h"
 #include "features/sync/domain/sync_service.h"
 #include "features/sync/presentation/sync_view_model.h"
+#include "month_payments.h"
 #include "support/active_session.h"
 #include "support/event_loop.h"
 #include "support/scoped_app_language.h"
@@ -33,7 +32,7 @@
 namespace brumelo {
 namespace {
 
-using Month = std::map<QString, std::vector<qint64>>;
+using Month = test::MonthPayments;
 
 constexpr qint64 kRent = 500000;
 constexpr qint64 kCard = 45000;
@@ -66,20 +65,7 @@ class SyncMonthRegistrationTest : public test::SyncTest {
 
   // A fixed expense as the phone writes it, due on the 25th, changed at `at`.
   static QJsonObject phoneFixed(const QString& id, qint64 amount, int registered, const QString& at) {
-    return QJsonObject{{"user_id", kUser},
-                       {"cloud_id", id},
-                       {"name", id},
-                       {"amount", amount},
-                       {"payment_day", 25},
-                       {"category_id", "food"},
-                       {"is_active", true},
-                       {"last_registered_month", registered},
-                       {"skipped_months", QJsonValue::Null},
-                       {"is_excluded_from_budget", false},
-                       {"created_at", qint64(1738368000000)},
-                       {"updated_at", at},
-                       {"deleted_at", QJsonValue::Null},
-                       {"source_device", "mobile"}};
+    return test::phonesFixedExpense(kUser, id, amount, registered, at);
   }
 
   // The phone's registration of `fixedExpenseId` for March, written on 2 March.
@@ -170,36 +156,9 @@ class SyncMonthRegistrationTest : public test::SyncTest {
   }
 
   // The live March registrations of each fixed expense here, by id: their amounts.
-  Month marchHere() {
-    Month out;
-    const auto span = calendar::monthSpan(2025, 3);
-    for (const Row& row : db().query("SELECT fixed_expense_id, amount FROM expenses WHERE deleted_at IS NULL AND "
-                                     "is_fixed_expense = 1 AND date >= ? AND date < ? ORDER BY id",
-                                     {span.start.toMSecsSinceEpoch(), span.end.toMSecsSinceEpoch()})) {
-      out[*row.value("fixed_expense_id").text()].push_back(qint64(*row.value("amount").real()));
-    }
-    return out;
-  }
-  Month marchOnBackend(const char* user = kUser) {
-    Month out;
-    const auto span = calendar::monthSpan(2025, 3);
-    for (const QJsonValue& row : double_.tableRows("sync_expenses")) {
-      const qint64 date = row["date"].toInteger();
-      if (row["user_id"].toString() != user || !row["deleted_at"].isNull() ||
-          row["fixed_expense_id"].toString().isEmpty() || date < span.start.toMSecsSinceEpoch() ||
-          date >= span.end.toMSecsSinceEpoch()) {
-        continue;
-      }
-      out[row["fixed_expense_id"].toString()].push_back(qint64(row["amount"].toDouble()));
-    }
-    return out;
-  }
-  QJsonObject fixedOnBackend(const QString& id) {
-    for (const QJsonValue& row : double_.tableRows("sync_fixed_expenses")) {
-      if (row["cloud_id"].toString() == id && row["user_id"].toString() == kUser) return row.toObject();
-    }
-    return {};
-  }
+  Month marchHere() { return test::paymentsHere(db(), 202503); }
+  Month marchOnBackend(const char* user = kUser) { return test::paymentsOnBackend(double_, 202503, user); }
+  QJsonObject fixedOnBackend(const QString& id) { return test::fixedExpenseOnBackend(double_, id, kUser); }
 
   // The month as the phone left it, here and on the backend: no charge for the deleted or paused
   // fixed expense, the new amount for the raised one, the row deleted on the phone still deleted,

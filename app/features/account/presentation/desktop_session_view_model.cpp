@@ -108,6 +108,12 @@ void DesktopSessionViewModel::goActive(std::shared_ptr<const DesktopSessionEntit
   }
 }
 
+void DesktopSessionViewModel::lookAtExpiry() {
+  if (!expiryTimer_ || !expiryTimer_->isActive() || !isActive(state())) return;
+  if (deps_.clock() < expiryAt_) return;
+  leaveActive(desktop_session::NeedsActivation{});
+}
+
 void DesktopSessionViewModel::startExpiryTimer(const QDateTime& expiresAt) {
   expiryTimer_->stop();
   expiryAt_ = expiresAt;

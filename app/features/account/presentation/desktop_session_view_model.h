@@ -81,6 +81,10 @@ class DesktopSessionViewModel : public StateHolder<DesktopSessionUiState> {
   virtual QCoro::Task<bool> extendSession();
   virtual QCoro::Task<> logout();
   virtual QCoro::Task<> deactivateSession();
+  // Compares the active session's end with the clock now, as the expiry timer does when it ends:
+  // a machine woken from a sleep may run that timer only after what the new day starts, which must
+  // find a lapsed session lapsed. A holder without a session's timer does nothing.
+  void lookAtExpiry();
 
  protected:
   void setOAuthInProgress(bool inProgress) { isOAuthInProgress_ = inProgress; }

@@ -154,13 +154,14 @@ Result<qint64> FixedExpenseAutoRegistrationService::registerExpenseFromFixed(con
 }
 
 Result<int> FixedExpenseAutoRegistrationService::registerMonthlyFixedExpenses() {
-  if (hold_ && hold_->isHeld()) {
+  const QDate today = clock_().date();
+  const int key = calendar::yearMonth(today);
+  // A month this run is the first to see waits as well: the copy here was brought before it began.
+  if (hold_ && hold_->isHeldFor(key)) {
     registrationLog(QStringLiteral("고정지출 자동 등록 대기: 세션의 첫 동기화 후 등록합니다"));
     return Result<int>::success(0);
   }
   try {
-    const QDate today = clock_().date();
-    const int key = calendar::yearMonth(today);
     const Result<std::vector<FixedExpense>> active = fixedExpenses_->getActiveOnly();
     if (active.isFailure()) {
       registrationWarning(QStringLiteral("고정지출 자동 등록 실패: ") + active.message());

@@ -28,10 +28,11 @@ class FixedExpenseRegistrationHold;
 
 class FixedExpenseAutoRegistrationService {
  public:
-  // Without a category service, category ids are taken as given; while `hold` is held, a run
-  // registers nothing. `ledger` is the repositories' ledger: each fixed expense's expense and stamp
-  // are written in one transaction of it and kept for the next session; without it they are
-  // written one after the other and go up only while a session is active.
+  // Without a category service, category ids are taken as given; while `hold` is held (a month it
+  // had not seen holds it), a run registers nothing. `ledger` is the repositories' ledger: each
+  // fixed expense's expense and stamp are written in one transaction of it and kept for the next
+  // session; without it they are written one after the other and go up only while a session is
+  // active.
   FixedExpenseAutoRegistrationService(std::shared_ptr<FixedExpenseRepository> fixedExpenses,
                                       std::shared_ptr<ExpenseRepository> expenses,
                                       std::shared_ptr<CategoryService> categories, Clock clock,

@@ -1,8 +1,10 @@
 #include "features/fixed_expense/domain/fixed_expense_registration_hold.h"
 
+#include "core/calendar.h"
 #include "core/error.h"
 #include "core/log.h"
 #include "core/log_categories.h"
+#include "core/providers/clock_provider.h"
 #include "core/providers/provider_container.h"
 #include "features/fixed_expense/domain/fixed_expense_auto_registration_service.h"
 
@@ -36,9 +38,16 @@ void foldPulledFixedExpenseRegistrations(ProviderContainer& container, const QSt
                    });
 }
 
-void settleFixedExpenseRegistration(ProviderContainer& container, const QStringList& failedTables) {
+void settleFixedExpenseRegistration(ProviderContainer& container, const QStringList& failedTables,
+                                    const QDateTime& pullBegan) {
   if (!broughtWhole(failedTables)) return;
-  if (!container.read(fixedExpenseRegistrationHoldProvider)->release()) return;
+  // The month as the registration reads it from the same clock.
+  const int month = calendar::yearMonth(container.read(clockProvider)().date());
+  if (!pullBegan.isValid() || calendar::yearMonth(pullBegan.date()) != month) return;
+  const std::shared_ptr<FixedExpenseRegistrationHold> hold = container.read(fixedExpenseRegistrationHoldProvider);
+  // This pull's copy is the month's: one not yet seen is held here and let go at once.
+  hold->isHeldFor(month);
+  if (!hold->release()) return;
   withRegistration(container, QStringLiteral("고정지출 자동 등록 실패: "),
                    [](FixedExpenseAutoRegistrationService& service) { return service.registerMonthlyFixedExpenses(); });
 }

@@ -2,16 +2,20 @@
 // Holds the month's registration of fixed expenses back until this ledger's copy is known to be up
 // to date: the phone may have registered the month, or deleted, paused or changed a fixed expense,
 // since this ledger last synced. Whoever follows the PC session holds it whenever no session is
-// active (at the start, while a session is on its way, after it lapsed or ended); only a pull of
-// the active session that brought the fixed expenses and the expenses down whole lets it go and
-// registers the month from what that pull brought. The registration writes only the fixed
+// active (at the start, while a session is on its way, after it lapsed or ended), and a new month
+// holds it too (the window left open into it, a wake, a clock moved): the phone's changes since the
+// user's last sync are not here. Only a pull of the active session, begun in the month it registers,
+// that brought the fixed expenses and the expenses down whole lets it go and registers the month
+// from what that pull brought. The registration writes only the fixed
 // expenses of the account it runs for (and those no account took yet): the ledger holds the rows
 // of each account that synced here, and the pull of an account brings that account's rows, so a
 // month is registered only from an up-to-date copy of its account's fixed expenses, never needs to
 // be taken back, and another account's fixed expenses stay as they are. Nothing waits on the
-// hold: it only keeps the registration from running, and the next such pull (a session's first,
-// or the user's sync) ends it. Until then the month's payments are not in the ledger, and the
-// screens say so: its state (held or not) is told to its listeners at each change.
+// hold, so it has no time limit of its own: it only keeps the registration from running, and the
+// next such pull (a session's first, the one a new month starts, or the user's sync) ends it.
+// Until then the month's payments are not in the ledger, and the screens say so: its state (held
+// or not) is told to its listeners at each change.
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -33,6 +37,17 @@ class FixedExpenseRegistrationHold : public StateController<bool> {
     return held;
   }
   bool isHeld() const { return state(); }
+  // Whether the registration of `yearMonth` (yyyymm) waits: a month other than the one last asked
+  // about (the month turned, or the clock was moved to another) holds it first, since what this
+  // ledger holds was brought before that month began.
+  bool isHeldFor(int yearMonth) {
+    if (month_ != 0 && month_ != yearMonth) hold();
+    month_ = yearMonth;
+    return isHeld();
+  }
+
+ private:
+  int month_ = 0;  // the month last asked about; none yet
 };
 
 // One for the process, never held unless someone holds it.
@@ -51,9 +66,12 @@ inline const StateHolderProvider<FixedExpenseRegistrationHold> fixedExpenseRegis
 // the next such pull. Else nothing is folded. Failures are logged.
 void foldPulledFixedExpenseRegistrations(ProviderContainer& container, const QString& account,
                                          const QStringList& failedTables, const QList<int>& pulledMonths);
-// After a pull of the active session, before what waited for it goes up: when the pull brought
-// the fixed expenses and the expenses down whole (neither is among `failedTables`, local names),
-// lets the hold go and registers the month now. Else the hold stays as it is. Failures are logged.
-void settleFixedExpenseRegistration(ProviderContainer& container, const QStringList& failedTables);
+// After a pull of the active session, before what waited for it goes up: when the pull began
+// (`pullBegan`, by the container's clock) in the month the clock reads now and brought the fixed
+// expenses and the expenses down whole (neither is among `failedTables`, local names), lets the
+// hold go and registers the month now. Else the hold stays as it is: a pull begun before the month
+// turned may have missed a change the phone made before it turned. Failures are logged.
+void settleFixedExpenseRegistration(ProviderContainer& container, const QStringList& failedTables,
+                                    const QDateTime& pullBegan);
 
 }  // namespace brumelo

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QResizeEvent>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/providers/clock_provider.h"
@@ -90,6 +91,10 @@ BrumeloDesktopApp::BrumeloDesktopApp(ProviderContainer& container, Screens scree
                 const bool stale = screensReadOn_.isValid() && screensReadOn_ != today(container_);
                 if (synced && !newDay && (!synced->changedNothingShown() || stale)) refreshAppData();
                 followSession();
+                // The month's pull waited for the one that ran when the month turned.
+                if (monthPullWaits_ && !std::holds_alternative<sync_state::Syncing>(next)) {
+                  QTimer::singleShot(0, this, [this] { startMonthPull(); });
+                }
               })
       .bindTo(this);
   dayWatch_ = new DayWatch(
@@ -198,6 +203,16 @@ void BrumeloDesktopApp::refreshAppData() {
 void BrumeloDesktopApp::startNewDay(const QDate& previous, const QDate& day) {
   logLine(lcDesktop(), QStringLiteral("[Desktop] New day ") + day.toString(Qt::ISODate) +
                            QStringLiteral(" → refreshing app data"));
+  // The session first: after a sleep its end may have passed, and a lapsed session holds the
+  // registration before anything of the new day runs.
+  container_.read(desktopSessionViewModelProvider.notifier).lookAtExpiry();
+  // A new month is registered as at a session's start: only from a pull begun in it, which starts
+  // now. The phone may have changed a fixed expense since the user's last sync.
+  const bool newMonth = calendar::yearMonth(previous) != calendar::yearMonth(day);
+  if (newMonth) {
+    holdFixedExpenseRegistration();
+    pullForTheMonth();
+  }
   container_.read(currentDayProvider.notifier).setState(day);
   // The month the calendar and the expense table show follows today when it was today's month.
   if (container_.exists(selectedMonthProvider) &&
@@ -209,6 +224,26 @@ void BrumeloDesktopApp::startNewDay(const QDate& previous, const QDate& day) {
   screensReadOn_ = day;
   notifyExpenseDataChanged(container_);
   for (const auto& action : container_.read(syncRefreshActionsProvider)) action(container_);
+}
+
+void BrumeloDesktopApp::pullForTheMonth() {
+  monthPullWaits_ = true;
+  // Started once the day's own work is done (this may run inside a sync's end).
+  QTimer::singleShot(0, this, [this] { startMonthPull(); });
+}
+
+void BrumeloDesktopApp::startMonthPull() {
+  if (!monthPullWaits_) return;
+  // Without an active session, the next session's first pull brings the month.
+  if (!std::holds_alternative<desktop_session::Active>(container_.read(desktopSessionViewModelProvider))) {
+    monthPullWaits_ = false;
+    return;
+  }
+  // A pull begun before the month turned lets nothing go: this one starts once it ends.
+  if (std::holds_alternative<sync_state::Syncing>(container_.read(syncViewModelProvider))) return;
+  monthPullWaits_ = false;
+  logLine(lcDesktop(), QStringLiteral("[Desktop] New month → pulling before the fixed expenses are registered"));
+  runGuarded(container_.read(syncViewModelProvider.notifier).syncNow());
 }
 
 void BrumeloDesktopApp::resizeEvent(QResizeEvent* event) {

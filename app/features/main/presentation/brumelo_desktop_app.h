@@ -67,6 +67,10 @@ class BrumeloDesktopApp : public QWidget {
   void startNewDay(const QDate& previous, const QDate& day);
   // Has the day watch look at the clock now; true when it found a new day (and started it).
   bool lookAtTheDay();
+  // A new month: the user's sync runs for the active session once no pull runs, so that the
+  // month's fixed expenses are registered from what it brings.
+  void pullForTheMonth();
+  void startMonthPull();
 
   ProviderContainer& container_;
   Screens screens_;
@@ -78,6 +82,7 @@ class BrumeloDesktopApp : public QWidget {
   QPointer<QWidget> main_;
   QPointer<QWidget> overlay_;
   DayWatch* dayWatch_ = nullptr;
+  bool monthPullWaits_ = false;  // a new month's pull is still to start
   std::unique_ptr<ThemeController> theme_;
 };
 

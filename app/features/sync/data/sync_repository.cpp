@@ -327,6 +327,7 @@ QCoro::Task<Result<SyncResult>> SyncRepository::pull(bool full) {
   // log's scope through its awaited end.
   PullRun run;
   run.full = full;
+  const QDateTime startedAt = clock_();
   std::optional<Result<SyncResult>> outcome;
   try {
     const std::optional<SyncCloudDataSource::Reader> reader = cloud_->reader();
@@ -383,6 +384,7 @@ QCoro::Task<Result<SyncResult>> SyncRepository::pull(bool full) {
       result.pulledByTable.insert(table.localTable, pulled.count);
     }
     result.account = user;
+    result.startedAt = startedAt;
     result.paymentMonths = run.paymentMonths.values();
     std::sort(result.paymentMonths.begin(), result.paymentMonths.end());
     if (full) pullGifticonImages();

@@ -1,6 +1,7 @@
 #pragma once
 // What one pull did: rows pushed (none in a pull), rows pulled in all and per table, one error
 // text per table that failed and the rows that could not be stored.
+#include <QDateTime>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -25,6 +26,8 @@ struct SyncResult {
   QList<int> paymentMonths{};
   // The account the pull read for, as it was when the pull began.
   QString account{};
+  // When the pull began, by the program's clock: a change made after that may not be in it.
+  QDateTime startedAt{};
   bool operator==(const SyncResult&) const = default;
 };
 

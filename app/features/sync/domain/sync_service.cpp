@@ -67,8 +67,8 @@ namespace {
 
 // A month the other device registered as well is folded for the account the pull read for, whether
 // or not its session is still active. Then the month's fixed expenses, held back until a pull of
-// the push's current session brought them down, are registered from what it brought, once no long
-// job holds the ledger's write turn. With nothing held there is nothing to register, and the pull
+// the push's current session begun in the month brought them down, are registered from what it
+// brought, once no long job holds the ledger's write turn. With nothing held there is nothing to register, and the pull
 // does not wait for a long job's turn.
 QCoro::Task<> settleRegistration(QPointer<ProviderContainer> container, quint64 session, SyncResult pulled) {
   if (!container) co_return;
@@ -83,7 +83,7 @@ QCoro::Task<> settleRegistration(QPointer<ProviderContainer> container, quint64 
   // The registration writes for the account of the session the pull ran in (checked just above),
   // only that account's fixed expenses: none signed in, nothing.
   if (push->ownerOfNewWrite().isEmpty()) co_return;
-  settleFixedExpenseRegistration(*container, failedTables);
+  settleFixedExpenseRegistration(*container, failedTables, pulled.startedAt);
 }
 
 }  // namespace
