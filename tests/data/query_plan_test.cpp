@@ -96,6 +96,11 @@ TEST_F(QueryPlanTest, HotReadsUseTheirIndexAndNeverSortInATemporaryTree) {
       // fixed-expense registration's month.
       {"records of a range", [&] { (void)expenses().getByDateRange(monthStart, monthEnd); }, "idx_expenses_date",
        false},
+      // The fold of a month registered on two devices, after every pull: the month's payments of
+      // fixed expenses picked out in the spending index, then only those records read by id.
+      {"payments of fixed expenses of a range",
+       [&] { (void)expenses().getFixedExpensePaymentsByDateRange(monthStart, monthEnd); }, "idx_expenses_spending",
+       true},
       // The budget recommendation's question whether the ledger reaches before and after a month.
       {"any record of a range", [&] { (void)expenses().hasAnyInDateRange(yearStart, yearEnd); },
        "idx_expenses_spending", true},

@@ -94,6 +94,40 @@ TEST_F(ExpenseDataSourceTest, AnyRecordInARangeAgreesWithTheRecordsOfThatRange) 
   }
 }
 
+// The read of a range's payments of fixed expenses, which looks at the index rather than the
+// records, finds exactly the records of that range the record reader flags so: on the range's
+// first and last day, one flagged with the text '1', not a deleted one, not one just outside, not
+// one flagged 0 or 2.
+TEST_F(ExpenseDataSourceTest, PaymentsOfFixedExpensesAreTheRangesRecordsFlaggedSo) {
+  const auto payment = [&](const char* store, qint64 date, const char* flag) {
+    const qint64 id = add(expenseOn(store, 1, date));
+    db().execute(QStringLiteral("UPDATE expenses SET is_fixed_expense = ") + flag + " WHERE id = ?", {id});
+    return id;
+  };
+  payment("first day", at(2025, 3, 1, 0, 0), "1");
+  payment("last day", at(2025, 3, 31, 23, 59, 59, 999), "1");
+  payment("flag 0", at(2025, 3, 10), "0");
+  payment("flag 2", at(2025, 3, 11), "2");
+  payment("flag text", at(2025, 3, 12), "'1'");
+  payment("day before", at(2025, 2, 28, 23, 59, 59, 999), "1");
+  payment("day after", at(2025, 4, 1, 0, 0), "1");
+  source.remove(payment("deleted", at(2025, 3, 20), "1"));
+  for (const auto& [start, end] : {std::pair{local(2025, 3, 1, 9), local(2025, 3, 31, 1)},
+                                   std::pair{local(2025, 2, 1), local(2025, 4, 30)},
+                                   std::pair{local(2025, 3, 2), local(2025, 3, 30)}}) {
+    SCOPED_TRACE(start.toString(Qt::ISODate).toStdString());
+    QStringList flagged;
+    for (const Expense& e : source.getByDateRange(start, end)) {
+      if (e.isFixedExpense) flagged << e.store;
+    }
+    QStringList read = stores(source.getFixedExpensePaymentsByDateRange(start, end));
+    read.sort();
+    flagged.sort();
+    EXPECT_EQ(read, flagged);
+  }
+  EXPECT_EQ(stores(source.getFixedExpensePaymentsByDateRange(local(2025, 3, 1), local(2025, 3, 31))).size(), 3);
+}
+
 TEST_F(ExpenseDataSourceTest, MonthBoundsCoverTheWholeMonthAndNoMore) {
   add(expenseOn("feb end", 1, at(2025, 2, 28, 23, 59, 59, 999)));
   add(expenseOn("mar first", 1, at(2025, 3, 1, 0, 0)));

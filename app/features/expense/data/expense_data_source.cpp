@@ -159,6 +159,18 @@ std::vector<Expense> ExpenseDataSource::getByDateRange(const QDateTime& start, c
                 unreadable);
 }
 
+std::vector<Expense> ExpenseDataSource::getFixedExpensePaymentsByDateRange(const QDateTime& start,
+                                                                          const QDateTime& end) {
+  // A month holds thousands of records and a handful of such payments. The index's condition keeps
+  // every row whose flag the record reader reads as set, and a few it reads as unset, dropped here.
+  std::vector<Expense> payments = select(
+      QStringLiteral("id IN (SELECT id FROM expenses WHERE date >= ? AND date < ? AND deleted_at IS NULL AND "
+                     "is_fixed_expense <> 0)"),
+      {dayStartMillis(localDayOf(start)), dayStartMillis(localDayOf(end).addDays(1))}, QString());
+  std::erase_if(payments, [](const Expense& e) { return !e.isFixedExpense; });
+  return payments;
+}
+
 int ExpenseDataSource::countUnreadableByDateRange(const QDateTime& start, const QDateTime& end) {
   // The condition is the one of the ledger's partial index, so the count reads only such rows.
   static const QString sql =

@@ -55,6 +55,9 @@ class ExpenseDataSource {
   std::vector<Expense> getByDate(const QDateTime& date);
   std::vector<Expense> getByDateRange(const QDateTime& start, const QDateTime& end,
                                       Unreadable unreadable = Unreadable::leftOut);
+  // Those of them marked as payments of a fixed expense, in no order: their ids come from the
+  // spending index alone, and only their records are read.
+  std::vector<Expense> getFixedExpensePaymentsByDateRange(const QDateTime& start, const QDateTime& end);
   // How many live rows of those days the record reads leave out as unreadable.
   int countUnreadableByDateRange(const QDateTime& start, const QDateTime& end);
   // The same live rows (whole days, newest first) as spending rows only.

@@ -4,6 +4,8 @@
 #include <QCoroTask>
 #include <QDateTime>
 #include <QString>
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -38,6 +40,18 @@ class ExpenseRepository {
   // list can offer to delete them.
   virtual Result<std::vector<Expense>> getByDateRangeListingUnreadable(const QDateTime& start, const QDateTime& end) {
     return getByDateRange(start, end);
+  }
+  // The rows of getByDateRange written as payments of a fixed expense (isFixedExpense), in no
+  // particular order: what the fold of a month's registrations looks at, read without the month's
+  // other records.
+  virtual Result<std::vector<Expense>> getFixedExpensePaymentsByDateRange(const QDateTime& start,
+                                                                          const QDateTime& end) {
+    return getByDateRange(start, end).map([](const std::vector<Expense>& rows) {
+      std::vector<Expense> payments;
+      std::copy_if(rows.begin(), rows.end(), std::back_inserter(payments),
+                   [](const Expense& e) { return e.isFixedExpense; });
+      return payments;
+    });
   }
   // How many live rows of those days cannot be read (and are left out of every read and sum).
   virtual Result<int> countUnreadableInDateRange(const QDateTime&, const QDateTime&) { return Result<int>::success(0); }

@@ -59,6 +59,12 @@ Result<std::vector<Expense>> ExpenseRepositoryImpl::getByDateRangeListingUnreada
                        [&] { return dataSource_->getByDateRange(start, end, ExpenseDataSource::Unreadable::listed); });
 }
 
+Result<std::vector<Expense>> ExpenseRepositoryImpl::getFixedExpensePaymentsByDateRange(const QDateTime& start,
+                                                                                       const QDateTime& end) {
+  return guardedResult("Failed to fetch expenses by date range",
+                       [&] { return dataSource_->getFixedExpensePaymentsByDateRange(start, end); });
+}
+
 Result<int> ExpenseRepositoryImpl::countUnreadableInDateRange(const QDateTime& start, const QDateTime& end) {
   return guardedResult("Failed to count unreadable expenses",
                        [&] { return dataSource_->countUnreadableByDateRange(start, end); });

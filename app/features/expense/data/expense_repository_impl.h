@@ -23,6 +23,8 @@ class ExpenseRepositoryImpl : public ExpenseRepository {
   Result<std::vector<Expense>> getByDateRange(const QDateTime& start, const QDateTime& end) override;
   Result<bool> hasAnyInDateRange(const QDateTime& start, const QDateTime& end) override;
   Result<std::vector<Expense>> getByDateRangeListingUnreadable(const QDateTime& start, const QDateTime& end) override;
+  Result<std::vector<Expense>> getFixedExpensePaymentsByDateRange(const QDateTime& start,
+                                                                  const QDateTime& end) override;
   Result<int> countUnreadableInDateRange(const QDateTime& start, const QDateTime& end) override;
   Result<std::vector<ExpenseSpendingRow>> getSpendingByDateRange(const QDateTime& start, const QDateTime& end) override;
   Result<std::vector<ExpenseCategorySpanSum>> getBudgetSpendingByCategoryAndSpan(

@@ -230,8 +230,8 @@ Result<int> FixedExpenseAutoRegistrationService::foldDuplicateRegistrations(cons
     const QDate today = clock_().date();
     const QDate previousMonth = calendar::monthStart(today, -1);
     // The previous and the current month, then each other month a pull brought payments of: one
-    // read of the date index a month.
-    Result<std::vector<Expense>> rows = expenses_->getByDateRange(
+    // read a month of its payments of fixed expenses, the only rows the fold looks at.
+    Result<std::vector<Expense>> rows = expenses_->getFixedExpensePaymentsByDateRange(
         calendar::startOfDay(previousMonth),
         calendar::startOfDay(calendar::lastDayOfMonth(today.year(), today.month())));
     QSet<int> read{calendar::yearMonth(previousMonth), calendar::yearMonth(today)};
@@ -239,7 +239,7 @@ Result<int> FixedExpenseAutoRegistrationService::foldDuplicateRegistrations(cons
       const QDate first(key / 100, key % 100, 1);
       if (rows.isFailure() || !first.isValid() || read.contains(key)) continue;
       read.insert(key);
-      const Result<std::vector<Expense>> more = expenses_->getByDateRange(
+      const Result<std::vector<Expense>> more = expenses_->getFixedExpensePaymentsByDateRange(
           calendar::startOfDay(first), calendar::startOfDay(calendar::lastDayOfMonth(first.year(), first.month())));
       if (more.isFailure()) {
         rows = more;
