@@ -612,8 +612,14 @@ class SyncSimulation : public test::SyncTest {
     const auto blocked = [&] { return double_.heldReplies() > 0 || jobHeld(); };
     // What the push still has on its way waits for the requests the double holds: each of its
     // requests in flight is one of them (a request not held goes on, and the next step waits for it).
+    // The push's requests are its writes and its reads of rows by id before a write that waited;
+    // a pull reads in the order of the versions.
     const auto pushHeld = [&] {
-      return double_.heldReplies() > 0 && pushService().requestsInFlight() <= double_.heldWritesWaiting();
+      const QList<DoubleCall> awaited = double_.heldAwaited();
+      const auto ofPush = std::count_if(awaited.begin(), awaited.end(), [](const DoubleCall& call) {
+        return call.method != "GET" || call.queryValue("order").isEmpty();
+      });
+      return double_.heldReplies() > 0 && pushService().requestsInFlight() <= ofPush;
     };
     const auto quiet = [&] {
       const bool pullQuiet = !pullRunning() || blocked();
