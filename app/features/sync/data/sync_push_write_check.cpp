@@ -55,8 +55,10 @@ SyncLocalDataSource::Meeting SyncPushWriteCheck::meet(const SyncTable& table, co
   if (!copy) return Meeting::unsentWins;
   try {
     if (table.isSingleton) {
+      // As a pull writes it: the backend's own id names no local row.
       Row pulled = *copy;
       sync_rows::stripCloudColumns(pulled);
+      pulled.remove(kCheckId);
       return SyncLocalDataSource::meet(local, pulled);
     }
     if (deletedRow(*copy)) {
