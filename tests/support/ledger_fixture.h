@@ -62,6 +62,9 @@ class RecordingPushBackend : public SyncCloudDataSource {
   RecordingPushBackend() : SyncCloudDataSource(nullptr, systemClock()) {}
 
   QString userId() const override { return QStringLiteral("user-1"); }
+  std::optional<Reader> reader() const override { return Reader{userId(), 0}; }
+  // It keeps no rows: a write compared with the backend's copy before it goes finds none.
+  QCoro::Task<QList<Row>> readRows(QString, std::optional<QStringList>, Reader) override { co_return {}; }
   QCoro::Task<int> upsertRows(QString backendTable, QList<Row> rows) override {
     for (const Row& row : rows) calls.push_back({backendTable, row, {}, false});
     if (onCall) onCall();

@@ -216,6 +216,10 @@ void BackendDouble::failReadsNext(const QString& pathPrefix, int status, int tim
   faults_ << Fault{Fault::Kind::Status, pathPrefix, times, status, {}, 0, {}, QStringLiteral("GET")};
 }
 
+void BackendDouble::failWritesNext(const QString& pathPrefix, int status, int times) {
+  faults_ << Fault{Fault::Kind::Status, pathPrefix, times, status, {}, 0, {}, QStringLiteral("!GET")};
+}
+
 void BackendDouble::holdRequestNext(const QString& pathPrefix, int times, const QString& method) {
   faults_ << Fault{Fault::Kind::HoldRequest, pathPrefix, times, 0, {}, 0, {}, method};
 }
@@ -303,7 +307,9 @@ void BackendDouble::replyNext(const QString& pathPrefix, const DoubleReply& repl
 std::optional<BackendDouble::Fault> BackendDouble::takeFault(const QString& path, const QString& method) {
   for (int i = 0; i < faults_.size(); ++i) {
     if (!path.startsWith(faults_[i].pathPrefix)) continue;
-    if (!faults_[i].method.isEmpty() && faults_[i].method != method) continue;
+    // "!GET": any request but a read.
+    const QString& only = faults_[i].method;
+    if (!only.isEmpty() && (only.startsWith(QLatin1Char('!')) ? only.mid(1) == method : only != method)) continue;
     Fault fault = faults_[i];
     if (--faults_[i].remaining <= 0) faults_.removeAt(i);
     return fault;

@@ -120,6 +120,8 @@ class BackendDouble : public QAbstractHttpServer {
   void trickleNext(const QString& pathPrefix, int intervalMs, int times = 1, const QString& method = {});
   // Fails the next `times` reads (GET) with `status`; writes to the path go through.
   void failReadsNext(const QString& pathPrefix, int status, int times = 1);
+  // Fails the next `times` writes (POST, PATCH, DELETE) with `status`; reads of the path go through.
+  void failWritesNext(const QString& pathPrefix, int status, int times = 1);
   // Sends every answer held so far (of the requests whose path starts with `pathPrefix`) to the
   // clients still connected, doing first the work of the requests held whole; answers how many
   // there were.
@@ -164,7 +166,7 @@ class BackendDouble : public QAbstractHttpServer {
     QJsonValue body;
     int delayMs = 0;
     DoubleReply reply;
-    QString method{};  // empty: any request
+    QString method{};  // empty: any request; "!GET": any but a read
   };
   struct AccessToken {
     QString userId;

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 #include <algorithm>
 #include <iterator>
 #include <limits>
@@ -107,7 +108,17 @@ bool matchesFilter(const QJsonObject& row, const DoubleQuery::Filter& f) {
   }
   if (isNull) return false;
   if (f.op == "in") {
-    const QStringList items = parseList(f.value);
+    // The list is parsed once for the rows of a query, and a text is looked up in it.
+    thread_local QString parsedText;
+    thread_local QStringList items;
+    thread_local QSet<QString> texts;
+    if (parsedText.constData() != f.value.constData() || parsedText != f.value) {
+      parsedText = f.value;
+      items = parseList(f.value);
+      texts = QSet<QString>(items.begin(), items.end());
+    }
+    // A time is compared as a time; any other text is equal only to itself.
+    if (value.isString() && !asDateTime(value.toString())) return texts.contains(value.toString());
     return std::any_of(items.begin(), items.end(),
                        [&](const QString& item) { return compareWithText(value, item) == 0; });
   }

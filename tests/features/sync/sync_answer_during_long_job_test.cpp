@@ -34,7 +34,7 @@ TEST_F(SyncAnswerDuringLongJobTest, ARowsNextPushGoesWhileTheJobRunsAndThePhones
   const struct {
     const char* name;
     Kind kind;
-    bool refused;  // the backend refuses the next push: it waits for a pull
+    bool refused;  // the backend refuses the next push: it goes with a later one, compared first
   } cases[] = {
       {"an expense deleted", Kind::expense, false},
       {"a fixed expense deleted", Kind::fixedExpense, false},
@@ -71,7 +71,7 @@ TEST_F(SyncAnswerDuringLongJobTest, ARowsNextPushGoesWhileTheJobRunsAndThePhones
       return c.kind == Kind::settings ? double_.tableRows("sync_budgets")[0].toObject() : cloudRowIn(cloudTable, key);
     };
     now_ = now_.addSecs(1);
-    if (c.refused) double_.failNext(path, 500);
+    if (c.refused) double_.failWritesNext(path, 500);
     test::LogCapture log;
     if (c.kind == Kind::expense) ExpenseDataSource(helper(), clock()).remove(expense);
     if (c.kind == Kind::fixedExpense) FixedExpenseDataSource(helper(), clock()).remove(rent);

@@ -187,7 +187,7 @@ TEST_F(SyncLaterChangeTest, ADeleteMadeWhileItsRowsUploadIsInFlightIsNeverLost) 
     // An expense meets its cloud row by cloud id, a fixed expense by its own id.
     const QString key = id != 0 ? cloudIdOf(id) : QString("rent");
     // The delete's own request is refused; then the insert's upload goes through.
-    double_.failNext(path, 500);
+    double_.failWritesNext(path, 500);
     kind.remove(id);
     double_.releaseHeld();
     ASSERT_TRUE(test::waitUntil([&] { return pushService().pendingRows() == 0 && double_.heldReplies() == 0; }));
@@ -236,10 +236,9 @@ TEST_F(SyncLaterChangeTest, AnUploadWhoseAnswerWasLostIsNotSentAgainOverThePhone
 }
 
 // An upload fails without telling whether the backend took it, or the backend refuses it: the row
-// is not sent again until a pull has compared it with the backend's copy, however long before the
-// next push. One the phone changed later takes the phone's change on both sides; one that never
-// arrived goes after the pull.
-TEST_F(SyncLaterChangeTest, AnUploadOfUnknownOutcomeWaitsForAPullBeforeItGoesAgain) {
+// goes again with the next push, however long after, compared first with the backend's copy. One
+// the phone changed later takes the phone's change on both sides; one that never arrived goes.
+TEST_F(SyncLaterChangeTest, AnUploadOfUnknownOutcomeIsComparedBeforeItGoesAgain) {
   enum class Failure { answerLost, dropped, refused };
   const struct {
     const char* name;
@@ -275,17 +274,16 @@ TEST_F(SyncLaterChangeTest, AnUploadOfUnknownOutcomeWaitsForAPullBeforeItGoesAga
     const bool phoneLater = c.failure != Failure::dropped;
     if (phoneLater) phoneWrites(cloudId, now_.addSecs(60).toString(Qt::ISODateWithMs), "phone");
 
-    // The next push leaves the row to the pull.
+    // The next push compares the row with the backend's copy.
     now_ = now_.addSecs(120);
     const QString next = cloudIdOf(saveExpense("next push"));
     ASSERT_TRUE(test::waitUntil([&] { return !cloudRow(next).isEmpty(); }));
-    settle();
-    EXPECT_EQ(cloudRow(cloudId)["store"].toString(), phoneLater ? "phone" : "");
-
-    ASSERT_TRUE(test::await(container().read(syncServiceProvider.notifier).syncNow()).isSuccess());
     const QString last = phoneLater ? "phone" : "pc";
-    ASSERT_TRUE(test::waitUntil([&] { return cloudRow(cloudId)["store"].toString() == last; }));
+    ASSERT_TRUE(test::waitUntil([&] {
+      return cloudRow(cloudId)["store"].toString() == last && localCount("expenses", "is_dirty = 1") == 0;
+    }));
     settle();
+    EXPECT_EQ(cloudRow(cloudId)["store"].toString(), last);
     EXPECT_EQ(local(id).value("store"), SqlValue(last));
     EXPECT_EQ(localCount("expenses", "is_dirty = 1"), 0);
   }
@@ -310,8 +308,8 @@ TEST_F(SyncLaterChangeTest, AnEditAfterAnUploadOfUnknownOutcomeGoesAtOnce) {
 
 // A pull that cannot read one table lets the other tables' unsent rows go; the failing table's
 // own rows wait for a pull that brings it down, and the user is told that changes wait. An upload
-// and a delete the backend refused wait for a pull to compare them, here with their table's other
-// rows.
+// and a delete the backend refused go with the next push only once compared with the backend's
+// copy: here every read of their table fails, so they wait with their table's other rows.
 TEST_F(SyncLaterChangeTest, ATableThatFailsEveryPullHoldsOnlyItsOwnUnsentRows) {
   const QString old = addCategory("Old");
   settle();
@@ -357,8 +355,8 @@ TEST_F(SyncLaterChangeTest, ATableThatFailsEveryPullHoldsOnlyItsOwnUnsentRows) {
   ASSERT_TRUE(cloudCategory(gifts).isEmpty());
   ASSERT_TRUE(cloudCategory(old)["deleted_at"].isNull());
 
-  // The next push goes; the refused upload and delete wait, as does the row of the failing table
-  // left by the earlier session.
+  // The next push goes; the refused upload and delete, whose rows cannot be read, wait, as does the
+  // row of the failing table left by the earlier session.
   saveExpense("next push");
   ASSERT_TRUE(test::waitUntil([&] { return localCount("expenses", "is_dirty = 1") == 0; }));
   ASSERT_TRUE(test::waitUntil([&] { return pushService().deletesUnderWay() == 0; }));

@@ -60,27 +60,22 @@ TEST_F(SyncPushLoadTest, ALargeSaveEndsWithEveryRowHoldingItsCloudId) {
     ASSERT_TRUE(cloudIds.contains(*row.value("cloud_id").text()));
 }
 
-// Refused uploads stay dirty; the next push sends only its own row, since the phone may have
-// changed a refused row meanwhile, and a pull that compared them lets them go.
-TEST_F(SyncPushLoadTest, RefusedUploadsStayDirtyAndGoUpAfterAPull) {
+// Refused uploads stay dirty and go with the next push, each compared first with the backend's copy
+// of its row, which the phone may have changed meanwhile.
+TEST_F(SyncPushLoadTest, RefusedUploadsStayDirtyAndGoUpWithTheNextPush) {
   newProcess();  // one whose pulls reach the backend
   startPushSession();
   double_.failNext("/rest/v1/sync_expenses", 500, {}, 3);
   test::LogCapture log;
   saveExpenses(1000);
   ASSERT_TRUE(test::waitUntil([&] { return pushService().pendingRows() == 0; }));
-  EXPECT_TRUE(log.contains("rows not sent; they stay dirty and wait for a pull to compare them"));
+  EXPECT_TRUE(log.contains("rows not sent; they stay dirty and go with the next push, compared first"));
   const int refused = unsent();
   EXPECT_GT(refused, 0);
   EXPECT_EQ(cloudRows(), 1000 - refused);
 
   saveExpenses(1, 1000);
-  ASSERT_TRUE(test::waitUntil([&] { return cloudRows() == 1001 - refused; }));
-  ASSERT_TRUE(test::waitUntil([&] { return pushService().pendingRows() == 0; }));
-  EXPECT_EQ(unsent(), refused);
-
-  ASSERT_TRUE(test::await(container().read(syncServiceProvider.notifier).syncNow()).isSuccess());
-  ASSERT_TRUE(test::waitUntil([&] { return unsent() == 0; }));
+  ASSERT_TRUE(test::waitUntil([&] { return unsent() == 0 && pushService().pendingRows() == 0; }));
   EXPECT_EQ(cloudRows(), 1001);
 }
 

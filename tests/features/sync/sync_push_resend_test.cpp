@@ -109,18 +109,14 @@ TEST_F(SyncPushResendTest, ARefusedDeleteGoesUpAtTheNextSessionStartAndItsMarkGo
   }
 }
 
-TEST_F(SyncPushResendTest, RefusedBudgetSettingsGoUpAfterAPull) {
+TEST_F(SyncPushResendTest, RefusedBudgetSettingsGoUpWithTheNextPush) {
   newProcess();  // one whose pulls reach the backend
   startPushSession();
   saveRefusedBudgetSettings();
 
-  // No new session: the next write of anything leaves the settings to a pull, which compares them
-  // with the backend's first.
+  // No new session: the next write of anything sends the settings, compared first with the
+  // backend's copy (none).
   saveExpense("next push");
-  ASSERT_TRUE(test::waitUntil([&] { return settled() && pushService().requestsInFlight() == 0; }));
-  test::nextTurn();
-  EXPECT_TRUE(double_.tableRows("sync_budgets").isEmpty());
-  ASSERT_TRUE(test::await(container().read(syncServiceProvider.notifier).syncNow()).isSuccess());
   ASSERT_TRUE(test::waitUntil([&] { return double_.tableRows("sync_budgets").size() == 1 && settled(); }));
   EXPECT_EQ(double_.tableRows("sync_budgets")[0].toObject()["monthly_budget"].toInteger(), 300000);
   ASSERT_TRUE(test::waitUntil([&] { return localCount("budgets", "is_dirty = 1") == 0; }));

@@ -392,11 +392,13 @@ TEST_P(SyncSettingsAcrossAccountsTest, SettingsThatWaitedForALongJobGoOnlyToTheA
     ASSERT_TRUE(pulled.isSuccess());
     ASSERT_EQ(pulled.data().failedTableNames, QStringList{"budgets"});
   }
-  // The settings' push waits for the job's end (after a failed pull, beside the read of the rows
-  // left to send).
-  const size_t waiters = GetParam().wait == SettingsWait::afterAFailedPull ? 2 : 1;
-  ASSERT_TRUE(
-      test::waitUntil([&] { return pushService().requestsInFlight() == 0 && db().turnWaiterCount() == waiters; }));
+  // The settings' push waits for the job's end: after a failed pull, marked, beside the read of the
+  // rows left to send; behind the unknown outcome, as a push on its way that waits for the ledger.
+  const bool afterAFailedPull = GetParam().wait == SettingsWait::afterAFailedPull;
+  ASSERT_TRUE(test::waitUntil([&] {
+    if (afterAFailedPull) return pushService().requestsInFlight() == 0 && db().turnWaiterCount() == 2;
+    return double_.heldReplies() == 0 && db().turnWaiterCount() == 1;
+  }));
 
   signInAgainAs(other);
   service().setSessionActive(true);

@@ -6,12 +6,7 @@
 //   (c) on every row both sides show the change made last, or (where a change here met one there,
 //       each unseen by the other) the one with the later stamp (a month the PC registered stamps
 //       whatever copy the ledger held, an edit not sent yet too), or a copy the backend took after
-//       the client gave up on its request, or a change here that waited, unsent, behind its row's
-//       request whose answer was held and then reached the client still waiting for it (it went
-//       then, over what the phone wrote meanwhile), or one that waited in the push's queue for a
-//       request slot, all taken by requests whose answers were held, and went, compared by no
-//       pull, once a slot was free (over what the phone wrote meanwhile, as a request on its way
-//       lands whenever it lands); a change here the phone never saw meets the phone's last
+//       the client gave up on its request; a change here the phone never saw meets the phone's last
 //       change, whatever the phone's earlier ones were stamped, and so does one the phone built on
 //       where the client gave up on the request that carried it only after that (the backend took
 //       it, but it stayed marked unsent, for a pull to compare by the stamps);
@@ -19,11 +14,10 @@
 //   (e) each fixed expense has at most one live payment a month, the same on both sides: exactly
 //       one for a month it was active and unchanged through (unless its payment was deleted), none
 //       for a month it was deleted or paused before (by a change the PC had seen); a copy that
-//       landed late (or a change here that went late, as in (c)) changed the row when it landed,
-//       and where it (or a change here that wins over it) and the last change before a month
-//       differ on whether the row was due, the month has one payment or none; so too where that
-//       last change was made here and a pull met it unsent and kept the phone's change before it,
-//       stamped later by the clocks;
+//       landed late changed the row when it landed, and where it (or a change here that wins over
+//       it) and the last change before a month differ on whether the row was due, the month has
+//       one payment or none; so too where that last change was made here and a pull met it unsent
+//       and kept the phone's change before it, stamped later by the clocks;
 //   (f) nothing is left marked unsent.
 // Rows are known by a tag at the start of their label ("e12#3": the expense e12, its third
 // version); each remembered change is its whole row.
@@ -55,9 +49,6 @@ struct Change {
   int seq = 0;
   bool here = false;  // made on the PC
   QString saw = {};   // of a change of the phone: the text of the backend's copy it changed
-  // Of a change here: made while held requests the client still waited for took every request
-  // slot of the push, none of them its row's and no pull running, so it waited for a slot.
-  bool waitedForSlot = false;
   bool same(const Change& other) const {
     return live == other.live && (!live || (label == other.label && amount == other.amount && active == other.active));
   }
@@ -192,34 +183,6 @@ class Oracle {
     }
   }
 
-  // A held request's answer reaches the client still waiting for it: the changes here of the rows
-  // it carried, made after the copy it carried, waited unsent behind it in their row's lane and go
-  // now, as copies landing now would (over what the phone wrote meanwhile).
-  void answered(const DoubleCall& call) {
-    forEachSent(call, [&](Row& row, std::vector<Change>::iterator sent) {
-      for (auto behind = std::next(sent); behind != row.changes.end(); ++behind) {
-        if (!behind->here) continue;
-        row.landed.push_back(*behind);
-        row.landed.back().seq = seq;
-      }
-    });
-  }
-  // A request reached the backend and the backend holds what it carried: a change here it carried
-  // that waited for a request slot, and then went, compared by no pull (none started since), over
-  // what the phone wrote meanwhile, landed now, as a request on its way would have.
-  void arrived(const DoubleCall& call, BackendDouble& backend) {
-    const QString cloudTable = call.path.section('/', -1);
-    if (call.method == "GET" || !kTables.contains(localTable(cloudTable))) return;
-    forEachSent(call, [&](Row& row, std::vector<Change>::iterator sent) {
-      if (!sent->waitedForSlot || !holds(backend, cloudTable, *sent) ||
-          std::any_of(pullStarts_.begin(), pullStarts_.end(), [&](int start) { return start >= sent->seq; }))
-        return;
-      if (std::none_of(std::next(sent), row.changes.end(), [&](const Change& c) { return !c.here && c.seq < seq; })) return;
-      row.landed.push_back(*sent);
-      row.landed.back().seq = seq;
-    });
-  }
-  void pullStarts() { pullStarts_.push_back(seq); }
   // The client gives up on a request whose work the backend did: the changes here it carried stay
   // marked unsent, and a pull meets them whatever the backend holds by then.
   void gaveUp(const DoubleCall& call) {
@@ -335,16 +298,6 @@ class Oracle {
                                      [&](const Change& c) { return c.here && c.same(copy); });
       if (sent != row.changes.rend()) f(row, std::prev(sent.base()));
     }
-  }
-  // Whether the backend holds the very copy of `change`: its values and its stamp.
-  static bool holds(BackendDouble& backend, const QString& cloudTable, const Change& change) {
-    const QJsonArray rows = backend.tableRows(cloudTable);
-    return std::any_of(rows.begin(), rows.end(), [&](const QJsonValue& value) {
-      const QJsonObject row = value.toObject();
-      return cloudLabel(cloudTable, row) == change.label &&
-             changeOf(cloudTable, row, {}, 0).same(change) &&
-             QDateTime::fromString(row["updated_at"].toString(), Qt::ISODateWithMs) == change.stamp;
-    });
   }
   static Shown lookup(const ShownRows& rows, const QString& tag) {
     const auto it = rows.find(tag);
@@ -561,7 +514,6 @@ class Oracle {
   Pulls pulledFixed_;  // pulls that brought fixed expenses down whole
   std::set<std::pair<QString, int>> seen_;  // payments seen live on either side after a step
   std::map<QString, int> registeredMonths_;  // by tag: the latest month the ledger showed registered
-  std::vector<int> pullStarts_;  // the step each pull of the PC started at, of any account
   int tags_ = 0;
 };
 

@@ -94,7 +94,7 @@ inline std::vector<SimulatedRun> keptRuns() {
     SimulatedRun{"APauseNotSentLosingToAnEarlierSaveStampedLater", 300265, 100},
     // The answer to A's upload of an expense hangs while A edits and deletes it, and the phone
     // then edits it; the answer reaches the client still waiting for it, and the edit and delete
-    // that waited behind it go over the phone's change: the check asked for the phone's change.
+    // that waited behind it went, compared with nothing, over the phone's later change.
     SimulatedRun{"WritesWaitingBehindAnAnswerThatCameLate", 160687, 100},
     // A's save reaches the backend but the answer to its upload hangs; the phone edits the expense
     // and deletes it, its clock gone back so that the delete is stamped before the save, and then
@@ -109,8 +109,8 @@ inline std::vector<SimulatedRun> keptRuns() {
     SimulatedRun{"AnEditStampedAgainByTheRegistrationOfALaterMonth", 361559, 60},
     // The answers to four of A's uploads hang and take every request slot of the push; A's edit of
     // an expense waits in the push's queue for a slot, and the phone edits the expense meanwhile.
-    // When the client gives up on the four, the edit goes over the phone's later one, as a request
-    // on its way would land: the check asked for the phone's edit.
+    // When the client gave up on the four, the edit went, compared with nothing, over the phone's
+    // later one.
     SimulatedRun{"AnEditWaitingForARequestSlotBehindHeldAnswers", 421287, 60},
     // A signs in while B's bulk save holds the ledger: the first pull fails some tables and cannot
     // record its watermark, so B's stays. A's pull by the sync button then went on from B's

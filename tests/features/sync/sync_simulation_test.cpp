@@ -128,7 +128,6 @@ class SyncSimulation : public test::SyncTest {
       (this->*step->run)();
       log_ << QString("%1. %2").arg(i + 1).arg(current_);
       settleAll();
-      noteArrivals();
       oracle_.observe(db(), double_, {kUser, kOtherUser});
     }
   }
@@ -143,7 +142,6 @@ class SyncSimulation : public test::SyncTest {
     // last step came before it.
     ++oracle_.seq;
     liftFaults();
-    noteArrivals();
     QString first = user_;
     if (session_ != Session::active) {
       const std::optional<Row> meta = db().queryFirst("SELECT sync_user_id FROM sync_meta WHERE id = 1");
@@ -432,7 +430,6 @@ class SyncSimulation : public test::SyncTest {
     run->first = first;
     run->startSeq = oracle_.seq;
     run->user = user_;
-    oracle_.pullStarts();
     pull_ = run;
     pulls_.push_back(run);
     SyncService& service = container().read(syncServiceProvider.notifier);
@@ -508,7 +505,6 @@ class SyncSimulation : public test::SyncTest {
   }
   void landLate() {
     for (const DoubleCall& call : double_.heldRequests()) oracle_.landed(call, double_);
-    for (const DoubleCall& call : double_.heldAwaited()) oracle_.answered(call);
     current_ = QString("%1 requests the client gave up on reach the backend").arg(double_.releaseHeld());
   }
 
@@ -612,8 +608,14 @@ class SyncSimulation : public test::SyncTest {
     const auto blocked = [&] { return double_.heldReplies() > 0 || jobHeld(); };
     // What the push still has on its way waits for the requests the double holds: each of its
     // requests in flight is one of them (a request not held goes on, and the next step waits for it).
+    // The push's requests are its writes and its reads of rows by id before a write that waited;
+    // a pull reads in the order of the versions.
     const auto pushHeld = [&] {
-      return double_.heldReplies() > 0 && pushService().requestsInFlight() <= double_.heldWritesWaiting();
+      const QList<DoubleCall> awaited = double_.heldAwaited();
+      const auto ofPush = std::count_if(awaited.begin(), awaited.end(), [](const DoubleCall& call) {
+        return call.method != "GET" || call.queryValue("order").isEmpty();
+      });
+      return double_.heldReplies() > 0 && pushService().requestsInFlight() <= ofPush;
     };
     const auto quiet = [&] {
       const bool pullQuiet = !pullRunning() || blocked();
@@ -680,26 +682,9 @@ class SyncSimulation : public test::SyncTest {
     if (rows.empty()) return std::nullopt;
     return rows[size_t(between(0, int(rows.size()) - 1))];
   }
-  // Whether a change of the row `tag` made now waits in the push's queue for a request slot: held
-  // requests the client still waits for take them all, none of them carries the row, and no pull
-  // holds the table.
-  bool waitsForSlot(const QString& table, const QString& tag) {
-    if (anyPullRunning() || double_.heldWritesWaiting() < SyncPushService::kMaxInFlight) return false;
-    const QList<DoubleCall> awaited = double_.heldAwaited();
-    return std::none_of(awaited.begin(), awaited.end(), [&](const DoubleCall& call) {
-      return call.path.section('/', -1) == "sync_" + table && sim::carries(call, tag);
-    });
-  }
-  // The requests the backend took since the last look, as the oracle sees them land.
-  void noteArrivals() {
-    for (const QList<DoubleCall>& calls = double_.requests(); requestsSeen_ < calls.size(); ++requestsSeen_)
-      oracle_.arrived(calls[requestsSeen_], double_);
-  }
   void remember(const QString& table, const QString& tag, bool live, const QString& label, qint64 amount, bool isActive,
                 const char* verb) {
-    Change change{live, label, amount, isActive, now_, oracle_.seq, true};
-    change.waitedForSlot = waitsForSlot(table, tag);
-    oracle_.record(table, tag, user_, change);
+    oracle_.record(table, tag, user_, Change{live, label, amount, isActive, now_, oracle_.seq, true});
     current_ = QString("pc of %1 %2 %3 in %4").arg(sim::who(user_), verb, label, table);
   }
 
@@ -715,7 +700,6 @@ class SyncSimulation : public test::SyncTest {
   std::unique_ptr<Job> job_;
   int jobs_ = 0;
   int generation_ = 0;
-  qsizetype requestsSeen_ = 0;
 };
 
 const std::vector<SyncSimulation::Step>& SyncSimulation::steps() {

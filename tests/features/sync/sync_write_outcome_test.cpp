@@ -26,7 +26,7 @@ class SyncWriteOutcomeTest : public test::SessionSyncTest {
   }
 };
 
-TEST_F(SyncWriteOutcomeTest, ADeleteThatFailedWaitsForAPullBeforeItGoesAgain) {
+TEST_F(SyncWriteOutcomeTest, ADeleteThatFailedGoesWithTheNextPushUnlessTheBackendsCopyIsLater) {
   enum class Failure { answerLost, dropped, refused };
   const struct {
     const char* name;
@@ -85,15 +85,13 @@ TEST_F(SyncWriteOutcomeTest, ADeleteThatFailedWaitsForAPullBeforeItGoesAgain) {
       sync_.write(cloudTable, QJsonArray{row});
     }
 
-    // The next push leaves the delete to the pull.
+    // The next push compares the delete with the backend's copy of its row before it goes.
     now_ = now_.addSecs(120);
     const qint64 next = saveExpense("next push");
     ASSERT_TRUE(
         test::waitUntil([&] { return localCount("expenses", QString("is_dirty = 0 AND id = %1").arg(next)) == 1; }));
     settleDeletes();
-    EXPECT_TRUE(cloudRow(cloudTable, key)["deleted_at"].isNull());
-
-    ASSERT_TRUE(test::await(container().read(syncServiceProvider.notifier).syncNow()).isSuccess());
+    test::nextTurn();
     settleDeletes();
     if (c.phoneLater) {
       // The phone's change is the later one: the row is back here and stays on the backend.
@@ -108,17 +106,16 @@ TEST_F(SyncWriteOutcomeTest, ADeleteThatFailedWaitsForAPullBeforeItGoesAgain) {
         EXPECT_EQ(here->value("value"), SqlValue("phone"));
       }
     } else {
-      // The delete never arrived: it goes once the pull has compared its row.
-      ASSERT_TRUE(test::waitUntil([&] { return cloudRow(cloudTable, key)["deleted_at"].isString(); }));
-      settleDeletes();
+      // The delete never arrived, and the backend's copy is older: it goes.
+      EXPECT_TRUE(cloudRow(cloudTable, key)["deleted_at"].isString());
     }
     EXPECT_EQ(localCount("expenses", "is_dirty = 1") + localCount("categories", "is_dirty = 1"), 0);
     EXPECT_EQ(localCount("sync_pending_deletes"), 0);
   }
 }
 
-// The budget settings' push waits the same way: the phone's later settings stay on both sides.
-TEST_F(SyncWriteOutcomeTest, BudgetSettingsWhosePushFailedWaitForAPullBeforeTheyGoAgain) {
+// The budget settings' push is compared the same way: the phone's later settings stay on both sides.
+TEST_F(SyncWriteOutcomeTest, BudgetSettingsWhosePushFailedGoWithTheNextPushUnlessTheBackendsCopyIsLater) {
   enum class Failure { answerLost, dropped, refused };
   const struct {
     const char* name;
@@ -168,18 +165,14 @@ TEST_F(SyncWriteOutcomeTest, BudgetSettingsWhosePushFailedWaitForAPullBeforeThey
       sync_.write("sync_budgets", QJsonArray{row});
     }
 
-    // The next push leaves the settings to the pull.
+    // The next push compares the settings with the backend's copy before they go.
     now_ = now_.addSecs(120);
     const qint64 next = saveExpense("next push");
+    amount = c.phoneLater ? phone : pc;
     ASSERT_TRUE(test::waitUntil(
         [&] { return localCount("expenses", QString("is_dirty = 0 AND id = %1").arg(next)) == 1 && settled(); }));
     test::nextTurn();
-    EXPECT_EQ(cloudBudget(), c.phoneLater ? phone : amount);
-
-    ASSERT_TRUE(test::await(container().read(syncServiceProvider.notifier).syncNow()).isSuccess());
-    amount = c.phoneLater ? phone : pc;
-    ASSERT_TRUE(test::waitUntil([&] { return cloudBudget() == amount && settled(); }));
-    test::nextTurn();
+    ASSERT_TRUE(test::waitUntil(settled));
     EXPECT_EQ(cloudBudget(), amount);
     EXPECT_EQ(localBudget(), amount);
     EXPECT_EQ(localCount("budgets", "is_dirty = 1"), 0);
@@ -188,8 +181,8 @@ TEST_F(SyncWriteOutcomeTest, BudgetSettingsWhosePushFailedWaitForAPullBeforeThey
 
 // A delete or an edit made while the row's upload was on its way waits for it; when the upload
 // ends without telling whether the backend took it, the write that waited was made before the
-// phone's change of the meantime and waits for the pull to compare it.
-TEST_F(SyncWriteOutcomeTest, AWriteThatWaitedBehindAnUploadOfUnknownOutcomeWaitsForAPull) {
+// phone's change of the meantime and is compared with the backend's copy before it goes.
+TEST_F(SyncWriteOutcomeTest, AWriteThatWaitedBehindAnUploadOfUnknownOutcomeIsComparedBeforeItGoes) {
   const struct {
     const char* name;
     bool remove;  // else an edit
@@ -226,7 +219,7 @@ TEST_F(SyncWriteOutcomeTest, AWriteThatWaitedBehindAnUploadOfUnknownOutcomeWaits
     EXPECT_TRUE(cloudRow("sync_expenses", key)["deleted_at"].isNull());
     EXPECT_EQ(cloudRow("sync_expenses", key)["store"].toString().toStdString(), "phone");
 
-    // The pull finds the phone's change the later one: it stands on both sides.
+    // The phone's change is the later one: it stands on both sides, also after a pull.
     ASSERT_TRUE(test::await(container().read(syncServiceProvider.notifier).syncNow()).isSuccess());
     settleDeletes();
     EXPECT_TRUE(cloudRow("sync_expenses", key)["deleted_at"].isNull());
@@ -240,8 +233,8 @@ TEST_F(SyncWriteOutcomeTest, AWriteThatWaitedBehindAnUploadOfUnknownOutcomeWaits
   }
 }
 
-// The budget settings changed again while their push was on its way wait the same way.
-TEST_F(SyncWriteOutcomeTest, SettingsChangedBehindAPushOfUnknownOutcomeWaitForAPull) {
+// The budget settings changed again while their push was on its way are compared the same way.
+TEST_F(SyncWriteOutcomeTest, SettingsChangedBehindAPushOfUnknownOutcomeAreComparedBeforeTheyGo) {
   BudgetDataSource budgets(helper(), clock());
   const qint64 settings = budgets.insert(BudgetEntity{std::nullopt, 100000, 0, 0, std::nullopt, std::nullopt});
   const auto cloudBudget = [&]() -> qint64 {
@@ -266,13 +259,9 @@ TEST_F(SyncWriteOutcomeTest, SettingsChangedBehindAPushOfUnknownOutcomeWaitForAP
   sync_.write("sync_budgets", QJsonArray{row});
 
   double_.cutHeld();
-  ASSERT_TRUE(test::waitUntil([&] { return log.contains("waits for a pull") || cloudBudget() == 102000; }));
-  ASSERT_TRUE(test::waitUntil(settled));
-  test::nextTurn();
-  EXPECT_EQ(cloudBudget(), 103000);
-
-  ASSERT_TRUE(test::await(container().read(syncServiceProvider.notifier).syncNow()).isSuccess());
-  ASSERT_TRUE(test::waitUntil(settled));
+  ASSERT_TRUE(test::waitUntil(
+      [&] { return log.contains("pushSingleton(budgets) not sent") || cloudBudget() == 102000; }));
+  ASSERT_TRUE(test::waitUntil([&] { return settled() && localCount("budgets", "is_dirty = 1") == 0; }));
   test::nextTurn();
   EXPECT_EQ(cloudBudget(), 103000);
   EXPECT_EQ(budgets.getCurrent()->monthlyBudget, 103000);

@@ -118,6 +118,25 @@ QCoro::Task<QList<Row>> SyncCloudDataSource::readPage(QString cloudTable, bool l
   co_return rows;
 }
 
+QCoro::Task<QList<Row>> SyncCloudDataSource::readRows(QString cloudTable, std::optional<QStringList> cloudIds,
+                                                      Reader reader) {
+  QList<Row> rows;
+  const qsizetype count = cloudIds ? cloudIds->size() : 1;
+  for (qsizetype start = 0; start < count; start += kIdsPerRead) {
+    requireSession(reader);
+    TableQuery query = client_->from(cloudTable).select().eq(QStringLiteral("user_id"), reader.userId);
+    if (cloudIds) {
+      QVariantList ids;
+      for (const QString& id : cloudIds->mid(start, kIdsPerRead)) ids.append(id);
+      query = query.in(QStringLiteral("cloud_id"), ids);
+    }
+    const QJsonArray page = co_await query.limit(kReadPage).maxReplyBytes(maxPageBytes_).fetch();
+    requireSession(reader);
+    for (const QJsonValue& value : page) rows.append(sync_rows::rowFromJson(value.toObject()));
+  }
+  co_return rows;
+}
+
 std::optional<qint64> SyncCloudDataSource::nextPageAbove(const QList<Row>& page, qint64 above, qint64 rowsRead) {
   const std::optional<qint64> next = nextVersionAbove(page, above);
   if (next && rowsRead >= kMaxReadRows)

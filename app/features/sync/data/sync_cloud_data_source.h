@@ -8,6 +8,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 #include "core/clock.h"
@@ -41,7 +42,7 @@ class SyncCloudDataSource {
   // The signed-in user's id, or empty.
   virtual QString userId() const;
   // The signed-in account and its session, or none.
-  std::optional<Reader> reader() const;
+  virtual std::optional<Reader> reader() const;
 
   // What upsertRows answers when a request failed without telling whether the backend took it: the
   // client gave up waiting, the connection dropped, or the reply could not be read.
@@ -79,6 +80,11 @@ class SyncCloudDataSource {
   static std::optional<qint64> nextPageAbove(const QList<Row>& page, qint64 above, qint64 rowsRead);
   // The same without the bound on the rows read.
   static std::optional<qint64> nextVersionAbove(const QList<Row>& page, qint64 above);
+  // The rows of `reader`'s account whose cloud_id is among `cloudIds`, deleted ones included, read
+  // kIdsPerRead ids a request; without ids (a singleton table, whose row has none), every row of
+  // the account. Throws on failure and, as readPage, outside `reader`'s session.
+  static constexpr int kIdsPerRead = 100;
+  virtual QCoro::Task<QList<Row>> readRows(QString cloudTable, std::optional<QStringList> cloudIds, Reader reader);
   // The highest sync_version among the rows of `reader`'s account, deleted ones included; 0 for
   // none. Throws on failure and, as readPage, outside `reader`'s session.
   virtual QCoro::Task<qint64> highestVersion(QString cloudTable, Reader reader);

@@ -203,8 +203,11 @@ bool SyncLocalDataSource::upsertRow(ChunkWriter& writer, const Row& pulled, QSet
   // a row with nothing unsent takes the backend's copy, whatever the two clocks said, so that both
   // sides end equal.
   const Row written = withoutUploadMark(writer, row);
-  if (holdsUnsentChange(writer.columns, *found) ? !isServerNewer(*found, row) : holdsCopy(*found, written)) {
-    if (writer.columns.contains(kDirtyColumn)) clearMarkOfSentCopy(writer, *found, row);
+  if (holdsUnsentChange(writer.columns, *found)) {
+    const Meeting meeting = meet(*found, row);
+    if (meeting == Meeting::sentCopy && writer.columns.contains(kDirtyColumn)) clearMarkOfSentCopy(writer, *found, row);
+    if (meeting != Meeting::copyWins) return false;
+  } else if (holdsCopy(*found, written)) {
     return false;
   }
   db.update(writer.table, written, QStringLiteral("id = ?"), {found->value(kIdColumn)});
@@ -214,13 +217,32 @@ bool SyncLocalDataSource::upsertRow(ChunkWriter& writer, const Row& pulled, QSet
 // A row marked unsent whose change the backend already holds, its change time and every value as
 // this PC sent them (its upload went through, but the answer was lost to a time-out or a closed
 // process), has nothing left to send: sent again, it would go over whatever the phone changed since.
-void SyncLocalDataSource::clearMarkOfSentCopy(ChunkWriter& writer, const Row& local, Row pulled) {
-  if (local.value(kDirtyColumn).integer().value_or(0) == 0 || pulled.value(kUpdatedAtColumn).isNull()) return;
+bool SyncLocalDataSource::isSentCopy(const Row& local, Row pulled) {
+  if (local.value(kDirtyColumn).integer().value_or(0) == 0 || pulled.value(kUpdatedAtColumn).isNull()) return false;
   pulled.remove(kDirtyColumn);
   pulled.remove(kDirtyUserColumn);
   // The upload names the device that sent it; the ledger's row does not.
   pulled.remove(QStringLiteral("source_device"));
-  if (!holdsCopy(local, pulled)) return;
+  return holdsCopy(local, pulled);
+}
+
+SyncLocalDataSource::Meeting SyncLocalDataSource::meet(const Row& local, const Row& pulled) {
+  if (isServerNewer(local, pulled)) return Meeting::copyWins;
+  return isSentCopy(local, pulled) ? Meeting::sentCopy : Meeting::unsentWins;
+}
+
+bool SyncLocalDataSource::keepsEditOverDelete(const Row& local, const QString& changedAt) {
+  Row deletion;
+  deletion.set(kUpdatedAtColumn, changedAt.isEmpty() ? SqlValue() : SqlValue(changedAt));
+  try {
+    return !isServerNewer(local, deletion);
+  } catch (...) {
+    return false;
+  }
+}
+
+void SyncLocalDataSource::clearMarkOfSentCopy(ChunkWriter& writer, const Row& local, const Row& pulled) {
+  if (!isSentCopy(local, pulled)) return;
   writer.db.execute(QStringLiteral("UPDATE ") + writer.table +
                         QStringLiteral(" SET is_dirty = 0") +
                         (writer.columns.contains(kDirtyUserColumn) ? QStringLiteral(", dirty_user_id = NULL") : QString()) +
@@ -406,16 +428,8 @@ QStringList SyncLocalDataSource::keptLocalEdits(Database& db, const QString& tab
                args, [&](const Row& local) {
                  const QString key = local.value(QStringLiteral("pulled_key")).toDisplayText();
                  const qsizetype at = keys.indexOf(key);
-                 Row deletion;
-                 deletion.set(kUpdatedAtColumn, at >= 0 && at < changedAt.size() && !changedAt[at].isEmpty()
-                                                    ? SqlValue(changedAt[at])
-                                                    : SqlValue());
-                 bool serverNewer = true;
-                 try {
-                   serverNewer = isServerNewer(local, deletion);
-                 } catch (...) {
-                 }
-                 if (!serverNewer) kept.append(key);
+                 if (keepsEditOverDelete(local, at >= 0 && at < changedAt.size() ? changedAt[at] : QString()))
+                   kept.append(key);
                });
   if (!kept.isEmpty()) {
     logLine(lcSync(), QStringLiteral("[SyncLocal] ") + table + QStringLiteral(": ") + QString::number(kept.size()) +

@@ -99,6 +99,15 @@ class SyncLocalDataSource {
   // Whether the server row is newer by updated_at: a missing local time or one that does not parse
   // loses, a missing server time never wins, equal instants keep the local row.
   static bool isServerNewer(const Row& local, const Row& server);
+  // What a pull makes of a change here not sent yet (`local`, as the ledger holds it) that meets
+  // the backend's live copy (`pulled`, as a local row): the copy is the later change and replaces
+  // it, the copy is the very one this PC sent (same change time and values) and the mark goes, or
+  // the change here is the later one and stays to be sent. A time that is not text throws.
+  enum class Meeting { copyWins, sentCopy, unsentWins };
+  static Meeting meet(const Row& local, const Row& pulled);
+  // Whether a live row's edit not sent yet (`local`) is later than the backend's delete of the row,
+  // changed at `changedAt` (sync_rows::changeTime): then it wins over the delete and goes up.
+  static bool keepsEditOverDelete(const Row& local, const QString& changedAt);
 
  private:
   // What one chunk's rows share: the table's columns, the lookup text and the INSERT prepared for
@@ -132,8 +141,10 @@ class SyncLocalDataSource {
   static bool holdsUnsentChange(const QSet<QString>& columns, const Row& local);
   // Whether the local row already holds every value of the pulled copy.
   static bool holdsCopy(const Row& local, const Row& pulled);
+  // Whether the local row, marked unsent, holds the pulled copy's change time and every value.
+  static bool isSentCopy(const Row& local, Row pulled);
   // Clears the upload mark of a local row that holds every value of the pulled copy.
-  static void clearMarkOfSentCopy(ChunkWriter& writer, const Row& local, Row pulled);
+  static void clearMarkOfSentCopy(ChunkWriter& writer, const Row& local, const Row& pulled);
   // The pulled row as it overwrites a local one: the local row's upload mark goes with it.
   static Row withoutUploadMark(const ChunkWriter& writer, Row row);
   static QStringList keptLocalEdits(Database& db, const QString& table, const QString& keyColumn,

@@ -66,14 +66,6 @@ void SyncPushService::tablePulled(const QString& table) {
   if (!letGo) return;
   logLine(lcSyncPush(), QStringLiteral("[SyncPush] The pull brought ") + table +
                             QStringLiteral(" down: its held writes go"));
-  // Its rows were compared, those of uploads of unknown outcome or refused too, as releaseResend
-  // finds a table the pull did not fail.
-  for (auto it = unknownHere_.begin(); it != unknownHere_.end();) {
-    if (it.value() == table)
-      it = unknownHere_.erase(it);
-    else
-      ++it;
-  }
   heldTables_.remove(table);
   resumeLater(std::exchange(pullWaiters_, {}));
   resendDirtyRows();

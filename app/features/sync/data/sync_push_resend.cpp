@@ -1,7 +1,8 @@
 // The push's resend: what earlier sessions left unsent, held at a session's start table by table
 // until a pull has compared it with the backend's rows, and what this session's uploads and
-// deletes left, which goes with the next push whether its table is held or not, but for an upload
-// or delete of unknown outcome or one the backend refused, which waits for a pull of the session.
+// deletes left (refused, failed, or of unknown outcome), which goes with the next push whether its
+// table is held or not, compared first with the backend's copy of its row as every write that
+// waited is.
 #include "core/error.h"
 #include "core/log.h"
 #include "core/log_categories.h"
@@ -28,41 +29,22 @@ void SyncPushService::noteRefused(const QString& key, const Owner& owner) {
   if (sessionActive_ && owner.session == session_) refusedHere_.insert(key);
 }
 
-void SyncPushService::noteUnknown(const QString& table, const QString& key, const Owner& owner) {
-  // Heard after its session ended, the row waits as every unsent row does at the next session's
-  // start.
-  if (!sessionActive_ || owner.session != session_) return;
-  refusedHere_.remove(key);
-  unknownHere_.insert(key, table);
-}
-
 void SyncPushService::noteDeleteLeft(const QString& table, const QString& lane, const Owner& owner, bool unknown) {
   logWarning(lcSyncPush(), QStringLiteral("[SyncPush] pushDelete(") + table + QStringLiteral("): ") +
                                (unknown ? QStringLiteral("the delete may have reached the backend")
                                         : QStringLiteral("the delete was not done")) +
-                               QStringLiteral("; it stays and waits for a pull to compare its row"));
+                               QStringLiteral("; it stays and goes with the next push, compared first"));
   dirtyLeft_ = true;
-  noteUnknown(table, lane, owner);
+  noteRefused(lane, owner);
 }
 
-void SyncPushService::noteSettingsLeft(const QString& lane, const Owner& owner, bool asked) {
+void SyncPushService::noteSettingsLeft(const QString& lane, const Owner& owner) {
   dirtyLeft_ = true;
-  if (asked)
-    noteUnknown(kBudgets, lane, owner);
-  else
-    noteRefused(lane, owner);
+  noteRefused(lane, owner);
 }
 
 bool SyncPushService::sendsNow(const QString& table, const QString& key) const {
-  if (unknownHere_.contains(key)) return false;
   return !heldTables_.contains(table) || refusedHere_.contains(key);
-}
-
-bool SyncPushService::waitsBehindUnknown(const QString& table, const QString& key, bool behindRequest) const {
-  if (!behindRequest || !unknownHere_.contains(key)) return false;
-  logLine(lcSyncPush(), QStringLiteral("[SyncPush] A write of ") + table +
-                            QStringLiteral(" made while its row's request was on its way waits for a pull"));
-  return true;
 }
 
 // A pull that ran in an earlier session compared nothing this session holds. A table that failed
@@ -81,14 +63,6 @@ bool SyncPushService::releaseResend(quint64 session, const QStringList& failedTa
       if (!letGo.contains(table)) failed.append(table);
     }
     holdUncompared(failed);
-    // A row uploaded with an unknown outcome, or refused, was compared too: the pull brought the backend's later
-    // copy, or found the very copy sent (both clear its mark), or an older one (it goes now).
-    for (auto it = unknownHere_.begin(); it != unknownHere_.end();) {
-      if (settled(it.value()))
-        ++it;
-      else
-        it = unknownHere_.erase(it);
-    }
     for (auto it = heldTables_.begin(); it != heldTables_.end();) {
       if (settled(*it))
         ++it;
@@ -155,7 +129,7 @@ void SyncPushService::resendDirtyRows() {
         if (const auto row = newestLiveRow(db, table.localTable);
             row && row->value(QStringLiteral("is_dirty")) == SqlValue(1)) {
           const SqlValue owner = row->value(QStringLiteral("dirty_user_id"));
-          if (owner.isNull() || owner == SqlValue(user)) pushSingleton(*row);
+          if (owner.isNull() || owner == SqlValue(user)) startSingleton(*row, true);
         }
         continue;
       }
@@ -178,7 +152,7 @@ void SyncPushService::resendDirtyRows() {
       const SqlValue localId = pending.value(QStringLiteral("local_id"));
       const QString key = laneKey(table, localId);
       if (!findSyncTable(table) || pushUnderWay(key) || !sendsNow(table, key)) continue;
-      pushDelete(table, localId, pending.value(QStringLiteral("cloud_id")).text());
+      startDelete(table, localId, pending.value(QStringLiteral("cloud_id")).text(), true);
     }
   } catch (...) {
     logWarning(lcSyncPush(),

@@ -18,6 +18,7 @@
 #include "data/expense_schema.h"
 #include "features/sync/data/sync_cloud_data_source.h"
 #include "features/sync/data/sync_local_data_source.h"
+#include "features/sync/data/sync_push_write_check.h"
 #include "features/sync/data/sync_table.h"
 
 namespace brumelo {
@@ -28,8 +29,13 @@ const QString kPushIdColumn = QStringLiteral("id");
 const QString kPushCloudIdColumn = QStringLiteral("cloud_id");
 const QString kBudgetsTable = QStringLiteral("budgets");
 
-// The cloud id the ledger holds for the row, or none.
-std::optional<QString> storedCloudId(Database& db, const QString& table, const SqlValue& localId) {
+// Queue keys of rows without a local id, which have no lane.
+constexpr QChar kAnonymousKey = QChar(0x1E);
+constexpr qsizetype kMarkChunk = 500;
+
+}  // namespace
+
+std::optional<QString> SyncPushService::storedCloudId(Database& db, const QString& table, const SqlValue& localId) {
   const auto stored =
       db.queryFirst(QStringLiteral("SELECT cloud_id FROM ") + table + QStringLiteral(" WHERE id = ?"), {localId});
   if (!stored) return std::nullopt;
@@ -37,38 +43,6 @@ std::optional<QString> storedCloudId(Database& db, const QString& table, const S
   if (!text || text->isEmpty()) return std::nullopt;
   return text;
 }
-
-// When the user deleted a row gone for good whose delete waits in sync_pending_deletes, as its
-// record holds it; null when there is no record.
-SqlValue pendingDeleteStamp(Database& db, const QString& table, const SqlValue& localId) {
-  if (localId.isNull()) return {};
-  const auto record =
-      db.queryFirst(QStringLiteral("SELECT deleted_at FROM sync_pending_deletes WHERE table_name = ? AND local_id = ?"),
-                    {table, localId});
-  return record ? record->value(QStringLiteral("deleted_at")) : SqlValue();
-}
-
-// The time a stamp holds; invalid when there is none or it cannot be read.
-QDateTime stampTime(const SqlValue& stamp) {
-  const auto text = stamp.text();
-  return text ? parseTimeText(*text).value_or(QDateTime()) : QDateTime();
-}
-
-// When the user deleted a row the ledger keeps (an expense, a fixed expense): its own deleted_at;
-// invalid when the table keeps no deleted rows or the row is not deleted.
-QDateTime keptDeleteTime(Database& db, const QString& table, const SqlValue& localId) {
-  if (localId.isNull() || !db.tableColumns(table).contains(QStringLiteral("deleted_at"))) return {};
-  Database::checkIdentifier(table);
-  const auto row =
-      db.queryFirst(QStringLiteral("SELECT deleted_at FROM ") + table + QStringLiteral(" WHERE id = ?"), {localId});
-  return row ? stampTime(row->value(QStringLiteral("deleted_at"))) : QDateTime();
-}
-
-// Queue keys of rows without a local id, which have no lane.
-constexpr QChar kAnonymousKey = QChar(0x1E);
-constexpr qsizetype kMarkChunk = 500;
-
-}  // namespace
 
 QString SyncPushService::laneKey(const QString& table, const SqlValue& id) {
   if (id.isNull()) return {};
@@ -123,7 +97,6 @@ void SyncPushService::setSessionActive(bool active, Resend resend) {
   if (!active || !sessionActive_) {
     heldTables_.clear();
     refusedHere_.clear();
-    unknownHere_.clear();
   }
   if (active && !sessionActive_) {
     ++session_;
@@ -222,7 +195,7 @@ void SyncPushService::pushRow(const QString& table, const Row& row) {
   if (!sessionActive_) return;
   const auto entry = findSyncTable(table);
   if (!entry) return;
-  enqueue(table, row, sessionAccount());
+  enqueue(table, row, sessionAccount(), false);
   resendWhatFailed();
   // A single write goes out at once; the rows of a bulk write gather while the slots are busy and
   // go in batches.
@@ -233,20 +206,28 @@ void SyncPushService::pushRow(const QString& table, const Row& row) {
 }
 
 void SyncPushService::pushDelete(const QString& table, const SqlValue& localId, const std::optional<QString>& cloudId) {
+  startDelete(table, localId, cloudId, false);
+}
+
+void SyncPushService::startDelete(const QString& table, const SqlValue& localId, const std::optional<QString>& cloudId,
+                                  bool waited) {
   if (sessionActive_) resendWhatFailed();
   const Owner made = owner();
   ++deletesUnderWay_;
-  startKeepingAlive(
-      [table, localId, cloudId, made](SyncPushService& s) { return s.sendDelete(table, localId, cloudId, made); });
+  startKeepingAlive([table, localId, cloudId, made, waited](SyncPushService& s) {
+    return s.sendDelete(table, localId, cloudId, made, waited);
+  });
 }
 
-void SyncPushService::pushSingleton(const Row& row) {
+void SyncPushService::pushSingleton(const Row& row) { startSingleton(row, false); }
+
+void SyncPushService::startSingleton(const Row& row, bool waited) {
   if (!sessionActive_) return;
   ++pendingSingletons_;
   // Counted first, so that the resend leaves the settings to this push.
   resendWhatFailed();
   const Owner made = owner();
-  startKeepingAlive([row, made](SyncPushService& s) { return s.sendSingleton(row, made); });
+  startKeepingAlive([row, made, waited](SyncPushService& s) { return s.sendSingleton(row, made, waited); });
 }
 
 QString SyncPushService::currentUserId() {
@@ -328,11 +309,11 @@ void SyncPushService::markDeleted(Database& db, const QString& table, const SqlV
               clock_().toUTC().toString(Qt::ISODateWithMs)});
 }
 
-void SyncPushService::enqueue(const QString& table, const Row& row, const QString& markFor) {
+void SyncPushService::enqueue(const QString& table, const Row& row, const QString& markFor, bool waited) {
   const SqlValue id = row.value(kPushIdColumn);
   const QString key = id.isNull() ? QString(kAnonymousKey) + QString::number(++nextAnonymous_) : laneKey(table, id);
   TableQueue& queued = queue_[table];
-  Queued entry{id, id.isNull() ? std::optional<Row>(row) : std::nullopt, lanes_.contains(key)};
+  Queued entry{id, id.isNull() ? std::optional<Row>(row) : std::nullopt, waited || lanes_.contains(key)};
   auto found = queued.rows.find(key);
   if (found == queued.rows.end()) {
     queued.order.push_back(key);
@@ -393,6 +374,10 @@ void SyncPushService::pump() {
     }
   } while (pumpAgain_);
   pumping_ = false;
+  // What this pump could not send waits, and is compared before it goes.
+  for (TableQueue& queued : queue_) {
+    for (Queued& row : queued.rows) row.waited = true;
+  }
 }
 
 void SyncPushService::markQueuedDirty() {
@@ -438,11 +423,8 @@ SyncPushService::Batch SyncPushService::takeBatch() {
         waiting.push_back(std::move(key));
         continue;
       }
-      if (!anonymous && waitsBehindUnknown(batch.table, key, row->behindRequest)) {
-        queued.rows.erase(row);
-        continue;
-      }
       if (!anonymous) lanes_[key].busy = true;
+      batch.waited = batch.waited || row->waited;
       batch.queued.append(std::move(*row));
       queued.rows.erase(row);
       batch.keys.append(std::move(key));
@@ -469,15 +451,29 @@ QCoro::Task<> SyncPushService::uploadBatch(Batch batch) {
   Outcome outcome = Outcome::refused;
   // The rows are read, their new cloud ids stored and the marks cleared after the upload, each
   // when no long job holds the ledger.
+  batch.waited = batch.waited || writeTurnTaken();
   co_await writeTurn();
+  bool compared = true;
+  if (stillOwned(batch.owner)) {
+    try {
+      readBatch(batch);
+    } catch (...) {
+      logWarning(lcSyncPush(), QStringLiteral("[SyncPush] pushRow(") + batch.table + QStringLiteral(") failed: ") +
+                                   errorText(std::current_exception()));
+      compared = false;
+    }
+    if (compared && batch.waited && !batch.rows.isEmpty()) {
+      QCoro::Task<bool> comparison = compareBatch(&batch);
+      compared = co_await comparison;
+    }
+  }
   if (!stillOwned(batch.owner)) {
     outcome = Outcome::notTheirs;
     logLine(lcSyncPush(), QStringLiteral("[SyncPush] pushRow(") + batch.table + QStringLiteral("): ") +
                               QString::number(batch.keys.size()) +
                               QStringLiteral(" rows kept for the session and account that wrote them"));
-  } else {
+  } else if (compared) {
     try {
-      readBatch(batch);
       if (batch.rows.isEmpty()) {
         outcome = Outcome::sent;  // nothing of it is left to send
       } else {
@@ -494,7 +490,7 @@ QCoro::Task<> SyncPushService::uploadBatch(Batch batch) {
                          QString::number(batch.rows.size()) +
                          (outcome == Outcome::unknown ? QStringLiteral(" rows may have reached the backend")
                                                       : QStringLiteral(" rows not sent")) +
-                         QStringLiteral("; they stay dirty and wait for a pull to compare them"));
+                         QStringLiteral("; they stay dirty and go with the next push, compared first"));
         }
       }
     } catch (...) {
@@ -509,11 +505,16 @@ QCoro::Task<> SyncPushService::uploadBatch(Batch batch) {
   leaveSlot();
   if (bookkeeping) {
     co_await writeTurn();
-    clearSentMarks(batch);
+    const bool uploaded = outcome == Outcome::sent && !batch.rows.isEmpty();
+    if (uploaded) clearSentMarks(batch);
+    if (!batch.copies.isEmpty()) {
+      QCoro::Task<> taken = takeCopies(batch.table, batch.copies, batch.owner, batch.keys);
+      co_await taken;
+    }
     for (const QString& key : batch.keys) {
       if (!key.startsWith(kAnonymousKey)) endSettling(key);
     }
-    startValidation();
+    if (uploaded) startValidation();
   }
   inFlightRows_ -= static_cast<int>(batch.keys.size());
 }
@@ -579,20 +580,17 @@ QList<Row> SyncPushService::cloudRows(const SyncTable& entry, QList<Row>& rows) 
 // What the backend's answer settles: a refused or failed upload's rows wait as such, a sent row
 // waits for nothing more; then the rows' lanes go. Answers whether marks are left to clear.
 bool SyncPushService::settleBatch(const Batch& batch, Outcome outcome) {
-  if (outcome == Outcome::refused || outcome == Outcome::declined) dirtyLeft_ = true;
+  if (outcome == Outcome::refused || outcome == Outcome::declined || outcome == Outcome::unknown) dirtyLeft_ = true;
   if (outcome == Outcome::refused) {
     for (const QString& key : batch.keys) noteRefused(key, batch.owner);
   } else if (outcome == Outcome::declined || outcome == Outcome::unknown) {
     for (const QString& key : batch.sentKeys) {
-      if (!key.startsWith(kAnonymousKey)) noteUnknown(batch.table, key, batch.owner);
+      if (!key.startsWith(kAnonymousKey)) noteRefused(key, batch.owner);
     }
   } else if (outcome == Outcome::sent) {
-    for (const QString& key : batch.sentKeys) {
-      refusedHere_.remove(key);
-      unknownHere_.remove(key);
-    }
+    for (const QString& key : batch.sentKeys) refusedHere_.remove(key);
   }
-  const bool bookkeeping = outcome == Outcome::sent && !batch.rows.isEmpty();
+  const bool bookkeeping = (outcome == Outcome::sent && !batch.rows.isEmpty()) || !batch.copies.isEmpty();
   for (const QString& key : batch.keys) {
     if (key.startsWith(kAnonymousKey)) continue;
     if (bookkeeping)
@@ -644,123 +642,6 @@ void SyncPushService::clearMarkIfUnchanged(Database& db, const QString& table, c
     args.push_back(sent.value(updatedAt));
   }
   db.execute(sql, args);
-}
-
-QCoro::Task<> SyncPushService::sendDelete(QString table, SqlValue localId, std::optional<QString> cloudId,
-                                          Owner owner) {
-  // Counted from pushDelete on, until this ends whichever way.
-  const std::unique_ptr<int, void (*)(int*)> underWay(&deletesUnderWay_, [](int* count) { --*count; });
-  if (!sessionActive_) co_return;
-  const auto entry = findSyncTable(table);
-  if (!entry) co_return;
-  const QString lane = laneKey(table, localId);
-  // The row is gone (or going): an upload of it still queued would bring it back.
-  if (const auto queued = queue_.find(table); queued != queue_.end()) queued->rows.remove(lane);
-  const bool behindRequest = lanes_.contains(lane);
-  co_await LaneWait{this, &lane};
-  if (waitsBehindUnknown(table, lane, behindRequest)) {
-    leaveLane(lane);
-    co_return;
-  }
-  QCoro::Task<bool> slot = slotOutsidePulls(table);
-  const bool heldByPull = co_await slot;
-  // A pull that failed for the table leaves the delete to wait as at a session's start (its record
-  // or mark stays); one that brought a later copy of the row took the delete's place.
-  const bool replacedByPull = heldByPull && !heldAfterPull(table, lane) && !stillDeletedHere(table, localId);
-  if (replacedByPull) {
-    logLine(lcSyncPush(), QStringLiteral("[SyncPush] pushDelete(") + table +
-                              QStringLiteral(") not sent: a pull brought a later copy of the row"));
-  }
-  if (heldByPull && (heldAfterPull(table, lane) || replacedByPull)) {
-    leaveSlot();
-    leaveLane(lane);
-    co_return;
-  }
-  const Sending sending(this, table);
-  if (!stillOwned(owner)) {
-    // Its record or mark stays: it goes at the next session start of the account that made it.
-    logLine(lcSyncPush(), QStringLiteral("[SyncPush] pushDelete(") + table +
-                              QStringLiteral(") kept for the session and account that made it"));
-    leaveSlot();
-    leaveLane(lane);
-    co_return;
-  }
-  bool done = false;  // the backend took the delete, or there was nothing to delete
-  bool sent = false;
-  SqlValue recorded;  // the time its record in sync_pending_deletes holds, if any
-  try {
-    Database& db = database_();
-    // A delete goes with the time the user deleted the row, as its record in sync_pending_deletes
-    // or the row itself holds it, as the row's upload would carry it.
-    recorded = pendingDeleteStamp(db, table, localId);
-    QDateTime deletedAt = stampTime(recorded);
-    if (!deletedAt.isValid()) deletedAt = keptDeleteTime(db, table, localId);
-    QString key = cloudId.value_or(QString());
-    if (key.isEmpty() && entry->needsCloudId && !localId.isNull()) {
-      // An upload that ran before this delete may have stored the row's cloud id meanwhile.
-      key = storedCloudId(db, table, localId).value_or(QString());
-    }
-    if (key.isEmpty() && !entry->needsCloudId && !localId.isNull()) key = localId.toDisplayText();
-    if (key.isEmpty()) {
-      logLine(lcSyncPush(), QStringLiteral("[SyncPush] pushDelete(") + table +
-                                QStringLiteral(") skipped: no cloud_id for needsCloudId table"));
-      done = true;
-    } else {
-      using DeleteOutcome = SyncCloudDataSource::DeleteOutcome;
-      const auto target = cloud();
-      DeleteOutcome outcome = DeleteOutcome::refused;
-      if (target) outcome = co_await target->softDelete(entry->cloudTable, key, deletedAt);
-      sent = done = outcome == DeleteOutcome::done;
-      if (!done) noteDeleteLeft(table, lane, owner, outcome == DeleteOutcome::unknown);
-    }
-  } catch (...) {
-    dirtyLeft_ = true;
-    noteRefused(lane, owner);
-    logWarning(lcSyncPush(), QStringLiteral("[SyncPush] pushDelete(") + table + QStringLiteral(") failed: ") +
-                                 errorText(std::current_exception()));
-  }
-  if (done) {
-    refusedHere_.remove(lane);
-    unknownHere_.remove(lane);
-  }
-  // The row's next push goes now; the delete's record and mark go once no long job holds the
-  // ledger, and the delete counts as under way until then.
-  leaveSlot();
-  if (done) {
-    settle(lane);
-    co_await writeTurn();
-    forgetDelete(table, localId, lane, recorded);
-    endSettling(lane);
-  } else {
-    leaveLane(lane);
-  }
-  if (sent) startValidation();
-}
-
-void SyncPushService::forgetDelete(const QString& table, const SqlValue& localId, const QString& lane,
-                                   const SqlValue& recorded) {
-  try {
-    Database& db = database_();
-    const BookkeepingWrites bookkeeping(db);
-    Transaction transaction(db);
-    // A later delete of the row recorded since keeps its record.
-    db.execute(QStringLiteral("DELETE FROM sync_pending_deletes WHERE table_name = ? AND local_id = ? AND "
-                              "deleted_at IS ?"),
-               {table, localId, recorded});
-    // A deleted row that stays in the ledger is clean now, unless it was queued again since or a
-    // later push of it is on its way.
-    const auto queued = queue_.constFind(table);
-    if (!lanes_.contains(lane) && (queued == queue_.constEnd() || !queued->rows.contains(lane))) {
-      Database::checkIdentifier(table);
-      db.execute(QStringLiteral("UPDATE ") + table +
-                     QStringLiteral(" SET is_dirty = 0 WHERE id = ? AND is_dirty = 1 AND deleted_at IS NOT NULL"),
-                 {localId});
-    }
-    transaction.commit();
-  } catch (...) {
-    logWarning(lcSyncPush(), QStringLiteral("[SyncPush] Marking a delete sent failed (") + table +
-                                 QStringLiteral("): ") + errorText(std::current_exception()));
-  }
 }
 
 void SyncPushService::startValidation() {

@@ -41,6 +41,7 @@ namespace brumelo {
 
 class Database;
 class SyncCloudDataSource;
+class SyncPushWriteCheck;
 struct SyncTable;
 
 // The backend answered that the PC session is over.
@@ -100,11 +101,10 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
   void pushRow(const QString& table, const Row& row);
   // Queues every row the ledger holds as dirty that is not queued or in flight already; of a table
   // the session's start holds back (Resend::later), only what this session's uploads and deletes
-  // left; never a row whose upload or delete had an unknown outcome or was refused by the backend,
-  // until a pull has compared it.
+  // left. Each goes once it has been compared with the backend's copy of its row (SyncPushWriteCheck).
   void resendDirtyRows();
   // After a pull started in `session`: the held rows of every table but `failedTables` (local
-  // names), those of uploads of unknown outcome or refused too, were compared with the backend's and go now; those of a failed table, and its rows the
+  // names) were compared with the backend's and go now; those of a failed table, and its rows the
   // pull held back in the queue, wait for a pull that brings it down whole, or for the session's
   // end (they stay marked for the next one). A table the running pull let go already (tablePulled)
   // was settled then and is left as it is. A pull of an earlier session lets nothing go. Answers
@@ -161,9 +161,10 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
   struct Queued {
     SqlValue id;
     std::optional<Row> given;
-    // Queued while an earlier upload or delete of the row was on its way: made before its outcome
-    // was known (waitsBehindUnknown).
-    bool behindRequest = false;
+    // Did not go as it was made: queued behind the row's earlier upload or delete on its way, left in
+    // the queue by a pump (no request slot, a pull or a long job holding it), or queued again after
+    // a failure. It is compared with the backend's copy of its row before it goes.
+    bool waited = false;
   };
   // The rows of one table waiting to go up, each local id once, in the order the ids were first
   // queued.
@@ -184,6 +185,10 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
     // Filled when it goes: the rows as the ledger holds them and their keys.
     QList<Row> rows;
     QStringList sentKeys;
+    // A row of it waited, or the batch waited for the write turn: it is compared before it goes.
+    bool waited = false;
+    // The backend's copies that kept rows of it from going, to take into the ledger.
+    QList<Row> copies;
   };
   // unknown: the request failed without telling whether the backend took the rows; declined: it is
   // known not to have been done (the backend refused it, or it never left).
@@ -272,35 +277,25 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
   bool stillDeletedHere(const QString& table, const SqlValue& localId);
 
   // `markFor`: the account the row is marked dirty for before it goes (a write reported); a
-  // resend's rows are marked already (empty).
-  void enqueue(const QString& table, const Row& row, const QString& markFor = {});
+  // resend's rows are marked already (empty) and have waited.
+  void enqueue(const QString& table, const Row& row, const QString& markFor = {}, bool waited = true);
   Owner owner();
   // Whether what `owner` made may go now: its session lasts and its account is signed in.
   bool stillOwned(const Owner& owner);
   // The batch's rows the ledger holds marked for its owner, as it holds them now.
   void readBatch(Batch& batch);
-  // What this session's uploads and deletes left (refused) goes with the next push, held or not,
-  // but an upload or delete the backend refused waits for a pull (noteUnknown); a refusal heard after its
-  // session ended is left to the resend of a later session.
+  // What this session's uploads and deletes left (refused by the backend, failed here or without
+  // telling whether the backend took it, or not compared) goes with the next push, held or not,
+  // compared first with the backend's copy, which may be the phone's later change made over the
+  // copy sent or since; a failure heard after its session ended is left to the resend of a later
+  // session.
   void noteRefused(const QString& key, const Owner& owner);
-  // A row this session uploaded with an unknown outcome, or whose upload the backend refused, is not
-  // sent again until a pull of this session has compared it with the backend's copy, which may be
-  // the phone's later change made over the copy sent or since; its own next edit sends it as it is
-  // then.
-  void noteUnknown(const QString& table, const QString& key, const Owner& owner);
   // A delete whose request the backend refused, or which failed without telling whether the backend
-  // took it, waits as such an upload does: the phone's later change of its row, made over the delete
-  // or before the next push, is compared by the pull first. Its record or mark stays.
+  // took it, goes again as such an upload does. Its record or mark stays.
   void noteDeleteLeft(const QString& table, const QString& lane, const Owner& owner, bool unknown);
-  // Settings that did not go up stay marked. Those whose request the backend refused, or which
-  // failed without telling whether the backend took them (`asked`), wait as such an upload does for a
-  // pull to compare them with the phone's; the others go with the next push.
-  void noteSettingsLeft(const QString& lane, const Owner& owner, bool asked);
+  // Settings that did not go up stay marked and go with the next push, compared first.
+  void noteSettingsLeft(const QString& lane, const Owner& owner);
   bool sendsNow(const QString& table, const QString& key) const;
-  // A write made while the row's earlier upload or delete was on its way, which then ended with an
-  // unknown outcome or was refused, was made before the phone's change of the meantime: it stays
-  // marked and goes once a pull of the session has compared it, as that row does.
-  bool waitsBehindUnknown(const QString& table, const QString& key, bool behindRequest) const;
   // Marks the queued rows dirty, then starts batches while a request slot is free.
   void pump();
   void schedulePump();
@@ -347,8 +342,27 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
   // Answers whether the sent rows' marks are left to clear (under the write turn).
   bool settleBatch(const Batch& batch, Outcome outcome);
   void clearSentMarks(const Batch& batch);
-  QCoro::Task<> sendDelete(QString table, SqlValue localId, std::optional<QString> cloudId, Owner owner);
-  QCoro::Task<> sendSingleton(Row row, Owner owner);
+  // The cloud id the ledger holds for the row, or none.
+  static std::optional<QString> storedCloudId(Database& db, const QString& table, const SqlValue& localId);
+  // `waited`: the write did not go as it was made (a resend's).
+  void startDelete(const QString& table, const SqlValue& localId, const std::optional<QString>& cloudId, bool waited);
+  void startSingleton(const Row& row, bool waited);
+  QCoro::Task<> sendDelete(QString table, SqlValue localId, std::optional<QString> cloudId, Owner owner, bool waited);
+  QCoro::Task<> sendSingleton(Row row, Owner owner, bool waited);
+  // Whether a push of `table` must wait for a request slot or a pull now.
+  bool slotTaken(const QString& table) const;
+
+  // The check a write that waited passes before it goes (sync_push_waited_writes.cpp).
+  SyncPushWriteCheck writeCheck();
+  // Compares the batch's rows with the backend's copies (read again after a long job took the write
+  // turn meanwhile) and leaves in it only those that go; the copies that kept the others go to
+  // `batch.copies`. Answers whether the comparison was made; else nothing of the batch goes.
+  QCoro::Task<bool> compareBatch(Batch* batch);
+  // The row a delete is: the row the ledger keeps, or, gone for good, its delete's time as updated_at.
+  Row deleteAsRow(const QString& table, const SqlValue& localId, const SqlValue& recorded);
+  // Takes the copies that kept writes of `owner` from going, once no long job holds the write turn
+  // and while `owner`'s session lasts; `keys` (lane keys) stay marked for the next push if it fails.
+  QCoro::Task<> takeCopies(QString table, QList<Row> copies, Owner owner, QStringList keys);
 
   std::shared_ptr<SyncCloudDataSource> cloud();
   void startValidation();
@@ -385,8 +399,7 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
   quint64 session_ = 0;
   QString sessionUser_;        // the account signed in when the session started
   QSet<QString> heldTables_;   // tables whose unsent rows wait for a pull to compare them
-  QSet<QString> refusedHere_;  // lane keys whose upload or delete this session refused
-  QHash<QString, QString> unknownHere_;  // lane keys whose upload or delete waits for a pull, and their tables
+  QSet<QString> refusedHere_;  // lane keys whose upload or delete this session left unsent
   bool dirtyLeft_ = false;     // an upload failed: its rows wait in the ledger as dirty
   // A pull that holds the push: the session it started in and the tables it has let go.
   struct PullHold {

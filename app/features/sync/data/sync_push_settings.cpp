@@ -2,7 +2,8 @@
 // their writer marked go at once; after the backend's answer the next push of the settings goes,
 // and the mark is cleared once no long job holds the ledger, unless they were changed since. They
 // are marked for the account whose session saved them, as rows are, whoever is signed in by the
-// time a wait for the ledger has ended.
+// time a wait for the ledger has ended. Settings that waited are compared with the backend's first
+// (SyncPushWriteCheck).
 #include "core/error.h"
 #include "core/log.h"
 #include "core/log_categories.h"
@@ -10,6 +11,7 @@
 #include "features/sync/data/sync_cloud_data_source.h"
 #include "features/sync/data/sync_local_data_source.h"
 #include "features/sync/data/sync_push_service.h"
+#include "features/sync/data/sync_push_write_check.h"
 #include "features/sync/data/sync_table.h"
 
 namespace brumelo {
@@ -20,13 +22,14 @@ const QString kSettingsIdColumn = QStringLiteral("id");
 
 }  // namespace
 
-QCoro::Task<> SyncPushService::sendSingleton(Row row, Owner owner) {
+QCoro::Task<> SyncPushService::sendSingleton(Row row, Owner owner, bool waited) {
   const QString lane = settingsLane();
-  const bool behindRequest = lanes_.contains(lane);
+  waited = waited || lanes_.contains(lane);
   co_await LaneWait{this, &lane};
+  waited = waited || slotTaken(kSettingsTable);
   QCoro::Task<bool> slot = slotOutsidePulls(kSettingsTable);
   const bool heldByPull = co_await slot;
-  if ((heldByPull && heldAfterPull(kSettingsTable, lane)) || waitsBehindUnknown(kSettingsTable, lane, behindRequest)) {
+  if (heldByPull && heldAfterPull(kSettingsTable, lane)) {
     // Marked, it goes once a pull has brought the settings down and compared them.
     leaveSlot();
     co_await writeTurn();
@@ -38,12 +41,18 @@ QCoro::Task<> SyncPushService::sendSingleton(Row row, Owner owner) {
   const Sending sending(this, kSettingsTable);
   bool sent = false;
   bool theirs = true;
-  bool asked = false;  // the request went, and the backend refused it or its outcome is not known
+  // Compared with the backend's copy and not sent: the copy was the later change, or the very
+  // settings sent.
+  std::optional<Row> laterCopy;
+  bool sentCopy = false;
   // Settings their writer marked go at once; a long job that holds the ledger (none writes the
   // settings) holds back only the mark of settings not marked yet.
   const SqlValue id = row.value(kSettingsIdColumn);
   const bool marked = sessionActive_ && settingsMarked(id, owner.user);
-  if (sessionActive_ && !marked) co_await writeTurn();
+  if (sessionActive_ && !marked) {
+    waited = waited || writeTurnTaken();
+    co_await writeTurn();
+  }
   if (sessionActive_ && !stillOwned(owner)) {
     // Its mark stays: it goes at the next session start of the account that made it.
     theirs = false;
@@ -63,31 +72,49 @@ QCoro::Task<> SyncPushService::sendSingleton(Row row, Owner owner) {
     // next push or session start.
     if (!marked) markSingletonDirty(row, owner.user);
     try {
+      if (waited) {
+        const SyncTable entry = *findSyncTable(kSettingsTable);
+        SyncPushWriteCheck check = writeCheck();
+        QCoro::Task<QHash<QString, Row>> reading = check.read(entry, {}, owner.user);
+        const QHash<QString, Row> copies = co_await reading;
+        if (!stillOwned(owner)) throw AppException(QStringLiteral("their session ended while they were compared"));
+        const auto copy = copies.constFind(QString());
+        const auto meeting = copy == copies.constEnd()
+                                 ? SyncLocalDataSource::Meeting::unsentWins
+                                 : SyncPushWriteCheck::meet(entry, row, *copy, owner.user);
+        if (meeting == SyncLocalDataSource::Meeting::copyWins) laterCopy = *copy;
+        sentCopy = meeting == SyncLocalDataSource::Meeting::sentCopy;
+        if (meeting != SyncLocalDataSource::Meeting::unsentWins) {
+          logLine(lcSyncPush(), QStringLiteral("[SyncPush] pushSingleton(budgets) not sent: the backend's copy is "
+                                               "the later change or the one sent"));
+        }
+      }
       const auto target = cloud();
       QList<Row> upload{sync_rows::toSingletonCloudRow(row)};
-      if (target) {
-        sent = co_await target->upsertRows(lane, std::move(upload)) > 0;
-        asked = !sent;
-      }
+      if (target && !laterCopy && !sentCopy) sent = co_await target->upsertRows(lane, std::move(upload)) > 0;
       if (sent) startValidation();
     } catch (...) {
       logWarning(lcSyncPush(),
                  QStringLiteral("[SyncPush] pushSingleton(budgets) failed: ") + errorText(std::current_exception()));
     }
   }
-  if (sent) {
+  const bool settled = sent || sentCopy || laterCopy.has_value();
+  if (settled) {
     refusedHere_.remove(lane);
-    unknownHere_.remove(lane);
   } else if (theirs && sessionActive_) {
-    noteSettingsLeft(lane, owner, asked);
+    noteSettingsLeft(lane, owner);
   }
-  // The settings' next push goes now; the mark is cleared once no long job holds the ledger, and
-  // this push counts as under way until then.
+  // The settings' next push goes now; the mark is cleared (or the backend's later copy comes in as
+  // a pull's would) once no long job holds the ledger, and this push counts as under way until then.
   leaveSlot();
   leaveLane(lane);
-  if (sent) co_await writeTurn();
+  if (sent || sentCopy) co_await writeTurn();
+  if (laterCopy) {
+    QCoro::Task<> taken = takeCopies(kSettingsTable, {*laterCopy}, owner, {lane});
+    co_await taken;
+  }
   // A later write of the settings, still on its way, keeps the mark for its own upload.
-  if (--pendingSingletons_ == 0 && sent) clearSettingsMark(row);
+  if (--pendingSingletons_ == 0 && (sent || sentCopy)) clearSettingsMark(row);
 }
 
 void SyncPushService::markSingletonDirty(const Row& written, const QString& owner) {

@@ -10,9 +10,7 @@
 #include "core/error.h"
 #include "core/log.h"
 #include "core/log_categories.h"
-#include "core/time_text.h"
 #include "data/database.h"
-#include "data/expense_schema.h"
 #include "data/write_ahead_scope.h"
 #include "features/sync/data/sync_local_data_source.h"
 #include "services/long_operation_guard.h"
@@ -24,23 +22,6 @@ const QString kDeletedAt = QStringLiteral("deleted_at");
 const QString kSyncVersion = QStringLiteral("sync_version");
 
 qint64 versionOf(const Row& row) { return row.value(kSyncVersion).integer().value_or(0); }
-
-// When a deleted cloud row last changed: the later of its updated_at and deleted_at that can be
-// read, as the backend wrote it; empty when neither can.
-QString changeTime(const Row& row) {
-  QString latest;
-  std::optional<QDateTime> latestAt;
-  for (const QString& column : {QStringLiteral("updated_at"), kDeletedAt}) {
-    const auto text = row.value(column).text();
-    if (!text) continue;
-    const auto at = parseTimeText(*text);
-    if (at && (!latestAt || *at > *latestAt)) {
-      latestAt = at;
-      latest = *text;
-    }
-  }
-  return latest;
-}
 
 QString tableError(const SyncTable& table, const QString& what) {
   return QStringLiteral("pull ") + table.localTable + QStringLiteral(": ") + what;
@@ -180,7 +161,7 @@ QCoro::Task<bool> SyncRepository::writePage(SyncTable table, QList<Row> page, Pu
                                             : sync_rows::deletedRowKey(row);
       if (!key.isEmpty()) {
         deletedKeys.append(key);
-        deletedAt.append(changeTime(row));
+        deletedAt.append(sync_rows::changeTime(row));
       }
     }
   }
@@ -192,13 +173,10 @@ QCoro::Task<bool> SyncRepository::writePage(SyncTable table, QList<Row> page, Pu
     if (newest && (!pull->newest || versionOf(*newest) > versionOf(*pull->newest))) pull->newest = *newest;
   } else if (!live.isEmpty()) {
     beginWrites(*run);
-    // A fixed expense is of the account whose cloud it came from.
-    const bool ofAccount = table.localTable == QLatin1String("fixed_expenses");
     const bool expenses = table.localTable == QLatin1String("expenses");
     QSet<int> paymentMonths;
     for (Row& row : live) {
-      row = sync_rows::cloudToLocal(table, row);
-      if (ofAccount) row.set(schema::fixedExpenseAccountColumn(), run->reader.userId);
+      row = sync_rows::pulledRow(table, row, run->reader.userId);
       if (expenses) notePaymentMonth(row, paymentMonths);
     }
     QList<SyncLocalDataSource::RowFailure> failures;

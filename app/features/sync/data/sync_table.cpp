@@ -140,6 +140,27 @@ Row cloudToLocal(const SyncTable& table, const Row& cloud) {
   return copy;
 }
 
+Row pulledRow(const SyncTable& table, const Row& cloud, const QString& account) {
+  Row row = cloudToLocal(table, cloud);
+  if (table.localTable == QLatin1String("fixed_expenses")) row.set(schema::fixedExpenseAccountColumn(), account);
+  return row;
+}
+
+QString changeTime(const Row& cloud) {
+  QString latest;
+  std::optional<QDateTime> latestAt;
+  for (const QString& column : {QStringLiteral("updated_at"), QStringLiteral("deleted_at")}) {
+    const auto text = cloud.value(column).text();
+    if (!text) continue;
+    const auto at = parseTimeText(*text);
+    if (at && (!latestAt || *at > *latestAt)) {
+      latestAt = at;
+      latest = *text;
+    }
+  }
+  return latest;
+}
+
 QString deletedRowKey(const Row& cloud) {
   for (const char* column : {"cloud_id", "id"}) {
     const SqlValue value = cloud.value(QString::fromLatin1(column));

@@ -34,6 +34,12 @@ Row toCloudRow(const SyncTable& table, const Row& local, std::optional<QString>*
 Row toSingletonCloudRow(const Row& local);
 // The local row of a live cloud row of a non-singleton table.
 Row cloudToLocal(const SyncTable& table, const Row& cloud);
+// The local row of a live cloud row of `account`'s cloud as a pull writes it: cloudToLocal, and a
+// fixed expense is of that account.
+Row pulledRow(const SyncTable& table, const Row& cloud, const QString& account);
+// When a deleted cloud row last changed: the later of its updated_at and deleted_at that can be
+// read, as the backend wrote it; empty when neither can.
+QString changeTime(const Row& cloud);
 // Removes the cloud-only columns (user_id, sync_version) and the upload marks (is_dirty,
 // dirty_user_id), and sets deleted_at NULL.
 void stripCloudColumns(Row& row);
