@@ -532,7 +532,10 @@ class SyncSimulation : public test::SyncTest {
     if (session_ == Session::active) startFirstPull();
   }
   // While no session is active the window holds the month's registration.
-  void holdRegistration() { container().read(fixedExpenseRegistrationHoldProvider)->hold(); }
+  void holdRegistration() {
+    container().read(fixedExpenseRegistrationHoldProvider)->hold();
+    oracle_.registrationHeld();
+  }
   // A new process on the same ledger, its sync reaching the double as the signed-in user.
   void startProcess() {
     BackendClient* client = client_.get();
