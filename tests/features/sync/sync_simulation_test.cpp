@@ -426,7 +426,11 @@ class SyncSimulation : public test::SyncTest {
     current_ = "pc pulls (full)";
     startPull(true, false);
   }
-  void startFirstPull() { startPull(false, true); }
+  // A session's start: its first pull, and the dashboard's housekeeping as the window opens.
+  void startFirstPull() {
+    startPull(false, true);
+    registerMonth();
+  }
   void startPull(bool full, bool first) {
     auto run = std::make_shared<PullRun>();
     run->first = first;
