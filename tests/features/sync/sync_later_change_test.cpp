@@ -235,6 +235,35 @@ TEST_F(SyncLaterChangeTest, AnUploadWhoseAnswerWasLostIsNotSentAgainOverThePhone
   EXPECT_EQ(localCount("expenses", "is_dirty = 1"), 0);
 }
 
+// The same, the phone deleting the row while the answer of the pull's read of the expenses, which
+// still shows the copy sent, is on its way back: the pull found that copy and cleared the mark, so
+// nothing goes over the phone's delete.
+TEST_F(SyncLaterChangeTest, AnUploadWhoseAnswerWasLostIsNotSentAgainOverAChangeMadeAsThePullsReadCameBack) {
+  const qint64 id = saveExpenseAnswerLost("pc");
+  const QString cloudId = cloudIdOf(id);
+  newProcess();
+  // The first read of the expenses asks for their highest version; the answer of the next, the page,
+  // is held once the backend has read it.
+  int expensesRead = 0;
+  double_.onRead("sync_expenses", [&](const DoubleCall&) {
+    if (++expensesRead == 1) double_.holdNext("/rest/v1/sync_expenses");
+  });
+  SyncService& service = container().read(syncServiceProvider.notifier);
+  service.setSessionActive(true);
+  QCoro::Task<Result<SyncResult>> pull = service.smartPull();
+  ASSERT_TRUE(test::waitUntil([&] { return double_.heldReplies() == 1; }));
+  ASSERT_EQ(expensesRead, 2);
+  phoneWrites(cloudId, now_.addSecs(60).toString(Qt::ISODateWithMs), "pc", true);
+  double_.releaseHeld();
+  ASSERT_TRUE(test::await(std::move(pull)).isSuccess());
+  settle();
+  ASSERT_TRUE(test::await(service.syncNow()).isSuccess());
+  settle();
+  EXPECT_TRUE(cloudRow(cloudId)["deleted_at"].isString());
+  EXPECT_FALSE(local(id).value("deleted_at").isNull());
+  EXPECT_EQ(localCount("expenses", "is_dirty = 1"), 0);
+}
+
 // An upload fails without telling whether the backend took it, or the backend refuses it: the row
 // goes again with the next push, however long after, compared first with the backend's copy. One
 // the phone changed later takes the phone's change on both sides; one that never arrived goes.

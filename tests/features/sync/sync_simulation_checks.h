@@ -13,11 +13,14 @@
 //   (d) nothing saved is missing on either side unless deleted;
 //   (e) each fixed expense has at most one live payment a month, the same on both sides: exactly
 //       one for a month it was active and unchanged through (unless its payment was deleted), none
-//       for a month it was deleted or paused before (by a change the PC had seen); a copy that
-//       landed late changed the row when it landed, and where it (or a change here that wins over
-//       it) and the last change before a month differ on whether the row was due, the month has
-//       one payment or none; so too where that last change was made here and a pull met it unsent
-//       and kept the phone's change before it, stamped later by the clocks;
+//       for a month it was deleted or paused before (by a change the PC had seen; where the PC
+//       registered the month, by any change made before the start of the last pull that brought
+//       expenses and fixed expenses down whole ahead of the registration in its session, since the
+//       month is registered only after such a pull, from what it brought); a copy that landed
+//       late changed the row when it landed, and where it (or a change here that wins over it)
+//       and the last change before a month differ on whether the row was due, the month has one
+//       payment or none; so too where that last change was made here and a pull met it unsent and
+//       kept the phone's change before it, stamped later by the clocks;
 //   (f) nothing is left marked unsent.
 // Rows are known by a tag at the start of their label ("e12#3": the expense e12, its third
 // version); each remembered change is its whole row.
@@ -158,7 +161,12 @@ class Oracle {
     if (months_.empty() || months_.back().first != month) months_.push_back({month, at});
   }
   void paymentDeleted(const QString& fixedId, int month) { paymentsTouched_[{fixedId, month}] = true; }
-  void phoneRegistered(const QString& fixedId, int month) { paymentsTouched_.erase({fixedId, month}); }
+  void phoneRegistered(const QString& fixedId, int month) {
+    paymentsTouched_.erase({fixedId, month});
+    phoneRegisteredMonths_.insert({fixedId, month});
+  }
+  // The PC holds the month's registration back (a start, a sign-in, a session's end or lapse).
+  void registrationHeld() { holds_.push_back(seq); }
   // A pull of `user` that started at `startSeq` brought expenses and fixed expenses down whole.
   void pcPulled(const QString& user, int startSeq) { pulledWhole_[user].push_back({startSeq, seq}); }
   // A pull of `user` that started at `startSeq` brought fixed expenses down whole.
@@ -276,6 +284,7 @@ class Oracle {
       const int month = int(row.value("month").integer().value_or(0));
       if (it == rows_.end() || month <= registeredMonths_[it->first]) continue;
       registeredMonths_[it->first] = month;
+      registeredAt_[{it->first, month}] = seq;
       const QDateTime stamp = QDateTime::fromString(row.value("updated_at").text().value_or(QString()), Qt::ISODateWithMs);
       if (row.value("is_dirty").integer().value_or(0) == 0 || !stamp.isValid()) continue;
       it->second.registeredHere.push_back(Change{row.value("deleted_at").isNull(), label,
@@ -467,6 +476,29 @@ class Oracle {
     return std::any_of(it->second.begin(), it->second.end(),
                        [&](const std::pair<int, int>& pull) { return pull.first > from && pull.second < to; });
   }
+  // Whether the PC's registration of `month` for the fixed expense `tag` may have been made without
+  // `change`: the registration runs only once a pull of its session (since the registration was
+  // last held back) has brought expenses and fixed expenses down whole, from what the latest such
+  // pull brought, so it misses only a change made after that pull started. A month the phone
+  // registered too, or that the ledger never showed registered, may have its payment from the phone.
+  bool registeredUnseen(const QString& tag, const Row& row, int month, const Change& change) const {
+    const auto registered = registeredAt_.find({tag, month});
+    if (registered == registeredAt_.end() || phoneRegisteredMonths_.count({fixedId(tag), month})) return true;
+    const int at = registered->second;
+    int held = 0;
+    for (const int hold : holds_) {
+      if (hold <= at) held = hold;
+    }
+    const auto pulls = pulledWhole_.find(row.owner);
+    if (pulls == pulledWhole_.end()) return false;
+    bool pulledInSession = false;
+    for (const auto& [start, end] : pulls->second) {
+      if (end > at) continue;
+      if (start > change.seq) return false;
+      pulledInSession = pulledInSession || start >= held;
+    }
+    return pulledInSession;
+  }
   void checkPayments(const QString& tag, const Row& row, const Payments& here, const Payments& there,
                      QStringList& broken) const {
     const QString id = fixedId(tag);
@@ -503,7 +535,8 @@ class Oracle {
       if (std::any_of(shown.begin(), shown.end(), [&](const Change& c) { return isDue(c) != due; })) continue;
       if (due && onPc != 1 && (last || seen_.count({id, month})))
         broken << what + (last ? " (due all month)" : " (due all month, registered once)");
-      if (!due && onPc != 0 && seenHereBefore(row, before, entered)) broken << what + " (deleted or paused before the month)";
+      if (!due && onPc != 0 && (seenHereBefore(row, before, entered) || !registeredUnseen(tag, row, month, before)))
+        broken << what + " (deleted or paused before the month)";
     }
   }
 
@@ -514,6 +547,10 @@ class Oracle {
   Pulls pulledFixed_;  // pulls that brought fixed expenses down whole
   std::set<std::pair<QString, int>> seen_;  // payments seen live on either side after a step
   std::map<QString, int> registeredMonths_;  // by tag: the latest month the ledger showed registered
+  std::map<std::pair<QString, int>, int> registeredAt_;  // by tag and month: the step the ledger first showed it
+  std::set<std::pair<QString, int>> phoneRegisteredMonths_;  // by fixed expense id and month
+  std::vector<int> holds_;  // the steps the PC held the month's registration back at
+  std::vector<int> pullStarts_;  // the step each pull of the PC started at, of any account
   int tags_ = 0;
 };
 

@@ -116,6 +116,15 @@ inline std::vector<SimulatedRun> keptRuns() {
     // record its watermark, so B's stays. A's pull by the sync button then went on from B's
     // watermark and stored it as A's: the phone's rows of A below it never came down.
     SimulatedRun{"AnIncrementalPullFromAnotherAccountsWatermark", 510772, 150},
+    // B's save of an expense is held on its way and given up on; B deletes the expense and the
+    // delete goes up; the save lands after it: the pull kept the ledger's deleted row, with nothing
+    // unsent but stamped later, over the backend's live copy, and the two sides stayed different.
+    SimulatedRun{"ALateSaveLandingOverADeleteThatWentUp", 1000046, 60},
+    // B's edit of a fixed expense is not sent yet when B's phone registers the month on the copy
+    // before it; the program starts again, and its housekeeping registered the month before the
+    // session's first pull, stamping the unsent edit later than the phone's registration, which
+    // the pull then let it go over.
+    SimulatedRun{"AMonthRegisteredBeforeTheSessionsFirstPull", 3033, 100},
   };
 }
 

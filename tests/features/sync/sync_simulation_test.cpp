@@ -424,7 +424,11 @@ class SyncSimulation : public test::SyncTest {
     current_ = "pc pulls (full)";
     startPull(true, false);
   }
-  void startFirstPull() { startPull(false, true); }
+  // A session's start: its first pull, and the dashboard's housekeeping as the window opens.
+  void startFirstPull() {
+    startPull(false, true);
+    registerMonth();
+  }
   void startPull(bool full, bool first) {
     auto run = std::make_shared<PullRun>();
     run->first = first;
@@ -528,7 +532,10 @@ class SyncSimulation : public test::SyncTest {
     if (session_ == Session::active) startFirstPull();
   }
   // While no session is active the window holds the month's registration.
-  void holdRegistration() { container().read(fixedExpenseRegistrationHoldProvider)->hold(); }
+  void holdRegistration() {
+    container().read(fixedExpenseRegistrationHoldProvider)->hold();
+    oracle_.registrationHeld();
+  }
   // A new process on the same ledger, its sync reaching the double as the signed-in user.
   void startProcess() {
     BackendClient* client = client_.get();
