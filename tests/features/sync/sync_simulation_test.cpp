@@ -463,7 +463,7 @@ class SyncSimulation : public test::SyncTest {
     log_ << QString("   the pull ended: %1 pulled, failed %2").arg(pulled.pulled).arg(pulled.failedTableNames.join(","));
     run.wholeTables = !pulled.failedTableNames.contains("expenses") && !pulled.failedTableNames.contains("fixed_expenses");
     if (run.wholeTables) oracle_.pcPulled(run.user, run.startSeq);
-    if (!pulled.failedTableNames.contains("fixed_expenses")) oracle_.pcPulledFixed(run.user, run.startSeq);
+    oracle_.pcPulledTables(run.user, run.startSeq, pulled.failedTableNames);
   }
 
   // --- Faults of the backend ---
@@ -507,9 +507,11 @@ class SyncSimulation : public test::SyncTest {
     for (const DoubleCall& call : double_.heldAnswers()) oracle_.gaveUp(call);
   }
   void landLate() {
-    for (const DoubleCall& call : double_.heldRequests()) oracle_.landed(call, double_);
+    const QList<DoubleCall> landing = double_.heldRequests();
+    for (const DoubleCall& call : landing) oracle_.landed(call, double_);
     for (const DoubleCall& call : double_.heldAwaited()) oracle_.answered(call);
     current_ = QString("%1 requests the client gave up on reach the backend").arg(double_.releaseHeld());
+    for (const DoubleCall& call : landing) oracle_.tookUpload(call, double_);
   }
 
   // --- The process and the session ---
@@ -692,8 +694,10 @@ class SyncSimulation : public test::SyncTest {
   }
   // The requests the backend took since the last look, as the oracle sees them land.
   void noteArrivals() {
-    for (const QList<DoubleCall>& calls = double_.requests(); requestsSeen_ < calls.size(); ++requestsSeen_)
+    for (const QList<DoubleCall>& calls = double_.requests(); requestsSeen_ < calls.size(); ++requestsSeen_) {
+      oracle_.tookUpload(calls[requestsSeen_], double_);
       oracle_.arrived(calls[requestsSeen_], double_);
+    }
   }
   void remember(const QString& table, const QString& tag, bool live, const QString& label, qint64 amount, bool isActive,
                 const char* verb) {
