@@ -444,14 +444,18 @@ class Oracle {
     for (auto it = row.changes.begin(); it != row.changes.end(); ++it) {
       if (it->stamp == latest->stamp && winsByStamp(row, it)) allowed.push_back(*it);
     }
-    // The PC's registration of a month stamped whatever copy the ledger held with the PC's clock:
-    // stamped at or after every change, that copy is the later one.
+    // The same comparison for the copy the PC's registration of a month marked unsent, stamped by
+    // the PC's clock whatever copy the ledger held: stamped at or after every change, it is the
+    // later one.
     for (const Change& registered : row.registeredHere) {
       if (registered.stamp >= latest->stamp) allowed.push_back(registered);
     }
+    // The same comparison for the last change here, still unsent, and the phone's changes made
+    // without it.
     if (const std::optional<Change> kept = keptOverUnseen(row)) allowed.push_back(*kept);
-    // The backend's unconditional write of a request the client gave up on: its copy stands until
-    // the phone's next change of the row.
+    // The backend's unconditional write of a request the client gave up on (its time-out): the
+    // copy stands until the phone's next change of the row; and the stamps' comparison of it, once
+    // pulled, with an unsent change here made before it.
     for (const Change& copy : row.landed) {
       if (stands(row, copy, std::numeric_limits<int>::max())) allowed.push_back(copy);
     }
