@@ -53,6 +53,8 @@ class History {
     sync_.write(kTable, {cloudRow(change)});
     oracle_.tookUpload(upload(change), backend_);
   }
+  // The backend answers an upload that carried `change` without taking it (a refusal, a failure).
+  void uploadRefused(const Change& change) { oracle_.tookUpload(upload(change), backend_); }
   // The client gives up on the upload that carried `change`, which the backend took.
   void givenUp(const Change& change) {
     step();
@@ -262,6 +264,13 @@ INSTANTIATE_TEST_SUITE_P(
               [](History& h) {
                 const Change theirs = h.phone(1, 6000, true, 10);
                 h.here(2, 7000);
+                h.pull();
+                return std::pair{theirs, 0};
+              }},
+        Order{"ThePhonesLaterStampOverAnEditHereWhoseUploadTheBackendRefused",
+              [](History& h) {
+                const Change theirs = h.phone(1, 6000, true, 10);
+                h.uploadRefused(h.here(2, 7000));
                 h.pull();
                 return std::pair{theirs, 0};
               }},
