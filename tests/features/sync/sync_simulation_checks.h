@@ -3,10 +3,13 @@
 // made, and what it checks once every account has synced:
 //   (a) each account's cloud holds, per table, the live rows and values the ledger holds of it;
 //   (b) nothing of one account is in another account's cloud;
-//   (c) on every row both sides show the change made last, or (where a change here met one there,
-//       each unseen by the other) the one with the later stamp (a month the PC registered stamps
-//       whatever copy the ledger held, an edit not sent yet too), or a copy the backend took after
-//       the client gave up on its request; a change here the phone never saw meets the phone's last
+//   (c) on every row both sides show the change made last, or the one with the later stamp where
+//       the stamps decided: a pull met a change here still unsent and the phone's change, neither
+//       made on the other (the phone's wins so only where the backend had taken no change here
+//       after it before that pull, nor the phone changed the row again; a month the PC registered
+//       stamps whatever copy the ledger held, an edit not sent yet too), or a copy the backend took
+//       after the client gave up on its request, until the phone's next change of the row (made on
+//       that copy); a change here the phone never saw meets the phone's last
 //       change, whatever the phone's earlier ones were stamped, and so does one the phone built on
 //       where the client gave up on the request that carried it only after that (the backend took
 //       it, but it stayed marked unsent, for a pull to compare by the stamps);
@@ -16,10 +19,12 @@
 //       for a month it was deleted or paused before (by a change the PC had seen; where the PC
 //       registered the month, by any change made before the start of the last pull that brought
 //       expenses and fixed expenses down whole ahead of the registration in its session, since the
-//       month is registered only after such a pull, from what it brought); a copy that landed
-//       late changed the row when it landed, and where it (or a change here that wins over it)
-//       and the last change before a month differ on whether the row was due, the month has one
-//       payment or none; so too where that last change was made here and a pull met it unsent and
+//       month is registered only after such a pull, from what it brought); a copy that landed late
+//       changed the row when it landed, and where it (or a change here that wins over it) stands
+//       at a month's start, until the phone's next change, and differs from the last change before
+//       the month on whether the row was due, the month has one payment or none; so too where that
+//       last change was made here and a pull met it still unsent (the backend had not taken it
+//       before that pull started) and
 //       kept the phone's change before it, stamped later by the clocks;
 //   (f) nothing is left marked unsent.
 // Rows are known by a tag at the start of their label ("e12#3": the expense e12, its third
@@ -52,6 +57,8 @@ struct Change {
   int seq = 0;
   bool here = false;  // made on the PC
   QString saw = {};   // of a change of the phone: the text of the backend's copy it changed
+  // Of a change here: the step in which the backend first took a request that carried it (0: none).
+  int wentUp = 0;
   bool same(const Change& other) const {
     return live == other.live && (!live || (label == other.label && amount == other.amount && active == other.active));
   }
@@ -169,8 +176,12 @@ class Oracle {
   void registrationHeld() { holds_.push_back(seq); }
   // A pull of `user` that started at `startSeq` brought expenses and fixed expenses down whole.
   void pcPulled(const QString& user, int startSeq) { pulledWhole_[user].push_back({startSeq, seq}); }
-  // A pull of `user` that started at `startSeq` brought fixed expenses down whole.
-  void pcPulledFixed(const QString& user, int startSeq) { pulledFixed_[user].push_back({startSeq, seq}); }
+  // A pull of `user` that started at `startSeq` brought down whole each table but the `failed` ones.
+  void pcPulledTables(const QString& user, int startSeq, const QStringList& failed) {
+    for (const QString& table : kTables) {
+      if (!failed.contains(table)) pulledTables_[table][user].push_back({startSeq, seq});
+    }
+  }
   // A request the client gave up on reached the backend: the copies it carried may stand.
   void landed(const DoubleCall& call, BackendDouble& backend) {
     const QString cloudTable = call.path.section('/', -1);
@@ -191,6 +202,16 @@ class Oracle {
     }
   }
 
+  void pullStarts() { pullStarts_.push_back(seq); }
+  // A request reached the backend (or landed late): each change here it carried that the backend
+  // holds now went up.
+  void tookUpload(const DoubleCall& call, BackendDouble& backend) {
+    const QString cloudTable = call.path.section('/', -1);
+    if (call.method == "GET" || !kTables.contains(localTable(cloudTable))) return;
+    forEachSent(call, [&](Row&, std::vector<Change>::iterator sent) {
+      if (!sent->wentUp && holds(backend, cloudTable, *sent)) sent->wentUp = seq;
+    });
+  }
   // The client gives up on a request whose work the backend did: the changes here it carried stay
   // marked unsent, and a pull meets them whatever the backend holds by then.
   void gaveUp(const DoubleCall& call) {
@@ -308,6 +329,16 @@ class Oracle {
       if (sent != row.changes.rend()) f(row, std::prev(sent.base()));
     }
   }
+  // Whether the backend holds the very copy of `change`: its values and its stamp.
+  static bool holds(BackendDouble& backend, const QString& cloudTable, const Change& change) {
+    const QJsonArray rows = backend.tableRows(cloudTable);
+    return std::any_of(rows.begin(), rows.end(), [&](const QJsonValue& value) {
+      const QJsonObject row = value.toObject();
+      return cloudLabel(cloudTable, row) == change.label &&
+             changeOf(cloudTable, row, {}, 0).same(change) &&
+             QDateTime::fromString(row["updated_at"].toString(), Qt::ISODateWithMs) == change.stamp;
+    });
+  }
   static Shown lookup(const ShownRows& rows, const QString& tag) {
     const auto it = rows.find(tag);
     return it == rows.end() ? Shown{0, deletedCopy()} : it->second;
@@ -378,20 +409,30 @@ class Oracle {
                     .arg(tag, here.copy.text(), there.copy.text(), row.landed.empty() ? "" : " (a request landed late)");
       return;
     }
-    // The last change, or the one stamped latest, or a copy that landed after its time-out.
+    // The last change.
     std::vector<Change> allowed{row.changes.back()};
+    // The stamps' comparison, at a pull, of an unsent change here with the backend's copy of a
+    // change of the phone: the one stamped later wins, where neither saw the other.
     const auto latest = std::max_element(row.changes.begin(), row.changes.end(),
                                          [](const Change& a, const Change& b) { return a.stamp < b.stamp; });
-    for (const Change& change : row.changes) {
-      if (change.stamp == latest->stamp) allowed.push_back(change);
+    for (auto it = row.changes.begin(); it != row.changes.end(); ++it) {
+      if (it->stamp == latest->stamp && winsByStamp(row, it)) allowed.push_back(*it);
     }
-    // The PC's registration of a month stamped whatever copy the ledger held with the PC's clock:
-    // stamped at or after every change, that copy is the later one.
+    // The same comparison for the copy the PC's registration of a month marked unsent, stamped by
+    // the PC's clock whatever copy the ledger held: stamped at or after every change, it is the
+    // later one.
     for (const Change& registered : row.registeredHere) {
       if (registered.stamp >= latest->stamp) allowed.push_back(registered);
     }
+    // The same comparison for the last change here, still unsent, and the phone's changes made
+    // without it.
     if (const std::optional<Change> kept = keptOverUnseen(row)) allowed.push_back(*kept);
-    allowed.insert(allowed.end(), row.landed.begin(), row.landed.end());
+    // The backend's unconditional write of a request the client gave up on (its time-out): the
+    // copy stands until the phone's next change of the row; and the stamps' comparison of it, once
+    // pulled, with an unsent change here made before it.
+    for (const Change& copy : row.landed) {
+      if (stands(row, copy, std::numeric_limits<int>::max())) allowed.push_back(copy);
+    }
     for (const Change& copy : row.landed) winsOverLanded(row, copy, std::numeric_limits<int>::max(), allowed);
     if (std::none_of(allowed.begin(), allowed.end(), [&](const Change& c) { return c.same(here.copy); })) {
       broken << QString("(%1) %2 shows %3 on both sides; the last change was %4")
@@ -400,17 +441,55 @@ class Oracle {
     }
   }
 
-  // A copy that landed late replaced whatever the backend held, the phone's later changes too;
-  // with no change of the phone after it (before `until`), an unsent change made here before it
+  // A copy that landed late replaced whatever the backend held, the phone's later changes too, and
+  // stands until the phone's next change of the row (before `until`): that change was made on it.
+  static bool stands(const Row& row, const Change& copy, int until) {
+    return std::none_of(row.changes.begin(), row.changes.end(),
+                        [&](const Change& c) { return !c.here && c.seq >= copy.seq && c.seq < until; });
+  }
+  // While a copy that landed late stands (before `until`), an unsent change made here before it
   // and stamped later than it wins over it as any older copy: adds those to `out`.
   static void winsOverLanded(const Row& row, const Change& copy, int until, std::vector<Change>& out) {
-    const bool phoneAfter = std::any_of(row.changes.begin(), row.changes.end(),
-                                        [&](const Change& c) { return !c.here && c.seq >= copy.seq && c.seq < until; });
-    if (phoneAfter || !copy.stamp.isValid()) return;
+    if (!stands(row, copy, until) || !copy.stamp.isValid()) return;
     for (const Change& change : row.changes) {
       if (change.here && change.seq < copy.seq && change.stamp > copy.stamp) out.push_back(change);
     }
   }
+  // Whether `later`, a change after `earlier`, was made on a copy that held `earlier`: a change of
+  // the phone on the backend's copy of it (one the PC sent counts as unsent still where the client
+  // gave up on its request only after the phone's change: the request was on its way then, and the
+  // change stayed marked for a pull to compare by the stamps), a change here on the ledger's copy
+  // of it (made here, or brought down by a pull of its table before `later`).
+  bool saw(const Row& row, const Change& later, const Change& earlier) const {
+    if (!later.here) return later.saw == earlier.text() && !(earlier.here && givenUpAfter(row, earlier, later.seq));
+    return earlier.here || pulledBetween(pulledTables_.at(row.table), row.owner, earlier.seq, later.seq);
+  }
+  // Whether the client gave up on a request that carried `mine` after the step `at`.
+  static bool givenUpAfter(const Row& row, const Change& mine, int at) {
+    return std::any_of(row.givenUp.begin(), row.givenUp.end(),
+                       [&](const std::pair<int, int>& g) { return g.first == mine.seq && g.second > at; });
+  }
+  // Whether the change `it` may stand by its stamp, the latest: the stamps decide only between
+  // changes that did not see each other, and only at a pull, between an unsent change here and the
+  // backend's copy. So no change after it saw it; and a change of the phone wins only over changes
+  // here that a pull, started after it, met still unsent (none had gone up before that pull
+  // started: one that had went over it on the backend), and no change of the phone came after it
+  // (the phone changes the backend's copy, which then no longer held it).
+  bool winsByStamp(const Row& row, std::vector<Change>::const_iterator it) const {
+    const auto after = std::next(it);
+    if (std::any_of(after, row.changes.end(), [&](const Change& later) { return saw(row, later, *it); })) return false;
+    if (it->here || after == row.changes.end()) return true;
+    if (std::any_of(after, row.changes.end(), [](const Change& later) { return !later.here; })) return false;
+    const auto unsentAt = [&](const std::pair<int, int>& pull) {
+      return pull.first > it->seq && std::all_of(after, row.changes.end(), [&](const Change& mine) {
+               return mine.seq >= pull.second || !wentUpBefore(mine, pull.first);
+             });
+    };
+    const auto pulls = pulledTables_.at(row.table).find(row.owner);
+    return pulls != pulledTables_.at(row.table).end() && std::any_of(pulls->second.begin(), pulls->second.end(), unsentAt);
+  }
+  // Whether the backend took a request that carried the change here `mine` before the step `at`.
+  static bool wentUpBefore(const Change& mine, int at) { return mine.wentUp > 0 && mine.wentUp < at; }
   // The last change here, where every change of the phone after it was made without it (its
   // copy had not reached the backend) and the last is not stamped later: the pull that brings
   // that last one compares the two and keeps it. So too where the phone built on its copy but
@@ -422,10 +501,7 @@ class Oracle {
     if (row.changes.back().here || mine == row.changes.rend() || row.changes.back().stamp > mine->stamp) return {};
     for (auto it = mine.base(); it != row.changes.end(); ++it) {
       const int next = std::next(it) == row.changes.end() ? std::numeric_limits<int>::max() : std::next(it)->seq;
-      const bool givenUpAfter = std::any_of(row.givenUp.begin(), row.givenUp.end(), [&](const std::pair<int, int>& g) {
-        return g.first == mine->seq && g.second > it->seq;
-      });
-      if ((it->saw == mine->text() && !givenUpAfter) || (it->stamp > mine->stamp && pulledBetween(row.owner, it->seq, next)))
+      if ((it->saw == mine->text() && !givenUpAfter(row, *mine, it->seq)) || (it->stamp > mine->stamp && pulledBetween(row.owner, it->seq, next)))
         return {};
     }
     return *mine;
@@ -439,7 +515,7 @@ class Oracle {
       if (change.seq < at) shown.front() = change;
     }
     for (const Change& copy : row.landed) {
-      if (copy.seq < shown.front().seq || copy.seq >= at) continue;
+      if (copy.seq < shown.front().seq || copy.seq >= at || !stands(row, copy, at)) continue;
       shown.push_back(copy);
       winsOverLanded(row, copy, at, shown);
     }
@@ -447,8 +523,9 @@ class Oracle {
     return shown;
   }
   // The phone's change just before `mine` (a change here), where it is stamped later and a pull
-  // of fixed expenses started after `mine` and ended before `at`: where `mine` had not gone up
-  // yet, that pull compared the two and kept the phone's copy.
+  // of fixed expenses started after `mine` and ended before `at` and met `mine` still unsent (the
+  // backend had not taken it before that pull started): that pull compared the two by the stamps
+  // and kept the phone's copy.
   std::optional<Change> keptOverUnsent(const Row& row, const Change& mine, int at) const {
     const auto it = std::find_if(row.changes.begin(), row.changes.end(), [&](const Change& c) { return c.seq == mine.seq; });
     if (!mine.here || it == row.changes.begin() || it == row.changes.end()) return {};
@@ -456,8 +533,12 @@ class Oracle {
     const bool landedBetween = std::any_of(row.landed.begin(), row.landed.end(),
                                            [&](const Change& c) { return c.seq >= theirs.seq && c.seq < at; });
     if (theirs.here || !(theirs.stamp > mine.stamp) || landedBetween) return {};
-    if (!pulledBetween(pulledFixed_, row.owner, mine.seq, at)) return {};
-    return theirs;
+    const auto pulls = pulledTables_.at("fixed_expenses").find(row.owner);
+    if (pulls == pulledTables_.at("fixed_expenses").end()) return {};
+    const bool metUnsent = std::any_of(pulls->second.begin(), pulls->second.end(), [&](const std::pair<int, int>& pull) {
+      return pull.first > mine.seq && pull.second < at && !wentUpBefore(mine, pull.first);
+    });
+    return metUnsent ? std::optional<Change>(theirs) : std::nullopt;
   }
 
   // Whether a change made at `changed` was in the ledger by `at`: made here, or brought down by a
@@ -544,7 +625,7 @@ class Oracle {
   std::vector<std::pair<int, int>> months_;  // each month entered and the step it was entered at
   std::map<std::pair<QString, int>, bool> paymentsTouched_;
   Pulls pulledWhole_;  // pulls that brought expenses and fixed expenses down whole
-  Pulls pulledFixed_;  // pulls that brought fixed expenses down whole
+  std::map<QString, Pulls> pulledTables_{{"expenses", {}}, {"categories", {}}, {"fixed_expenses", {}}};  // by table
   std::set<std::pair<QString, int>> seen_;  // payments seen live on either side after a step
   std::map<QString, int> registeredMonths_;  // by tag: the latest month the ledger showed registered
   std::map<std::pair<QString, int>, int> registeredAt_;  // by tag and month: the step the ledger first showed it

@@ -128,6 +128,7 @@ class SyncSimulation : public test::SyncTest {
       (this->*step->run)();
       log_ << QString("%1. %2").arg(i + 1).arg(current_);
       settleAll();
+      noteArrivals();
       oracle_.observe(db(), double_, {kUser, kOtherUser});
     }
   }
@@ -142,6 +143,7 @@ class SyncSimulation : public test::SyncTest {
     // last step came before it.
     ++oracle_.seq;
     liftFaults();
+    noteArrivals();
     QString first = user_;
     if (session_ != Session::active) {
       const std::optional<Row> meta = db().queryFirst("SELECT sync_user_id FROM sync_meta WHERE id = 1");
@@ -434,6 +436,7 @@ class SyncSimulation : public test::SyncTest {
     run->first = first;
     run->startSeq = oracle_.seq;
     run->user = user_;
+    oracle_.pullStarts();
     pull_ = run;
     pulls_.push_back(run);
     SyncService& service = container().read(syncServiceProvider.notifier);
@@ -464,7 +467,7 @@ class SyncSimulation : public test::SyncTest {
     log_ << QString("   the pull ended: %1 pulled, failed %2").arg(pulled.pulled).arg(pulled.failedTableNames.join(","));
     run.wholeTables = !pulled.failedTableNames.contains("expenses") && !pulled.failedTableNames.contains("fixed_expenses");
     if (run.wholeTables) oracle_.pcPulled(run.user, run.startSeq);
-    if (!pulled.failedTableNames.contains("fixed_expenses")) oracle_.pcPulledFixed(run.user, run.startSeq);
+    oracle_.pcPulledTables(run.user, run.startSeq, pulled.failedTableNames);
   }
 
   // --- Faults of the backend ---
@@ -508,8 +511,10 @@ class SyncSimulation : public test::SyncTest {
     for (const DoubleCall& call : double_.heldAnswers()) oracle_.gaveUp(call);
   }
   void landLate() {
-    for (const DoubleCall& call : double_.heldRequests()) oracle_.landed(call, double_);
+    const QList<DoubleCall> landing = double_.heldRequests();
+    for (const DoubleCall& call : landing) oracle_.landed(call, double_);
     current_ = QString("%1 requests the client gave up on reach the backend").arg(double_.releaseHeld());
+    for (const DoubleCall& call : landing) oracle_.tookUpload(call, double_);
   }
 
   // --- The process and the session ---
@@ -689,6 +694,12 @@ class SyncSimulation : public test::SyncTest {
     if (rows.empty()) return std::nullopt;
     return rows[size_t(between(0, int(rows.size()) - 1))];
   }
+  // The requests the backend took since the last look, as the oracle sees them land.
+  void noteArrivals() {
+    for (const QList<DoubleCall>& calls = double_.requests(); requestsSeen_ < calls.size(); ++requestsSeen_) {
+      oracle_.tookUpload(calls[requestsSeen_], double_);
+    }
+  }
   void remember(const QString& table, const QString& tag, bool live, const QString& label, qint64 amount, bool isActive,
                 const char* verb) {
     oracle_.record(table, tag, user_, Change{live, label, amount, isActive, now_, oracle_.seq, true});
@@ -707,6 +718,7 @@ class SyncSimulation : public test::SyncTest {
   std::unique_ptr<Job> job_;
   int jobs_ = 0;
   int generation_ = 0;
+  qsizetype requestsSeen_ = 0;
 };
 
 const std::vector<SyncSimulation::Step>& SyncSimulation::steps() {

@@ -1,0 +1,309 @@
+// The simulation's check (sync_simulation_checks.h) given short histories by hand, recorded through
+// the calls the simulation makes, with what both sides show at their end: an order in which a
+// user's change is undone or a month's payment lost fails it, and what the design allows (the
+// backend's unconditional write of a late request, the stamps' comparison of an unsent change here
+// with a pulled copy it had not seen) passes it.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+
+#include "core/calendar.h"
+#include "features/expense/data/expense_data_source.h"
+#include "features/fixed_expense/data/fixed_expense_data_source.h"
+#include "sync_fixture.h"
+#include "sync_simulation_checks.h"
+
+namespace brumelo {
+namespace {
+
+using sim::Change;
+
+constexpr auto kTable = "sync_fixed_expenses";
+constexpr auto kFixedId = "sim-f1";
+
+// The changes of one fixed expense the PC saved ("f1"), step by step as the simulation records
+// them, and what reached the backend meanwhile.
+class History {
+ public:
+  History(DatabaseHelper& helper, Database& db, BackendDouble& backend, SyncDouble& sync, const QString& user)
+      : helper_(helper), db_(db), backend_(backend), sync_(sync), user_(user) {
+    oracle_.enterMonth(month_, 0);
+    uploadTaken(here(0, 5000));
+  }
+
+  // The PC's user changes the row, stamped by the PC's clock (a minute a step).
+  Change here(int version, qint64 amount, bool active = true) {
+    Change change{true, label(version), amount, active, at(0), step(), true};
+    oracle_.record("fixed_expenses", "f1", user_, change);
+    return change;
+  }
+  // The phone changes the backend's copy, its clock `ahead` minutes ahead of the PC's.
+  Change phone(int version, qint64 amount, bool active, int ahead) {
+    Change change{true, label(version), amount, active, at(ahead), step(), false};
+    change.saw = onBackend_.text();
+    oracle_.record("fixed_expenses", "f1", user_, change);
+    onBackend_ = change;
+    sync_.write(kTable, {cloudRow(change)});
+    return change;
+  }
+  // The backend takes an upload that carried `change`.
+  void uploadTaken(const Change& change) {
+    onBackend_ = change;
+    sync_.write(kTable, {cloudRow(change)});
+    oracle_.tookUpload(upload(change), backend_);
+  }
+  // The backend answers an upload that carried `change` without taking it (a refusal, a failure).
+  void uploadRefused(const Change& change) { oracle_.tookUpload(upload(change), backend_); }
+  // The client gives up on the upload that carried `change`, which the backend took.
+  void givenUp(const Change& change) {
+    step();
+    oracle_.gaveUp(upload(change));
+  }
+  // The upload that carried `change`, held on its way, reaches the backend after the client gave
+  // up on it.
+  void lands(const Change& change) {
+    step();
+    oracle_.landed(upload(change), backend_);
+    onBackend_ = change;
+    sync_.write(kTable, {cloudRow(change)});
+    oracle_.tookUpload(upload(change), backend_);
+  }
+  // The PC pulls every table whole.
+  void pull() {
+    const int start = step();
+    oracle_.pcPulled(user_, start);
+    oracle_.pcPulledTables(user_, start, {});
+  }
+  // The clock passes a month's start.
+  void newMonth() {
+    month_ = calendar::yearMonth(month_ / 100, month_ % 100 + 1);
+    oracle_.enterMonth(month_, step());
+  }
+
+  // Both sides show `shown` and `payments` live payments for the month the history ends in; what
+  // the check finds broken.
+  QStringList end(const Change& shown, int payments) {
+    FixedExpense f;
+    f.id = kFixedId;
+    f.name = shown.label;
+    f.amount = shown.amount;
+    f.isActive = shown.active;
+    f.paymentDay = 25;
+    f.categoryId = "food";
+    f.createdAt = at(0).toMSecsSinceEpoch();
+    FixedExpenseDataSource(helper_, [] { return calendar::localDateTime(2025, 5, 1); }).insert(f);
+    sync_.write(kTable, {cloudRow(shown)});
+    const qint64 due = calendar::localDateTime(month_ / 100, month_ % 100, 25, 9).toMSecsSinceEpoch();
+    for (int i = 0; i < payments; ++i) {
+      Expense payment;
+      payment.store = shown.label;
+      payment.amount = shown.amount;
+      payment.date = due;
+      payment.categoryId = "food";
+      payment.isFixedExpense = true;
+      payment.fixedExpenseId = kFixedId;
+      ExpenseDataSource(helper_, [] { return calendar::localDateTime(2025, 5, 1); }).insert(payment);
+      QJsonObject cloud = sim::phoneRow("sync_expenses", user_, QString("pay-%1").arg(i), shown.label, shown.amount,
+                                        at(0).toUTC().toString(Qt::ISODateWithMs), 25);
+      cloud["fixed_expense_id"] = kFixedId;
+      cloud["is_fixed_expense"] = true;
+      cloud["date"] = due;
+      sync_.write("sync_expenses", {cloud});
+    }
+    oracle_.observe(db_, backend_, {user_});
+    return oracle_.check(db_, backend_, user_);
+  }
+
+ private:
+  static QString label(int version) { return QString("f1#%1").arg(version); }
+  int step() { return ++oracle_.seq; }
+  QDateTime at(int ahead) const { return calendar::localDateTime(2025, 3, 27, 10, oracle_.seq + ahead); }
+  QJsonObject cloudRow(const Change& change) const {
+    QJsonObject row = sim::phoneRow(kTable, user_, kFixedId, change.label, change.amount,
+                                    change.stamp.toUTC().toString(Qt::ISODateWithMs), 25);
+    row["is_active"] = change.active;
+    row["source_device"] = change.here ? "desktop" : "mobile";
+    return row;
+  }
+  DoubleCall upload(const Change& change) const {
+    DoubleCall call;
+    call.method = "POST";
+    call.path = QString("/rest/v1/") + kTable;
+    call.json = QJsonArray{cloudRow(change)};
+    return call;
+  }
+
+  DatabaseHelper& helper_;
+  Database& db_;
+  BackendDouble& backend_;
+  SyncDouble& sync_;
+  QString user_;
+  sim::Oracle oracle_;
+  Change onBackend_;
+  int month_ = 202503;
+};
+
+struct Order {
+  const char* name;
+  // Runs the steps and answers what both sides show at the end: the row, and the month's payments.
+  std::function<std::pair<Change, int>(History&)> steps;
+  // What the check finds broken at the end: "(c)" for the row, "(e)" for the month's payments.
+  const char* breaks = "";
+};
+
+// The phone pauses the fixed expense, its clock ahead; the user's edit goes up over it; a pull
+// follows and a month begins. Answers the user's edit.
+Change anEditOverAPause(History& h) {
+  h.phone(1, 6000, false, 10);
+  const Change mine = h.here(2, 7000);
+  h.uploadTaken(mine);
+  h.pull();
+  h.newMonth();
+  return mine;
+}
+
+void PrintTo(const Order& order, std::ostream* out) { *out << order.name; }
+std::string nameOf(const ::testing::TestParamInfo<Order>& info) { return info.param.name; }
+
+class SyncSimulationCheck : public test::SyncTest {
+ protected:
+  QStringList brokenAfter(const Order& order) {
+    History history(helper(), db(), double_, sync_, kUser);
+    const auto [shown, payments] = order.steps(history);
+    return history.end(shown, payments);
+  }
+};
+
+class SyncSimulationCheckFails : public SyncSimulationCheck, public ::testing::WithParamInterface<Order> {};
+class SyncSimulationCheckPasses : public SyncSimulationCheck, public ::testing::WithParamInterface<Order> {};
+
+// Orders in which the phone's or the user's change is undone, or a month's payment lost.
+TEST_P(SyncSimulationCheckFails, AChangeUndoneOrAPaymentLost) {
+  const QStringList broken = brokenAfter(GetParam());
+  ASSERT_EQ(broken.size(), 1) << broken.join("\n").toStdString();
+  EXPECT_TRUE(broken.front().startsWith(GetParam().breaks)) << broken.front().toStdString();
+}
+
+// The limits the design states: each of these ends as the product may leave it.
+TEST_P(SyncSimulationCheckPasses, WhatTheDesignAllows) {
+  const QStringList broken = brokenAfter(GetParam());
+  EXPECT_TRUE(broken.isEmpty()) << broken.join("\n").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Histories, SyncSimulationCheckFails,
+    ::testing::Values(
+        // The edit's upload, held on its way, lands; the phone then edits the copy it landed.
+        Order{"ALateCopyOverThePhonesChangeThatSawIt",
+              [](History& h) {
+                const Change late = h.here(1, 6000);
+                h.lands(late);
+                h.phone(2, 7000, true, 2);
+                h.pull();
+                return std::pair{late, 0};
+              },
+              "(c)"},
+        // The phone's edit, stamped ten minutes ahead, comes down; the user edits the row after it.
+        Order{"ThePhonesLaterStampOverAnEditMadeAfterAPullBroughtIt",
+              [](History& h) {
+                const Change theirs = h.phone(1, 6000, true, 10);
+                h.pull();
+                h.here(2, 7000);
+                h.pull();
+                return std::pair{theirs, 0};
+              },
+              "(c)"},
+        // The phone, its clock slow, edits the copy the PC sent.
+        Order{"ThePCsLaterStampOverThePhonesChangeThatSawIt",
+              [](History& h) {
+                const Change mine = h.here(1, 6000);
+                h.uploadTaken(mine);
+                h.phone(2, 7000, true, -5);
+                h.pull();
+                return std::pair{mine, 0};
+              },
+              "(c)"},
+        // The phone edits twice, its second edit stamped before its first.
+        Order{"ThePhonesLaterStampOverItsOwnNextChange",
+              [](History& h) {
+                const Change first = h.phone(1, 6000, true, 10);
+                h.phone(2, 7000, true, -5);
+                h.pull();
+                return std::pair{first, 0};
+              },
+              "(c)"},
+        // The user's edit goes up over the phone's, stamped ahead; a pull follows.
+        Order{"ThePhonesChangeKeptOverAnEditHereThatHadGoneUp",
+              [](History& h) {
+                const Change theirs = h.phone(1, 6000, true, 10);
+                h.uploadTaken(h.here(2, 7000));
+                h.pull();
+                return std::pair{theirs, 0};
+              },
+              "(c)"},
+        // The fixed expense, due all month, has no payment.
+        Order{"AMonthsPaymentExcusedByAPauseKeptOverAnEditHereThatHadGoneUp",
+              [](History& h) { return std::pair{anEditOverAPause(h), 0}; }, "(e)"}),
+    nameOf);
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, SyncSimulationCheckPasses,
+    ::testing::Values(
+        // The backend's unconditional write: a late copy stands until the phone's next change.
+        Order{"ALateCopyOverThePhonesEarlierChange",
+              [](History& h) {
+                const Change late = h.here(1, 6000);
+                h.phone(2, 7000, true, 10);
+                h.lands(late);
+                h.pull();
+                return std::pair{late, 0};
+              }},
+        // The stamps between an unsent change here and a pulled copy it had not seen.
+        Order{"ThePhonesLaterStampOverAnEditHereStillUnsentAtThePull",
+              [](History& h) {
+                const Change theirs = h.phone(1, 6000, true, 10);
+                h.here(2, 7000);
+                h.pull();
+                return std::pair{theirs, 0};
+              }},
+        Order{"ThePhonesLaterStampOverAnEditHereWhoseUploadTheBackendRefused",
+              [](History& h) {
+                const Change theirs = h.phone(1, 6000, true, 10);
+                h.uploadRefused(h.here(2, 7000));
+                h.pull();
+                return std::pair{theirs, 0};
+              }},
+        Order{"ThePCsLaterStampOverThePhonesChangeMadeWithoutIt",
+              [](History& h) {
+                const Change mine = h.here(1, 6000);
+                h.phone(2, 7000, true, -5);
+                h.pull();
+                return std::pair{mine, 0};
+              }},
+        // An upload the client gave up on after the phone built on it stays marked unsent.
+        Order{"ThePCsLaterStampWhoseUploadWasGivenUpAfterThePhoneSawIt",
+              [](History& h) {
+                const Change mine = h.here(1, 6000);
+                h.uploadTaken(mine);
+                h.phone(2, 7000, true, -5);
+                h.givenUp(mine);
+                h.pull();
+                return std::pair{mine, 0};
+              }},
+        // The phone's pause kept over an edit here still unsent at the pull: the month after may
+        // have its payment or none.
+        Order{"AMonthsPaymentExcusedByAPauseKeptOverAnEditHereStillUnsent",
+              [](History& h) {
+                const Change theirs = h.phone(1, 6000, false, 10);
+                h.here(2, 7000);
+                h.pull();
+                h.newMonth();
+                return std::pair{theirs, 0};
+              }},
+        // The user's edit that went up is due all month: one payment.
+        Order{"AnEditHereThatWentUpDueAllMonth", [](History& h) { return std::pair{anEditOverAPause(h), 1}; }}),
+    nameOf);
+
+}  // namespace
+}  // namespace brumelo
