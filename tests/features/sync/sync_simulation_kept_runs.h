@@ -9,11 +9,20 @@
 
 namespace brumelo {
 
-// A seed and the steps it runs; `name` names a kept case.
+// The step table of the simulation now: 2 added what the program does by itself and the orders
+// around it (sync_simulation_program_steps.h).
+inline constexpr int kStepTable = 2;
+// The table the ordinary run's fixed seeds take: the first, while the cases of the second wait in
+// keptRunsAwaitingMends(); seeds chosen by BRUMELO_SIM_SEEDS take kStepTable.
+inline constexpr int kOrdinaryStepTable = 1;
+
+// A seed and the steps it runs; `name` names a kept case. A kept seed runs the step table it was
+// found with, so that it keeps its draws.
 struct SimulatedRun {
   std::string name;
   quint64 seed = 0;
   int steps = 0;
+  int table = 1;
 };
 
 inline void PrintTo(const SimulatedRun& run, std::ostream* out) {
