@@ -22,6 +22,7 @@
 #include "core/providers/shared_preferences_provider.h"
 #include "features/account/presentation/desktop_session_view_model.h"
 #include "features/budget/data/budget_data_source.h"
+#include "features/expense/data/expense_data_source.h"
 #include "features/dashboard/presentation/dashboard_view_model.h"
 #include "features/main/presentation/brumelo_desktop_app.h"
 #include "features/main/presentation/day_watch.h"
@@ -63,6 +64,16 @@ class ProgramSteps {
   }
   // The day watch's timer ends (armed to just past midnight): a new date runs the window's new day.
   void dayWatchTimerEnds() { window_->dayWatch()->check(); }
+  // The step's seconds took the clock from `before` past midnight: the day watch's timer ended
+  // then, and the new day's work ran before the step.
+  void midnightBetween(const QDateTime& before) {
+    Sim& s = sim();
+    if (before.toLocalTime().date() == s.now_.toLocalTime().date()) return;
+    s.log_ << QString("   midnight passes (%1): the day watch sees the new day").arg(s.now_.toLocalTime().toString("yyyy-MM-dd"));
+    enterDay(before);
+    dayWatchTimerEnds();
+    s.settleAll();
+  }
   // The clock moved on from `before`: the oracle enters the month, noting one that began while a
   // session was active.
   void enterDay(const QDateTime& before) {
@@ -101,6 +112,22 @@ class ProgramSteps {
     s.settleAll();
     s.current_ += "; the session's timer finds it ended";
     lapse();
+  }
+  // The clock reaches the evening of the month's last day, the window open: the steps that follow
+  // run in the month's last minutes.
+  void monthsLastEvening() {
+    Sim& s = sim();
+    const QDateTime before = s.now_;
+    const QDate day = before.toLocalTime().date();
+    const QDateTime evening(QDate(day.year(), day.month(), day.daysInMonth()), QTime(23, s.between(30, 50)));
+    if (evening <= before) {
+      s.current_ = "the clock is past the month's last evening";
+      return;
+    }
+    s.now_ = evening;
+    s.current_ = QString("the clock reaches the month's last evening (%1)").arg(s.now_.toString("yyyy-MM-dd HH:mm"));
+    enterDay(before);
+    dayWatchTimerEnds();
   }
   // The phone moves a payment of a fixed expense dated in this month to a day of the next month.
   void phoneMovesPayment() {
@@ -154,9 +181,15 @@ class ProgramSteps {
   bool canPullAcrossAJob() { return sim().canStartJob() && pendingBatch().has_value(); }
   // The user's sync brings a page of more than one chunk, and a long job starts once its first
   // chunk is written: the page's later chunks wait for the job.
+  // The user first edits, while its upload is refused, an expense whose backend copy comes after the
+  // batch in the page (the edit waits for a pull to compare it); during the job the phone changes it.
   void pullWithAJobBetweenChunks() {
     Sim& s = sim();
     const auto [batch, count] = *pendingBatch();
+    const std::optional<QString> held = editRefusedAfter(batch);
+    QStringList said;
+    if (held) said << s.current_;
+    ++s.oracle_.seq;  // the pull starts after the edit
     s.startPull(false, false);
     const auto here = [&] {
       return int(*s.db().queryFirst("SELECT COUNT(*) AS n FROM expenses WHERE cloud_id LIKE ?", {batch + "%"})->value("n").integer());
@@ -170,14 +203,20 @@ class ProgramSteps {
       return between || !s.pullRunning() || stuck();
     }));
     if (!between) {
-      s.current_ = QString("pc pulls (incremental; no job: %1 rows of %2 here, the pull %3)")
-                       .arg(here()).arg(batch, s.pullRunning() ? "waits" : "ended");
+      said << QString("pc pulls (incremental; no job: %1 rows of %2 here, the pull %3)")
+                  .arg(here()).arg(batch, s.pullRunning() ? "waits" : "ended");
+      s.current_ = said.join("; ");
       return;
     }
     const int written = here();
     s.startJob();
-    s.current_ = QString("pc pulls (incremental), and after %1 of the %2 rows of %3 %4")
-                     .arg(written).arg(count).arg(batch, s.current_.replace("pc starts", "starts"));
+    said << QString("pc pulls (incremental), and after %1 of the %2 rows of %3 %4")
+                .arg(written).arg(count).arg(batch, s.current_.replace("pc starts", "starts"));
+    if (held) {
+      ++s.oracle_.seq;  // the phone's edit comes after the pull started
+      said << phoneEdits(*held);
+    }
+    s.current_ = said.join("; ");
   }
   // The user saves the budget settings twice on a flaky connection (the answer to the first upload
   // hangs), or once, and starts a bulk save; the client gives up on the first upload; the user
@@ -252,6 +291,55 @@ class ProgramSteps {
       if (row->value("n").integer().value_or(0) < count) return std::make_pair(batch, count);
     }
     return std::nullopt;
+  }
+  // The user edits an expense of the account whose backend copy is later in the page than every
+  // row of `batch`, its upload refused; answers its tag.
+  std::optional<QString> editRefusedAfter(const QString& batch) {
+    Sim& s = sim();
+    qint64 after = 0;
+    std::map<QString, qint64> versions;  // by label
+    for (const QJsonValue& row : s.double_.tableRows("sync_expenses")) {
+      if (row["user_id"].toString() != s.user_) continue;
+      if (row["cloud_id"].toString().startsWith(batch)) after = std::max(after, row["sync_version"].toInteger());
+      versions[row["store"].toString()] = row["sync_version"].toInteger();
+    }
+    std::vector<Expense> candidates;
+    ExpenseDataSource expenses(s.helper(), s.clock());
+    for (const brumelo::Row& row : s.db().query("SELECT id, store FROM expenses WHERE deleted_at IS NULL AND is_dirty = 0 AND "
+                                                "fixed_expense_id IS NULL ORDER BY id")) {
+      const QString store = row.value("store").text().value_or(QString());
+      if (s.oracle_.owner(tagOf(store)) == s.user_ && versions.count(store) && versions[store] > after)
+        candidates.push_back(*expenses.getById(*row.value("id").integer()));
+    }
+    if (candidates.empty()) return std::nullopt;
+    Expense e = candidates[size_t(s.between(0, int(candidates.size()) - 1))];
+    s.double_.failNext("/rest/v1/sync_expenses", 500, {}, 1);
+    e.store = Oracle::nextLabel(e.store);
+    e.amount = s.between(1, 99) * 100;
+    if (expenses.update(e) != 1) return std::nullopt;
+    s.remember("expenses", tagOf(e.store), true, e.store, qint64(e.amount), true, "edits (its upload refused)");
+    s.settleAll();
+    return tagOf(e.store);
+  }
+  // The phone of the signed-in account edits the expense `tag`, its clock ahead or behind.
+  QString phoneEdits(const QString& tag) {
+    Sim& s = sim();
+    for (const QJsonValue& value : s.double_.tableRows("sync_expenses")) {
+      QJsonObject row = value.toObject();
+      if (row["user_id"].toString() != s.user_ || tagOf(row["store"].toString()) != tag || !row["deleted_at"].isNull()) continue;
+      const QDateTime stamp = s.now_.addSecs(s.between(-600, 600));
+      const QString saw = changeOf("sync_expenses", row, {}, 0).text();
+      row.remove("sync_version");
+      row["updated_at"] = stamp.toUTC().toString(Qt::ISODateWithMs);
+      row["store"] = Oracle::nextLabel(row["store"].toString());
+      row["amount"] = s.between(1, 99) * 1000;
+      s.sync_.write("sync_expenses", {row});
+      Change change = changeOf("sync_expenses", row, stamp, s.oracle_.seq);
+      change.saw = saw;
+      s.oracle_.record("expenses", tag, s.user_, change);
+      return QString("phone of %1 (clock %2 s) edits %3").arg(who(s.user_)).arg(s.now_.secsTo(stamp)).arg(change.label);
+    }
+    return QString("phone finds no %1 to edit").arg(tag);
   }
   QString saveSettings() {
     Sim& s = sim();

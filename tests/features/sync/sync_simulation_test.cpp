@@ -129,9 +129,11 @@ class SyncSimulation : public test::SyncTest, protected sim::ProgramSteps<SyncSi
       const Step* step = &steps()[size_t(pick(random_))];
       for (int tries = 0; tries < 20 && !(this->*step->can)(); ++tries) step = &steps()[size_t(pick(random_))];
       if (!(this->*step->can)()) continue;
+      const QDateTime before = now_;
       now_ = now_.addSecs(between(1, 90));
       current_ = step->name;
       ++oracle_.seq;
+      midnightBetween(before);
       (this->*step->run)();
       log_ << QString("%1. %2").arg(i + 1).arg(current_);
       settleAll();
@@ -358,8 +360,10 @@ class SyncSimulation : public test::SyncTest, protected sim::ProgramSteps<SyncSi
     std::vector<QJsonObject> live;
     for (const QJsonValue& row : double_.tableRows(table)) {
       const QJsonObject o = row.toObject();
-      if (o["user_id"].toString() == user && o["deleted_at"].isNull() && oracle_.knows(sim::tagOf(sim::cloudLabel(table, o))) &&
-          o["fixed_expense_id"].isNull())
+      // Not a payment (the first table took a row without the column for one too: fixed
+      // expenses, categories and the phone's own expenses were never changed).
+      const bool payment = table_ >= 2 ? !o["fixed_expense_id"].toString().isEmpty() : !o["fixed_expense_id"].isNull();
+      if (o["user_id"].toString() == user && o["deleted_at"].isNull() && oracle_.knows(sim::tagOf(sim::cloudLabel(table, o))) && !payment)
         live.push_back(o);
     }
     const int what = live.empty() ? 0 : between(0, 2);
@@ -748,6 +752,7 @@ const std::vector<SyncSimulation::Step>& SyncSimulation::steps() {
       {"sign in", 4, &S::canSignIn, &S::signInAgain},
       {"pair again", 3, &S::lapsed, &S::pairAgain},
       {"clock moves", 4, &S::always, &S::moveClock},
+      {"the month's last evening", 2, &S::always, &S::monthsLastEvening, 2},
       {"wake after midnight", 2, &S::always, &S::wake, 2},
       {"phone moves a payment", 2, &S::always, &S::phoneMovesPayment, 2},
       {"phone saves many", 1, &S::always, &S::phoneSavesMany, 2},
