@@ -128,4 +128,27 @@ inline std::vector<SimulatedRun> keptRuns() {
   };
 }
 
+// Cases of the second step table that find a fault the product has not mended yet: they run
+// disabled (DISABLED_Found) and move to keptRuns() with their mend.
+inline std::vector<SimulatedRun> keptRunsAwaitingMends() {
+  return {
+    // The phone deletes a fixed expense; the pull after it fails for the fixed expenses, and the
+    // month begins with the window open: the new day registered the month from the ledger's old
+    // copy, charging the deleted fixed expense and sending it back live over the phone's delete.
+    SimulatedRun{"AMonthStartedWithTheWindowOpenRegisteredFromAnOldCopy", 9041, 40, 2},
+    // The phone moves April's payment of a fixed expense to 5 May on the month's last evening;
+    // at May's start the moved payment counted as May's, and neither device wrote May's own.
+    SimulatedRun{"APaymentMovedIntoTheNextMonthStandingInForItsOwn", 9271, 61, 2},
+    // A saves the budget settings twice, the answer to the first upload hanging, and starts a bulk
+    // save; the client gives up on the first, A signs out and B signs in before the save commits:
+    // the second settings were marked for B and went to B's cloud, and never to A's.
+    SimulatedRun{"BudgetSettingsMarkedForWhoeverIsSignedInWhenALongJobEnds", 9058, 7, 2},
+    // A's edit of an expense waits for a pull (its upload refused); the pull's page has more than
+    // one chunk, a bulk save starts after the first, and the phone edits the expense meanwhile:
+    // the later chunk was compared with the copy read before the job, and A's edit went over the
+    // phone's later one.
+    SimulatedRun{"AChunkThatWaitedForALongJobComparedWithTheCopyReadBeforeIt", 9542, 9, 2},
+  };
+}
+
 }  // namespace brumelo

@@ -788,5 +788,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, SyncSimulationTest, ::testing::ValuesIn(simulate
 
 INSTANTIATE_TEST_SUITE_P(Found, SyncSimulationTest, ::testing::ValuesIn(keptRuns()), nameOf);
 
+INSTANTIATE_TEST_SUITE_P(DISABLED_Found, SyncSimulationTest, ::testing::ValuesIn(keptRunsAwaitingMends()), nameOf);
+
 }  // namespace
 }  // namespace brumelo
