@@ -15,16 +15,17 @@
 //       it, but it stayed marked unsent, for a pull to compare by the stamps);
 //   (d) nothing saved is missing on either side unless deleted;
 //   (e) each fixed expense has at most one live payment a month, the same on both sides: exactly
-//       one for a month it was active and unchanged through (unless its payment was deleted), none
-//       for a month it was deleted or paused before (by a change the PC had seen; where the PC
-//       registered the month, by any change made before the start of the last pull that brought
-//       expenses and fixed expenses down whole ahead of the registration in its session, since the
-//       month is registered only after such a pull, from what it brought); a copy that landed late
-//       changed the row when it landed, and where it (or a change here that wins over it) stands
-//       at a month's start, until the phone's next change, and differs from the last change before
-//       the month on whether the row was due, the month has one payment or none; so too where that
-//       last change was made here and a pull met it still unsent (the backend had not taken it
-//       before that pull started) and
+//       one for a month it was active and unchanged through (unless its payment was deleted or
+//       moved out), a payment the phone moved into the month not counted as the month's own; none
+//       for a month it was deleted or paused before (by a change the PC had seen, or by any change
+//       where the month began while a session was active; where the PC registered the month, by
+//       any change made before the start of the last pull that brought expenses and fixed expenses
+//       down whole ahead of the registration in its session, since the month is registered only
+//       after such a pull, from what it brought); a copy that landed late changed the row when it
+//       landed, and where it (or a change here that wins over it) stands at a month's start, until
+//       the phone's next change, and differs from the last change before the month on whether the
+//       row was due, the month has one payment or none; so too where that last change was made here
+//       and a pull met it still unsent (the backend had not taken it before that pull started) and
 //       kept the phone's change before it, stamped later by the clocks;
 //   (f) nothing is left marked unsent.
 // Rows are known by a tag at the start of their label ("e12#3": the expense e12, its third
@@ -174,6 +175,13 @@ class Oracle {
   }
   // The PC holds the month's registration back (a start, a sign-in, a session's end or lapse).
   void registrationHeld() { holds_.push_back(seq); }
+  // The phone moved the payment `cloudId` of `fixedId` from the month `from` into `to`.
+  void paymentMoved(const QString& cloudId, const QString& fixedId, int from, int to) {
+    paymentsTouched_[{fixedId, from}] = true;
+    moved_[cloudId] = to;
+  }
+  // The month began while a session was active (the window open, or asleep across its start).
+  void monthTurnedInSession(int month) { turnedInSession_.insert(month); }
   // A pull of `user` that started at `startSeq` brought expenses and fixed expenses down whole.
   void pcPulled(const QString& user, int startSeq) { pulledWhole_[user].push_back({startSeq, seq}); }
   // A pull of `user` that started at `startSeq` brought down whole each table but the `failed` ones.
@@ -380,10 +388,11 @@ class Oracle {
   }
   Payments ledgerPayments(Database& db) const {
     Payments out;
-    for (const brumelo::Row& row : db.query("SELECT fixed_expense_id AS f, date FROM expenses WHERE fixed_expense_id IS NOT "
-                                            "NULL AND deleted_at IS NULL")) {
+    for (const brumelo::Row& row : db.query("SELECT fixed_expense_id AS f, date, cloud_id FROM expenses WHERE "
+                                            "fixed_expense_id IS NOT NULL AND deleted_at IS NULL")) {
       const QString id = row.value("f").text().value_or(QString());
-      if (knows(id.section('-', 1))) ++out[{id, monthOf(*row.value("date").integer())}];
+      const int month = monthOf(*row.value("date").integer());
+      if (knows(id.section('-', 1)) && !movedInto(row.value("cloud_id").text().value_or(QString()), month)) ++out[{id, month}];
     }
     return out;
   }
@@ -391,10 +400,17 @@ class Oracle {
     Payments out;
     for (const QJsonValue& row : backend.tableRows("sync_expenses")) {
       const QString id = row["fixed_expense_id"].toString();
-      if (row["user_id"].toString() == user && row["deleted_at"].isNull() && knows(id.section('-', 1)))
-        ++out[{id, monthOf(row["date"].toInteger())}];
+      const int month = monthOf(row["date"].toInteger());
+      if (row["user_id"].toString() == user && row["deleted_at"].isNull() && knows(id.section('-', 1)) &&
+          !movedInto(row["cloud_id"].toString(), month))
+        ++out[{id, month}];
     }
     return out;
+  }
+  // Whether the payment `cloudId` is one the phone moved into `month` (not the month's own).
+  bool movedInto(const QString& cloudId, int month) const {
+    const auto it = moved_.find(cloudId);
+    return it != moved_.end() && it->second == month;
   }
   static int dirty(Database& db, const QString& table) {
     return int(*db.queryFirst("SELECT COUNT(*) AS n FROM " + table + " WHERE is_dirty = 1")->value("n").integer());
@@ -616,7 +632,9 @@ class Oracle {
       if (std::any_of(shown.begin(), shown.end(), [&](const Change& c) { return isDue(c) != due; })) continue;
       if (due && onPc != 1 && (last || seen_.count({id, month})))
         broken << what + (last ? " (due all month)" : " (due all month, registered once)");
-      if (!due && onPc != 0 && (seenHereBefore(row, before, entered) || !registeredUnseen(tag, row, month, before)))
+      if (!due && onPc != 0 &&
+          (seenHereBefore(row, before, entered) || !registeredUnseen(tag, row, month, before) ||
+           turnedInSession_.count(month)))
         broken << what + " (deleted or paused before the month)";
     }
   }
@@ -624,6 +642,8 @@ class Oracle {
   std::map<QString, Row> rows_;
   std::vector<std::pair<int, int>> months_;  // each month entered and the step it was entered at
   std::map<std::pair<QString, int>, bool> paymentsTouched_;
+  std::map<QString, int> moved_;  // payments the phone moved: the month each is in now
+  std::set<int> turnedInSession_;
   Pulls pulledWhole_;  // pulls that brought expenses and fixed expenses down whole
   std::map<QString, Pulls> pulledTables_{{"expenses", {}}, {"categories", {}}, {"fixed_expenses", {}}};  // by table
   std::set<std::pair<QString, int>> seen_;  // payments seen live on either side after a step

@@ -9,11 +9,19 @@
 
 namespace brumelo {
 
-// A seed and the steps it runs; `name` names a kept case.
+// The step table of the simulation now: 2 added what the program does by itself and the orders
+// around it (sync_simulation_program_steps.h).
+inline constexpr int kStepTable = 2;
+// The table the ordinary run's fixed seeds take (seeds chosen by BRUMELO_SIM_SEEDS take kStepTable).
+inline constexpr int kOrdinaryStepTable = 1;
+
+// A seed and the steps it runs; `name` names a kept case. A kept seed runs the step table it was
+// found with, so that it keeps its draws.
 struct SimulatedRun {
   std::string name;
   quint64 seed = 0;
   int steps = 0;
+  int table = 1;
 };
 
 inline void PrintTo(const SimulatedRun& run, std::ostream* out) {
@@ -125,7 +133,24 @@ inline std::vector<SimulatedRun> keptRuns() {
     // session's first pull, stamping the unsent edit later than the phone's registration, which
     // the pull then let it go over.
     SimulatedRun{"AMonthRegisteredBeforeTheSessionsFirstPull", 3033, 100},
+    // The phone deletes a fixed expense; the pull after it fails for the fixed expenses, and the
+    // month begins with the window open: the new day registered the month from the ledger's old
+    // copy, charging the deleted fixed expense and sending it back live over the phone's delete.
+    SimulatedRun{"AMonthStartedWithTheWindowOpenRegisteredFromAnOldCopy", 9041, 40, 2},
+    // The phone moves April's payment of a fixed expense to 5 May on the month's last evening;
+    // at May's start the moved payment counted as May's, and neither device wrote May's own.
+    SimulatedRun{"APaymentMovedIntoTheNextMonthStandingInForItsOwn", 9271, 61, 2},
+    // A saves the budget settings twice, the answer to the first upload hanging, and starts a bulk
+    // save; the client gives up on the first, A signs out and B signs in before the save commits:
+    // the second settings were marked for B and went to B's cloud, and never to A's.
+    SimulatedRun{"BudgetSettingsMarkedForWhoeverIsSignedInWhenALongJobEnds", 9058, 7, 2},
+    // A's edit of an expense waits for a pull (its upload refused); the pull's page has more than
+    // one chunk, a bulk save starts after the first, and the phone edits the expense meanwhile:
+    // the later chunk was compared with the copy read before the job, and A's edit went over the
+    // phone's later one.
+    SimulatedRun{"AChunkThatWaitedForALongJobComparedWithTheCopyReadBeforeIt", 9542, 9, 2},
   };
 }
+
 
 }  // namespace brumelo

@@ -2,11 +2,12 @@
 // (the PC's user saves, edits and deletes; a long job starts and commits later; the phone of either
 // account writes with its clock ahead or behind; pulls; reads and uploads that fail, hang or land
 // after the client gave up; a killed process; sign-outs and sign-ins of the same or another account;
-// the clock past midnight, a month's start or the session's hour) run through the real push, pull,
-// month registration and ledger against the backend double. Then the faults are lifted, each account
-// syncs until nothing moves, and what both sides hold is checked (sync_simulation_checks.h). A failing
-// seed prints itself and its steps; BRUMELO_SIM_SEEDS ("7", "1-40", "3,9") runs chosen seeds and
-// BRUMELO_SIM_STEPS sets the steps of each (scripts/simulate runs many).
+// the clock past midnight, a month's start or the session's hour; what the program does by itself
+// and the orders around it, sync_simulation_program_steps.h) run through the real window's new day,
+// push, pull, month registration and ledger against the backend double. Then the faults are lifted,
+// each account syncs until nothing moves, and what both sides hold is checked
+// (sync_simulation_checks.h). A failing seed prints itself and its steps; BRUMELO_SIM_SEEDS ("7",
+// "1-40", "3,9") runs chosen seeds and BRUMELO_SIM_STEPS sets the steps of each (scripts/simulate).
 #include <gtest/gtest.h>
 
 #include <QCoroTask>
@@ -21,7 +22,6 @@
 #include "features/expense/data/expense_data_source.h"
 #include "features/expense/data/expense_repository_provider.h"
 #include "features/fixed_expense/data/fixed_expense_data_source.h"
-#include "features/fixed_expense/domain/fixed_expense_auto_registration_service.h"
 #include "features/fixed_expense/domain/fixed_expense_registration_hold.h"
 #include "features/sync/data/sync_push_service.h"
 #include "features/sync/domain/sync_service.h"
@@ -31,6 +31,7 @@
 #include "sync_fixture.h"
 #include "sync_simulation_checks.h"
 #include "sync_simulation_kept_runs.h"
+#include "sync_simulation_program_steps.h"
 
 extern "C" void __asan_init() __attribute__((weak));
 extern "C" void __tsan_init() __attribute__((weak));
@@ -51,17 +52,19 @@ std::vector<SimulatedRun> simulatedSeeds() {
     const QStringList range = part.split('-');
     const quint64 first = range.first().trimmed().toULongLong();
     const quint64 last = range.size() > 1 ? range.last().trimmed().toULongLong() : first;
-    for (quint64 seed = first; seed <= last; ++seed) runs.push_back({"seed" + std::to_string(seed), seed, steps});
+    for (quint64 seed = first; seed <= last; ++seed) runs.push_back({"seed" + std::to_string(seed), seed, steps, kStepTable});
   }
   if (!runs.empty()) return runs;
   const bool sanitized = __asan_init != nullptr || __tsan_init != nullptr;
   for (quint64 seed = 1; seed <= (sanitized ? 4u : 31u); ++seed) {
-    runs.push_back({"seed" + std::to_string(seed), seed, steps});
+    runs.push_back({"seed" + std::to_string(seed), seed, steps, kOrdinaryStepTable});
   }
   return runs;
 }
 
-class SyncSimulation : public test::SyncTest {
+class SyncSimulation : public test::SyncTest, protected sim::ProgramSteps<SyncSimulation> {
+  friend class sim::ProgramSteps<SyncSimulation>;
+
  protected:
   enum class Session { out, lapsed, active };
   // A pull as the sync view model runs it, and what the window does at its end.
@@ -88,9 +91,10 @@ class SyncSimulation : public test::SyncTest {
     int weight;
     bool (SyncSimulation::*can)();
     void (SyncSimulation::*run)();
+    int since = 1;  // the first step table that has it (SimulatedRun::table)
   };
 
-  explicit SyncSimulation(quint64 seed) : seed_(seed), random_(seed) {
+  SyncSimulation(quint64 seed, int table) : seed_(seed), table_(table), random_(seed) {
     double_.setAccessTokenLifetime(400 * 24 * 3600);
     now_ = calendar::localDateTime(2025, 3, 27, 10);
     signIn(kUser);
@@ -98,6 +102,7 @@ class SyncSimulation : public test::SyncTest {
     container().read(syncServiceProvider.notifier).setEarlierPullWait(std::chrono::milliseconds(100));
     user_ = kUser;
     session_ = Session::active;
+    followSession(true);
     oracle_.enterMonth(monthNow(), 0);
     holdRegistration();
     startFirstPull();
@@ -105,6 +110,7 @@ class SyncSimulation : public test::SyncTest {
   }
   ~SyncSimulation() override {
     liftFaults();
+    closeWindow();
     endProcessAndItsPushes();
   }
 
@@ -113,7 +119,8 @@ class SyncSimulation : public test::SyncTest {
 
   void run(int count) {
     std::vector<int> weights;
-    for (const Step& step : steps()) weights.push_back(step.weight);
+    // A step the run's table does not have weighs nothing: the others are drawn as in that table.
+    for (const Step& step : steps()) weights.push_back(step.since <= table_ ? step.weight : 0);
     std::discrete_distribution<int> pick(weights.begin(), weights.end());
     for (int i = 0; i < count; ++i) {
       // Each step draws from a generator of its own: what the product did in one step changes the
@@ -122,9 +129,11 @@ class SyncSimulation : public test::SyncTest {
       const Step* step = &steps()[size_t(pick(random_))];
       for (int tries = 0; tries < 20 && !(this->*step->can)(); ++tries) step = &steps()[size_t(pick(random_))];
       if (!(this->*step->can)()) continue;
+      const QDateTime before = now_;
       now_ = now_.addSecs(between(1, 90));
       current_ = step->name;
       ++oracle_.seq;
+      midnightBetween(before);
       (this->*step->run)();
       log_ << QString("%1. %2").arg(i + 1).arg(current_);
       settleAll();
@@ -156,7 +165,7 @@ class SyncSimulation : public test::SyncTest {
       log_ << "   " + current_;
       syncAccountUntilQuiet(user);
       oracle_.observe(db(), double_, {kUser, kOtherUser});
-      broken << oracle_.check(db(), double_, user);
+      broken << oracle_.check(db(), double_, user) << checkSettings(user);
     }
     return broken << oracle_.checkUnsent(db());
   }
@@ -351,8 +360,10 @@ class SyncSimulation : public test::SyncTest {
     std::vector<QJsonObject> live;
     for (const QJsonValue& row : double_.tableRows(table)) {
       const QJsonObject o = row.toObject();
-      if (o["user_id"].toString() == user && o["deleted_at"].isNull() && oracle_.knows(sim::tagOf(sim::cloudLabel(table, o))) &&
-          o["fixed_expense_id"].isNull())
+      // Not a payment (the first table took a row without the column for one too: fixed
+      // expenses, categories and the phone's own expenses were never changed).
+      const bool payment = table_ >= 2 ? !o["fixed_expense_id"].toString().isEmpty() : !o["fixed_expense_id"].isNull();
+      if (o["user_id"].toString() == user && o["deleted_at"].isNull() && oracle_.knows(sim::tagOf(sim::cloudLabel(table, o))) && !payment)
         live.push_back(o);
     }
     const int what = live.empty() ? 0 : between(0, 2);
@@ -526,6 +537,7 @@ class SyncSimulation : public test::SyncTest {
     // requests end it ends without that ledger, and nothing of it reaches the next process.
     const std::weak_ptr<SyncPushService> last = container().read(syncPushServiceProvider);
     giveUpHeld();
+    closeWindow();
     container_.reset();
     EXPECT_TRUE(test::waitUntil([&] {
       double_.cutHeld();
@@ -544,16 +556,19 @@ class SyncSimulation : public test::SyncTest {
   // A new process on the same ledger, its sync reaching the double as the signed-in user.
   void startProcess() {
     BackendClient* client = client_.get();
-    resetLedger({clockProvider.overrideWithValue(clock()), backendClientProvider.overrideWith([client](Ref&) {
+    resetLedger({clockProvider.overrideWithValue(clock()), sessionOverride(), preferencesOverride(),
+                 backendClientProvider.overrideWith([client](Ref&) {
                    return std::shared_ptr<BackendClient>(client, [](BackendClient*) {});
                  })});
     pushService().setCloud(std::make_shared<SyncCloudDataSource>(client, clock()));
+    openWindow();
   }
   void signOut() {
     current_ = QString("the user signs %1 out%2").arg(sim::who(user_), pullRunning() ? " while a pull runs" : "");
     container().read(syncServiceProvider.notifier).setSessionActive(false);
     test::await(client_->auth().signOut());
     session_ = Session::out;
+    followSession();
     holdRegistration();
   }
   void signInAgain() {
@@ -566,12 +581,14 @@ class SyncSimulation : public test::SyncTest {
     signIn(user == kUser ? kUser : kOtherUser);
     user_ = user;
     session_ = Session::active;
+    followSession(true);
     startFirstPull();
   }
   void pairAgain() {
     current_ = QString("the lapsed session of %1 is paired again").arg(sim::who(user_));
     holdRegistration();
     session_ = Session::active;
+    followSession(true);
     startFirstPull();
   }
   void moveClock() {
@@ -586,21 +603,12 @@ class SyncSimulation : public test::SyncTest {
     } else {
       now_ = now_.addSecs(3660);
       current_ = "the clock passes the session's hour";
-      if (session_ == Session::active) {
-        container().read(syncServiceProvider.notifier).setSessionActive(false);
-        session_ = Session::lapsed;
-        holdRegistration();
-      }
+      if (session_ == Session::active) lapse();
     }
     current_ += " (" + now_.toLocalTime().toString("yyyy-MM-dd HH:mm") + ")";
-    oracle_.enterMonth(monthNow(), oracle_.seq);
-    if (local.date() != now_.toLocalTime().date()) registerMonth();
-  }
-  // The dashboard's housekeeping at a start or a new day (nothing while the registration is held).
-  void registerMonth() {
-    const Result<int> registered =
-        container().read(fixedExpenseAutoRegistrationServiceProvider)->registerMonthlyFixedExpenses();
-    if (registered.isSuccess() && registered.data() > 0) log_ << QString("   %1 payments registered").arg(registered.data());
+    enterDay(local);
+    // The window's day watch sees the new date (nothing while the registration is held).
+    if (local.date() != now_.toLocalTime().date()) dayWatchTimerEnds();
   }
 
   // --- Waiting ---
@@ -707,6 +715,7 @@ class SyncSimulation : public test::SyncTest {
   }
 
   quint64 seed_;
+  int table_;
   std::mt19937_64 random_;
   Oracle oracle_;
   QStringList log_;
@@ -746,6 +755,12 @@ const std::vector<SyncSimulation::Step>& SyncSimulation::steps() {
       {"sign in", 4, &S::canSignIn, &S::signInAgain},
       {"pair again", 3, &S::lapsed, &S::pairAgain},
       {"clock moves", 4, &S::always, &S::moveClock},
+      {"the month's last evening", 2, &S::always, &S::monthsLastEvening, 2},
+      {"wake after midnight", 2, &S::always, &S::wake, 2},
+      {"phone moves a payment", 2, &S::always, &S::phoneMovesPayment, 2},
+      {"phone saves many", 1, &S::always, &S::phoneSavesMany, 2},
+      {"pull across a long job", 2, &S::canPullAcrossAJob, &S::pullWithAJobBetweenChunks, 2},
+      {"settings around a switch", 1, &S::canStartJob, &S::settingsAroundASwitch, 2},
   };
   return table;
 }
@@ -756,12 +771,12 @@ class SyncSimulationTest : public ::testing::TestWithParam<SimulatedRun> {};
 // sync_simulation_checks.h hold.
 TEST_P(SyncSimulationTest, EveryOrderOfEventsEndsWithBothSidesWhole) {
   struct Run : SyncSimulation {
-    explicit Run(quint64 seed) : SyncSimulation(seed) {}
+    explicit Run(const SimulatedRun& run) : SyncSimulation(run.seed, run.table) {}
     void TestBody() override {}
     using SyncSimulation::finish;
     using SyncSimulation::report;
     using SyncSimulation::run;
-  } run(GetParam().seed);
+  } run(GetParam());
   run.run(GetParam().steps);
   const QStringList broken = run.finish();
   if (!broken.isEmpty()) {
@@ -775,6 +790,7 @@ std::string nameOf(const ::testing::TestParamInfo<SimulatedRun>& info) { return 
 INSTANTIATE_TEST_SUITE_P(Seeds, SyncSimulationTest, ::testing::ValuesIn(simulatedSeeds()), nameOf);
 
 INSTANTIATE_TEST_SUITE_P(Found, SyncSimulationTest, ::testing::ValuesIn(keptRuns()), nameOf);
+
 
 }  // namespace
 }  // namespace brumelo
