@@ -43,16 +43,19 @@ using sim::Change;
 using sim::Oracle;
 
 // The seeds the ordinary run takes: a fixed set, fewer under a sanitizer; BRUMELO_SIM_SEEDS
-// ("7", "1-40", "3,9") chooses others and BRUMELO_SIM_STEPS the steps of each.
+// ("7", "1-40", "3,9") chooses others, BRUMELO_SIM_STEPS the steps of each and BRUMELO_SIM_TABLE
+// their step table (the newest by default).
 std::vector<SimulatedRun> simulatedSeeds() {
   const int chosenSteps = qEnvironmentVariableIntValue("BRUMELO_SIM_STEPS");
   const int steps = chosenSteps > 0 ? chosenSteps : 40;
+  const int chosenTable = qEnvironmentVariableIntValue("BRUMELO_SIM_TABLE");
+  const int table = chosenTable > 0 ? chosenTable : kStepTable;
   std::vector<SimulatedRun> runs;
   for (const QString& part : qEnvironmentVariable("BRUMELO_SIM_SEEDS").split(',', Qt::SkipEmptyParts)) {
     const QStringList range = part.split('-');
     const quint64 first = range.first().trimmed().toULongLong();
     const quint64 last = range.size() > 1 ? range.last().trimmed().toULongLong() : first;
-    for (quint64 seed = first; seed <= last; ++seed) runs.push_back({"seed" + std::to_string(seed), seed, steps, kStepTable});
+    for (quint64 seed = first; seed <= last; ++seed) runs.push_back({"seed" + std::to_string(seed), seed, steps, table});
   }
   if (!runs.empty()) return runs;
   const bool sanitized = __asan_init != nullptr || __tsan_init != nullptr;
