@@ -17,6 +17,7 @@
 #include "core/time_text.h"
 #include "features/account/presentation/desktop_session_view_model.h"
 #include "features/dashboard/presentation/dashboard_view_model.h"
+#include "features/fixed_expense/data/fixed_expense_repository_provider.h"
 #include "features/main/presentation/brumelo_desktop_app.h"
 #include "features/main/presentation/day_watch.h"
 #include "features/sync/data/sync_push_service.h"
@@ -324,6 +325,53 @@ TEST_F(SyncMonthTurnTest, AWakeAcrossTheMonthFindsTheSessionLapsedFirst) {
   ASSERT_TRUE(test::waitUntil([&] { return dashboardLoaded(); }));
   settle();
   expectMarchAsThePhoneLeftIt(PhoneChange::amount);
+}
+
+// A fixed expense saved here in the day waits for its month's payment until the dashboard reads
+// again, the next morning; the phone deletes it in the evening, after this PC's last pull. The day
+// watch finds the 28th: March is registered only from a pull begun on that day, which brings the
+// delete, so nothing is charged for it and it stays deleted on both sides. A new day on which no
+// fixed expense waits pulls nothing.
+TEST_F(SyncMonthTurnTest, ANewDayRegistersAFixedExpenseSavedHereOnlyAfterAPull) {
+  const Month march{{"gym", {kFee}}, {"paper", {kFee}}, {"rent", {kFee}}};
+  now_ = at(3, 26, 9, 0);
+  openPaired();
+  ASSERT_TRUE(test::waitUntil([&] { return dashboardLoaded(); }));
+  settle();
+  ASSERT_EQ(marchHere(), march);
+  test::LogCapture log;
+  now_ = at(3, 27, 0, 0).addMSecs(500);
+  app_->dayWatch()->check();
+  ASSERT_TRUE(test::waitUntil([&] { return dashboardLoaded(); }));
+  settle();
+  EXPECT_FALSE(log.contains("pulling before the fixed expenses are registered"));
+
+  now_ = at(3, 27, 10, 0);
+  const FixedExpense club =
+      FixedExpense::create({.name = "club", .amount = 30000, .paymentDay = 5}, now_.toMSecsSinceEpoch());
+  ASSERT_TRUE(container().read(fixedExpenseRepositoryProvider)->save(club).isSuccess());
+  settle();
+  QJsonObject there = fixedOnBackend(club.id);
+  ASSERT_FALSE(there.isEmpty());
+  now_ = at(3, 27, 23, 50);
+  there.remove("sync_version");
+  there["deleted_at"] = backendTime(now_);
+  there["updated_at"] = backendTime(now_);
+  sync_.write("sync_fixed_expenses", {there});
+
+  now_ = at(3, 28, 0, 0).addMSecs(500);
+  app_->dayWatch()->check();
+  // Whatever the new day started has ended.
+  test::nextTurn();
+  ASSERT_TRUE(test::waitUntil([&] {
+    return !std::holds_alternative<sync_state::Syncing>(container().read(syncViewModelProvider)) && dashboardLoaded();
+  }));
+  settle();
+  EXPECT_EQ(failedTables(), 0);
+  EXPECT_EQ(marchHere(), march);
+  EXPECT_EQ(marchOnBackend(), march);
+  EXPECT_EQ(localCount("fixed_expenses", QString("id = '%1' AND deleted_at IS NOT NULL").arg(club.id)), 1);
+  EXPECT_FALSE(fixedOnBackend(club.id)["deleted_at"].isNull());
 }
 
 }  // namespace

@@ -149,6 +149,10 @@ inline std::vector<SimulatedRun> keptRuns() {
     // the later chunk was compared with the copy read before the job, and A's edit went over the
     // phone's later one.
     SimulatedRun{"AChunkThatWaitedForALongJobComparedWithTheCopyReadBeforeIt", 9542, 9, 2},
+    // A saves a fixed expense, which waits for the month's payment until the dashboard reads again;
+    // the phone deletes it and the pulls after fail for the fixed expenses; a wake on a later day of
+    // the month registered it from the ledger's old copy, sending it back live over the delete.
+    SimulatedRun{"ANewDayOfTheMonthRegisteredFromAnOldCopy", 20, 40, 2},
   };
 }
 

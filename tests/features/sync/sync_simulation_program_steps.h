@@ -28,6 +28,7 @@
 #include "features/main/presentation/brumelo_desktop_app.h"
 #include "features/main/presentation/day_watch.h"
 #include "features/sync/domain/sync_service.h"
+#include "features/sync/presentation/sync_view_model.h"
 #include "support/event_loop.h"
 
 namespace brumelo::sim {
@@ -53,11 +54,18 @@ class ProgramSteps {
   void openWindow() {
     window_ = std::make_unique<BrumeloDesktopApp>(sim().container(), BrumeloDesktopApp::Screens{});
     dashboard_ = sim().container().listen(dashboardViewModelProvider, [](const DashboardUiState*, const DashboardUiState&) {}, true);
+    windowSync_ = sim().container().listen(
+        syncViewModelProvider, [this](const SyncUiState*, const SyncUiState& next) { windowSyncChanged(next); });
   }
   void closeWindow() {
+    // A pull the window started ends with its process: nothing of it reaches the next one.
+    if (windowPulls()) windowPull().done = true;
+    windowSync_.close();
     dashboard_.close();
     window_.reset();
   }
+  // A pull the window started by itself (a new day's or month's) runs.
+  bool windowPulls() { return windowPull_ && !windowPull().done; }
   // The window learns what became of the session (`fresh`: a new one began).
   void followSession(bool fresh = false) {
     if (fresh) sessionEnds_ = {};
@@ -99,6 +107,31 @@ class ProgramSteps {
     followSession();
     s.holdRegistration();
   }
+
+  // The window's own pull is a pull of the PC as any other: the oracle sees it start and end. The
+  // simulation's pulls go to the sync service directly; only the window's go through its view model.
+  void windowSyncChanged(const SyncUiState& state) {
+    Sim& s = sim();
+    const bool syncing = std::holds_alternative<sync_state::Syncing>(state);
+    if (syncing && !windowPulls()) {
+      auto run = std::make_shared<typename Sim::PullRun>();
+      run->startSeq = s.oracle_.seq;
+      run->user = s.user_;
+      s.oracle_.pullStarts();
+      s.pulls_.push_back(run);
+      windowPull_ = run;
+      s.log_ << "   the window pulls";
+    } else if (!syncing && windowPulls()) {
+      windowPull().done = true;
+      // A pull that ended with a failure tells the oracle nothing: which tables came down is not said.
+      if (const auto* synced = std::get_if<sync_state::Synced>(&state); synced && synced->result) {
+        s.pullEnded(windowPull(), Result<SyncResult>::success(*synced->result));
+      } else {
+        s.log_ << "   the window's pull ended with a failure";
+      }
+    }
+  }
+  auto& windowPull() { return *std::static_pointer_cast<typename Sim::PullRun>(windowPull_); }
 
   // --- Steps ---
   // The machine sleeps from the evening past midnight and wakes in the morning: the application
@@ -367,6 +400,8 @@ class ProgramSteps {
   std::shared_ptr<DesktopSessionViewModel> sessionView_;
   std::unique_ptr<BrumeloDesktopApp> window_;
   ProviderSubscription dashboard_;
+  ProviderSubscription windowSync_;
+  std::shared_ptr<void> windowPull_;  // the window's latest pull (a PullRun of the simulation)
   QDateTime sessionEnds_;  // when the active session ends, where a step says so
   std::map<QString, std::vector<std::pair<QString, int>>> batchesOf_;  // by account: the phone's batches
   int batches_ = 0;

@@ -182,7 +182,7 @@ class SyncSimulation : public test::SyncTest, protected sim::ProgramSteps<SyncSi
   // --- Conditions ---
   bool active() { return session_ == Session::active; }
   bool userAtPc() { return active() && !pullRunning(); }
-  bool pullRunning() { return pull_ && !pull_->done; }
+  bool pullRunning() { return (pull_ && !pull_->done) || windowPulls(); }
   // Any pull still runs: the latest, or an earlier one a session's first pull waits for.
   bool anyPullRunning() {
     return std::any_of(pulls_.begin(), pulls_.end(), [](const auto& run) { return !run->done; });

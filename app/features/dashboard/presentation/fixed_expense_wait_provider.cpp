@@ -1,6 +1,5 @@
 #include "features/dashboard/presentation/fixed_expense_wait_provider.h"
 
-#include <algorithm>
 #include <variant>
 
 #include "core/calendar.h"
@@ -19,11 +18,8 @@ const Provider<bool> fixedExpensesWaitProvider{"fixedExpensesWaitProvider", [](R
   // A change of the fixed expenses moves the data version too.
   ref.watch(expenseDataVersionProvider);
   const int month = calendar::yearMonth(ref.watch(currentDayProvider));
-  const Result<std::vector<FixedExpense>> active = ref.read(fixedExpenseRepositoryProvider)->getActiveOnly();
-  // Unsure what is due: the month may well wait.
-  if (active.isFailure()) return true;
-  return std::any_of(active.data().begin(), active.data().end(),
-                     [month](const FixedExpense& f) { return f.lastRegisteredMonth != month; });
+  // Unsure what is due (the read failed): the month may well wait.
+  return fixedExpensesAwaitMonth(*ref.read(fixedExpenseRepositoryProvider), month);
 }};
 
 QString fixedExpensesWaitSentence(const QWidget* context) {

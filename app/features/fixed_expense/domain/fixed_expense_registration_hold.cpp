@@ -1,11 +1,14 @@
 #include "features/fixed_expense/domain/fixed_expense_registration_hold.h"
 
+#include <algorithm>
+
 #include "core/calendar.h"
 #include "core/error.h"
 #include "core/log.h"
 #include "core/log_categories.h"
 #include "core/providers/clock_provider.h"
 #include "core/providers/provider_container.h"
+#include "features/fixed_expense/data/fixed_expense_repository.h"
 #include "features/fixed_expense/domain/fixed_expense_auto_registration_service.h"
 
 namespace brumelo {
@@ -28,6 +31,13 @@ bool broughtWhole(const QStringList& failedTables) {
 }
 
 }  // namespace
+
+bool fixedExpensesAwaitMonth(FixedExpenseRepository& fixedExpenses, int yearMonth) {
+  const Result<std::vector<FixedExpense>> active = fixedExpenses.getActiveOnly();
+  if (active.isFailure()) return true;
+  return std::any_of(active.data().begin(), active.data().end(),
+                     [yearMonth](const FixedExpense& f) { return f.lastRegisteredMonth != yearMonth; });
+}
 
 void foldPulledFixedExpenseRegistrations(ProviderContainer& container, const QString& account,
                                          const QStringList& failedTables, const QList<int>& pulledMonths) {

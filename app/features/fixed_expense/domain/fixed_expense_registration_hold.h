@@ -25,6 +25,8 @@
 
 namespace brumelo {
 
+class FixedExpenseRepository;
+
 class FixedExpenseRegistrationHold : public StateController<bool> {
  public:
   FixedExpenseRegistrationHold() : StateController<bool>(false) {}
@@ -56,6 +58,10 @@ inline const Provider<std::shared_ptr<FixedExpenseRegistrationHold>> fixedExpens
 // The same hold as a state for screens to follow: true while it is held.
 inline const StateHolderProvider<FixedExpenseRegistrationHold> fixedExpenseRegistrationHeldProvider{
     "fixedExpenseRegistrationHeldProvider", [](Ref& ref) { return ref.read(fixedExpenseRegistrationHoldProvider); }};
+
+// Whether an active fixed expense in the ledger is not yet stamped with `yearMonth` (yyyymm), so
+// that a run of the month's registration would write: a read that fails counts as one.
+bool fixedExpensesAwaitMonth(FixedExpenseRepository& fixedExpenses, int yearMonth);
 
 // After a pull of `account` (the account it read for, whoever is signed in by now) that brought
 // the expenses and the fixed expenses down whole (neither is among `failedTables`, local names),

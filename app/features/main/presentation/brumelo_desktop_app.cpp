@@ -10,6 +10,7 @@
 #include "core/async.h"
 #include "core/backend/backend_client.h"
 #include "core/calendar.h"
+#include "core/error.h"
 #include "core/log.h"
 #include "core/log_categories.h"
 #include "core/router/focus_return.h"
@@ -22,6 +23,7 @@
 #include "features/main/presentation/desktop_scaffold.h"
 #include "features/dashboard/domain/dashboard_providers.h"
 #include "features/dashboard/presentation/dashboard_view_model.h"
+#include "features/fixed_expense/data/fixed_expense_repository_provider.h"
 #include "features/fixed_expense/domain/fixed_expense_registration_hold.h"
 #include "features/main/presentation/day_watch.h"
 #include "features/expense_list/presentation/expense_list_view_model.h"
@@ -207,11 +209,14 @@ void BrumeloDesktopApp::startNewDay(const QDate& previous, const QDate& day) {
   // registration before anything of the new day runs.
   container_.read(desktopSessionViewModelProvider.notifier).lookAtExpiry();
   // A new month is registered as at a session's start: only from a pull begun in it, which starts
-  // now. The phone may have changed a fixed expense since the user's last sync.
+  // now. The phone may have changed a fixed expense since the user's last sync. So is a new day of
+  // the month on which a fixed expense still waits for the month's payment (made here since the
+  // last registration, or held back until now): the copy here may be days old, the phone having
+  // paused or deleted it meanwhile.
   const bool newMonth = calendar::yearMonth(previous) != calendar::yearMonth(day);
-  if (newMonth) {
+  if (newMonth || registrationAwaitsMonth(day)) {
     holdFixedExpenseRegistration();
-    pullForTheMonth();
+    pullForTheMonth(newMonth);
   }
   container_.read(currentDayProvider.notifier).setState(day);
   // The month the calendar and the expense table show follows today when it was today's month.
@@ -226,8 +231,20 @@ void BrumeloDesktopApp::startNewDay(const QDate& previous, const QDate& day) {
   for (const auto& action : container_.read(syncRefreshActionsProvider)) action(container_);
 }
 
-void BrumeloDesktopApp::pullForTheMonth() {
+bool BrumeloDesktopApp::registrationAwaitsMonth(const QDate& day) {
+  if (!std::holds_alternative<desktop_session::Active>(container_.read(desktopSessionViewModelProvider))) return false;
+  try {
+    return fixedExpensesAwaitMonth(*container_.read(fixedExpenseRepositoryProvider), calendar::yearMonth(day));
+  } catch (...) {
+    logWarning(lcDesktop(), QStringLiteral("[Desktop] The fixed expenses could not be read: ") +
+                                errorText(std::current_exception()));
+    return true;
+  }
+}
+
+void BrumeloDesktopApp::pullForTheMonth(bool newMonth) {
   monthPullWaits_ = true;
+  monthPullForNewMonth_ = newMonth;
   // Started once the day's own work is done (this may run inside a sync's end).
   QTimer::singleShot(0, this, [this] { startMonthPull(); });
 }
@@ -242,7 +259,8 @@ void BrumeloDesktopApp::startMonthPull() {
   // A pull begun before the month turned lets nothing go: this one starts once it ends.
   if (std::holds_alternative<sync_state::Syncing>(container_.read(syncViewModelProvider))) return;
   monthPullWaits_ = false;
-  logLine(lcDesktop(), QStringLiteral("[Desktop] New month → pulling before the fixed expenses are registered"));
+  logLine(lcDesktop(), (monthPullForNewMonth_ ? QStringLiteral("[Desktop] New month") : QStringLiteral("[Desktop] New day")) +
+                           QStringLiteral(" → pulling before the fixed expenses are registered"));
   runGuarded(container_.read(syncViewModelProvider.notifier).syncNow());
 }
 

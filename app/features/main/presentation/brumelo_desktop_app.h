@@ -69,7 +69,9 @@ class BrumeloDesktopApp : public QWidget {
   bool lookAtTheDay();
   // A new month: the user's sync runs for the active session once no pull runs, so that the
   // month's fixed expenses are registered from what it brings.
-  void pullForTheMonth();
+  // Whether, on `day`, an active fixed expense waits for the month's payment (a session active).
+  bool registrationAwaitsMonth(const QDate& day);
+  void pullForTheMonth(bool newMonth);
   void startMonthPull();
 
   ProviderContainer& container_;
@@ -82,7 +84,8 @@ class BrumeloDesktopApp : public QWidget {
   QPointer<QWidget> main_;
   QPointer<QWidget> overlay_;
   DayWatch* dayWatch_ = nullptr;
-  bool monthPullWaits_ = false;  // a new month's pull is still to start
+  bool monthPullWaits_ = false;  // a new month's (or day's) pull is still to start
+  bool monthPullForNewMonth_ = false;
   std::unique_ptr<ThemeController> theme_;
 };
 
