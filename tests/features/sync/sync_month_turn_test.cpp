@@ -276,6 +276,52 @@ TEST_F(SyncMonthTurnTest, AMonthThatTurnsDuringAPullIsRegisteredFromTheNextOne) 
   expectMarchAsThePhoneLeftIt(PhoneChange::amount);
 }
 
+// The month's pull has read the fixed expenses and reads its last table when the phone deletes
+// one: the registration at the pull's end writes from the fixed expenses read again, so the delete
+// stands on both sides and March is charged only for the other two.
+// When that second read fails, nothing of March is written until the user's next sync.
+class SyncMonthsPullReadAgainTest : public SyncMonthTurnTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SyncMonthsPullReadAgainTest, APhoneDeleteDuringTheMonthsPullIsNotUndoneByTheRegistration) {
+  const bool readAgainFails = GetParam();
+  now_ = at(2, 28, 23, 50);
+  openPaired();
+  int fixedRead = 0;
+  int gifticonsRead = 0;
+  bool deleted = false;
+  double_.onRead("sync_fixed_expenses", [&](const DoubleCall&) { ++fixedRead; });
+  double_.onRead("sync_gifticons", [&](const DoubleCall&) {
+    // The last table's page, once the fixed expenses have been read.
+    if (++gifticonsRead != 2) return;
+    EXPECT_EQ(fixedRead, 2);
+    deleted = true;
+    phoneChanges(PhoneChange::remove, now_);
+    if (readAgainFails) double_.failReadsNext("/rest/v1/sync_fixed_expenses", 500, 1);
+  });
+  test::LogCapture log;
+  now_ = at(3, 1, 0, 0).addMSecs(500);
+  app_->dayWatch()->check();
+  EXPECT_EQ(monthsPullEnded(log), 0);
+  EXPECT_TRUE(deleted);
+  ASSERT_TRUE(test::waitUntil([&] { return dashboardLoaded(); }));
+  settle();
+  if (readAgainFails) {
+    EXPECT_EQ(marchHere(), Month{});
+    EXPECT_EQ(marchOnBackend(), Month{});
+    now_ = now_.addSecs(600);
+    auto sync = container().read(syncViewModelProvider.notifier).syncNow();
+    ASSERT_TRUE(test::waitUntil([&] { return sync.isReady(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return dashboardLoaded(); }));
+    settle();
+  }
+  expectMarchAsThePhoneLeftIt(PhoneChange::remove);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SyncMonthsPullReadAgainTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                           return std::string(param.param ? "TheReadAgainFailing" : "Read");
+                         });
+
 // The program's own session, stored before, ends at 00:10; the lid is closed at 23:55 and the phone
 // raises the rent at 23:57. The machine wakes at 07:30 on 1 March: the session is found lapsed
 // before the new day's housekeeping, so nothing of March is written or sent; the next session's

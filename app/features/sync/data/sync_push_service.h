@@ -96,6 +96,13 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
   // The backend side, in place of the one made on first use.
   void setCloud(std::shared_ptr<SyncCloudDataSource> cloud) { cloud_ = std::move(cloud); }
 
+  // Reads the backend's copies of the rows of `table` (local name) whose keys (cloud ids, or ids
+  // where the table has none) are `keys`, in `account`'s cloud, and takes them into the ledger as
+  // a pull takes them, the pull's rule deciding with the ledger as it is then (an unsent change
+  // here meets the copy). For work that is about to write from a copy a pull read a while ago.
+  // Answers whether it was done: a read that fails, or `account` no longer signed in, takes nothing.
+  QCoro::Task<bool> readAgain(QString table, QStringList keys, QString account);
+
   // Each starts its work without waiting; none of them throws. Pushes of one row run one at a
   // time, in the order they were started.
   void pushRow(const QString& table, const Row& row);

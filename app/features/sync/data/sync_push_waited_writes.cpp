@@ -16,6 +16,23 @@ namespace brumelo {
 
 SyncPushWriteCheck SyncPushService::writeCheck() { return SyncPushWriteCheck(database_, clock_, cloud()); }
 
+QCoro::Task<bool> SyncPushService::readAgain(QString table, QStringList keys, QString account) {
+  const std::optional<SyncTable> entry = findSyncTable(table);
+  if (!entry) co_return false;
+  SyncPushWriteCheck check = writeCheck();
+  try {
+    QCoro::Task<QHash<QString, Row>> reading = check.read(*entry, keys, account);
+    const QHash<QString, Row> copies = co_await reading;
+    QCoro::Task<> taking = check.takeCopies(*entry, copies.values(), account);
+    co_await taking;
+    co_return true;
+  } catch (...) {
+    logWarning(lcSync(), QStringLiteral("[SyncPush] Reading ") + table + QStringLiteral(" again failed: ") +
+                             errorText(std::current_exception()));
+    co_return false;
+  }
+}
+
 bool SyncPushService::slotTaken(const QString& table) const {
   return inFlight_ >= kMaxInFlight || !slotWaiters_.empty() || pullHolds(table);
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/backend/backend_client.h"
+#include "core/calendar.h"
 #include "core/error.h"
 #include "core/log.h"
 #include "core/log_categories.h"
@@ -12,6 +13,7 @@
 #include "data/data_providers.h"
 #include "data/database.h"
 #include "data/database_helper.h"
+#include "data/expense_schema.h"
 #include "features/fixed_expense/domain/fixed_expense_registration_hold.h"
 #include "features/sync/data/sync_cloud_data_source.h"
 #include "features/sync/data/sync_local_data_source.h"
@@ -76,6 +78,30 @@ QCoro::Task<> settleRegistration(QPointer<ProviderContainer> container, quint64 
   foldPulledFixedExpenseRegistrations(*container, pulled.account, failedTables, pulled.paymentMonths);
   const std::shared_ptr<DatabaseHelper> ledger = container->read(databaseHelperProvider);
   if (!container->read(fixedExpenseRegistrationHoldProvider)->isHeld()) co_return;
+  // The pull read the fixed expenses as it began, and may have waited long on a later table: the
+  // phone may have paused, changed or deleted one since. Those the month's registration is to write
+  // are read again and taken as a pull takes them, so it writes from a copy one round trip old; a
+  // read that fails leaves the month held for the next pull.
+  if (pulled.startedAt.isValid() && !failedTables.contains(QStringLiteral("expenses")) &&
+      !failedTables.contains(QStringLiteral("fixed_expenses"))) {
+    const int month = calendar::yearMonth(container->read(clockProvider)().date());
+    QStringList keys;
+    const QString owner = schema::fixedExpenseAccountColumn();
+    for (const Row& row : ledger->database().query(
+             QStringLiteral("SELECT id FROM fixed_expenses WHERE deleted_at IS NULL AND is_active = 1 AND "
+                            "(last_registered_month IS NULL OR last_registered_month <> ?) AND "
+                            "(%1 IS NULL OR %1 = ?)")
+                 .arg(owner),
+             {month, pulled.account})) {
+      if (const std::optional<QString> key = row.value("id").text()) keys.append(*key);
+    }
+    if (!keys.isEmpty()) {
+      QCoro::Task<bool> reading = container->read(syncPushServiceProvider)->readAgain(
+          QStringLiteral("fixed_expenses"), keys, pulled.account);
+      const bool read = co_await reading;
+      if (!read || !container) co_return;
+    }
+  }
   co_await ledger->database().writeTurn();
   if (!container) co_return;
   const std::shared_ptr<SyncPushService> push = container->read(syncPushServiceProvider);
