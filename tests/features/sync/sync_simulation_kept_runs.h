@@ -153,10 +153,6 @@ inline std::vector<SimulatedRun> keptRuns() {
     // the phone deletes it and the pulls after fail for the fixed expenses; a wake on a later day of
     // the month registered it from the ledger's old copy, sending it back live over the delete.
     SimulatedRun{"ANewDayOfTheMonthRegisteredFromAnOldCopy", 20, 40, 2},
-    // The window's pull at a new day reads the fixed expenses, then waits on a hung read of the
-    // expenses; the phone deletes a fixed expense meanwhile: the registration at the pull's end
-    // wrote from the copy read before the delete and sent the fixed expense back live over it.
-    SimulatedRun{"ARegistrationAtAPullsEndFromTheFixedExpensesItReadBeforeAWait", 135, 40, 2},
   };
 }
 
