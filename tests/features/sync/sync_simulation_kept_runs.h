@@ -12,8 +12,9 @@ namespace brumelo {
 // The step table of the simulation now: 2 added what the program does by itself and the orders
 // around it (sync_simulation_program_steps.h).
 inline constexpr int kStepTable = 2;
-// The table the ordinary run's fixed seeds take (seeds chosen by BRUMELO_SIM_SEEDS take kStepTable).
-inline constexpr int kOrdinaryStepTable = 1;
+// The table the ordinary run's fixed seeds take (seeds chosen by BRUMELO_SIM_SEEDS take kStepTable):
+// the newest, so that what the program starts by itself meets every other step in CI.
+inline constexpr int kOrdinaryStepTable = 2;
 
 // A seed and the steps it runs; `name` names a kept case. A kept seed runs the step table it was
 // found with, so that it keeps its draws.
