@@ -51,6 +51,14 @@ class ProgramSteps {
     }
     return sharedPreferencesProvider.overrideWithValue(preferences_);
   }
+  // The window's sync view model, its refresh after a pull run at the next turn of the event loop:
+  // a refresh a real 300 ms later would land between steps where the machine's load puts it.
+  Override windowSyncOverride() {
+    return syncViewModelProvider.overrideWith([](Ref& ref) {
+      return std::make_shared<SyncViewModel>(ref.watch(syncServiceProvider.notifier).shared_from_this(),
+                                             refreshAfterSync(ref.container()), std::chrono::milliseconds(0));
+    });
+  }
   void openWindow() {
     window_ = std::make_unique<BrumeloDesktopApp>(sim().container(), BrumeloDesktopApp::Screens{});
     dashboard_ = sim().container().listen(dashboardViewModelProvider, [](const DashboardUiState*, const DashboardUiState&) {}, true);

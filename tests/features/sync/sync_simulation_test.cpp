@@ -559,7 +559,7 @@ class SyncSimulation : public test::SyncTest, protected sim::ProgramSteps<SyncSi
   // A new process on the same ledger, its sync reaching the double as the signed-in user.
   void startProcess() {
     BackendClient* client = client_.get();
-    resetLedger({clockProvider.overrideWithValue(clock()), sessionOverride(), preferencesOverride(),
+    resetLedger({clockProvider.overrideWithValue(clock()), sessionOverride(), preferencesOverride(), windowSyncOverride(),
                  backendClientProvider.overrideWith([client](Ref&) {
                    return std::shared_ptr<BackendClient>(client, [](BackendClient*) {});
                  })});
