@@ -144,9 +144,11 @@ int ExpenseDatabase::deleteCategory(const QString& id) {
   if (id == QLatin1String(Category::kOtherId)) return 0;
   Database& db = database();
   Transaction transaction(db);
+  // No local row is left to carry the delete: it is recorded with it, until the backend has it,
+  // while the row still tells which copy of the backend's the delete was made on.
+  const bool found = db.queryFirst(QStringLiteral("SELECT 1 AS found FROM categories WHERE id = ?"), {id}).has_value();
+  if (found) observer_->markDeleted(db, QStringLiteral("categories"), id);
   const int deleted = db.execute(QStringLiteral("DELETE FROM categories WHERE id = ?"), {id});
-  // No local row is left to carry the delete: it is recorded with it, until the backend has it.
-  if (deleted > 0) observer_->markDeleted(db, QStringLiteral("categories"), id);
   db.afterCommit([observer = observer_, id] { observer->rowDeleted(QStringLiteral("categories"), id); });
   transaction.commit();
   return deleted;

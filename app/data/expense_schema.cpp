@@ -189,7 +189,8 @@ const QString kSyncMeta = QStringLiteral(R"(CREATE TABLE IF NOT EXISTS sync_meta
 ))");
 
 // A delete of a synced row that leaves no local row (a category is removed for good), kept until
-// the backend has taken it, with the account it was made for.
+// the backend has taken it, with the account it was made for and the version of the backend's copy
+// it was made on (pulled_version, added where an older file lacks it).
 const QString kSyncPendingDeletes = QStringLiteral(R"(CREATE TABLE IF NOT EXISTS sync_pending_deletes (
   table_name TEXT NOT NULL,
   local_id NOT NULL,
@@ -285,7 +286,7 @@ constexpr ColumnMigration kSyncColumns[] = {
     {"", "cloud_id", "TEXT"},   {"", "is_dirty", "INTEGER NOT NULL DEFAULT 0"},
     {"", "deleted_at", "TEXT"}, {"", "source_device", "TEXT DEFAULT 'mobile'"},
     {"", "updated_at", "TEXT"}, {"", "created_at", "TEXT"},
-    {"", "dirty_user_id", "TEXT"},
+    {"", "dirty_user_id", "TEXT"},     {"", "pulled_version", "INTEGER"},
 };
 
 }  // namespace
@@ -323,6 +324,11 @@ const QStringList& syncedTables() {
 
 const QString& fixedExpenseAccountColumn() {
   static const QString column = QStringLiteral("owner_user_id");
+  return column;
+}
+
+const QString& pulledVersionColumn() {
+  static const QString column = QStringLiteral("pulled_version");
   return column;
 }
 
@@ -397,6 +403,7 @@ void runEveryOpenSteps(Database& db) {
 
   db.execute(kSyncMeta);
   db.execute(kSyncPendingDeletes);
+  addColumn(db, QStringLiteral("sync_pending_deletes"), pulledVersionColumn(), QStringLiteral("INTEGER"));
   db.execute(kDropProvisionalRegistrations);
   db.execute(kBudgetHistory);
   db.execute(kCategoryBudgetHistory);

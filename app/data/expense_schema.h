@@ -35,6 +35,11 @@ const QStringList& cloudIdTables();
 // It is never sent.
 const QString& fixedExpenseAccountColumn();
 
+// The ledger's own column of the synced tables that holds the backend's version (sync_version) of
+// the copy the row last took from a pull: the copy a change made here since was made on. NULL where
+// the row never took a copy (written here, or stored before the column existed). It is never sent.
+const QString& pulledVersionColumn();
+
 // Creates every table of a new file, the notification-settings row and the default categories
 // of `languageCode`. Runs inside the open's transaction.
 void runCreateStep(Database& db, const QString& languageCode);

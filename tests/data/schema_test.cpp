@@ -31,6 +31,8 @@ const QStringList kSyncColumns = {"cloud_id TEXT", "is_dirty INTEGER NOT NULL DE
 const QString kNow = "DEFAULT datetime('now')";
 // The account a row left to upload was written for, after the other sync columns.
 const QString kOwner = "dirty_user_id TEXT";
+// The version of the backend's copy a row last took, after the account.
+const QString kPulledVersion = "pulled_version INTEGER";
 
 QStringList plus(QStringList a, const QStringList& b) {
   a << b;
@@ -41,7 +43,7 @@ const std::map<QString, QStringList>& expectedSchema() {
   static const std::map<QString, QStringList> tables = {
       {"categories", plus({"id TEXT PK", "name TEXT NOT NULL", "emoji TEXT NOT NULL", "sortOrder INTEGER NOT NULL",
                            "isDefault INTEGER NOT NULL DEFAULT 0", "budget_amount INTEGER"},
-                          plus(kSyncColumns, {"updated_at TEXT", "created_at TEXT", kOwner}))},
+                          plus(kSyncColumns, {"updated_at TEXT", "created_at TEXT", kOwner, kPulledVersion}))},
       {"expenses", plus({"id INTEGER PK",
                          "store TEXT NOT NULL",
                          "amount REAL NOT NULL",
@@ -64,7 +66,7 @@ const std::map<QString, QStringList>& expectedSchema() {
                          "updated_at TEXT NOT NULL " + kNow,
                          "input_source TEXT",
                          "ai_suggested_category_id TEXT"},
-                        plus(kSyncColumns, {kOwner}))},
+                        plus(kSyncColumns, {kOwner, kPulledVersion}))},
       {"receipt_images",
        {"id INTEGER PK", "file_path TEXT NOT NULL", "ocr_text TEXT", "status TEXT NOT NULL DEFAULT 'pending'",
         "expense_id INTEGER", "created_at INTEGER NOT NULL", "updated_at INTEGER NOT NULL"}},
@@ -81,7 +83,7 @@ const std::map<QString, QStringList>& expectedSchema() {
         "has_seen_auto_expense_intro INTEGER NOT NULL DEFAULT 0"}},
       {"no_spend_days", plus({"id INTEGER PK", "date INTEGER NOT NULL", "daily_budget_saved INTEGER NOT NULL",
                               "created_at TEXT NOT NULL " + kNow},
-                             plus(kSyncColumns, {"updated_at TEXT", kOwner}))},
+                             plus(kSyncColumns, {"updated_at TEXT", kOwner, kPulledVersion}))},
       {"user_stats",
        plus({"id INTEGER PK", "current_streak INTEGER NOT NULL DEFAULT 0", "best_streak INTEGER NOT NULL DEFAULT 0",
              "last_no_spend_date INTEGER", "updated_at TEXT NOT NULL " + kNow,
@@ -89,16 +91,16 @@ const std::map<QString, QStringList>& expectedSchema() {
              "consecutive_over_budget_days INTEGER NOT NULL DEFAULT 0", "last_ended_streak INTEGER NOT NULL DEFAULT 0",
              "streak_ended_notified INTEGER NOT NULL DEFAULT 0", "last_over_budget_shown_at INTEGER",
              "over_budget_shown_when_monthly_exhausted INTEGER NOT NULL DEFAULT 0"},
-            plus(kSyncColumns, {"created_at TEXT", kOwner}))},
+            plus(kSyncColumns, {"created_at TEXT", kOwner, kPulledVersion}))},
       {"streak_history", plus({"id INTEGER PK", "start_date INTEGER NOT NULL", "end_date INTEGER NOT NULL",
                                "length INTEGER NOT NULL", "created_at TEXT NOT NULL " + kNow},
-                              plus(kSyncColumns, {"updated_at TEXT", kOwner}))},
+                              plus(kSyncColumns, {"updated_at TEXT", kOwner, kPulledVersion}))},
       {"fixed_expenses",
        plus(
            {"id TEXT PK", "name TEXT NOT NULL", "amount INTEGER NOT NULL", "payment_day INTEGER NOT NULL",
             "category_id TEXT", "is_active INTEGER NOT NULL DEFAULT 1", "last_registered_month INTEGER",
             "skipped_months TEXT", "is_excluded_from_budget INTEGER NOT NULL DEFAULT 0", "created_at INTEGER NOT NULL"},
-           plus(kSyncColumns, {"updated_at TEXT", kOwner, "owner_user_id TEXT"}))},
+           plus(kSyncColumns, {"updated_at TEXT", kOwner, kPulledVersion, "owner_user_id TEXT"}))},
       {"batch_receipt_queue",
        {"id TEXT PK", "image_path TEXT", "captured_at INTEGER NOT NULL", "status TEXT NOT NULL DEFAULT 'pending'",
         "parsed_store TEXT", "parsed_amount REAL", "parsed_date TEXT", "parsed_time TEXT", "parsed_category_id TEXT",
@@ -109,28 +111,28 @@ const std::map<QString, QStringList>& expectedSchema() {
       {"budgets", plus({"id INTEGER PK", "monthly_budget INTEGER", "income INTEGER NOT NULL DEFAULT 0",
                         "fixed_expenses INTEGER NOT NULL DEFAULT 0", "created_at TEXT NOT NULL " + kNow,
                         "updated_at TEXT NOT NULL " + kNow},
-                       plus(kSyncColumns, {kOwner}))},
+                       plus(kSyncColumns, {kOwner, kPulledVersion}))},
       {"monthly_budget_history",
        plus({"id INTEGER PK", "year INTEGER NOT NULL", "month INTEGER NOT NULL", "budget INTEGER NOT NULL DEFAULT 0",
              "spent INTEGER NOT NULL DEFAULT 0", "saved INTEGER NOT NULL DEFAULT 0",
              "status TEXT NOT NULL DEFAULT 'unknown'", "created_at TEXT NOT NULL " + kNow},
-            plus(kSyncColumns, {"updated_at TEXT", kOwner}))},
+            plus(kSyncColumns, {"updated_at TEXT", kOwner, kPulledVersion}))},
       {"gifticons", plus({"id TEXT PK", "image_path TEXT NOT NULL", "barcode_crop_path TEXT", "product_crop_path TEXT",
                           "barcode_value TEXT", "barcode_format TEXT", "brand TEXT", "product_name TEXT",
                           "expiry_date TEXT NOT NULL", "memo TEXT", "status TEXT NOT NULL DEFAULT 'active'",
                           "used_at TEXT", "ai_recognized INTEGER NOT NULL DEFAULT 0",
                           "created_at TEXT NOT NULL " + kNow, "updated_at TEXT NOT NULL " + kNow},
-                         plus(kSyncColumns, {kOwner}))},
+                         plus(kSyncColumns, {kOwner, kPulledVersion}))},
       {"sync_pending_deletes",
        {"table_name TEXT NOT NULL PK", "local_id  NOT NULL PK", "cloud_id TEXT", "user_id TEXT",
-        "deleted_at TEXT NOT NULL"}},
+        "deleted_at TEXT NOT NULL", kPulledVersion}},
       {"sync_meta",
        {"id INTEGER DEFAULT 1 PK", "last_sync_at TEXT", "last_sync_version BIGINT DEFAULT 0", "sync_user_id TEXT"}},
       {"budget_history", plus({"id INTEGER PK", "budget INTEGER NOT NULL", "created_at TEXT NOT NULL " + kNow},
-                              plus(kSyncColumns, {"updated_at TEXT", kOwner}))},
+                              plus(kSyncColumns, {"updated_at TEXT", kOwner, kPulledVersion}))},
       {"category_budget_history",
        plus({"id INTEGER PK", "category_id TEXT NOT NULL", "budget_amount INTEGER", "created_at TEXT NOT NULL " + kNow},
-            plus(kSyncColumns, {"updated_at TEXT", kOwner}))},
+            plus(kSyncColumns, {"updated_at TEXT", kOwner, kPulledVersion}))},
   };
   return tables;
 }
@@ -275,7 +277,7 @@ TEST_F(SchemaTest, OldFileIsBroughtUpToDateWithoutLosingRows) {
   EXPECT_EQ(describeColumns(database, "expenses").mid(18),
             plus({"input_source TEXT", "ai_suggested_category_id TEXT", "is_early_payoff INTEGER NOT NULL DEFAULT 0",
                   "is_excluded_from_budget INTEGER NOT NULL DEFAULT 0"},
-                 plus(kSyncColumns, {kOwner})));
+                 plus(kSyncColumns, {kOwner, kPulledVersion})));
   EXPECT_TRUE(database.tableColumns("fixed_expenses").contains("is_excluded_from_budget"));
   EXPECT_TRUE(database.tableColumns("notification_settings").contains("gifticon_expiry_enabled"));
   EXPECT_TRUE(database.tableExists("batch_receipt_queue"));

@@ -230,6 +230,21 @@ class SessionSyncTest : public SyncTest {
   }
   ~SessionSyncTest() override { endProcessAndItsPushes(); }
 
+  // Changes the store of expense `id` here, as the expense screen saves it.
+  void editStore(qint64 id, const QString& store) {
+    Expense e = *ExpenseDataSource(helper(), clock()).getById(id);
+    e.store = store;
+    ASSERT_EQ(ExpenseDataSource(helper(), clock()).update(e), 1);
+  }
+  // Waits until nothing of the push is queued, in flight or on its way to a delete.
+  void settlePushes() {
+    ASSERT_TRUE(test::waitUntil([&] {
+      return pushService().deletesUnderWay() == 0 && pushService().requestsInFlight() == 0 &&
+             pushService().pendingRows() == 0;
+    }));
+    settle();
+  }
+
   // The backend's row of `cloudTable` under `cloudId`, or an empty object.
   QJsonObject cloudRowIn(const QString& cloudTable, const QString& cloudId) {
     for (const QJsonValue& row : double_.tableRows(cloudTable)) {

@@ -154,6 +154,15 @@ inline std::vector<SimulatedRun> keptRuns() {
     // the phone deletes it and the pulls after fail for the fixed expenses; a wake on a later day of
     // the month registered it from the ledger's old copy, sending it back live over the delete.
     SimulatedRun{"ANewDayOfTheMonthRegisteredFromAnOldCopy", 20, 40, 2},
+    // The phone, its clock six minutes ahead, saves an expense and the PC pulls it; A deletes it
+    // here while its uploads fail, and signs out: the next pull brought the same copy, stamped
+    // after the delete by the phone's clock, and it came back over the delete made on it.
+    SimulatedRun{"ADeleteOfAPulledCopyLosingToThatCopyStampedAhead", 5195, 40},
+    // The phone, its clock eight minutes ahead, saves an expense and the PC pulls it; after a
+    // restart A edits it, and the edit waits, not sent, through hung uploads, sign-outs and
+    // failed pulls: a later pull brought the same copy, stamped after the edit, and it went over
+    // the edit made on it.
+    SimulatedRun{"AnEditOfAPulledCopyLosingToThatCopyStampedAhead", 60326, 80},
   };
 }
 

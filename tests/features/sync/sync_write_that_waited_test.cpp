@@ -21,19 +21,6 @@ class SyncWriteThatWaitedTest : public test::SessionSyncTest {
   }
   QJsonObject cloudRow(qint64 id) { return cloudRowIn("sync_expenses", cloudIdOf(id)); }
   Row local(qint64 id) { return *db().queryFirst("SELECT * FROM expenses WHERE id = ?", {id}); }
-  void edit(qint64 id, const QString& store) {
-    Expense e = *ExpenseDataSource(helper(), clock()).getById(id);
-    e.store = store;
-    ASSERT_EQ(ExpenseDataSource(helper(), clock()).update(e), 1);
-  }
-  // Waits until nothing of the push is queued, in flight or on its way to a delete.
-  void settleAll() {
-    ASSERT_TRUE(test::waitUntil([&] {
-      return pushService().deletesUnderWay() == 0 && pushService().requestsInFlight() == 0 &&
-             pushService().pendingRows() == 0;
-    }));
-    settle();
-  }
 };
 
 TEST_F(SyncWriteThatWaitedTest, AWriteThatWaitedGoesOnlyWhereTheBackendsCopyIsNotTheLaterChange) {
@@ -57,13 +44,13 @@ TEST_F(SyncWriteThatWaitedTest, AWriteThatWaitedGoesOnlyWhereTheBackendsCopyIsNo
     now_ = now_.addSecs(60);
     const qint64 expense = saveExpense("pc 1");
     ASSERT_TRUE(test::waitUntil([&] { return !cloudRow(expense).isEmpty(); }));
-    settleAll();
+    settlePushes();
 
     if (c.wait == Wait::behindItsRow) {
       // The row's own upload reaches the backend; its answer hangs.
       double_.holdNext("/rest/v1/sync_expenses");
       now_ = now_.addSecs(1);
-      edit(expense, "pc 2");
+      editStore(expense, "pc 2");
     } else {
       // Uploads of other rows whose answers hang take every request slot.
       double_.holdNext("/rest/v1/sync_categories", SyncPushService::kMaxInFlight);
@@ -81,7 +68,7 @@ TEST_F(SyncWriteThatWaitedTest, AWriteThatWaitedGoesOnlyWhereTheBackendsCopyIsNo
     if (c.remove)
       ExpenseDataSource(helper(), clock()).remove(expense);
     else
-      edit(expense, "pc 3");
+      editStore(expense, "pc 3");
     test::nextTurn();
     if (c.phoneEdits) {
       QJsonObject row = cloudRow(expense);
@@ -93,9 +80,9 @@ TEST_F(SyncWriteThatWaitedTest, AWriteThatWaitedGoesOnlyWhereTheBackendsCopyIsNo
 
     // The hung answers reach the client still waiting for them: the write's turn comes.
     double_.releaseHeld();
-    settleAll();
+    settlePushes();
     test::nextTurn();
-    settleAll();
+    settlePushes();
     const QJsonObject cloud = cloudRow(expense);
     const Row here = local(expense);
     if (c.phoneEdits) {

@@ -5,6 +5,7 @@
 #include "core/log_categories.h"
 #include "core/time_text.h"
 #include "data/database.h"
+#include "data/expense_schema.h"
 #include "data/chunked_work.h"
 #include "data/write_ahead_scope.h"
 #include "features/sync/data/pulled_value_check.h"
@@ -123,12 +124,14 @@ SyncLocalDataSource::ChunkWriter::ChunkWriter(Database& database, const QString&
                     naturalKey.join(QStringLiteral(" = ? AND ")) + QStringLiteral(" = ?");
   }
   // Read once a chunk: almost always none.
-  db.queryEach(QStringLiteral("SELECT local_id, cloud_id, deleted_at FROM sync_pending_deletes WHERE table_name = ?"),
+  db.queryEach(QStringLiteral("SELECT local_id, cloud_id, deleted_at, pulled_version FROM sync_pending_deletes WHERE "
+                              "table_name = ?"),
                {table}, [&](const Row& pending) {
                  const SqlValue key = pending.value(needsCloudId ? kCloudId : QStringLiteral("local_id"));
                  if (key.isNull()) return;
                  pendingDeletes.insert(key.toDisplayText(),
-                                       {pending.value(QStringLiteral("local_id")), pending.value(kDeletedAtColumn)});
+                                       {pending.value(QStringLiteral("local_id")), pending.value(kDeletedAtColumn),
+                                        pending.value(schema::pulledVersionColumn())});
                });
 }
 
@@ -157,7 +160,8 @@ std::optional<SyncLocalDataSource::ChunkWriter::PendingDelete> SyncLocalDataSour
   if (!deletedAt.isText() || !parseTimeText(*deletedAt.text())) return std::nullopt;
   Row deletion;
   deletion.set(kUpdatedAtColumn, deletedAt);
-  deleteWins = !isServerNewer(deletion, row);
+  deletion.set(schema::pulledVersionColumn(), pending->pulledVersion);
+  deleteWins = meet(deletion, row) != Meeting::copyWins;
   if (deleteWins) return std::nullopt;
   return *pending;
 }
@@ -208,6 +212,7 @@ bool SyncLocalDataSource::upsertRow(ChunkWriter& writer, const Row& pulled, QSet
     if (meeting == Meeting::sentCopy && writer.columns.contains(kDirtyColumn)) clearMarkOfSentCopy(writer, *found, row);
     if (meeting != Meeting::copyWins) return false;
   } else if (holdsCopy(*found, written)) {
+    takePulledVersion(writer, *found, row);
     return false;
   }
   db.update(writer.table, written, QStringLiteral("id = ?"), {found->value(kIdColumn)});
@@ -226,7 +231,16 @@ bool SyncLocalDataSource::isSentCopy(const Row& local, Row pulled) {
   return holdsCopy(local, pulled);
 }
 
+bool SyncLocalDataSource::madeOnCopy(const Row& local, const Row& pulled) {
+  const auto base = local.value(schema::pulledVersionColumn()).integer();
+  const auto version = pulled.value(schema::pulledVersionColumn()).integer();
+  return base && version && *base == *version;
+}
+
 SyncLocalDataSource::Meeting SyncLocalDataSource::meet(const Row& local, const Row& pulled) {
+  // The change here was made on this very copy: the backend has not changed the row since, so the
+  // change here is the later one, whatever the two clocks stamped.
+  if (madeOnCopy(local, pulled)) return Meeting::unsentWins;
   if (isServerNewer(local, pulled)) return Meeting::copyWins;
   return isSentCopy(local, pulled) ? Meeting::sentCopy : Meeting::unsentWins;
 }
@@ -248,6 +262,17 @@ void SyncLocalDataSource::clearMarkOfSentCopy(ChunkWriter& writer, const Row& lo
                         (writer.columns.contains(kDirtyUserColumn) ? QStringLiteral(", dirty_user_id = NULL") : QString()) +
                         QStringLiteral(" WHERE id = ?"),
                     {local.value(kIdColumn)});
+  takePulledVersion(writer, local, pulled);
+}
+
+void SyncLocalDataSource::takePulledVersion(ChunkWriter& writer, const Row& local, const Row& pulled) {
+  const QString& column = schema::pulledVersionColumn();
+  const SqlValue version = pulled.value(column);
+  if (!version.integer() || !writer.columns.contains(column) || local.value(column) == version) return;
+  const BookkeepingWrites bookkeeping(writer.db);
+  writer.db.execute(QStringLiteral("UPDATE ") + writer.table + QStringLiteral(" SET ") + column +
+                        QStringLiteral(" = ? WHERE id = ?"),
+                    {version, local.value(kIdColumn)});
 }
 
 bool SyncLocalDataSource::holdsUnsentChange(const QSet<QString>& columns, const Row& local) {
@@ -258,6 +283,8 @@ bool SyncLocalDataSource::holdsUnsentChange(const QSet<QString>& columns, const 
 
 bool SyncLocalDataSource::holdsCopy(const Row& local, const Row& pulled) {
   for (const auto& [column, value] : pulled.entries()) {
+    // Which version of the backend's row the copy is tells nothing of its values.
+    if (column == schema::pulledVersionColumn()) continue;
     const SqlValue stored = local.value(column);
     if (stored == value || sameNumber(stored, value)) continue;
     // A time the backend wrote in another form is the same time.
@@ -360,7 +387,7 @@ int SyncLocalDataSource::upsertSingleton(const QString& table, const Row& pulled
     const auto current = newestLiveRow(db, table);
     if (!current) {
       db.insert(table, row);
-    } else if (!holdsUnsentChange(columns, *current) || isServerNewer(*current, row)) {
+    } else if (!holdsUnsentChange(columns, *current) || meet(*current, row) == Meeting::copyWins) {
       if (names.contains(kDirtyColumn)) row.set(kDirtyColumn, 0);
       if (names.contains(kDirtyUserColumn)) row.set(kDirtyUserColumn, SqlValue());
       db.update(table, row, QStringLiteral("id = ?"), {current->value(kIdColumn)});

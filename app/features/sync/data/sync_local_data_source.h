@@ -1,8 +1,9 @@
 #pragma once
 // The ledger side of the pull: writes pulled rows straight into the local tables (never through
 // the data sources, so nothing is pushed back), applies cloud deletes and keeps sync_meta. Where the
-// ledger's row holds a change not sent yet, the row whose updated_at is later wins; a row with
-// nothing unsent takes the backend's copy.
+// ledger's row holds a change not sent yet, the row whose updated_at is later wins, save that a
+// change made on the very copy pulled again is the later one; a row with nothing unsent takes the
+// backend's copy.
 #include <QCoroTask>
 #include <QHash>
 #include <QList>
@@ -68,8 +69,8 @@ class SyncLocalDataSource {
   // Writes converted rows in transactions of 50, letting the event loop turn between them; a
   // killed pull keeps whole chunks only. Answers the rows inserted or updated. A row that cannot
   // be stored (a value of the wrong kind, a NOT NULL, UNIQUE or CHECK it breaks, no cloud id) is
-  // skipped and added to `failures`. A local row marked as not sent yet meets the pulled row by
-  // updated_at, the later winning; any other local row takes the pulled copy (left as it is, and
+  // skipped and added to `failures`. A local row marked as not sent yet meets the pulled row as
+  // meet() says; any other local row takes the pulled copy (left as it is, and
   // not counted, when it holds that copy already). A row of a table with a key of its own (a
   // month's history row by year and month, a no-spend day by its date) whose cloud id is new here
   // meets the local row of the same key, the later updated_at winning. A row deleted here for good
@@ -81,8 +82,8 @@ class SyncLocalDataSource {
   QCoro::Task<int> upsertByCloudId(QString table, bool needsCloudId, QList<Row> rows,
                                    QList<RowFailure>* failures = nullptr, bool* heldByALongJob = nullptr);
   // Writes a stripped singleton row into the current (newest live) local row, or inserts it; a
-  // current row marked as not sent yet is kept when its updated_at is later. 1 when the step went
-  // through (also when the local row was kept), 0 on failure (the reason in
+  // current row marked as not sent yet is kept unless meet() finds the pulled row the later change.
+  // 1 when the step went through (also when the local row was kept), 0 on failure (the reason in
   // `error` when given).
   int upsertSingleton(const QString& table, const Row& row, QString* error = nullptr);
   // Stamps deleted_at on the rows whose cloud_id (needsCloudId) or id is among `keys`, 50 keys a
@@ -102,12 +103,17 @@ class SyncLocalDataSource {
   // What a pull makes of a change here not sent yet (`local`, as the ledger holds it) that meets
   // the backend's live copy (`pulled`, as a local row): the copy is the later change and replaces
   // it, the copy is the very one this PC sent (same change time and values) and the mark goes, or
-  // the change here is the later one and stays to be sent. A time that is not text throws.
+  // the change here is the later one and stays to be sent. A copy that is the one the change here
+  // was made on (madeOnCopy) is older than that change, whatever the clocks stamped; any other copy
+  // is met by updated_at. A time that is not text throws.
   enum class Meeting { copyWins, sentCopy, unsentWins };
   static Meeting meet(const Row& local, const Row& pulled);
   // Whether a live row's edit not sent yet (`local`) is later than the backend's delete of the row,
   // changed at `changedAt` (sync_rows::changeTime): then it wins over the delete and goes up.
   static bool keepsEditOverDelete(const Row& local, const QString& changedAt);
+  // Whether the local row's change was made on `pulled`: the row's pulled version is the copy's
+  // (both as schema::pulledVersionColumn holds them), so the backend has not changed it since.
+  static bool madeOnCopy(const Row& local, const Row& pulled);
 
  private:
   // What one chunk's rows share: the table's columns, the lookup text and the INSERT prepared for
@@ -126,10 +132,12 @@ class SyncLocalDataSource {
     QString naturalKeySql;
     std::unique_ptr<PreparedInsert> insert;
     // The table's deletes not sent yet, by the key a pulled row names (its id, or its cloud id):
-    // the recorded local id and the time the row was deleted.
+    // the recorded local id, the time the row was deleted and the version of the backend's copy
+    // it was deleted on.
     struct PendingDelete {
       SqlValue localId;
       SqlValue deletedAt;
+      SqlValue pulledVersion;
     };
     QHash<QString, PendingDelete> pendingDeletes;
   };
@@ -145,6 +153,8 @@ class SyncLocalDataSource {
   static bool isSentCopy(const Row& local, Row pulled);
   // Clears the upload mark of a local row that holds every value of the pulled copy.
   static void clearMarkOfSentCopy(ChunkWriter& writer, const Row& local, const Row& pulled);
+  // Notes the pulled copy's version on a local row that holds its values already (bookkeeping).
+  static void takePulledVersion(ChunkWriter& writer, const Row& local, const Row& pulled);
   // The pulled row as it overwrites a local one: the local row's upload mark goes with it.
   static Row withoutUploadMark(const ChunkWriter& writer, Row row);
   static QStringList keptLocalEdits(Database& db, const QString& table, const QString& keyColumn,

@@ -303,10 +303,20 @@ void SyncPushService::markDeleted(Database& db, const QString& table, const SqlV
   const QString owner = ownerOf(db);
   if (owner.isEmpty()) return;
   const BookkeepingWrites bookkeeping(db);
+  // The version of the backend's copy the row holds, so that a pull that brings that very copy
+  // again knows the delete was made on it.
+  Database::checkIdentifier(table);
+  SqlValue version;
+  if (db.tableColumns(table).contains(schema::pulledVersionColumn())) {
+    if (const auto row = db.queryFirst(QStringLiteral("SELECT ") + schema::pulledVersionColumn() +
+                                           QStringLiteral(" AS version FROM ") + table + QStringLiteral(" WHERE id = ?"),
+                                       {localId}))
+      version = row->value(QStringLiteral("version"));
+  }
   db.execute(QStringLiteral("INSERT OR REPLACE INTO sync_pending_deletes (table_name, local_id, cloud_id, user_id, "
-                            "deleted_at) VALUES (?, ?, ?, ?, ?)"),
+                            "deleted_at, pulled_version) VALUES (?, ?, ?, ?, ?, ?)"),
              {table, localId, cloudId ? SqlValue(*cloudId) : SqlValue(), SqlValue(owner),
-              clock_().toUTC().toString(Qt::ISODateWithMs)});
+              clock_().toUTC().toString(Qt::ISODateWithMs), version});
 }
 
 void SyncPushService::enqueue(const QString& table, const Row& row, const QString& markFor, bool waited) {

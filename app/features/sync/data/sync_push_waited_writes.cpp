@@ -6,6 +6,7 @@
 #include "core/log.h"
 #include "core/log_categories.h"
 #include "data/database.h"
+#include "data/expense_schema.h"
 #include "features/sync/data/sync_cloud_data_source.h"
 #include "features/sync/data/sync_push_service.h"
 #include "features/sync/data/sync_push_write_check.h"
@@ -104,6 +105,13 @@ Row SyncPushService::deleteAsRow(const QString& table, const SqlValue& localId, 
   Row gone;
   gone.set(QStringLiteral("updated_at"), recorded);
   gone.set(QStringLiteral("is_dirty"), 1);
+  // The copy of the backend's the delete was made on, as its record keeps it.
+  if (!localId.isNull()) {
+    if (const auto record = db.queryFirst(QStringLiteral("SELECT pulled_version FROM sync_pending_deletes WHERE "
+                                                         "table_name = ? AND local_id = ?"),
+                                          {table, localId}))
+      gone.set(schema::pulledVersionColumn(), record->value(QStringLiteral("pulled_version")));
+  }
   return gone;
 }
 

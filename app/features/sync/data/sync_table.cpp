@@ -45,11 +45,13 @@ void renameColumns(const QString& table, Row& row, bool toCloud) {
 
 bool hasText(const SqlValue& value) { return value.isText() && !value.text()->isEmpty(); }
 
-// Columns of the ledger's own bookkeeping (upload marks, a fixed expense's account), never sent.
+// Columns of the ledger's own bookkeeping (upload marks, a fixed expense's account, the version of
+// the copy a row last took), never sent.
 void removeLocalColumns(Row& row) {
   row.remove(QStringLiteral("is_dirty"));
   row.remove(QStringLiteral("dirty_user_id"));
   row.remove(schema::fixedExpenseAccountColumn());
+  row.remove(schema::pulledVersionColumn());
 }
 
 // A delete reaches the backend with its time in UTC with the zone, as a delete request stamps it;
@@ -120,10 +122,12 @@ Row toSingletonCloudRow(const Row& local) {
 }
 
 void stripCloudColumns(Row& row) {
+  const SqlValue version = row.value(QStringLiteral("sync_version"));
   row.remove(QStringLiteral("user_id"));
   row.remove(QStringLiteral("sync_version"));
   removeLocalColumns(row);
   row.set(QStringLiteral("deleted_at"), SqlValue());
+  if (version.integer()) row.set(schema::pulledVersionColumn(), version);
 }
 
 Row cloudToLocal(const SyncTable& table, const Row& cloud) {

@@ -27,7 +27,7 @@ std::optional<SyncTable> findSyncTable(const QString& localTable);
 namespace sync_rows {
 
 // The cloud row of a non-singleton local row: cloud id kept or made (needsCloudId) or the local
-// id, id and the ledger's own columns (is_dirty, dirty_user_id, a fixed expense's account) removed, deleted_at in UTC with its zone,
+// id, id and the ledger's own columns (is_dirty, dirty_user_id, a fixed expense's account, the pulled version) removed, deleted_at in UTC with its zone,
 // camel-case columns renamed, source_device "desktop". `madeCloudId` receives a cloud id made here.
 Row toCloudRow(const SyncTable& table, const Row& local, std::optional<QString>* madeCloudId = nullptr);
 // The cloud row of the budgets singleton: no id, upload marks or cloud_id; source_device "desktop".
@@ -41,7 +41,8 @@ Row pulledRow(const SyncTable& table, const Row& cloud, const QString& account);
 // read, as the backend wrote it; empty when neither can.
 QString changeTime(const Row& cloud);
 // Removes the cloud-only columns (user_id, sync_version) and the upload marks (is_dirty,
-// dirty_user_id), and sets deleted_at NULL.
+// dirty_user_id), and sets deleted_at NULL; the row's sync_version, when a whole number, becomes
+// its pulled version (schema::pulledVersionColumn): the copy a later change here is made on.
 void stripCloudColumns(Row& row);
 // The key of a deleted cloud row: its cloud_id, else its id, as text; empty when it has neither.
 QString deletedRowKey(const Row& cloud);
