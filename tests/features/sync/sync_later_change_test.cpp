@@ -41,13 +41,16 @@ class SyncLaterChangeTest : public test::SessionSyncTest {
   }
   void writeElsewhere(const QJsonObject& row) { sync_.write("sync_expenses", QJsonArray{row}); }
   Row local(qint64 id) { return *db().queryFirst("SELECT * FROM expenses WHERE id = ?", {id}); }
-  // Saves an expense whose upload the backend takes while the client gives up on the answer: the
-  // row stays marked, its copy on the backend. Answers its id.
-  qint64 saveExpenseAnswerLost(const QString& store) {
+  // Saves an expense whose upload the backend takes while the client gives up on the answer. The
+  // client reads the row back at once; unless `readBack`, that read fails too, and the row stays
+  // marked, its copy on the backend. Answers its id.
+  qint64 saveExpenseAnswerLost(const QString& store, bool readBack = false) {
     double_.holdNext("/rest/v1/sync_expenses");
     const qint64 id = saveExpense(store);
     EXPECT_TRUE(test::waitUntil([&] { return double_.heldReplies() == 1; }));
+    if (!readBack) double_.failReadsNext("/rest/v1/sync_expenses", 500);
     double_.cutHeld();
+    EXPECT_TRUE(test::waitUntil([&] { return pushService().pendingRows() == 0; }));
     settle();
     return id;
   }
@@ -232,6 +235,22 @@ TEST_F(SyncLaterChangeTest, AnUploadWhoseAnswerWasLostIsNotSentAgainOverThePhone
   settle();
   EXPECT_TRUE(cloudRow(cloudId)["deleted_at"].isString());
   EXPECT_FALSE(local(id).value("deleted_at").isNull());
+  EXPECT_EQ(localCount("expenses", "is_dirty = 1"), 0);
+}
+
+// The client reads the row back as soon as it gives up on the upload's answer: finding the copy it
+// sent, it knows the upload went through. The phone's later edit, stamped by a clock slower than this
+// PC's, then stands on both sides: sent again, the copy would have won by its stamp.
+TEST_F(SyncLaterChangeTest, AnUploadWhoseAnswerWasLostIsReadBackBeforeThePhoneBuildsOnIt) {
+  const qint64 id = saveExpenseAnswerLost("pc", true);
+  EXPECT_EQ(local(id).value("is_dirty"), SqlValue(0));
+  const QString cloudId = cloudIdOf(id);
+  phoneWrites(cloudId, now_.addSecs(-300).toString(Qt::ISODateWithMs), "phone");
+  now_ = now_.addSecs(60);
+  ASSERT_TRUE(test::await(container().read(syncServiceProvider.notifier).syncNow()).isSuccess());
+  settle();
+  EXPECT_EQ(cloudRow(cloudId)["store"].toString(), "phone");
+  EXPECT_EQ(local(id).value("store"), SqlValue("phone"));
   EXPECT_EQ(localCount("expenses", "is_dirty = 1"), 0);
 }
 

@@ -66,7 +66,14 @@ QCoro::Task<> SyncPushService::sendDelete(QString table, SqlValue localId, std::
     logLine(lcSyncPush(), QStringLiteral("[SyncPush] pushDelete(") + table +
                               QStringLiteral(") not sent: a pull brought a later copy of the row"));
   }
-  if (heldByPull && (heldAfterPull(table, lane) || replacedByPull)) {
+  // So did a later copy taken while it waited behind its row's upload (the backend's copy read back
+  // after an upload whose outcome was not known).
+  const bool replacedMeanwhile = !heldByPull && waited && !stillDeletedHere(table, localId);
+  if (replacedMeanwhile) {
+    logLine(lcSyncPush(), QStringLiteral("[SyncPush] pushDelete(") + table +
+                              QStringLiteral(") not sent: a later copy of the row came in while it waited"));
+  }
+  if ((heldByPull && (heldAfterPull(table, lane) || replacedByPull)) || replacedMeanwhile) {
     leaveSlot();
     leaveLane(lane);
     co_return;

@@ -508,6 +508,24 @@ QCoro::Task<> SyncPushService::uploadBatch(Batch batch) {
                                    errorText(std::current_exception()));
     }
   }
+  // An upload that may have reached the backend or not: its rows' copies are read back before the
+  // rows' lanes go, and taken as a pull takes them, so that the very copy sent clears the marks
+  // before the phone can build on it (sent again, it would meet the phone's change by the two
+  // clocks). What the read cannot settle goes with the next push, compared first.
+  if (outcome == Outcome::unknown && stillOwned(batch.owner)) {
+    QStringList keys;
+    try {
+      keys = cloudKeys(*entry, batch.rows);
+    } catch (...) {
+      logWarning(lcSyncPush(), QStringLiteral("[SyncPush] pushRow(") + batch.table +
+                                   QStringLiteral("): the rows to read back are unknown: ") +
+                                   errorText(std::current_exception()));
+    }
+    if (!keys.isEmpty()) {
+      QCoro::Task<bool> reading = readAgain(batch.table, keys, batch.owner.user);
+      co_await reading;
+    }
+  }
   // What the answer settles is settled now, and the rows' lanes and the request slot go: a later
   // push of a row (its delete) goes at once, not after a long job that holds the ledger. The marks
   // are cleared once the job has ended; the upload counts as under way until then.
@@ -527,6 +545,19 @@ QCoro::Task<> SyncPushService::uploadBatch(Batch batch) {
     if (uploaded) startValidation();
   }
   inFlightRows_ -= static_cast<int>(batch.keys.size());
+}
+
+QStringList SyncPushService::cloudKeys(const SyncTable& entry, const QList<Row>& rows) {
+  QStringList keys;
+  Database& db = database_();
+  for (const Row& row : rows) {
+    const SqlValue localId = row.value(kPushIdColumn);
+    if (localId.isNull()) continue;
+    QString key = SyncPushWriteCheck::cloudKey(entry, row);
+    if (key.isEmpty() && entry.needsCloudId) key = storedCloudId(db, entry.localTable, localId).value_or(QString());
+    if (!key.isEmpty()) keys.append(key);
+  }
+  return keys;
 }
 
 // A row a pull has written since it was queued (its copy was the later one, or it deleted the row)

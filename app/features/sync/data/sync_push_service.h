@@ -291,6 +291,9 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
   bool stillOwned(const Owner& owner);
   // The batch's rows the ledger holds marked for its owner, as it holds them now.
   void readBatch(Batch& batch);
+  // The keys the backend knows `rows` of `entry` by (SyncPushWriteCheck::cloudKey, or the cloud id
+  // stored as they went), for those that have one.
+  QStringList cloudKeys(const SyncTable& entry, const QList<Row>& rows);
   // What this session's uploads and deletes left (refused by the backend, failed here or without
   // telling whether the backend took it, or not compared) goes with the next push, held or not,
   // compared first with the backend's copy, which may be the phone's later change made over the

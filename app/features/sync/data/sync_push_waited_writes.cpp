@@ -20,8 +20,8 @@ SyncPushWriteCheck SyncPushService::writeCheck() { return SyncPushWriteCheck(dat
 QCoro::Task<bool> SyncPushService::readAgain(QString table, QStringList keys, QString account) {
   const std::optional<SyncTable> entry = findSyncTable(table);
   if (!entry) co_return false;
-  SyncPushWriteCheck check = writeCheck();
   try {
+    SyncPushWriteCheck check = writeCheck();
     QCoro::Task<QHash<QString, Row>> reading = check.read(*entry, keys, account);
     const QHash<QString, Row> copies = co_await reading;
     QCoro::Task<> taking = check.takeCopies(*entry, copies.values(), account);
