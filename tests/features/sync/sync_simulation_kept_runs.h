@@ -163,6 +163,14 @@ inline std::vector<SimulatedRun> keptRuns() {
     // failed pulls: a later pull brought the same copy, stamped after the edit, and it went over
     // the edit made on it.
     SimulatedRun{"AnEditOfAPulledCopyLosingToThatCopyStampedAhead", 60326, 80},
+    // B saves a fixed expense and edits it while its upload's answer hangs; the program is killed,
+    // the edit having gone up, and the pulls after fail for the fixed expenses; the phone, its clock
+    // ten minutes slow, deletes the copy it left: the edit here, stamped later, went back over it.
+    SimulatedRun{"AnEditThatWentUpSentAgainOverThePhonesDelete", 520, 60, 2},
+    // A edits a fixed expense; the client gives up on the upload's answer, the upload having landed;
+    // the phone, its clock four minutes slow, deletes the copy it left, and the edit went back over
+    // the delete at a later pull, charging the months after.
+    SimulatedRun{"AnEditWhoseAnswerWasLostSentAgainOverThePhonesDelete", 724, 60, 2},
   };
 }
 

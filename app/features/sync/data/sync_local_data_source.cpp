@@ -255,6 +255,15 @@ bool SyncLocalDataSource::keepsEditOverDelete(const Row& local, const QString& c
   }
 }
 
+bool SyncLocalDataSource::editInDeletedCopy(const Row& local, Row deleted) {
+  if (local.value(kDirtyColumn).integer().value_or(0) == 0) return false;
+  // The delete stamps the row and names the device that made it; the rest is as it found it.
+  for (const QString& column : {kUpdatedAtColumn, kDeletedAtColumn, QStringLiteral("source_device"), kDirtyColumn,
+                                kDirtyUserColumn})
+    deleted.remove(column);
+  return holdsCopy(local, deleted);
+}
+
 void SyncLocalDataSource::clearMarkOfSentCopy(ChunkWriter& writer, const Row& local, const Row& pulled) {
   if (!isSentCopy(local, pulled)) return;
   writer.db.execute(QStringLiteral("UPDATE ") + writer.table +
@@ -409,7 +418,7 @@ bool SyncLocalDataSource::hasRows(const QString& table) {
 }
 
 QCoro::Task<int> SyncLocalDataSource::applySoftDeletes(QString table, bool byCloudId, QStringList keys,
-                                                       QStringList changedAt) {
+                                                       QStringList changedAt, QList<Row> deletedCopies) {
   if (keys.isEmpty()) co_return 0;
   Database::checkIdentifier(table);
   const QString now = formatTimeText(clock_());
@@ -421,7 +430,8 @@ QCoro::Task<int> SyncLocalDataSource::applySoftDeletes(QString table, bool byClo
     Database& db = database_();
     co_await db.writeTurn();
     // Nothing awaits from here to the write: what is read is what the statement changes.
-    const QStringList kept = keptLocalEdits(db, table, column, batch, changedAt.mid(start, kChunk));
+    const QStringList kept =
+        keptLocalEdits(db, table, column, batch, changedAt.mid(start, kChunk), deletedCopies.mid(start, kChunk));
     for (const QString& key : kept) batch.removeAll(key);
     if (batch.isEmpty()) continue;
     SqlArgs args{now};
@@ -441,20 +451,23 @@ QCoro::Task<int> SyncLocalDataSource::applySoftDeletes(QString table, bool byClo
 }
 
 // The keys among `keys` whose local row holds an edit not sent yet that is later than the
-// backend's delete (`changedAt`, the same order): that edit wins, goes up and brings the row back.
+// backend's delete (`changedAt`, the same order): that edit wins, goes up and brings the row back;
+// not an edit the deleted copy (`deletedCopies`, the same order, where given) holds already.
 QStringList SyncLocalDataSource::keptLocalEdits(Database& db, const QString& table, const QString& keyColumn,
-                                                const QStringList& keys, const QStringList& changedAt) {
+                                                const QStringList& keys, const QStringList& changedAt,
+                                                const QList<Row>& deletedCopies) {
   const QStringList columns = db.tableColumns(table);
   if (!columns.contains(kDirtyColumn) || !columns.contains(kUpdatedAtColumn) || changedAt.isEmpty()) return {};
   SqlArgs args;
   for (const QString& key : keys) args.push_back(key);
   QStringList kept;
-  db.queryEach(QStringLiteral("SELECT ") + keyColumn + QStringLiteral(" AS pulled_key, updated_at FROM ") + table +
+  db.queryEach(QStringLiteral("SELECT *, ") + keyColumn + QStringLiteral(" AS pulled_key FROM ") + table +
                    QStringLiteral(" WHERE is_dirty = 1 AND deleted_at IS NULL AND ") + keyColumn +
                    QStringLiteral(" IN (") + sqlPlaceholders(keys.size()) + QStringLiteral(")"),
                args, [&](const Row& local) {
                  const QString key = local.value(QStringLiteral("pulled_key")).toDisplayText();
                  const qsizetype at = keys.indexOf(key);
+                 if (at >= 0 && at < deletedCopies.size() && editInDeletedCopy(local, deletedCopies[at])) return;
                  if (keepsEditOverDelete(local, at >= 0 && at < changedAt.size() ? changedAt[at] : QString()))
                    kept.append(key);
                });

@@ -89,9 +89,12 @@ class SyncLocalDataSource {
   // Stamps deleted_at on the rows whose cloud_id (needsCloudId) or id is among `keys`, 50 keys a
   // statement, each when no long job holds the write turn; answers the rows changed. `changedAt`
   // gives, in the same order, when the backend's row was deleted: a row whose local edit is not
-  // sent yet and is later than that keeps the edit. A row deleted here is no longer to be sent. A
-  // statement that fails throws: the deletions it carried were not applied.
-  QCoro::Task<int> applySoftDeletes(QString table, bool byCloudId, QStringList keys, QStringList changedAt = {});
+  // sent yet and is later than that keeps the edit, unless `deletedCopies` (the backend's deleted
+  // rows as local rows, the same order, where given) shows the edit in the deleted copy. A row
+  // deleted here is no longer to be sent. A statement that fails throws: the deletions it carried
+  // were not applied.
+  QCoro::Task<int> applySoftDeletes(QString table, bool byCloudId, QStringList keys, QStringList changedAt = {},
+                                    QList<Row> deletedCopies = {});
   // Whether the table holds any row, deleted ones included.
   bool hasRows(const QString& table);
   // The live rows of the table; empty on failure.
@@ -111,6 +114,11 @@ class SyncLocalDataSource {
   // Whether a live row's edit not sent yet (`local`) is later than the backend's delete of the row,
   // changed at `changedAt` (sync_rows::changeTime): then it wins over the delete and goes up.
   static bool keepsEditOverDelete(const Row& local, const QString& changedAt);
+  // Whether the backend's deleted copy of a row (`deleted`, as a local row) holds every value of the
+  // change here not sent yet (`local`, marked): that change reached the backend before the delete,
+  // whose stamp then tells nothing (an upload whose answer was lost, the phone deleting what it
+  // left). The delete wins.
+  static bool editInDeletedCopy(const Row& local, Row deleted);
   // Whether the local row's change was made on `pulled`: the row's pulled version is the copy's
   // (both as schema::pulledVersionColumn holds them), so the backend has not changed it since.
   static bool madeOnCopy(const Row& local, const Row& pulled);
@@ -158,7 +166,8 @@ class SyncLocalDataSource {
   // The pulled row as it overwrites a local one: the local row's upload mark goes with it.
   static Row withoutUploadMark(const ChunkWriter& writer, Row row);
   static QStringList keptLocalEdits(Database& db, const QString& table, const QString& keyColumn,
-                                    const QStringList& keys, const QStringList& changedAt);
+                                    const QStringList& keys, const QStringList& changedAt,
+                                    const QList<Row>& deletedCopies);
   // The local row that holds the pulled row's own key meets it: the later updated_at wins. False
   // when the table has no such key or no row holds it.
   static bool mergeByNaturalKey(ChunkWriter& writer, const Row& row, bool& written);

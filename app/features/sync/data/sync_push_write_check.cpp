@@ -63,10 +63,13 @@ SyncLocalDataSource::Meeting SyncPushWriteCheck::meet(const SyncTable& table, co
     }
     if (deletedRow(*copy)) {
       // The backend holds the row deleted: a delete of a row the ledger keeps is there already, and a
-      // live edit here wins only where it is later. A delete of a row gone for good changes nothing
-      // the phone wrote and goes.
+      // live edit here wins only where it is later and not in the deleted copy already (it reached
+      // the backend before the delete). A delete of a row gone for good changes nothing the phone
+      // wrote and goes.
       if (local.value(kCheckId).isNull()) return Meeting::unsentWins;
       if (deletedRow(local)) return Meeting::copyWins;
+      if (SyncLocalDataSource::editInDeletedCopy(local, sync_rows::pulledRow(table, *copy, account)))
+        return Meeting::copyWins;
       return SyncLocalDataSource::keepsEditOverDelete(local, sync_rows::changeTime(*copy)) ? Meeting::unsentWins
                                                                                           : Meeting::copyWins;
     }
@@ -90,10 +93,12 @@ QCoro::Task<> SyncPushWriteCheck::takeCopies(SyncTable table, QList<Row> copies,
   QList<Row> live;
   QStringList deletedKeys;
   QStringList changedAt;
+  QList<Row> deletedCopies;
   for (const Row& copy : copies) {
     if (deletedRow(copy)) {
       deletedKeys.append(sync_rows::deletedRowKey(copy));
       changedAt.append(sync_rows::changeTime(copy));
+      deletedCopies.append(sync_rows::pulledRow(table, copy, account));
     } else {
       live.append(sync_rows::pulledRow(table, copy, account));
     }
@@ -104,7 +109,8 @@ QCoro::Task<> SyncPushWriteCheck::takeCopies(SyncTable table, QList<Row> copies,
   }
   if (!deletedKeys.isEmpty()) {
     QCoro::Task<int> deleting =
-        local_->applySoftDeletes(table.localTable, table.needsCloudId, std::move(deletedKeys), std::move(changedAt));
+        local_->applySoftDeletes(table.localTable, table.needsCloudId, std::move(deletedKeys), std::move(changedAt),
+                                 std::move(deletedCopies));
     co_await deleting;
   }
 }

@@ -151,6 +151,7 @@ QCoro::Task<bool> SyncRepository::writePage(SyncTable table, QList<Row> page, Pu
   QList<qint64> liveVersions;
   QStringList deletedKeys;
   QStringList deletedAt;
+  QList<Row> deletedCopies;  // as local rows, for the rows of a table that is not a singleton
   for (Row& row : page) {
     if (row.value(kDeletedAt).isNull()) {
       liveVersions.append(versionOf(row));
@@ -162,6 +163,7 @@ QCoro::Task<bool> SyncRepository::writePage(SyncTable table, QList<Row> page, Pu
       if (!key.isEmpty()) {
         deletedKeys.append(key);
         deletedAt.append(sync_rows::changeTime(row));
+        if (!table.isSingleton) deletedCopies.append(sync_rows::pulledRow(table, row, run->reader.userId));
       }
     }
   }
@@ -195,7 +197,8 @@ QCoro::Task<bool> SyncRepository::writePage(SyncTable table, QList<Row> page, Pu
   if (!deletedKeys.isEmpty() && (!run->full || pull->readsDeleted)) {
     beginWrites(*run);
     const bool byCloudId = table.needsCloudId || table.isSingleton;
-    const int deleted = co_await local_->applySoftDeletes(table.localTable, byCloudId, deletedKeys, deletedAt);
+    const int deleted = co_await local_->applySoftDeletes(table.localTable, byCloudId, deletedKeys, deletedAt,
+                                                          std::move(deletedCopies));
     pull->count += run->full ? deleted : int(deletedKeys.size());
   }
   co_return true;

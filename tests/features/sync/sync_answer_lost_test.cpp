@@ -1,0 +1,182 @@
+// An upload whose answer was lost, or whose outcome is not known: the row goes again only once
+// compared with the backend's copy, which may be the copy sent, the phone's later change built on it,
+// or that copy deleted by the phone. Through the real push and pull against the backend double.
+#include <gtest/gtest.h>
+
+#include "sync_later_change_fixture.h"
+
+namespace brumelo {
+namespace {
+
+// An upload goes through but its answer is lost: the row stays marked for the next session, whose
+// first pull finds the same copy on the backend. The phone deletes the row while that pull reads the
+// last tables: the row is not sent again over the delete, which the next pull brings.
+TEST_F(SyncLaterChangeTest, AnUploadWhoseAnswerWasLostIsNotSentAgainOverThePhonesLaterChange) {
+  const qint64 id = saveExpenseAnswerLost("pc");
+  ASSERT_EQ(local(id).value("is_dirty"), SqlValue(1));
+  const QString cloudId = cloudIdOf(id);
+  ASSERT_EQ(cloudRow(cloudId)["store"].toString(), "pc");
+
+  newProcess();
+  int expensesRead = 0;
+  int gifticonsRead = 0;
+  double_.onRead("sync_expenses", [&](const DoubleCall&) { ++expensesRead; });
+  double_.onRead("sync_gifticons", [&](const DoubleCall&) {
+    // The last table's page, once the expenses have been read.
+    if (++gifticonsRead != 2) return;
+    EXPECT_EQ(expensesRead, 2);
+    phoneWrites(cloudId, now_.addSecs(60).toString(Qt::ISODateWithMs), "pc", true);
+  });
+  startSession();
+  ASSERT_EQ(gifticonsRead, 2);
+  ASSERT_TRUE(test::await(container().read(syncServiceProvider.notifier).syncNow()).isSuccess());
+  settle();
+  EXPECT_TRUE(cloudRow(cloudId)["deleted_at"].isString());
+  EXPECT_FALSE(local(id).value("deleted_at").isNull());
+  EXPECT_EQ(localCount("expenses", "is_dirty = 1"), 0);
+}
+
+// The client reads the row back as soon as it gives up on the upload's answer: finding the copy it
+// sent, it knows the upload went through. The phone's later edit, stamped by a clock slower than this
+// PC's, then stands on both sides: sent again, the copy would have won by its stamp.
+TEST_F(SyncLaterChangeTest, AnUploadWhoseAnswerWasLostIsReadBackBeforeThePhoneBuildsOnIt) {
+  const qint64 id = saveExpenseAnswerLost("pc", true);
+  EXPECT_EQ(local(id).value("is_dirty"), SqlValue(0));
+  const QString cloudId = cloudIdOf(id);
+  phoneWrites(cloudId, now_.addSecs(-300).toString(Qt::ISODateWithMs), "phone");
+  now_ = now_.addSecs(60);
+  ASSERT_TRUE(test::await(container().read(syncServiceProvider.notifier).syncNow()).isSuccess());
+  settle();
+  EXPECT_EQ(cloudRow(cloudId)["store"].toString(), "phone");
+  EXPECT_EQ(local(id).value("store"), SqlValue("phone"));
+  EXPECT_EQ(localCount("expenses", "is_dirty = 1"), 0);
+}
+
+// An upload whose answer was lost while the read back failed too: the phone deletes the copy it
+// left, its clock slower than this PC's. The deleted copy holds the change sent, so that change
+// reached the backend before the delete: the delete stands on both sides, whatever the stamps say,
+// at the pull and at the next push of the row alike.
+TEST_F(SyncLaterChangeTest, AChangeWhoseCopyThePhoneDeletedIsNotSentAgainOverTheDelete) {
+  for (const bool byPull : {true, false}) {
+    SCOPED_TRACE(byPull ? "a pull" : "the next push");
+    now_ = now_.addSecs(3600);
+    const qint64 id = saveExpenseAnswerLost(byPull ? "pc pulled" : "pc pushed");
+    ASSERT_EQ(local(id).value("is_dirty"), SqlValue(1));
+    const QString cloudId = cloudIdOf(id);
+    phoneWrites(cloudId, now_.addSecs(-300).toString(Qt::ISODateWithMs), cloudRow(cloudId)["store"].toString(), true);
+    now_ = now_.addSecs(60);
+    if (byPull) {
+      ASSERT_TRUE(test::await(container().read(syncServiceProvider.notifier).syncNow()).isSuccess());
+    } else {
+      const QString next = cloudIdOf(saveExpense("next push"));
+      ASSERT_TRUE(test::waitUntil([&] { return !cloudRow(next).isEmpty(); }));
+    }
+    ASSERT_TRUE(test::waitUntil([&] { return local(id).value("is_dirty") == SqlValue(0); }));
+    settle();
+    EXPECT_TRUE(cloudRow(cloudId)["deleted_at"].isString());
+    EXPECT_FALSE(local(id).value("deleted_at").isNull());
+  }
+}
+
+// The same, the phone deleting the row while the answer of the pull's read of the expenses, which
+// still shows the copy sent, is on its way back: the pull found that copy and cleared the mark, so
+// nothing goes over the phone's delete.
+TEST_F(SyncLaterChangeTest, AnUploadWhoseAnswerWasLostIsNotSentAgainOverAChangeMadeAsThePullsReadCameBack) {
+  const qint64 id = saveExpenseAnswerLost("pc");
+  const QString cloudId = cloudIdOf(id);
+  newProcess();
+  // The first read of the expenses asks for their highest version; the answer of the next, the page,
+  // is held once the backend has read it.
+  int expensesRead = 0;
+  double_.onRead("sync_expenses", [&](const DoubleCall&) {
+    if (++expensesRead == 1) double_.holdNext("/rest/v1/sync_expenses");
+  });
+  SyncService& service = container().read(syncServiceProvider.notifier);
+  service.setSessionActive(true);
+  QCoro::Task<Result<SyncResult>> pull = service.smartPull();
+  ASSERT_TRUE(test::waitUntil([&] { return double_.heldReplies() == 1; }));
+  ASSERT_EQ(expensesRead, 2);
+  phoneWrites(cloudId, now_.addSecs(60).toString(Qt::ISODateWithMs), "pc", true);
+  double_.releaseHeld();
+  ASSERT_TRUE(test::await(std::move(pull)).isSuccess());
+  settle();
+  ASSERT_TRUE(test::await(service.syncNow()).isSuccess());
+  settle();
+  EXPECT_TRUE(cloudRow(cloudId)["deleted_at"].isString());
+  EXPECT_FALSE(local(id).value("deleted_at").isNull());
+  EXPECT_EQ(localCount("expenses", "is_dirty = 1"), 0);
+}
+
+// An upload fails without telling whether the backend took it, or the backend refuses it: the row
+// goes again with the next push, however long after, compared first with the backend's copy. One
+// the phone changed later takes the phone's change on both sides; one that never arrived goes.
+TEST_F(SyncLaterChangeTest, AnUploadOfUnknownOutcomeIsComparedBeforeItGoesAgain) {
+  enum class Failure { answerLost, dropped, refused };
+  const struct {
+    const char* name;
+    Failure failure;
+  } cases[] = {
+      {"cut after the backend took it", Failure::answerLost},
+      {"dropped before it arrived", Failure::dropped},
+      {"an edit the backend refused", Failure::refused},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::LogCapture log;
+    qint64 id = 0;
+    if (c.failure == Failure::answerLost) {
+      id = saveExpenseAnswerLost("pc");
+    } else if (c.failure == Failure::dropped) {
+      double_.dropNext("/rest/v1/sync_expenses");
+      id = saveExpense("pc");
+      ASSERT_TRUE(test::waitUntil([&] { return log.contains("upsertRows(sync_expenses) failed"); }));
+      settle();
+    } else {
+      id = saveExpense("pc");
+      ASSERT_TRUE(test::waitUntil([&] { return cloudRow(cloudIdOf(id))["store"].toString() == "pc"; }));
+      settle();
+      double_.failNext("/rest/v1/sync_expenses", 500);
+      now_ = now_.addSecs(1);
+      edit(id, "pc edit");
+      ASSERT_TRUE(test::waitUntil([&] { return log.contains("pushRow(expenses): 1 rows not sent"); }));
+      settle();
+    }
+    ASSERT_EQ(local(id).value("is_dirty"), SqlValue(1));
+    const QString cloudId = cloudIdOf(id);
+    const bool phoneLater = c.failure != Failure::dropped;
+    if (phoneLater) phoneWrites(cloudId, now_.addSecs(60).toString(Qt::ISODateWithMs), "phone");
+
+    // The next push compares the row with the backend's copy.
+    now_ = now_.addSecs(120);
+    const QString next = cloudIdOf(saveExpense("next push"));
+    ASSERT_TRUE(test::waitUntil([&] { return !cloudRow(next).isEmpty(); }));
+    const QString last = phoneLater ? "phone" : "pc";
+    ASSERT_TRUE(test::waitUntil([&] {
+      return cloudRow(cloudId)["store"].toString() == last && localCount("expenses", "is_dirty = 1") == 0;
+    }));
+    settle();
+    EXPECT_EQ(cloudRow(cloudId)["store"].toString(), last);
+    EXPECT_EQ(local(id).value("store"), SqlValue(last));
+    EXPECT_EQ(localCount("expenses", "is_dirty = 1"), 0);
+  }
+}
+
+// The row's own edit made after its upload of unknown outcome is the later change: it goes at
+// once, over the phone's earlier one, and stays on both sides.
+TEST_F(SyncLaterChangeTest, AnEditAfterAnUploadOfUnknownOutcomeGoesAtOnce) {
+  const qint64 id = saveExpenseAnswerLost("pc");
+  const QString cloudId = cloudIdOf(id);
+  phoneWrites(cloudId, now_.addSecs(60).toString(Qt::ISODateWithMs), "phone");
+  now_ = now_.addSecs(120);
+  edit(id, "pc later");
+  ASSERT_TRUE(test::waitUntil([&] { return cloudRow(cloudId)["store"].toString() == "pc later"; }));
+  settle();
+  ASSERT_TRUE(test::await(container().read(syncServiceProvider.notifier).syncNow()).isSuccess());
+  settle();
+  EXPECT_EQ(cloudRow(cloudId)["store"].toString(), "pc later");
+  EXPECT_EQ(local(id).value("store"), SqlValue(QStringLiteral("pc later")));
+  EXPECT_EQ(localCount("expenses", "is_dirty = 1"), 0);
+}
+
+}  // namespace
+}  // namespace brumelo
