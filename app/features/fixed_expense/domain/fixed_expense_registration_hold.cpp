@@ -8,6 +8,8 @@
 #include "core/log_categories.h"
 #include "core/providers/clock_provider.h"
 #include "core/providers/provider_container.h"
+#include "data/database.h"
+#include "data/expense_schema.h"
 #include "features/fixed_expense/data/fixed_expense_repository.h"
 #include "features/fixed_expense/domain/fixed_expense_auto_registration_service.h"
 
@@ -37,6 +39,19 @@ bool fixedExpensesAwaitMonth(FixedExpenseRepository& fixedExpenses, int yearMont
   if (active.isFailure()) return true;
   return std::any_of(active.data().begin(), active.data().end(),
                      [yearMonth](const FixedExpense& f) { return f.lastRegisteredMonth != yearMonth; });
+}
+
+QStringList fixedExpensesAwaitingMonth(Database& db, int yearMonth, const QString& account) {
+  QStringList ids;
+  const QString owner = schema::fixedExpenseAccountColumn();
+  db.queryEach(QStringLiteral("SELECT id FROM fixed_expenses WHERE deleted_at IS NULL AND is_active = 1 AND "
+                              "(last_registered_month IS NULL OR last_registered_month <> ?) AND "
+                              "(%1 IS NULL OR %1 = ?)")
+                   .arg(owner),
+               {yearMonth, account}, [&](const Row& row) {
+                 if (const std::optional<QString> id = row.value(QStringLiteral("id")).text()) ids.append(*id);
+               });
+  return ids;
 }
 
 void foldPulledFixedExpenseRegistrations(ProviderContainer& container, const QString& account,

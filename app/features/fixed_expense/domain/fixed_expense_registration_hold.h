@@ -25,6 +25,7 @@
 
 namespace brumelo {
 
+class Database;
 class FixedExpenseRepository;
 
 class FixedExpenseRegistrationHold : public StateController<bool> {
@@ -62,6 +63,9 @@ inline const StateHolderProvider<FixedExpenseRegistrationHold> fixedExpenseRegis
 // Whether an active fixed expense in the ledger is not yet stamped with `yearMonth` (yyyymm), so
 // that a run of the month's registration would write: a read that fails counts as one.
 bool fixedExpensesAwaitMonth(FixedExpenseRepository& fixedExpenses, int yearMonth);
+// The ids of the active fixed expenses of `account` (or of no account yet) in the ledger not yet
+// stamped with `yearMonth`: those a run of the month's registration for `account` would write.
+QStringList fixedExpensesAwaitingMonth(Database& db, int yearMonth, const QString& account);
 
 // After a pull of `account` (the account it read for, whoever is signed in by now) that brought
 // the expenses and the fixed expenses down whole (neither is among `failedTables`, local names),

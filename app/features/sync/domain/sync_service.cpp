@@ -13,7 +13,6 @@
 #include "data/data_providers.h"
 #include "data/database.h"
 #include "data/database_helper.h"
-#include "data/expense_schema.h"
 #include "features/fixed_expense/domain/fixed_expense_registration_hold.h"
 #include "features/sync/data/sync_cloud_data_source.h"
 #include "features/sync/data/sync_local_data_source.h"
@@ -84,17 +83,8 @@ QCoro::Task<> settleRegistration(QPointer<ProviderContainer> container, quint64 
   // read that fails leaves the month held for the next pull.
   if (pulled.startedAt.isValid() && !failedTables.contains(QStringLiteral("expenses")) &&
       !failedTables.contains(QStringLiteral("fixed_expenses"))) {
-    const int month = calendar::yearMonth(container->read(clockProvider)().date());
-    QStringList keys;
-    const QString owner = schema::fixedExpenseAccountColumn();
-    for (const Row& row : ledger->database().query(
-             QStringLiteral("SELECT id FROM fixed_expenses WHERE deleted_at IS NULL AND is_active = 1 AND "
-                            "(last_registered_month IS NULL OR last_registered_month <> ?) AND "
-                            "(%1 IS NULL OR %1 = ?)")
-                 .arg(owner),
-             {month, pulled.account})) {
-      if (const std::optional<QString> key = row.value("id").text()) keys.append(*key);
-    }
+    const QStringList keys = fixedExpensesAwaitingMonth(
+        ledger->database(), calendar::yearMonth(container->read(clockProvider)().date()), pulled.account);
     if (!keys.isEmpty()) {
       QCoro::Task<bool> reading = container->read(syncPushServiceProvider)->readAgain(
           QStringLiteral("fixed_expenses"), keys, pulled.account);
