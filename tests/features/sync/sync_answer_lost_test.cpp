@@ -3,6 +3,7 @@
 // or that copy deleted by the phone. Through the real push and pull against the backend double.
 #include <gtest/gtest.h>
 
+#include "data/database.h"
 #include "sync_later_change_fixture.h"
 
 namespace brumelo {
@@ -50,6 +51,26 @@ TEST_F(SyncLaterChangeTest, AnUploadWhoseAnswerWasLostIsReadBackBeforeThePhoneBu
   EXPECT_EQ(cloudRow(cloudId)["store"].toString(), "phone");
   EXPECT_EQ(local(id).value("store"), SqlValue("phone"));
   EXPECT_EQ(localCount("expenses", "is_dirty = 1"), 0);
+}
+
+// The read back is answered while a long job holds the ledger, and the session ends before the job
+// does: what it read is not taken for a session that is over; the row stays marked for its own.
+TEST_F(SyncLaterChangeTest, AReadBackAnsweredAfterItsSessionEndedTakesNothing) {
+  double_.holdNext("/rest/v1/sync_expenses");
+  const qint64 id = saveExpense("pc");
+  ASSERT_TRUE(test::waitUntil([&] { return double_.heldReplies() == 1; }));
+  auto job = std::make_unique<Transaction>(db(), Transaction::Span::acrossTurns);
+  auto paused = std::make_unique<Transaction::Paused>(*job);
+  double_.cutHeld();
+  // The read back answered, its copy waiting for the job's end.
+  ASSERT_TRUE(test::waitUntil([&] { return db().turnWaiterCount() >= 1; }));
+  container().read(syncServiceProvider.notifier).setSessionActive(false);
+  paused.reset();
+  job->commit();
+  job.reset();
+  ASSERT_TRUE(test::waitUntil([&] { return pushService().pendingRows() == 0 && db().turnWaiterCount() == 0; }));
+  settle();
+  EXPECT_EQ(local(id).value("is_dirty"), SqlValue(1));
 }
 
 // An upload whose answer was lost while the read back failed too: the phone deletes the copy it

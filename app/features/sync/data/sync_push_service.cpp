@@ -522,7 +522,7 @@ QCoro::Task<> SyncPushService::uploadBatch(Batch batch) {
                                    errorText(std::current_exception()));
     }
     if (!keys.isEmpty()) {
-      QCoro::Task<bool> reading = readAgain(batch.table, keys, batch.owner.user);
+      QCoro::Task<bool> reading = readAgain(batch.table, keys, batch.owner.user, batch.owner.session);
       co_await reading;
     }
   }

@@ -100,8 +100,9 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
   // where the table has none) are `keys`, in `account`'s cloud, and takes them into the ledger as
   // a pull takes them, the pull's rule deciding with the ledger as it is then (an unsent change
   // here meets the copy). For work that is about to write from a copy a pull read a while ago.
-  // Answers whether it was done: a read that fails, or `account` no longer signed in, takes nothing.
-  QCoro::Task<bool> readAgain(QString table, QStringList keys, QString account);
+  // Answers whether it was done: a read that fails, or the push's session `session` of `account`
+  // over by the time the copies could be taken, takes nothing.
+  QCoro::Task<bool> readAgain(QString table, QStringList keys, QString account, quint64 session);
 
   // Each starts its work without waiting; none of them throws. Pushes of one row run one at a
   // time, in the order they were started.

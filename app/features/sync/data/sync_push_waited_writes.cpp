@@ -17,13 +17,17 @@ namespace brumelo {
 
 SyncPushWriteCheck SyncPushService::writeCheck() { return SyncPushWriteCheck(database_, clock_, cloud()); }
 
-QCoro::Task<bool> SyncPushService::readAgain(QString table, QStringList keys, QString account) {
+QCoro::Task<bool> SyncPushService::readAgain(QString table, QStringList keys, QString account, quint64 session) {
   const std::optional<SyncTable> entry = findSyncTable(table);
   if (!entry) co_return false;
+  const Owner owner{account, session};
   try {
     SyncPushWriteCheck check = writeCheck();
     QCoro::Task<QHash<QString, Row>> reading = check.read(*entry, keys, account);
     const QHash<QString, Row> copies = co_await reading;
+    // Taken only for the session that asked, once no long job holds the ledger.
+    co_await writeTurn();
+    if (!stillOwned(owner)) co_return false;
     QCoro::Task<> taking = check.takeCopies(*entry, copies.values(), account);
     co_await taking;
     co_return true;

@@ -87,7 +87,7 @@ QCoro::Task<> settleRegistration(QPointer<ProviderContainer> container, quint64 
         ledger->database(), calendar::yearMonth(container->read(clockProvider)().date()), pulled.account);
     if (!keys.isEmpty()) {
       QCoro::Task<bool> reading = container->read(syncPushServiceProvider)->readAgain(
-          QStringLiteral("fixed_expenses"), keys, pulled.account);
+          QStringLiteral("fixed_expenses"), keys, pulled.account, session);
       const bool read = co_await reading;
       if (!read || !container) co_return;
     }
