@@ -287,6 +287,7 @@ constexpr ColumnMigration kSyncColumns[] = {
     {"", "deleted_at", "TEXT"}, {"", "source_device", "TEXT DEFAULT 'mobile'"},
     {"", "updated_at", "TEXT"}, {"", "created_at", "TEXT"},
     {"", "dirty_user_id", "TEXT"},     {"", "pulled_version", "INTEGER"},
+    {"", "sent_updated_at", "TEXT"},   {"", "sent_after_version", "INTEGER"},
 };
 
 }  // namespace
@@ -329,6 +330,16 @@ const QString& fixedExpenseAccountColumn() {
 
 const QString& pulledVersionColumn() {
   static const QString column = QStringLiteral("pulled_version");
+  return column;
+}
+
+const QString& sentCopyColumn() {
+  static const QString column = QStringLiteral("sent_updated_at");
+  return column;
+}
+
+const QString& sentAfterVersionColumn() {
+  static const QString column = QStringLiteral("sent_after_version");
   return column;
 }
 

@@ -40,6 +40,16 @@ const QString& fixedExpenseAccountColumn();
 // the row never took a copy (written here, or stored before the column existed). It is never sent.
 const QString& pulledVersionColumn();
 
+// The change time (`updated_at`, '' where the row has none) of the last copy of a synced row put on
+// its way to the backend whose upload is not known to have failed: the backend may hold that copy
+// even where no answer said so. Written before the request goes, so a process that ends with the
+// request on its way leaves it too. It is never sent.
+const QString& sentCopyColumn();
+// Beside it, the highest `sync_version` the backend was known to have handed out when that copy was
+// sent (NULL where none was known): a change of the backend's row at or below it was made before
+// the copy went. It is never sent.
+const QString& sentAfterVersionColumn();
+
 // Creates every table of a new file, the notification-settings row and the default categories
 // of `languageCode`. Runs inside the open's transaction.
 void runCreateStep(Database& db, const QString& languageCode);

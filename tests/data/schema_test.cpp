@@ -33,6 +33,9 @@ const QString kNow = "DEFAULT datetime('now')";
 const QString kOwner = "dirty_user_id TEXT";
 // The version of the backend's copy a row last took, after the account.
 const QString kPulledVersion = "pulled_version INTEGER";
+// What is known of the copy last put on its way to the backend, after the version.
+const QString kSentCopy = "sent_updated_at TEXT";
+const QString kSentAfter = "sent_after_version INTEGER";
 
 QStringList plus(QStringList a, const QStringList& b) {
   a << b;
@@ -43,7 +46,7 @@ const std::map<QString, QStringList>& expectedSchema() {
   static const std::map<QString, QStringList> tables = {
       {"categories", plus({"id TEXT PK", "name TEXT NOT NULL", "emoji TEXT NOT NULL", "sortOrder INTEGER NOT NULL",
                            "isDefault INTEGER NOT NULL DEFAULT 0", "budget_amount INTEGER"},
-                          plus(kSyncColumns, {"updated_at TEXT", "created_at TEXT", kOwner, kPulledVersion}))},
+                          plus(kSyncColumns, {"updated_at TEXT", "created_at TEXT", kOwner, kPulledVersion, kSentCopy, kSentAfter}))},
       {"expenses", plus({"id INTEGER PK",
                          "store TEXT NOT NULL",
                          "amount REAL NOT NULL",
@@ -66,7 +69,7 @@ const std::map<QString, QStringList>& expectedSchema() {
                          "updated_at TEXT NOT NULL " + kNow,
                          "input_source TEXT",
                          "ai_suggested_category_id TEXT"},
-                        plus(kSyncColumns, {kOwner, kPulledVersion}))},
+                        plus(kSyncColumns, {kOwner, kPulledVersion, kSentCopy, kSentAfter}))},
       {"receipt_images",
        {"id INTEGER PK", "file_path TEXT NOT NULL", "ocr_text TEXT", "status TEXT NOT NULL DEFAULT 'pending'",
         "expense_id INTEGER", "created_at INTEGER NOT NULL", "updated_at INTEGER NOT NULL"}},
@@ -83,7 +86,7 @@ const std::map<QString, QStringList>& expectedSchema() {
         "has_seen_auto_expense_intro INTEGER NOT NULL DEFAULT 0"}},
       {"no_spend_days", plus({"id INTEGER PK", "date INTEGER NOT NULL", "daily_budget_saved INTEGER NOT NULL",
                               "created_at TEXT NOT NULL " + kNow},
-                             plus(kSyncColumns, {"updated_at TEXT", kOwner, kPulledVersion}))},
+                             plus(kSyncColumns, {"updated_at TEXT", kOwner, kPulledVersion, kSentCopy, kSentAfter}))},
       {"user_stats",
        plus({"id INTEGER PK", "current_streak INTEGER NOT NULL DEFAULT 0", "best_streak INTEGER NOT NULL DEFAULT 0",
              "last_no_spend_date INTEGER", "updated_at TEXT NOT NULL " + kNow,
@@ -91,16 +94,16 @@ const std::map<QString, QStringList>& expectedSchema() {
              "consecutive_over_budget_days INTEGER NOT NULL DEFAULT 0", "last_ended_streak INTEGER NOT NULL DEFAULT 0",
              "streak_ended_notified INTEGER NOT NULL DEFAULT 0", "last_over_budget_shown_at INTEGER",
              "over_budget_shown_when_monthly_exhausted INTEGER NOT NULL DEFAULT 0"},
-            plus(kSyncColumns, {"created_at TEXT", kOwner, kPulledVersion}))},
+            plus(kSyncColumns, {"created_at TEXT", kOwner, kPulledVersion, kSentCopy, kSentAfter}))},
       {"streak_history", plus({"id INTEGER PK", "start_date INTEGER NOT NULL", "end_date INTEGER NOT NULL",
                                "length INTEGER NOT NULL", "created_at TEXT NOT NULL " + kNow},
-                              plus(kSyncColumns, {"updated_at TEXT", kOwner, kPulledVersion}))},
+                              plus(kSyncColumns, {"updated_at TEXT", kOwner, kPulledVersion, kSentCopy, kSentAfter}))},
       {"fixed_expenses",
        plus(
            {"id TEXT PK", "name TEXT NOT NULL", "amount INTEGER NOT NULL", "payment_day INTEGER NOT NULL",
             "category_id TEXT", "is_active INTEGER NOT NULL DEFAULT 1", "last_registered_month INTEGER",
             "skipped_months TEXT", "is_excluded_from_budget INTEGER NOT NULL DEFAULT 0", "created_at INTEGER NOT NULL"},
-           plus(kSyncColumns, {"updated_at TEXT", kOwner, kPulledVersion, "owner_user_id TEXT"}))},
+           plus(kSyncColumns, {"updated_at TEXT", kOwner, kPulledVersion, kSentCopy, kSentAfter, "owner_user_id TEXT"}))},
       {"batch_receipt_queue",
        {"id TEXT PK", "image_path TEXT", "captured_at INTEGER NOT NULL", "status TEXT NOT NULL DEFAULT 'pending'",
         "parsed_store TEXT", "parsed_amount REAL", "parsed_date TEXT", "parsed_time TEXT", "parsed_category_id TEXT",
@@ -111,28 +114,28 @@ const std::map<QString, QStringList>& expectedSchema() {
       {"budgets", plus({"id INTEGER PK", "monthly_budget INTEGER", "income INTEGER NOT NULL DEFAULT 0",
                         "fixed_expenses INTEGER NOT NULL DEFAULT 0", "created_at TEXT NOT NULL " + kNow,
                         "updated_at TEXT NOT NULL " + kNow},
-                       plus(kSyncColumns, {kOwner, kPulledVersion}))},
+                       plus(kSyncColumns, {kOwner, kPulledVersion, kSentCopy, kSentAfter}))},
       {"monthly_budget_history",
        plus({"id INTEGER PK", "year INTEGER NOT NULL", "month INTEGER NOT NULL", "budget INTEGER NOT NULL DEFAULT 0",
              "spent INTEGER NOT NULL DEFAULT 0", "saved INTEGER NOT NULL DEFAULT 0",
              "status TEXT NOT NULL DEFAULT 'unknown'", "created_at TEXT NOT NULL " + kNow},
-            plus(kSyncColumns, {"updated_at TEXT", kOwner, kPulledVersion}))},
+            plus(kSyncColumns, {"updated_at TEXT", kOwner, kPulledVersion, kSentCopy, kSentAfter}))},
       {"gifticons", plus({"id TEXT PK", "image_path TEXT NOT NULL", "barcode_crop_path TEXT", "product_crop_path TEXT",
                           "barcode_value TEXT", "barcode_format TEXT", "brand TEXT", "product_name TEXT",
                           "expiry_date TEXT NOT NULL", "memo TEXT", "status TEXT NOT NULL DEFAULT 'active'",
                           "used_at TEXT", "ai_recognized INTEGER NOT NULL DEFAULT 0",
                           "created_at TEXT NOT NULL " + kNow, "updated_at TEXT NOT NULL " + kNow},
-                         plus(kSyncColumns, {kOwner, kPulledVersion}))},
+                         plus(kSyncColumns, {kOwner, kPulledVersion, kSentCopy, kSentAfter}))},
       {"sync_pending_deletes",
        {"table_name TEXT NOT NULL PK", "local_id  NOT NULL PK", "cloud_id TEXT", "user_id TEXT",
         "deleted_at TEXT NOT NULL", kPulledVersion}},
       {"sync_meta",
        {"id INTEGER DEFAULT 1 PK", "last_sync_at TEXT", "last_sync_version BIGINT DEFAULT 0", "sync_user_id TEXT"}},
       {"budget_history", plus({"id INTEGER PK", "budget INTEGER NOT NULL", "created_at TEXT NOT NULL " + kNow},
-                              plus(kSyncColumns, {"updated_at TEXT", kOwner, kPulledVersion}))},
+                              plus(kSyncColumns, {"updated_at TEXT", kOwner, kPulledVersion, kSentCopy, kSentAfter}))},
       {"category_budget_history",
        plus({"id INTEGER PK", "category_id TEXT NOT NULL", "budget_amount INTEGER", "created_at TEXT NOT NULL " + kNow},
-            plus(kSyncColumns, {"updated_at TEXT", kOwner, kPulledVersion}))},
+            plus(kSyncColumns, {"updated_at TEXT", kOwner, kPulledVersion, kSentCopy, kSentAfter}))},
   };
   return tables;
 }
@@ -277,7 +280,7 @@ TEST_F(SchemaTest, OldFileIsBroughtUpToDateWithoutLosingRows) {
   EXPECT_EQ(describeColumns(database, "expenses").mid(18),
             plus({"input_source TEXT", "ai_suggested_category_id TEXT", "is_early_payoff INTEGER NOT NULL DEFAULT 0",
                   "is_excluded_from_budget INTEGER NOT NULL DEFAULT 0"},
-                 plus(kSyncColumns, {kOwner, kPulledVersion})));
+                 plus(kSyncColumns, {kOwner, kPulledVersion, kSentCopy, kSentAfter})));
   EXPECT_TRUE(database.tableColumns("fixed_expenses").contains("is_excluded_from_budget"));
   EXPECT_TRUE(database.tableColumns("notification_settings").contains("gifticon_expiry_enabled"));
   EXPECT_TRUE(database.tableExists("batch_receipt_queue"));

@@ -99,6 +99,45 @@ TEST_F(SyncLaterChangeTest, AChangeWhoseCopyThePhoneDeletedIsNotSentAgainOverThe
   }
 }
 
+// The phone renames the row and then deletes it; later this PC, which has seen neither, makes the
+// same change, and the backend refuses its upload. That change never reached the backend: the
+// deleted copy holds its values only because the phone made them too, so the change here, the later
+// one, comes back on both sides.
+TEST_F(SyncLaterChangeTest, AChangeThatNeverWentIsNotTakenForTheCopyThePhoneDeleted) {
+  const qint64 id = savedRenamedAndDeletedByThePhone("renamed on both");
+  double_.failNext("/rest/v1/sync_expenses", 500);
+  edit(id, "renamed on both");
+  settle();
+  expectBackOnBothSides(id, "renamed on both");
+}
+
+// The same change, sent this time once a pull had read the backend's highest version, the delete's,
+// though not the delete itself (the page's read failed); the client gives up on the upload, still on
+// its way, and the read back fails.
+// The delete was there before the change went, so it was not made on that change's copy: the stamps
+// decide, and the change here, the later one, comes back on both sides.
+TEST_F(SyncLaterChangeTest, AChangeSentAfterThePhonesDeleteIsNotTakenForTheCopyItDeleted) {
+  const qint64 id = savedRenamedAndDeletedByThePhone("renamed on both");
+  // The pull's first read of the expenses asks for their highest version; the next, the page, fails.
+  int expensesRead = 0;
+  double_.onRead("sync_expenses", [&](const DoubleCall&) {
+    if (++expensesRead == 1) double_.failReadsNext("/rest/v1/sync_expenses", 500);
+  });
+  SyncService& service = container().read(syncServiceProvider.notifier);
+  const Result<SyncResult> failed = test::await(service.syncNow());
+  ASSERT_TRUE(!failed.isSuccess() || !failed.data().errors.isEmpty());
+  settle();
+  double_.onRead("sync_expenses", [](const DoubleCall&) {});
+  ASSERT_TRUE(local(id).value("deleted_at").isNull());
+  double_.holdRequestNext("/rest/v1/sync_expenses", 1, "POST");
+  edit(id, "renamed on both");
+  ASSERT_TRUE(test::waitUntil([&] { return double_.heldRequests().size() == 1; }));
+  double_.failReadsNext("/rest/v1/sync_expenses", 500);
+  double_.cutHeld();
+  settle();
+  expectBackOnBothSides(id, "renamed on both");
+}
+
 // The same, the phone deleting the row while the answer of the pull's read of the expenses, which
 // still shows the copy sent, is on its way back: the pull found that copy and cleared the mark, so
 // nothing goes over the phone's delete.

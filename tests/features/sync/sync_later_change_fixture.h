@@ -52,6 +52,31 @@ class SyncLaterChangeTest : public test::SessionSyncTest {
     settle();
     return id;
   }
+  // An expense saved here and uploaded, which the phone then renames to `name` and deletes; this
+  // PC's clock moves ten minutes on. Answers its id.
+  qint64 savedRenamedAndDeletedByThePhone(const QString& name) {
+    const qint64 id = saveExpense("pc");
+    settle();
+    const QString cloudId = cloudIdOf(id);
+    EXPECT_FALSE(cloudRow(cloudId).isEmpty());
+    phoneWrites(cloudId, now_.addSecs(10).toString(Qt::ISODateWithMs), name);
+    phoneWrites(cloudId, now_.addSecs(20).toString(Qt::ISODateWithMs), name, true);
+    now_ = now_.addSecs(600);
+    return id;
+  }
+  // The change here still waits, the backend holding the row deleted; the next 동기화 brings it
+  // back live with `store` on both sides, nothing left to send.
+  void expectBackOnBothSides(qint64 id, const QString& store) {
+    const QString cloudId = cloudIdOf(id);
+    ASSERT_EQ(local(id).value("is_dirty"), SqlValue(1));
+    ASSERT_TRUE(cloudRow(cloudId)["deleted_at"].isString());
+    ASSERT_TRUE(test::await(container().read(syncServiceProvider.notifier).syncNow()).isSuccess());
+    settle();
+    EXPECT_TRUE(cloudRow(cloudId)["deleted_at"].isNull());
+    EXPECT_EQ(cloudRow(cloudId)["store"].toString(), store);
+    EXPECT_TRUE(local(id).value("deleted_at").isNull());
+    EXPECT_EQ(local(id).value("is_dirty"), SqlValue(0));
+  }
   // Uploads of categories whose answers the backend holds fill every request slot.
   void fillRequestSlots() {
     double_.holdNext("/rest/v1/sync_categories", SyncPushService::kMaxInFlight);

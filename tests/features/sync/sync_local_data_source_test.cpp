@@ -46,6 +46,37 @@ TEST_F(SyncLocalDataSourceTest, ServerNewerComparesInstants) {
   EXPECT_THROW(SyncLocalDataSource::isServerNewer(Row{{"updated_at", 5}}, Row{}), AppException);
 }
 
+// A deleted copy that holds every value of an unsent edit here wins over it only where that edit
+// was put on its way before the backend handed out the delete: otherwise the phone made the same
+// values itself, and the stamps decide.
+TEST_F(SyncLocalDataSourceTest, ADeletedCopyHoldsAnEditOnlyWhereThatEditWentBeforeTheDelete) {
+  const QString changedAt = "2025-03-01T10:00:00.000";
+  const Row deleted{{"store", "same"}, {"amount", 1500},        {"updated_at", "2025-03-01T09:55:00Z"},
+                    {"deleted_at", "2025-03-01T09:55:00Z"},     {"pulled_version", 40}};
+  struct Case {
+    const char* name;
+    SqlValue sent;
+    SqlValue sentAfter;
+    QString store;
+    bool holds;
+  };
+  const Case cases[] = {
+      {"sent, no version known then", changedAt, nullptr, "same", true},
+      {"sent before the delete's version", changedAt, 39, "same", true},
+      {"sent once the delete's version was known", changedAt, 40, "same", false},
+      {"never sent", nullptr, nullptr, "same", false},
+      {"an earlier copy sent", "2025-03-01T09:00:00.000", nullptr, "same", false},
+      {"sent, other values", changedAt, nullptr, "other", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Row local{{"store", c.store},          {"amount", 1500},         {"updated_at", changedAt},
+                    {"is_dirty", 1},             {"sent_updated_at", c.sent}, {"sent_after_version", c.sentAfter},
+                    {"pulled_version", 12}};
+    EXPECT_EQ(SyncLocalDataSource::editInDeletedCopy(local, deleted), c.holds);
+  }
+}
+
 // A row holding a change not sent yet meets the pulled one by updated_at; a row with nothing unsent
 // takes the pulled copy whatever the clocks said, and one that holds that copy already is not
 // written again.

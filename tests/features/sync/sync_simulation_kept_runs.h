@@ -171,6 +171,10 @@ inline std::vector<SimulatedRun> keptRuns() {
     // the phone, its clock four minutes slow, deletes the copy it left, and the edit went back over
     // the delete at a later pull, charging the months after.
     SimulatedRun{"AnEditWhoseAnswerWasLostSentAgainOverThePhonesDelete", 724, 60, 2},
+    // The phone renames a category and deletes it while the PC's pulls of the categories fail; months
+    // later A renames it here from its old copy to the very name the phone gave it: the deleted copy
+    // holding that name was taken for the edit's own, and the later edit lost to the delete.
+    SimulatedRun{"AnEditThatNeverWentTakenForTheCopyThePhoneDeleted", 17270, 150, 2},
   };
 }
 

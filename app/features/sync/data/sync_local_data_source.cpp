@@ -257,11 +257,21 @@ bool SyncLocalDataSource::keepsEditOverDelete(const Row& local, const QString& c
 
 bool SyncLocalDataSource::editInDeletedCopy(const Row& local, Row deleted) {
   if (local.value(kDirtyColumn).integer().value_or(0) == 0) return false;
+  if (local.value(schema::sentCopyColumn()) != sentMark(local)) return false;
+  // A delete the backend had handed out before that copy went was not made on it.
+  const auto sentAfter = local.value(schema::sentAfterVersionColumn()).integer();
+  const auto deleteVersion = deleted.value(schema::pulledVersionColumn()).integer();
+  if (sentAfter && deleteVersion && *deleteVersion <= *sentAfter) return false;
   // The delete stamps the row and names the device that made it; the rest is as it found it.
   for (const QString& column : {kUpdatedAtColumn, kDeletedAtColumn, QStringLiteral("source_device"), kDirtyColumn,
                                 kDirtyUserColumn})
     deleted.remove(column);
   return holdsCopy(local, deleted);
+}
+
+SqlValue SyncLocalDataSource::sentMark(const Row& row) {
+  const SqlValue changedAt = row.value(kUpdatedAtColumn);
+  return SqlValue(changedAt.isText() ? *changedAt.text() : changedAt.isNull() ? QString() : changedAt.toDisplayText());
 }
 
 void SyncLocalDataSource::clearMarkOfSentCopy(ChunkWriter& writer, const Row& local, const Row& pulled) {

@@ -487,7 +487,7 @@ QCoro::Task<> SyncPushService::uploadBatch(Batch batch) {
       if (batch.rows.isEmpty()) {
         outcome = Outcome::sent;  // nothing of it is left to send
       } else {
-        QList<Row> upload = cloudRows(*entry, batch.rows);
+        QList<Row> upload = cloudRows(*entry, batch.rows, &batch.sentMarks);
         const auto target = cloud();
         int count = 0;
         if (target) count = co_await target->upsertRows(entry->cloudTable, std::move(upload));
@@ -526,6 +526,17 @@ QCoro::Task<> SyncPushService::uploadBatch(Batch batch) {
       co_await reading;
     }
   }
+  // An upload known not to have been done leaves its rows as they were before it went, before their
+  // lanes go; while a long job holds the ledger the marks stay (the copy counts as maybe sent).
+  if (outcome == Outcome::declined && !batch.sentMarks.isEmpty() && !writeTurnTaken()) {
+    try {
+      markSent(database_(), batch.table, batch.sentMarks, true);
+    } catch (...) {
+      logWarning(lcSyncPush(), QStringLiteral("[SyncPush] pushRow(") + batch.table +
+                                   QStringLiteral("): putting the sent marks back failed: ") +
+                                   errorText(std::current_exception()));
+    }
+  }
   // What the answer settles is settled now, and the rows' lanes and the request slot go: a later
   // push of a row (its delete) goes at once, not after a long job that holds the ledger. The marks
   // are cleared once the job has ended; the upload counts as under way until then.
@@ -535,6 +546,7 @@ QCoro::Task<> SyncPushService::uploadBatch(Batch batch) {
     co_await writeTurn();
     const bool uploaded = outcome == Outcome::sent && !batch.rows.isEmpty();
     if (uploaded) clearSentMarks(batch);
+
     if (!batch.copies.isEmpty()) {
       QCoro::Task<> taken = takeCopies(batch.table, batch.copies, batch.owner, batch.keys);
       co_await taken;
@@ -593,15 +605,24 @@ void SyncPushService::readBatch(Batch& batch) {
 // The batch's cloud rows. A row of a table whose rows meet by cloud id takes the one the ledger
 // holds (an earlier upload of the row may have stored it), else a new one, which is stored before
 // the upload: a process that ends before the answer sends the same cloud id again next time, so
-// the backend keeps one row.
-QList<Row> SyncPushService::cloudRows(const SyncTable& entry, QList<Row>& rows) {
+// the backend keeps one row. Each row read from the ledger is marked as sent with the change time
+// of the copy that goes, also before the upload: the backend may hold that copy from now on,
+// whatever answer comes or does not.
+QList<Row> SyncPushService::cloudRows(const SyncTable& entry, QList<Row>& rows, QList<Batch::SentMark>* sentMarks) {
   QList<Row> upload;
   upload.reserve(rows.size());
   Database& db = database_();
   const BookkeepingWrites bookkeeping(db);
   std::optional<Transaction> transaction;
+  const QString& sentColumn = schema::sentCopyColumn();
+  const QString& afterColumn = schema::sentAfterVersionColumn();
+  const SqlValue seen = backendVersionSeen_ > 0 ? SqlValue(backendVersionSeen_) : SqlValue();
+  QList<Batch::SentMark> marks;
   for (Row& row : rows) {
     const SqlValue localId = row.value(kPushIdColumn);
+    if (!localId.isNull() && row.contains(sentColumn) && row.contains(afterColumn)) {
+      marks.append({localId, row.value(sentColumn), row.value(afterColumn), SyncLocalDataSource::sentMark(row), seen});
+    }
     if (entry.needsCloudId && !localId.isNull() && !row.value(kPushCloudIdColumn).isText()) {
       if (const auto stored = storedCloudId(db, entry.localTable, localId)) row.set(kPushCloudIdColumn, *stored);
     }
@@ -614,8 +635,41 @@ QList<Row> SyncPushService::cloudRows(const SyncTable& entry, QList<Row>& rows) 
                  {*made, localId});
     }
   }
+  if (!marks.isEmpty()) {
+    if (!transaction) transaction.emplace(db);
+    markSent(db, entry.localTable, marks, false);
+  }
   if (transaction) transaction->commit();
+  if (sentMarks) *sentMarks = std::move(marks);
   return upload;
+}
+
+// Gives each row its sent mark, or puts back the mark it held before where it still holds the one
+// given (an upload known not to have been done). One statement for the batch.
+void SyncPushService::markSent(Database& db, const QString& table, const QList<Batch::SentMark>& marks, bool undo) {
+  Database::checkIdentifier(table);
+  const QString& column = schema::sentCopyColumn();
+  const QString& after = schema::sentAfterVersionColumn();
+  SqlArgs args;
+  args.reserve(size_t(marks.size()) * 5);
+  QStringList values;
+  for (const Batch::SentMark& mark : marks) {
+    values.append(QStringLiteral("(?, ?, ?, ?, ?)"));
+    args.push_back(mark.id);
+    args.push_back(undo ? mark.before : mark.given);
+    args.push_back(undo ? mark.beforeVersion : mark.givenVersion);
+    args.push_back(mark.given);
+    args.push_back(mark.givenVersion);
+  }
+  const BookkeepingWrites bookkeeping(db);
+  db.execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + column + QStringLiteral(" = marks.column2, ") +
+                 after + QStringLiteral(" = marks.column3 FROM (VALUES ") + values.join(QStringLiteral(", ")) +
+                 QStringLiteral(") AS marks WHERE ") + table + QStringLiteral(".id = marks.column1") +
+                 (undo ? QStringLiteral(" AND ") + table + QStringLiteral(".") + column +
+                             QStringLiteral(" IS marks.column4 AND ") + table + QStringLiteral(".") + after +
+                             QStringLiteral(" IS marks.column5")
+                       : QString()),
+             args);
 }
 
 // What the backend's answer settles: a refused or failed upload's rows wait as such, a sent row

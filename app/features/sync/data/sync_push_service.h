@@ -122,6 +122,9 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
   // pull held of the table goes now, as releaseResend lets a table go, while the pull goes on with
   // the others. A pull of an earlier session lets nothing go.
   void tablePulled(const QString& table);
+  // A pull read that the backend had handed out `version` (its tables' highest versions as it
+  // began): a copy sent from now on is marked as sent after it.
+  void backendVersionSeen(qint64 version) { backendVersionSeen_ = std::max(backendVersionSeen_, version); }
   // Whether a held table holds rows or deletes of the signed-in account not sent yet.
   bool changesWaiting();
   // While a pull runs, no upload, delete or settings push of a table it has not brought down yet
@@ -197,6 +200,17 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
     bool waited = false;
     // The backend's copies that kept rows of it from going, to take into the ledger.
     QList<Row> copies;
+    // The rows marked as sent before the request went (schema::sentCopyColumn and
+    // schema::sentAfterVersionColumn): the local id, the marks the row held before and those it was
+    // given. An upload known not to have been done puts the marks back.
+    struct SentMark {
+      SqlValue id;
+      SqlValue before;
+      SqlValue beforeVersion;
+      SqlValue given;
+      SqlValue givenVersion;
+    };
+    QList<SentMark> sentMarks;
   };
   // unknown: the request failed without telling whether the backend took the rows; declined: it is
   // known not to have been done (the backend refused it, or it never left).
@@ -349,7 +363,8 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
   void forgetDelete(const QString& table, const SqlValue& localId, const QString& lane, const SqlValue& recorded);
   Batch takeBatch();
   QCoro::Task<> uploadBatch(Batch batch);
-  QList<Row> cloudRows(const SyncTable& entry, QList<Row>& rows);
+  QList<Row> cloudRows(const SyncTable& entry, QList<Row>& rows, QList<Batch::SentMark>* sentMarks);
+  static void markSent(Database& db, const QString& table, const QList<Batch::SentMark>& marks, bool undo);
   // Answers whether the sent rows' marks are left to clear (under the write turn).
   bool settleBatch(const Batch& batch, Outcome outcome);
   void clearSentMarks(const Batch& batch);
@@ -411,6 +426,7 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
   QString sessionUser_;        // the account signed in when the session started
   QSet<QString> heldTables_;   // tables whose unsent rows wait for a pull to compare them
   QSet<QString> refusedHere_;  // lane keys whose upload or delete this session left unsent
+  qint64 backendVersionSeen_ = 0;  // the highest version a pull knew handed out
   bool dirtyLeft_ = false;     // an upload failed: its rows wait in the ledger as dirty
   // A pull that holds the push: the session it started in and the tables it has let go.
   struct PullHold {

@@ -335,6 +335,7 @@ QCoro::Task<Result<SyncResult>> SyncRepository::pull(bool full) {
     // table's start and the version below each row that could not be stored.
     for (const TablePull& table : run.tables) run.ceiling = std::max(run.ceiling, table.highestBefore);
     run.highest = run.ceiling;
+    if (versionSeen_ && run.ceiling > 0) versionSeen_(run.ceiling);
     co_await forEveryTable(
         [this, &run](qsizetype i) { return pullTable(syncTables()[i], &run, &run.tables[size_t(i)]); });
     // The screens read what is stored now.

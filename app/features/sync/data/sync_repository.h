@@ -69,6 +69,10 @@ class SyncRepository {
   // others: not for a table that failed, nor once the ledger itself has failed.
   using TablePulled = std::function<void(const QString& localTable)>;
   void setTablePulled(TablePulled pulled) { tablePulled_ = std::move(pulled); }
+  // Told, as a pull begins to read, the highest version the backend had handed out as far as its
+  // first reads found (0: none found).
+  using VersionSeen = std::function<void(qint64 highest)>;
+  void setVersionSeen(VersionSeen seen) { versionSeen_ = std::move(seen); }
   // How long a pull waits for one table's uploads in flight, from when that wait begins: the
   // client's time-out, within which each of them ends.
   void setUploadWaitBound(std::chrono::milliseconds bound) { uploadWaitBound_ = bound; }
@@ -94,6 +98,7 @@ class SyncRepository {
   qint64 maxRowsPerTable_ = SyncCloudDataSource::kMaxReadRows;
   UploadWait uploadWait_;
   TablePulled tablePulled_;
+  VersionSeen versionSeen_;
   std::chrono::milliseconds uploadWaitBound_{30000};
   std::chrono::milliseconds bookkeepingWait_ = kBookkeepingWait;
 };

@@ -46,12 +46,14 @@ void renameColumns(const QString& table, Row& row, bool toCloud) {
 bool hasText(const SqlValue& value) { return value.isText() && !value.text()->isEmpty(); }
 
 // Columns of the ledger's own bookkeeping (upload marks, a fixed expense's account, the version of
-// the copy a row last took), never sent.
+// the copy a row last took, what is known of the copy last sent), never sent.
 void removeLocalColumns(Row& row) {
   row.remove(QStringLiteral("is_dirty"));
   row.remove(QStringLiteral("dirty_user_id"));
   row.remove(schema::fixedExpenseAccountColumn());
   row.remove(schema::pulledVersionColumn());
+  row.remove(schema::sentCopyColumn());
+  row.remove(schema::sentAfterVersionColumn());
 }
 
 // A delete reaches the backend with its time in UTC with the zone, as a delete request stamps it;

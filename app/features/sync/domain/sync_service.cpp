@@ -61,6 +61,9 @@ const Provider<std::shared_ptr<SyncRepository>> syncRepositoryProvider{
       repository->setTablePulled([container](const QString& table) {
         if (container) container->read(syncPushServiceProvider)->tablePulled(table);
       });
+      repository->setVersionSeen([container](qint64 highest) {
+        if (container) container->read(syncPushServiceProvider)->backendVersionSeen(highest);
+      });
       return repository;
     }};
 
