@@ -246,7 +246,11 @@ class ProgramSteps {
     };
     // Looked at after each turn of the event loop: the pull lets the loop turn between two chunks.
     bool between = false;
-    const auto stuck = [&] { return s.double_.heldReplies() > 0 && s.client_->requestsInFlight() <= s.double_.heldReplies(); };
+    // Nothing goes on but what the double holds, also where held answers fill every connection.
+    const auto stuck = [&] {
+      const bool onlyHeld = s.double_.heldReplies() > 0 && s.client_->requestsInFlight() <= s.double_.heldReplies();
+      return onlyHeld || (s.double_.heldAnswersWaiting() > 0 && s.answersTaken());
+    };
     EXPECT_TRUE(test::waitUntil([&] {
       const int written = here();
       between = s.pullRunning() && written > 0 && written < count;

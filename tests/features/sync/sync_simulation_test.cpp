@@ -620,14 +620,16 @@ class SyncSimulation : public test::SyncTest, protected sim::ProgramSteps<SyncSi
   // double does not hold is answered at once, and the program takes its answer before the next
   // step: the backend answers a read, and the phone writes in the milliseconds its answer travels
   // back, only as it may write while any request is on its way.
+  // Every request the client has on its way waits on an answer the double holds, or behind them:
+  // Qt sends at most six requests to one host at once, the others wait behind held ones.
+  bool answersTaken() const {
+    constexpr int kConnectionsPerHost = 6;
+    const int held = double_.heldAnswersWaiting();
+    return client_->requestsInFlight() <= held || held >= kConnectionsPerHost;
+  }
   void settleAll() {
     const auto jobHeld = [&] { return job_ && job_->gate && job_->gate->entered(); };
-    // Qt sends at most six requests to one host at once: the others wait behind held ones.
-    constexpr int kConnectionsPerHost = 6;
-    const auto answersTaken = [&] {
-      const int held = double_.heldAnswersWaiting();
-      return client_->requestsInFlight() <= held || held >= kConnectionsPerHost;
-    };
+    const auto answersTaken = [&] { return this->answersTaken(); };
     const auto blocked = [&] { return double_.heldReplies() > 0 || jobHeld(); };
     // What the push still has on its way waits for the requests the double holds: each of its
     // requests in flight is one of them (a request not held goes on, and the next step waits for it).
