@@ -129,12 +129,17 @@ TEST_F(SyncLaterChangeTest, AChangeSentAfterThePhonesDeleteIsNotTakenForTheCopyI
   settle();
   double_.onRead("sync_expenses", [](const DoubleCall&) {});
   ASSERT_TRUE(local(id).value("deleted_at").isNull());
-  double_.holdRequestNext("/rest/v1/sync_expenses", 1, "POST");
-  edit(id, "renamed on both");
-  ASSERT_TRUE(test::waitUntil([&] { return double_.heldRequests().size() == 1; }));
-  double_.failReadsNext("/rest/v1/sync_expenses", 500);
-  double_.cutHeld();
-  settle();
+  editGivenUpOnItsWay(id, "renamed on both");
+  expectBackOnBothSides(id, "renamed on both");
+}
+
+// The same, what tells that the delete came first being a read of rows by id: the read back of
+// another expense, saved after the delete, whose upload's answer was lost.
+TEST_F(SyncLaterChangeTest, AChangeSentAfterAReadByIdSawTheDeletesVersionIsNotTakenForTheCopyItDeleted) {
+  const qint64 id = savedRenamedAndDeletedByThePhone("renamed on both");
+  const qint64 other = saveExpenseAnswerLost("read back", true);
+  ASSERT_EQ(local(other).value("is_dirty"), SqlValue(0));
+  editGivenUpOnItsWay(id, "renamed on both");
   expectBackOnBothSides(id, "renamed on both");
 }
 

@@ -64,6 +64,16 @@ class SyncLaterChangeTest : public test::SessionSyncTest {
     now_ = now_.addSecs(600);
     return id;
   }
+  // Edits the row here; the client gives up on its upload, still on its way to the backend (which
+  // never does its work), and the read back fails.
+  void editGivenUpOnItsWay(qint64 id, const QString& store) {
+    double_.holdRequestNext("/rest/v1/sync_expenses", 1, "POST");
+    edit(id, store);
+    ASSERT_TRUE(test::waitUntil([&] { return double_.heldRequests().size() == 1; }));
+    double_.failReadsNext("/rest/v1/sync_expenses", 500);
+    double_.cutHeld();
+    settle();
+  }
   // The change here still waits, the backend holding the row deleted; the next 동기화 brings it
   // back live with `store` on both sides, nothing left to send.
   void expectBackOnBothSides(qint64 id, const QString& store) {

@@ -175,6 +175,10 @@ inline std::vector<SimulatedRun> keptRuns() {
     // later A renames it here from its old copy to the very name the phone gave it: the deleted copy
     // holding that name was taken for the edit's own, and the later edit lost to the delete.
     SimulatedRun{"AnEditThatNeverWentTakenForTheCopyThePhoneDeleted", 17270, 150, 2},
+    // The same rename of a category the phone had renamed and deleted, made here after a read of rows
+    // by id had shown the backend past the delete's version; its upload's outcome was not known: the
+    // delete, made before the rename went, was taken as made on its copy.
+    SimulatedRun{"AnEditSentAfterAReadSawThePhonesDeleteTakenForItsCopy", 19439, 150, 2},
   };
 }
 

@@ -122,8 +122,9 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
   // pull held of the table goes now, as releaseResend lets a table go, while the pull goes on with
   // the others. A pull of an earlier session lets nothing go.
   void tablePulled(const QString& table);
-  // A pull read that the backend had handed out `version` (its tables' highest versions as it
-  // began): a copy sent from now on is marked as sent after it.
+  // A read found that the backend had handed out `version` (a pull's first reads of its tables'
+  // highest versions, a read of rows by id before a write): a copy sent from now on is marked as
+  // sent after it.
   void backendVersionSeen(qint64 version) { backendVersionSeen_ = std::max(backendVersionSeen_, version); }
   // Whether a held table holds rows or deletes of the signed-in account not sent yet.
   bool changesWaiting();

@@ -15,7 +15,13 @@
 
 namespace brumelo {
 
-SyncPushWriteCheck SyncPushService::writeCheck() { return SyncPushWriteCheck(database_, clock_, cloud()); }
+SyncPushWriteCheck SyncPushService::writeCheck() {
+  SyncPushWriteCheck check(database_, clock_, cloud());
+  check.setVersionSeen([weak = weak_from_this()](qint64 version) {
+    if (const auto service = weak.lock()) service->backendVersionSeen(version);
+  });
+  return check;
+}
 
 QCoro::Task<bool> SyncPushService::readAgain(QString table, QStringList keys, QString account, quint64 session) {
   const std::optional<SyncTable> entry = findSyncTable(table);

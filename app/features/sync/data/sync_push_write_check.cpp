@@ -35,6 +35,9 @@ QCoro::Task<QHash<QString, Row>> SyncPushWriteCheck::read(SyncTable table, QStri
   if (!table.isSingleton) ids = keys;
   QCoro::Task<QList<Row>> reading = cloud_->readRows(table.cloudTable, std::move(ids), *reader);
   const QList<Row> rows = co_await reading;
+  qint64 highest = 0;
+  for (const Row& row : rows) highest = std::max(highest, row.value(kCheckVersion).integer().value_or(0));
+  if (versionSeen_ && highest > 0) versionSeen_(highest);
   for (const Row& row : rows) {
     if (!table.isSingleton) {
       copies.insert(row.value(kCheckCloudId).toDisplayText(), row);

@@ -38,6 +38,8 @@ class SyncPushWriteCheck {
   // the read fails, when `account` is not the one signed in, or when its session ends before the
   // answer.
   QCoro::Task<QHash<QString, Row>> read(SyncTable table, QStringList keys, QString account);
+  // Told the highest version among the copies each read brings: the backend had handed it out.
+  void setVersionSeen(std::function<void(qint64)> seen) { versionSeen_ = std::move(seen); }
   // What the pull's rule makes of the write of `local` (the row as the ledger holds it, marked; of a
   // row deleted for good, its delete's time as updated_at and no id) meeting `copy`, the backend's
   // copy in `account`'s cloud: only unsentWins lets the write go.
@@ -51,6 +53,7 @@ class SyncPushWriteCheck {
  private:
   std::shared_ptr<SyncLocalDataSource> local_;
   std::shared_ptr<SyncCloudDataSource> cloud_;
+  std::function<void(qint64)> versionSeen_;
 };
 
 }  // namespace brumelo
