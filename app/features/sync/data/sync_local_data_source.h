@@ -116,11 +116,11 @@ class SyncLocalDataSource {
   static bool keepsEditOverDelete(const Row& local, const QString& changedAt);
   // Whether the backend's deleted copy of a row (`deleted`, as a local row) holds every value of the
   // change here not sent yet (`local`, marked), and that change was put on its way to the backend
-  // (its sent mark, schema::sentCopyColumn) before the backend handed out the delete's version (as
-  // far as a pull knew then, schema::sentAfterVersionColumn): it reached the backend before the
-  // delete, whose stamp then tells nothing (an upload whose answer was lost, the phone deleting
-  // what it left). The delete wins. A change that never went, or went after the delete, holds the
-  // same values only as the phone's own edit before its delete did, and the stamps decide.
+  // (its sent mark, schema::sentCopyColumn) before the backend handed out the delete's version, as
+  // far as this PC's reads knew then (schema::sentAfterVersionColumn): it reached the backend
+  // before the delete, whose stamp then tells nothing (an upload whose answer was lost, the phone
+  // deleting what it left). The delete wins. A change that never went, or went after the delete,
+  // holds the same values only as the phone's own edit before its delete did, and the stamps decide.
   static bool editInDeletedCopy(const Row& local, Row deleted);
   // The sent mark of a row's copy: its change time, '' where it has none.
   static SqlValue sentMark(const Row& row);

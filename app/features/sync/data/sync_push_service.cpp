@@ -546,7 +546,6 @@ QCoro::Task<> SyncPushService::uploadBatch(Batch batch) {
     co_await writeTurn();
     const bool uploaded = outcome == Outcome::sent && !batch.rows.isEmpty();
     if (uploaded) clearSentMarks(batch);
-
     if (!batch.copies.isEmpty()) {
       QCoro::Task<> taken = takeCopies(batch.table, batch.copies, batch.owner, batch.keys);
       co_await taken;
