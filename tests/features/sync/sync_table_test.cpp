@@ -45,7 +45,13 @@ TEST(SyncTableTest, RowPushMakesOrKeepsTheCloudIdAndRenames) {
 
   // The ledger's own columns stay here.
   const Row fixed = sync_rows::toCloudRow(
-      table("fixed_expenses"), Row{{"id", "rent"}, {"is_dirty", 1}, {"dirty_user_id", "u"}, {"owner_user_id", "u"}});
+      table("fixed_expenses"), Row{{"id", "rent"},
+                                   {"is_dirty", 1},
+                                   {"dirty_user_id", "u"},
+                                   {"owner_user_id", "u"},
+                                   {"pulled_version", 3},
+                                   {"sent_updated_at", "2025-03-01T10:00:00.000"},
+                                   {"sent_after_version", 2}});
   EXPECT_EQ(fixed.columns(), (QStringList{"cloud_id", "source_device"}));
 
   const Row kept = sync_rows::toCloudRow(table("expenses"), Row{{"id", 7}, {"cloud_id", "c-1"}}, &made);

@@ -634,10 +634,7 @@ QList<Row> SyncPushService::cloudRows(const SyncTable& entry, QList<Row>& rows, 
                  {*made, localId});
     }
   }
-  if (!marks.isEmpty()) {
-    if (!transaction) transaction.emplace(db);
-    markSent(db, entry.localTable, marks, false);
-  }
+  if (!marks.isEmpty()) markSent(db, entry.localTable, marks, false);
   if (transaction) transaction->commit();
   if (sentMarks) *sentMarks = std::move(marks);
   return upload;
