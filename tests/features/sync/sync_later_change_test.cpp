@@ -117,7 +117,10 @@ TEST_F(SyncLaterChangeTest, ADeleteMadeWhileItsRowsUploadIsInFlightIsNeverLost) 
     double_.failWritesNext(path, 500);
     kind.remove(id);
     double_.releaseHeld();
-    ASSERT_TRUE(test::waitUntil([&] { return pushService().pendingRows() == 0 && double_.heldReplies() == 0; }));
+    // The delete goes once the upload's answer is in, and is refused, in this process.
+    ASSERT_TRUE(test::waitUntil([&] {
+      return pushService().pendingRows() == 0 && pushService().deletesUnderWay() == 0 && double_.heldReplies() == 0;
+    }));
     test::nextTurn();
     EXPECT_EQ(localCount(kind.table, "is_dirty = 1 AND deleted_at IS NOT NULL"), 1);
 
