@@ -15,6 +15,7 @@
 #include "core/providers/clock_provider.h"
 #include "core/providers/shared_preferences_provider.h"
 #include "core/time_text.h"
+#include "data/expense_schema.h"
 #include "features/account/presentation/desktop_session_view_model.h"
 #include "features/dashboard/presentation/dashboard_view_model.h"
 #include "features/fixed_expense/data/fixed_expense_repository_provider.h"
@@ -377,7 +378,8 @@ TEST_F(SyncMonthTurnTest, AWakeAcrossTheMonthFindsTheSessionLapsedFirst) {
 // again, the next morning; the phone deletes it in the evening, after this PC's last pull. The day
 // watch finds the 28th: March is registered only from a pull begun on that day, which brings the
 // delete, so nothing is charged for it and it stays deleted on both sides. A new day on which no
-// fixed expense waits pulls nothing.
+// fixed expense of the session's account waits pulls nothing: another account's, synced here
+// before and not registered for March, waits for that account's own session.
 TEST_F(SyncMonthTurnTest, ANewDayRegistersAFixedExpenseSavedHereOnlyAfterAPull) {
   const Month march{{"gym", {kFee}}, {"paper", {kFee}}, {"rent", {kFee}}};
   now_ = at(3, 26, 9, 0);
@@ -385,6 +387,9 @@ TEST_F(SyncMonthTurnTest, ANewDayRegistersAFixedExpenseSavedHereOnlyAfterAPull) 
   ASSERT_TRUE(test::waitUntil([&] { return dashboardLoaded(); }));
   settle();
   ASSERT_EQ(marchHere(), march);
+  db().execute("INSERT INTO fixed_expenses (id, name, amount, payment_day, last_registered_month, created_at, " +
+                   schema::fixedExpenseAccountColumn() + ") VALUES ('lesson', 'lesson', 30000, 5, 202502, 0, ?)",
+               {QString("someone-else")});
   test::LogCapture log;
   now_ = at(3, 27, 0, 0).addMSecs(500);
   app_->dayWatch()->check();

@@ -4,8 +4,9 @@
 
 #include "core/calendar.h"
 #include "core/providers/clock_provider.h"
+#include "data/data_providers.h"
+#include "data/database.h"
 #include "features/account/presentation/desktop_session_view_model.h"
-#include "features/fixed_expense/data/fixed_expense_repository_provider.h"
 #include "features/fixed_expense/domain/fixed_expense_registration_hold.h"
 #include "l10n/texts.h"
 #include "services/expense_data_version.h"
@@ -19,7 +20,7 @@ const Provider<bool> fixedExpensesWaitProvider{"fixedExpensesWaitProvider", [](R
   ref.watch(expenseDataVersionProvider);
   const int month = calendar::yearMonth(ref.watch(currentDayProvider));
   // Unsure what is due (the read failed): the month may well wait.
-  return fixedExpensesAwaitMonth(*ref.read(fixedExpenseRepositoryProvider), month);
+  return fixedExpensesAwaitMonth(ref.read(databaseHelperProvider)->database(), month);
 }};
 
 QString fixedExpensesWaitSentence(const QWidget* context) {

@@ -102,13 +102,8 @@ class MonthExpenses {
 // session its writes begin in, else the one that last synced this ledger (whom keepForNextSession
 // marks them for); with neither, of every account. A fixed expense of no account is anyone's.
 QSet<QString> otherAccountsFixedExpenses(Database& db, const WriteOwner& claimed) {
-  SqlValue account;
-  if (claimed && !claimed->isEmpty()) {
-    account = SqlValue(*claimed);
-  } else if (const auto meta = db.queryFirst(
-                 QStringLiteral("SELECT NULLIF(sync_user_id, '') AS account FROM sync_meta WHERE id = 1"))) {
-    account = meta->value(QStringLiteral("account"));
-  }
+  const std::optional<QString> registering = registeringAccount(db, claimed);
+  const SqlValue account = registering ? SqlValue(*registering) : SqlValue();
   const QString column = schema::fixedExpenseAccountColumn();
   QSet<QString> ids;
   db.queryEach(QStringLiteral("SELECT id FROM fixed_expenses WHERE ") + column + QStringLiteral(" IS NOT NULL AND ") +

@@ -1,7 +1,5 @@
 #include "features/fixed_expense/domain/fixed_expense_registration_hold.h"
 
-#include <algorithm>
-
 #include "core/calendar.h"
 #include "core/error.h"
 #include "core/log.h"
@@ -10,7 +8,6 @@
 #include "core/providers/provider_container.h"
 #include "data/database.h"
 #include "data/expense_schema.h"
-#include "features/fixed_expense/data/fixed_expense_repository.h"
 #include "features/fixed_expense/domain/fixed_expense_auto_registration_service.h"
 
 namespace brumelo {
@@ -34,11 +31,29 @@ bool broughtWhole(const QStringList& failedTables) {
 
 }  // namespace
 
-bool fixedExpensesAwaitMonth(FixedExpenseRepository& fixedExpenses, int yearMonth) {
-  const Result<std::vector<FixedExpense>> active = fixedExpenses.getActiveOnly();
-  if (active.isFailure()) return true;
-  return std::any_of(active.data().begin(), active.data().end(),
-                     [yearMonth](const FixedExpense& f) { return f.lastRegisteredMonth != yearMonth; });
+std::optional<QString> registeringAccount(Database& db, const std::optional<QString>& claimed) {
+  if (claimed && !claimed->isEmpty()) return claimed;
+  const std::optional<Row> meta =
+      db.queryFirst(QStringLiteral("SELECT NULLIF(sync_user_id, '') AS account FROM sync_meta WHERE id = 1"));
+  if (!meta) return std::nullopt;
+  return meta->value(QStringLiteral("account")).text();
+}
+
+bool fixedExpensesAwaitMonth(Database& db, int yearMonth) {
+  try {
+    const std::optional<QString> account = registeringAccount(db, db.claimWrite());
+    const QString owner = schema::fixedExpenseAccountColumn();
+    return db
+        .queryFirst(QStringLiteral("SELECT 1 FROM fixed_expenses WHERE deleted_at IS NULL AND is_active = 1 AND "
+                                   "(last_registered_month IS NULL OR last_registered_month <> ?) AND "
+                                   "(? IS NULL OR %1 IS NULL OR %1 = ?) LIMIT 1")
+                        .arg(owner),
+                    {yearMonth, account ? SqlValue(*account) : SqlValue(), account ? SqlValue(*account) : SqlValue()})
+        .has_value();
+  } catch (...) {
+    logWarning(lcFixedExpense(), QStringLiteral("고정지출을 읽지 못했습니다: ") + errorText(std::current_exception()));
+    return true;
+  }
 }
 
 QStringList fixedExpensesAwaitingMonth(Database& db, int yearMonth, const QString& account) {

@@ -19,6 +19,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 #include "core/providers/provider.h"
 #include "core/providers/state_provider.h"
@@ -26,7 +27,6 @@
 namespace brumelo {
 
 class Database;
-class FixedExpenseRepository;
 
 class FixedExpenseRegistrationHold : public StateController<bool> {
  public:
@@ -60,9 +60,15 @@ inline const Provider<std::shared_ptr<FixedExpenseRegistrationHold>> fixedExpens
 inline const StateHolderProvider<FixedExpenseRegistrationHold> fixedExpenseRegistrationHeldProvider{
     "fixedExpenseRegistrationHeldProvider", [](Ref& ref) { return ref.read(fixedExpenseRegistrationHoldProvider); }};
 
-// Whether an active fixed expense in the ledger is not yet stamped with `yearMonth` (yyyymm), so
-// that a run of the month's registration would write: a read that fails counts as one.
-bool fixedExpensesAwaitMonth(FixedExpenseRepository& fixedExpenses, int yearMonth);
+// The account a run of the registration begun now writes for (`claimed`, the account the run's
+// writes begin in: the session's), else the one that last synced this ledger; none (every
+// account's fixed expenses) with neither. A read that fails throws.
+std::optional<QString> registeringAccount(Database& db, const std::optional<QString>& claimed);
+// Whether an active fixed expense of the account a run of the month's registration begun now
+// writes for (registeringAccount; a fixed expense of no account is anyone's) in the ledger is not
+// yet stamped with `yearMonth` (yyyymm), so that such a run would write; another account's fixed
+// expenses wait for that account's own session. A read that fails counts as one.
+bool fixedExpensesAwaitMonth(Database& db, int yearMonth);
 // The ids of the active fixed expenses of `account` (or of no account yet) in the ledger not yet
 // stamped with `yearMonth`: those a run of the month's registration for `account` would write.
 QStringList fixedExpensesAwaitingMonth(Database& db, int yearMonth, const QString& account);

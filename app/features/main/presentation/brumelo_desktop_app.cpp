@@ -23,7 +23,6 @@
 #include "features/main/presentation/desktop_scaffold.h"
 #include "features/dashboard/domain/dashboard_providers.h"
 #include "features/dashboard/presentation/dashboard_view_model.h"
-#include "features/fixed_expense/data/fixed_expense_repository_provider.h"
 #include "features/fixed_expense/domain/fixed_expense_registration_hold.h"
 #include "features/main/presentation/day_watch.h"
 #include "features/expense_list/presentation/expense_list_view_model.h"
@@ -234,7 +233,8 @@ void BrumeloDesktopApp::startNewDay(const QDate& previous, const QDate& day) {
 bool BrumeloDesktopApp::registrationAwaitsMonth(const QDate& day) {
   if (!std::holds_alternative<desktop_session::Active>(container_.read(desktopSessionViewModelProvider))) return false;
   try {
-    return fixedExpensesAwaitMonth(*container_.read(fixedExpenseRepositoryProvider), calendar::yearMonth(day));
+    // Only the session's account's month is registered here: another account's waits for its own.
+    return fixedExpensesAwaitMonth(container_.read(databaseHelperProvider)->database(), calendar::yearMonth(day));
   } catch (...) {
     logWarning(lcDesktop(), QStringLiteral("[Desktop] The fixed expenses could not be read: ") +
                                 errorText(std::current_exception()));
