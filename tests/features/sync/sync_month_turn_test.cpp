@@ -323,6 +323,40 @@ INSTANTIATE_TEST_SUITE_P(Cases, SyncMonthsPullReadAgainTest, ::testing::Values(f
                            return std::string(param.param ? "TheReadAgainFailing" : "Read");
                          });
 
+// The month's pull has ended and the fixed expenses it is to register are read again; as that read
+// is answered a long job (an import, a bulk save) takes the ledger, and the phone pauses "paper"
+// while it runs. The registration writes from a copy read after the job: the pause stands on both
+// sides and March is charged only for the other two.
+TEST_F(SyncMonthTurnTest, APauseMadeWhileALongJobHeldTheLedgerStandsOverTheMonthsRegistration) {
+  now_ = at(2, 28, 23, 50);
+  openPaired();
+  int gifticonsRead = 0;
+  bool jobStarted = false;
+  std::unique_ptr<Transaction> job;
+  std::unique_ptr<Transaction::Paused> paused;
+  double_.onRead("sync_gifticons", [&](const DoubleCall&) { ++gifticonsRead; });
+  double_.onRead("sync_fixed_expenses", [&](const DoubleCall&) {
+    // The registration's read, once the pull has read its last table; its answer comes during the job.
+    if (gifticonsRead < 2 || std::exchange(jobStarted, true)) return;
+    job = std::make_unique<Transaction>(db(), Transaction::Span::acrossTurns);
+    paused = std::make_unique<Transaction::Paused>(*job);
+  });
+  test::LogCapture log;
+  now_ = at(3, 1, 0, 0).addMSecs(500);
+  app_->dayWatch()->check();
+  ASSERT_TRUE(test::waitUntil([&] { return job && db().turnWaiterCount() > 0; }));
+  now_ = now_.addSecs(20);
+  phoneChanges(PhoneChange::pause, now_);
+  now_ = now_.addSecs(20);
+  paused.reset();
+  job->commit();
+  job.reset();
+  EXPECT_EQ(monthsPullEnded(log), 0);
+  ASSERT_TRUE(test::waitUntil([&] { return dashboardLoaded(); }));
+  settle();
+  expectMarchAsThePhoneLeftIt(PhoneChange::pause);
+}
+
 // The program's own session, stored before, ends at 00:10; the lid is closed at 23:55 and the phone
 // raises the rent at 23:57. The machine wakes at 07:30 on 1 March: the session is found lapsed
 // before the new day's housekeeping, so nothing of March is written or sent; the next session's

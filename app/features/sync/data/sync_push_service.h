@@ -100,8 +100,11 @@ class SyncPushService : public DataWriteObserver, public std::enable_shared_from
   // where the table has none) are `keys`, in `account`'s cloud, and takes them into the ledger as
   // a pull takes them, the pull's rule deciding with the ledger as it is then (an unsent change
   // here meets the copy). For work that is about to write from a copy a pull read a while ago.
-  // Answers whether it was done: a read that fails, or the push's session `session` of `account`
-  // over by the time the copies could be taken, takes nothing.
+  // Copies answered while a long job held the ledger are read again once it has ended (the phone
+  // may have changed the rows meanwhile), at most SyncRepository::kReadsAfterALongJob times.
+  // Answers whether it was done: a read that fails, a long job holding the ledger each time the
+  // copies came, or the push's session `session` of `account` over by the time the copies could be
+  // taken, takes nothing.
   QCoro::Task<bool> readAgain(QString table, QStringList keys, QString account, quint64 session);
 
   // Each starts its work without waiting; none of them throws. Pushes of one row run one at a

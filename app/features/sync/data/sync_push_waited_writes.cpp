@@ -29,14 +29,22 @@ QCoro::Task<bool> SyncPushService::readAgain(QString table, QStringList keys, QS
   const Owner owner{account, session};
   try {
     SyncPushWriteCheck check = writeCheck();
-    QCoro::Task<QHash<QString, Row>> reading = check.read(*entry, keys, account);
-    const QHash<QString, Row> copies = co_await reading;
-    // Taken only for the session that asked, once no long job holds the ledger.
-    co_await writeTurn();
-    if (!stillOwned(owner)) co_return false;
-    QCoro::Task<> taking = check.takeCopies(*entry, copies.values(), account);
-    co_await taking;
-    co_return true;
+    for (int again = 0;; ++again) {
+      QCoro::Task<QHash<QString, Row>> reading = check.read(*entry, keys, account);
+      const QHash<QString, Row> copies = co_await reading;
+      // Taken only for the session that asked, and only as they were after any long job that held
+      // the ledger as they came: the phone may have changed the rows while it ran.
+      if (!stillOwned(owner)) co_return false;
+      if (writeTurnTaken()) {
+        if (again == SyncRepository::kReadsAfterALongJob)
+          throw AppException(QStringLiteral("a long job held the ledger each time the backend's copies came"));
+        co_await writeTurn();
+        continue;
+      }
+      QCoro::Task<> taking = check.takeCopies(*entry, copies.values(), account);
+      co_await taking;
+      co_return true;
+    }
   } catch (...) {
     logWarning(lcSync(), QStringLiteral("[SyncPush] Reading ") + table + QStringLiteral(" again failed: ") +
                              errorText(std::current_exception()));

@@ -83,20 +83,30 @@ QCoro::Task<> settleRegistration(QPointer<ProviderContainer> container, quint64 
   // The pull read the fixed expenses as it began, and may have waited long on a later table: the
   // phone may have paused, changed or deleted one since. Those the month's registration is to write
   // are read again and taken as a pull takes them, so it writes from a copy one round trip old; a
-  // read that fails leaves the month held for the next pull.
-  if (pulled.startedAt.isValid() && !failedTables.contains(QStringLiteral("expenses")) &&
-      !failedTables.contains(QStringLiteral("fixed_expenses"))) {
-    const QStringList keys = fixedExpensesAwaitingMonth(
-        ledger->database(), calendar::yearMonth(container->read(clockProvider)().date()), pulled.account);
-    if (!keys.isEmpty()) {
-      QCoro::Task<bool> reading = container->read(syncPushServiceProvider)->readAgain(
-          QStringLiteral("fixed_expenses"), keys, pulled.account, session);
-      const bool read = co_await reading;
-      if (!read || !container) co_return;
+  // read that fails leaves the month held for the next pull. A long job that takes the ledger before
+  // the registration's turn comes makes that copy old again: it is read once more after the job.
+  const bool readAgain = pulled.startedAt.isValid() && !failedTables.contains(QStringLiteral("expenses")) &&
+                         !failedTables.contains(QStringLiteral("fixed_expenses"));
+  for (int again = 0;; ++again) {
+    if (readAgain) {
+      const QStringList keys = fixedExpensesAwaitingMonth(
+          ledger->database(), calendar::yearMonth(container->read(clockProvider)().date()), pulled.account);
+      if (!keys.isEmpty()) {
+        QCoro::Task<bool> reading = container->read(syncPushServiceProvider)->readAgain(
+            QStringLiteral("fixed_expenses"), keys, pulled.account, session);
+        const bool read = co_await reading;
+        if (!read || !container) co_return;
+      }
     }
+    if (!ledger->database().writeTurnTaken()) break;
+    if (readAgain && again == SyncRepository::kReadsAfterALongJob) {
+      logWarning(lcFixedExpense(), QStringLiteral("[Sync] The month's fixed expenses stay held: a long job held the "
+                                                  "ledger each time they were read again"));
+      co_return;
+    }
+    co_await ledger->database().writeTurn();
+    if (!container) co_return;
   }
-  co_await ledger->database().writeTurn();
-  if (!container) co_return;
   const std::shared_ptr<SyncPushService> push = container->read(syncPushServiceProvider);
   if (session != push->session() || !push->isSessionActive()) co_return;
   // The registration writes for the account of the session the pull ran in (checked just above),
