@@ -662,6 +662,8 @@ class SyncSimulation : public test::SyncTest, protected sim::ProgramSteps<SyncSi
   }
   void liftFaults() {
     double_.clearFaults();
+    // The held answers are cut: the client gives up on them as on any other.
+    giveUpHeld();
     double_.cutHeld();
     if (!double_.heldRequests().isEmpty()) landLate();
     if (jobRunning()) commitJob();
