@@ -252,6 +252,11 @@ QString dirtyRowsIndex(const QString& table) {
 const QString kUnreadableExpensesIndex =
     QStringLiteral("CREATE INDEX IF NOT EXISTS idx_expenses_unreadable ON expenses(date) WHERE deleted_at IS NULL AND ") +
     unreadableExpenseCondition();
+// The live payments of fixed expenses, by fixed expense and date: the fold of months both devices
+// registered reads which months hold two of one from the payments only.
+const QString kFixedPaymentsIndex = QStringLiteral(
+    "CREATE INDEX IF NOT EXISTS idx_expenses_fixed_payments ON expenses(fixed_expense_id, date) "
+    "WHERE fixed_expense_id IS NOT NULL AND deleted_at IS NULL");
 // Revision 1's spending index, which lacks is_fixed_expense.
 const QString kDropRevisionOneSpendingIndex = QStringLiteral("DROP INDEX IF EXISTS idx_expenses_date_spending");
 
@@ -435,6 +440,7 @@ void runEveryOpenSteps(Database& db) {
     if (db.tableColumns(table).contains(QStringLiteral("is_dirty"))) db.execute(dirtyRowsIndex(table));
   }
   db.execute(kUnreadableExpensesIndex);
+  db.execute(kFixedPaymentsIndex);
   transaction.commit();
 }
 

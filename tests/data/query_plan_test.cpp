@@ -158,6 +158,26 @@ TEST_F(QueryPlanTest, HotReadsUseTheirIndexAndNeverSortInATemporaryTree) {
   }
 }
 
+// The fold after each whole pull reads which months hold two payments of one fixed expense through
+// the payments' own index: only the payments are read, never the whole ledger.
+TEST_F(QueryPlanTest, TheFoldFindsMonthsPaidTwiceThroughThePaymentsIndex) {
+  FixedExpenseAutoRegistrationService registration{
+      container().read(fixedExpenseRepositoryProvider), container().read(expenseRepositoryProvider), nullptr,
+      [] { return calendar::localDateTime(2025, 6, 10, 9, 0); }, nullptr, container().read(databaseHelperProvider)};
+  QStringList reads;
+  {
+    StatementLog log(db().handle());
+    (void)registration.foldDuplicateRegistrations();
+    for (const QString& sql : log.statements()) {
+      if (sql.contains(QLatin1String("FROM expenses WHERE fixed_expense_id IS NOT NULL"))) reads << sql;
+    }
+  }
+  ASSERT_EQ(reads.size(), 1);
+  const QString plan = planOf(db().handle(), reads.front()).join(QLatin1Char('\n'));
+  EXPECT_TRUE(plan.contains(QLatin1String("USING INDEX idx_expenses_fixed_payments"))) << plan.toStdString();
+  EXPECT_FALSE(plan.contains(QLatin1String("SCAN expenses"))) << plan.toStdString();
+}
+
 // The push's scan at each session start reads only the rows still to upload, in every synced table,
 // those of the signed-in account among them.
 TEST_F(QueryPlanTest, TheScanForRowsToUploadReadsOnlyThoseRows) {

@@ -199,6 +199,8 @@ TEST_F(SchemaTest, NewFileHasTheDeclaredIndexesAndTheTwoLedgerIndexes) {
       {"idx_expenses_spending", {"expenses", false, false}},
       // The rows still to upload, and the expenses that cannot be read.
       {"idx_expenses_unreadable", {"expenses", false, true}},
+      // The live payments of fixed expenses, for the fold of months registered twice.
+      {"idx_expenses_fixed_payments", {"expenses", false, true}},
   };
   std::map<QString, IndexInfo> withDirty = expected;
   for (const QString& table : schema::syncedTables()) withDirty["idx_" + table + "_dirty"] = {table, false, true};

@@ -18,6 +18,7 @@
 #include "features/fixed_expense/domain/fixed_expense_service.h"
 #include "features/fixed_expense/domain/linked_expense_operations.h"
 #include "features/main/presentation/brumelo_desktop_app.h"
+#include "features/main/presentation/day_watch.h"
 #include "features/main/presentation/sync_button.h"
 #include "features/sync/data/sync_push_service.h"
 #include "features/sync/domain/sync_service.h"
@@ -159,6 +160,15 @@ class SyncMonthRegistrationTest : public test::SyncTest {
   Month marchHere() { return test::paymentsHere(db(), 202503); }
   Month marchOnBackend(const char* user = kUser) { return test::paymentsOnBackend(double_, 202503, user); }
   QJsonObject fixedOnBackend(const QString& id) { return test::fixedExpenseOnBackend(double_, id, kUser); }
+
+  // March's rent, registered here and on the phone, is folded on both sides into the phone's
+  // registration (the first registered), and the delete of the other has gone up.
+  void expectMarchsRentFoldedToThePhones() {
+    EXPECT_TRUE(test::waitUntil([&] { return localCount("expenses", "is_dirty = 1") == 0; }));
+    EXPECT_EQ(marchHere()["rent"], std::vector<qint64>{kRent});
+    EXPECT_EQ(marchOnBackend()["rent"], std::vector<qint64>{kRent});
+    EXPECT_EQ(localCount("expenses", "cloud_id = 'rent-march' AND deleted_at IS NULL"), 1);
+  }
 
   // The month as the phone left it, here and on the backend: no charge for the deleted or paused
   // fixed expense, the new amount for the raised one, the row deleted on the phone still deleted,
@@ -493,10 +503,7 @@ TEST_P(SyncFoldBesideAFailedTableTest, TheMonthIsFoldedOnceBothItsTablesCameDown
   EXPECT_EQ(marchHere()["rent"].size(), c.foldedAtOnce ? 1u : 2u);
   now_ = now_.addSecs(600);
   EXPECT_EQ(syncNow(), 0);
-  EXPECT_TRUE(test::waitUntil([&] { return localCount("expenses", "is_dirty = 1") == 0; }));
-  EXPECT_EQ(marchHere()["rent"], std::vector<qint64>{kRent});
-  EXPECT_EQ(marchOnBackend()["rent"], std::vector<qint64>{kRent});
-  EXPECT_EQ(localCount("expenses", "cloud_id = 'rent-march' AND deleted_at IS NULL"), 1);
+  expectMarchsRentFoldedToThePhones();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SyncFoldBesideAFailedTableTest,
@@ -505,6 +512,37 @@ INSTANTIATE_TEST_SUITE_P(Cases, SyncFoldBesideAFailedTableTest,
                          [](const ::testing::TestParamInfo<PullBesideAFailedTable>& param) {
                            return std::string(param.param.name);
                          });
+
+// The phone registered March's rent as well; the pull that brought its payment stored its watermark,
+// but the program stopped before that pull's fold ran (as a kill between the two leaves it). In May
+// the user's sync brings nothing new, and March is neither the previous nor the current month: it
+// is folded all the same, here and on the backend, the first registered (the phone's) staying.
+TEST_F(SyncMonthRegistrationTest, AMonthPaidTwiceIsFoldedByTheNextWholePullHoweverLongAgoItWas) {
+  now_ = QDateTime(QDate(2025, 3, 4), QTime(0, 0), Qt::UTC);
+  startLapsed();
+  EXPECT_EQ(pair(), 0);
+  dashboardAgain();
+  ASSERT_EQ(marchHere()["rent"], std::vector<qint64>{kRent});
+  // May begins with the window open: its own pull and registration.
+  now_ = QDateTime(QDate(2025, 5, 10), QTime(0, 0), Qt::UTC);
+  app_->dayWatch()->check();
+  test::nextTurn();
+  ASSERT_TRUE(test::waitUntil(
+      [&] { return !std::holds_alternative<sync_state::Syncing>(container().read(syncViewModelProvider)); }));
+  dashboardAgain();
+
+  sync_.write("sync_expenses", {phonesPayment("rent-march", "rent", kRent)});
+  now_ = now_.addSecs(600);
+  // The pull alone, without the fold the sync runs after it.
+  ASSERT_TRUE(test::await(container().read(syncRepositoryProvider)->pullIncremental()).isSuccess());
+  settle();
+  dashboardAgain();
+  ASSERT_EQ(marchHere()["rent"].size(), 2u);
+
+  now_ = now_.addSecs(600);
+  EXPECT_EQ(syncNow(), 0);
+  expectMarchsRentFoldedToThePhones();
+}
 
 // Each account registered March here and on its phone: A its rent, B its lesson, whose phone
 // payment came down with a pull of B that failed on the fixed expenses. A's pull then folds A's

@@ -179,6 +179,10 @@ inline std::vector<SimulatedRun> keptRuns() {
     // by id had shown the backend past the delete's version; its upload's outcome was not known: the
     // delete, made before the rename went, was taken as made on its copy.
     SimulatedRun{"AnEditSentAfterAReadSawThePhonesDeleteTakenForItsCopy", 19439, 150, 2},
+    // A registers August here and the phone does too; the whole pull that brings the phone's payment
+    // stores its watermark, and the program is killed before that pull's fold: the later pulls,
+    // past that watermark, folded only the months around them, and August stayed paid twice.
+    SimulatedRun{"AMonthBothDevicesRegisteredWhosePullsFoldAKillCut", 770250, 300, 1},
   };
 }
 

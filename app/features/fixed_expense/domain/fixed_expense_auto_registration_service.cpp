@@ -112,6 +112,25 @@ QSet<QString> otherAccountsFixedExpenses(Database& db, const WriteOwner& claimed
   return ids;
 }
 
+// The months (yyyymm) in which a fixed expense has more than one live payment in the ledger: a
+// month both devices registered, whichever pull brought the other device's payment and whatever
+// that pull folded. One read of the payments only (schema: idx_expenses_fixed_payments).
+QSet<int> monthsPaidTwice(Database& db) {
+  QHash<QString, int> payments;  // fixed expense and month
+  QSet<int> months;
+  db.queryEach(QStringLiteral("SELECT fixed_expense_id, date FROM expenses WHERE fixed_expense_id IS NOT NULL AND "
+                              "deleted_at IS NULL"),
+               {}, [&](const Row& row) {
+                 const std::optional<qint64> date = row.value(QStringLiteral("date")).integer();
+                 if (!date) return;
+                 const int month = calendar::yearMonth(QDateTime::fromMSecsSinceEpoch(*date).date());
+                 const QString key = row.value(QStringLiteral("fixed_expense_id")).toDisplayText() + QLatin1Char('/') +
+                                     QString::number(month);
+                 if (++payments[key] == 2) months.insert(month);
+               });
+  return months;
+}
+
 }  // namespace
 
 FixedExpenseAutoRegistrationService::FixedExpenseAutoRegistrationService(
@@ -230,7 +249,15 @@ Result<int> FixedExpenseAutoRegistrationService::foldDuplicateRegistrations(cons
         calendar::startOfDay(previousMonth),
         calendar::startOfDay(calendar::lastDayOfMonth(today.year(), today.month())));
     QSet<int> read{calendar::yearMonth(previousMonth), calendar::yearMonth(today)};
-    for (const int key : pulledMonths) {
+    // And each month the ledger holds two payments of one fixed expense in: a duplicate that came
+    // down with a pull that could not fold it is folded by the next one that can, however long ago
+    // its month was by then.
+    QList<int> monthsToRead = pulledMonths;
+    if (ledger_) {
+      const QSet<int> twice = monthsPaidTwice(ledger_->database());
+      monthsToRead.append(QList<int>(twice.begin(), twice.end()));
+    }
+    for (const int key : monthsToRead) {
       const QDate first(key / 100, key % 100, 1);
       if (rows.isFailure() || !first.isValid() || read.contains(key)) continue;
       read.insert(key);

@@ -43,8 +43,10 @@ class FixedExpenseAutoRegistrationService {
   // last synced the ledger) and those of no account; another account's stay as they are. The data
   // is the number of expenses written by this run.
   Result<int> registerMonthlyFixedExpenses();
-  // Folds the duplicate registrations of the previous and the current month and of `pulledMonths`
-  // (yyyymm: the months of the payments a pull brought, which may be older). A row is a
+  // Folds the duplicate registrations of the previous and the current month, of `pulledMonths`
+  // (yyyymm: the months of the payments a pull brought, which may be older) and, with the ledger at
+  // hand, of every month in which a fixed expense has more than one live payment (a duplicate an
+  // earlier pull brought but could not fold, a table having failed or the pull cut short). A row is a
   // registration of a fixed expense's month when it is linked to the fixed expense, dated on that
   // month's payment day and was written in that month; it is untouched while its update time is
   // its creation time. Of a fixed expense's month, untouched registrations beside one the user
