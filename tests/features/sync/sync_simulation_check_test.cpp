@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <ostream>
 
 #include "core/calendar.h"
@@ -69,6 +70,25 @@ class History {
     sync_.write(kTable, {cloudRow(change)});
     oracle_.tookUpload(upload(change), backend_);
   }
+  // The PC reads the row by id (an upload's read back, the month's registration reading it again)
+  // and the backend answers with what it holds.
+  void readBack() {
+    step();
+    DoubleCall call;
+    call.method = "GET";
+    call.path = QString("/rest/v1/") + kTable;
+    call.query = {{"user_id", "eq." + user_}, {"cloud_id", QString("in.(%1)").arg(kFixedId)}};
+    oracle_.read(call, backend_);
+  }
+  // The PC's registration of the month stamps `copy`, as the ledger holds it, and marks it unsent.
+  Change registers(const Change& copy) {
+    Change stamped = copy;
+    stamped.stamp = at(0);
+    stamped.seq = step();
+    ledgerRow(stamped, month_, true);
+    oracle_.observe(db_, backend_, {user_});
+    return stamped;
+  }
   // The PC pulls every table whole.
   void pull() {
     const int start = step();
@@ -84,15 +104,7 @@ class History {
   // Both sides show `shown` and `payments` live payments for the month the history ends in; what
   // the check finds broken.
   QStringList end(const Change& shown, int payments) {
-    FixedExpense f;
-    f.id = kFixedId;
-    f.name = shown.label;
-    f.amount = shown.amount;
-    f.isActive = shown.active;
-    f.paymentDay = 25;
-    f.categoryId = "food";
-    f.createdAt = at(0).toMSecsSinceEpoch();
-    FixedExpenseDataSource(helper_, [] { return calendar::localDateTime(2025, 5, 1); }).insert(f);
+    ledgerRow(shown, std::nullopt, false);
     sync_.write(kTable, {cloudRow(shown)});
     const qint64 due = calendar::localDateTime(month_ / 100, month_ % 100, 25, 9).toMSecsSinceEpoch();
     for (int i = 0; i < payments; ++i) {
@@ -117,6 +129,22 @@ class History {
 
  private:
   static QString label(int version) { return QString("f1#%1").arg(version); }
+  // The ledger's row of the fixed expense holds `copy`, registered for `month`, marked unsent or not.
+  void ledgerRow(const Change& copy, std::optional<int> month, bool unsent) {
+    db_.execute("DELETE FROM fixed_expenses WHERE id = ?", {QString(kFixedId)});
+    FixedExpense f;
+    f.id = kFixedId;
+    f.name = copy.label;
+    f.amount = copy.amount;
+    f.isActive = copy.active;
+    f.paymentDay = 25;
+    f.categoryId = "food";
+    f.createdAt = at(0).toMSecsSinceEpoch();
+    if (month) f.lastRegisteredMonth = *month;
+    FixedExpenseDataSource(helper_, [] { return calendar::localDateTime(2025, 5, 1); }).insert(f);
+    db_.execute("UPDATE fixed_expenses SET is_dirty = ?, updated_at = ? WHERE id = ?",
+                {unsent ? 1 : 0, copy.stamp.toUTC().toString(Qt::ISODateWithMs), QString(kFixedId)});
+  }
   int step() { return ++oracle_.seq; }
   QDateTime at(int ahead) const { return calendar::localDateTime(2025, 3, 27, 10, oracle_.seq + ahead); }
   QJsonObject cloudRow(const Change& change) const {
@@ -244,7 +272,30 @@ INSTANTIATE_TEST_SUITE_P(
               "(c)"},
         // The fixed expense, due all month, has no payment.
         Order{"AMonthsPaymentExcusedByAPauseKeptOverAnEditHereThatHadGoneUp",
-              [](History& h) { return std::pair{anEditOverAPause(h), 0}; }, "(e)"}),
+              [](History& h) { return std::pair{anEditOverAPause(h), 0}; }, "(e)"},
+        // The month's registration reads the row again after the phone paused it, and stamps the
+        // user's unsent edit over the pause all the same.
+        Order{"ARegistrationsStampOverAPauseMadeBeforeItsReadAgain",
+              [](History& h) {
+                const Change mine = h.here(1, 6000);
+                h.phone(2, 6000, false, 0);
+                h.readBack();
+                return std::pair{h.registers(mine), 1};
+              },
+              "(c)"},
+        // The client gave up on the edit's upload, but its read back found the copy it left: the
+        // phone, its clock slow, then edits that copy.
+        Order{"ThePCsLaterStampWhoseGivenUpUploadWasReadBackBeforeThePhonesChange",
+              [](History& h) {
+                const Change mine = h.here(1, 6000);
+                h.uploadTaken(mine);
+                h.givenUp(mine);
+                h.readBack();
+                h.phone(2, 7000, true, -5);
+                h.pull();
+                return std::pair{mine, 0};
+              },
+              "(c)"}),
     nameOf);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -288,6 +339,16 @@ INSTANTIATE_TEST_SUITE_P(
                 h.uploadTaken(mine);
                 h.phone(2, 7000, true, -5);
                 h.givenUp(mine);
+                h.pull();
+                return std::pair{mine, 0};
+              }},
+        // The same where the client gave up before the phone's change and its read back failed.
+        Order{"ThePCsLaterStampWhoseUploadWasGivenUpAndNotReadBack",
+              [](History& h) {
+                const Change mine = h.here(1, 6000);
+                h.uploadTaken(mine);
+                h.givenUp(mine);
+                h.phone(2, 7000, true, -5);
                 h.pull();
                 return std::pair{mine, 0};
               }},

@@ -7,12 +7,15 @@
 //       the stamps decided: a pull met a change here still unsent and the phone's change, neither
 //       made on the other (the phone's wins so only where the backend had taken no change here
 //       after it before that pull, nor the phone changed the row again; a month the PC registered
-//       stamps whatever copy the ledger held, an edit not sent yet too), or a copy the backend took
-//       after the client gave up on its request, until the phone's next change of the row (made on
-//       that copy); a change here the phone never saw meets the phone's last
-//       change, whatever the phone's earlier ones were stamped, and so does one the phone built on
-//       where the client gave up on the request that carried it only after that (the backend took
-//       it, but it stayed marked unsent, for a pull to compare by the stamps);
+//       stamps the copy the ledger held, an edit not sent yet too, where that copy holds the last
+//       change made before the registration read the fixed expense again), or a copy the backend
+//       took after the client gave up on its request, until the phone's next change of the row
+//       (made on that copy); a change here the phone never saw meets the phone's last change,
+//       whatever the phone's earlier ones were stamped, and so does one the phone built on where
+//       the client gave up on the request that carried it and no read after that found the copy it
+//       left on the backend before the phone's change (the read back failed, came before the
+//       request landed, or came after the phone's change: it stayed marked unsent, for the next
+//       push or pull to compare by the stamps);
 //   (d) nothing saved is missing on either side unless deleted;
 //   (e) each fixed expense has at most one live payment a month, the same on both sides: exactly
 //       one for a month it was active and unchanged through (unless its payment was deleted or
@@ -60,6 +63,8 @@ struct Change {
   QString saw = {};   // of a change of the phone: the text of the backend's copy it changed
   // Of a change here: the step in which the backend first took a request that carried it (0: none).
   int wentUp = 0;
+  // When it was made, among the oracle's events (changes, reads, give-ups): finer than a step.
+  int tick = 0;
   bool same(const Change& other) const {
     return live == other.live && (!live || (label == other.label && amount == other.amount && active == other.active));
   }
@@ -164,6 +169,7 @@ class Oracle {
       row.owner = owner;
     }
     row.changes.push_back(change);
+    row.changes.back().tick = ++tick_;
   }
   void enterMonth(int month, int at) {
     if (months_.empty() || months_.back().first != month) months_.push_back({month, at});
@@ -223,7 +229,47 @@ class Oracle {
   // The client gives up on a request whose work the backend did: the changes here it carried stay
   // marked unsent, and a pull meets them whatever the backend holds by then.
   void gaveUp(const DoubleCall& call) {
-    forEachSent(call, [&](Row& row, std::vector<Change>::iterator sent) { row.givenUp.push_back({sent->seq, seq}); });
+    const int at = ++tick_;
+    forEachSent(call, [&](Row& row, std::vector<Change>::iterator sent) { row.givenUp.push_back({sent->seq, at, {}}); });
+  }
+  // The backend answers a read of rows (a page above a version, or rows by id) from what it holds
+  // now: a row it carries whose upload the client gave up on is found sent where the backend holds
+  // that very copy (the ledger then clears its mark); a fixed expense read by id (as the month's
+  // registration reads them again) remembers the last change made before.
+  void read(const DoubleCall& call, BackendDouble& backend) {
+    const QString cloudTable = call.path.section('/', -1);
+    if (call.method != "GET" || !kTables.contains(localTable(cloudTable))) return;
+    const QString ids = call.queryValue("cloud_id");
+    const QString above = call.queryValue("sync_version");
+    const bool byId = ids.startsWith("in.(");
+    if (!byId && !above.startsWith("gt.")) return;
+    const QStringList wanted = ids.mid(4).chopped(byId ? 1 : 0).split(',', Qt::SkipEmptyParts);
+    const int at = ++tick_;
+    for (const QJsonValue& value : backend.tableRows(cloudTable)) {
+      const QJsonObject copy = value.toObject();
+      if ("eq." + copy["user_id"].toString() != call.queryValue("user_id")) continue;
+      if (byId ? !wanted.contains(copy["cloud_id"].toString()) : copy["sync_version"].toInteger() <= above.mid(3).toLongLong())
+        continue;
+      const auto it = rows_.find(tagOf(cloudLabel(cloudTable, copy)));
+      if (it == rows_.end() || it->second.table != localTable(cloudTable)) continue;
+      Row& row = it->second;
+      if (byId && row.table == "fixed_expenses") row.readById.push_back({at, row.changes.back()});
+      for (GivenUp& given : row.givenUp) {
+        const auto mine = std::find_if(row.changes.begin(), row.changes.end(), [&](const Change& c) { return c.seq == given.change; });
+        if (mine != row.changes.end() && holds(backend, cloudTable, *mine)) given.finds.push_back({at, readKey(call)});
+      }
+    }
+  }
+  // The client never heard the answer to `call` (cut, or given after it gave up): its last finds go.
+  void readUnheard(const DoubleCall& call) {
+    if (call.method != "GET") return;
+    const QString key = readKey(call);
+    for (auto& [tag, row] : rows_) {
+      for (GivenUp& given : row.givenUp) {
+        const auto last = std::find_if(given.finds.rbegin(), given.finds.rend(), [&](const auto& f) { return f.second == key; });
+        if (last != given.finds.rend()) given.finds.erase(std::prev(last.base()));
+      }
+    }
   }
 
   // The payments live on either side now, and the months the PC registered since the last look.
@@ -291,17 +337,30 @@ class Oracle {
   }
 
  private:
+  // A request the client gave up on: the step of the change here it carried, when it was given up
+  // (a tick), and each later read whose answer held that very copy (its tick and the read).
+  struct GivenUp {
+    int change = 0;
+    int tick = 0;
+    std::vector<std::pair<int, QString>> finds;
+  };
   struct Row {
     QString table;
     QString owner;
     std::vector<Change> changes;
     std::vector<Change> landed;
-    // Requests the client gave up on after the backend took them: the step of the change here
-    // each carried and the step it was given up at.
-    std::vector<std::pair<int, int>> givenUp;
+    // Requests the client gave up on after the backend took them.
+    std::vector<GivenUp> givenUp;
     // The copies the PC's registration of a month stamped and marked to send.
     std::vector<Change> registeredHere;
+    // Of a fixed expense: each read of it by id, and the last change made before it.
+    std::vector<std::pair<int, Change>> readById;
   };
+  static QString readKey(const DoubleCall& call) {
+    QStringList parts{call.path};
+    for (const auto& [key, value] : call.query) parts << key + '=' + value;
+    return parts.join('&');
+  }
 
   // A month the PC registered: the ledger's copy of the fixed expense, marked unsent, shows a later
   // month than at the last look. A pull that brought a later month leaves it sent.
@@ -316,9 +375,12 @@ class Oracle {
       registeredAt_[{it->first, month}] = seq;
       const QDateTime stamp = QDateTime::fromString(row.value("updated_at").text().value_or(QString()), Qt::ISODateWithMs);
       if (row.value("is_dirty").integer().value_or(0) == 0 || !stamp.isValid()) continue;
-      it->second.registeredHere.push_back(Change{row.value("deleted_at").isNull(), label,
-                                                 qint64(row.value("amount").real().value_or(0)),
-                                                 row.value("is_active").integer().value_or(1) != 0, stamp, seq, true});
+      const Change registered{row.value("deleted_at").isNull(), label, qint64(row.value("amount").real().value_or(0)),
+                              row.value("is_active").integer().value_or(1) != 0, stamp, seq, true};
+      // Stamped over by the PC's clock, it may stand only where it holds the last change made
+      // before the registration read the fixed expense again.
+      const std::vector<std::pair<int, Change>>& reads = it->second.readById;
+      if (!reads.empty() && reads.back().second.same(registered)) it->second.registeredHere.push_back(registered);
     }
   }
 
@@ -435,8 +497,8 @@ class Oracle {
       if (it->stamp == latest->stamp && winsByStamp(row, it)) allowed.push_back(*it);
     }
     // The same comparison for the copy the PC's registration of a month marked unsent, stamped by
-    // the PC's clock whatever copy the ledger held: stamped at or after every change, it is the
-    // later one.
+    // the PC's clock: one holding the last change made before the registration read the fixed
+    // expense again, stamped at or after every change, is the later one.
     for (const Change& registered : row.registeredHere) {
       if (registered.stamp >= latest->stamp) allowed.push_back(registered);
     }
@@ -477,13 +539,18 @@ class Oracle {
   // change stayed marked for a pull to compare by the stamps), a change here on the ledger's copy
   // of it (made here, or brought down by a pull of its table before `later`).
   bool saw(const Row& row, const Change& later, const Change& earlier) const {
-    if (!later.here) return later.saw == earlier.text() && !(earlier.here && givenUpAfter(row, earlier, later.seq));
+    if (!later.here) return later.saw == earlier.text() && !(earlier.here && unseenAfterAGiveUp(row, earlier, later));
     return earlier.here || pulledBetween(pulledTables_.at(row.table), row.owner, earlier.seq, later.seq);
   }
-  // Whether the client gave up on a request that carried `mine` after the step `at`.
-  static bool givenUpAfter(const Row& row, const Change& mine, int at) {
-    return std::any_of(row.givenUp.begin(), row.givenUp.end(),
-                       [&](const std::pair<int, int>& g) { return g.first == mine.seq && g.second > at; });
+  // Whether the client gave up on a request that carried `mine`, landed, and no read after that
+  // found the very copy it left on the backend before `later` (the phone's change on that copy):
+  // the change stayed marked unsent, for the next push to compare by the stamps (the README's
+  // limit: the read back failed, came before the request landed, or came after the phone's change).
+  static bool unseenAfterAGiveUp(const Row& row, const Change& mine, const Change& later) {
+    return std::any_of(row.givenUp.begin(), row.givenUp.end(), [&](const GivenUp& given) {
+      return given.change == mine.seq &&
+             std::none_of(given.finds.begin(), given.finds.end(), [&](const auto& f) { return f.first < later.tick; });
+    });
   }
   // Whether the change `it` may stand by its stamp, the latest: the stamps decide only between
   // changes that did not see each other, and only at a pull, between an unsent change here and the
@@ -517,7 +584,7 @@ class Oracle {
     if (row.changes.back().here || mine == row.changes.rend() || row.changes.back().stamp > mine->stamp) return {};
     for (auto it = mine.base(); it != row.changes.end(); ++it) {
       const int next = std::next(it) == row.changes.end() ? std::numeric_limits<int>::max() : std::next(it)->seq;
-      if ((it->saw == mine->text() && !givenUpAfter(row, *mine, it->seq)) || (it->stamp > mine->stamp && pulledBetween(row.owner, it->seq, next)))
+      if ((it->saw == mine->text() && !unseenAfterAGiveUp(row, *mine, *it)) || (it->stamp > mine->stamp && pulledBetween(row.owner, it->seq, next)))
         return {};
     }
     return *mine;
@@ -653,6 +720,7 @@ class Oracle {
   std::vector<int> holds_;  // the steps the PC held the month's registration back at
   std::vector<int> pullStarts_;  // the step each pull of the PC started at, of any account
   int tags_ = 0;
+  int tick_ = 0;  // the oracle's events in order (sim::Change::tick)
 };
 
 }  // namespace brumelo::sim

@@ -99,6 +99,10 @@ class SyncSimulation : public test::SyncTest, protected sim::ProgramSteps<SyncSi
 
   SyncSimulation(quint64 seed, int table) : seed_(seed), table_(table), random_(seed) {
     double_.setAccessTokenLifetime(400 * 24 * 3600);
+    // The check hears what each read of the rows it follows found on the backend.
+    for (const QString& followed : Oracle::kTables) {
+      double_.onRead("sync_" + followed, [this](const DoubleCall& call) { oracle_.read(call, double_); });
+    }
     now_ = calendar::localDateTime(2025, 3, 27, 10);
     signIn(kUser);
     startProcess();
@@ -522,13 +526,19 @@ class SyncSimulation : public test::SyncTest, protected sim::ProgramSteps<SyncSi
   // The client is about to give up on the held requests: those whose work the backend did leave
   // their rows marked unsent.
   void giveUpHeld() {
-    for (const DoubleCall& call : double_.heldAnswers()) oracle_.gaveUp(call);
+    for (const DoubleCall& call : double_.heldAnswers()) {
+      oracle_.gaveUp(call);
+      oracle_.readUnheard(call);
+    }
   }
   void landLate() {
     const QList<DoubleCall> landing = double_.heldRequests();
     for (const DoubleCall& call : landing) oracle_.landed(call, double_);
     current_ = QString("%1 requests the client gave up on reach the backend").arg(double_.releaseHeld());
-    for (const DoubleCall& call : landing) oracle_.tookUpload(call, double_);
+    for (const DoubleCall& call : landing) {
+      oracle_.tookUpload(call, double_);
+      oracle_.readUnheard(call);  // a read answered to nobody
+    }
   }
 
   // --- The process and the session ---
