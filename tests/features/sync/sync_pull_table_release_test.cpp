@@ -181,8 +181,9 @@ TEST_F(SyncPullTableReleaseTest, AHeldDeleteDoesNotGoOnAPageThatWaitedForALongJo
 
 // A long job (an import, a bulk save) takes the ledger between two chunks of a page the pull
 // writes, and the phone changes a row of the later chunk meanwhile, a row this PC had edited before
-// (held by the pull). The rest of the page is compared after the job with what the phone wrote:
-// the phone's change stands on both sides.
+// (held by the pull). The rest of the page is written after the job as it was read, and the edit it
+// keeps is compared with what the phone wrote before it goes: the phone's change stands on both
+// sides.
 TEST_F(SyncPullTableReleaseTest, APageWhoseLaterChunkWaitedForALongJobIsComparedWithThePhonesChange) {
   const qint64 id = saveExpense("pc");
   settle();

@@ -354,7 +354,7 @@ QCoro::Task<bool> SyncLocalDataSource::writeTurnWithin(std::chrono::milliseconds
 bool SyncLocalDataSource::writeTurnTaken() { return database_().writeTurnTaken(); }
 
 QCoro::Task<int> SyncLocalDataSource::upsertByCloudId(QString table, bool needsCloudId, QList<Row> rows,
-                                                      QList<RowFailure>* failures, bool* heldByALongJob) {
+                                                      QList<RowFailure>* failures) {
   if (rows.isEmpty()) co_return 0;
   Database::checkIdentifier(table);
   int count = 0;
@@ -364,11 +364,6 @@ QCoro::Task<int> SyncLocalDataSource::upsertByCloudId(QString table, bool needsC
     // Nothing awaits inside a chunk: it is one transaction from its first row to its commit, made
     // when no long job (an import, a bulk save) holds the ledger's write turn.
     Database& db = database_();
-    if (heldByALongJob && db.writeTurnTaken()) {
-      // The rows left would be compared only after the job, as they were read before it.
-      *heldByALongJob = true;
-      co_return count;
-    }
     co_await db.writeTurn();
     Transaction transaction(db);
     ChunkWriter writer(db, table, needsCloudId);

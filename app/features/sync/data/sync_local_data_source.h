@@ -76,11 +76,10 @@ class SyncLocalDataSource {
   // meets the local row of the same key, the later updated_at winning. A row deleted here for good
   // whose delete has not gone up yet (sync_pending_deletes) meets that delete as an unsent edit: a
   // pulled row changed later comes back and the delete is dropped, an older one is not written and
-  // the delete goes. Any other failure (read-only, disk full, ...) throws. With `heldByALongJob`, a
-  // long job that holds the write turn as a chunk is to be written stops the write there instead:
-  // the rows left are not written, and it is set.
+  // the delete goes. Any other failure (read-only, disk full, ...) throws. A chunk waits for a long
+  // job that holds the write turn.
   QCoro::Task<int> upsertByCloudId(QString table, bool needsCloudId, QList<Row> rows,
-                                   QList<RowFailure>* failures = nullptr, bool* heldByALongJob = nullptr);
+                                   QList<RowFailure>* failures = nullptr);
   // Writes a stripped singleton row into the current (newest live) local row, or inserts it; a
   // current row marked as not sent yet is kept unless meet() finds the pulled row the later change.
   // 1 when the step went through (also when the local row was kept), 0 on failure (the reason in

@@ -143,10 +143,10 @@ void SyncRepository::beginWrites(PullRun& run) {
   run.paced = local_->paceCommits(refreshPace_);
 }
 
-// Answers false when a long job (an import, a bulk save) took the write turn between two chunks of
-// the page's live rows: the rows left and the page's deletions are not written, and nothing of the
-// page counts but the rows written.
-QCoro::Task<bool> SyncRepository::writePage(SyncTable table, QList<Row> page, PullRun* run, TablePull* pull) {
+// A long job (an import, a bulk save) that takes the write turn between two chunks of the page's
+// live rows holds the rest back until it ends; they are then written as read, an unsent change here
+// they keep being compared with the backend's copy again before it goes (SyncPushWriteCheck).
+QCoro::Task<> SyncRepository::writePage(SyncTable table, QList<Row> page, PullRun* run, TablePull* pull) {
   QList<Row> live;
   QList<qint64> liveVersions;
   QStringList deletedKeys;
@@ -182,10 +182,7 @@ QCoro::Task<bool> SyncRepository::writePage(SyncTable table, QList<Row> page, Pu
       if (expenses) notePaymentMonth(row, paymentMonths);
     }
     QList<SyncLocalDataSource::RowFailure> failures;
-    bool heldByALongJob = false;
-    pull->count += co_await local_->upsertByCloudId(table.localTable, table.needsCloudId, std::move(live), &failures,
-                                                    &heldByALongJob);
-    if (heldByALongJob) co_return false;
+    pull->count += co_await local_->upsertByCloudId(table.localTable, table.needsCloudId, std::move(live), &failures);
     run->paymentMonths.unite(paymentMonths);
     // The watermark stays below each refused row, so that the next pull tries it again.
     for (const auto& failure : failures)
@@ -201,13 +198,11 @@ QCoro::Task<bool> SyncRepository::writePage(SyncTable table, QList<Row> page, Pu
                                                           std::move(deletedCopies));
     pull->count += run->full ? deleted : int(deletedKeys.size());
   }
-  co_return true;
 }
 
-// A page read before a long job (an import, a bulk save) held the ledger's write turn would be
+// A page that came while a long job (an import, a bulk save) held the ledger's write turn would be
 // written, compared with the unsent rows and let go only at the job's end, older by then than what
-// the phone may have written meanwhile: a page that came while a job held the turn, and one whose
-// write a job held back between two chunks, is read again once the job has ended and written as it
+// the phone may have written meanwhile: it is read again once the job has ended and written as it
 // is then. Answers the version the next page asks above, or none when the read has ended. A page
 // that brings nothing does not wait.
 QCoro::Task<std::optional<qint64>> SyncRepository::pullPage(SyncTable table, PullRun* run, TablePull* pull,
@@ -218,22 +213,18 @@ QCoro::Task<std::optional<qint64>> SyncRepository::pullPage(SyncTable table, Pul
     if (!cameDuringAJob) {
       const qint64 read = page.size();
       const std::optional<qint64> next = SyncCloudDataSource::nextVersionAbove(page, above);
-      QCoro::Task<bool> writing = writePage(table, std::move(page), run, pull);
-      if (co_await writing) {
-        pull->rowsRead += read;
-        co_return next;
-      }
+      QCoro::Task<> writing = writePage(table, std::move(page), run, pull);
+      co_await writing;
+      pull->rowsRead += read;
+      co_return next;
     }
     if (again == kReadsAfterALongJob) {
       throw AppException(QStringLiteral("a long job held the ledger each time its page was to be written, %1 times")
                              .arg(kReadsAfterALongJob + 1));
     }
     co_await local_->writeTurn();
-    const QString when =
-        cameDuringAJob ? QStringLiteral("as a page came") : QStringLiteral("between two chunks of a page");
     logLine(lcSync(), QStringLiteral("[Sync] Pull ") + table.localTable +
-                          QStringLiteral(": a long job held the ledger ") + when +
-                          QStringLiteral("; it is read again"));
+                          QStringLiteral(": a long job held the ledger as a page came; it is read again"));
     page = co_await cloud_->readPage(table.cloudTable, liveOnly, above, run->reader);
   }
 }

@@ -40,8 +40,8 @@ class SyncRepository {
   // How long a pull that wrote rows waits for a long job (an import, a bulk save) to hand back the
   // write turn before it stores its bookkeeping; past it the stored watermark stays.
   static constexpr std::chrono::milliseconds kBookkeepingWait{30000};
-  // How many times a page is read again because a long job held the ledger as it came or between
-  // two of its chunks; past it the table fails for this pull and its held writes wait for the next.
+  // How many times a page is read again because a long job held the ledger as it came; past it the
+  // table fails for this pull and its held writes wait for the next.
   static constexpr int kReadsAfterALongJob = 3;
 
   // `longOperations`, when given, is held while a pull's end copies its writes into the ledger.
@@ -85,7 +85,7 @@ class SyncRepository {
   QCoro::Task<> pullTable(SyncTable table, PullRun* run, TablePull* pull);
   QCoro::Task<std::optional<qint64>> pullPage(SyncTable table, PullRun* run, TablePull* pull, qint64 above,
                                               bool liveOnly);
-  QCoro::Task<bool> writePage(SyncTable table, QList<Row> page, PullRun* run, TablePull* pull);
+  QCoro::Task<> writePage(SyncTable table, QList<Row> page, PullRun* run, TablePull* pull);
   // Before the first write of a pull: the write-ahead log and the screens' pace.
   void beginWrites(PullRun& run);
   void pullGifticonImages();
