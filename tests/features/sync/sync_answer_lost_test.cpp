@@ -143,9 +143,10 @@ TEST_F(SyncLaterChangeTest, AChangeSentAfterAReadByIdSawTheDeletesVersionIsNotTa
   expectBackOnBothSides(id, "renamed on both");
 }
 
-// The same, the phone deleting the row while the answer of the pull's read of the expenses, which
-// still shows the copy sent, is on its way back: the pull found that copy and cleared the mark, so
-// nothing goes over the phone's delete.
+// The same, the phone, its clock a minute slow, editing the row while the answer of the pull's read
+// of the expenses, which still shows the copy sent, is on its way back: the pull found that copy and
+// cleared the mark, so nothing goes over the phone's edit, stamped before the change here though it
+// was made on it.
 TEST_F(SyncLaterChangeTest, AnUploadWhoseAnswerWasLostIsNotSentAgainOverAChangeMadeAsThePullsReadCameBack) {
   const qint64 id = saveExpenseAnswerLost("pc");
   const QString cloudId = cloudIdOf(id);
@@ -161,14 +162,14 @@ TEST_F(SyncLaterChangeTest, AnUploadWhoseAnswerWasLostIsNotSentAgainOverAChangeM
   QCoro::Task<Result<SyncResult>> pull = service.smartPull();
   ASSERT_TRUE(test::waitUntil([&] { return double_.heldReplies() == 1; }));
   ASSERT_EQ(expensesRead, 2);
-  phoneWrites(cloudId, now_.addSecs(60).toString(Qt::ISODateWithMs), "pc", true);
+  phoneWrites(cloudId, now_.addSecs(-60).toString(Qt::ISODateWithMs), "phone");
   double_.releaseHeld();
   ASSERT_TRUE(test::await(std::move(pull)).isSuccess());
   settle();
   ASSERT_TRUE(test::await(service.syncNow()).isSuccess());
   settle();
-  EXPECT_TRUE(cloudRow(cloudId)["deleted_at"].isString());
-  EXPECT_FALSE(local(id).value("deleted_at").isNull());
+  EXPECT_EQ(cloudRow(cloudId)["store"].toString().toStdString(), "phone");
+  EXPECT_EQ(local(id).value("store"), SqlValue("phone"));
   EXPECT_EQ(localCount("expenses", "is_dirty = 1"), 0);
 }
 
