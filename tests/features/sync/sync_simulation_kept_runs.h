@@ -33,15 +33,15 @@ inline std::vector<SimulatedRun> keptRuns() {
   return {
     // A's bulk save still writes when A signs out and B signs in: its rows reached B's cloud.
     SimulatedRun{"ALongJobAcrossTwoAccounts", 332, 60},
-    // B signs out while the first pull of its session waits: the pull's later reads, made
-    // with nobody signed in, came back empty and its watermark passed B's rows for good.
-    SimulatedRun{"APullCutShortByASignOut", 902, 60},
-    // A held upload reaches the backend after the client gave up on it: the two sides stayed
-    // different.
-    SimulatedRun{"AnUploadLandingAfterItsTimeOut", 26, 60},
-    // The session's first pull fails for the expenses only: the month registered before it was
-    // taken back at the next pull and never registered again.
-    SimulatedRun{"AMonthLostAfterAFailedFirstPull", 465, 60},
+    // A pull cut short (its later reads made with nobody signed in) stored a watermark past rows
+    // it never brought: a row deleted here stayed live on the backend.
+    SimulatedRun{"APullCutShortPassingRowsItNeverBrought", 900001, 60},
+    // A held upload reaches the backend after the client gave up on it, and a row with nothing
+    // left to send kept its own copy over the backend's: the two sides stayed different.
+    SimulatedRun{"ACleanRowKeepingItsCopyOverALateUpload", 900036, 60},
+    // The month was registered from fixed expenses no whole pull of the session had brought: its
+    // stamp went over the later change of a fixed expense.
+    SimulatedRun{"AMonthRegisteredOverALaterChangeNoWholePullBrought", 900238, 60},
     // The phone deletes an expense and the user's full pull passes the delete: the expense
     // stayed live here for good.
     SimulatedRun{"ADeleteAFullPullPassed", 10, 40},
@@ -129,11 +129,9 @@ inline std::vector<SimulatedRun> keptRuns() {
     // delete goes up; the save lands after it: the pull kept the ledger's deleted row, with nothing
     // unsent but stamped later, over the backend's live copy, and the two sides stayed different.
     SimulatedRun{"ALateSaveLandingOverADeleteThatWentUp", 1000046, 60},
-    // B's edit of a fixed expense is not sent yet when B's phone registers the month on the copy
-    // before it; the program starts again, and its housekeeping registered the month before the
-    // session's first pull, stamping the unsent edit later than the phone's registration, which
-    // the pull then let it go over.
-    SimulatedRun{"AMonthRegisteredBeforeTheSessionsFirstPull", 3033, 100},
+    // The same, another order: the month's stamp went over the phone's later change of a fixed
+    // expense that no whole pull of the session had brought before the registration.
+    SimulatedRun{"AMonthRegisteredOverAPhonesChangeNoWholePullBrought", 900575, 60},
     // The phone deletes a fixed expense; the pull after it fails for the fixed expenses, and the
     // month begins with the window open: the new day registered the month from the ledger's old
     // copy, charging the deleted fixed expense and sending it back live over the phone's delete.
