@@ -34,8 +34,8 @@ inline std::vector<SimulatedRun> keptRuns() {
     // A's bulk save still writes when A signs out and B signs in: its rows reached B's cloud.
     SimulatedRun{"ALongJobAcrossTwoAccounts", 332, 60},
     // A pull cut short (its later reads made with nobody signed in) stored a watermark past rows
-    // it never brought: a row deleted here stayed live on the backend.
-    SimulatedRun{"APullCutShortPassingRowsItNeverBrought", 900001, 60},
+    // it never brought: a row the phone deleted stayed live here.
+    SimulatedRun{"APullCutShortPassingRowsItNeverBrought", 900008, 60},
     // A held upload reaches the backend after the client gave up on it, and a row with nothing
     // left to send kept its own copy over the backend's: the two sides stayed different.
     SimulatedRun{"ACleanRowKeepingItsCopyOverALateUpload", 900036, 60},
