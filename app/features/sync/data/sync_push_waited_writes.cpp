@@ -39,6 +39,7 @@ QCoro::Task<bool> SyncPushService::readAgain(QString table, QStringList keys, QS
         if (again == SyncRepository::kReadsAfterALongJob)
           throw AppException(QStringLiteral("a long job held the ledger each time the backend's copies came"));
         co_await writeTurn();
+        if (!stillOwned(owner)) co_return false;
         continue;
       }
       QCoro::Task<> taking = check.takeCopies(*entry, copies.values(), account);
