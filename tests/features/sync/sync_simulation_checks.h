@@ -534,18 +534,18 @@ class Oracle {
     }
   }
   // Whether `later`, a change after `earlier`, was made on a copy that held `earlier`: a change of
-  // the phone on the backend's copy of it (one the PC sent counts as unsent still where the client
-  // gave up on its request only after the phone's change: the request was on its way then, and the
-  // change stayed marked for a pull to compare by the stamps), a change here on the ledger's copy
-  // of it (made here, or brought down by a pull of its table before `later`).
+  // the phone on the backend's copy of it (one the PC sent counts as unseen where the client gave
+  // up on its request and no read found that copy before the phone's change: unseenAfterAGiveUp),
+  // a change here on the ledger's copy of it (made here, or brought down by a pull of its table
+  // before `later`).
   bool saw(const Row& row, const Change& later, const Change& earlier) const {
     if (!later.here) return later.saw == earlier.text() && !(earlier.here && unseenAfterAGiveUp(row, earlier, later));
     return earlier.here || pulledBetween(pulledTables_.at(row.table), row.owner, earlier.seq, later.seq);
   }
-  // Whether the client gave up on a request that carried `mine`, landed, and no read after that
-  // found the very copy it left on the backend before `later` (the phone's change on that copy):
-  // the change stayed marked unsent, for the next push to compare by the stamps (the README's
-  // limit: the read back failed, came before the request landed, or came after the phone's change).
+  // Whether the client gave up on a request that carried `mine` and no read after that found the
+  // very copy it left on the backend before `later` (the phone's change on that copy): the change
+  // stayed marked unsent, for the next push to compare by the stamps (the README's limit: the read
+  // back failed, came before the request landed, or came after the phone's change).
   static bool unseenAfterAGiveUp(const Row& row, const Change& mine, const Change& later) {
     return std::any_of(row.givenUp.begin(), row.givenUp.end(), [&](const GivenUp& given) {
       return given.change == mine.seq &&

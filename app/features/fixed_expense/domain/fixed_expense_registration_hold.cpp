@@ -41,29 +41,22 @@ std::optional<QString> registeringAccount(Database& db, const std::optional<QStr
 
 bool fixedExpensesAwaitMonth(Database& db, int yearMonth) {
   try {
-    const std::optional<QString> account = registeringAccount(db, db.claimWrite());
-    const QString owner = schema::fixedExpenseAccountColumn();
-    return db
-        .queryFirst(QStringLiteral("SELECT 1 FROM fixed_expenses WHERE deleted_at IS NULL AND is_active = 1 AND "
-                                   "(last_registered_month IS NULL OR last_registered_month <> ?) AND "
-                                   "(? IS NULL OR %1 IS NULL OR %1 = ?) LIMIT 1")
-                        .arg(owner),
-                    {yearMonth, account ? SqlValue(*account) : SqlValue(), account ? SqlValue(*account) : SqlValue()})
-        .has_value();
+    return !fixedExpensesAwaitingMonth(db, yearMonth, registeringAccount(db, db.claimWrite())).isEmpty();
   } catch (...) {
     logWarning(lcFixedExpense(), QStringLiteral("고정지출을 읽지 못했습니다: ") + errorText(std::current_exception()));
     return true;
   }
 }
 
-QStringList fixedExpensesAwaitingMonth(Database& db, int yearMonth, const QString& account) {
+QStringList fixedExpensesAwaitingMonth(Database& db, int yearMonth, const std::optional<QString>& account) {
   QStringList ids;
   const QString owner = schema::fixedExpenseAccountColumn();
+  const SqlValue of = account ? SqlValue(*account) : SqlValue();
   db.queryEach(QStringLiteral("SELECT id FROM fixed_expenses WHERE deleted_at IS NULL AND is_active = 1 AND "
                               "(last_registered_month IS NULL OR last_registered_month <> ?) AND "
-                              "(%1 IS NULL OR %1 = ?)")
+                              "(? IS NULL OR %1 IS NULL OR %1 = ?)")
                    .arg(owner),
-               {yearMonth, account}, [&](const Row& row) {
+               {yearMonth, of, of}, [&](const Row& row) {
                  if (const std::optional<QString> id = row.value(QStringLiteral("id")).text()) ids.append(*id);
                });
   return ids;

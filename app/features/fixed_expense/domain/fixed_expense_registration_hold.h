@@ -69,9 +69,10 @@ std::optional<QString> registeringAccount(Database& db, const std::optional<QStr
 // yet stamped with `yearMonth` (yyyymm), so that such a run would write; another account's fixed
 // expenses wait for that account's own session. A read that fails counts as one.
 bool fixedExpensesAwaitMonth(Database& db, int yearMonth);
-// The ids of the active fixed expenses of `account` (or of no account yet) in the ledger not yet
-// stamped with `yearMonth`: those a run of the month's registration for `account` would write.
-QStringList fixedExpensesAwaitingMonth(Database& db, int yearMonth, const QString& account);
+// The ids of the active fixed expenses of `account` (or of no account yet; none: of every account)
+// in the ledger not yet stamped with `yearMonth`: those a run of the month's registration for
+// `account` would write.
+QStringList fixedExpensesAwaitingMonth(Database& db, int yearMonth, const std::optional<QString>& account);
 
 // After a pull of `account` (the account it read for, whoever is signed in by now) that brought
 // the expenses and the fixed expenses down whole (neither is among `failedTables`, local names),
