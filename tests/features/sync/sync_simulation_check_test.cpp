@@ -48,6 +48,15 @@ class History {
     sync_.write(kTable, {cloudRow(change)});
     return change;
   }
+  // The phone deletes the backend's copy, its clock `ahead` minutes ahead of the PC's.
+  Change phoneDeletes(int ahead) {
+    Change change{false, onBackend_.label, onBackend_.amount, onBackend_.active, at(ahead), step(), false};
+    change.saw = onBackend_.text();
+    oracle_.record("fixed_expenses", "f1", user_, change);
+    onBackend_ = change;
+    sync_.write(kTable, {cloudRow(change)});
+    return change;
+  }
   // The backend takes an upload that carried `change`.
   void uploadTaken(const Change& change) {
     onBackend_ = change;
@@ -60,6 +69,11 @@ class History {
   void givenUp(const Change& change) {
     step();
     oracle_.gaveUp(upload(change));
+  }
+  // The client gives up on the upload that carried `change`, still on its way: it never lands.
+  void givenUpOnItsWay(const Change& change) {
+    step();
+    oracle_.gaveUpOnItsWay(upload(change));
   }
   // The upload that carried `change`, held on its way, reaches the backend after the client gave
   // up on it.
@@ -95,17 +109,22 @@ class History {
     oracle_.pcPulled(user_, start);
     oracle_.pcPulledTables(user_, start, {});
   }
-  // The clock passes a month's start.
-  void newMonth() {
+  // The clock passes a month's start, while a session is active where `inSession`.
+  void newMonth(bool inSession = false) {
     month_ = calendar::yearMonth(month_ / 100, month_ % 100 + 1);
+    if (inSession) oracle_.monthTurnedInSession(month_);
     oracle_.enterMonth(month_, step());
   }
 
   // Both sides show `shown` and `payments` live payments for the month the history ends in; what
   // the check finds broken.
   QStringList end(const Change& shown, int payments) {
-    ledgerRow(shown, std::nullopt, false);
-    sync_.write(kTable, {cloudRow(shown)});
+    if (shown.live) {
+      ledgerRow(shown, std::nullopt, false);
+      sync_.write(kTable, {cloudRow(shown)});
+    } else {
+      db_.execute("DELETE FROM fixed_expenses WHERE id = ?", {QString(kFixedId)});
+    }
     const qint64 due = calendar::localDateTime(month_ / 100, month_ % 100, 25, 9).toMSecsSinceEpoch();
     for (int i = 0; i < payments; ++i) {
       Expense payment;
@@ -152,6 +171,7 @@ class History {
                                     change.stamp.toUTC().toString(Qt::ISODateWithMs), 25);
     row["is_active"] = change.active;
     row["source_device"] = change.here ? "desktop" : "mobile";
+    if (!change.live) row["deleted_at"] = change.stamp.toUTC().toString(Qt::ISODateWithMs);
     return row;
   }
   DoubleCall upload(const Change& change) const {
@@ -295,7 +315,29 @@ INSTANTIATE_TEST_SUITE_P(
                 h.pull();
                 return std::pair{mine, 0};
               },
-              "(c)"}),
+              "(c)"},
+        // The phone deletes a copy holding the very values of an edit here whose upload the client
+        // gave up on, but a pull had brought the delete down before the edit was made.
+        Order{"ADeleteOverAnUnheardEditMadeAfterAPullBroughtIt",
+              [](History& h) {
+                h.phone(1, 6000, true, 0);
+                const Change gone = h.phoneDeletes(0);
+                h.pull();
+                h.givenUpOnItsWay(h.here(1, 6000));
+                h.pull();
+                return std::pair{gone, 0};
+              },
+              "(d)"},
+        // The same where the client heard its upload refused: the edit is sent again.
+        Order{"ADeleteOverAnEditHereWhoseUploadWasRefused",
+              [](History& h) {
+                h.phone(1, 6000, true, 0);
+                const Change gone = h.phoneDeletes(0);
+                h.uploadRefused(h.here(1, 6000));
+                h.pull();
+                return std::pair{gone, 0};
+              },
+              "(d)"}),
     nameOf);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -363,7 +405,39 @@ INSTANTIATE_TEST_SUITE_P(
                 return std::pair{theirs, 0};
               }},
         // The user's edit that went up is due all month: one payment.
-        Order{"AnEditHereThatWentUpDueAllMonth", [](History& h) { return std::pair{anEditOverAPause(h), 1}; }}),
+        Order{"AnEditHereThatWentUpDueAllMonth", [](History& h) { return std::pair{anEditOverAPause(h), 1}; }},
+        // The phone's pause kept over an edit here by the pull the month's registration waits
+        // for, after the month began: the month may have its payment.
+        Order{"AMonthsPaymentOfAnEditKeptOverAPauseByTheMonthsOwnPull",
+              [](History& h) {
+                const Change theirs = h.phone(1, 6000, true, 10);
+                h.here(2, 7000, false);
+                h.newMonth();
+                h.pull();
+                return std::pair{theirs, 1};
+              }},
+        // The month's registration here stamps the row after the phone deleted it without it, its
+        // clock slow: the stamps keep the registered copy, and the next month is due.
+        Order{"AMonthsPaymentOfARegistrationKeptOverThePhonesEarlierStampedDelete",
+              [](History& h) {
+                h.readBack();
+                const Change registered = h.registers(Change{true, "f1#0", 5000, true, {}, 0, true});
+                h.phoneDeletes(-5);
+                h.newMonth(true);
+                h.pull();
+                return std::pair{registered, 1};
+              }},
+        // The phone made an edit's very values itself and deleted them; the user then makes the same
+        // edit on the old copy, and the client gives up on its upload on its way: a pull cannot tell
+        // whether the delete came after it.
+        Order{"ADeleteOfTheVeryValuesOfAnEditWhoseUploadWasGivenUpOnItsWay",
+              [](History& h) {
+                h.phone(1, 6000, true, 0);
+                const Change gone = h.phoneDeletes(0);
+                h.givenUpOnItsWay(h.here(1, 6000));
+                h.pull();
+                return std::pair{gone, 0};
+              }}),
     nameOf);
 
 }  // namespace

@@ -16,7 +16,10 @@
 //       left on the backend before the phone's change (the read back failed, came before the
 //       request landed, or came after the phone's change: it stayed marked unsent, for the next
 //       push or pull to compare by the stamps);
-//   (d) nothing saved is missing on either side unless deleted;
+//   (d) nothing saved is missing on either side unless deleted (by the phone's last change, where
+//       it deleted a copy holding the very values of the last change here whose request's answer
+//       the client never heard, also where the phone had made those values and deleted them before
+//       that change, unless a pull had seen the delete before it);
 //   (e) each fixed expense has at most one live payment a month, the same on both sides: exactly
 //       one for a month it was active and unchanged through (unless its payment was deleted or
 //       moved out), a payment the phone moved into the month not counted as the month's own; none
@@ -29,7 +32,9 @@
 //       the phone's next change, and differs from the last change before the month on whether the
 //       row was due, the month has one payment or none; so too where that last change was made here
 //       and a pull met it still unsent (the backend had not taken it before that pull started) and
-//       kept the phone's change before it, stamped later by the clocks;
+//       kept the phone's change before it, stamped later by the clocks (before the month began or
+//       after), and where a month's registration here before the month stamped the row later than
+//       every change before the month (the stamps keep that copy);
 //   (f) nothing is left marked unsent.
 // Rows are known by a tag at the start of their label ("e12#3": the expense e12, its third
 // version); each remembered change is its whole row.
@@ -230,7 +235,16 @@ class Oracle {
   // marked unsent, and a pull meets them whatever the backend holds by then.
   void gaveUp(const DoubleCall& call) {
     const int at = ++tick_;
-    forEachSent(call, [&](Row& row, std::vector<Change>::iterator sent) { row.givenUp.push_back({sent->seq, at, {}}); });
+    forEachSent(call, [&](Row& row, std::vector<Change>::iterator sent) {
+      row.givenUp.push_back({sent->seq, at, {}});
+      row.unheard.insert(sent->seq);
+    });
+  }
+  // The client gives up on a request still on its way: the changes here it carried stay marked as
+  // maybe sent, whether it lands later or never.
+  void gaveUpOnItsWay(const DoubleCall& call) {
+    if (call.method == "GET") return;
+    forEachSent(call, [&](Row& row, std::vector<Change>::iterator sent) { row.unheard.insert(sent->seq); });
   }
   // The backend answers a read of rows (a page above a version, or rows by id) from what it holds
   // now: a row it carries whose upload the client gave up on is found sent where the backend holds
@@ -253,6 +267,7 @@ class Oracle {
       const auto it = rows_.find(tagOf(cloudLabel(cloudTable, copy)));
       if (it == rows_.end() || it->second.table != localTable(cloudTable)) continue;
       Row& row = it->second;
+      if (byId) row.readsById.push_back(seq);
       if (byId && row.table == "fixed_expenses") row.readById.push_back({at, row.changes.back()});
       for (GivenUp& given : row.givenUp) {
         const auto mine = std::find_if(row.changes.begin(), row.changes.end(), [&](const Change& c) { return c.seq == given.change; });
@@ -351,6 +366,10 @@ class Oracle {
     std::vector<Change> landed;
     // Requests the client gave up on after the backend took them.
     std::vector<GivenUp> givenUp;
+    // The changes here carried by a request whose answer the client never heard (given up on after
+    // the backend took it, or on its way), and the steps a read by id of the row was answered at.
+    std::set<int> unheard;
+    std::vector<int> readsById;
     // The copies the PC's registration of a month stamped and marked to send.
     std::vector<Change> registeredHere;
     // Of a fixed expense: each read of it by id, and the last change made before it.
@@ -512,6 +531,7 @@ class Oracle {
       if (stands(row, copy, std::numeric_limits<int>::max())) allowed.push_back(copy);
     }
     for (const Change& copy : row.landed) winsOverLanded(row, copy, std::numeric_limits<int>::max(), allowed);
+    if (deleteHoldsAnUnheardChange(row)) allowed.push_back(deletedCopy());
     if (std::none_of(allowed.begin(), allowed.end(), [&](const Change& c) { return c.same(here.copy); })) {
       broken << QString("(%1) %2 shows %3 on both sides; the last change was %4")
                     .arg(here.copy.live || !row.changes.back().live ? "c" : "d")
@@ -519,6 +539,24 @@ class Oracle {
     }
   }
 
+  // Whether the phone's last change deleted a copy holding the very values of the last change
+  // here, whose request's answer the client never heard: the pull that meets the two cannot tell
+  // whether the delete came after that upload, and the delete stands (the README's limit). Also
+  // where the phone made those values itself and deleted them before the change here, unless a
+  // pull of the row's account had seen the delete's version before (it brought one of the followed
+  // tables down whole, or read the row by id, after the delete and before the change).
+  bool deleteHoldsAnUnheardChange(const Row& row) const {
+    const Change& mine = row.changes.back();
+    if (!mine.here || !mine.live || !row.unheard.count(mine.seq)) return false;
+    const auto theirs = std::find_if(row.changes.rbegin(), row.changes.rend(), [](const Change& c) { return !c.here; });
+    if (theirs == row.changes.rend() || theirs->live || theirs->saw != mine.text()) return false;
+    if (theirs->seq > mine.seq) return true;
+    const bool pulledSince = std::any_of(pulledTables_.begin(), pulledTables_.end(), [&](const auto& table) {
+      return pulledBetween(table.second, row.owner, theirs->seq, mine.seq);
+    });
+    return !pulledSince && std::none_of(row.readsById.begin(), row.readsById.end(),
+                                        [&](int at) { return at > theirs->seq && at <= mine.seq; });
+  }
   // A copy that landed late replaced whatever the backend held, the phone's later changes too, and
   // stands until the phone's next change of the row (before `until`): that change was made on it.
   static bool stands(const Row& row, const Change& copy, int until) {
@@ -590,12 +628,20 @@ class Oracle {
     return *mine;
   }
   // What the row may have shown when the step `at` began: its last change before it, a copy that
-  // landed late after that change, a change here that wins over such a copy, or the phone's copy
-  // a pull kept over that change.
+  // landed late after that change, a change here that wins over such a copy, the phone's copy a
+  // pull kept over that change, or a copy a month's registration here stamped before `at`, later
+  // than every change before it (a pull then compares it, still unsent, with the backend's copy by
+  // the stamps, as (c) allows it at the end).
   std::vector<Change> shownBefore(const Row& row, int at) const {
     std::vector<Change> shown{Change{}};
     for (const Change& change : row.changes) {
       if (change.seq < at) shown.front() = change;
+    }
+    for (const Change& registered : row.registeredHere) {
+      const bool laterThanEach = std::all_of(row.changes.begin(), row.changes.end(), [&](const Change& c) {
+        return c.seq >= at || registered.stamp >= c.stamp;
+      });
+      if (registered.seq < at && laterThanEach) shown.push_back(registered);
     }
     for (const Change& copy : row.landed) {
       if (copy.seq < shown.front().seq || copy.seq >= at || !stands(row, copy, at)) continue;
@@ -606,9 +652,11 @@ class Oracle {
     return shown;
   }
   // The phone's change just before `mine` (a change here), where it is stamped later and a pull
-  // of fixed expenses started after `mine` and ended before `at` and met `mine` still unsent (the
-  // backend had not taken it before that pull started): that pull compared the two by the stamps
-  // and kept the phone's copy.
+  // of fixed expenses started after `mine` and met `mine` still unsent (the backend had not taken
+  // it before that pull started): that pull compared the two by the stamps and kept the phone's
+  // copy, which the backend held all along. It may have ended after `at`: the month's own pull,
+  // which the registration here waits for, or a later one (the phone registers from the backend's
+  // copy).
   std::optional<Change> keptOverUnsent(const Row& row, const Change& mine, int at) const {
     const auto it = std::find_if(row.changes.begin(), row.changes.end(), [&](const Change& c) { return c.seq == mine.seq; });
     if (!mine.here || it == row.changes.begin() || it == row.changes.end()) return {};
@@ -619,7 +667,7 @@ class Oracle {
     const auto pulls = pulledTables_.at("fixed_expenses").find(row.owner);
     if (pulls == pulledTables_.at("fixed_expenses").end()) return {};
     const bool metUnsent = std::any_of(pulls->second.begin(), pulls->second.end(), [&](const std::pair<int, int>& pull) {
-      return pull.first > mine.seq && pull.second < at && !wentUpBefore(mine, pull.first);
+      return pull.first > mine.seq && !wentUpBefore(mine, pull.first);
     });
     return metUnsent ? std::optional<Change>(theirs) : std::nullopt;
   }
