@@ -84,6 +84,13 @@ class History {
     sync_.write(kTable, {cloudRow(change)});
     oracle_.tookUpload(upload(change), backend_);
   }
+  // The upload that carried `change`, held on its way, reaches the backend after the client gave
+  // up on it and is refused there (its session has ended).
+  void landsRefused(const Change& change) {
+    step();
+    oracle_.landed(upload(change), backend_);
+    oracle_.tookUpload(upload(change), backend_);
+  }
   // The PC reads the row by id (an upload's read back, the month's registration reading it again)
   // and the backend answers with what it holds.
   void readBack() {
@@ -415,6 +422,18 @@ INSTANTIATE_TEST_SUITE_P(
                 h.newMonth();
                 h.pull();
                 return std::pair{theirs, 1};
+              }},
+        // The same where the edit's upload, given up on its way, reaches the backend after that
+        // pull and is refused there.
+        Order{"AMonthsPaymentExcusedByAPauseKeptOverAnEditWhoseLateUploadWasRefused",
+              [](History& h) {
+                const Change theirs = h.phone(1, 6000, false, 10);
+                const Change mine = h.here(2, 7000);
+                h.givenUpOnItsWay(mine);
+                h.pull();
+                h.landsRefused(mine);
+                h.newMonth();
+                return std::pair{theirs, 0};
               }},
         // The month's registration here stamps the row after the phone deleted it without it, its
         // clock slow: the stamps keep the registered copy, and the next month is due.

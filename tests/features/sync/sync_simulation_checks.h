@@ -267,7 +267,7 @@ class Oracle {
       const auto it = rows_.find(tagOf(cloudLabel(cloudTable, copy)));
       if (it == rows_.end() || it->second.table != localTable(cloudTable)) continue;
       Row& row = it->second;
-      if (byId) row.readsById.push_back(seq);
+      if (byId) row.readsById.push_back({seq, readKey(call)});
       if (byId && row.table == "fixed_expenses") row.readById.push_back({at, row.changes.back()});
       for (GivenUp& given : row.givenUp) {
         const auto mine = std::find_if(row.changes.begin(), row.changes.end(), [&](const Change& c) { return c.seq == given.change; });
@@ -280,6 +280,8 @@ class Oracle {
     if (call.method != "GET") return;
     const QString key = readKey(call);
     for (auto& [tag, row] : rows_) {
+      const auto read = std::find_if(row.readsById.rbegin(), row.readsById.rend(), [&](const auto& r) { return r.second == key; });
+      if (read != row.readsById.rend()) row.readsById.erase(std::prev(read.base()));
       for (GivenUp& given : row.givenUp) {
         const auto last = std::find_if(given.finds.rbegin(), given.finds.rend(), [&](const auto& f) { return f.second == key; });
         if (last != given.finds.rend()) given.finds.erase(std::prev(last.base()));
@@ -367,9 +369,10 @@ class Oracle {
     // Requests the client gave up on after the backend took them.
     std::vector<GivenUp> givenUp;
     // The changes here carried by a request whose answer the client never heard (given up on after
-    // the backend took it, or on its way), and the steps a read by id of the row was answered at.
+    // the backend took it, or on its way), and each read by id of the row the client heard: the step
+    // it was answered at, and the read.
     std::set<int> unheard;
-    std::vector<int> readsById;
+    std::vector<std::pair<int, QString>> readsById;
     // The copies the PC's registration of a month stamped and marked to send.
     std::vector<Change> registeredHere;
     // Of a fixed expense: each read of it by id, and the last change made before it.
@@ -555,7 +558,7 @@ class Oracle {
       return pulledBetween(table.second, row.owner, theirs->seq, mine.seq);
     });
     return !pulledSince && std::none_of(row.readsById.begin(), row.readsById.end(),
-                                        [&](int at) { return at > theirs->seq && at <= mine.seq; });
+                                        [&](const auto& read) { return read.first > theirs->seq && read.first <= mine.seq; });
   }
   // A copy that landed late replaced whatever the backend held, the phone's later changes too, and
   // stands until the phone's next change of the row (before `until`): that change was made on it.
@@ -648,29 +651,32 @@ class Oracle {
       shown.push_back(copy);
       winsOverLanded(row, copy, at, shown);
     }
-    if (const std::optional<Change> kept = keptOverUnsent(row, shown.front(), at)) shown.push_back(*kept);
+    if (const std::optional<Change> kept = keptOverUnsent(row, shown.front())) shown.push_back(*kept);
     return shown;
   }
   // The phone's change just before `mine` (a change here), where it is stamped later and a pull
-  // of fixed expenses started after `mine` and met `mine` still unsent (the backend had not taken
-  // it before that pull started): that pull compared the two by the stamps and kept the phone's
-  // copy, which the backend held all along. It may have ended after `at`: the month's own pull,
-  // which the registration here waits for, or a later one (the phone registers from the backend's
-  // copy).
-  std::optional<Change> keptOverUnsent(const Row& row, const Change& mine, int at) const {
+  // of fixed expenses started after `mine` and met it still unsent (the backend had not taken it
+  // before that pull started): that pull compared the two by the stamps and kept the phone's copy,
+  // which the backend held all along (no late copy had landed over it before that pull started).
+  // The pull may have come after the month began: the month's own pull, which the registration
+  // here waits for, or a later one (the phone registers from the backend's copy).
+  std::optional<Change> keptOverUnsent(const Row& row, const Change& mine) const {
     const auto it = std::find_if(row.changes.begin(), row.changes.end(), [&](const Change& c) { return c.seq == mine.seq; });
     if (!mine.here || it == row.changes.begin() || it == row.changes.end()) return {};
     const Change& theirs = *std::prev(it);
-    const bool landedBetween = std::any_of(row.landed.begin(), row.landed.end(),
-                                           [&](const Change& c) { return c.seq >= theirs.seq && c.seq < at; });
-    if (theirs.here || !(theirs.stamp > mine.stamp) || landedBetween) return {};
+    if (theirs.here || !(theirs.stamp > mine.stamp)) return {};
+    // A pull that began at `start` found the phone's copy where no late copy had landed over it.
+    const auto meets = [&](int start) {
+      return start > mine.seq && !wentUpBefore(mine, start) &&
+             std::none_of(row.landed.begin(), row.landed.end(), [&](const Change& c) { return c.seq >= theirs.seq && c.seq < start; });
+    };
     const auto pulls = pulledTables_.at("fixed_expenses").find(row.owner);
-    if (pulls == pulledTables_.at("fixed_expenses").end()) return {};
-    const bool metUnsent = std::any_of(pulls->second.begin(), pulls->second.end(), [&](const std::pair<int, int>& pull) {
-      return pull.first > mine.seq && !wentUpBefore(mine, pull.first);
-    });
+    const bool metUnsent =
+        pulls != pulledTables_.at("fixed_expenses").end() &&
+        std::any_of(pulls->second.begin(), pulls->second.end(), [&](const std::pair<int, int>& pull) { return meets(pull.first); });
     return metUnsent ? std::optional<Change>(theirs) : std::nullopt;
   }
+
 
   // Whether a change made at `changed` was in the ledger by `at`: made here, or brought down by a
   // pull of its account that started after it and ended before `at`.
