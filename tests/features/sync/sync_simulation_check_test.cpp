@@ -401,6 +401,17 @@ INSTANTIATE_TEST_SUITE_P(
                 h.pull();
                 return std::pair{mine, 0};
               }},
+        // The same where the upload, given up on its way, lands late and the phone edits the copy
+        // it left.
+        Order{"ThePCsLaterStampWhoseUploadGivenUpOnItsWayLandedLate",
+              [](History& h) {
+                const Change mine = h.here(1, 6000);
+                h.givenUpOnItsWay(mine);
+                h.lands(mine);
+                h.phone(2, 7000, true, -5);
+                h.pull();
+                return std::pair{mine, 0};
+              }},
         // The phone's pause kept over an edit here still unsent at the pull: the month after may
         // have its payment or none.
         Order{"AMonthsPaymentExcusedByAPauseKeptOverAnEditHereStillUnsent",
@@ -433,6 +444,19 @@ INSTANTIATE_TEST_SUITE_P(
                 h.pull();
                 h.landsRefused(mine);
                 h.newMonth();
+                return std::pair{theirs, 0};
+              }},
+        // The same where the read back of the edit's upload, given up on its way, met the two
+        // before that upload landed (refused), and the pull came after it.
+        Order{"AMonthsPaymentExcusedByAPauseKeptOverAnEditByItsReadBack",
+              [](History& h) {
+                const Change theirs = h.phone(1, 6000, false, 10);
+                const Change mine = h.here(2, 7000);
+                h.givenUpOnItsWay(mine);
+                h.readBack();
+                h.landsRefused(mine);
+                h.newMonth();
+                h.pull();
                 return std::pair{theirs, 0};
               }},
         // The month's registration here stamps the row after the phone deleted it without it, its

@@ -241,10 +241,14 @@ class Oracle {
     });
   }
   // The client gives up on a request still on its way: the changes here it carried stay marked as
-  // maybe sent, whether it lands later or never.
+  // maybe sent, whether it lands later or never, as for a request the backend took (a read after it
+  // lands may find the copy it left).
   void gaveUpOnItsWay(const DoubleCall& call) {
     if (call.method == "GET") return;
-    forEachSent(call, [&](Row& row, std::vector<Change>::iterator sent) { row.unheard.insert(sent->seq); });
+    const int at = ++tick_;
+    forEachSent(call, [&](Row& row, std::vector<Change>::iterator sent) {
+      if (row.unheard.insert(sent->seq).second) row.givenUp.push_back({sent->seq, at, {}});
+    });
   }
   // The backend answers a read of rows (a page above a version, or rows by id) from what it holds
   // now: a row it carries whose upload the client gave up on is found sent where the backend holds
@@ -366,7 +370,7 @@ class Oracle {
     QString owner;
     std::vector<Change> changes;
     std::vector<Change> landed;
-    // Requests the client gave up on after the backend took them.
+    // Requests the client gave up on (after the backend took them, or on their way).
     std::vector<GivenUp> givenUp;
     // The changes here carried by a request whose answer the client never heard (given up on after
     // the backend took it, or on its way), and each read by id of the row the client heard: the step
@@ -655,25 +659,27 @@ class Oracle {
     return shown;
   }
   // The phone's change just before `mine` (a change here), where it is stamped later and a pull
-  // of fixed expenses started after `mine` and met it still unsent (the backend had not taken it
-  // before that pull started): that pull compared the two by the stamps and kept the phone's copy,
-  // which the backend held all along (no late copy had landed over it before that pull started).
-  // The pull may have come after the month began: the month's own pull, which the registration
-  // here waits for, or a later one (the phone registers from the backend's copy).
+  // of fixed expenses, or a read of the row by id whose answer the client heard (an upload's read
+  // back takes the copy as a pull does), started after `mine` and met it still unsent (the backend
+  // had not taken it before): that pull or read compared the two by the stamps and kept the
+  // phone's copy, which the backend held all along (no late copy had landed over it before that
+  // pull or read). It may have come after the month began: the month's own pull, which the
+  // registration here waits for, or a later one (the phone registers from the backend's copy).
   std::optional<Change> keptOverUnsent(const Row& row, const Change& mine) const {
     const auto it = std::find_if(row.changes.begin(), row.changes.end(), [&](const Change& c) { return c.seq == mine.seq; });
     if (!mine.here || it == row.changes.begin() || it == row.changes.end()) return {};
     const Change& theirs = *std::prev(it);
     if (theirs.here || !(theirs.stamp > mine.stamp)) return {};
-    // A pull that began at `start` found the phone's copy where no late copy had landed over it.
+    // A pull or read that began at `start` found the phone's copy where no late copy had landed over it.
     const auto meets = [&](int start) {
       return start > mine.seq && !wentUpBefore(mine, start) &&
              std::none_of(row.landed.begin(), row.landed.end(), [&](const Change& c) { return c.seq >= theirs.seq && c.seq < start; });
     };
     const auto pulls = pulledTables_.at("fixed_expenses").find(row.owner);
     const bool metUnsent =
-        pulls != pulledTables_.at("fixed_expenses").end() &&
-        std::any_of(pulls->second.begin(), pulls->second.end(), [&](const std::pair<int, int>& pull) { return meets(pull.first); });
+        (pulls != pulledTables_.at("fixed_expenses").end() &&
+         std::any_of(pulls->second.begin(), pulls->second.end(), [&](const std::pair<int, int>& pull) { return meets(pull.first); })) ||
+        std::any_of(row.readsById.begin(), row.readsById.end(), [&](const auto& read) { return meets(read.first); });
     return metUnsent ? std::optional<Change>(theirs) : std::nullopt;
   }
 
