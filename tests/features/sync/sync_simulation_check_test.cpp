@@ -459,6 +459,16 @@ INSTANTIATE_TEST_SUITE_P(
                 h.pull();
                 return std::pair{theirs, 0};
               }},
+        // An edit here, still unsent as the month begins, stamped later than the phone's delete made
+        // without it: the pull keeps the edit by the stamps, and the month may have its payment.
+        Order{"AMonthsPaymentOfAnEditKeptOverThePhonesEarlierStampedDelete",
+              [](History& h) {
+                const Change mine = h.here(1, 6000);
+                h.phoneDeletes(-5);
+                h.newMonth(true);
+                h.pull();
+                return std::pair{mine, 1};
+              }},
         // The month's registration here stamps the row after the phone deleted it without it, its
         // clock slow: the stamps keep the registered copy, and the next month is due.
         Order{"AMonthsPaymentOfARegistrationKeptOverThePhonesEarlierStampedDelete",

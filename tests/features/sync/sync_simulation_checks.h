@@ -33,8 +33,10 @@
 //       row was due, the month has one payment or none; so too where that last change was made here
 //       and a pull met it still unsent (the backend had not taken it before that pull started) and
 //       kept the phone's change before it, stamped later by the clocks (before the month began or
-//       after), and where a month's registration here before the month stamped the row later than
-//       every change before the month (the stamps keep that copy);
+//       after), where the last change here before the month is stamped later than the phone's
+//       changes made without it after it (a pull keeps it by the stamps), and where a month's
+//       registration here before the month stamped the row later than every change before the
+//       month (the stamps keep that copy);
 //   (f) nothing is left marked unsent.
 // Rows are known by a tag at the start of their label ("e12#3": the expense e12, its third
 // version); each remembered change is its whole row.
@@ -624,11 +626,15 @@ class Oracle {
   // the client gave up on the request that carried it after that: it stayed marked unsent, and
   // the backend no longer held it for a pull to find it sent. Not where a pull brought down,
   // while it waited, a change of the phone stamped later than it: it lost to that one.
-  std::optional<Change> keptOverUnseen(const Row& row) const {
-    const auto mine = std::find_if(row.changes.rbegin(), row.changes.rend(), [](const Change& c) { return c.here; });
-    if (row.changes.back().here || mine == row.changes.rend() || row.changes.back().stamp > mine->stamp) return {};
-    for (auto it = mine.base(); it != row.changes.end(); ++it) {
-      const int next = std::next(it) == row.changes.end() ? std::numeric_limits<int>::max() : std::next(it)->seq;
+  // Of the changes made before the step `until` only, where given (what a month's start found).
+  std::optional<Change> keptOverUnseen(const Row& row, int until = std::numeric_limits<int>::max()) const {
+    const auto end = std::find_if(row.changes.begin(), row.changes.end(), [&](const Change& c) { return c.seq >= until; });
+    if (end == row.changes.begin()) return {};
+    const auto last = std::prev(end);
+    const auto mine = std::find_if(std::make_reverse_iterator(end), row.changes.rend(), [](const Change& c) { return c.here; });
+    if (last->here || mine == row.changes.rend() || last->stamp > mine->stamp) return {};
+    for (auto it = mine.base(); it != end; ++it) {
+      const int next = std::next(it) == end ? std::numeric_limits<int>::max() : std::next(it)->seq;
       if ((it->saw == mine->text() && !unseenAfterAGiveUp(row, *mine, *it)) || (it->stamp > mine->stamp && pulledBetween(row.owner, it->seq, next)))
         return {};
     }
@@ -636,7 +642,9 @@ class Oracle {
   }
   // What the row may have shown when the step `at` began: its last change before it, a copy that
   // landed late after that change, a change here that wins over such a copy, the phone's copy a
-  // pull kept over that change, or a copy a month's registration here stamped before `at`, later
+  // pull kept over that change, the last change here before it where the phone's later changes
+  // were made without it and the last of them is stamped earlier (a pull keeps it by the stamps,
+  // as (c) allows at the end), or a copy a month's registration here stamped before `at`, later
   // than every change before it (a pull then compares it, still unsent, with the backend's copy by
   // the stamps, as (c) allows it at the end).
   std::vector<Change> shownBefore(const Row& row, int at) const {
@@ -656,6 +664,7 @@ class Oracle {
       winsOverLanded(row, copy, at, shown);
     }
     if (const std::optional<Change> kept = keptOverUnsent(row, shown.front())) shown.push_back(*kept);
+    if (const std::optional<Change> kept = keptOverUnseen(row, at)) shown.push_back(*kept);
     return shown;
   }
   // The phone's change just before `mine` (a change here), where it is stamped later and a pull
