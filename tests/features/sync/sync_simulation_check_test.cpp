@@ -374,6 +374,16 @@ INSTANTIATE_TEST_SUITE_P(
                 h.pull();
                 return std::pair{theirs, 0};
               }},
+        // The same where the phone's clock went back between its two edits: its last copy, met by
+        // the edit here, is stamped later than that edit, though before its own first edit.
+        Order{"ThePhonesLastCopyStampedLaterThanAnEditHereThoughBeforeItsOwnFirst",
+              [](History& h) {
+                h.phone(1, 6000, true, 10);
+                const Change theirs = h.phone(2, 6500, true, 5);
+                h.here(3, 7000);
+                h.pull();
+                return std::pair{theirs, 0};
+              }},
         Order{"ThePCsLaterStampOverThePhonesChangeMadeWithoutIt",
               [](History& h) {
                 const Change mine = h.here(1, 6000);

@@ -518,11 +518,17 @@ class Oracle {
     // The last change.
     std::vector<Change> allowed{row.changes.back()};
     // The stamps' comparison, at a pull, of an unsent change here with the backend's copy of a
-    // change of the phone: the one stamped later wins, where neither saw the other.
+    // change of the phone: the one stamped later wins, where neither saw the other. The phone's
+    // copy is met by the changes here after it, whatever the phone's own earlier changes were
+    // stamped (its clock may have gone back between two of them).
     const auto latest = std::max_element(row.changes.begin(), row.changes.end(),
                                          [](const Change& a, const Change& b) { return a.stamp < b.stamp; });
+    const auto laterThanEachChangeHereAfter = [&](std::vector<Change>::const_iterator it) {
+      return std::all_of(std::next(it), row.changes.end(), [&](const Change& c) { return !c.here || c.stamp < it->stamp; });
+    };
     for (auto it = row.changes.begin(); it != row.changes.end(); ++it) {
-      if (it->stamp == latest->stamp && winsByStamp(row, it)) allowed.push_back(*it);
+      if ((it->stamp == latest->stamp || (!it->here && laterThanEachChangeHereAfter(it))) && winsByStamp(row, it))
+        allowed.push_back(*it);
     }
     // The same comparison for the copy the PC's registration of a month marked unsent, stamped by
     // the PC's clock: one holding the last change made before the registration read the fixed
