@@ -479,6 +479,19 @@ INSTANTIATE_TEST_SUITE_P(
                 h.pull();
                 return std::pair{mine, 1};
               }},
+        // The month's registration here, read again first, meets the phone's later pause (its clock
+        // slow) by the stamps: the registration's copy is later than that pause, though not than
+        // the phone's own registration of the month before it; the next month is due.
+        Order{"ARegistrationsCopyStampedLaterThanThePhonesLastCopyThoughNotItsFirst",
+              [](History& h) {
+                h.readBack();
+                const Change registered = h.registers(Change{true, "f1#0", 5000, true, {}, 0, true});
+                h.phone(0, 5000, true, 10);
+                h.phone(1, 6000, false, -5);
+                h.newMonth(true);
+                h.pull();
+                return std::pair{registered, 1};
+              }},
         // The month's registration here stamps the row after the phone deleted it without it, its
         // clock slow: the stamps keep the registered copy, and the next month is due.
         Order{"AMonthsPaymentOfARegistrationKeptOverThePhonesEarlierStampedDelete",

@@ -532,9 +532,14 @@ class Oracle {
     }
     // The same comparison for the copy the PC's registration of a month marked unsent, stamped by
     // the PC's clock: one holding the last change made before the registration read the fixed
-    // expense again, stamped at or after every change, is the later one.
+    // expense again, stamped at or after every change here and the phone's last copy (the one a
+    // pull meets it with), is the later one.
+    const auto lastOfThePhone = std::find_if(row.changes.rbegin(), row.changes.rend(), [](const Change& c) { return !c.here; });
     for (const Change& registered : row.registeredHere) {
-      if (registered.stamp >= latest->stamp) allowed.push_back(registered);
+      const bool laterThanEachHere = std::all_of(row.changes.begin(), row.changes.end(),
+                                                 [&](const Change& c) { return !c.here || registered.stamp >= c.stamp; });
+      if (laterThanEachHere && (lastOfThePhone == row.changes.rend() || registered.stamp >= lastOfThePhone->stamp))
+        allowed.push_back(registered);
     }
     // The same comparison for the last change here, still unsent, and the phone's changes made
     // without it.
@@ -651,18 +656,20 @@ class Oracle {
   // pull kept over that change, the last change here before it where the phone's later changes
   // were made without it and the last of them is stamped earlier (a pull keeps it by the stamps,
   // as (c) allows at the end), or a copy a month's registration here stamped before `at`, later
-  // than every change before it (a pull then compares it, still unsent, with the backend's copy by
-  // the stamps, as (c) allows it at the end).
+  // than every change here before it and the phone's last copy (a pull then compares it, still
+  // unsent, with the backend's copy by the stamps, as (c) allows it at the end).
   std::vector<Change> shownBefore(const Row& row, int at) const {
     std::vector<Change> shown{Change{}};
     for (const Change& change : row.changes) {
       if (change.seq < at) shown.front() = change;
     }
+    const auto phonesLast = std::find_if(row.changes.rbegin(), row.changes.rend(), [&](const Change& c) { return !c.here && c.seq < at; });
     for (const Change& registered : row.registeredHere) {
-      const bool laterThanEach = std::all_of(row.changes.begin(), row.changes.end(), [&](const Change& c) {
-        return c.seq >= at || registered.stamp >= c.stamp;
+      const bool laterThanEachHere = std::all_of(row.changes.begin(), row.changes.end(), [&](const Change& c) {
+        return c.seq >= at || !c.here || registered.stamp >= c.stamp;
       });
-      if (registered.seq < at && laterThanEach) shown.push_back(registered);
+      if (registered.seq < at && laterThanEachHere && (phonesLast == row.changes.rend() || registered.stamp >= phonesLast->stamp))
+        shown.push_back(registered);
     }
     for (const Change& copy : row.landed) {
       if (copy.seq < shown.front().seq || copy.seq >= at || !stands(row, copy, at)) continue;
