@@ -35,8 +35,8 @@
 //       kept the phone's change before it, stamped later by the clocks (before the month began or
 //       after), where the last change here before the month is stamped later than the phone's
 //       changes made without it after it (a pull keeps it by the stamps), and where a month's
-//       registration here before the month stamped the row later than every change before the
-//       month (the stamps keep that copy);
+//       registration here before the month stamped the row at or after each change here before the
+//       month and the phone's last copy before it (the stamps keep that copy);
 //   (f) nothing is left marked unsent.
 // Rows are known by a tag at the start of their label ("e12#3": the expense e12, its third
 // version); each remembered change is its whole row.
@@ -534,12 +534,8 @@ class Oracle {
     // the PC's clock: one holding the last change made before the registration read the fixed
     // expense again, stamped at or after every change here and the phone's last copy (the one a
     // pull meets it with), is the later one.
-    const auto lastOfThePhone = std::find_if(row.changes.rbegin(), row.changes.rend(), [](const Change& c) { return !c.here; });
     for (const Change& registered : row.registeredHere) {
-      const bool laterThanEachHere = std::all_of(row.changes.begin(), row.changes.end(),
-                                                 [&](const Change& c) { return !c.here || registered.stamp >= c.stamp; });
-      if (laterThanEachHere && (lastOfThePhone == row.changes.rend() || registered.stamp >= lastOfThePhone->stamp))
-        allowed.push_back(registered);
+      if (registrationKeptByStamp(row, registered, std::numeric_limits<int>::max())) allowed.push_back(registered);
     }
     // The same comparison for the last change here, still unsent, and the phone's changes made
     // without it.
@@ -559,6 +555,16 @@ class Oracle {
     }
   }
 
+  // Whether the copy a month's registration here stamped wins by the stamps over the changes made
+  // before the step `until`: stamped at or after each change here and the phone's last copy (the
+  // one a pull meets it with).
+  static bool registrationKeptByStamp(const Row& row, const Change& registered, int until) {
+    const auto before = [&](const Change& c) { return c.seq < until; };
+    const auto phonesLast = std::find_if(row.changes.rbegin(), row.changes.rend(), [&](const Change& c) { return !c.here && before(c); });
+    return std::all_of(row.changes.begin(), row.changes.end(),
+                       [&](const Change& c) { return !before(c) || !c.here || registered.stamp >= c.stamp; }) &&
+           (phonesLast == row.changes.rend() || registered.stamp >= phonesLast->stamp);
+  }
   // Whether the phone's last change deleted a copy holding the very values of the last change
   // here, whose request's answer the client never heard: the pull that meets the two cannot tell
   // whether the delete came after that upload, and the delete stands (the README's limit). Also
@@ -663,13 +669,8 @@ class Oracle {
     for (const Change& change : row.changes) {
       if (change.seq < at) shown.front() = change;
     }
-    const auto phonesLast = std::find_if(row.changes.rbegin(), row.changes.rend(), [&](const Change& c) { return !c.here && c.seq < at; });
     for (const Change& registered : row.registeredHere) {
-      const bool laterThanEachHere = std::all_of(row.changes.begin(), row.changes.end(), [&](const Change& c) {
-        return c.seq >= at || !c.here || registered.stamp >= c.stamp;
-      });
-      if (registered.seq < at && laterThanEachHere && (phonesLast == row.changes.rend() || registered.stamp >= phonesLast->stamp))
-        shown.push_back(registered);
+      if (registered.seq < at && registrationKeptByStamp(row, registered, at)) shown.push_back(registered);
     }
     for (const Change& copy : row.landed) {
       if (copy.seq < shown.front().seq || copy.seq >= at || !stands(row, copy, at)) continue;
@@ -704,7 +705,6 @@ class Oracle {
         std::any_of(row.readsById.begin(), row.readsById.end(), [&](const auto& read) { return meets(read.first); });
     return metUnsent ? std::optional<Change>(theirs) : std::nullopt;
   }
-
 
   // Whether a change made at `changed` was in the ledger by `at`: made here, or brought down by a
   // pull of its account that started after it and ended before `at`.
