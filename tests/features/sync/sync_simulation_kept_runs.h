@@ -1,11 +1,16 @@
-// The seeds of the simulation (sync_simulation_test.cpp) that once found a fault, each kept with
-// the steps it found it in and named after what it found.
+// The seeds of the simulation (sync_simulation_test.cpp): those of its ordinary run, and those that
+// once found a fault, each kept with the steps it found it in and named after what it found.
 #pragma once
 
+#include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <ostream>
 #include <string>
 #include <vector>
+
+extern "C" void __asan_init() __attribute__((weak));
+extern "C" void __tsan_init() __attribute__((weak));
 
 namespace brumelo {
 
@@ -27,6 +32,29 @@ struct SimulatedRun {
 
 inline void PrintTo(const SimulatedRun& run, std::ostream* out) {
   *out << run.name << " (" << run.steps << " steps)";
+}
+
+// The seeds the ordinary run takes: a fixed set, fewer under a sanitizer; BRUMELO_SIM_SEEDS
+// ("7", "1-40", "3,9") chooses others, BRUMELO_SIM_STEPS the steps of each and BRUMELO_SIM_TABLE
+// their step table (the newest by default).
+inline std::vector<SimulatedRun> simulatedSeeds() {
+  const int chosenSteps = qEnvironmentVariableIntValue("BRUMELO_SIM_STEPS");
+  const int steps = chosenSteps > 0 ? chosenSteps : 40;
+  const int chosenTable = qEnvironmentVariableIntValue("BRUMELO_SIM_TABLE");
+  const int table = chosenTable > 0 ? chosenTable : kStepTable;
+  std::vector<SimulatedRun> runs;
+  for (const QString& part : qEnvironmentVariable("BRUMELO_SIM_SEEDS").split(',', Qt::SkipEmptyParts)) {
+    const QStringList range = part.split('-');
+    const quint64 first = range.first().trimmed().toULongLong();
+    const quint64 last = range.size() > 1 ? range.last().trimmed().toULongLong() : first;
+    for (quint64 seed = first; seed <= last; ++seed) runs.push_back({"seed" + std::to_string(seed), seed, steps, table});
+  }
+  if (!runs.empty()) return runs;
+  const bool sanitized = __asan_init != nullptr || __tsan_init != nullptr;
+  for (quint64 seed = 1; seed <= (sanitized ? 4u : 31u); ++seed) {
+    runs.push_back({"seed" + std::to_string(seed), seed, steps, kOrdinaryStepTable});
+  }
+  return runs;
 }
 
 inline std::vector<SimulatedRun> keptRuns() {
@@ -121,10 +149,10 @@ inline std::vector<SimulatedRun> keptRuns() {
     // When the client gave up on the four, the edit went, compared with nothing, over the phone's
     // later one.
     SimulatedRun{"AnEditWaitingForARequestSlotBehindHeldAnswers", 421287, 60},
-    // A signs in while B's bulk save holds the ledger: the first pull fails some tables and cannot
-    // record its watermark, so B's stays. A's pull by the sync button then went on from B's
-    // watermark and stored it as A's: the phone's rows of A below it never came down.
-    SimulatedRun{"AnIncrementalPullFromAnotherAccountsWatermark", 510772, 150},
+    // B signs in while A's bulk save holds the ledger: B's first pull, a full one, fails its tables,
+    // writes nothing and cannot record its watermark, so A's stays. B's pull by the sync button then
+    // went on from A's watermark and stored it as B's: the phone's rows of B below it never came down.
+    SimulatedRun{"AnIncrementalPullFromAnotherAccountsWatermark", 40487, 150, 2},
     // B's save of an expense is held on its way and given up on; B deletes the expense and the
     // delete goes up; the save lands after it: the pull kept the ledger's deleted row, with nothing
     // unsent but stamped later, over the backend's live copy, and the two sides stayed different.

@@ -33,37 +33,11 @@
 #include "sync_simulation_kept_runs.h"
 #include "sync_simulation_program_steps.h"
 
-extern "C" void __asan_init() __attribute__((weak));
-extern "C" void __tsan_init() __attribute__((weak));
-
 namespace brumelo {
 namespace {
 
 using sim::Change;
 using sim::Oracle;
-
-// The seeds the ordinary run takes: a fixed set, fewer under a sanitizer; BRUMELO_SIM_SEEDS
-// ("7", "1-40", "3,9") chooses others, BRUMELO_SIM_STEPS the steps of each and BRUMELO_SIM_TABLE
-// their step table (the newest by default).
-std::vector<SimulatedRun> simulatedSeeds() {
-  const int chosenSteps = qEnvironmentVariableIntValue("BRUMELO_SIM_STEPS");
-  const int steps = chosenSteps > 0 ? chosenSteps : 40;
-  const int chosenTable = qEnvironmentVariableIntValue("BRUMELO_SIM_TABLE");
-  const int table = chosenTable > 0 ? chosenTable : kStepTable;
-  std::vector<SimulatedRun> runs;
-  for (const QString& part : qEnvironmentVariable("BRUMELO_SIM_SEEDS").split(',', Qt::SkipEmptyParts)) {
-    const QStringList range = part.split('-');
-    const quint64 first = range.first().trimmed().toULongLong();
-    const quint64 last = range.size() > 1 ? range.last().trimmed().toULongLong() : first;
-    for (quint64 seed = first; seed <= last; ++seed) runs.push_back({"seed" + std::to_string(seed), seed, steps, table});
-  }
-  if (!runs.empty()) return runs;
-  const bool sanitized = __asan_init != nullptr || __tsan_init != nullptr;
-  for (quint64 seed = 1; seed <= (sanitized ? 4u : 31u); ++seed) {
-    runs.push_back({"seed" + std::to_string(seed), seed, steps, kOrdinaryStepTable});
-  }
-  return runs;
-}
 
 class SyncSimulation : public test::SyncTest, protected sim::ProgramSteps<SyncSimulation> {
   friend class sim::ProgramSteps<SyncSimulation>;
@@ -642,6 +616,11 @@ class SyncSimulation : public test::SyncTest, protected sim::ProgramSteps<SyncSi
     const auto jobHeld = [&] { return job_ && job_->gate && job_->gate->entered(); };
     const auto answersTaken = [&] { return this->answersTaken(); };
     const auto blocked = [&] { return double_.heldReplies() > 0 || jobHeld(); };
+    // A pull that wrote rows ends once the ledger's worker has switched the ledger back to the
+    // rollback journal, the long-operation guard held meanwhile: that ends by itself whatever the
+    // double holds, so it is waited for, not left to end in whichever later step the machine's load
+    // lets it. While a long job runs (it holds the guard too) the switch waits for the job's end.
+    const auto ledgerWorks = [&] { return !jobRunning() && container().read(longOperationGuardProvider)->isBusy(); };
     // What the push still has on its way waits for the requests the double holds: each of its
     // requests in flight is one of them (a request not held goes on, and the next step waits for it).
     // The push's requests are its writes and its reads of rows by id before a write that waited;
@@ -654,7 +633,7 @@ class SyncSimulation : public test::SyncTest, protected sim::ProgramSteps<SyncSi
       return double_.heldReplies() > 0 && pushService().requestsInFlight() <= ofPush;
     };
     const auto quiet = [&] {
-      const bool pullQuiet = !pullRunning() || blocked();
+      const bool pullQuiet = !pullRunning() || (blocked() && !ledgerWorks());
       // A pull holds what the push has of the tables it has not brought down yet; what it let go
       // goes meanwhile.
       const bool pushQuiet = (pushService().pendingRows() == 0 && pushService().deletesUnderWay() == 0) || pushHeld() ||
