@@ -54,8 +54,11 @@ TEST_F(SyncLaterChangeTest, AnUploadWhoseAnswerWasLostIsReadBackBeforeThePhoneBu
 }
 
 // The read back is answered while a long job holds the ledger, and the session ends before the job
-// does: what it read is not taken for a session that is over; the row stays marked for its own.
-TEST_F(SyncLaterChangeTest, AReadBackAnsweredAfterItsSessionEndedTakesNothing) {
+// does: none of what it read is taken for a session that is over, but the copy it found is the very
+// one sent, so the row is no longer unsent. The phone, its clock five minutes slow, then edits that
+// copy; the next session's pull brings the edit, which stands on both sides: left marked, the copy
+// sent would have met it by the stamps and won.
+TEST_F(SyncLaterChangeTest, AReadBackAnsweredAfterItsSessionEndedStillFindsTheCopySent) {
   double_.holdNext("/rest/v1/sync_expenses");
   const qint64 id = saveExpense("pc");
   ASSERT_TRUE(test::waitUntil([&] { return double_.heldReplies() == 1; }));
@@ -64,13 +67,25 @@ TEST_F(SyncLaterChangeTest, AReadBackAnsweredAfterItsSessionEndedTakesNothing) {
   double_.cutHeld();
   // The read back answered, its copy waiting for the job's end.
   ASSERT_TRUE(test::waitUntil([&] { return db().turnWaiterCount() >= 1; }));
-  container().read(syncServiceProvider.notifier).setSessionActive(false);
+  SyncService& service = container().read(syncServiceProvider.notifier);
+  service.setSessionActive(false);
   paused.reset();
   job->commit();
   job.reset();
   ASSERT_TRUE(test::waitUntil([&] { return pushService().pendingRows() == 0 && db().turnWaiterCount() == 0; }));
   settle();
-  EXPECT_EQ(local(id).value("is_dirty"), SqlValue(1));
+  EXPECT_EQ(local(id).value("is_dirty"), SqlValue(0));
+  EXPECT_EQ(local(id).value("store"), SqlValue("pc"));
+
+  const QString cloudId = cloudIdOf(id);
+  phoneWrites(cloudId, now_.addSecs(-300).toString(Qt::ISODateWithMs), "phone");
+  now_ = now_.addSecs(60);
+  service.setSessionActive(true);
+  ASSERT_TRUE(test::await(service.syncNow()).isSuccess());
+  settle();
+  EXPECT_EQ(cloudRow(cloudId)["store"].toString().toStdString(), "phone");
+  EXPECT_EQ(local(id).value("store"), SqlValue("phone"));
+  EXPECT_EQ(localCount("expenses", "is_dirty = 1"), 0);
 }
 
 // An upload whose answer was lost while the read back failed too: the phone deletes the copy it

@@ -209,6 +209,11 @@ inline std::vector<SimulatedRun> keptRuns() {
     // stores its watermark, and the program is killed before that pull's fold: the later pulls,
     // past that watermark, folded only the months around them, and August stayed paid twice.
     SimulatedRun{"AMonthBothDevicesRegisteredWhosePullsFoldAKillCut", 770250, 300, 1},
+    // B saves an expense; its upload lands but the answer hangs while a bulk save holds the ledger;
+    // the client gives up and reads the row back, and finds the copy sent, but B signs out before
+    // the bulk save ends; the phone, its clock ten minutes slow, edits that copy: the row left marked
+    // went back over the edit at B's next session, by the stamps.
+    SimulatedRun{"AReadBackWhoseSessionEndedDuringALongJob", 880014, 300, 1},
   };
 }
 

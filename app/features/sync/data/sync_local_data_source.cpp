@@ -387,6 +387,31 @@ QCoro::Task<int> SyncLocalDataSource::upsertByCloudId(QString table, bool needsC
   co_return count;
 }
 
+QCoro::Task<int> SyncLocalDataSource::clearSentCopyMarks(QString table, bool needsCloudId, QList<Row> copies) {
+  if (copies.isEmpty()) co_return 0;
+  Database::checkIdentifier(table);
+  Database& db = database_();
+  co_await db.writeTurn();
+  Transaction transaction(db);
+  ChunkWriter writer(db, table, needsCloudId);
+  if (!writer.columns.contains(kDirtyColumn)) co_return 0;
+  int count = 0;
+  QSet<QString> reported;
+  for (const Row& copy : copies) {
+    Row row = knownColumns(writer.table, writer.columns, copy, reported);
+    writer.check->apply(row);
+    const SqlValue key = row.value(needsCloudId ? kCloudId : kIdColumn);
+    if (needsCloudId) row.remove(kIdColumn);
+    const auto found = db.queryFirst(writer.lookupSql, {key});
+    if (!found || !holdsUnsentChange(writer.columns, *found) || meet(*found, row) != Meeting::sentCopy) continue;
+    clearMarkOfSentCopy(writer, *found, row);
+    ++count;
+  }
+  requireOpenTransaction(db, QStringLiteral("Clearing the marks of sent copies in ") + table);
+  transaction.commit();
+  co_return count;
+}
+
 int SyncLocalDataSource::upsertSingleton(const QString& table, const Row& pulled, QString* error) {
   try {
     Database& db = database_();

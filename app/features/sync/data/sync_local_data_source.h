@@ -80,6 +80,11 @@ class SyncLocalDataSource {
   // job that holds the write turn.
   QCoro::Task<int> upsertByCloudId(QString table, bool needsCloudId, QList<Row> rows,
                                    QList<RowFailure>* failures = nullptr);
+  // Clears the mark of each row marked as not sent yet whose change `copies` (pulled rows, as
+  // upsertByCloudId takes them) hold as this PC sent it (meet() finds the sent copy), and takes the
+  // copy's version; nothing else of the copies is written. Waits for a long job that holds the
+  // write turn; answers the rows cleared.
+  QCoro::Task<int> clearSentCopyMarks(QString table, bool needsCloudId, QList<Row> copies);
   // Writes a stripped singleton row into the current (newest live) local row, or inserts it; a
   // current row marked as not sent yet is kept unless meet() finds the pulled row the later change.
   // 1 when the step went through (also when the local row was kept), 0 on failure (the reason in

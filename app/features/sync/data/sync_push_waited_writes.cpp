@@ -33,14 +33,22 @@ QCoro::Task<bool> SyncPushService::readAgain(QString table, QStringList keys, QS
       QCoro::Task<QHash<QString, Row>> reading = check.read(*entry, keys, account);
       const QHash<QString, Row> copies = co_await reading;
       // Taken only for the session that asked, and only as they were after any long job that held
-      // the ledger as they came: the phone may have changed the rows while it ran.
-      if (!stillOwned(owner)) co_return false;
-      if (writeTurnTaken()) {
+      // the ledger as they came: the phone may have changed the rows while it ran. A session that
+      // ended first takes none of them; what they tell of the upload stays true whatever came
+      // after: a row whose very copy the backend held is no longer unsent, and the phone's next
+      // change of it is made on that copy.
+      bool ended = !stillOwned(owner);
+      if (!ended && writeTurnTaken()) {
         if (again == SyncRepository::kReadsAfterALongJob)
           throw AppException(QStringLiteral("a long job held the ledger each time the backend's copies came"));
         co_await writeTurn();
-        if (!stillOwned(owner)) co_return false;
-        continue;
+        ended = !stillOwned(owner);
+        if (!ended) continue;
+      }
+      if (ended) {
+        QCoro::Task<> clearing = check.clearSentCopyMarks(*entry, copies.values(), account);
+        co_await clearing;
+        co_return false;
       }
       QCoro::Task<> taking = check.takeCopies(*entry, copies.values(), account);
       co_await taking;

@@ -118,4 +118,15 @@ QCoro::Task<> SyncPushWriteCheck::takeCopies(SyncTable table, QList<Row> copies,
   }
 }
 
+QCoro::Task<> SyncPushWriteCheck::clearSentCopyMarks(SyncTable table, QList<Row> copies, QString account) {
+  if (table.isSingleton) co_return;
+  QList<Row> live;
+  for (const Row& copy : copies) {
+    if (!deletedRow(copy)) live.append(sync_rows::pulledRow(table, copy, account));
+  }
+  if (live.isEmpty()) co_return;
+  QCoro::Task<int> clearing = local_->clearSentCopyMarks(table.localTable, table.needsCloudId, std::move(live));
+  co_await clearing;
+}
+
 }  // namespace brumelo

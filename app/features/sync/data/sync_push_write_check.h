@@ -49,6 +49,11 @@ class SyncPushWriteCheck {
   // job holds the write turn; the pull's rule decides again with the ledger as it is then. Throws
   // when the ledger cannot be written.
   QCoro::Task<> takeCopies(SyncTable table, QList<Row> copies, QString account);
+  // Of the copies of a read whose session ended before they could be taken: only the marks of the
+  // rows whose unsent change a copy holds as this PC sent it are cleared (the backend held that
+  // very copy, whatever it holds now); nothing else is written. Throws when the ledger cannot be
+  // written.
+  QCoro::Task<> clearSentCopyMarks(SyncTable table, QList<Row> copies, QString account);
 
  private:
   std::shared_ptr<SyncLocalDataSource> local_;
