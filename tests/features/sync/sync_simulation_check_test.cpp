@@ -43,18 +43,18 @@ class History {
   Change phone(int version, qint64 amount, bool active, int ahead) {
     Change change{true, label(version), amount, active, at(ahead), step(), false};
     change.saw = onBackend_.text();
-    oracle_.record("fixed_expenses", "f1", user_, change);
     onBackend_ = change;
-    sync_.write(kTable, {cloudRow(change)});
+    change.version = written(change);
+    oracle_.record("fixed_expenses", "f1", user_, change);
     return change;
   }
   // The phone deletes the backend's copy, its clock `ahead` minutes ahead of the PC's.
   Change phoneDeletes(int ahead) {
     Change change{false, onBackend_.label, onBackend_.amount, onBackend_.active, at(ahead), step(), false};
     change.saw = onBackend_.text();
-    oracle_.record("fixed_expenses", "f1", user_, change);
     onBackend_ = change;
-    sync_.write(kTable, {cloudRow(change)});
+    change.version = written(change);
+    oracle_.record("fixed_expenses", "f1", user_, change);
     return change;
   }
   // The backend takes an upload that carried `change`.
@@ -100,6 +100,7 @@ class History {
     call.path = QString("/rest/v1/") + kTable;
     call.query = {{"user_id", "eq." + user_}, {"cloud_id", QString("in.(%1)").arg(kFixedId)}};
     oracle_.read(call, backend_);
+    oracle_.versionRead(call, backend_);
   }
   // The PC's registration of the month stamps `copy`, as the ledger holds it, and marks it unsent.
   Change registers(const Change& copy) {
@@ -110,9 +111,16 @@ class History {
     oracle_.observe(db_, backend_, {user_});
     return stamped;
   }
+  // The PC pulls every table but the fixed expenses whole: their reads fail, the version read too.
+  void pullFailingFixedExpenses() { oracle_.pcPulledTables(user_, step(), {"fixed_expenses"}); }
   // The PC pulls every table whole.
   void pull() {
     const int start = step();
+    DoubleCall highest;
+    highest.method = "GET";
+    highest.path = QString("/rest/v1/") + kTable;
+    highest.query = {{"select", "sync_version"}, {"user_id", "eq." + user_}, {"order", "sync_version.desc"}, {"limit", "1"}};
+    oracle_.versionRead(highest, backend_);
     oracle_.pcPulled(user_, start);
     oracle_.pcPulledTables(user_, start, {});
   }
@@ -155,6 +163,14 @@ class History {
 
  private:
   static QString label(int version) { return QString("f1#%1").arg(version); }
+  // The backend's copy becomes `change`: the version it handed out for it.
+  qint64 written(const Change& change) {
+    sync_.write(kTable, {cloudRow(change)});
+    for (const QJsonValue& copy : backend_.tableRows(kTable)) {
+      if (copy["cloud_id"].toString() == kFixedId) return copy["sync_version"].toInteger();
+    }
+    return 0;
+  }
   // The ledger's row of the fixed expense holds `copy`, registered for `month`, marked unsent or not.
   void ledgerRow(const Change& copy, std::optional<int> month, bool unsent) {
     db_.execute("DELETE FROM fixed_expenses WHERE id = ?", {QString(kFixedId)});
@@ -511,6 +527,18 @@ INSTANTIATE_TEST_SUITE_P(
                 h.phone(1, 6000, true, 0);
                 const Change gone = h.phoneDeletes(0);
                 h.givenUpOnItsWay(h.here(1, 6000));
+                h.pull();
+                return std::pair{gone, 0};
+              }},
+        // The same where the deleted copy was this PC's own, its values made here again by a pause
+        // and a resume, and a pull between the delete and the resume failed the fixed expenses: it
+        // heard no version as high as the delete's.
+        Order{"ADeleteOfAnEarlierCopyHereWhoseValuesAnUnheardEditMadeAgain",
+              [](History& h) {
+                h.here(0, 5000, false);
+                const Change gone = h.phoneDeletes(0);
+                h.pullFailingFixedExpenses();
+                h.givenUpOnItsWay(h.here(0, 5000));
                 h.pull();
                 return std::pair{gone, 0};
               }}),

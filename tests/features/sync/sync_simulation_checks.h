@@ -18,8 +18,9 @@
 //       push or pull to compare by the stamps);
 //   (d) nothing saved is missing on either side unless deleted (by the phone's last change, where
 //       it deleted a copy holding the very values of the last change here whose request's answer
-//       the client never heard, also where the phone had made those values and deleted them before
-//       that change, unless a pull had seen the delete before it);
+//       the client never heard, also where those values were on the backend before and the phone
+//       deleted them before that change, unless the process that made it had read the delete's
+//       version handed out before it);
 //   (e) each fixed expense has at most one live payment a month, the same on both sides: exactly
 //       one for a month it was active and unchanged through (unless its payment was deleted or
 //       moved out), a payment the phone moved into the month not counted as the month's own; none
@@ -187,10 +188,32 @@ class Oracle {
       }
     }
   }
+  // A read of any synced table as the backend answered it, where it showed a version handed out:
+  // a table's highest version (a pull's first reads), or the copies of rows read by id. The
+  // process knows the highest it heard until it ends, and marks each upload with it.
+  void versionRead(const DoubleCall& call, BackendDouble& backend) {
+    if (call.method != "GET") return;
+    const QString ids = call.queryValue("cloud_id");
+    const bool byId = ids.startsWith("in.(");
+    if (!byId && call.queryValue("order") != "sync_version.desc") return;
+    const QStringList wanted = byId ? ids.mid(4).chopped(1).split(',', Qt::SkipEmptyParts) : QStringList{};
+    qint64 highest = 0;
+    for (const QJsonValue& value : backend.tableRows(call.path.section('/', -1))) {
+      const QJsonObject copy = value.toObject();
+      if ("eq." + copy["user_id"].toString() != call.queryValue("user_id")) continue;
+      if (byId && !wanted.contains(copy["cloud_id"].toString())) continue;
+      highest = std::max(highest, copy["sync_version"].toInteger());
+    }
+    if (highest > 0) versionsSeen_.push_back({seq, highest, readKey(call)});
+  }
+  // The program starts again: what the killed process had heard of the backend's versions is gone.
+  void processStarted() { processStarts_.push_back(seq); }
   // The client never heard the answer to `call` (cut, or given after it gave up): its last finds go.
   void readUnheard(const DoubleCall& call) {
     if (call.method != "GET") return;
     const QString key = readKey(call);
+    const auto seen = std::find_if(versionsSeen_.rbegin(), versionsSeen_.rend(), [&](const VersionSeen& v) { return v.key == key; });
+    if (seen != versionsSeen_.rend()) versionsSeen_.erase(std::prev(seen.base()));
     for (auto& [tag, row] : rows_) {
       const auto read = std::find_if(row.readsById.rbegin(), row.readsById.rend(), [&](const auto& r) { return r.second == key; });
       if (read != row.readsById.rend()) row.readsById.erase(std::prev(read.base()));
@@ -474,20 +497,20 @@ class Oracle {
   // Whether the phone's last change deleted a copy holding the very values of the last change
   // here, whose request's answer the client never heard: the pull that meets the two cannot tell
   // whether the delete came after that upload, and the delete stands (the README's limit). Also
-  // where the phone made those values itself and deleted them before the change here, unless a
-  // pull of the row's account had seen the delete's version before (it brought one of the followed
-  // tables down whole, or read the row by id, after the delete and before the change).
+  // where those values were on the backend before (the phone's, or an earlier change here) and the
+  // phone deleted them before the change here, unless the process that made the change had heard
+  // the delete's version handed out before it (a pull's version reads, or a read of rows by id).
   bool deleteHoldsAnUnheardChange(const Row& row) const {
     const Change& mine = row.changes.back();
     if (!mine.here || !mine.live || !row.unheard.count(mine.seq)) return false;
     const auto theirs = std::find_if(row.changes.rbegin(), row.changes.rend(), [](const Change& c) { return !c.here; });
     if (theirs == row.changes.rend() || theirs->live || theirs->saw != mine.text()) return false;
     if (theirs->seq > mine.seq) return true;
-    const bool pulledSince = std::any_of(pulledTables_.begin(), pulledTables_.end(), [&](const auto& table) {
-      return pulledBetween(table.second, row.owner, theirs->seq, mine.seq);
+    const auto started = std::find_if(processStarts_.rbegin(), processStarts_.rend(), [&](int at) { return at <= mine.seq; });
+    const int since = started == processStarts_.rend() ? 0 : *started;
+    return std::none_of(versionsSeen_.begin(), versionsSeen_.end(), [&](const VersionSeen& v) {
+      return v.seq >= since && v.seq <= mine.seq && v.version >= theirs->version;
     });
-    return !pulledSince && std::none_of(row.readsById.begin(), row.readsById.end(),
-                                        [&](const auto& read) { return read.first > theirs->seq && read.first <= mine.seq; });
   }
   // A copy that landed late replaced whatever the backend held, the phone's later changes too, and
   // stands until the phone's next change of the row (before `until`): that change was made on it.
@@ -706,6 +729,13 @@ class Oracle {
   std::map<std::pair<QString, int>, int> registeredAt_;  // by tag and month: the step the ledger first showed it
   std::set<std::pair<QString, int>> phoneRegisteredMonths_;  // by fixed expense id and month
   std::vector<int> holds_;  // the steps the PC held the month's registration back at
+  struct VersionSeen {
+    int seq = 0;
+    qint64 version = 0;
+    QString key;  // the read's, as readKey gives it
+  };
+  std::vector<VersionSeen> versionsSeen_;  // the highest version each read the client heard showed
+  std::vector<int> processStarts_;         // the steps the program was started again at
   std::vector<int> pullStarts_;  // the step each pull of the PC started at, of any account
   int tags_ = 0;
   int tick_ = 0;  // the oracle's events in order (sim::Change::tick)

@@ -28,6 +28,8 @@ struct Change {
   int wentUp = 0;
   // When it was made, among the oracle's events (changes, reads, give-ups): finer than a step.
   int tick = 0;
+  // Of a change of the phone: the version the backend handed out for it.
+  qint64 version = 0;
   bool same(const Change& other) const {
     return live == other.live && (!live || (label == other.label && amount == other.amount && active == other.active));
   }

@@ -24,6 +24,7 @@
 #include "features/fixed_expense/data/fixed_expense_data_source.h"
 #include "features/fixed_expense/domain/fixed_expense_registration_hold.h"
 #include "features/sync/data/sync_push_service.h"
+#include "features/sync/data/sync_table.h"
 #include "features/sync/domain/sync_service.h"
 #include "services/long_operation_guard.h"
 #include "support/commit_gate.h"
@@ -73,9 +74,13 @@ class SyncSimulation : public test::SyncTest, protected sim::ProgramSteps<SyncSi
 
   SyncSimulation(quint64 seed, int table) : seed_(seed), table_(table), random_(seed) {
     double_.setAccessTokenLifetime(400 * 24 * 3600);
-    // The check hears what each read of the rows it follows found on the backend.
-    for (const QString& followed : Oracle::kTables) {
-      double_.onRead("sync_" + followed, [this](const DoubleCall& call) { oracle_.read(call, double_); });
+    // The check hears what each read of the rows it follows found on the backend, and the versions
+    // each read of any synced table showed handed out.
+    for (const SyncTable& synced : syncTables()) {
+      double_.onRead(synced.cloudTable, [this](const DoubleCall& call) {
+        oracle_.read(call, double_);
+        oracle_.versionRead(call, double_);
+      });
     }
     now_ = calendar::localDateTime(2025, 3, 27, 10);
     signIn(kUser);
@@ -371,6 +376,9 @@ class SyncSimulation : public test::SyncTest, protected sim::ProgramSteps<SyncSi
     sync_.write(table, {row});
     Change change = sim::changeOf(table, row, stamp, oracle_.seq);
     change.saw = saw;
+    for (const QJsonValue& copy : double_.tableRows(table)) {
+      if (copy["cloud_id"] == row["cloud_id"]) change.version = copy["sync_version"].toInteger();
+    }
     oracle_.record(sim::localTable(table), sim::tagOf(change.label), user, change);
     current_ = QString("phone of %1 (clock %2 s) %3 %4 in %5")
                    .arg(sim::who(user))
@@ -520,6 +528,7 @@ class SyncSimulation : public test::SyncTest, protected sim::ProgramSteps<SyncSi
   void kill() {
     current_ = QString("the program is killed and started again%1").arg(anyPullRunning() ? " while a pull runs" : "");
     ++generation_;
+    oracle_.processStarted();
     // Nothing of the killed process is answered: each request it still makes fails. A pull still on
     // its way outlives its ledger, which closes under it as a killed process leaves it; when its
     // requests end it ends without that ledger, and nothing of it reaches the next process.
