@@ -166,10 +166,7 @@ class History {
   // The backend's copy becomes `change`: the version it handed out for it.
   qint64 written(const Change& change) {
     sync_.write(kTable, {cloudRow(change)});
-    for (const QJsonValue& copy : backend_.tableRows(kTable)) {
-      if (copy["cloud_id"].toString() == kFixedId) return copy["sync_version"].toInteger();
-    }
-    return 0;
+    return sim::versionOf(backend_, kTable, kFixedId);
   }
   // The ledger's row of the fixed expense holds `copy`, registered for `month`, marked unsent or not.
   void ledgerRow(const Change& copy, std::optional<int> month, bool unsent) {

@@ -92,6 +92,14 @@ inline QJsonObject phoneRow(const QString& table, const QString& user, const QSt
   return row;
 }
 
+// The version the backend handed out for its copy of the row `cloudId` of `cloudTable` (0: none).
+inline qint64 versionOf(BackendDouble& backend, const QString& cloudTable, const QString& cloudId) {
+  for (const QJsonValue& copy : backend.tableRows(cloudTable)) {
+    if (copy["cloud_id"].toString() == cloudId) return copy["sync_version"].toInteger();
+  }
+  return 0;
+}
+
 // The rows a request's body carried.
 inline QJsonArray carried(const DoubleCall& call) {
   return call.json.isArray() ? call.json.toArray() : call.json.isObject() ? QJsonArray{call.json} : QJsonArray{};

@@ -376,9 +376,7 @@ class SyncSimulation : public test::SyncTest, protected sim::ProgramSteps<SyncSi
     sync_.write(table, {row});
     Change change = sim::changeOf(table, row, stamp, oracle_.seq);
     change.saw = saw;
-    for (const QJsonValue& copy : double_.tableRows(table)) {
-      if (copy["cloud_id"] == row["cloud_id"]) change.version = copy["sync_version"].toInteger();
-    }
+    change.version = sim::versionOf(double_, table, row["cloud_id"].toString());
     oracle_.record(sim::localTable(table), sim::tagOf(change.label), user, change);
     current_ = QString("phone of %1 (clock %2 s) %3 %4 in %5")
                    .arg(sim::who(user))
@@ -796,7 +794,6 @@ std::string nameOf(const ::testing::TestParamInfo<SimulatedRun>& info) { return 
 INSTANTIATE_TEST_SUITE_P(Seeds, SyncSimulationTest, ::testing::ValuesIn(simulatedSeeds()), nameOf);
 
 INSTANTIATE_TEST_SUITE_P(Found, SyncSimulationTest, ::testing::ValuesIn(keptRuns()), nameOf);
-
 
 }  // namespace
 }  // namespace brumelo
