@@ -79,9 +79,9 @@ class History {
   // up on it.
   void lands(const Change& change) {
     step();
-    oracle_.landed(upload(change), backend_);
     onBackend_ = change;
     sync_.write(kTable, {cloudRow(change)});
+    oracle_.landed(upload(change), backend_);
     oracle_.tookUpload(upload(change), backend_);
   }
   // The upload that carried `change`, held on its way, reaches the backend after the client gave
@@ -468,6 +468,19 @@ INSTANTIATE_TEST_SUITE_P(
                 h.landsRefused(mine);
                 h.newMonth();
                 return std::pair{theirs, 0};
+              }},
+        // The same with the phone's delete, the edit's upload refused as it landed before the pull:
+        // a refused request left nothing on the backend to stand over the delete.
+        Order{"AMonthAfterADeleteKeptOverAnEditWhoseLateUploadWasRefusedBeforeThePull",
+              [](History& h) {
+                h.phone(1, 6000, true, 0);
+                const Change gone = h.phoneDeletes(10);
+                const Change mine = h.here(2, 7000);
+                h.givenUpOnItsWay(mine);
+                h.landsRefused(mine);
+                h.pull();
+                h.newMonth();
+                return std::pair{gone, 0};
               }},
         // The same where the read back of the edit's upload, given up on its way, met the two
         // before that upload landed (refused), and the pull came after it.

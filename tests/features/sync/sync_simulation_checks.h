@@ -110,20 +110,22 @@ class Oracle {
       if (!failed.contains(table)) pulledTables_[table][user].push_back({startSeq, seq});
     }
   }
-  // A request the client gave up on reached the backend: the copies it carried may stand.
+  // A request the client gave up on reached the backend, which took it (not one it refused, its
+  // session having ended): the copies it carried, which the backend holds now, may stand.
   void landed(const DoubleCall& call, BackendDouble& backend) {
     const QString cloudTable = call.path.section('/', -1);
     if (!kTables.contains(localTable(cloudTable))) return;
     for (const QJsonValue& row : carried(call)) {
       const QString tag = tagOf(cloudLabel(cloudTable, row.toObject()));
       const QDateTime stamp = QDateTime::fromString(row["updated_at"].toString(), Qt::ISODateWithMs);
-      if (rows_.contains(tag)) rows_[tag].landed.push_back(changeOf(cloudTable, row.toObject(), stamp, seq));
+      const Change copy = changeOf(cloudTable, row.toObject(), stamp, seq);
+      if (rows_.contains(tag) && holds(backend, cloudTable, copy)) rows_[tag].landed.push_back(copy);
     }
     const QString cloudId = call.queryValue("cloud_id").mid(3);
     if (cloudId.isEmpty()) return;
     for (const QJsonValue& row : backend.tableRows(cloudTable)) {
       const QString tag = tagOf(cloudLabel(cloudTable, row.toObject()));
-      if (row["cloud_id"].toString() != cloudId || !rows_.contains(tag)) continue;
+      if (row["cloud_id"].toString() != cloudId || row["deleted_at"].isNull() || !rows_.contains(tag)) continue;
       Change gone = deletedCopy();
       gone.seq = seq;
       rows_[tag].landed.push_back(gone);

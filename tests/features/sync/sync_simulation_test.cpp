@@ -514,9 +514,9 @@ class SyncSimulation : public test::SyncTest, protected sim::ProgramSteps<SyncSi
   }
   void landLate() {
     const QList<DoubleCall> landing = double_.heldRequests();
-    for (const DoubleCall& call : landing) oracle_.landed(call, double_);
     current_ = QString("%1 requests the client gave up on reach the backend").arg(double_.releaseHeld());
     for (const DoubleCall& call : landing) {
+      oracle_.landed(call, double_);
       oracle_.tookUpload(call, double_);
       oracle_.readUnheard(call);  // a read answered to nobody
     }
