@@ -348,6 +348,18 @@ INSTANTIATE_TEST_SUITE_P(
                 return std::pair{gone, 0};
               },
               "(d)"},
+        // The client gave up on an edit's upload, which the backend took; the phone, its clock
+        // behind, deletes the copy it left: the delete stands over the edit, whatever the stamps.
+        Order{"AnEditWhoseAnswerWasLostOverThePhonesDeleteOfItsCopy",
+              [](History& h) {
+                const Change mine = h.here(1, 6000);
+                h.uploadTaken(mine);
+                h.givenUp(mine);
+                h.phoneDeletes(-10);
+                h.pull();
+                return std::pair{mine, 0};
+              },
+              "(c)"},
         // The same where the client heard its upload refused: the edit is sent again.
         Order{"ADeleteOverAnEditHereWhoseUploadWasRefused",
               [](History& h) {
@@ -468,6 +480,22 @@ INSTANTIATE_TEST_SUITE_P(
                 h.landsRefused(mine);
                 h.newMonth();
                 return std::pair{theirs, 0};
+              }},
+        // A copy that landed late over the phone's edit is read again by the month's registration,
+        // which stamps it; the phone, its clock behind, deletes the row without that registration:
+        // the registration's copy, stamped later, wins at the pull, and the month is paid.
+        Order{"AMonthRegisteredFromACopyThatLandedLateKeptOverThePhonesEarlierStampedDelete",
+              [](History& h) {
+                const Change mine = h.here(1, 6000);
+                h.givenUpOnItsWay(mine);
+                h.phone(2, 7000, true, 0);
+                h.lands(mine);
+                h.newMonth(true);
+                h.readBack();
+                const Change registered = h.registers(mine);
+                h.phoneDeletes(-5);
+                h.pull();
+                return std::pair{registered, 1};
               }},
         // The same with the phone's delete, the edit's upload refused as it landed before the pull:
         // a refused request left nothing on the backend to stand over the delete.

@@ -164,7 +164,8 @@ class Oracle {
   // The backend answers a read of rows (a page above a version, or rows by id) from what it holds
   // now: a row it carries whose upload the client gave up on is found sent where the backend holds
   // that very copy (the ledger then clears its mark); a fixed expense read by id (as the month's
-  // registration reads them again) remembers the last change made before.
+  // registration reads them again) remembers the last change made before, or the copy that landed
+  // late after it.
   void read(const DoubleCall& call, BackendDouble& backend) {
     const QString cloudTable = call.path.section('/', -1);
     if (call.method != "GET" || !kTables.contains(localTable(cloudTable))) return;
@@ -183,7 +184,11 @@ class Oracle {
       if (it == rows_.end() || it->second.table != localTable(cloudTable)) continue;
       Row& row = it->second;
       if (byId) row.readsById.push_back({seq, readKey(call)});
-      if (byId && row.table == "fixed_expenses") row.readById.push_back({at, row.changes.back()});
+      if (byId && row.table == "fixed_expenses") {
+        // What the backend held: the last change, or a copy that landed late after it.
+        const bool landedLast = !row.landed.empty() && row.landed.back().seq > row.changes.back().seq;
+        row.readById.push_back({at, landedLast ? row.landed.back() : row.changes.back()});
+      }
       for (GivenUp& given : row.givenUp) {
         const auto mine = std::find_if(row.changes.begin(), row.changes.end(), [&](const Change& c) { return c.seq == given.change; });
         if (mine != row.changes.end() && holds(backend, cloudTable, *mine)) given.finds.push_back({at, readKey(call)});
@@ -312,7 +317,8 @@ class Oracle {
     std::vector<std::pair<int, QString>> readsById;
     // The copies the PC's registration of a month stamped and marked to send.
     std::vector<Change> registeredHere;
-    // Of a fixed expense: each read of it by id, and the last change made before it.
+    // Of a fixed expense: each read of it by id, and the last change made before it (or the copy
+    // that landed late after that change).
     std::vector<std::pair<int, Change>> readById;
   };
   static QString readKey(const DoubleCall& call) {
@@ -337,7 +343,8 @@ class Oracle {
       const Change registered{row.value("deleted_at").isNull(), label, qint64(row.value("amount").real().value_or(0)),
                               row.value("is_active").integer().value_or(1) != 0, stamp, seq, true};
       // Stamped over by the PC's clock, it may stand only where it holds the last change made
-      // before the registration read the fixed expense again.
+      // before the registration read the fixed expense again (or the copy that landed late after
+      // that change).
       const std::vector<std::pair<int, Change>>& reads = it->second.readById;
       if (!reads.empty() && reads.back().second.same(registered)) it->second.registeredHere.push_back(registered);
     }
@@ -529,12 +536,14 @@ class Oracle {
     }
   }
   // Whether `later`, a change after `earlier`, was made on a copy that held `earlier`: a change of
-  // the phone on the backend's copy of it (one the PC sent counts as unseen where the client gave
-  // up on its request and no read found that copy before the phone's change: unseenAfterAGiveUp),
-  // a change here on the ledger's copy of it (made here, or brought down by a pull of its table
-  // before `later`).
+  // the phone on the backend's copy of it (an edit of a copy the PC sent counts as unseen where the
+  // client gave up on its request and no read found that copy before the phone's change:
+  // unseenAfterAGiveUp; a delete of it does not, since the deleted copy holds that change's very
+  // values and stands over it), a change here on the ledger's copy of it (made here, or brought
+  // down by a pull of its table before `later`).
   bool saw(const Row& row, const Change& later, const Change& earlier) const {
-    if (!later.here) return later.saw == earlier.text() && !(earlier.here && unseenAfterAGiveUp(row, earlier, later));
+    if (!later.here)
+      return later.saw == earlier.text() && !(earlier.here && later.live && unseenAfterAGiveUp(row, earlier, later));
     return earlier.here || pulledBetween(pulledTables_.at(row.table), row.owner, earlier.seq, later.seq);
   }
   // Whether the client gave up on a request that carried `mine` and no read after that found the
@@ -583,7 +592,7 @@ class Oracle {
     if (last->here || mine == row.changes.rend() || last->stamp > mine->stamp) return {};
     for (auto it = mine.base(); it != end; ++it) {
       const int next = std::next(it) == end ? std::numeric_limits<int>::max() : std::next(it)->seq;
-      if ((it->saw == mine->text() && !unseenAfterAGiveUp(row, *mine, *it)) || (it->stamp > mine->stamp && pulledBetween(row.owner, it->seq, next)))
+      if ((it->saw == mine->text() && (!it->live || !unseenAfterAGiveUp(row, *mine, *it))) || (it->stamp > mine->stamp && pulledBetween(row.owner, it->seq, next)))
         return {};
     }
     return *mine;
