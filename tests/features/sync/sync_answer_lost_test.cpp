@@ -3,6 +3,7 @@
 // or that copy deleted by the phone. Through the real push and pull against the backend double.
 #include <gtest/gtest.h>
 
+#include "core/calendar.h"
 #include "data/database.h"
 #include "sync_later_change_fixture.h"
 
@@ -112,6 +113,39 @@ TEST_F(SyncLaterChangeTest, AChangeWhoseCopyThePhoneDeletedIsNotSentAgainOverThe
     EXPECT_TRUE(cloudRow(cloudId)["deleted_at"].isString());
     EXPECT_FALSE(local(id).value("deleted_at").isNull());
   }
+}
+
+// A fixed expense whose upload's answer was lost, the read back failing too: the phone registers the
+// month from the copy it left, which stamps that copy's last registered month, and then deletes it,
+// its clock slower than this PC's. The copy still held the change sent: the delete stands on both
+// sides, the registration's stamp making it no other change.
+TEST_F(SyncLaterChangeTest, AFixedExpenseThePhoneRegisteredAMonthFromAndDeletedIsNotSentAgainOverTheDelete) {
+  const QString path = "/rest/v1/sync_fixed_expenses";
+  double_.holdNext(path);
+  saveRent("rent");
+  ASSERT_TRUE(test::waitUntil([&] { return double_.heldReplies() == 1; }));
+  double_.failReadsNext(path, 500);
+  double_.cutHeld();
+  ASSERT_TRUE(test::waitUntil([&] { return pushService().pendingRows() == 0; }));
+  settle();
+  ASSERT_EQ(localCount("fixed_expenses", "is_dirty = 1"), 1);
+
+  QJsonObject row = cloudRowIn("sync_fixed_expenses", "rent");
+  ASSERT_FALSE(row.isEmpty());
+  row["last_registered_month"] = calendar::yearMonth(now_.toLocalTime().date());
+  row["updated_at"] = now_.addSecs(-300).toString(Qt::ISODateWithMs);
+  row["source_device"] = "mobile";
+  sync_.write("sync_fixed_expenses", QJsonArray{row});
+  row = cloudRowIn("sync_fixed_expenses", "rent");
+  row["updated_at"] = row["deleted_at"] = now_.addSecs(-290).toString(Qt::ISODateWithMs);
+  sync_.write("sync_fixed_expenses", QJsonArray{row});
+  now_ = now_.addSecs(60);
+
+  ASSERT_TRUE(test::await(container().read(syncServiceProvider.notifier).syncNow()).isSuccess());
+  settle();
+  EXPECT_TRUE(cloudRowIn("sync_fixed_expenses", "rent")["deleted_at"].isString());
+  EXPECT_EQ(localCount("fixed_expenses", "id = 'rent' AND deleted_at IS NULL"), 0);
+  EXPECT_EQ(localCount("fixed_expenses", "is_dirty = 1"), 0);
 }
 
 // The phone renames the row and then deletes it; later this PC, which has seen neither, makes the

@@ -214,6 +214,12 @@ inline std::vector<SimulatedRun> keptRuns() {
     // the bulk save ends; the phone, its clock ten minutes slow, edits that copy: the row left marked
     // went back over the edit at B's next session, by the stamps.
     SimulatedRun{"AReadBackWhoseSessionEndedDuringALongJob", 880014, 300, 1},
+    // A's new fixed expense goes up but its answer hangs, and A signs out; the phone registers March
+    // from the copy it left and then deletes it, its clock five minutes slow; the client gives up on
+    // the answer with no session to read the row back. The registration's stamp of the last
+    // registered month made the deleted copy look like another change: the fixed expense went back
+    // up over the delete, by the stamps, at the next whole pull.
+    SimulatedRun{"ADeleteOfAFixedExpenseThePhoneRegisteredAMonthFrom", 93433, 150, 2},
   };
 }
 

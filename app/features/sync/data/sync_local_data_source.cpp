@@ -262,9 +262,11 @@ bool SyncLocalDataSource::editInDeletedCopy(const Row& local, Row deleted) {
   const auto sentAfter = local.value(schema::sentAfterVersionColumn()).integer();
   const auto deleteVersion = deleted.value(schema::pulledVersionColumn()).integer();
   if (sentAfter && deleteVersion && *deleteVersion <= *sentAfter) return false;
-  // The delete stamps the row and names the device that made it; the rest is as it found it.
+  // The delete stamps the row and names the device that made it; the rest is as it found it. A month
+  // the phone registered from that copy before deleting it stamped the fixed expense's last
+  // registered month too: the phone's own bookkeeping, no value of the change made here.
   for (const QString& column : {kUpdatedAtColumn, kDeletedAtColumn, QStringLiteral("source_device"), kDirtyColumn,
-                                kDirtyUserColumn})
+                                kDirtyUserColumn, QStringLiteral("last_registered_month")})
     deleted.remove(column);
   return holdsCopy(local, deleted);
 }
