@@ -220,6 +220,11 @@ inline std::vector<SimulatedRun> keptRuns() {
     // registered month made the deleted copy look like another change: the fixed expense went back
     // up over the delete, by the stamps, at the next whole pull.
     SimulatedRun{"ADeleteOfAFixedExpenseThePhoneRegisteredAMonthFrom", 93433, 150, 2},
+    // A's fixed expense goes up and its answer hangs; A pauses it, and the pause waits behind it;
+    // the client gives up, and the pause's comparison reads the row, its answer held up in turn;
+    // the phone registers April from the active copy; the comparison's answer, a day late by the
+    // clock, still showed the copy before the registration, and the pause went over it.
+    SimulatedRun{"AComparisonHeardADayAfterThePhoneRegisteredTheMonth", 909279, 60, 1},
   };
 }
 

@@ -102,5 +102,45 @@ TEST_F(SyncWriteThatWaitedTest, AWriteThatWaitedGoesOnlyWhereTheBackendsCopyIsNo
   }
 }
 
+// The write waits behind its row's upload; its comparison's read is answered at once by the
+// backend, but the answer reaches the client only once the phone has edited the row, later than the
+// client's time-out after it was asked (the computer slept). The copy it brings is no longer what
+// the backend holds: the comparison is made again, and the phone's later edit stands on both sides.
+TEST_F(SyncWriteThatWaitedTest, AComparisonHeardLaterThanTheTimeOutIsMadeAgain) {
+  const QString path = "/rest/v1/sync_expenses";
+  const qint64 expense = saveExpense("pc 1");
+  ASSERT_TRUE(test::waitUntil([&] { return !cloudRow(expense).isEmpty(); }));
+  settlePushes();
+  double_.holdNext(path);
+  now_ = now_.addSecs(1);
+  editStore(expense, "pc 2");
+  ASSERT_TRUE(test::waitUntil([&] { return double_.heldReplies() == 1; }));
+  now_ = now_.addSecs(1);
+  editStore(expense, "pc 3");
+  test::nextTurn();
+
+  // The upload's answer comes; the waiting write's comparison reads the row, and that answer hangs.
+  double_.holdNext(path);
+  double_.releaseHeld();
+  const auto comparisonHeld = [&] {
+    const QList<DoubleCall> held = double_.heldAwaited();
+    return held.size() == 1 && held.first().method == "GET";
+  };
+  ASSERT_TRUE(test::waitUntil(comparisonHeld));
+  QJsonObject row = cloudRow(expense);
+  row["store"] = "phone";
+  row["updated_at"] = now_.addSecs(30).toString(Qt::ISODateWithMs);
+  row["source_device"] = "mobile";
+  sync_.write("sync_expenses", QJsonArray{row});
+  now_ = now_.addSecs(600);
+  double_.releaseHeld();
+  settlePushes();
+  test::nextTurn();
+  settlePushes();
+  EXPECT_EQ(cloudRow(expense)["store"].toString().toStdString(), "phone");
+  EXPECT_EQ(local(expense).value("store"), SqlValue("phone"));
+  EXPECT_EQ(localCount("expenses", "is_dirty = 1"), 0);
+}
+
 }  // namespace
 }  // namespace brumelo

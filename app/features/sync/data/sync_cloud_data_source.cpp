@@ -39,6 +39,10 @@ QString SyncCloudDataSource::userId() const {
   return user ? user->id : QString();
 }
 
+std::chrono::milliseconds SyncCloudDataSource::requestTimeout() const {
+  return client_ ? client_->defaultTimeout() : std::chrono::milliseconds(30000);
+}
+
 std::optional<SyncCloudDataSource::Reader> SyncCloudDataSource::reader() const {
   if (!client_) return std::nullopt;
   const auto user = client_->auth().currentUser();

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <optional>
 
 #include "core/clock.h"
@@ -43,6 +44,8 @@ class SyncCloudDataSource {
   virtual QString userId() const;
   // The signed-in account and its session, or none.
   virtual std::optional<Reader> reader() const;
+  // How long the client waits for an answer before it gives up on a request.
+  std::chrono::milliseconds requestTimeout() const;
 
   // What upsertRows answers when a request failed without telling whether the backend took it: the
   // client gave up waiting, the connection dropped, or the reply could not be read.

@@ -70,7 +70,8 @@ QCoro::Task<bool> SyncPushService::compareBatch(Batch* batch) {
   SyncPushWriteCheck check = writeCheck();
   try {
     // A comparison is no older than the upload that follows it: one answered while a long job held
-    // the ledger is made again once the job has ended, as a pull reads such a page again.
+    // the ledger is made again once the job has ended, as a pull reads such a page again, and so is
+    // one heard later than the client's time-out after it was asked.
     for (int again = 0;; ++again) {
       QStringList keys;
       for (const Row& row : batch->rows) {
@@ -79,9 +80,14 @@ QCoro::Task<bool> SyncPushService::compareBatch(Batch* batch) {
       QCoro::Task<QHash<QString, Row>> reading = check.read(entry, keys, batch->owner.user);
       const QHash<QString, Row> copies = co_await reading;
       if (!stillOwned(batch->owner)) co_return true;  // kept for their own session
-      if (writeTurnTaken()) {
-        if (again == SyncRepository::kReadsAfterALongJob)
-          throw AppException(QStringLiteral("a long job held the ledger each time the backend's copies came"));
+      // Copies heard later than the client's time-out after they were asked are asked again: the
+      // phone may have changed the rows after the backend answered.
+      if (check.answeredLate() || writeTurnTaken()) {
+        if (again == SyncRepository::kReadsAfterALongJob) {
+          throw AppException(check.answeredLate()
+                                 ? QStringLiteral("the backend's copies came late each time")
+                                 : QStringLiteral("a long job held the ledger each time the backend's copies came"));
+        }
         co_await writeTurn();
         if (!stillOwned(batch->owner)) co_return true;
         batch->rows.clear();

@@ -17,7 +17,9 @@ bool deletedRow(const Row& row) { return !row.value(kCheckDeletedAt).isNull(); }
 
 SyncPushWriteCheck::SyncPushWriteCheck(std::function<Database&()> database, Clock clock,
                                        std::shared_ptr<SyncCloudDataSource> cloud)
-    : local_(std::make_shared<SyncLocalDataSource>(std::move(database), std::move(clock))), cloud_(std::move(cloud)) {}
+    : local_(std::make_shared<SyncLocalDataSource>(std::move(database), clock)),
+      cloud_(std::move(cloud)),
+      clock_(std::move(clock)) {}
 
 QString SyncPushWriteCheck::cloudKey(const SyncTable& table, const Row& local) {
   const SqlValue key = local.value(table.needsCloudId ? kCheckCloudId : kCheckId);
@@ -33,8 +35,10 @@ QCoro::Task<QHash<QString, Row>> SyncPushWriteCheck::read(SyncTable table, QStri
   if (!table.isSingleton && keys.isEmpty()) co_return copies;
   std::optional<QStringList> ids;
   if (!table.isSingleton) ids = keys;
+  const QDateTime asked = clock_();
   QCoro::Task<QList<Row>> reading = cloud_->readRows(table.cloudTable, std::move(ids), *reader);
   const QList<Row> rows = co_await reading;
+  answeredLate_ = clock_() > asked.addMSecs(cloud_->requestTimeout().count());
   qint64 highest = 0;
   for (const Row& row : rows) highest = std::max(highest, row.value(kCheckVersion).integer().value_or(0));
   if (versionSeen_ && highest > 0) versionSeen_(highest);

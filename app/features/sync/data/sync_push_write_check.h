@@ -6,7 +6,8 @@
 // Where that copy is the later change, or the very copy this PC sent, the write does not go and the
 // copy is taken into the ledger as a pull takes it; else the write goes. A read that fails sends
 // nothing: the rows stay marked for the next push or pull. What the backend's unconditional writes
-// leave open is one round trip, not the whole wait.
+// leave open is one round trip, not the whole wait, nor an answer heard later than the client's
+// time-out after it was asked: a batch's comparison is then made again.
 #include <QCoroTask>
 #include <QHash>
 #include <QList>
@@ -38,6 +39,10 @@ class SyncPushWriteCheck {
   // the read fails, when `account` is not the one signed in, or when its session ends before the
   // answer.
   QCoro::Task<QHash<QString, Row>> read(SyncTable table, QStringList keys, QString account);
+  // Whether the last read's answer came later, by the clock, than the client's time-out after it was
+  // asked (the computer slept, or the answer was held up on its way): the backend answered long
+  // before, and its copies may be older than what the phone wrote since.
+  bool answeredLate() const { return answeredLate_; }
   // Told the highest version among the copies each read brings: the backend had handed it out.
   void setVersionSeen(std::function<void(qint64)> seen) { versionSeen_ = std::move(seen); }
   // What the pull's rule makes of the write of `local` (the row as the ledger holds it, marked; of a
@@ -58,6 +63,8 @@ class SyncPushWriteCheck {
  private:
   std::shared_ptr<SyncLocalDataSource> local_;
   std::shared_ptr<SyncCloudDataSource> cloud_;
+  Clock clock_;
+  bool answeredLate_ = false;
   std::function<void(qint64)> versionSeen_;
 };
 
