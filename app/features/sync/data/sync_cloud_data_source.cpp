@@ -40,7 +40,7 @@ QString SyncCloudDataSource::userId() const {
 }
 
 std::chrono::milliseconds SyncCloudDataSource::requestTimeout() const {
-  return client_ ? client_->defaultTimeout() : std::chrono::milliseconds(30000);
+  return client_ ? client_->defaultTimeout() : BackendClient::Options{}.timeout;
 }
 
 std::optional<SyncCloudDataSource::Reader> SyncCloudDataSource::reader() const {
