@@ -135,7 +135,9 @@ class BackendDouble : public QAbstractHttpServer {
   // releaseHeld() it hears how they went.
   QList<DoubleCall> heldAwaited() const;
   // Ends the connections of the requests held so far (whose path starts with `pathPrefix`) in the
-  // middle of their answers, as a client's time-out ends them: the client hears a failure. A held
+  // middle of their answers, as a client's time-out ends them: the client mostly hears a failure,
+  // but Qt may take a connection closed in the middle of a body for the body's end and hear the
+  // status "200 OK"; a client that must hear the failure ends its own reply first. A held
   // answer is gone with its connection; a request held whole stays held, and its work is done at
   // releaseHeld(), after the client gave up on it. Answers how many connections were ended.
   int cutHeld(const QString& pathPrefix = {});

@@ -34,7 +34,7 @@ const Provider<std::shared_ptr<BackendClient>> backendClientProvider{
     }};
 
 BackendClient::BackendClient(BackendConfig config, Options options, QObject* parent)
-    : QObject(parent), config_(std::move(config)), options_(std::move(options)), transport_(&network_) {
+    : QObject(parent), config_(std::move(config)), options_(std::move(options)), network_(this), transport_(&network_) {
   config_.validate();
   auth_ = std::make_unique<BackendAuth>(
       config_, &transport_,

@@ -90,7 +90,7 @@ class BackendClient : public QObject {
  private:
   BackendConfig config_;
   Options options_;
-  QNetworkAccessManager network_;
+  QNetworkAccessManager network_;  // a child of the client: the requests on their way are its descendants
   BackendTransport transport_;
   std::unique_ptr<BackendAuth> auth_;
 };

@@ -65,7 +65,7 @@ TEST_F(SyncLaterChangeTest, AReadBackAnsweredAfterItsSessionEndedStillFindsTheCo
   ASSERT_TRUE(test::waitUntil([&] { return double_.heldReplies() == 1; }));
   auto job = std::make_unique<Transaction>(db(), Transaction::Span::acrossTurns);
   auto paused = std::make_unique<Transaction::Paused>(*job);
-  double_.cutHeld();
+  giveUpOnHeld();
   // The read back answered, its copy waiting for the job's end.
   ASSERT_TRUE(test::waitUntil([&] { return db().turnWaiterCount() >= 1; }));
   SyncService& service = container().read(syncServiceProvider.notifier);
@@ -125,7 +125,7 @@ TEST_F(SyncLaterChangeTest, AFixedExpenseThePhoneRegisteredAMonthFromAndDeletedI
   saveRent("rent");
   ASSERT_TRUE(test::waitUntil([&] { return double_.heldReplies() == 1; }));
   double_.failReadsNext(path, 500);
-  double_.cutHeld();
+  giveUpOnHeld();
   ASSERT_TRUE(test::waitUntil([&] { return pushService().pendingRows() == 0; }));
   settle();
   ASSERT_EQ(localCount("fixed_expenses", "is_dirty = 1"), 1);

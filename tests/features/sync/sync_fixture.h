@@ -5,9 +5,15 @@
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
 #include <QProcess>
 #include <QStringList>
 #include <QTimer>
+#include <QUrl>
+#include <QUrlQuery>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -54,6 +60,37 @@ class SyncTest : public LedgerTest {
 
   Clock clock() {
     return [this] { return now_; };
+  }
+
+  // The client gives up on the requests the double holds, as its time-out ends them: it ends each
+  // one's reply itself, so it hears the failure whatever the connection still brings (a connection
+  // closed in the middle of a body can be read as the body's end), and the double lets the
+  // connections go. Answers how many connections the client was still waiting on.
+  int giveUpOnHeld() {
+    QList<QPointer<QNetworkReply>> open;
+    for (QNetworkReply* reply : client_->findChildren<QNetworkReply*>()) open << reply;
+    // Requests alike are matched in the order they were made, as the double took them.
+    for (const DoubleCall& call : double_.heldAwaited()) {
+      const auto it = std::find_if(open.begin(), open.end(), [&](const QPointer<QNetworkReply>& reply) {
+        return reply && !reply->isFinished() && asks(*reply, call);
+      });
+      if (it == open.end()) {
+        ADD_FAILURE() << "the client has no request on its way for " << call.method.toStdString() << ' '
+                      << call.path.toStdString();
+        continue;
+      }
+      const QPointer<QNetworkReply> reply = *it;
+      open.erase(it);
+      // Its handler runs at once: what the reply's end starts is on its way before the next one ends.
+      if (reply) reply->abort();
+    }
+    return double_.cutHeld();
+  }
+  static bool asks(const QNetworkReply& reply, const DoubleCall& call) {
+    const QNetworkRequest& request = reply.request();
+    const QUrl url = request.url();
+    return QString::fromLatin1(request.attribute(QNetworkRequest::CustomVerbAttribute).toByteArray()) == call.method &&
+           url.path(QUrl::FullyDecoded) == call.path && QUrlQuery(url).queryItems(QUrl::FullyDecoded) == call.query;
   }
 
   // An expense as the cloud holds it.

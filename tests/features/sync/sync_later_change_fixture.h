@@ -47,7 +47,7 @@ class SyncLaterChangeTest : public test::SessionSyncTest {
     const qint64 id = saveExpense(store);
     EXPECT_TRUE(test::waitUntil([&] { return double_.heldReplies() == 1; }));
     if (!readBack) double_.failReadsNext("/rest/v1/sync_expenses", 500);
-    double_.cutHeld();
+    giveUpOnHeld();
     EXPECT_TRUE(test::waitUntil([&] { return pushService().pendingRows() == 0; }));
     settle();
     return id;
@@ -71,7 +71,7 @@ class SyncLaterChangeTest : public test::SessionSyncTest {
     edit(id, store);
     ASSERT_TRUE(test::waitUntil([&] { return double_.heldRequests().size() == 1; }));
     double_.failReadsNext("/rest/v1/sync_expenses", 500);
-    double_.cutHeld();
+    giveUpOnHeld();
     settle();
   }
   // The change here still waits, the backend holding the row deleted; the next 동기화 brings it

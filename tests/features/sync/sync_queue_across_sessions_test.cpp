@@ -47,7 +47,7 @@ TEST_F(SyncQueueAcrossSessionsTest, AnEditQueuedWhenItsSessionEndedWaitsForTheNe
   service.setSessionActive(true);
 
   // The old upload ends: the edit does not go from the queue over the phone's later delete.
-  double_.cutHeld();
+  giveUpOnHeld();
   settle();
   EXPECT_FALSE(cloudRow(cloudId)["deleted_at"].isNull());
   EXPECT_EQ(cloudRow(cloudId)["store"].toString(), "pc");

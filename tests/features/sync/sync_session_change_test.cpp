@@ -375,7 +375,7 @@ TEST_P(SyncSettingsAcrossAccountsTest, SettingsThatWaitedForALongJobGoOnlyToTheA
     ASSERT_EQ(budgets.update(BudgetEntity{settings, 210000, 0, 0, std::nullopt, std::nullopt}), 1);
     job = std::make_unique<Transaction>(db(), Transaction::Span::acrossTurns);
     paused.emplace(*job);
-    double_.cutHeld();
+    giveUpOnHeld();
   } else {
     // Saved while a pull holds the settings; the pull's read of them fails.
     auto armed = std::make_shared<bool>(false);
@@ -387,7 +387,7 @@ TEST_P(SyncSettingsAcrossAccountsTest, SettingsThatWaitedForALongJobGoOnlyToTheA
     ASSERT_EQ(budgets.update(BudgetEntity{settings, 210000, 0, 0, std::nullopt, std::nullopt}), 1);
     job = std::make_unique<Transaction>(db(), Transaction::Span::acrossTurns);
     paused.emplace(*job);
-    double_.cutHeld();
+    giveUpOnHeld();
     const auto pulled = test::await(std::move(pull));
     ASSERT_TRUE(pulled.isSuccess());
     ASSERT_EQ(pulled.data().failedTableNames, QStringList{"budgets"});

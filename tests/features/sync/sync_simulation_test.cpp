@@ -501,7 +501,7 @@ class SyncSimulation : public test::SyncTest, protected sim::ProgramSteps<SyncSi
   }
   void timeOut() {
     giveUpHeld();
-    current_ = QString("the client gives up on %1 held requests").arg(double_.cutHeld());
+    current_ = QString("the client gives up on %1 held requests").arg(giveUpOnHeld());
   }
   // The client is about to give up on the held requests: those whose work the backend did leave
   // their rows marked unsent.
@@ -535,7 +535,7 @@ class SyncSimulation : public test::SyncTest, protected sim::ProgramSteps<SyncSi
     closeWindow();
     container_.reset();
     EXPECT_TRUE(test::waitUntil([&] {
-      double_.cutHeld();
+      giveUpOnHeld();
       return last.expired();
     }));
     startProcess();
@@ -661,7 +661,7 @@ class SyncSimulation : public test::SyncTest, protected sim::ProgramSteps<SyncSi
     double_.clearFaults();
     // The held answers are cut: the client gives up on them as on any other.
     giveUpHeld();
-    double_.cutHeld();
+    giveUpOnHeld();
     if (!double_.heldRequests().isEmpty()) landLate();
     if (jobRunning()) commitJob();
     EXPECT_TRUE(test::waitUntil([&] { return !anyPullRunning(); }));

@@ -70,7 +70,7 @@ TEST_F(SyncWriteOutcomeTest, ADeleteThatFailedGoesWithTheNextPushUnlessTheBacken
       ExpenseDataSource(helper(), clock()).remove(expense);
     if (c.failure == Failure::answerLost) {
       ASSERT_TRUE(test::waitUntil([&] { return double_.heldReplies() == 1; }));
-      double_.cutHeld();
+      giveUpOnHeld();
     }
     ASSERT_TRUE(test::waitUntil([&] { return log.contains("softDelete(" + cloudTable); }));
     settleDeletes();
@@ -151,7 +151,7 @@ TEST_F(SyncWriteOutcomeTest, BudgetSettingsWhosePushFailedGoWithTheNextPushUnles
     ASSERT_EQ(budgets.update(BudgetEntity{settings, pc, 0, 0, std::nullopt, std::nullopt}), 1);
     if (c.failure == Failure::answerLost) {
       ASSERT_TRUE(test::waitUntil([&] { return double_.heldReplies() == 1; }));
-      double_.cutHeld();
+      giveUpOnHeld();
     }
     ASSERT_TRUE(test::waitUntil([&] { return log.contains("upsertRows(sync_budgets) failed") && settled(); }));
     test::nextTurn();
@@ -213,7 +213,7 @@ TEST_F(SyncWriteOutcomeTest, AWriteThatWaitedBehindAnUploadOfUnknownOutcomeIsCom
     row["source_device"] = "mobile";
     sync_.write("sync_expenses", QJsonArray{row});
 
-    double_.cutHeld();
+    giveUpOnHeld();
     ASSERT_TRUE(test::waitUntil([&] { return log.contains("rows may have reached the backend"); }));
     settleDeletes();
     EXPECT_TRUE(cloudRow("sync_expenses", key)["deleted_at"].isNull());
@@ -258,7 +258,7 @@ TEST_F(SyncWriteOutcomeTest, SettingsChangedBehindAPushOfUnknownOutcomeAreCompar
   row["source_device"] = "mobile";
   sync_.write("sync_budgets", QJsonArray{row});
 
-  double_.cutHeld();
+  giveUpOnHeld();
   ASSERT_TRUE(test::waitUntil(
       [&] { return log.contains("pushSingleton(budgets) not sent") || cloudBudget() == 102000; }));
   ASSERT_TRUE(test::waitUntil([&] { return settled() && localCount("budgets", "is_dirty = 1") == 0; }));
