@@ -81,7 +81,7 @@ class SyncTest : public LedgerTest {
       }
       const QPointer<QNetworkReply> reply = *it;
       open.erase(it);
-      // Its handler runs at once: what the reply's end starts is on its way before the next one ends.
+      // abort() ends the reply at once: the program's handling of the failure runs inside the call.
       if (reply) reply->abort();
     }
     return double_.cutHeld();

@@ -500,12 +500,12 @@ class SyncSimulation : public test::SyncTest, protected sim::ProgramSteps<SyncSi
     current_ = QString("the next upload of %1 hangs on its way").arg(path);
   }
   void timeOut() {
-    giveUpHeld();
+    tellOracleOfGiveUps();
     current_ = QString("the client gives up on %1 held requests").arg(giveUpOnHeld());
   }
-  // The client is about to give up on the held requests: those whose work the backend did leave
-  // their rows marked unsent.
-  void giveUpHeld() {
+  // The oracle's side of a give-up, told before the client gives up on the held requests
+  // (giveUpOnHeld): those whose work the backend did leave their rows marked unsent.
+  void tellOracleOfGiveUps() {
     for (const DoubleCall& call : double_.heldAnswers()) {
       oracle_.gaveUp(call);
       oracle_.readUnheard(call);
@@ -531,7 +531,7 @@ class SyncSimulation : public test::SyncTest, protected sim::ProgramSteps<SyncSi
     // its way outlives its ledger, which closes under it as a killed process leaves it; when its
     // requests end it ends without that ledger, and nothing of it reaches the next process.
     const std::weak_ptr<SyncPushService> last = container().read(syncPushServiceProvider);
-    giveUpHeld();
+    tellOracleOfGiveUps();
     closeWindow();
     container_.reset();
     EXPECT_TRUE(test::waitUntil([&] {
@@ -660,7 +660,7 @@ class SyncSimulation : public test::SyncTest, protected sim::ProgramSteps<SyncSi
   void liftFaults() {
     double_.clearFaults();
     // The held answers are cut: the client gives up on them as on any other.
-    giveUpHeld();
+    tellOracleOfGiveUps();
     giveUpOnHeld();
     if (!double_.heldRequests().isEmpty()) landLate();
     if (jobRunning()) commitJob();
